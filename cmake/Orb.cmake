@@ -1,0 +1,55 @@
+# One static library per source folder, its sources found by glob so that a
+# new file needs no edit here.
+set(ORB_WARNINGS -Wall -Wextra)
+
+# A shared precompiled header for the Qt headers, reused by every target.
+add_library(orb_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
+target_link_libraries(orb_pch PUBLIC Qt6::Core)
+target_compile_options(orb_pch PRIVATE ${ORB_WARNINGS})
+target_precompile_headers(orb_pch PRIVATE <QtCore/QString> <QtCore/QStringList>
+  <QtCore/QList> <QtCore/QHash> <QtCore/QMap> <QtCore/QDate> <QtCore/QDateTime>
+  <QtCore/QVariant> <QtCore/QByteArray> <QtCore/QFile> <QtCore/QDir>
+  <string> <vector> <memory> <map> <functional> <optional> <variant>)
+
+function(orb_library name)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS;INCLUDES" ${ARGN})
+  set(srcs)
+  foreach(d IN LISTS ARG_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+      ${d}/*.cpp ${d}/*.h ${d}/*.qrc)
+    list(APPEND srcs ${found})
+  endforeach()
+  list(FILTER srcs INCLUDE REGEX "\\.(cpp|qrc)$")
+  if(NOT srcs)
+    # A folder without code yet: an interface target keeps the dependents linking.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src ${ARG_INCLUDES})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    return()
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${ARG_INCLUDES})
+  target_compile_options(${name} PRIVATE ${ORB_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  target_precompile_headers(${name} REUSE_FROM orb_pch)
+endfunction()
+
+# One test program per folder of tests/, cases discovered by CTest.
+function(orb_tests name)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  set(srcs)
+  foreach(d IN LISTS ARG_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${d}/*.cpp ${d}/*.h ${d}/*.qrc)
+    list(APPEND srcs ${found})
+  endforeach()
+  list(FILTER srcs INCLUDE REGEX "\\.(cpp|qrc)$")
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_compile_options(${name} PRIVATE ${ORB_WARNINGS})
+  target_link_libraries(${name} PRIVATE orb_testsupport ${ARG_DEPS})
+  target_precompile_headers(${name} REUSE_FROM orb_pch)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C")
+endfunction()

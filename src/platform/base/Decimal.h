@@ -1,0 +1,76 @@
+#pragma once
+// Exact decimal: a 64-bit integer of units and a scale (digits after the
+// point). NUMERIC/DECIMAL values travel as this type, never through double.
+
+#include <QString>
+#include <compare>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+
+namespace orb {
+
+class DecimalError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Decimal {
+public:
+    constexpr Decimal() = default;
+    constexpr Decimal(std::int64_t units, int scale) : m_units(units), m_scale(scale) {}
+    static Decimal fromInt(std::int64_t v) { return Decimal(v, 0); }
+
+    // Reads "123", "-0.10", "1234,56" (either separator, no thousands marks).
+    static std::optional<Decimal> parse(QStringView text);
+    // Same, but raises DecimalError on a text that is not a number.
+    static Decimal fromString(QStringView text);
+    // Nearest decimal with the given scale, rounding half away from zero.
+    static Decimal fromDouble(double v, int scale);
+
+    std::int64_t units() const { return m_units; }
+    int scale() const { return m_scale; }
+    bool isZero() const { return m_units == 0; }
+    bool isNegative() const { return m_units < 0; }
+
+    // Same value with another scale; fewer digits round half away from zero.
+    Decimal rescaled(int scale) const;
+    Decimal rounded(int scale) const { return rescaled(scale); }
+    // Drops trailing zero decimals.
+    Decimal normalized() const;
+    Decimal abs() const { return m_units < 0 ? Decimal(-m_units, m_scale) : *this; }
+
+    double toDouble() const;
+    // Integer part, truncating.
+    std::int64_t toInt64() const;
+
+    // Plain form with '.' as separator and exactly scale() decimals: "-1234.50".
+    QString toString() const;
+    // With the given separator and number of decimals (rounded), optional
+    // thousands separator: toString(',', 2, '.') -> "1.234,50".
+    QString toString(QChar decimalSep, int decimals, QChar thousandsSep = QChar()) const;
+
+    Decimal operator-() const { return Decimal(-m_units, m_scale); }
+    Decimal operator+(const Decimal &o) const;
+    Decimal operator-(const Decimal &o) const;
+    Decimal operator*(const Decimal &o) const;
+    Decimal &operator+=(const Decimal &o) { return *this = *this + o; }
+    Decimal &operator-=(const Decimal &o) { return *this = *this - o; }
+    // Division to the given scale, rounding half away from zero.
+    Decimal divided(const Decimal &by, int scale) const;
+
+    bool operator==(const Decimal &o) const { return compare(o) == 0; }
+    std::strong_ordering operator<=>(const Decimal &o) const
+    {
+        const int c = compare(o);
+        return c < 0 ? std::strong_ordering::less
+                     : c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
+    }
+
+private:
+    int compare(const Decimal &o) const;
+    std::int64_t m_units = 0;
+    int m_scale = 0;
+};
+
+} // namespace orb

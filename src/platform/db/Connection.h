@@ -1,0 +1,176 @@
+#pragma once
+// Connections, transactions and statements on the Firebird engine (embedded
+// for a plain path, a server for "server[/port]:path"), through the engine's
+// object API. The client library is loaded at run time.
+
+#include "platform/base/Value.h"
+#include "platform/db/FbError.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace orb::db {
+
+struct ConnectParams {
+    QString database;          // file path, or server[/port]:path
+    QString user = QStringLiteral("SYSDBA");
+    QString password;          // never logged nor shown
+    QString role;
+    QString charset = QStringLiteral("UTF8");
+    int dialect = 3;
+};
+
+struct Param {
+    QString name;
+    Value value;
+};
+using Params = std::vector<Param>;
+
+enum class ColumnType { Text, FixedText, SmallInt, Integer, BigInt, Decimal, Float, Double,
+                        Date, Time, Timestamp, TextBlob, Blob, Boolean, Other };
+
+struct Column {
+    QString name;      // the column's own name
+    QString alias;     // the name the SELECT gives it (the one to look up by)
+    QString relation;  // table or view, empty for expressions
+    ColumnType type = ColumnType::Other;
+    unsigned sqlType = 0;
+    int subType = 0;
+    unsigned length = 0;     // bytes in the message
+    unsigned charLength = 0; // characters for text columns
+    int scale = 0;           // digits after the point for Decimal
+    bool nullable = true;
+};
+
+enum class StatementType { Select, Insert, Update, Delete, Ddl, ExecProcedure, SelectForUpdate,
+                           SetGenerator, Other };
+
+class Connection;
+class Cursor;
+struct StatementImpl;
+
+// A prepared statement. Named parameters (":NAME") are bound by name;
+// a name that appears several times takes the same value everywhere.
+class Statement {
+public:
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    const QString &sql() const;
+    StatementType type() const;
+    const QStringList &paramNames() const;
+    bool hasParam(const QString &name) const;
+    void setParam(const QString &name, const Value &value);
+    void setParams(const Params &params);
+    void clearParams();
+
+    // Runs a statement that returns no cursor; answers the rows affected.
+    // An EXECUTE PROCEDURE with outputs leaves them in outputRow().
+    int execute();
+    const std::vector<Value> &outputRow() const;
+    // Runs a SELECT (or a selectable procedure) and opens its cursor.
+    Cursor open();
+    const std::vector<Column> &columns() const;
+
+private:
+    friend class Connection;
+    friend class Cursor;
+    explicit Statement(std::unique_ptr<StatementImpl> impl);
+    std::unique_ptr<StatementImpl> d;
+};
+
+// Rows of an open SELECT, fetched one by one.
+class Cursor {
+public:
+    Cursor(Cursor &&) noexcept;
+    Cursor &operator=(Cursor &&) noexcept;
+    ~Cursor();
+
+    bool next();
+    const std::vector<Column> &columns() const;
+    int columnIndex(const QString &name) const; // -1 when absent; first match
+    const Value &value(int i) const;
+    const Value &value(const QString &name) const;
+    const std::vector<Value> &row() const;
+    void close();
+
+private:
+    friend class Statement;
+    struct Impl;
+    explicit Cursor(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> d;
+};
+
+// A whole result held in memory.
+struct ResultSet {
+    std::vector<Column> columns;
+    std::vector<std::vector<Value>> rows;
+    int columnIndex(const QString &name) const;
+    const Value &value(std::size_t row, const QString &column) const;
+    bool isEmpty() const { return rows.empty(); }
+};
+
+struct ConnectionImpl;
+
+class Connection {
+public:
+    explicit Connection(ConnectParams params = {});
+    ~Connection(); // disconnects, committing an open transaction
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    const ConnectParams &params() const;
+    void setParams(const ConnectParams &params);
+
+    void connect();
+    // Commits an open transaction, then detaches.
+    void disconnect();
+    bool isConnected() const;
+    // True once the engine reported the attachment gone.
+    bool isLost() const;
+    // Asks the engine; false (and marks the connection lost) when it is gone.
+    bool ping();
+
+    void startTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
+    // Prepared statement from this connection's cache (keyed by the SQL text).
+    std::shared_ptr<Statement> prepare(const QString &sql);
+    void clearStatementCache();
+
+    int execute(const QString &sql, const Params &params = {});
+    ResultSet query(const QString &sql, const Params &params = {});
+    // First column of the first row; null when there is no row.
+    Value scalar(const QString &sql, const Params &params = {});
+    Cursor open(const QString &sql, const Params &params = {});
+
+    // Runs an isql-style script: statements end with the terminator, which
+    // "SET TERM" changes; COMMIT and comments are understood.
+    void executeScript(const QString &script);
+    static QStringList splitScript(const QString &script);
+
+    // Creates a database file (and leaves this connection attached to it).
+    void createDatabase(const QString &charset = QStringLiteral("WIN1252"), int pageSize = 8192);
+    void dropDatabase();
+
+    // The engine's version text, e.g. "LI-V3.0.11.33637 Firebird 3.0".
+    QString serverVersion();
+
+    // The library's own handles, for the layer's internals.
+    ConnectionImpl *impl() const { return d.get(); }
+
+private:
+    std::unique_ptr<ConnectionImpl> d;
+};
+
+// Ensures the client library is loaded; raises FbError(ClientMissing) with a
+// message the program can show when it is not installed.
+void loadClientLibrary();
+
+} // namespace orb::db

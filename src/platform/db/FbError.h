@@ -1,0 +1,78 @@
+#pragma once
+// The one exception type of the database layer: the engine's message, the
+// gdscode vector and the sqlcode, so callers can tell error kinds apart.
+
+#include <QString>
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+namespace orb::db {
+
+// Firebird status codes the program tells apart (values from the engine's
+// public error list).
+namespace gds {
+constexpr std::intptr_t lock_conflict = 335544345;     // isc_lock_conflict
+constexpr std::intptr_t deadlock = 335544336;          // isc_deadlock
+constexpr std::intptr_t update_conflict = 335544451;   // isc_update_conflict
+constexpr std::intptr_t no_dup = 335544349;            // isc_no_dup
+constexpr std::intptr_t unique_key_violation = 335544665;
+constexpr std::intptr_t foreign_key = 335544466;
+constexpr std::intptr_t dsql_relation_err = 335544580; // table unknown
+constexpr std::intptr_t dsql_field_err = 335544578;    // column unknown
+constexpr std::intptr_t dsql_procedure_err = 335544581;
+constexpr std::intptr_t dsql_error = 335544569;
+constexpr std::intptr_t login = 335544472;
+constexpr std::intptr_t io_error = 335544344;
+constexpr std::intptr_t network_error = 335544721;
+constexpr std::intptr_t net_read_err = 335544726;
+constexpr std::intptr_t net_write_err = 335544727;
+constexpr std::intptr_t att_shutdown = 335544856;
+constexpr std::intptr_t shutdown = 335544528;
+constexpr std::intptr_t conn_lost = 335545029;         // isc_lost_db_connection? kept as a code
+constexpr std::intptr_t bad_db_handle = 335544324;
+constexpr std::intptr_t transliteration_failed = 335544565;
+constexpr std::intptr_t string_truncation = 335544914;
+constexpr std::intptr_t arith_except = 335544321;
+constexpr std::intptr_t not_valid = 335544347;         // validation error (NOT NULL, CHECK)
+constexpr std::intptr_t check_constraint = 335544558;
+constexpr std::intptr_t random = 335544382;            // user exception text / generic
+} // namespace gds
+
+class FbError : public std::runtime_error {
+public:
+    enum class Kind {
+        Other,
+        DuplicateKey,
+        ForeignKey,
+        LockConflict,
+        MissingObject,   // table, column or procedure unknown
+        LoginFailed,
+        MissingDatabase, // database file cannot be opened
+        ConnectionLost,
+        ClientMissing,   // libfbclient could not be loaded
+        Transliteration, // a character the database's charset cannot hold
+        Usage,           // the program's own misuse (unknown parameter, ...)
+    };
+
+    FbError(const QString &message, std::vector<std::intptr_t> gdscodes = {}, int sqlcode = 0,
+            Kind kind = Kind::Other);
+
+    QString message() const { return m_message; }
+    const std::vector<std::intptr_t> &gdscodes() const { return m_codes; }
+    // The first code of the vector (the engine's main error), 0 if none.
+    std::intptr_t gdscode() const { return m_codes.empty() ? 0 : m_codes.front(); }
+    int sqlcode() const { return m_sqlcode; }
+    bool hasCode(std::intptr_t code) const;
+    Kind kind() const { return m_kind; }
+
+    static Kind classify(const std::vector<std::intptr_t> &codes);
+
+private:
+    QString m_message;
+    std::vector<std::intptr_t> m_codes;
+    int m_sqlcode = 0;
+    Kind m_kind = Kind::Other;
+};
+
+} // namespace orb::db
