@@ -98,9 +98,11 @@ public:
     const std::vector<Value> &row() const;
     void close();
 
+    struct Impl;
+
 private:
     friend class Statement;
-    struct Impl;
+    friend class Connection;
     explicit Cursor(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> d;
 };

@@ -9,34 +9,39 @@
 
 namespace orb::db {
 
-// Firebird status codes the program tells apart (values from the engine's
-// public error list).
+// Firebird status codes the program tells apart (the engine's public list).
 namespace gds {
-constexpr std::intptr_t lock_conflict = 335544345;     // isc_lock_conflict
-constexpr std::intptr_t deadlock = 335544336;          // isc_deadlock
-constexpr std::intptr_t update_conflict = 335544451;   // isc_update_conflict
-constexpr std::intptr_t no_dup = 335544349;            // isc_no_dup
-constexpr std::intptr_t unique_key_violation = 335544665;
-constexpr std::intptr_t foreign_key = 335544466;
-constexpr std::intptr_t dsql_relation_err = 335544580; // table unknown
-constexpr std::intptr_t dsql_field_err = 335544578;    // column unknown
-constexpr std::intptr_t dsql_procedure_err = 335544581;
-constexpr std::intptr_t dsql_error = 335544569;
-constexpr std::intptr_t login = 335544472;
+constexpr std::intptr_t arith_except = 335544321;
+constexpr std::intptr_t bad_db_handle = 335544324;
+constexpr std::intptr_t deadlock = 335544336;
 constexpr std::intptr_t io_error = 335544344;
+constexpr std::intptr_t lock_conflict = 335544345;
+constexpr std::intptr_t not_valid = 335544347;
+constexpr std::intptr_t no_dup = 335544349;
+constexpr std::intptr_t unavailable = 335544375;
+constexpr std::intptr_t random = 335544382;
+constexpr std::intptr_t connect_reject = 335544421;
+constexpr std::intptr_t update_conflict = 335544451;
+constexpr std::intptr_t foreign_key = 335544466;
+constexpr std::intptr_t login = 335544472;
+constexpr std::intptr_t except = 335544517;
+constexpr std::intptr_t shutdown = 335544528;
+constexpr std::intptr_t check_constraint = 335544558;
+constexpr std::intptr_t transliteration_failed = 335544565;
+constexpr std::intptr_t dsql_error = 335544569;
+constexpr std::intptr_t dsql_field_err = 335544578;
+constexpr std::intptr_t dsql_relation_err = 335544580;
+constexpr std::intptr_t dsql_procedure_err = 335544581;
+constexpr std::intptr_t conn_lost = 335544648;
+constexpr std::intptr_t unique_key_violation = 335544665;
+constexpr std::intptr_t net_lookup_err = 335544704;
 constexpr std::intptr_t network_error = 335544721;
 constexpr std::intptr_t net_read_err = 335544726;
 constexpr std::intptr_t net_write_err = 335544727;
+constexpr std::intptr_t io_open_err = 335544734;
+constexpr std::intptr_t lost_db_connection = 335544741;
 constexpr std::intptr_t att_shutdown = 335544856;
-constexpr std::intptr_t shutdown = 335544528;
-constexpr std::intptr_t conn_lost = 335545029;         // isc_lost_db_connection? kept as a code
-constexpr std::intptr_t bad_db_handle = 335544324;
-constexpr std::intptr_t transliteration_failed = 335544565;
 constexpr std::intptr_t string_truncation = 335544914;
-constexpr std::intptr_t arith_except = 335544321;
-constexpr std::intptr_t not_valid = 335544347;         // validation error (NOT NULL, CHECK)
-constexpr std::intptr_t check_constraint = 335544558;
-constexpr std::intptr_t random = 335544382;            // user exception text / generic
 } // namespace gds
 
 class FbError : public std::runtime_error {
