@@ -1,0 +1,29 @@
+#pragma once
+// CPF (individual taxpayer number) validator.
+
+#include "components/TEvCheckBase.h"
+
+namespace orb {
+
+class TEvCheckCPF : public TEvCheckBase {
+    Q_OBJECT
+    Q_PROPERTY(QString CPF READ CPF WRITE setCPF)
+
+public:
+    explicit TEvCheckCPF(QObject *parent = nullptr);
+
+    QString CPF() const { return FCPF; }
+    void setCPF(const QString &value) { StoreNumber(FCPF, value); }
+
+    // Digits with blanks, "-", ".", "/" or "_" between them; no digit at all
+    // (an empty or unfilled mask) is valid. Never raises.
+    bool IsValid(const QString &S) const override;
+
+protected:
+    QString Number() const override { return FCPF; }
+
+private:
+    QString FCPF;
+};
+
+} // namespace orb
