@@ -1,0 +1,251 @@
+#include "export/Formatacao.h"
+
+#include "platform/base/Value.h"
+
+#include <array>
+
+namespace orb::exporta {
+
+namespace {
+
+const QDate kDiaZero(1899, 12, 30);
+
+QChar upperAscii(QChar c)
+{
+    return (c >= u'a' && c <= u'z') ? QChar(c.unicode() - (u'a' - u'A')) : c;
+}
+
+// Leading and trailing blanks and control characters out.
+QString trimControl(const QString &s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b].unicode() <= 0x20)
+        ++b;
+    while (e > b && s[e - 1].unicode() <= 0x20)
+        --e;
+    return s.mid(b, e - b);
+}
+
+// Accented letter -> plain letter, for the Latin-1 range.
+constexpr std::array<char16_t, 256> semAcento()
+{
+    std::array<char16_t, 256> t{};
+    for (int i = 0; i < 256; ++i)
+        t[i] = char16_t(i);
+    const char16_t *de = u"áâãàäåÁÂÃÀÄÅéêèëÉÊÈËíîìïÍÎÌÏóôõòöÓÔÕÒÖúûùüÚÛÙÜçÇñÑýÿÝ";
+    const char16_t *para = u"aaaaaaAAAAAAeeeeEEEEiiiiIIIIoooooOOOOOuuuuUUUUcCnNyyY";
+    for (; *de; ++de, ++para)
+        t[*de] = *para;
+    return t;
+}
+constexpr std::array<char16_t, 256> kSemAcento = semAcento();
+
+// Remove ".", clean, trim, remove "-" if asked, remove blanks: the common
+// start of the code and amount routines.
+QString limpaParaNumero(const QString &texto, bool semHifen)
+{
+    QString s = trimControl(LimpaTexto(RemovePontos(texto)));
+    if (semHifen)
+        s.remove(u'-');
+    s.remove(u' ');
+    return s;
+}
+
+} // namespace
+
+QString ZerosEsquerdaFixo(const QString &texto, int tamanho)
+{
+    if (texto.size() >= tamanho)
+        return texto.left(std::max(tamanho, 0));
+    return texto.rightJustified(tamanho, u'0');
+}
+
+QString ZerosEsquerda(const QString &texto, int tamanho)
+{
+    return texto.rightJustified(tamanho, u'0');
+}
+
+QString ZerosEsquerdaSinal(const QString &texto, int tamanho)
+{
+    if (!texto.contains(u'-'))
+        return ZerosEsquerda(texto, tamanho);
+    const QString resto = texto.mid(1);
+    return u'-' + ZerosEsquerda(resto, tamanho);
+}
+
+QString EspacosDireita(int tamanho, const QString &texto)
+{
+    if (tamanho <= 0)
+        return QString();
+    return texto.left(tamanho).leftJustified(tamanho, u' ');
+}
+
+QString CompletaCaractere(const QString &texto, int tamanho, QChar caractere, QChar lado)
+{
+    if (texto.size() >= tamanho)
+        return texto;
+    const QString fill(tamanho - texto.size(), caractere);
+    if (lado == u'-')
+        return fill + texto;
+    if (lado == u'+')
+        return texto + fill;
+    return texto;
+}
+
+QString UltimoCaractere(const QString &texto)
+{
+    return texto.isEmpty() ? QString() : QString(upperAscii(texto.back()));
+}
+
+QString SoNumeros(const QString &texto)
+{
+    QString out;
+    out.reserve(texto.size());
+    for (QChar c : texto)
+        if (c >= u'0' && c <= u'9')
+            out += c;
+    return out;
+}
+
+QString RemovePontos(const QString &texto)
+{
+    return QString(texto).remove(u'.');
+}
+
+QString RemoveQuebraLinha(const QString &texto)
+{
+    return QString(texto).remove(u'\n').remove(u'\r');
+}
+
+QString RemoveAcentos(const QString &texto)
+{
+    QString out = texto;
+    for (QChar &c : out)
+        if (c.unicode() < 256)
+            c = QChar(kSemAcento[c.unicode()]);
+    return out;
+}
+
+QString LimpaTexto(const QString &texto)
+{
+    QString s = texto;
+    s.replace(QChar(31), u'-');
+    s.replace(u'\'', u' ');
+    s.replace(u'"', u' ');
+    s.replace(u'\\', u' ');
+    s.replace(u'/', u' ');
+    s.replace(u'\r', u' ');
+    s.remove(u'`');
+    s.remove(QChar(0xB4));
+    // One pass: three blanks become two.
+    s.replace(QStringLiteral("  "), QStringLiteral(" "));
+    s.replace(QStringLiteral(" - "), QStringLiteral("-"));
+    s = RemoveAcentos(s);
+    for (QChar &c : s)
+        c = upperAscii(c);
+    return trimControl(s);
+}
+
+QString CompletaHistorico(const QString &historico, int minimo)
+{
+    if (historico.size() <= minimo)
+        return historico
+               + QStringLiteral(" COMPLEMENTO DE HISTORICO - COMPLEMENTO DE HISTORICO - "
+                                "COMPLEMENTO DE HISTORICO ");
+    return historico;
+}
+
+QString RetornaContaDigito(const QString &conta)
+{
+    if (conta.isEmpty())
+        return QString();
+    const QChar digito = upperAscii(conta.back());
+    if (digito.unicode() <= 0x20)
+        return QString();
+    return SoNumeros(conta.chopped(1)) + digito;
+}
+
+QString RetornaAgencia(const QString &agencia)
+{
+    return ZerosEsquerdaFixo(SoNumeros(agencia).left(4), 5);
+}
+
+QString FormataCodigo(const QString &texto, int tamanho)
+{
+    return ZerosEsquerda(limpaParaNumero(texto, false), tamanho);
+}
+
+QString FormataInteiroZeros(const QString &texto, int tamanho)
+{
+    // The digits as a number without leading zeros. Done on the text, so a
+    // number beyond 32 bits comes out whole instead of failing the export.
+    QString digitos = SoNumeros(texto);
+    qsizetype z = 0;
+    while (z + 1 < digitos.size() && digitos[z] == u'0')
+        ++z;
+    digitos.remove(0, z);
+    if (digitos.isEmpty())
+        digitos = QStringLiteral("0");
+    return FormataCodigo(digitos, tamanho);
+}
+
+QString FormataValor(int casas, const orb::Decimal &valor)
+{
+    return valor.toString(u',', casas);
+}
+
+QString FormataValor(int casas, double valor)
+{
+    return FormataValor(casas, orb::Decimal::fromDouble(valor, casas));
+}
+
+orb::Decimal Arredonda(int casas, const orb::Decimal &valor)
+{
+    return valor.rounded(casas);
+}
+
+double Arredonda(int casas, double valor)
+{
+    return orb::Decimal::fromDouble(valor, casas).toDouble();
+}
+
+QString FormataValorZeros(const QString &valor, int tamanho)
+{
+    return ZerosEsquerda(limpaParaNumero(valor, true).replace(u',', u'.'), tamanho);
+}
+
+QString FormataValorSinal(const QString &valor, int tamanho)
+{
+    return ZerosEsquerdaSinal(limpaParaNumero(valor, false).replace(u',', u'.'), tamanho);
+}
+
+int UltimoDiaMes(int mes, int ano)
+{
+    const QDate primeiro(ano, mes, 1);
+    if (!primeiro.isValid())
+        throw orb::ConversionError(QStringLiteral("Mês inválido: %1/%2").arg(mes).arg(ano).toStdString());
+    return primeiro.addMonths(1).addDays(-1).day();
+}
+
+bool DataValida(const QDate &data)
+{
+    return data.isValid() && data != kDiaZero;
+}
+
+bool DataValida(const QDateTime &data)
+{
+    return DataValida(data.date());
+}
+
+QString FormataDataXML(const QDate &data)
+{
+    const QDate d = data.isValid() ? data : kDiaZero;
+    return QString::asprintf("%04d-%02d-%02d", d.year(), d.month(), d.day());
+}
+
+QString FormataDataXML(const QDateTime &data)
+{
+    return FormataDataXML(data.date());
+}
+
+} // namespace orb::exporta

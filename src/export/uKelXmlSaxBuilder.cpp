@@ -1,0 +1,349 @@
+#include "export/uKelXmlSaxBuilder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace orb::exporta {
+
+using orb::xml::Escape;
+using orb::xml::encodeUtf8;
+using orb::xml::maxEncodedSize;
+
+namespace {
+
+constexpr std::size_t kBufferSize = std::size_t(1) << 20;
+constexpr char kBom[] = "\xEF\xBB\xBF";
+constexpr std::size_t kBomSize = 3;
+constexpr char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+// A new file of our own in dir, never one that exists.
+int createExclusive(const QString &dir, const QString &stem, QByteArray &path)
+{
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const QString name = stem + QString::number(QRandomGenerator::global()->generate64(), 36)
+                             + QStringLiteral(".tmp");
+        const QByteArray p = QFile::encodeName(QDir(dir).filePath(name));
+        const int fd = ::open(p.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            path = p;
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    return -1;
+}
+
+bool writeAt(int fd, const char *data, std::size_t n, std::uint64_t offset, std::size_t *done = nullptr)
+{
+    std::size_t w = 0;
+    while (w < n) {
+        const ssize_t r = ::pwrite(fd, data + w, n - w, static_cast<off_t>(offset + w));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            break;
+        w += static_cast<std::size_t>(r);
+    }
+    if (done)
+        *done = w;
+    return w == n;
+}
+
+bool copyFile(int from, int to, std::uint64_t n)
+{
+    std::unique_ptr<char[]> chunk = std::make_unique_for_overwrite<char[]>(kBufferSize);
+    std::uint64_t off = 0;
+    while (off < n) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kBufferSize, n - off));
+        const ssize_t r = ::pread(from, chunk.get(), want, static_cast<off_t>(off));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0 || !writeAt(to, chunk.get(), static_cast<std::size_t>(r), off))
+            return false;
+        off += static_cast<std::uint64_t>(r);
+    }
+    return true;
+}
+
+} // namespace
+
+TKelXmlSaxBuilder::TKelXmlSaxBuilder(const QString &fileName)
+    : FFilename(fileName),
+      FEncoding(QStringLiteral("UTF-8")),
+      m_buf(std::make_unique_for_overwrite<char[]>(kBufferSize)),
+      m_cap(kBufferSize)
+{
+}
+
+IKelXmlSaxBuilderPtr TKelXmlSaxBuilder::Create(const QString &fileName)
+{
+    return std::make_shared<TKelXmlSaxBuilder>(fileName);
+}
+
+TKelXmlSaxBuilder::~TKelXmlSaxBuilder()
+{
+    discardScratch();
+}
+
+void TKelXmlSaxBuilder::discardScratch()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (!m_published && !m_scratchPath.isEmpty())
+        ::unlink(m_scratchPath.constData());
+    m_fd = -1;
+    m_scratchPath.clear();
+}
+
+// ---- the text --------------------------------------------------------------
+
+char *TKelXmlSaxBuilder::room(std::size_t n)
+{
+    if (m_len + n > m_cap) {
+        if (m_len > 0)
+            spill();
+        if (m_len + n > m_cap) {
+            // Nowhere to put it on disk yet (or a huge text): keep it in memory.
+            const std::size_t cap = std::max(m_cap * 2, m_len + n);
+            std::unique_ptr<char[]> bigger = std::make_unique_for_overwrite<char[]>(cap);
+            std::memcpy(bigger.get(), m_buf.get(), m_len);
+            m_buf = std::move(bigger);
+            m_cap = cap;
+        }
+    }
+    return m_buf.get() + m_len;
+}
+
+void TKelXmlSaxBuilder::appendRaw(const char *s, std::size_t n)
+{
+    char *p = room(n);
+    std::memcpy(p, s, n);
+    commit(p + n);
+}
+
+void TKelXmlSaxBuilder::appendText(QStringView text, Escape how)
+{
+    char *p = room(maxEncodedSize(static_cast<std::size_t>(text.size())));
+    commit(encodeUtf8(p, text, how));
+}
+
+void TKelXmlSaxBuilder::appendIndent()
+{
+    char *p = room(static_cast<std::size_t>(m_indentLevel));
+    std::memset(p, '\t', static_cast<std::size_t>(m_indentLevel));
+    commit(p + m_indentLevel);
+}
+
+void TKelXmlSaxBuilder::closePendingTag()
+{
+    if (m_openPending) {
+        appendRaw(">", 1);
+        m_openPending = false;
+    }
+}
+
+// ---- the methods -----------------------------------------------------------
+
+IKelXmlSaxBuilder &TKelXmlSaxBuilder::xmlHeader(const QString &encoding)
+{
+    if (encoding.compare(u"UTF-8", Qt::CaseInsensitive) != 0
+        && encoding.compare(u"UTF8", Qt::CaseInsensitive) != 0)
+        throw XmlSaxBuilderError("Codificação não suportada: " + encoding.toStdString());
+    FEncoding = QStringLiteral("UTF-8");
+    closePendingTag();
+    appendRaw(kDeclaration, sizeof kDeclaration - 1);
+    return *this;
+}
+
+IKelXmlSaxBuilder &TKelXmlSaxBuilder::indentOn()
+{
+    m_indent = true;
+    m_indentLevel = 0;
+    return *this;
+}
+
+IKelXmlSaxBuilder &TKelXmlSaxBuilder::tagComment(QStringView text)
+{
+    closePendingTag();
+    // A comment inside an element counts as content, so the element is not
+    // later turned into an empty-element tag across the comment.
+    if (!FTagStack.empty())
+        FTagStack.back().comConteudo = true;
+    appendRaw("\r\n<!--", 6);
+    appendText(text, Escape::Comment);
+    appendRaw("-->", 3);
+    return *this;
+}
+
+IKelXmlSaxBuilder &TKelXmlSaxBuilder::beginTag(QStringView name)
+{
+    closePendingTag();
+    if (m_indent)
+        appendRaw("\r\n", 2);
+    if (!FTagStack.empty()) {
+        FTagStack.back().comConteudo = true;
+        if (m_indent) {
+            ++m_indentLevel;
+            appendIndent();
+        }
+    }
+    char *p = room(1 + maxEncodedSize(static_cast<std::size_t>(name.size())));
+    *p++ = '<';
+    char *const end = encodeUtf8(p, name, Escape::None);
+    commit(end);
+    TKelXmlSaxBuilderTagStackItem item;
+    item.nameOffset = m_names.size();
+    item.nameSize = static_cast<std::size_t>(end - p);
+    m_names.append(p, item.nameSize);
+    FTagStack.push_back(item);
+    m_openPending = true;
+    return *this;
+}
+
+IKelXmlSaxBuilder &TKelXmlSaxBuilder::tagAttribute(QStringView name, QStringView value)
+{
+    if (!m_openPending || FTagStack.empty() || FTagStack.back().comConteudo)
+        throw XmlSaxBuilderError("Atributo de tag não pode ser escrito nesse estado, apenas após beginTag.");
+    appendRaw(" ", 1);
+    appendText(name, Escape::None);
+    appendRaw("=\"", 2);
+    appendText(value, Escape::Attribute);
+    appendRaw("\"", 1);
+    return *this;
+}
+
+IKelXmlSaxBuilder &TKelXmlSaxBuilder::tagText(QStringView text)
+{
+    if (FTagStack.empty())
+        throw XmlSaxBuilderError("Pilha de tags vazia: não há tag aberta para receber o texto.");
+    closePendingTag();
+    appendText(text, Escape::TextNoAmp);
+    FTagStack.back().comConteudo = true;
+    FTagStack.back().tagValue = true;
+    return *this;
+}
+
+IKelXmlSaxBuilder &TKelXmlSaxBuilder::endTag(QStringView)
+{
+    if (FTagStack.empty())
+        throw XmlSaxBuilderError("TKelXmlSaxBuilder: Não foi possível identificar a última tag aberta.");
+    const TKelXmlSaxBuilderTagStackItem item = FTagStack.back();
+    FTagStack.pop_back();
+    if (item.comConteudo || !m_openPending) {
+        closePendingTag();
+        if (!item.tagValue && m_indent) {
+            appendRaw("\r\n", 2);
+            appendIndent();
+        }
+        char *p = room(3 + item.nameSize);
+        *p++ = '<';
+        *p++ = '/';
+        std::memcpy(p, m_names.data() + item.nameOffset, item.nameSize);
+        p += item.nameSize;
+        *p++ = '>';
+        commit(p);
+    } else {
+        appendRaw("/>", 2);
+        m_openPending = false;
+    }
+    if (m_indent && m_indentLevel > 0)
+        --m_indentLevel;
+    m_names.resize(item.nameOffset);
+    return *this;
+}
+
+// ---- the file --------------------------------------------------------------
+
+bool TKelXmlSaxBuilder::ensureScratch()
+{
+    if (m_fd >= 0 && !m_published)
+        return true;
+    const QFileInfo target(FFilename);
+    QByteArray path;
+    int fd = createExclusive(target.absolutePath(), u'.' + target.fileName() + u'.', path);
+    if (fd < 0) // the folder may not be there yet: the flush will tell
+        fd = createExclusive(QDir::tempPath(), QStringLiteral("orbqz-") + target.fileName() + u'.', path);
+    if (fd < 0)
+        return false;
+    // After a flush the file we hold is the target: go on in a copy of it.
+    const bool ok = m_published ? copyFile(m_fd, fd, m_fileBytes) : writeAt(fd, kBom, kBomSize, 0);
+    if (!ok) {
+        ::close(fd);
+        ::unlink(path.constData());
+        return false;
+    }
+    if (m_published)
+        ::close(m_fd);
+    else
+        m_fileBytes = kBomSize;
+    m_fd = fd;
+    m_scratchPath = path;
+    m_published = false;
+    m_trailingGt = false;
+    return true;
+}
+
+bool TKelXmlSaxBuilder::spill()
+{
+    if (!ensureScratch())
+        return false;
+    std::size_t done = 0;
+    const bool ok = writeAt(m_fd, m_buf.get(), m_len, m_fileBytes, &done);
+    m_fileBytes += done;
+    std::memmove(m_buf.get(), m_buf.get() + done, m_len - done);
+    m_len -= done;
+    return ok;
+}
+
+void TKelXmlSaxBuilder::flushToFile()
+{
+    const auto fail = [this](int err) {
+        if (m_trailingGt && m_fd >= 0) {
+            if (::ftruncate(m_fd, static_cast<off_t>(m_fileBytes)) == 0)
+                m_trailingGt = false;
+        }
+        throw XmlSaxBuilderError(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                                     .arg(FFilename, QString::fromLocal8Bit(std::strerror(err)))
+                                     .toStdString());
+    };
+    if (!spill() || m_len > 0)
+        fail(errno ? errno : EIO);
+    // An element opened last keeps its ">" pending in the text; the file gets it.
+    if (m_openPending) {
+        if (!writeAt(m_fd, ">", 1, m_fileBytes))
+            fail(errno ? errno : EIO);
+        m_trailingGt = true;
+    }
+    const QFileInfo target(FFilename);
+    const QByteArray targetPath = QFile::encodeName(target.absoluteFilePath());
+    if (QFileInfo(QFile::decodeName(m_scratchPath)).absolutePath() != target.absolutePath()) {
+        // The scratch file lies elsewhere: copy it beside the target first.
+        QByteArray beside;
+        const int fd = createExclusive(target.absolutePath(), u'.' + target.fileName() + u'.', beside);
+        if (fd < 0)
+            fail(errno);
+        if (!copyFile(m_fd, fd, m_fileBytes + (m_trailingGt ? 1 : 0))) {
+            const int err = errno ? errno : EIO;
+            ::close(fd);
+            ::unlink(beside.constData());
+            fail(err);
+        }
+        ::close(m_fd);
+        ::unlink(m_scratchPath.constData());
+        m_fd = fd;
+        m_scratchPath = beside;
+    }
+    if (::rename(m_scratchPath.constData(), targetPath.constData()) != 0)
+        fail(errno);
+    m_published = true;
+    m_scratchPath.clear();
+}
+
+} // namespace orb::exporta
