@@ -14,11 +14,11 @@ void TEvCheckBase::Recompute()
     FValid = IsValid(Number());
 }
 
-void TEvCheckBase::StoreNumber(QString &field, const QString &value)
+void TEvCheckBase::SetNumber(const QString &value)
 {
-    if (value == field)
+    if (value == FNumber)
         return;
-    field = value;
+    FNumber = value;
     Recompute();
 }
 

@@ -41,13 +41,15 @@ signals:
     void OnError(QObject *Sender);
 
 protected:
-    virtual QString Number() const = 0;
+    // The number as assigned (the CPF or CNPJ property).
+    QString Number() const { return FNumber; }
     // Stores a changed number and recomputes Valid; an equal one changes nothing.
-    void StoreNumber(QString &field, const QString &value);
+    void SetNumber(const QString &value);
     void Recompute();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QString FNumber;
     bool FValid = false;
     QPointer<QObject> FAssociate;
 };

@@ -14,8 +14,8 @@ class TEvCheckCNPJ : public TEvCheckBase {
 public:
     explicit TEvCheckCNPJ(QObject *parent = nullptr);
 
-    QString CNPJ() const { return FCNPJ; }
-    void setCNPJ(const QString &value) { StoreNumber(FCNPJ, value); }
+    QString CNPJ() const { return Number(); }
+    void setCNPJ(const QString &value) { SetNumber(value); }
 
     // Twelve upper-case letters or digits and two check digits, separators
     // ".", "/", "-" allowed; characters after the fourteenth are not looked
@@ -26,13 +26,8 @@ public:
     // "CNPJ %s não é válido para o cálculo do DV" for a base it cannot take.
     QString CalculaDV(const QString &BaseCNPJ) const;
 
-protected:
-    QString Number() const override { return FCNPJ; }
-
 private:
     static std::optional<QString> CheckDigits(const QString &BaseCNPJ);
-
-    QString FCNPJ;
 };
 
 } // namespace orb

@@ -12,18 +12,12 @@ class TEvCheckCPF : public TEvCheckBase {
 public:
     explicit TEvCheckCPF(QObject *parent = nullptr);
 
-    QString CPF() const { return FCPF; }
-    void setCPF(const QString &value) { StoreNumber(FCPF, value); }
+    QString CPF() const { return Number(); }
+    void setCPF(const QString &value) { SetNumber(value); }
 
     // Digits with blanks, "-", ".", "/" or "_" between them; no digit at all
     // (an empty or unfilled mask) is valid. Never raises.
     bool IsValid(const QString &S) const override;
-
-protected:
-    QString Number() const override { return FCPF; }
-
-private:
-    QString FCPF;
 };
 
 } // namespace orb
