@@ -104,28 +104,19 @@ void TKelXmlSaxBuilder::discardScratch()
 
 // ---- the text --------------------------------------------------------------
 
-char *TKelXmlSaxBuilder::room(std::size_t n)
+char *TKelXmlSaxBuilder::makeRoom(std::size_t n)
 {
+    if (m_len > 0)
+        spill();
     if (m_len + n > m_cap) {
-        if (m_len > 0)
-            spill();
-        if (m_len + n > m_cap) {
-            // Nowhere to put it on disk yet (or a huge text): keep it in memory.
-            const std::size_t cap = std::max(m_cap * 2, m_len + n);
-            std::unique_ptr<char[]> bigger = std::make_unique_for_overwrite<char[]>(cap);
-            std::memcpy(bigger.get(), m_buf.get(), m_len);
-            m_buf = std::move(bigger);
-            m_cap = cap;
-        }
+        // Nowhere to put it on disk yet (or a huge text): keep it in memory.
+        const std::size_t cap = std::max(m_cap * 2, m_len + n);
+        std::unique_ptr<char[]> bigger = std::make_unique_for_overwrite<char[]>(cap);
+        std::memcpy(bigger.get(), m_buf.get(), m_len);
+        m_buf = std::move(bigger);
+        m_cap = cap;
     }
     return m_buf.get() + m_len;
-}
-
-void TKelXmlSaxBuilder::appendRaw(const char *s, std::size_t n)
-{
-    char *p = room(n);
-    std::memcpy(p, s, n);
-    commit(p + n);
 }
 
 void TKelXmlSaxBuilder::appendText(QStringView text, Escape how)

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -75,9 +76,19 @@ public:
 
 private:
     void closePendingTag();
-    char *room(std::size_t n);              // n more bytes at the end of the buffer
+    // Room for n more bytes at the end of the buffer.
+    char *room(std::size_t n)
+    {
+        return m_len + n <= m_cap ? m_buf.get() + m_len : makeRoom(n);
+    }
+    char *makeRoom(std::size_t n);
     void commit(char *end) { m_len = static_cast<std::size_t>(end - m_buf.get()); }
-    void appendRaw(const char *s, std::size_t n);
+    void appendRaw(const char *s, std::size_t n)
+    {
+        char *p = room(n);
+        std::memcpy(p, s, n);
+        commit(p + n);
+    }
     void appendText(QStringView text, orb::xml::Escape how);
     void appendIndent();
 

@@ -1,5 +1,6 @@
 #include "platform/xml/XmlText.h"
 
+#include <array>
 #include <cstring>
 
 namespace orb::xml {
@@ -12,8 +13,8 @@ inline char *put(char *dst, const char *s, std::size_t n)
     return dst + n;
 }
 
-// ASCII code units that are not copied as they are.
-inline bool isSpecialAscii(char16_t c, Escape how)
+// ASCII code units that are not copied as they are, per way of escaping.
+constexpr bool isSpecialAscii(char16_t c, Escape how)
 {
     if (c < 0x20)
         return c != u'\t' && c != u'\n' && c != u'\r';
@@ -27,16 +28,23 @@ inline bool isSpecialAscii(char16_t c, Escape how)
     return false;
 }
 
-} // namespace
-
-char *encodeUtf8(char *dst, QStringView text, Escape how)
+template <Escape How>
+constexpr std::array<bool, 128> specialTable()
 {
-    const char16_t *p = text.utf16();
-    const char16_t *const end = p + text.size();
+    std::array<bool, 128> t{};
+    for (char16_t c = 0; c < 128; ++c)
+        t[c] = isSpecialAscii(c, How);
+    return t;
+}
+
+template <Escape How>
+char *encode(char *dst, const char16_t *p, const char16_t *const end)
+{
+    static constexpr std::array<bool, 128> special = specialTable<How>();
     while (p < end) {
         const char16_t c = *p++;
         if (c < 0x80) {
-            if (!isSpecialAscii(c, how)) {
+            if (!special[c]) {
                 *dst++ = static_cast<char>(c);
                 continue;
             }
@@ -44,7 +52,7 @@ char *encodeUtf8(char *dst, QStringView text, Escape how)
                 continue; // forbidden in XML 1.0
             switch (c) {
             case u'&':
-                if (how != Escape::TextNoAmp)
+                if (How != Escape::TextNoAmp)
                     dst = put(dst, "&amp;", 5);
                 break;
             case u'<': dst = put(dst, "&lt;", 4); break;
@@ -77,6 +85,22 @@ char *encodeUtf8(char *dst, QStringView text, Escape how)
             *dst++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
             *dst++ = static_cast<char>(0x80 | (c & 0x3F));
         }
+    }
+    return dst;
+}
+
+} // namespace
+
+char *encodeUtf8(char *dst, QStringView text, Escape how)
+{
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    switch (how) {
+    case Escape::None: return encode<Escape::None>(dst, p, end);
+    case Escape::Text: return encode<Escape::Text>(dst, p, end);
+    case Escape::TextNoAmp: return encode<Escape::TextNoAmp>(dst, p, end);
+    case Escape::Attribute: return encode<Escape::Attribute>(dst, p, end);
+    case Escape::Comment: return encode<Escape::Comment>(dst, p, end);
     }
     return dst;
 }
