@@ -1,0 +1,73 @@
+#pragma once
+// SQL pieces of the current-account types: per chart variant, the key fields
+// ("A"), the SELECT items ("S") and the grouping items ("G") over CONDIA_ORB
+// joined to CONPLA_ORB. Each variant's table is a data file among the
+// resources; one routine renders its rows and answers the requests.
+
+#include "pcasp/PCASPVariant.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace orb::pcasp {
+
+class ContaCorrenteTable {
+public:
+    struct Row {
+        QList<int> types;
+        bool anyType = false;      // holds for every type number
+        std::optional<int> from;   // fiscal years, inclusive; open when absent
+        std::optional<int> to;
+        QHash<QString, PCASPVariant> answers; // by kind, rendered
+        bool holdsYear(int year) const;
+        bool holdsType(int type) const { return anyType || types.contains(type); }
+        bool hasYearBand() const { return from.has_value() || to.has_value(); }
+    };
+
+    // Raises std::invalid_argument on a table that does not follow the format.
+    static ContaCorrenteTable fromJson(const QByteArray &json);
+    // The compiled-in table of a variant ("qz", "spgo", "pr", "padrao"), read
+    // once; null when the program has no table for it.
+    static const ContaCorrenteTable *resource(const QString &name);
+
+    // Assigns the answer for the type, kind and fiscal-year text to result, or
+    // leaves result untouched when there is none. A type with year-banded rows
+    // reads the year on every request: a text that is not a whole number
+    // raises orb::ConversionError.
+    void answer(int type, const QString &kind, const QString &exercicio, PCASPVariant &result) const;
+    bool readsYear(int type) const;
+    const std::vector<Row> &rows() const { return m_rows; }
+
+private:
+    std::vector<Row> m_rows;
+};
+
+// The comma-separated items of a SELECT or GROUP BY text, split at the commas
+// outside parentheses and quotes, each trimmed.
+QStringList sqlListItems(const QString &text);
+// The text with the alias clause (" AS NAME" at the end of an item) of every
+// item taken off; the rest of the text is kept as it is. A CAST's own
+// "AS INTEGER" sits inside parentheses and stays.
+QString removeSqlAliases(const QString &text);
+
+// The rules object's operation: the answer of the builder that the chart
+// variant in force (F_UF_PLANO) selects, or the default answer for a variant
+// without a builder of its own.
+void RetornaCamposContaCorrente(const QString &ufPlano, const QString &exercicio, int tipo,
+                                const QString &tipoCampo, PCASPVariant &result);
+PCASPVariant RetornaCamposContaCorrente(const QString &ufPlano, const QString &exercicio, int tipo,
+                                        const QString &tipoCampo);
+
+// The builders, each over its own table.
+void RetornaCamposContaCorrenteQZ(const QString &exercicio, int tipo, const QString &tipoCampo,
+                                  PCASPVariant &result);
+void RetornaCamposContaCorrenteSPGO(const QString &exercicio, int tipo, const QString &tipoCampo,
+                                    PCASPVariant &result);
+void RetornaCamposContaCorrentePR(const QString &exercicio, int tipo, const QString &tipoCampo,
+                                  PCASPVariant &result);
+
+} // namespace orb::pcasp
