@@ -388,3 +388,23 @@ TEST(ContaCorrenteDatabase, SelectAndGroupRunOnTheJournal)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ContaCorrenteTable, MalformedTablesAreRefused)
+{
+    using orb::pcasp::ContaCorrenteTable;
+    for (const char *json : {
+             "{\"rows\": [",                                            // cut short
+             "{\"rows\": [{\"A\": [\"UG\"]}]}",                          // no types
+             "{\"rows\": [{\"types\": [0], \"G\": {\"unaliased\": \"S\"}}]}", // derived from nothing
+             "{\"rows\": [{\"types\": [0], \"A\": [\"UG\", 1]}]}",       // a key that is no text
+             "{\"rows\": [{\"types\": [0], \"from\": \"2020\", \"S\": \"X\"}]}",
+         }) {
+        SCOPED_TRACE(json);
+        EXPECT_THROW(ContaCorrenteTable::fromJson(QByteArray(json)), std::invalid_argument);
+    }
+    EXPECT_EQ(ContaCorrenteTable::resource(QStringLiteral("xx")), nullptr);
+}
+
+} // namespace
