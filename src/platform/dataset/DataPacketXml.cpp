@@ -365,7 +365,8 @@ QByteArray toUtf8(const QByteArray &bytes)
         }
     }
     QStringDecoder utf(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)utf.decode(b);
+    const QString decoded = utf.decode(b);
+    Q_UNUSED(decoded);
     const bool validUtf8 = !utf.hasError();
     if (encoding == u"UTF-8" || encoding == u"UTF8" || validUtf8)
         return b;

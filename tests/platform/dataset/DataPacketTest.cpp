@@ -1,0 +1,301 @@
+// The XML data-packet format: round trips, change logs, files of other
+// programs, broken files.
+
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataPacketXml.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace orb;
+using namespace orb::ds;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace {
+
+struct TypedValue {
+    const char *name;
+    FieldType type;
+    int size;
+    Value value;
+};
+
+const QDateTime kStamp(QDate(2025, 1, 31), QTime(10, 15, 0, 250));
+
+std::vector<TypedValue> everyType()
+{
+    return {
+        {"S", FieldType::String, 30, QStringLiteral("Ação & <Conciliação> \"x\"")},
+        {"FC", FieldType::FixedChar, 4, QStringLiteral("0001")},
+        {"WS", FieldType::WideString, 10, QStringLiteral("ĀČĒ €")},
+        {"I1", FieldType::ShortInt, 0, -5},
+        {"I2", FieldType::SmallInt, 0, 32000},
+        {"I4", FieldType::Integer, 0, -2147483647},
+        {"I8", FieldType::LargeInt, 0, Value(std::int64_t(5000000000LL))},
+        {"U1", FieldType::Byte, 0, 200},
+        {"U2", FieldType::Word, 0, 65000},
+        {"U4", FieldType::LongWord, 0, Value(std::int64_t(4000000000LL))},
+        {"AI", FieldType::AutoInc, 0, 7},
+        {"B", FieldType::Boolean, 0, true},
+        {"F", FieldType::Float, 0, 0.1},
+        {"M", FieldType::Currency, 0, Decimal(123456789, 4)},
+        {"D", FieldType::BCD, 2, Decimal(-1250, 2)},
+        {"DF", FieldType::FMTBcd, 4, Decimal(31415, 4)},
+        {"DT", FieldType::Date, 0, QDate(2025, 12, 31)},
+        {"T", FieldType::Time, 0, QTime(23, 59, 58, 7)},
+        {"DH", FieldType::DateTime, 0, kStamp},
+        {"TS", FieldType::TimeStamp, 0, kStamp},
+        {"MEMO", FieldType::Memo, 0, QStringLiteral("linha 1\nlinha 2\r\n\tção")},
+        {"WMEMO", FieldType::WideMemo, 0, QStringLiteral("€ wide")},
+        {"BLOB", FieldType::Blob, 0, QByteArray("\x00\x01\xFF bin", 7)},
+    };
+}
+
+void defineAll(ClientDataSet &cds)
+{
+    for (const auto &t : everyType()) {
+        FieldDef &d = cds.fieldDefs().add(QString::fromLatin1(t.name), t.type, t.size);
+        if (t.type == FieldType::BCD || t.type == FieldType::FMTBcd)
+            d.precision = 15;
+    }
+}
+
+TEST(DataPacket, EveryTypeRoundTripsWithAccentsAndNulls)
+{
+    ClientDataSet cds(QStringLiteral("cdsTipos"));
+    defineAll(cds);
+    cds.fieldDefs()[0].required = true;
+    cds.createDataSet();
+    std::vector<Value> row;
+    for (const auto &t : everyType())
+        row.push_back(t.value);
+    cds.appendRecord(row);
+    cds.append();
+    cds.fieldByName(QStringLiteral("S")).setAsString(QStringLiteral("só texto"));
+    cds.post();
+    cds.mergeChangeLog();
+
+    const QByteArray xml = cds.saveToXml();
+    EXPECT_TRUE(xml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"));
+    ClientDataSet back;
+    back.loadFromXml(xml);
+    ASSERT_EQ(back.recordCount(), 2);
+    back.first();
+    for (const auto &t : everyType()) {
+        const Field &f = back.fieldByName(QString::fromLatin1(t.name));
+        EXPECT_EQ(f.dataType(), t.type) << t.name;
+        EXPECT_TRUE(f.value() == t.value) << t.name << ": " << f.asString().toStdString();
+    }
+    EXPECT_EQ(back.fieldByName(QStringLiteral("S")).size(), 30);
+    EXPECT_EQ(back.fieldByName(QStringLiteral("WS")).size(), 10);
+    EXPECT_EQ(back.fieldByName(QStringLiteral("D")).size(), 2);
+    EXPECT_TRUE(back.fieldByName(QStringLiteral("S")).required());
+    back.next();
+    for (const auto &t : everyType()) {
+        if (QByteArray(t.name) != "S") {
+            EXPECT_TRUE(back.fieldByName(QString::fromLatin1(t.name)).isNull()) << t.name;
+        }
+    }
+    // Saved again, the same bytes.
+    EXPECT_EQ(back.saveToXml(), xml);
+}
+
+TEST(DataPacket, EmptyDatasetKeepsItsFields)
+{
+    ClientDataSet cds;
+    defineAll(cds);
+    cds.createDataSet();
+    ClientDataSet back;
+    back.loadFromXml(cds.saveToXml());
+    EXPECT_TRUE(back.isEmpty());
+    EXPECT_EQ(back.fieldCount(), int(everyType().size()));
+}
+
+TEST(DataPacket, UnmergedChangeLogSurvivesTheFile)
+{
+    ClientDataSet cds;
+    cds.fieldDefs().add(QStringLiteral("ID"), FieldType::Integer);
+    cds.fieldDefs().add(QStringLiteral("NOME"), FieldType::String, 10);
+    cds.createDataSet();
+    for (int i = 1; i <= 4; ++i)
+        cds.appendRecord({i, QStringLiteral("n%1").arg(i)});
+    cds.mergeChangeLog();
+    cds.locate(QStringLiteral("ID"), Value(2));
+    cds.edit();
+    cds.fieldByName(QStringLiteral("NOME")).clear();
+    cds.post();
+    cds.locate(QStringLiteral("ID"), Value(3));
+    cds.deleteRecord();
+    cds.appendRecord({5, "novo"});
+    cds.locate(QStringLiteral("ID"), Value(1));
+    cds.edit();
+    cds.fieldByName(QStringLiteral("NOME")).setAsString(QStringLiteral("um"));
+    cds.post();
+
+    const QByteArray xml = cds.saveToXml();
+    EXPECT_TRUE(xml.contains("CHANGE_LOG="));
+    ClientDataSet back;
+    back.loadFromXml(xml);
+    EXPECT_EQ(back.changeCount(), 4);
+    QStringList rows;
+    for (back.first(); !back.eof(); back.next())
+        rows << back.fieldByName(QStringLiteral("ID")).asString() + u'=' + back.fieldByName(QStringLiteral("NOME")).asString();
+    EXPECT_EQ(rows, (QStringList{"1=um", "2=", "4=n4", "5=novo"}));
+    back.locate(QStringLiteral("ID"), Value(2));
+    EXPECT_EQ(back.updateStatus(), UpdateStatus::Modified);
+    EXPECT_TRUE(back.fieldByName(QStringLiteral("NOME")).isNull());
+    EXPECT_EQ(back.fieldByName(QStringLiteral("NOME")).oldValue().toString(), QStringLiteral("n2"));
+    back.cancelUpdates();
+    rows.clear();
+    for (back.first(); !back.eof(); back.next())
+        rows << back.fieldByName(QStringLiteral("NOME")).asString();
+    EXPECT_EQ(rows, (QStringList{"n1", "n2", "n3", "n4"}));
+    // A merged log writes neither RowState nor CHANGE_LOG.
+    cds.mergeChangeLog();
+    const QByteArray merged = cds.saveToXml();
+    EXPECT_FALSE(merged.contains("RowState"));
+    EXPECT_FALSE(merged.contains("CHANGE_LOG"));
+}
+
+// One line, two blanks after the declaration, as the original platform wrote.
+const char kOneLine[] =
+    "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+    "<FIELD attrname=\"CODIGO\" fieldtype=\"string\" SUBTYPE=\"FixedChar\" WIDTH=\"4\"/>"
+    "<FIELD attrname=\"NOME\" fieldtype=\"string\" WIDTH=\"60\"/>"
+    "<FIELD attrname=\"VALOR\" fieldtype=\"fixed\" DECIMALS=\"2\" WIDTH=\"15\"/>"
+    "<FIELD attrname=\"DATAHORA\" fieldtype=\"dateTime\"/>"
+    "<FIELD attrname=\"OBS\" fieldtype=\"bin.hex\" SUBTYPE=\"Text\"/>"
+    "</FIELDS><PARAMS DEFAULT_ORDER=\"1\" PRIMARY_KEY=\"1\" LCID=\"1046\"/></METADATA><ROWDATA>"
+    "<ROW CODIGO=\"0001\" NOME=\"%1\" VALOR=\"12.50\" DATAHORA=\"20250131T10:15:00000\" OBS=\"a&#13;&#10;b\"/>"
+    "<ROW CODIGO=\"0002\"/></ROWDATA></DATAPACKET>";
+
+TEST(DataPacket, ReadsTheThreeTextFormsOfOtherPrograms)
+{
+    const QByteArray accents = QByteArray("Educa\xE7\xE3o B\xE1sica \x80");
+    struct Case {
+        const char *label;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"character references", QByteArray(kOneLine).replace("%1", "Educa&#231;&#227;o B&#225;sica &#8364;")},
+        {"raw Windows-1252", QByteArray(kOneLine).replace("%1", accents)},
+        {"declared UTF-8",
+         QByteArray(kOneLine)
+             .replace("%1", QStringLiteral("Educação Básica €").toUtf8())
+             .replace("version=\"1.0\"", "version=\"1.0\" encoding=\"UTF-8\"")},
+    };
+    for (const Case &c : cases) {
+        ClientDataSet cds;
+        cds.loadFromXml(c.bytes);
+        ASSERT_EQ(cds.recordCount(), 2) << c.label;
+        cds.first();
+        EXPECT_EQ(cds.fieldByName(QStringLiteral("NOME")).asString(), QStringLiteral("Educação Básica €")) << c.label;
+        EXPECT_EQ(cds.fieldByName(QStringLiteral("CODIGO")).dataType(), FieldType::FixedChar);
+        EXPECT_EQ(cds.fieldByName(QStringLiteral("VALOR")).asDecimal(), Decimal(1250, 2));
+        EXPECT_EQ(cds.fieldByName(QStringLiteral("DATAHORA")).asDateTime(),
+                  QDateTime(QDate(2025, 1, 31), QTime(10, 15)));
+        EXPECT_EQ(cds.fieldByName(QStringLiteral("OBS")).asString(), QStringLiteral("a\r\nb"));
+        cds.next();
+        EXPECT_TRUE(cds.fieldByName(QStringLiteral("NOME")).isNull());
+        // PARAMS this layer does not read are written back.
+        const QByteArray again = cds.saveToXml();
+        EXPECT_TRUE(again.contains("LCID=\"1046\"")) << c.label;
+        EXPECT_TRUE(again.contains("SUBTYPE=\"FixedChar\""));
+    }
+}
+
+TEST(DataPacket, ChangeLogOfAnotherProgramIsApplied)
+{
+    // Row 2 changes row 1 (only NOME given); row 3 is new; row 4 deleted.
+    const char xml[] =
+        "<?xml version=\"1.0\" standalone=\"yes\"?>\n<DATAPACKET Version=\"2.0\">\n<METADATA><FIELDS>"
+        "<FIELD attrname=\"ID\" fieldtype=\"i4\"/><FIELD attrname=\"NOME\" fieldtype=\"string\" WIDTH=\"9\"/>"
+        "</FIELDS><PARAMS CHANGE_LOG=\"2 1 8 3 0 4 4 0 2\"/></METADATA>\n<ROWDATA>"
+        "<ROW RowState=\"1\" ID=\"1\" NOME=\"antes\"/><ROW RowState=\"8\" NOME=\"depois\"/>"
+        "<ROW RowState=\"4\" ID=\"2\" NOME=\"novo\"/><ROW RowState=\"2\" ID=\"3\" NOME=\"fora\"/>"
+        "<ROW ID=\"4\" NOME=\"igual\"/></ROWDATA></DATAPACKET>";
+    ClientDataSet cds;
+    cds.loadFromXml(QByteArray(xml));
+    EXPECT_EQ(cds.recordCount(), 3);
+    EXPECT_EQ(cds.changeCount(), 3);
+    cds.first();
+    EXPECT_EQ(cds.fieldByName(QStringLiteral("ID")).asInteger(), 1);
+    EXPECT_EQ(cds.fieldByName(QStringLiteral("NOME")).asString(), QStringLiteral("depois"));
+    EXPECT_EQ(cds.fieldByName(QStringLiteral("NOME")).oldValue().toString(), QStringLiteral("antes"));
+}
+
+TEST(DataPacket, BrokenFileRaisesAndLeavesTheDatasetAsItWas)
+{
+    ClientDataSet cds(QStringLiteral("cdsErro"));
+    cds.fieldDefs().add(QStringLiteral("ID"), FieldType::Integer);
+    cds.createDataSet();
+    cds.appendRecord({42});
+    const QByteArray good = cds.saveToXml();
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LOG_ERROS.XML"));
+    const QByteArray broken[] = {
+        good.left(good.size() / 2),                                 // truncated
+        good.left(good.indexOf("</ROWDATA>")),                      // cut before the end
+        QByteArray("<DATAPACKET><METADATA></METADATA></DATAPACKET>"), // no FIELDS
+        QByteArray("not xml at all"),
+        QByteArray(good).replace("fieldtype=\"i4\"", "fieldtype=\"i9\""),
+        QByteArray(good).replace("ID=\"42\"", "ID=\"quarenta\""),
+        QByteArray(),
+    };
+    ClientDataSet target(QStringLiteral("cdsAlvo"));
+    target.loadFromXml(good);
+    for (const QByteArray &b : broken) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(b);
+        f.close();
+        EXPECT_THROW(target.loadFromFile(path), DataSetError) << b.left(60).toStdString();
+        ASSERT_TRUE(target.active());
+        EXPECT_EQ(target.recordCount(), 1);
+        target.first();
+        EXPECT_EQ(target.fieldByName(QStringLiteral("ID")).asInteger(), 42);
+    }
+    EXPECT_THROW(target.loadFromFile(dir.filePath(QStringLiteral("nao-existe.xml"))), DataSetError);
+}
+
+TEST(DataPacket, SaveToFileAndAppendData)
+{
+    ClientDataSet cds;
+    cds.fieldDefs().add(QStringLiteral("ID"), FieldType::Integer);
+    cds.fieldDefs().add(QStringLiteral("NOME"), FieldType::String, 10);
+    cds.createDataSet();
+    cds.appendRecord({1, "um"});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.xml"));
+    cds.saveToFile(path);
+    ClientDataSet other;
+    other.loadFromFile(path);
+    other.appendData(cds.data());
+    EXPECT_EQ(other.recordCount(), 2);
+    EXPECT_EQ(other.changeCount(), 1); // the loaded insert; appended rows are unchanged
+
+    ClientDataSet alien;
+    alien.fieldDefs().add(QStringLiteral("ID"), FieldType::String, 3);
+    alien.createDataSet();
+    alien.appendRecord({"x"});
+    EXPECT_THROW(other.appendData(alien.data()), DataSetError);
+    EXPECT_EQ(other.recordCount(), 2);
+}
+
+TEST(DataPacket, ControlCharactersAreLeftOutOfTheFile)
+{
+    ClientDataSet cds;
+    cds.fieldDefs().add(QStringLiteral("T"), FieldType::String, 10);
+    cds.createDataSet();
+    cds.appendRecord({QStringLiteral("a\x01" "b\x1F" "c")});
+    ClientDataSet back;
+    back.loadFromXml(cds.saveToXml());
+    back.first();
+    EXPECT_EQ(back.fieldByName(QStringLiteral("T")).asString(), QStringLiteral("abc"));
+}
+
+} // namespace
