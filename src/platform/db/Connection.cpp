@@ -72,6 +72,24 @@ bool isDdlKeyword(const QString &sql)
 
 } // namespace
 
+// Index of the quote that closes the quoted text opening at `start` (a
+// doubled quote stays inside); the last index when it never closes.
+static qsizetype quotedEnd(const QString &text, qsizetype start)
+{
+    const QChar q = text[start];
+    const qsizetype n = text.size();
+    for (qsizetype i = start + 1; i < n; ++i) {
+        if (text[i] != q)
+            continue;
+        if (i + 1 < n && text[i + 1] == q) {
+            ++i;
+            continue;
+        }
+        return i;
+    }
+    return n - 1;
+}
+
 // ---------------------------------------------------------------------------
 // Named parameters: ":NAME" outside quotes and comments becomes "?".
 
@@ -93,19 +111,9 @@ static ParsedSql parseParams(const QString &sql)
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = sql[i];
         if (c == u'\'' || c == u'"') {
-            const qsizetype start = i;
-            ++i;
-            while (i < n) {
-                if (sql[i] == c) {
-                    if (i + 1 < n && sql[i + 1] == c) {
-                        i += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++i;
-            }
-            out.text += QStringView(sql).mid(start, i - start + 1);
+            const qsizetype end = quotedEnd(sql, i);
+            out.text += QStringView(sql).mid(i, end - i + 1);
+            i = end;
             continue;
         }
         if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
@@ -1207,18 +1215,9 @@ QStringList Connection::splitScript(const QString &script)
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = script[i];
         if (c == u'\'' || c == u'"') {
-            const qsizetype start = i++;
-            while (i < n) {
-                if (script[i] == c) {
-                    if (i + 1 < n && script[i + 1] == c) {
-                        i += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++i;
-            }
-            cur += QStringView(script).mid(start, i - start + 1);
+            const qsizetype end = quotedEnd(script, i);
+            cur += QStringView(script).mid(i, end - i + 1);
+            i = end;
             continue;
         }
         if (c == u'-' && i + 1 < n && script[i + 1] == u'-') {
