@@ -1,0 +1,48 @@
+#include "platform/report/ReportPreview.h"
+
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportOutput.h"
+
+#include <QPrintDialog>
+
+namespace orb::report {
+
+ReportPreviewDialog::ReportPreviewDialog(Document doc, const QString &caption, QWidget *parent)
+    : QPrinter(QPrinter::HighResolution), QPrintPreviewDialog(static_cast<QPrinter *>(this), parent),
+      m_doc(std::move(doc))
+{
+    printer().setFullPage(true);
+    printer().setPageLayout(m_doc.pageLayout());
+    printer().setDocName(caption);
+    setWindowTitle(caption.isEmpty() ? QStringLiteral("Visualização") : caption);
+    connect(this, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter *p) { printDocument(m_doc, *p); });
+}
+
+void showPreview(Report &report, QWidget *parent)
+{
+    if (report.onPreviewFormCreate)
+        report.onPreviewFormCreate();
+    ReportPreviewDialog dialog(layoutReport(report), report.name, parent);
+    dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
+    dialog.exec();
+}
+
+void printToPrinter(Report &report, QWidget *parent)
+{
+    const Document doc = layoutReport(report);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setPageLayout(doc.pageLayout());
+    printer.setDocName(report.name);
+    if (report.showPrintDialog) {
+        QPrintDialog dialog(&printer, parent);
+        dialog.setOption(QAbstractPrintDialog::PrintToFile, report.allowPrintToFile);
+        dialog.setMinMax(1, doc.pageCount());
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+    }
+    printDocument(doc, printer);
+}
+
+} // namespace orb::report

@@ -1,0 +1,32 @@
+#pragma once
+// The window part of the report engine: the preview, from which the user
+// prints, and the printer with its dialog.
+
+#include "platform/report/Report.h"
+#include "platform/report/ReportDocument.h"
+
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+class QWidget;
+
+namespace orb::report {
+
+// The preview window over a laid-out report; it owns its printer and pages.
+class ReportPreviewDialog : private QPrinter, public QPrintPreviewDialog {
+public:
+    ReportPreviewDialog(Document doc, const QString &caption, QWidget *parent = nullptr);
+    const Document &document() const { return m_doc; }
+    QPrinter &printer() { return *this; }
+
+private:
+    Document m_doc;
+};
+
+// Runs the report's preview hook, lays it out and shows the preview (modal).
+void showPreview(Report &report, QWidget *parent = nullptr);
+// Prints on a printer, through the print dialog when the report asks for it
+// (print to file offered when allowed).
+void printToPrinter(Report &report, QWidget *parent = nullptr);
+
+} // namespace orb::report
