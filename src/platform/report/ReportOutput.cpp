@@ -109,8 +109,8 @@ void writePdf(Report &report, const QString &fileName)
 
 void printDocument(const Document &doc, QPrinter &printer)
 {
-    printer.setFullPage(true);
     printer.setPageLayout(doc.pageLayout());
+    printer.setFullPage(true);
     QPainter painter;
     if (!painter.begin(&printer))
         throw ReportError(QStringLiteral("Não foi possível iniciar a impressão"));

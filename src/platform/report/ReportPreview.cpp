@@ -11,8 +11,8 @@ ReportPreviewDialog::ReportPreviewDialog(Document doc, const QString &caption, Q
     : QPrinter(QPrinter::HighResolution), QPrintPreviewDialog(static_cast<QPrinter *>(this), parent),
       m_doc(std::move(doc))
 {
-    printer().setFullPage(true);
     printer().setPageLayout(m_doc.pageLayout());
+    printer().setFullPage(true); // after the layout, which resets it
     printer().setDocName(caption);
     setWindowTitle(caption.isEmpty() ? QStringLiteral("Visualização") : caption);
     connect(this, &QPrintPreviewDialog::paintRequested, this,
@@ -32,8 +32,8 @@ void printToPrinter(Report &report, QWidget *parent)
 {
     const Document doc = layoutReport(report);
     QPrinter printer(QPrinter::HighResolution);
-    printer.setFullPage(true);
     printer.setPageLayout(doc.pageLayout());
+    printer.setFullPage(true);
     printer.setDocName(report.name);
     if (report.showPrintDialog) {
         QPrintDialog dialog(&printer, parent);
