@@ -9,9 +9,14 @@
 
 #include <QByteArray>
 
+namespace orb::db {
+class Connection;
+}
+
 namespace orb::ds {
 
 class ClientDataSet;
+struct ResolveOptions;
 
 enum class UpdateKind { Modify, Insert, Delete };
 enum class ReconcileAction { Skip, Abort, Merge, Correct, Cancel, Refresh };
@@ -98,8 +103,7 @@ protected:
     bool fetchMore() override;
 
 private:
-    friend class DataSetProvider;
-    friend class Query;
+    friend int resolveUpdates(db::Connection &, DataSet &, const ResolveOptions &, int, ClientDataSet *);
     void openWith(std::shared_ptr<RecordStore> store);
     PacketProvider *m_provider = nullptr;
     QString m_commandText;

@@ -1150,6 +1150,7 @@ void DataSet::post()
     for (auto *l : std::vector<DataLink *>(m_links))
         l->editingChanged();
     notifyDataSetChanged();
+    recordWritten();
     if (afterPost)
         afterPost(*this);
 }
@@ -1208,6 +1209,7 @@ void DataSet::deleteRecord()
     }
     m_store->changed(id);
     m_lostCur = RecordStore::None;
+    recordWritten();
     if (afterDelete)
         afterDelete(*this);
 }

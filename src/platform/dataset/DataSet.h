@@ -33,6 +33,8 @@ public:
     FieldType dataType() const { return m_type; }
     FieldKind fieldKind() const { return m_kind; }
     int index() const { return m_index; }
+    // Slot in the dataset's rows; -1 for calculated and lookup fields.
+    int storeIndex() const { return m_store; }
     int size() const { return m_size; }
     void setSize(int s) { m_size = s; }
     int precision() const { return m_precision; }
@@ -323,6 +325,8 @@ protected:
     virtual void doBeforePost();
     virtual void doOnNewRecord();
     virtual void createFields();
+    // After a row was posted or deleted, before the after-event.
+    virtual void recordWritten() {}
     // Fetch on demand: more rows may come; fetchMore appends a packet and
     // answers whether it brought any.
     virtual bool canFetchMore() const { return false; }

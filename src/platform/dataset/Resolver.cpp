@@ -1,0 +1,309 @@
+#include "platform/dataset/Resolver.h"
+
+#include "platform/db/Connection.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <cstring>
+
+namespace orb::ds {
+
+namespace {
+
+struct Column {
+    Field *field;
+    QString name; // column in the table
+};
+
+struct Change {
+    Change(std::uint32_t i, UpdateKind k) : id(i), kind(k) {}
+    std::uint32_t id;
+    UpdateKind kind;
+    bool failed = false;
+    bool applied = false;
+    QString error;
+    std::vector<std::pair<int, Value>> refreshed; // store slot, value from the database
+};
+
+QString quoted(const QString &name, bool quote)
+{
+    return quote ? u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"' : name;
+}
+
+std::vector<Column> tableColumns(DataSet &ds, const QString &table)
+{
+    std::vector<Column> out;
+    for (int i = 0; i < ds.fieldCount(); ++i) {
+        Field &f = ds.field(i);
+        if (f.fieldKind() != FieldKind::Data || f.storeIndex() < 0)
+            continue;
+        const FieldDef &d = ds.fieldDefs()[f.storeIndex()];
+        QString column = f.fieldName();
+        if (!d.origin.isEmpty()) {
+            const qsizetype dot = d.origin.lastIndexOf(u'.');
+            const QString rel = d.origin.left(dot);
+            // Expressions and columns of joined tables are not written.
+            if (rel.isEmpty() || rel.compare(table, Qt::CaseInsensitive) != 0)
+                continue;
+            column = d.origin.mid(dot + 1);
+        }
+        out.push_back({&f, column});
+    }
+    return out;
+}
+
+QString errorText(const std::exception &e)
+{
+    if (auto *fb = dynamic_cast<const db::FbError *>(&e))
+        return fb->message();
+    if (auto *ds = dynamic_cast<const DataSetError *>(&e))
+        return ds->message();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+QString tableOfSelect(const QString &sql)
+{
+    static const QRegularExpression rx(QStringLiteral("\\bFROM\\s+(\"[^\"]+\"|[A-Za-z0-9_$]+)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = rx.match(sql);
+    if (!m.hasMatch())
+        return QString();
+    QString t = m.captured(1);
+    if (t.startsWith(u'"'))
+        return t.mid(1, t.size() - 2);
+    return t.toUpper();
+}
+
+int resolveUpdates(db::Connection &conn, DataSet &ds, const ResolveOptions &opt, int maxErrors,
+                   ClientDataSet *client)
+{
+    ds.checkBrowseMode();
+    RecordStore &s = *ds.store();
+    std::vector<Change> changes;
+    for (std::uint32_t id = 0; id < s.count(); ++id) {
+        switch (s.status(id)) {
+        case RecStatus::Inserted: changes.push_back({id, UpdateKind::Insert}); break;
+        case RecStatus::Modified: changes.push_back({id, UpdateKind::Modify}); break;
+        case RecStatus::Deleted: changes.push_back({id, UpdateKind::Delete}); break;
+        default: break;
+        }
+    }
+    if (changes.empty())
+        return 0;
+    std::sort(changes.begin(), changes.end(),
+              [&](const Change &a, const Change &b) { return s.changeSeq(a.id) < s.changeSeq(b.id); });
+    if (opt.tableName.isEmpty())
+        throw DataSetError(msg::prefixed(ds.name(), QStringLiteral("Unable to resolve to a table")));
+    const std::vector<Column> cols = tableColumns(ds, opt.tableName);
+    const QString table = quoted(opt.tableName, opt.quoteNames);
+
+    const bool own = !conn.inTransaction();
+    if (own)
+        conn.startTransaction();
+    else
+        conn.execute(QStringLiteral("SAVEPOINT ORB_APPLY"));
+    auto undo = [&] {
+        try {
+            if (own)
+                conn.rollback();
+            else
+                conn.execute(QStringLiteral("ROLLBACK TO SAVEPOINT ORB_APPLY"));
+        } catch (...) {
+        }
+    };
+
+    int errors = 0;
+    QString firstError;
+    bool aborted = false;
+    try {
+        for (Change &c : changes) {
+            const char *cur = s.rec(c.id);
+            const std::uint32_t origId = s.original(c.id);
+            const char *old = origId != RecordStore::None ? s.rec(origId) : cur;
+            UpdateRecord rec;
+            rec.kind = c.kind;
+            for (const Column &col : cols) {
+                rec.fields << col.name;
+                rec.oldValues.push_back(c.kind == UpdateKind::Insert ? Value() : s.get(old, col.field->storeIndex()));
+                rec.newValues.push_back(s.get(cur, col.field->storeIndex()));
+                rec.flags.push_back(col.field->providerFlags());
+            }
+            try {
+                bool appliedByEvent = false;
+                if (opt.beforeUpdateRecord)
+                    opt.beforeUpdateRecord(rec, appliedByEvent);
+                if (appliedByEvent) {
+                    c.applied = true;
+                    continue;
+                }
+                db::Params params;
+                QString sql;
+                auto bind = [&](const Value &v) {
+                    const QString name = QStringLiteral("P%1").arg(params.size());
+                    params.push_back({name, v});
+                    return u':' + name;
+                };
+                auto where = [&]() {
+                    QStringList conds;
+                    for (std::size_t i = 0; i < cols.size(); ++i) {
+                        const ProviderFlags f = rec.flags[i];
+                        const FieldType t = cols[i].field->dataType();
+                        bool use = false;
+                        switch (opt.updateMode) {
+                        case UpdateMode::WhereKeyOnly: use = f & pfInKey; break;
+                        case UpdateMode::WhereAll: use = (f & (pfInWhere | pfInKey)) && !isBlobType(t); break;
+                        case UpdateMode::WhereChanged:
+                            use = (f & pfInKey)
+                                || ((f & pfInWhere) && !isBlobType(t) && !(rec.oldValues[i] == rec.newValues[i]));
+                            break;
+                        }
+                        if (!use)
+                            continue;
+                        const QString n = quoted(cols[i].name, opt.quoteNames);
+                        conds << (rec.oldValues[i].isNull() ? n + QStringLiteral(" IS NULL")
+                                                            : n + QStringLiteral(" = ") + bind(rec.oldValues[i]));
+                    }
+                    if (conds.isEmpty())
+                        throw DataSetError(msg::noKey());
+                    return conds.join(QStringLiteral(" AND "));
+                };
+                QStringList returning;
+                std::vector<int> returningSlots;
+                if (c.kind == UpdateKind::Insert) {
+                    QStringList names, values;
+                    for (std::size_t i = 0; i < cols.size(); ++i) {
+                        if (!(rec.flags[i] & pfInUpdate) || rec.newValues[i].isNull())
+                            continue;
+                        names << quoted(cols[i].name, opt.quoteNames);
+                        values << bind(rec.newValues[i]);
+                    }
+                    sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                              .arg(table, names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+                    if (names.isEmpty())
+                        sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
+                    if (opt.refreshInserted) {
+                        for (std::size_t i = 0; i < cols.size(); ++i) {
+                            if (isBlobType(cols[i].field->dataType()))
+                                continue;
+                            returning << quoted(cols[i].name, opt.quoteNames);
+                            returningSlots.push_back(cols[i].field->storeIndex());
+                        }
+                        if (!returning.isEmpty())
+                            sql += QStringLiteral(" RETURNING ") + returning.join(QStringLiteral(", "));
+                    }
+                } else if (c.kind == UpdateKind::Modify) {
+                    QStringList sets;
+                    for (std::size_t i = 0; i < cols.size(); ++i)
+                        if ((rec.flags[i] & pfInUpdate) && !(rec.oldValues[i] == rec.newValues[i]))
+                            sets << quoted(cols[i].name, opt.quoteNames) + QStringLiteral(" = ") + bind(rec.newValues[i]);
+                    if (sets.isEmpty()) {
+                        c.applied = true;
+                        continue;
+                    }
+                    sql = QStringLiteral("UPDATE %1 SET %2 WHERE ").arg(table, sets.join(QStringLiteral(", ")));
+                    sql += where();
+                } else {
+                    sql = QStringLiteral("DELETE FROM %1 WHERE ").arg(table) + where();
+                }
+                auto stmt = conn.prepare(sql);
+                stmt->setParams(params);
+                const int affected = stmt->execute();
+                if (!returning.isEmpty()) {
+                    const auto &out = stmt->outputRow();
+                    for (std::size_t i = 0; i < returningSlots.size() && i < out.size(); ++i)
+                        c.refreshed.push_back({returningSlots[i], out[i]});
+                } else if (c.kind != UpdateKind::Insert && affected == 0) {
+                    throw DataSetError(msg::recordChanged());
+                }
+                c.applied = true;
+            } catch (const std::exception &e) {
+                DataSetError err(errorText(e));
+                ResolverResponse response = ResolverResponse::Skip;
+                if (opt.onUpdateError)
+                    opt.onUpdateError(err, c.kind, response);
+                if (response == ResolverResponse::Ignore) {
+                    c.applied = true;
+                    continue;
+                }
+                c.failed = true;
+                c.error = err.message();
+                if (firstError.isEmpty())
+                    firstError = err.message();
+                ++errors;
+                if (response == ResolverResponse::Abort) {
+                    aborted = true;
+                    break;
+                }
+                if (maxErrors >= 0 && errors > maxErrors)
+                    break;
+            }
+        }
+    } catch (...) {
+        undo();
+        throw;
+    }
+
+    if (aborted || (maxErrors >= 0 && errors > maxErrors)) {
+        undo();
+        throw DataSetError(firstError);
+    }
+    try {
+        if (own)
+            conn.commit();
+        else
+            conn.execute(QStringLiteral("RELEASE SAVEPOINT ORB_APPLY"));
+    } catch (...) {
+        undo();
+        throw;
+    }
+
+    // What was written leaves the change log, with the database's values.
+    for (Change &c : changes) {
+        if (!c.applied)
+            continue;
+        for (const auto &[slot, v] : c.refreshed)
+            s.set(s.rec(c.id), slot, v);
+        const std::uint32_t orig = s.original(c.id);
+        if (orig != RecordStore::None)
+            s.setStatus(orig, RecStatus::Free);
+        s.setOriginal(c.id, RecordStore::None);
+        s.setStatus(c.id, c.kind == UpdateKind::Delete ? RecStatus::Free : RecStatus::Unmodified);
+        s.clearChanged(c.id);
+    }
+    s.reset();
+
+    if (client) {
+        bool stop = false;
+        for (Change &c : changes) {
+            if (!c.failed || stop)
+                continue;
+            client->m_rowErrors.insert(c.id, c.error);
+            if (!client->onReconcileError)
+                continue;
+            DataSetError err(c.error);
+            ReconcileAction action = ReconcileAction::Skip;
+            client->onReconcileError(*client, err, c.kind, action);
+            if (action == ReconcileAction::Abort) {
+                stop = true;
+            } else if (action == ReconcileAction::Cancel || action == ReconcileAction::Merge) {
+                const std::uint32_t orig = s.original(c.id);
+                if (action == ReconcileAction::Cancel && orig != RecordStore::None)
+                    std::memcpy(s.rec(c.id), s.rec(orig), s.recordSize());
+                if (orig != RecordStore::None)
+                    s.setStatus(orig, RecStatus::Free);
+                s.setOriginal(c.id, RecordStore::None);
+                const bool gone = (action == ReconcileAction::Cancel && c.kind == UpdateKind::Insert)
+                    || (action == ReconcileAction::Merge && c.kind == UpdateKind::Delete);
+                s.setStatus(c.id, gone ? RecStatus::Free : RecStatus::Unmodified);
+                s.clearChanged(c.id);
+                client->m_rowErrors.remove(c.id);
+            }
+        }
+        s.reset();
+    }
+    return errors;
+}
+
+} // namespace orb::ds
