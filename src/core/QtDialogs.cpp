@@ -1,0 +1,185 @@
+#include "core/QtDialogs.h"
+
+#include "components/TEvGauge.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+struct ButtonInfo {
+    MsgButton button;
+    QMessageBox::ButtonRole role;
+    const char16_t *label;
+};
+
+// The standard order, with the Portuguese labels.
+constexpr ButtonInfo kButtons[] = {
+    {mbYes, QMessageBox::YesRole, u"&Sim"},
+    {mbNo, QMessageBox::NoRole, u"&Não"},
+    {mbOK, QMessageBox::AcceptRole, u"OK"},
+    {mbCancel, QMessageBox::RejectRole, u"Cancelar"},
+    {mbAbort, QMessageBox::RejectRole, u"&Anular"},
+    {mbRetry, QMessageBox::AcceptRole, u"&Repetir"},
+    {mbIgnore, QMessageBox::AcceptRole, u"&Ignorar"},
+    {mbAll, QMessageBox::YesRole, u"&Todos"},
+    {mbNoToAll, QMessageBox::NoRole, u"N&ão para todos"},
+    {mbYesToAll, QMessageBox::YesRole, u"Sim para &todos"},
+    {mbHelp, QMessageBox::HelpRole, u"Aj&uda"},
+    {mbClose, QMessageBox::RejectRole, u"&Fechar"},
+};
+
+QString standardCaption(const DialogMessage &m)
+{
+    if (m.style == MsgStyle::Plain)
+        return QCoreApplication::applicationName();
+    switch (m.icon) {
+    case MsgIcon::Warning: return QStringLiteral("Aviso");
+    case MsgIcon::Error: return QStringLiteral("Erro");
+    case MsgIcon::Information: return QStringLiteral("Informação");
+    case MsgIcon::Question: return QStringLiteral("Confirmação");
+    case MsgIcon::None: break;
+    }
+    return QCoreApplication::applicationName();
+}
+
+QMessageBox::Icon qtIcon(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::Error: return QMessageBox::Critical;
+    case MsgIcon::Warning: return QMessageBox::Warning;
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::Question: return QMessageBox::Question;
+    case MsgIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+class WaitWindow : public PleaseWait {
+public:
+    explicit WaitWindow(const QString &message)
+    {
+        m_form = new QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool);
+        m_form->setObjectName(QStringLiteral("frmAguardeVista"));
+        m_form->setAttribute(Qt::WA_DeleteOnClose);
+        m_form->setFixedSize(187, 45);
+        m_form->setWindowOpacity(220.0 / 255.0);
+        auto *layout = new QVBoxLayout(m_form);
+        layout->setContentsMargins(4, 2, 4, 0);
+        layout->setSpacing(1);
+        auto *title = new QLabel(QStringLiteral("Aguarde..."), m_form);
+        m_line = new QLabel(message, m_form);
+        m_line->setObjectName(QStringLiteral("Lmens1"));
+        m_gauge = new orb::TEvGauge(m_form);
+        m_gauge->setObjectName(QStringLiteral("PROGRESS"));
+        m_gauge->setGaugeStyle(orb::TEvGauge::gsBar);
+        m_gauge->setBevelStyle(orb::TEvGauge::bvNone);
+        m_gauge->setBoxColor(QColor(0x80, 0xFF, 0x00));
+        m_gauge->setColor(Qt::black);
+        m_gauge->setMaxValue(1);
+        m_gauge->setProgress(0);
+        m_gauge->setFixedHeight(2);
+        m_gauge->setVisible(false);
+        layout->addWidget(title);
+        layout->addWidget(m_line);
+        layout->addStretch();
+        layout->addWidget(m_gauge);
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            m_form->move(screen->geometry().center() - m_form->rect().center());
+        m_form->show();
+        QCoreApplication::processEvents();
+    }
+    ~WaitWindow() override { m_form->close(); }
+    void setMessage(const QString &text) override
+    {
+        m_line->setText(text);
+        QCoreApplication::processEvents();
+    }
+    void setMaximum(int maximum) override
+    {
+        m_gauge->setMaxValue(maximum);
+        m_gauge->setVisible(maximum != 1);
+    }
+    void setProgress(int progress) override { m_gauge->setProgress(progress); }
+
+private:
+    QWidget *m_form;
+    QLabel *m_line;
+    orb::TEvGauge *m_gauge;
+};
+
+} // namespace
+
+QWidget *QtDialogs::applicationWindow()
+{
+    if (QWidget *w = QApplication::activeWindow())
+        return w;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == u"FrmPrincipalQZ")
+            return w;
+    return nullptr;
+}
+
+QString QtDialogs::displayText(const QString &text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}
+
+MsgButton QtDialogs::show(const DialogMessage &m)
+{
+    QMessageBox box(m.owner == MsgOwner::Application ? applicationWindow() : nullptr);
+    box.setWindowTitle(m.caption.isEmpty() ? standardCaption(m) : m.caption);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(displayText(m.text));
+    box.setIcon(qtIcon(m.icon));
+    std::vector<std::pair<QAbstractButton *, MsgButton>> made;
+    const MsgButtons buttons = m.buttons ? m.buttons : MsgButtons(mbOK);
+    for (const auto &info : kButtons) {
+        if (!(buttons & info.button))
+            continue;
+        QPushButton *b = box.addButton(QString::fromUtf16(info.label), info.role);
+        made.emplace_back(b, info.button);
+        if (info.button == m.defaultButton)
+            box.setDefaultButton(b);
+        if (info.button == mbCancel || (info.button == mbNo && !(buttons & mbCancel)))
+            box.setEscapeButton(b);
+    }
+    box.exec();
+    for (const auto &[widget, button] : made)
+        if (box.clickedButton() == widget)
+            return button;
+    return mbNone;
+}
+
+std::optional<QString> QtDialogs::inputText(const QString &caption, const QString &prompt,
+                                            const QString &value)
+{
+    QInputDialog dialog(applicationWindow());
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(value);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Cancelar"));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
+std::unique_ptr<PleaseWait> QtDialogs::pleaseWait(const QString &message)
+{
+    return std::make_unique<WaitWindow>(message);
+}
+
+void QtDialogs::processEvents()
+{
+    QCoreApplication::processEvents();
+}

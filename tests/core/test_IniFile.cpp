@@ -1,0 +1,137 @@
+#include "ImprimeQt.h"
+#include "core/IniFile.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Ini : public ::testing::Test {
+protected:
+    QTemporaryDir tmp;
+    QString arquivo() const { return tmp.filePath(QStringLiteral("NUVE.INI")); }
+    void grava(const QByteArray &bytes, const QString &nome = QStringLiteral("NUVE.INI"))
+    {
+        QFile f(tmp.filePath(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray conteudo() const
+    {
+        QFile f(arquivo());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_F(Ini, ReadsAsTheWindowsReaderDoes)
+{
+    grava("; comentario\r\n"
+          "Solta=fora de secao\r\n"
+          "[Nuve]\r\n"
+          "  Ano = 2025  \r\n"
+          "Servidor=\"srv com aspas\"\r\n"
+          "Citado='x'\r\n"
+          ";Ano=1999\r\n"
+          "ano=2024\r\n"
+          "Vazio=\r\n"
+          "Numero=12x\r\n"
+          "[ANALYTICS]\n"
+          "cidade=Um\n"
+          "[nuve]\r\n"
+          "Ano=1800\r\n");
+    const IniFile ini(arquivo());
+    EXPECT_EQ(ini.readString(QStringLiteral("NUVE"), QStringLiteral("ANO")), QStringLiteral("2025"));
+    EXPECT_EQ(ini.readString(QStringLiteral("nuve"), QStringLiteral("servidor")), QStringLiteral("srv com aspas"));
+    EXPECT_EQ(ini.readString(QStringLiteral("NUVE"), QStringLiteral("Citado")), QStringLiteral("x"));
+    EXPECT_EQ(ini.readString(QStringLiteral("NUVE"), QStringLiteral("Vazio"), QStringLiteral("d")), QString());
+    EXPECT_EQ(ini.readString(QStringLiteral("NUVE"), QStringLiteral("Solta"), QStringLiteral("d")), QStringLiteral("d"));
+    EXPECT_EQ(ini.readString(QStringLiteral("Outra"), QStringLiteral("Ano"), QStringLiteral("d")), QStringLiteral("d"));
+    EXPECT_EQ(ini.readString(QStringLiteral("analytics"), QStringLiteral("CIDADE")), QStringLiteral("Um"));
+    EXPECT_EQ(ini.readInteger(QStringLiteral("NUVE"), QStringLiteral("Ano"), 0), 2025);
+    EXPECT_EQ(ini.readInteger(QStringLiteral("NUVE"), QStringLiteral("Numero"), -7), -7);
+    EXPECT_TRUE(ini.valueExists(QStringLiteral("NUVE"), QStringLiteral("vazio")));
+    EXPECT_FALSE(ini.valueExists(QStringLiteral("NUVE"), QStringLiteral("Solta")));
+    EXPECT_EQ(ini.readSection(QStringLiteral("NUVE")),
+              (QStringList{"Ano", "Servidor", "Citado", "ano", "Vazio", "Numero"}));
+    EXPECT_EQ(ini.readSections(), (QStringList{"Nuve", "ANALYTICS", "nuve"}));
+}
+
+TEST_F(Ini, MissingFileReadsDefaults)
+{
+    const IniFile ini(tmp.filePath(QStringLiteral("nao.ini")));
+    EXPECT_EQ(ini.readString(QStringLiteral("NUVE"), QStringLiteral("Tipo"), QStringLiteral("TERMINAL")), QStringLiteral("TERMINAL"));
+    EXPECT_FALSE(ini.sectionExists(QStringLiteral("NUVE")));
+}
+
+TEST_F(Ini, WriteChangesOneLineAndKeepsTheRest)
+{
+    grava("; configuracao\n[NUVE]\nAno=2024\nServidor=srv\n\n[analytics]\ncidade=Um\n");
+    IniFile ini(arquivo());
+    ini.writeString(QStringLiteral("nuve"), QStringLiteral("ANO"), QStringLiteral("2025"));
+    ini.writeString(QStringLiteral("NUVE"), QStringLiteral("Tipo"), QStringLiteral("TERMINAL"));
+    ini.writeString(QStringLiteral("PCEQZ"), QStringLiteral("MOSTRA_EMP"), QStringLiteral("-1"));
+    EXPECT_EQ(conteudo(), QByteArray("; configuracao\r\n[NUVE]\r\nAno=2025\r\nServidor=srv\r\nTipo=TERMINAL\r\n\r\n"
+                                     "[analytics]\r\ncidade=Um\r\n\r\n[PCEQZ]\r\nMOSTRA_EMP=-1\r\n"));
+    EXPECT_EQ(ini.readString(QStringLiteral("NUVE"), QStringLiteral("ano")), QStringLiteral("2025"));
+    EXPECT_EQ(IniFile(arquivo()).readString(QStringLiteral("pceqz"), QStringLiteral("mostra_emp")), QStringLiteral("-1"));
+
+    ini.deleteKey(QStringLiteral("NUVE"), QStringLiteral("servidor"));
+    ini.eraseSection(QStringLiteral("ANALYTICS"));
+    EXPECT_EQ(conteudo(), QByteArray("; configuracao\r\n[NUVE]\r\nAno=2025\r\nTipo=TERMINAL\r\n\r\n[PCEQZ]\r\nMOSTRA_EMP=-1\r\n"));
+}
+
+TEST_F(Ini, WriteKeepsWhatAnotherProgramWroteMeanwhile)
+{
+    grava("[NUVE]\r\nAno=2025\r\n");
+    IniFile nosso(arquivo());
+    IniFile(arquivo()).writeString(QStringLiteral("analytics"), QStringLiteral("first_open"), QStringLiteral("N"));
+    nosso.writeString(QStringLiteral("NUVE"), QStringLiteral("Tipo"), QStringLiteral("REMOTO"));
+    const IniFile lido(arquivo());
+    EXPECT_EQ(lido.readString(QStringLiteral("analytics"), QStringLiteral("first_open")), QStringLiteral("N"));
+    EXPECT_EQ(lido.readString(QStringLiteral("NUVE"), QStringLiteral("Tipo")), QStringLiteral("REMOTO"));
+}
+
+TEST_F(Ini, TextStaysInTheFilesEncoding)
+{
+    // Windows-1252: "São" and the euro sign.
+    grava("[PATH]\r\nFILETESTE2015=C:\\Coletor S\xe3o\\ValidadorVidude.bat\r\nMoeda=\x80\r\n");
+    IniFile ini(arquivo());
+    EXPECT_EQ(ini.readString(QStringLiteral("PATH"), QStringLiteral("FILETESTE2015")),
+              QStringLiteral("C:\\Coletor São\\ValidadorVidude.bat"));
+    EXPECT_EQ(ini.readString(QStringLiteral("PATH"), QStringLiteral("Moeda")), QStringLiteral("€"));
+    ini.writeString(QStringLiteral("PATH"), QStringLiteral("Outro"), QStringLiteral("Ação"));
+    EXPECT_EQ(conteudo(), QByteArray("[PATH]\r\nFILETESTE2015=C:\\Coletor S\xe3o\\ValidadorVidude.bat\r\nMoeda=\x80\r\n"
+                                     "Outro=A\xe7\xe3o\r\n"));
+
+    grava("[PATH]\r\nX=S\xc3\xa3o\r\n");
+    IniFile utf8(arquivo());
+    EXPECT_EQ(utf8.readString(QStringLiteral("PATH"), QStringLiteral("X")), QStringLiteral("São"));
+    utf8.writeString(QStringLiteral("PATH"), QStringLiteral("Y"), QStringLiteral("é"));
+    EXPECT_EQ(conteudo(), QByteArray("[PATH]\r\nX=S\xc3\xa3o\r\nY=\xc3\xa9\r\n"));
+
+    // A character Windows-1252 lacks is not lost: the file becomes UTF-8.
+    grava("[PATH]\r\n");
+    IniFile(arquivo()).writeString(QStringLiteral("PATH"), QStringLiteral("Z"), QStringLiteral("Ω"));
+    EXPECT_EQ(IniFile(arquivo()).readString(QStringLiteral("PATH"), QStringLiteral("Z")), QStringLiteral("Ω"));
+}
+
+TEST_F(Ini, FileNameWithoutRegardToCase)
+{
+    grava("[PCEQZ]\r\nMOSTRA_EMP=0\r\n", QStringLiteral("orbqzparam.INI"));
+    IniFile ini(tmp.filePath(QStringLiteral("ORBQZPARAM.ini")));
+    EXPECT_EQ(ini.readString(QStringLiteral("PCEQZ"), QStringLiteral("MOSTRA_EMP")), QStringLiteral("0"));
+    ini.writeString(QStringLiteral("PCEQZ"), QStringLiteral("MOSTRA_EMP"), QStringLiteral("-1"));
+    EXPECT_FALSE(QFile::exists(tmp.filePath(QStringLiteral("ORBQZPARAM.ini"))));
+    EXPECT_EQ(IniFile(tmp.filePath(QStringLiteral("orbqzparam.INI"))).readString(QStringLiteral("PCEQZ"), QStringLiteral("MOSTRA_EMP")),
+              QStringLiteral("-1"));
+}
+
+TEST_F(Ini, WriteThatCannotBeSavedRaises)
+{
+    IniFile ini(tmp.filePath(QStringLiteral("nao/existe/NUVE.INI")));
+    EXPECT_THROW(ini.writeString(QStringLiteral("NUVE"), QStringLiteral("Ano"), QStringLiteral("2025")), std::runtime_error);
+}
+
+} // namespace

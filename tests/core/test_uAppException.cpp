@@ -1,0 +1,442 @@
+#include "TestDatabase.h"
+
+#include "ImprimeQt.h"
+#include "core/OrbApplication.h"
+#include "core/ScriptedDialogs.h"
+#include "core/uAppException.h"
+#include "platform/base/Value.h"
+
+#include <QEvent>
+#include <gtest/gtest.h>
+
+using orb::db::FbError;
+namespace gds = orb::db::gds;
+
+namespace {
+
+// The texts of the structure messages, as the translation gives them.
+const QString S1 = QStringLiteral("Atualize a estrutura dos arquivos!!!");
+const QString S2 = QStringLiteral("Como: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da Base de Dados\" !!!");
+const QString S3 = QStringLiteral("Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"DUREDE\" pelo \"ATUALIZADOR AUTOMÁTICO\" ou pela internet no site.");
+const QString S4 = QStringLiteral("Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\" pela internet no site.");
+const QString S5 = QStringLiteral("Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"DUREDE\" pelo atualizador automático ou pela internet no site. ");
+const QString S6 = QStringLiteral("Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"DUREDE\" através do módulo \"atualizador automático via internet\" ou pelo site.");
+
+// A dataset-layer error: the translator learns its class from a classifier.
+struct ErroDataset : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+struct Aborta : std::exception {};
+
+class Traducao : public ::testing::Test {
+protected:
+    ScriptedDialogs d;
+    ScopedDialogs escopo{d};
+    int reconexoes = 0;
+
+    static void SetUpTestSuite()
+    {
+        RegistraClassificadorExcecao([](const std::exception &e) {
+            if (dynamic_cast<const ErroDataset *>(&e))
+                return ClasseExcecao::BancoDados;
+            if (dynamic_cast<const Aborta *>(&e))
+                return ClasseExcecao::Abortar;
+            return ClasseExcecao::Outra;
+        });
+    }
+    void SetUp() override { InstalaTratamentoExcecao(); }
+    void TearDown() override { RemoveServicosTradutor(); }
+
+    void comServicos(std::function<void()> reconecta = {})
+    {
+        ServicosTradutor s;
+        s.parametrosConexao = [] {
+            return QStringList{"DriverID=FB", "Database=srv:/opt/base/ARQ2025/NUVE2025.FDB", "User_Name=orbuser",
+                               "Password=s3cret", "RoleName=RoleName"};
+        };
+        s.usuario = [] { return QStringLiteral("orbuser"); };
+        s.senha = [] { return QStringLiteral("s3cret"); };
+        s.reconecta = reconecta ? reconecta : [this] { ++reconexoes; };
+        DefineServicosTradutor(s);
+    }
+    template <class E> void app(const E &e) { AppException(nullptr, std::make_exception_ptr(e)); }
+    template <class E> void gemeo(const E &e) { TrataExcecaoDm(nullptr, std::make_exception_ptr(e)); }
+};
+
+TEST_F(Traducao, EngineCodesFromTheTable)
+{
+    struct Caso {
+        std::intptr_t codigo;
+        const char *esperado;
+    };
+    const Caso casos[] = {
+        {335544321, "Expressão numérica inválida ou string truncada. Contate Suporte"},
+        {335544346, "Tabelas de Sistema Corrompidas"},
+        {335544402, "Internal ERROR. msg"},
+        {335544415, "Internal ERROR. msg"},
+        {335544451, "A atualização atual conflita com outro processo na rede\rO Registro pode estar sendo atualizado por outro Usuário"},
+        {335544472, "Você não tem Acesso ao Banco de Dados. Erro de Acesso, contate o Administradormsg"},
+        {335544517, "Exceção encontrata no banco de dados. msg"},
+        {335544531, "Voce não pode entrar com um Registro NULO."},
+        {335544676, "Falta de Memória no Servidor Interbase"},
+        {335544756, "Erro deletando Usuário do Servidor Interbase"},
+    };
+    for (const auto &c : casos) {
+        d.clear();
+        app(FbError(QStringLiteral("msg"), {c.codigo, gds::random}));
+        ASSERT_EQ(d.messages().size(), 1u) << c.codigo;
+        EXPECT_EQ(d.last().text, QString::fromUtf8(c.esperado)) << c.codigo;
+        EXPECT_EQ(d.last().caption, QStringLiteral("Atenção"));
+        EXPECT_EQ(d.last().icon, MsgIcon::Information);
+    }
+    // The twin shows the same texts as plain messages.
+    d.clear();
+    gemeo(FbError(QStringLiteral("msg"), {335544346}));
+    EXPECT_EQ(d.last().style, MsgStyle::Plain);
+    EXPECT_EQ(d.last().text, QStringLiteral("Tabelas de Sistema Corrompidas"));
+}
+
+TEST_F(Traducao, CodeOutsideTheTableStillSaysWhatFailed)
+{
+    app(FbError(QStringLiteral("arithmetic exception, numeric overflow"), {335544779}));
+    ASSERT_EQ(d.messages().size(), 1u);
+    EXPECT_TRUE(d.last().text.contains(QStringLiteral("335544779")));
+    EXPECT_TRUE(d.last().text.contains(QStringLiteral("arithmetic exception, numeric overflow")));
+}
+
+TEST_F(Traducao, RealDuplicateKeyAndForeignKeyFromTheEngine)
+{
+    orb::test::TestDatabase db;
+    db.conn().executeScript(QStringLiteral(
+        "CREATE TABLE PAI (ID INTEGER NOT NULL PRIMARY KEY);"
+        "CREATE TABLE FILHO (ID INTEGER NOT NULL PRIMARY KEY, PAI INTEGER CONSTRAINT FK_FILHO_PAI REFERENCES PAI(ID));"
+        "INSERT INTO PAI VALUES (1);"
+        "INSERT INTO FILHO VALUES (10, 1);"));
+    EXPECT_FALSE(ExecutaProtegido([&] { db.conn().execute(QStringLiteral("INSERT INTO PAI VALUES (1)")); }));
+    EXPECT_FALSE(ExecutaProtegido([&] { db.conn().execute(QStringLiteral("DELETE FROM PAI WHERE ID = 1")); }));
+    EXPECT_EQ(d.texts(), (QStringList{"Chave Primária já existente. Regitro não pode ser duplicado",
+                                      "Este registro não pode ser excluído porque\rExistem outros que dependem dele e que não foram excluídos"}));
+}
+
+TEST_F(Traducao, LostConnectionReconnectsShowingTheMaskedParameters)
+{
+    comServicos();
+    const FbError perdida(QStringLiteral("Unable to complete network request to host \"srv\".\nError writing data to the connection."),
+                          {gds::network_error, gds::net_write_err});
+    ASSERT_EQ(perdida.kind(), FbError::Kind::ConnectionLost);
+    app(perdida);
+    ASSERT_EQ(d.messages().size(), 2u);
+    EXPECT_EQ(d.messages()[0].text, QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!") + perdida.message());
+    EXPECT_EQ(d.messages()[1].text, QStringLiteral("DriverID=FB\rDatabase=srv:/opt/base/ARQ2025/NUVE2025.FDB\r"
+                                                   "User_Name=***********\rPassword=***********\rRoleName=RoleName"));
+    EXPECT_EQ(reconexoes, 1);
+
+    // The twin reconnects without the list.
+    d.clear();
+    gemeo(perdida);
+    EXPECT_EQ(d.texts(), QStringList{QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!") + perdida.message()});
+    EXPECT_EQ(d.last().style, MsgStyle::Plain);
+    EXPECT_EQ(reconexoes, 2);
+
+    // Without the central module there is nothing to reopen.
+    RemoveServicosTradutor();
+    d.clear();
+    app(perdida);
+    EXPECT_EQ(d.messages().size(), 1u);
+}
+
+TEST_F(Traducao, FailedReconnectIsShownOnceAndNothingEscapes)
+{
+    comServicos([] { throw FbError(QStringLiteral("I/O error for file \"/x.fdb\" (user orbuser)"), {gds::io_error}); });
+    app(FbError(QStringLiteral("connection shutdown"), {gds::att_shutdown}));
+    ASSERT_EQ(d.messages().size(), 3u);
+    EXPECT_TRUE(d.last().text.startsWith(QStringLiteral("O seguinte erro ocorreu...\rErro:I/O error")));
+    EXPECT_FALSE(d.last().text.contains(QStringLiteral("orbuser")));
+}
+
+struct CasoCadeia {
+    const char *mensagem;
+    QString esperado;
+    QString titulo = QStringLiteral("Atenção");
+    MsgIcon icone = MsgIcon::Information;
+};
+
+TEST_F(Traducao, DatabaseChainEachPatternToItsBox)
+{
+    const CasoCadeia casos[] = {
+        {"cdsX: Field 'CODIGO' not found",
+         QStringLiteral("O Campo \"CODIGO\" não foi encontrado na tabela cdsX!! \r") + S1 + u'\r' + S2 + QStringLiteral("\r\r") + S3,
+         QStringLiteral("ERRO DE ESTRUTURA")},
+        {"cdsX: Field 'VALOR' is not of the expected type",
+         QStringLiteral("O Tipo do Campo \"VALOR\" foi modificado !!  \r") + S1
+             + QStringLiteral("\rEntre no \"Módulo Principal\"- Menu \"Utilitarios\"-\"Correção da Base de Dados\" - \"Correção da Estrutura\"!!!\r\r") + S4,
+         QStringLiteral("ERRO DE ESTRUTURA")},
+        {"Key violation", QStringLiteral("Não foi possível inserir este Registro. Violação de Chave!!"), QStringLiteral("Atenção"), MsgIcon::Warning},
+        {"Key violation.", QStringLiteral("Violação de chave primária! Código já existe! Verifique! \rKey violation.")},
+        {"Master has detail records. Cannot delete or modify.",
+         QStringLiteral("Não é possivel deletar este registro.\rEstá sendo utilizado em outro(s) cadastro(s).\r\rVerifique e tente novamente...")},
+        {"'31/02/2025' is not a valid date", QStringLiteral("Data inválida, favor redigitá-la.")},
+        {"Field 'NOME' must have a value", QStringLiteral("O Campo 'NOME' deve ser preenchido!!")},
+        {"Record locked by another user. Table: X",
+         QStringLiteral("Acesso ao registro foi negado.\r\rO mesmo esta em uso por outro usuário.\r\rVerifique, ou tente mais tarde.")},
+        {"Record/Key deleted", QStringLiteral("Este registro foi excluído por outro usuário!!")},
+        {"Field value required. Field: NOME", QStringLiteral("O Campo NOME deve ser preenchido!!")},
+        {"Cannot perform this operation on a closed dataset", QStringLiteral("Um Arquivo utilizado por esta janela não está Aberto!!")},
+        {"There is no default printer currently selected", QStringLiteral("ATENÇÃO! Não existe impressora instala ou definida como padrão.")},
+        {"Table does not exist. File: CLIENTES.DB", QStringLiteral("O Arquivo não existe. -> CLIENTES.DB")},
+        {"Dataset not in edit or insert mode", QStringLiteral("O Arquivo não está em modo edição ou inserção!!")},
+        {"Cannot focus a disabled or invisible window", QStringLiteral("Não é possível focar uma janela invisível ou inexistente!!")},
+        {"Cannot perform this operation on an empty dataset", QStringLiteral("Operação inválida em uma tabela vazia!!")},
+        {"Circular datalinks are not allowed", QStringLiteral("Ocorreu um Circular Datalink!!")},
+        {"'1,2,3' is not a valid floating point value", QStringLiteral("Número inválido favor redigitá-lo!")},
+        {"Invalid input value.  Use escape key to abandon changes",
+         QStringLiteral("Conteúdo do campo informado Inválido!! Após [Ok], Pressione [Esc] para retornar o conteúdo anterior")},
+        {"5 is not a valid value for field 'PercPerda'. The allowed range is 0 to 100",
+         QStringLiteral("O Valor Informado de: <5%> é Inválido!!  O Valor do Campo  <Percentual da Perda>  deve estar entre  <0>  e  <100%>")},
+        {"150 is not a valid value for field 'PercConsumo'. The allowed range is 0 to 100",
+         QStringLiteral("O Valor Informado de: <150%> é Inválido!!  O Valor do Campo  <Percentual de Consumo>  deve estar entre  <0>  e  <100%>")},
+        // A field's name holding "to" does not cut the minimum short.
+        {"-1 is not a valid value for field 'CustoTotal'. The allowed range is 0 to 10",
+         QStringLiteral("O Valor Informado de: <-1%> é Inválido!!  O Valor do Campo  <CustoTotal>  deve estar entre  <0>  e  <10%>")},
+        {"Column unknown XYZ", QStringLiteral("Column unknown XYZ")},
+        {"Something else went wrong", QStringLiteral("Something else went wrong")},
+    };
+    for (const auto &c : casos) {
+        d.clear();
+        app(ErroDataset(c.mensagem));
+        ASSERT_EQ(d.messages().size(), 1u) << c.mensagem;
+        EXPECT_EQ(d.last().text, c.esperado) << c.mensagem;
+        EXPECT_EQ(d.last().caption, c.titulo) << c.mensagem;
+        EXPECT_EQ(d.last().icon, c.icone) << c.mensagem;
+        EXPECT_EQ(d.last().style, MsgStyle::Box) << c.mensagem;
+    }
+    d.clear();
+    app(ErroDataset(""));
+    EXPECT_TRUE(d.messages().empty());
+}
+
+TEST_F(Traducao, TwinShowsTheChainAsInformationDialogs)
+{
+    gemeo(ErroDataset("Key violation"));
+    EXPECT_EQ(d.last().style, MsgStyle::Dialog);
+    EXPECT_EQ(d.last().icon, MsgIcon::Information);
+    EXPECT_EQ(d.last().text, QStringLiteral("Não foi possível inserir este Registro. Violação de Chave!!"));
+    // Structure boxes stay boxes, with the download page named.
+    gemeo(ErroDataset("cdsX: Field 'CODIGO' not found"));
+    EXPECT_EQ(d.last().caption, QStringLiteral("ERRO DE ESTRUTURA"));
+    EXPECT_TRUE(d.last().text.endsWith(QStringLiteral("ou pela internet no site do fabricante.")));
+    // The twin's chain knows unknown columns.
+    gemeo(ErroDataset("Column unknown VALOR2\nAt line 1"));
+    EXPECT_EQ(d.last().text, QStringLiteral("O Campo \"VALOR2\" não foi encontrado na tabela !! \r") + S1 + u'\r' + S2
+                                 + QStringLiteral("\r\rCaso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"DUREDE\" através do módulo \"atualizador automático via internet\" ou pelo site do fabricante."));
+}
+
+TEST_F(Traducao, ConversionProgramAndOtherErrors)
+{
+    const QString conversao = QStringLiteral("Data ou Número Inválido.\r Verifique se os dados digitados estão dentro da faixa permitida! O seguinte Erro Ocorreu:");
+    const QString violacao = QStringLiteral("Erro de violação de compartilhamento de Memória.\rErro interno da aplicação.Anote o módulo que você está operando\r e contate seu representante...");
+    app(orb::ConversionError("'20x5' is not a valid integer value"));
+    app(orb::DecimalError("'1,2,3' is not a number"));
+    app(std::out_of_range("vector::_M_range_check"));
+    app(std::runtime_error("Table unknown\nCLIENTES\nAt line 1, column 15"));
+    app(std::runtime_error("Column unknown\nVALOR2"));
+    app(std::runtime_error("boom"));
+    EXPECT_EQ(d.texts(),
+              (QStringList{conversao + QStringLiteral("'20x5' is not a valid integer value"),
+                           conversao + QStringLiteral("'1,2,3' is not a number"),
+                           violacao + QStringLiteral("\r\rvector::_M_range_check"),
+                           QStringLiteral("A Tabela \"CLIENTES\" não foi encontrada no banco de dados !! \r") + S1 + u'\r' + S2 + QStringLiteral("\r\r") + S5,
+                           QStringLiteral("O Campo \"VALOR2\" não foi encontrado na tabela !! \r") + S1 + u'\r' + S2 + QStringLiteral("\r\r") + S6,
+                           QStringLiteral("O seguinte erro ocorreu...\rErro:boom")}));
+    d.clear();
+    gemeo(std::out_of_range("x"));
+    gemeo(std::runtime_error("boom"));
+    EXPECT_EQ(d.texts(), (QStringList{violacao, QStringLiteral("O seguinte erro ocorreu.\rErro:boom")}));
+    EXPECT_EQ(d.last().style, MsgStyle::Plain);
+}
+
+TEST_F(Traducao, UnableToCompleteOutsideTheDatabaseLayer)
+{
+    comServicos();
+    app(std::runtime_error("Unable to complete network request to host \"srv\"."));
+    EXPECT_EQ(d.messages().size(), 2u);
+    EXPECT_EQ(reconexoes, 1);
+    d.clear();
+    gemeo(std::runtime_error("Unable to complete network request to host \"srv\"."));
+    EXPECT_EQ(d.texts(), QStringList{QStringLiteral("O seguinte erro ocorreu.\rErro:Unable to complete network request to host \"srv\".")});
+    EXPECT_EQ(reconexoes, 1);
+}
+
+TEST_F(Traducao, LayerErrorsWithoutEngineCode)
+{
+    app(FbError(QStringLiteral("Cannot load vendor library: wrong ARCHITECTURE")));
+    EXPECT_EQ(d.last().icon, MsgIcon::Error);
+    EXPECT_EQ(d.last().text, QStringLiteral("DLL de conexão “FBCLIENT.DLL” do Firebird instalado no servidor deve ser de mesma versão e 32 bits (x86).\r\r"
+                                            "Cannot load vendor library: wrong ARCHITECTURE"));
+    app(FbError(QStringLiteral("libfbclient.so.2 não foi encontrada"), {}, 0, FbError::Kind::ClientMissing));
+    EXPECT_EQ(d.last().text, QStringLiteral("libfbclient.so.2 não foi encontrada"));
+}
+
+TEST_F(Traducao, SilentStopAndUnknownThrows)
+{
+    app(Aborta());
+    EXPECT_TRUE(d.messages().empty());
+    AppException(nullptr, std::make_exception_ptr(42));
+    EXPECT_EQ(d.texts(), QStringList{QStringLiteral("O seguinte erro ocorreu...\rErro:erro desconhecido")});
+}
+
+TEST_F(Traducao, TheLastAssignedHandlerIsInForce)
+{
+    DefineTratadorExcecao(TrataExcecaoDm);
+    TrataExcecao(nullptr, std::make_exception_ptr(std::runtime_error("x")));
+    EXPECT_EQ(d.last().style, MsgStyle::Plain);
+    InstalaTratamentoExcecao();
+    TrataExcecao(nullptr, std::make_exception_ptr(std::runtime_error("x")));
+    EXPECT_EQ(d.last().style, MsgStyle::Box);
+    EXPECT_TRUE(ExecutaProtegido([] {}));
+}
+
+// An event handler that raises: the application's delivery hands it over.
+class Explosivo : public QObject {
+public:
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::User)
+            throw orb::ConversionError("'x' is not a valid date");
+        return QObject::event(e);
+    }
+};
+
+TEST_F(Traducao, EventDeliveryRoutesWhatAHandlerRaises)
+{
+    Explosivo alvo;
+    QEvent evento(QEvent::User);
+    EXPECT_FALSE(OrbApplication::guarded(&alvo, [&] { return QCoreApplication::sendEvent(&alvo, &evento); }));
+    ASSERT_EQ(d.messages().size(), 1u);
+    EXPECT_TRUE(d.last().text.endsWith(QStringLiteral("'x' is not a valid date")));
+}
+
+class ErroBanco : public Traducao {};
+
+TEST_F(ErroBanco, IndependentChecksEachShowTheirBox)
+{
+    const QString fk = QStringLiteral("violation of FOREIGN KEY constraint \"FK_ITEM_PEDIDO\" on table \"ITEM\"");
+    EXPECT_TRUE(TrataErroBanco(fk));
+    ASSERT_EQ(d.messages().size(), 1u);
+    EXPECT_EQ(d.last().text, QStringLiteral("Atenção!!! \r\rExistem Registros que dependem do Registro que você está tentando alterar ou excluir...\rA Operação será cancelada.\r\r Erro de chave estrangeira:\nFK_ITEM_PEDIDO\""));
+    EXPECT_EQ(d.last().caption, QStringLiteral("Erro"));
+    EXPECT_EQ(d.last().icon, MsgIcon::Error);
+    EXPECT_EQ(d.last().owner, MsgOwner::None);
+    EXPECT_EQ(d.processEventsCalls(), 1);
+
+    d.clear();
+    const QString ambos = QStringLiteral("FK_A and pk_b");
+    TrataErroBanco(ambos);
+    ASSERT_EQ(d.messages().size(), 2u);
+    EXPECT_EQ(d.messages()[1].text, QStringLiteral("Atenção!!! \r\rViolação de Chave Primária! Registro já Existe...\r\rA Operação será cancelada.\rFK_A AND PK_B"));
+    EXPECT_EQ(d.messages()[0].text, QStringLiteral("Atenção!!! \r\rExistem Registros que dependem do Registro que você está tentando alterar ou excluir...\rA Operação será cancelada.\r\r Erro de chave estrangeira:\nFK_A and pk_b"));
+
+    d.clear();
+    TrataErroBanco(QStringLiteral("nada conhecido"));
+    EXPECT_EQ(d.texts(), QStringList{QStringLiteral("Ocorreram Problemas...\rnada conhecido")});
+}
+
+TEST_F(ErroBanco, TheOtherChecks)
+{
+    struct Caso {
+        const char *texto;
+        QString esperado;
+        QString titulo = QStringLiteral("Erro");
+    };
+    const Caso casos[] = {
+        {"lock conflict: deadlock",
+         QStringLiteral("Ocorreram Problemas com conflito de transação! \r\rTente novamente! Se persistir o problema entre em contato com seu representante ou suporte técnico, informando o problema abaixo.\r\rDescrição do problema: \rlock conflict: deadlock"),
+         QStringLiteral("Atenção")},
+        {"Operation violates CHECK constraint VALOR_MENOR_ANULADO on view",
+         QStringLiteral("Atenção!!! \r\rErro de checagem! Com essa alteração o valor poderá ficar negativo devido já existir uma anulação! \rA Operação será cancelada.\r\r Checagem:\nVALOR_MENOR_ANULADO on view")},
+        {"attempt to store duplicate value in unique index \"X\"",
+         QStringLiteral("Atenção!!! \r\rViolação de Chave Primária! Registro já Existe...\r\rA Operação será cancelada.\rATTEMPT TO STORE DUPLICATE VALUE IN UNIQUE INDEX \"X\"")},
+        {"Field 'NOME' must have a value", QStringLiteral("Atenção!!! \r\rCampo de Preenchimento Obrigatório!!!\r\rFavor Informar um Valor")},
+        {"Column unknown\nA.X",
+         QStringLiteral("Atenção!!! \r\rCampo não encontrado na Tabela do Banco de Dados...\rEfetuar Atualização do DUREDE...\r\rPode ser Necessário Atualizar o Banco do Exercicio Anterior\r\rErro Campo Não Encontrado:COLUMN UNKNOWN\nA.X")},
+    };
+    for (const auto &c : casos) {
+        d.clear();
+        TrataErroBanco(QString::fromUtf8(c.texto));
+        ASSERT_EQ(d.messages().size(), 1u) << c.texto;
+        EXPECT_EQ(d.last().text, c.esperado) << c.texto;
+        EXPECT_EQ(d.last().caption, c.titulo) << c.texto;
+    }
+}
+
+// Checks that read the year's database on a connection of their own.
+class ErroBancoComBanco : public Traducao {
+protected:
+    orb::test::TestDatabase db;
+    QString filtro;
+    void SetUp() override
+    {
+        Traducao::SetUp();
+        db.conn().executeScript(QStringLiteral(
+            "CREATE TABLE CONFIG_NUVE (DB INTEGER, MODULO VARCHAR(30), PARAMETRO VARCHAR(60), VALOR VARCHAR(250));"
+            "CREATE TABLE CADCLI (DB INTEGER, BLOQBANCO VARCHAR(1), BLOQNOME VARCHAR(60), BLOQMSG VARCHAR(200));"
+            "INSERT INTO CONFIG_NUVE VALUES (5, 'DAZARU', 'RECEITA_DETALHE', ' ME ');"
+            "INSERT INTO CONFIG_NUVE VALUES (5, 'DAZARU', 'CTA_PAG_DESCO', 'S');"
+            "INSERT INTO CONFIG_NUVE VALUES (1, 'DAZARU', 'RECEITA_DETALHE', 'S');"
+            "INSERT INTO CONFIG_NUVE VALUES (1, 'DAZARU', 'CTA_PAG_DESCO', 'S');"
+            "INSERT INTO CADCLI VALUES (5, 'S', 'JOSE', 'Fechamento do mês');"));
+        db.conn().commit();
+        ServicosTradutor s;
+        s.conexaoSeparada = [this] {
+            auto c = std::make_unique<orb::db::Connection>(db.params());
+            c->connect();
+            return c;
+        };
+        s.filtroEntidade = [this](const QString &alias, const QString &conector) {
+            return filtro.isEmpty() ? QString() : QStringLiteral(" %1 %2.DB = %3 ").arg(conector, alias, filtro);
+        };
+        DefineServicosTradutor(s);
+    }
+};
+
+TEST_F(ErroBancoComBanco, DiscountDetailFollowsTheClientsParameters)
+{
+    const QString texto = QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint \"UNQ1_DESCON_DETALHE\" on table \"DESCON_DETALHE\"\n"
+                                         "Problematic key value is (\"PK_RECEIT_DESCON_DETALHE\" = 1, \"PK_DESCSUB\" = 2, \"PK_SUBORD\" = 3)");
+    filtro = QStringLiteral("5");
+    TrataErroBanco(texto);
+    ASSERT_EQ(d.messages().size(), 2u);
+    EXPECT_TRUE(d.messages()[0].text.startsWith(QStringLiteral("Violação de Chave Única de Detalhamento ao inserir descontos de pagamento!\r\r")));
+    EXPECT_TRUE(d.messages()[0].text.endsWith(QStringLiteral("Descrição do problema: \r") + texto));
+    EXPECT_EQ(d.messages()[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(d.messages()[0].owner, MsgOwner::Application);
+    EXPECT_TRUE(d.messages()[1].text.startsWith(QStringLiteral("Atenção!!! \r\rViolação de Chave Primária!")));
+
+    d.clear();
+    filtro = QStringLiteral("1");
+    TrataErroBanco(texto);
+    ASSERT_EQ(d.messages().size(), 1u);
+    EXPECT_TRUE(d.last().text.startsWith(QStringLiteral("Atenção!!! \r\rViolação de Chave Primária!")));
+}
+
+TEST_F(ErroBancoComBanco, BlockedDatabaseNamesWhoBlockedIt)
+{
+    const QString texto = QStringLiteral("exception 1\nE_BLOQUEIO\nOperação não permitida, banco de dados bloqueado!");
+    TrataErroBanco(texto);
+    EXPECT_EQ(d.texts(), QStringList{QStringLiteral("Atenção!!! \r\rOperação não permitida, banco de dados bloqueado para manutenção!\r\rA Operação será cancelada.\r\r"
+                                                    "Usuário responsável pelo bloqueio: JOSE\rMensagem do usuário: Fechamento do mês\r\rErro:") + texto});
+
+    db.conn().execute(QStringLiteral("UPDATE CADCLI SET BLOQBANCO = 'N'"));
+    db.conn().commit();
+    d.clear();
+    TrataErroBanco(QStringLiteral("Falha catastrófica"));
+    EXPECT_EQ(d.texts(), QStringList{QStringLiteral("Falha catastrófica")});
+
+    // Without the year's database the check does not match.
+    RemoveServicosTradutor();
+    d.clear();
+    TrataErroBanco(QStringLiteral("Falha catastrófica"));
+    EXPECT_EQ(d.texts(), QStringList{QStringLiteral("Ocorreram Problemas...\rFalha catastrófica")});
+}
+
+} // namespace
