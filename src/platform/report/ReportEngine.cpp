@@ -553,7 +553,11 @@ private:
         }
         case Element::Kind::Field: {
             auto &t = static_cast<FieldText &>(e);
-            buildText(t, formatValue(fieldValue(t, run), t.displayFormat), p);
+            const Value v = fieldValue(t, run);
+            const QString format = t.displayFormat.isEmpty() && t.m_cachedFor
+                                       ? t.m_cachedFor->displayFormat(t.m_cachedIndex)
+                                       : t.displayFormat;
+            buildText(t, formatValue(v, format), p);
             break;
         }
         case Element::Kind::Calc: {

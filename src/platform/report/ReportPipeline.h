@@ -30,6 +30,8 @@ public:
     virtual int fieldCount() const = 0;
     virtual QString fieldName(int index) const = 0;
     virtual Value value(int index) const = 0;
+    // The field's own display format, used when the element gives none.
+    virtual QString displayFormat(int /*index*/) const { return QString(); }
 
     // Field names are compared without case, as the databases' are. -1 when
     // there is no such field.
