@@ -25,6 +25,7 @@ struct RunState {
     int line = 0;
     int recordNo = 0;
     double x = 0;     // units, left edge of the run's bands on the page
+    double width = 0; // units, the run's width (no-data text)
     std::vector<Total *> totals;
     ReportContext ctx{this};
 };
@@ -95,6 +96,7 @@ public:
         run.report = &m_root;
         run.engine = this;
         run.x = mm(m_root.margins.left());
+        run.width = m_pageWidth - run.x - mm(m_root.margins.right());
         m_rootRun = &run;
         // The page header of the first page already shows the first row.
         run.pipe = m_root.pipeline;
@@ -264,8 +266,7 @@ private:
         const double h = QFontMetricsF(m_doc.fonts[std::size_t(item.font)]).height() + mm(4);
         if (h > available() && !pageIsEmpty())
             newPage();
-        const double width = m_pageWidth - mm(r.margins.left()) - mm(r.margins.right());
-        item.rect = QRectF(mm(r.margins.left()), m_y, width, h);
+        item.rect = QRectF(run.x, m_y, run.width, h);
         m_doc.pages.back().items.push_back(std::move(item));
         m_y += h;
     }
@@ -318,14 +319,14 @@ private:
             const double want = bandTop + s.rect.top() + s.shift;
             if (m_page == bandPage && m_y < want)
                 m_y = want;
-            runChild(*s.sub, run, run.x + s.rect.left());
+            runChild(*s.sub, run, run.x + s.rect.left(), s.rect.width());
         }
         const double below = height - std::max(subsBottom, fixed);
         if (below > kEpsilon)
             flowSpace(below);
     }
 
-    void runChild(SubReport &sub, RunState &master, double x)
+    void runChild(SubReport &sub, RunState &master, double x, double width)
     {
         Report &child = sub.report();
         if (sub.beforeRun)
@@ -335,6 +336,7 @@ private:
         run.master = &master;
         run.engine = this;
         run.x = x;
+        run.width = width;
         runReport(run);
     }
 
