@@ -1091,6 +1091,8 @@ void DataSet::post()
     checkActive();
     if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
         return;
+    for (auto *l : std::vector<DataLink *>(m_links))
+        l->updateData();
     doBeforePost();
     for (;;) {
         try {

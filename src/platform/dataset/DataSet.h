@@ -173,6 +173,8 @@ public:
     virtual void dataSetScrolled() {} // the current row moved
     virtual void recordChanged(Field * /*field*/) {} // a value of the edited row changed
     virtual void editingChanged() {}
+    // Before a post: controls write what they hold into the edited row.
+    virtual void updateData() {}
 };
 
 class DataSet {

@@ -1,0 +1,57 @@
+#pragma once
+// A table model over a dataset for grids: one row per row of the dataset in
+// its current order (index and filter), one column per visible field.
+// Edits go through the dataset's edit and post; the dataset's cursor follows
+// the selected row, and the model tells when the cursor moved.
+
+#include "platform/dataset/DataSet.h"
+
+#include <QAbstractTableModel>
+#include <QItemSelectionModel>
+#include <QPointer>
+
+namespace orb::ds {
+
+class DataSetTableModel : public QAbstractTableModel, public DataLink {
+    Q_OBJECT
+public:
+    explicit DataSetTableModel(DataSet *dataSet, QObject *parent = nullptr);
+    ~DataSetTableModel() override;
+
+    DataSet *dataSet() const { return m_ds; }
+    Field *fieldAt(int column) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+    // The dataset's cursor follows the selection's current row, and the
+    // selection follows the cursor.
+    void followSelection(QItemSelectionModel *selection);
+    // The current row of the dataset, -1 when none.
+    int currentRow() const;
+    // Text of the last edit the dataset refused.
+    QString lastError() const { return m_lastError; }
+
+signals:
+    void currentRowChanged(int row);
+
+private:
+    void activeChanged() override;
+    void dataSetChanged() override;
+    void dataSetScrolled() override;
+    void recordChanged(Field *field) override;
+    void rebuildColumns();
+    void syncSelection();
+
+    DataSet *m_ds;
+    std::vector<Field *> m_columns;
+    QPointer<QItemSelectionModel> m_selection;
+    QString m_lastError;
+    bool m_syncing = false;
+};
+
+} // namespace orb::ds

@@ -1,0 +1,52 @@
+#pragma once
+// Binds edit widgets to fields of a dataset (the data-aware edits): each
+// widget shows its field on the current row; typing in it puts the dataset
+// in edit state, and what it holds is written to the field before a post.
+// Line edits, plain-text edits, check boxes, combo boxes, spin boxes, date
+// edits and labels.
+
+#include "platform/dataset/DataSet.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+namespace orb::ds {
+
+class FieldBinder : public QObject, public DataLink {
+    Q_OBJECT
+public:
+    explicit FieldBinder(DataSet *dataSet, QObject *parent = nullptr);
+    ~FieldBinder() override;
+
+    void bind(QWidget *widget, const QString &fieldName);
+    void unbind(QWidget *widget);
+    // Shows the current row's values in every widget.
+    void refresh();
+    // Writes the widgets' values into the edited row.
+    void updateRecord();
+    QString lastError() const { return m_lastError; }
+
+private:
+    struct Binding {
+        QPointer<QWidget> widget;
+        QString field;
+        bool dirty = false;
+    };
+    void activeChanged() override { refresh(); }
+    void dataSetChanged() override { refresh(); }
+    void dataSetScrolled() override { refresh(); }
+    void recordChanged(Field *field) override;
+    void editingChanged() override;
+    void updateData() override { updateRecord(); }
+    void show(Binding &b);
+    void userEdited(QWidget *w);
+    Binding *find(QWidget *w);
+
+    DataSet *m_ds;
+    std::vector<Binding> m_bindings;
+    bool m_showing = false;
+    QString m_lastError;
+};
+
+} // namespace orb::ds

@@ -1,0 +1,113 @@
+// The grid model and the field binder over a dataset.
+
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetTableModel.h"
+#include "platform/dataset/FieldBinder.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace orb;
+using namespace orb::ds;
+
+namespace {
+
+class Grid : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        cds.fieldDefs().add(QStringLiteral("CODIGO"), FieldType::Integer);
+        cds.fieldDefs().add(QStringLiteral("NOME"), FieldType::String, 20, true);
+        cds.fieldDefs().add(QStringLiteral("VALOR"), FieldType::BCD, 2);
+        cds.fieldDefs().add(QStringLiteral("ATIVO"), FieldType::Boolean);
+        cds.createDataSet();
+        cds.appendRecord({3, "Caixa", Decimal(123456, 2), true});
+        cds.appendRecord({1, "Banco", Decimal(5, 2), false});
+        cds.appendRecord({2, "Aplicação", Value(), false});
+        cds.mergeChangeLog();
+        cds.first();
+    }
+    QString cell(const QAbstractItemModel &m, int row, int col) { return m.data(m.index(row, col)).toString(); }
+    ClientDataSet cds{QStringLiteral("cdsGrade")};
+};
+
+TEST_F(Grid, ShowsTheRowsInTheIndexOrderAndFollowsTheCursor)
+{
+    DataSetTableModel model(&cds);
+    cds.fieldByName(QStringLiteral("VALOR")).setDisplayFormat(QStringLiteral("#,0.00"));
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.columnCount(), 4);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("NOME"));
+    EXPECT_EQ(cell(model, 0, 2), QStringLiteral("1.234,56"));
+    cds.setIndexFieldNames(QStringLiteral("CODIGO"));
+    EXPECT_EQ(cell(model, 0, 1), QStringLiteral("Banco"));
+    EXPECT_EQ(cell(model, 2, 1), QStringLiteral("Caixa"));
+    cds.fieldByName(QStringLiteral("ATIVO")).setVisible(false);
+    cds.setFilter(QStringLiteral("CODIGO > 1"));
+    cds.setFiltered(true);
+    EXPECT_EQ(model.rowCount(), 2);
+
+    QTableView view;
+    view.setModel(&model);
+    model.followSelection(view.selectionModel());
+    view.setCurrentIndex(model.index(1, 0));
+    EXPECT_EQ(cds.fieldByName(QStringLiteral("NOME")).asString(), QStringLiteral("Caixa"));
+    cds.first();
+    EXPECT_EQ(view.currentIndex().row(), 0);
+}
+
+TEST_F(Grid, EditsGoThroughEditAndPost)
+{
+    DataSetTableModel model(&cds);
+    int posts = 0;
+    cds.afterPost = [&](DataSet &) { ++posts; };
+    EXPECT_TRUE(model.setData(model.index(1, 2), QStringLiteral("7,5")));
+    EXPECT_EQ(posts, 1);
+    cds.locate(QStringLiteral("CODIGO"), Value(1));
+    EXPECT_EQ(cds.fieldByName(QStringLiteral("VALOR")).asDecimal(), Decimal(750, 2));
+    EXPECT_EQ(cds.changeCount(), 1);
+    // A refused edit leaves the row as it was and tells why.
+    EXPECT_FALSE(model.setData(model.index(1, 1), QVariant()));
+    EXPECT_EQ(model.lastError(), QStringLiteral("Field 'NOME' must have a value"));
+    EXPECT_EQ(cds.state(), DataSetState::Browse);
+    EXPECT_EQ(cell(model, 1, 1), QStringLiteral("Banco"));
+    EXPECT_FALSE(model.flags(model.index(0, 0)).testFlag(Qt::ItemIsEditable) && cds.readOnly());
+}
+
+TEST_F(Grid, BinderShowsTheCurrentRowAndWritesBeforeThePost)
+{
+    QLineEdit nome, valor;
+    QCheckBox ativo;
+    FieldBinder binder(&cds);
+    binder.bind(&nome, QStringLiteral("NOME"));
+    binder.bind(&valor, QStringLiteral("VALOR"));
+    binder.bind(&ativo, QStringLiteral("ATIVO"));
+    EXPECT_EQ(nome.text(), QStringLiteral("Caixa"));
+    EXPECT_TRUE(ativo.isChecked());
+    cds.next();
+    EXPECT_EQ(nome.text(), QStringLiteral("Banco"));
+    EXPECT_FALSE(ativo.isChecked());
+
+    nome.selectAll();
+    QTest::keyClicks(&nome, QStringLiteral("Banco Central"));
+    EXPECT_EQ(cds.state(), DataSetState::Edit);
+    EXPECT_EQ(nome.text(), QStringLiteral("Banco Central"));
+    valor.selectAll();
+    QTest::keyClicks(&valor, QStringLiteral("10,25"));
+    ativo.click();
+    cds.post();
+    EXPECT_EQ(cds.fieldByName(QStringLiteral("NOME")).asString(), QStringLiteral("Banco Central"));
+    EXPECT_EQ(cds.fieldByName(QStringLiteral("VALOR")).asDecimal(), Decimal(1025, 2));
+    EXPECT_TRUE(cds.fieldByName(QStringLiteral("ATIVO")).asBoolean());
+
+    // Cancel puts the row's values back in the widgets.
+    nome.selectAll();
+    QTest::keyClicks(&nome, QStringLiteral("outro"));
+    cds.cancel();
+    EXPECT_EQ(nome.text(), QStringLiteral("Banco Central"));
+}
+
+} // namespace
