@@ -400,26 +400,22 @@ std::shared_ptr<RecordStore> DataSet::internalOpen()
 
 void DataSet::doBeforeOpen()
 {
-    if (beforeOpen)
-        beforeOpen(*this);
+    fire(beforeOpen);
 }
 
 void DataSet::doAfterOpen()
 {
-    if (afterOpen)
-        afterOpen(*this);
+    fire(afterOpen);
 }
 
 void DataSet::doBeforePost()
 {
-    if (beforePost)
-        beforePost(*this);
+    fire(beforePost);
 }
 
 void DataSet::doOnNewRecord()
 {
-    if (onNewRecord)
-        onNewRecord(*this);
+    fire(onNewRecord);
 }
 
 void DataSet::open()
@@ -443,8 +439,7 @@ void DataSet::close()
 {
     if (!active())
         return;
-    if (beforeClose)
-        beforeClose(*this);
+    fire(beforeClose);
     m_state = DataSetState::Browse;
     m_editBuf.clear();
     internalClose();
@@ -466,8 +461,7 @@ void DataSet::close()
     m_state = DataSetState::Inactive;
     for (auto *l : std::vector<DataLink *>(m_links))
         l->activeChanged();
-    if (afterClose)
-        afterClose(*this);
+    fire(afterClose);
 }
 
 void DataSet::createFields()
@@ -764,13 +758,11 @@ void DataSet::moveTo(int pos)
         return;
     }
     pos = std::clamp(pos, 0, int(ids.size()) - 1);
-    if (beforeScroll)
-        beforeScroll(*this);
+    fire(beforeScroll);
     m_pos = pos;
     m_cur = ids[std::size_t(pos)];
     m_bof = m_eof = false;
-    if (afterScroll)
-        afterScroll(*this);
+    fire(afterScroll);
     notifyScrolled();
 }
 
@@ -993,8 +985,7 @@ void DataSet::edit()
     }
     if (!canModify())
         throw DataSetError(errorPrefix(msg::readOnlyDataSet()));
-    if (beforeEdit)
-        beforeEdit(*this);
+    fire(beforeEdit);
     const char *r = m_store->rec(m_cur);
     m_editBuf.assign(r, r + m_store->recordSize());
     m_editRec = m_cur;
@@ -1003,8 +994,7 @@ void DataSet::edit()
     ++m_editVersion;
     for (auto *l : std::vector<DataLink *>(m_links))
         l->editingChanged();
-    if (afterEdit)
-        afterEdit(*this);
+    fire(afterEdit);
 }
 
 void DataSet::startInsert(bool append)
@@ -1015,8 +1005,7 @@ void DataSet::startInsert(bool append)
     checkBrowseMode();
     if (append)
         fetchAll();
-    if (beforeInsert)
-        beforeInsert(*this);
+    fire(beforeInsert);
     m_beforeInsertCur = m_cur;
     m_insertBefore = append ? RecordStore::None : m_cur;
     // A blank record: all null.
@@ -1036,8 +1025,7 @@ void DataSet::startInsert(bool append)
     m_modified = false;
     for (auto *l : std::vector<DataLink *>(m_links))
         l->editingChanged();
-    if (afterInsert)
-        afterInsert(*this);
+    fire(afterInsert);
 }
 
 void DataSet::append() { startInsert(true); }
@@ -1153,16 +1141,14 @@ void DataSet::post()
         l->editingChanged();
     notifyDataSetChanged();
     recordWritten();
-    if (afterPost)
-        afterPost(*this);
+    fire(afterPost);
 }
 
 void DataSet::cancel()
 {
     if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
         return;
-    if (beforeCancel)
-        beforeCancel(*this);
+    fire(beforeCancel);
     const bool inserting = m_state == DataSetState::Insert;
     m_state = DataSetState::Browse;
     m_editBuf.clear();
@@ -1178,8 +1164,7 @@ void DataSet::cancel()
     for (auto *l : std::vector<DataLink *>(m_links))
         l->editingChanged();
     notifyDataSetChanged();
-    if (afterCancel)
-        afterCancel(*this);
+    fire(afterCancel);
 }
 
 void DataSet::deleteRecord()
@@ -1194,8 +1179,7 @@ void DataSet::deleteRecord()
     if (!canModify())
         throw DataSetError(errorPrefix(msg::readOnlyDataSet()));
     checkBrowseMode();
-    if (beforeDelete)
-        beforeDelete(*this);
+    fire(beforeDelete);
     const std::uint32_t id = m_cur;
     m_store->aboutToChange(id);
     const RecStatus s = m_store->status(id);
@@ -1212,8 +1196,7 @@ void DataSet::deleteRecord()
     m_store->changed(id);
     m_lostCur = RecordStore::None;
     recordWritten();
-    if (afterDelete)
-        afterDelete(*this);
+    fire(afterDelete);
 }
 
 // --- change log --------------------------------------------------------------
@@ -1388,11 +1371,11 @@ void DataSet::addIndex(const QString &name, const QString &fields, IndexOptions 
     m_indexCaches.erase(name.toUpper());
 }
 
-void DataSet::setIndexFieldNames(const QString &names)
+void DataSet::setIndex(const QString &fieldNames, const QString &indexName)
 {
     const QString saved = m_indexFieldNames, savedName = m_indexName;
-    m_indexFieldNames = names;
-    m_indexName.clear();
+    m_indexFieldNames = fieldNames;
+    m_indexName = indexName;
     try {
         rebuildView();
     } catch (...) {
@@ -1402,19 +1385,9 @@ void DataSet::setIndexFieldNames(const QString &names)
     }
 }
 
-void DataSet::setIndexName(const QString &name)
-{
-    const QString saved = m_indexFieldNames, savedName = m_indexName;
-    m_indexName = name;
-    m_indexFieldNames.clear();
-    try {
-        rebuildView();
-    } catch (...) {
-        m_indexFieldNames = saved;
-        m_indexName = savedName;
-        throw;
-    }
-}
+void DataSet::setIndexFieldNames(const QString &names) { setIndex(names, QString()); }
+
+void DataSet::setIndexName(const QString &name) { setIndex(QString(), name); }
 
 DataSet::View *DataSet::indexCache(const IndexDef &def)
 {
@@ -1538,7 +1511,7 @@ Value DataSet::lookup(const QString &keyFields, const std::vector<Value> &values
     return out;
 }
 
-bool DataSet::findKey(const std::vector<Value> &values)
+int DataSet::seekOnIndex(const std::vector<Value> &values, bool exact)
 {
     checkActive();
     checkBrowseMode();
@@ -1552,27 +1525,21 @@ bool DataSet::findKey(const std::vector<Value> &values)
         fields.push_back(&fieldByName(m_fieldDefs[k.fields[i]].name));
     const std::vector<char> key = keyBuffer(fields, values);
     const int p = m_view->lowerBound(key.data(), n);
-    if (p >= int(m_view->ids.size()) || m_view->compareKey(m_view->ids[std::size_t(p)], key.data(), n) != 0)
+    if (exact && (p >= int(m_view->ids.size()) || m_view->compareKey(m_view->ids[std::size_t(p)], key.data(), n) != 0))
+        return -1;
+    return p;
+}
+
+bool DataSet::findKey(const std::vector<Value> &values)
+{
+    const int p = seekOnIndex(values, true);
+    if (p < 0)
         return false;
     moveTo(p);
     return true;
 }
 
-void DataSet::findNearest(const std::vector<Value> &values)
-{
-    checkActive();
-    checkBrowseMode();
-    fetchAll();
-    const KeySpec &k = m_view->key();
-    if (k.fields.empty())
-        throw DataSetError(errorPrefix(QStringLiteral("No index currently active")));
-    const std::size_t n = std::min(values.size(), k.fields.size());
-    std::vector<Field *> fields;
-    for (std::size_t i = 0; i < n; ++i)
-        fields.push_back(&fieldByName(m_fieldDefs[k.fields[i]].name));
-    const std::vector<char> key = keyBuffer(fields, values);
-    moveTo(m_view->lowerBound(key.data(), n));
-}
+void DataSet::findNearest(const std::vector<Value> &values) { moveTo(seekOnIndex(values, false)); }
 
 // --- filters -----------------------------------------------------------------
 

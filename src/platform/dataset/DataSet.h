@@ -357,6 +357,11 @@ private:
         std::vector<bool> ci;
     };
 
+    void fire(const std::function<void(DataSet &)> &event)
+    {
+        if (event)
+            event(*this);
+    }
     const char *activeBuffer() const;
     Value readField(const Field &f) const;
     void writeField(Field &f, const Value &v);
@@ -376,6 +381,8 @@ private:
     void checkUnique();
     void checkRequired();
     std::vector<char> keyBuffer(const std::vector<Field *> &fields, const std::vector<Value> &values) const;
+    int seekOnIndex(const std::vector<Value> &values, bool exact);
+    void setIndex(const QString &fieldNames, const QString &indexName);
     int locatePos(const QString &fields, const std::vector<Value> &values, LocateOptions options);
     bool matchesKey(std::uint32_t id, const std::vector<int> &fields, const char *key, bool partial, bool ci) const;
     void onViewErase(std::uint32_t id, int pos);

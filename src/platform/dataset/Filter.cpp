@@ -148,24 +148,18 @@ private:
         return n;
     }
 
-    NodePtr parseOr()
+    // left KEYWORD right KEYWORD right ..., left-associative.
+    NodePtr parseChain(const char *keyword, Op op, NodePtr (Parser::*operand)())
     {
-        NodePtr l = parseAnd();
-        while (isKeyword("OR")) {
+        NodePtr l = (this->*operand)();
+        while (isKeyword(keyword)) {
             advance();
-            l = make(Op::Or, std::move(l), parseAnd());
+            l = make(op, std::move(l), (this->*operand)());
         }
         return l;
     }
-    NodePtr parseAnd()
-    {
-        NodePtr l = parseNot();
-        while (isKeyword("AND")) {
-            advance();
-            l = make(Op::And, std::move(l), parseNot());
-        }
-        return l;
-    }
+    NodePtr parseOr() { return parseChain("OR", Op::Or, &Parser::parseAnd); }
+    NodePtr parseAnd() { return parseChain("AND", Op::And, &Parser::parseNot); }
     NodePtr parseNot()
     {
         if (isKeyword("NOT")) {
@@ -275,26 +269,19 @@ private:
         }
     }
 
-    NodePtr parseAdd()
+    // left (a|b) right ..., for the arithmetic operators.
+    NodePtr parseArith(const char *a, Op opA, const char *b, Op opB, NodePtr (Parser::*operand)())
     {
-        NodePtr l = parseMul();
-        while (isOp("+") || isOp("-")) {
-            const Op op = isOp("+") ? Op::Add : Op::Sub;
+        NodePtr l = (this->*operand)();
+        while (isOp(a) || isOp(b)) {
+            const Op op = isOp(a) ? opA : opB;
             advance();
-            l = make(op, std::move(l), parseMul());
+            l = make(op, std::move(l), (this->*operand)());
         }
         return l;
     }
-    NodePtr parseMul()
-    {
-        NodePtr l = parseUnary();
-        while (isOp("*") || isOp("/")) {
-            const Op op = isOp("*") ? Op::Mul : Op::Div;
-            advance();
-            l = make(op, std::move(l), parseUnary());
-        }
-        return l;
-    }
+    NodePtr parseAdd() { return parseArith("+", Op::Add, "-", Op::Sub, &Parser::parseMul); }
+    NodePtr parseMul() { return parseArith("*", Op::Mul, "/", Op::Div, &Parser::parseUnary); }
     NodePtr parseUnary()
     {
         if (isOp("-")) {

@@ -7,12 +7,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "Printers.h"
+
 using namespace orb;
 using namespace orb::ds;
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace {
 
@@ -284,6 +283,25 @@ TEST(DataPacket, SaveToFileAndAppendData)
     alien.appendRecord({"x"});
     EXPECT_THROW(other.appendData(alien.data()), DataSetError);
     EXPECT_EQ(other.recordCount(), 2);
+}
+
+TEST(DataPacket, NestedDatasetIsKeptAsItCame)
+{
+    const char xml[] =
+        "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+        "<FIELD attrname=\"ID\" fieldtype=\"i4\"/><FIELD attrname=\"ITENS\" fieldtype=\"nested\"><FIELDS>"
+        "<FIELD attrname=\"Q\" fieldtype=\"i4\"/></FIELDS><PARAMS/></FIELD></FIELDS><PARAMS/></METADATA><ROWDATA>"
+        "<ROW ID=\"1\"><ITENS><ROWITENS Q=\"7\"/><ROWITENS Q=\"8\"/></ITENS></ROW></ROWDATA></DATAPACKET>";
+    ClientDataSet cds;
+    cds.loadFromXml(QByteArray(xml));
+    cds.first();
+    EXPECT_EQ(cds.fieldByName(QStringLiteral("ITENS")).dataType(), FieldType::Nested);
+    ClientDataSet back;
+    back.loadFromXml(cds.saveToXml());
+    back.first();
+    EXPECT_EQ(back.fieldByName(QStringLiteral("ITENS")).asBytes(), cds.fieldByName(QStringLiteral("ITENS")).asBytes());
+    EXPECT_TRUE(back.saveToXml().contains("<ROWITENS Q=\"8\""));
+    EXPECT_TRUE(back.saveToXml().contains("<FIELD attrname=\"Q\" fieldtype=\"i4\""));
 }
 
 TEST(DataPacket, ControlCharactersAreLeftOutOfTheFile)

@@ -6,12 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Printers.h"
+
 using namespace orb;
 using namespace orb::ds;
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace {
 
@@ -288,6 +287,7 @@ TEST_F(Contas, FilterTexts)
         {"DATA >= '01/02/2025'", {1, 5}},
         {"VALOR = 0.01", {2}},
         {"codigo <> 3 and nome <> 'banco'", {2, 5}},
+        {"VALOR * 2 > 20 OR CODIGO - 1 = 4", {3, 1, 5}},
     };
     for (const Case &c : cases) {
         cds.setFilter(QString::fromLatin1(c.filter));

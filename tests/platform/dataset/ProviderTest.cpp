@@ -10,12 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Printers.h"
+
 using namespace orb;
 using namespace orb::ds;
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace {
 
