@@ -143,25 +143,41 @@ void Field::setAsString(const QString &v)
         setValue(Value());
         return;
     }
-    if (m_type == FieldType::Boolean) {
-        setValue(Value(v).toBool());
+    if (isTextType(m_type) || m_type == FieldType::Blob) {
+        setValue(Value(v));
         return;
     }
-    if (isNumericType(m_type)) {
-        if (m_type == FieldType::Float) {
-            setValue(Value(v).toDouble());
-            return;
+    // The framework's English conversion texts, which the error translation knows.
+    const char *kind = "floating point";
+    Value converted;
+    try {
+        switch (m_type) {
+        case FieldType::Boolean: kind = "boolean"; converted = Value(v).toBool(); break;
+        case FieldType::Float: converted = Value(v).toDouble(); break;
+        case FieldType::Date: kind = "date"; converted = Value(v).toDate(); break;
+        case FieldType::Time: kind = "time"; converted = Value(v).toTime(); break;
+        case FieldType::DateTime: case FieldType::TimeStamp:
+            kind = "date and time";
+            converted = Value(v).toDateTime();
+            break;
+        default: {
+            if (isIntegerType(m_type))
+                kind = "integer";
+            auto d = Decimal::parse(v.trimmed());
+            if (!d)
+                throw ConversionError(std::string());
+            converted = isIntegerType(m_type) ? Value(d->rescaled(0).units()) : Value(*d);
         }
-        auto d = Decimal::parse(v.trimmed());
-        if (!d)
-            throw ConversionError(msg::invalidFieldValue(v, isIntegerType(m_type)
-                                                                  ? QStringLiteral("integer")
-                                                                  : QStringLiteral("floating point"))
-                                      .toStdString());
-        setValue(isIntegerType(m_type) ? Value(d->rescaled(0).units()) : Value(*d));
-        return;
+        }
+    } catch (const ConversionError &) {
+        const QString k = QString::fromLatin1(kind);
+        const QString text = (m_type == FieldType::Date || m_type == FieldType::Time || m_type == FieldType::DateTime
+                              || m_type == FieldType::TimeStamp)
+            ? QStringLiteral("'%1' is not a valid %2").arg(v, k)
+            : msg::invalidFieldValue(v, k);
+        throw ConversionError(text.toStdString());
     }
-    setValue(Value(v));
+    setValue(converted);
 }
 
 QString Field::displayText() const

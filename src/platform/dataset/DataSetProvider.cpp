@@ -75,6 +75,8 @@ int DataSetProvider::applyUpdates(ClientDataSet &client, int maxErrors)
     Query &q = query();
     if (!q.connection())
         throw DataSetError(msg::prefixed(m_name, QStringLiteral("Connection is not defined")));
+    if (!q.connection()->isConnected())
+        q.connection()->connect();
     ResolveOptions o;
     o.tableName = m_table.isEmpty() ? q.updateTableName() : m_table;
     o.updateMode = m_updateMode;

@@ -118,6 +118,22 @@ TEST_F(Contas, ErrorsCarryTheTextsTheTranslatorRecognises)
         EXPECT_EQ(e.message(), QStringLiteral("500 is not a valid value for field 'VALOR'. The allowed range is 0 to 100"));
     }
     cds.cancel();
+    // Texts that are no value of the field's type, in the framework's words.
+    cds.edit();
+    struct Bad {
+        const char *field, *text, *message;
+    };
+    for (const Bad &b : {Bad{"DATA", "31/02/2025", "'31/02/2025' is not a valid date"},
+                         Bad{"CODIGO", "doze", "'doze' is not a valid integer value"},
+                         Bad{"VALOR", "1,2,3", "'1,2,3' is not a valid floating point value"}}) {
+        try {
+            cds.fieldByName(QString::fromLatin1(b.field)).setAsString(QString::fromLatin1(b.text));
+            FAIL() << b.field;
+        } catch (const ConversionError &e) {
+            EXPECT_EQ(QString::fromStdString(e.what()), QString::fromLatin1(b.message));
+        }
+    }
+    cds.cancel();
 }
 
 TEST_F(Contas, PersistentFieldOfAnotherTypeIsRefusedAtOpen)

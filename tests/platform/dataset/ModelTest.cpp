@@ -74,7 +74,9 @@ TEST_F(Grid, EditsGoThroughEditAndPost)
     EXPECT_EQ(model.lastError(), QStringLiteral("Field 'NOME' must have a value"));
     EXPECT_EQ(cds.state(), DataSetState::Browse);
     EXPECT_EQ(cell(model, 1, 1), QStringLiteral("Banco"));
-    EXPECT_FALSE(model.flags(model.index(0, 0)).testFlag(Qt::ItemIsEditable) && cds.readOnly());
+    EXPECT_TRUE(model.flags(model.index(0, 0)).testFlag(Qt::ItemIsEditable));
+    cds.setReadOnly(true);
+    EXPECT_FALSE(model.flags(model.index(0, 0)).testFlag(Qt::ItemIsEditable));
 }
 
 TEST_F(Grid, BinderShowsTheCurrentRowAndWritesBeforeThePost)
