@@ -475,8 +475,7 @@ void DataSet::close()
     m_bof = m_eof = true;
     m_cloned = false;
     m_state = DataSetState::Inactive;
-    for (auto *l : std::vector<DataLink *>(m_links))
-        l->activeChanged();
+    notifyLinks(&DataLink::activeChanged);
     fire(afterClose);
 }
 
@@ -554,8 +553,7 @@ void DataSet::openOnStore(std::shared_ptr<RecordStore> store)
         throw;
     }
     resetCursor();
-    for (auto *l : std::vector<DataLink *>(m_links))
-        l->activeChanged();
+    notifyLinks(&DataLink::activeChanged);
 }
 
 void DataSet::cloneCursor(DataSet &source, bool reset, bool keepSettings)
@@ -732,24 +730,26 @@ void DataSet::writeField(Field &f, const Value &v)
 
 // --- cursor ------------------------------------------------------------------
 
+void DataSet::notifyLinks(void (DataLink::*what)())
+{
+    for (auto *l : std::vector<DataLink *>(m_links))
+        (l->*what)();
+}
+
 void DataSet::notifyDataSetChanged()
 {
-    if (m_disabled) {
+    if (m_disabled)
         m_pendingChange = true;
-        return;
-    }
-    for (auto *l : std::vector<DataLink *>(m_links))
-        l->dataSetChanged();
+    else
+        notifyLinks(&DataLink::dataSetChanged);
 }
 
 void DataSet::notifyScrolled()
 {
-    if (m_disabled) {
+    if (m_disabled)
         m_pendingChange = true;
-        return;
-    }
-    for (auto *l : std::vector<DataLink *>(m_links))
-        l->dataSetScrolled();
+    else
+        notifyLinks(&DataLink::dataSetScrolled);
 }
 
 void DataSet::enableControls()
@@ -1008,8 +1008,7 @@ void DataSet::edit()
     m_state = DataSetState::Edit;
     m_modified = false;
     ++m_editVersion;
-    for (auto *l : std::vector<DataLink *>(m_links))
-        l->editingChanged();
+    notifyLinks(&DataLink::editingChanged);
     fire(afterEdit);
 }
 
@@ -1039,8 +1038,7 @@ void DataSet::startInsert(bool append)
         throw;
     }
     m_modified = false;
-    for (auto *l : std::vector<DataLink *>(m_links))
-        l->editingChanged();
+    notifyLinks(&DataLink::editingChanged);
     fire(afterInsert);
 }
 
@@ -1095,8 +1093,7 @@ void DataSet::post()
     checkActive();
     if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
         return;
-    for (auto *l : std::vector<DataLink *>(m_links))
-        l->updateData();
+    notifyLinks(&DataLink::updateData);
     doBeforePost();
     for (;;) {
         try {
@@ -1153,8 +1150,7 @@ void DataSet::post()
     m_editBuf.clear();
     m_editRec = RecordStore::None;
     m_modified = false;
-    for (auto *l : std::vector<DataLink *>(m_links))
-        l->editingChanged();
+    notifyLinks(&DataLink::editingChanged);
     notifyDataSetChanged();
     recordWritten();
     fire(afterPost);
@@ -1177,8 +1173,7 @@ void DataSet::cancel()
             m_cur = m_beforeInsertCur;
         }
     }
-    for (auto *l : std::vector<DataLink *>(m_links))
-        l->editingChanged();
+    notifyLinks(&DataLink::editingChanged);
     notifyDataSetChanged();
     fire(afterCancel);
 }

@@ -344,6 +344,7 @@ protected:
     Field *createFieldFromDef(const QString &name);
     void notifyDataSetChanged();
     void notifyScrolled();
+    void notifyLinks(void (DataLink::*what)());
     QString errorPrefix(const QString &text) const { return msg::prefixed(m_name, text); }
     // Calls the new-record event and hooks (used by insert/append).
     DataSetState m_state = DataSetState::Inactive;
