@@ -1,0 +1,49 @@
+#pragma once
+// The demo municipality: a year of accounting of a municipality of the
+// program's state, written into freshly created databases. Deterministic:
+// the same options give the same rows.
+//
+// What it holds: a prefeitura (entity type 1), a câmara (2) and a pension
+// fund (8); their budget units, programmes and actions; expense and revenue
+// records with funding sources; extra-budget records for withholdings and
+// for the commitments carried over from the previous year; suppliers with
+// valid CPFs and CNPJs; bank and cash accounts; political agents, managers
+// and authorizers; the plans and the budget law; commitments with their
+// liquidations, payments (on payment orders), withholdings and annulments,
+// and the carried-over commitments with theirs; revenue receipts; decrees
+// that supplement the budget; transfers between the entities; and the
+// court's chart with a journal whose every entry balances, made from those
+// registers day by day: the opening of the year, the months 1 to 12, and
+// the closing months 13 and 14.
+
+#include "platform/db/Connection.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace orb::demo {
+
+struct DemoOptions {
+    int year = 2025;
+    std::uint64_t seed = 1;
+    // Journal lines per month, roughly (the closing months come on top).
+    int linesPerMonth = 2000;
+    // The client number written into every DB column.
+    int client = 1;
+};
+
+struct DemoSummary {
+    int entries = 0;      // journal entries (SEQ_VIDUDE)
+    int lines = 0;        // journal rows
+    int commitments = 0;  // DESPES rows, annulments included
+    int receipts = 0;     // RECEIT rows
+    int suppliers = 0;
+};
+
+// Fills the three databases, which must have been created from the
+// definitions and be empty. Runs in one transaction per database.
+// `previous` may be null: the previous year's database is then left out.
+DemoSummary generateDemo(db::Connection &year, db::Connection *previous, db::Connection &chart,
+                         const DemoOptions &options);
+
+} // namespace orb::demo

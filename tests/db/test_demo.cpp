@@ -1,0 +1,271 @@
+// The demo municipality: a year whose journal entries balance, touch every
+// complement type and agree with the registers they come from; the same
+// seed gives the same databases.
+
+#include "DemoData.h"
+#include "TestDatabase.h"
+
+#include "components/TEvCheckCNPJ.h"
+#include "components/TEvCheckCPF.h"
+
+#include <QCryptographicHash>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <set>
+
+using orb::Decimal;
+using orb::test::TestDatabase;
+
+namespace {
+
+QString q(const char *s) { return QString::fromUtf8(s); }
+
+struct Demo {
+    TestDatabase year{q("nuve"), q("NUVE2025.FDB")};
+    TestDatabase previous{q("nuve"), q("NUVE2024.FDB")};
+    TestDatabase chart{q("pcasp"), q("ORB_PCASP.FDB")};
+    orb::demo::DemoSummary summary;
+    explicit Demo(std::uint64_t seed)
+    {
+        orb::demo::DemoOptions o;
+        o.year = 2025;
+        o.seed = seed;
+        o.linesPerMonth = 300;
+        summary = orb::demo::generateDemo(year.conn(), &previous.conn(), chart.conn(), o);
+    }
+};
+
+// The year's rows, table by table in key order, as one digest.
+QByteArray digest(orb::db::Connection &c)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    for (const char *sql : {"SELECT * FROM CONDIA_ORB ORDER BY SEQUENCIA", "SELECT * FROM DESPES ORDER BY PK_DESPES",
+                            "SELECT * FROM DESLIQ ORDER BY PK_DESLIQ", "SELECT * FROM DESSUB ORDER BY PK_DESSUB",
+                            "SELECT * FROM RECEIT ORDER BY PK_RECEIT", "SELECT * FROM DESFOR ORDER BY PK_DESFOR",
+                            "SELECT * FROM DESDIS ORDER BY PK_DESDIS", "SELECT * FROM ORDCAI ORDER BY PK_ORDCAI",
+                            "SELECT * FROM ORBQZ_AGENTEPOLITICO ORDER BY PK_ORBQZ_AGENTEPOLITICO"}) {
+        orb::db::Cursor cur = c.open(q(sql));
+        while (cur.next())
+            for (const orb::Value &v : cur.row())
+                h.addData((v.toString() + u'|').toUtf8());
+    }
+    return h.result();
+}
+
+class DemoTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_demo = new Demo(7); }
+    static void TearDownTestSuite()
+    {
+        delete s_demo;
+        s_demo = nullptr;
+    }
+    orb::db::Connection &c() { return s_demo->year.conn(); }
+    Decimal sum(const char *sql) { return c().scalar(q(sql)).toDecimal().rescaled(2); }
+    static Demo *s_demo;
+};
+Demo *DemoTest::s_demo = nullptr;
+
+} // namespace
+
+TEST_F(DemoTest, EveryEntryBalancesAndEveryLineHasOneSide)
+{
+    EXPECT_GT(s_demo->summary.lines, 2000);
+    EXPECT_EQ(c().scalar(q("SELECT COUNT(*) FROM (SELECT SEQ_VIDUDE FROM CONDIA_ORB GROUP BY SEQ_VIDUDE "
+                           "HAVING SUM(COALESCE(DEBIT, 0)) <> SUM(COALESCE(CREDI, 0)))")).toInt(),
+              0);
+    EXPECT_EQ(c().scalar(q("SELECT COUNT(*) FROM CONDIA_ORB WHERE SEQ_VIDUDE IS NULL "
+                           "OR (DEBIT IS NULL AND CREDI IS NULL) OR (DEBIT IS NOT NULL AND CREDI IS NOT NULL) "
+                           "OR COALESCE(DEBIT, CREDI) <= 0")).toInt(),
+              0);
+    // one date, entity and movement type per entry
+    EXPECT_EQ(c().scalar(q("SELECT COUNT(*) FROM (SELECT SEQ_VIDUDE FROM CONDIA_ORB GROUP BY SEQ_VIDUDE "
+                           "HAVING COUNT(DISTINCT DATAE) > 1 OR COUNT(DISTINCT UG) > 1 OR COUNT(DISTINCT IE) > 1)"))
+                  .toInt(),
+              0);
+    // numbered in the order of the dates
+    EXPECT_EQ(c().scalar(q("SELECT COUNT(*) FROM CONDIA_ORB A JOIN CONDIA_ORB B ON B.SEQ_VIDUDE = A.SEQ_VIDUDE + 1 "
+                           "WHERE B.DATAE < A.DATAE")).toInt(),
+              0);
+    EXPECT_EQ(c().scalar(q("SELECT COUNT(*) FROM CONDIA_ORB A WHERE NOT EXISTS "
+                           "(SELECT 1 FROM CONPLA_ORB P WHERE P.BALCO = A.BALCO AND P.TIPO = 'A')")).toInt(),
+              0);
+    // The codes the export casts to numbers are never blank.
+    EXPECT_EQ(c().scalar(q("SELECT COUNT(*) FROM CONDIA_ORB WHERE TRIM(FONGRUPO) = ''")).toInt(), 0);
+}
+
+TEST_F(DemoTest, TheJournalTouchesEveryComplementTypeAndEveryMonth)
+{
+    const auto types = c().query(q(
+        "SELECT DISTINCT CASE WHEN COALESCE(P.ESPECIFIC, '') = '' THEN '(0)' "
+        "ELSE TRIM(SUBSTRING(P.ESPECIFIC FROM 1 FOR 4)) END FROM CONDIA_ORB A "
+        "INNER JOIN CONPLA_ORB P ON P.BALCO = A.BALCO"));
+    std::set<QString> seen;
+    for (const auto &r : types.rows)
+        seen.insert(r[0].toString());
+    for (int t = 0; t <= 21; ++t)
+        EXPECT_TRUE(seen.count(QStringLiteral("(%1)").arg(t))) << t;
+    struct Case {
+        int mes;
+        const char *ie;
+    } cases[] = {{1, "IE = 1"}, {1, "IE = 2"}, {6, "IE BETWEEN 4 AND 31"}, {12, "IE BETWEEN 4 AND 31"},
+                 {13, "IE IN (32, 33)"}, {14, "IE = 34"}};
+    for (const Case &k : cases)
+        EXPECT_GT(c().scalar(q("SELECT COUNT(*) FROM CONDIA_ORB WHERE MES = %1 AND %2").arg(k.mes).arg(q(k.ie)))
+                      .toInt(),
+                  0)
+            << k.mes << " " << k.ie;
+    for (int m = 1; m <= 12; ++m)
+        EXPECT_GT(c().scalar(q("SELECT COUNT(*) FROM CONDIA_ORB WHERE MES = %1 AND IE BETWEEN 4 AND 31").arg(m))
+                      .toInt(),
+                  100)
+            << m;
+    EXPECT_EQ(c().scalar(q("SELECT COUNT(*) FROM CONDIA_ORB WHERE IE IN (32, 33, 34) AND DATAE <> '31.12.2025'")).toInt(),
+              0);
+}
+
+TEST_F(DemoTest, TheMunicipalityIsOfTheProgramsState)
+{
+    const auto cli = c().query(q("SELECT EST, MEXER, DB, EMPRESA FROM CADCLI"));
+    ASSERT_EQ(cli.rows.size(), 1u);
+    EXPECT_EQ(cli.value(0, q("EST")).toString(), q("QZ"));
+    EXPECT_EQ(cli.value(0, q("MEXER")).toString(), q("2025"));
+    EXPECT_EQ(cli.value(0, q("DB")).toInt(), 1);
+    const auto kinds = c().query(q("SELECT TIPO FROM TABEMPRESA ORDER BY TIPO"));
+    ASSERT_EQ(kinds.rows.size(), 3u);
+    EXPECT_EQ(kinds.rows[0][0].toInt(), 1);
+    EXPECT_EQ(kinds.rows[1][0].toInt(), 2);
+    EXPECT_EQ(kinds.rows[2][0].toInt(), 8);
+    // Every entity is registered as a supplier, every document is valid.
+    EXPECT_EQ(c().scalar(q("SELECT COUNT(*) FROM TABEMPRESA E WHERE NOT EXISTS "
+                           "(SELECT 1 FROM DESFOR F WHERE F.INSMF = E.CGC)")).toInt(),
+              0);
+    orb::TEvCheckCPF cpf;
+    orb::TEvCheckCNPJ cnpj;
+    const auto docs = c().query(q("SELECT INSMF, AUDESP_NUMERO FROM DESFOR"));
+    int persons = 0;
+    for (const auto &r : docs.rows) {
+        const QString d = r[0].toString();
+        const bool isCpf = d.size() == 14;
+        persons += isCpf ? 1 : 0;
+        EXPECT_TRUE(isCpf ? cpf.IsValid(d) : cnpj.IsValid(d)) << d.toStdString();
+        EXPECT_EQ(r[1].toString(), QString(d).remove(QRegularExpression(q("[^0-9]"))));
+    }
+    EXPECT_GT(persons, 0);
+    EXPECT_GT(int(docs.rows.size()) - persons, 0);
+    for (const char *t : {"TABUNIDADE", "TABPROGRAMA", "TABPROJATIV", "DESCON", "ORBQZ_AGENTEPOLITICO",
+                          "ORBQZ_GESTOR", "ORBQZ_ORDENADOR", "PPA_CADASTRO", "LDO_META", "EXTRA", "RECTAB",
+                          "CADDECRETO", "DESALD", "ORDPAG", "SUBORD", "TRANSFERENCIA"})
+        EXPECT_GT(c().scalar(q("SELECT COUNT(*) FROM %1").arg(q(t))).toInt(), 0) << t;
+}
+
+TEST_F(DemoTest, TheJournalAgreesWithTheRegisters)
+{
+    const char *budget = " AND EXISTS (SELECT 1 FROM DESDIS F WHERE F.FICHA = E.FICHA AND F.EXTRA = 'N')";
+    struct Case {
+        const char *what, *journal, *registers;
+    } cases[] = {
+        {"commitments", "SELECT SUM(CREDI) FROM CONDIA_ORB WHERE BALCO = '622130100' AND IE = 5",
+         "SELECT SUM(VADEM) FROM DESPES E WHERE TPEM <> 'AN' AND DATAE >= '01.01.2025'%1"},
+        {"annulments", "SELECT SUM(DEBIT) FROM CONDIA_ORB WHERE BALCO = '622139900'",
+         "SELECT -SUM(VADEM) FROM DESPES E WHERE TPEM = 'AN' AND PKEMPA IN (SELECT PKEMP FROM DESPES WHERE PKEMPE IS NULL)%1"},
+        {"liquidations", "SELECT SUM(CREDI) FROM CONDIA_ORB WHERE BALCO = '622130300' AND IE = 7",
+         "SELECT SUM(L.VADEM) FROM VIEWLIQ L JOIN DESPES E ON E.PKEMP = L.PKEMP WHERE L.DATAE >= '01.01.2025'%1"},
+        {"payments", "SELECT SUM(CREDI) FROM CONDIA_ORB WHERE BALCO = '622130400'",
+         "SELECT SUM(S.VAPAG) FROM DESSUB S JOIN DESPES E ON E.PKEMP = S.PKEMP WHERE 1 = 1%1"},
+        {"receipts", "SELECT SUM(COALESCE(CREDI, 0) - COALESCE(DEBIT, 0)) FROM CONDIA_ORB WHERE BALCO = '621200000' AND IE = 4",
+         "SELECT SUM(R.VAREC) FROM RECEIT R JOIN RECDIS D ON D.FICHA = R.FICHA WHERE D.EXTRA = 'N'"},
+        {"withholdings", "SELECT SUM(CREDI) FROM CONDIA_ORB WHERE BALCO LIKE '2188%' AND IE IN (9, 12)",
+         "SELECT SUM(DESCO) FROM DESSUB"},
+        {"withholdings received", "SELECT SUM(CREDI) FROM CONDIA_ORB WHERE BALCO LIKE '2188%' AND IE IN (9, 12)",
+         "SELECT SUM(R.VAREC) FROM RECEIT R JOIN RECDIS D ON D.FICHA = R.FICHA WHERE D.EXTRA = 'S'"},
+        {"carried over at the start", "SELECT SUM(DEBIT) FROM CONDIA_ORB WHERE BALCO IN ('531100000', '532100000')",
+         "SELECT SUM(VADEM) FROM CALCULA_APAGAR('01.01.2025')"},
+    };
+    for (const Case &k : cases) {
+        const Decimal j = sum(k.journal);
+        EXPECT_GT(j, Decimal(0, 2)) << k.what;
+        QString registers = QString::fromUtf8(k.registers);
+        if (registers.contains(u"%1"))
+            registers = registers.arg(q(budget));
+        EXPECT_EQ(j, sum(registers.toUtf8().constData())) << k.what;
+    }
+    // Month 13 inscribes what CALCULA_APAGAR still finds to pay at the year's
+    // end for the year's own commitments, split the same way.
+    EXPECT_EQ(sum("SELECT SUM(CREDI) FROM CONDIA_ORB WHERE BALCO = '622130500' AND IE = 32"),
+              sum("SELECT SUM(NPROCESSADO) FROM CALCULA_APAGAR('31.12.2025') A JOIN DESPES E ON E.PKEMP = A.PKEMP "
+                  "WHERE E.PKEMPE IS NULL AND E.TPEM <> 'EX'"));
+    EXPECT_EQ(sum("SELECT SUM(CREDI) FROM CONDIA_ORB WHERE BALCO = '622130600' AND IE = 32"),
+              sum("SELECT SUM(PROCESSADO) FROM CALCULA_APAGAR('31.12.2025') A JOIN DESPES E ON E.PKEMP = A.PKEMP "
+                  "WHERE E.PKEMPE IS NULL AND E.TPEM <> 'EX'"));
+    // Each bank account moves in the journal as in the treasury's books.
+    const auto accounts = c().query(q("SELECT CONTA, BALCO_ORB, SALDOINICIAL FROM DESCON"));
+    for (const auto &a : accounts.rows) {
+        const orb::db::Params p{{q("C"), a[0]}, {q("B"), a[1]}};
+        const Decimal journal = c().scalar(q("SELECT SUM(COALESCE(DEBIT, 0) - COALESCE(CREDI, 0)) FROM CONDIA_ORB "
+                                             "WHERE CONTA = :C AND BALCO = :B AND IE <> 1"), p)
+                                    .toDecimal();
+        const Decimal books = c().scalar(q("SELECT SUM(COALESCE(DEBIT, 0) - COALESCE(CREDI, 0)) FROM ORDCAI "
+                                           "WHERE CONTA = :C"), {p[0]})
+                                  .toDecimal();
+        EXPECT_EQ(journal.rescaled(2), books.rescaled(2)) << a[0].toString().toStdString();
+        const Decimal opening = c().scalar(q("SELECT SUM(DEBIT) FROM CONDIA_ORB WHERE CONTA = :C AND BALCO = :B "
+                                             "AND IE = 1"), p)
+                                    .toDecimal();
+        EXPECT_EQ(opening.rescaled(2), a[2].toDecimal().rescaled(2)) << a[0].toString().toStdString();
+    }
+    // The creditors the journal names are registered suppliers.
+    EXPECT_EQ(c().scalar(q("SELECT COUNT(*) FROM CONDIA_ORB A WHERE A.FORN_IDENT IS NOT NULL AND NOT EXISTS "
+                           "(SELECT 1 FROM DESFOR F WHERE F.AUDESP_NUMERO = A.FORN_IDENT)")).toInt(),
+              0);
+}
+
+TEST_F(DemoTest, ThePreviousYearHoldsTheCommitmentsCarriedOver)
+{
+    auto &prev = s_demo->previous.conn();
+    EXPECT_EQ(prev.scalar(q("SELECT MEXER FROM CADCLI")).toString(), q("2024"));
+    const auto carried = c().query(q("SELECT PKEMPE FROM DESPES WHERE PKEMPE IS NOT NULL ORDER BY PKEMPE"));
+    const auto made = prev.query(q("SELECT PKEMP FROM DESPES ORDER BY PKEMP"));
+    ASSERT_FALSE(carried.rows.empty());
+    ASSERT_EQ(carried.rows.size(), made.rows.size());
+    for (std::size_t i = 0; i < carried.rows.size(); ++i)
+        EXPECT_EQ(carried.rows[i][0].toInt(), made.rows[i][0].toInt());
+    // what the previous year left unpaid is what this year carries
+    EXPECT_EQ(prev.scalar(q("SELECT SUM(VADEM) FROM CALCULA_APAGAR('31.12.2024')")).toDecimal().rescaled(2),
+              sum("SELECT SUM(VADEM) FROM DESPES WHERE PKEMPE IS NOT NULL"));
+    EXPECT_EQ(prev.scalar(q("SELECT COUNT(*) FROM ORBQZ_AGENTEPOLITICO")).toInt(),
+              c().scalar(q("SELECT COUNT(*) FROM ORBQZ_AGENTEPOLITICO")).toInt());
+    auto &chart = s_demo->chart.conn();
+    EXPECT_EQ(chart.scalar(q("SELECT UTILIZA_PLANO_PADRAO FROM ESTADOS_PCASP WHERE UF = 'QZ'")).toString(), q("N"));
+    EXPECT_GT(chart.scalar(q("SELECT COUNT(*) FROM TABCATEC WHERE UF = 'QZ' AND ANO = '2025'")).toInt(), 0);
+    EXPECT_GT(chart.scalar(q("SELECT COUNT(*) FROM TABRECEITA WHERE UF = 'QZ' AND ANO = '2025'")).toInt(), 0);
+}
+
+TEST_F(DemoTest, KeysGoOnAfterTheGeneratedRows)
+{
+    const int max = c().scalar(q("SELECT MAX(PK_DESPES) FROM DESPES")).toInt();
+    c().execute(q("INSERT INTO DESPES (PK_DESPES, PKEMP) VALUES (-1, 0)"));
+    EXPECT_GT(c().scalar(q("SELECT MAX(PK_DESPES) FROM DESPES")).toInt(), max);
+    const int seq = c().scalar(q("SELECT MAX(SEQ_VIDUDE) FROM CONDIA_ORB")).toInt();
+    EXPECT_GT(c().scalar(q("SELECT CAST(GEN_ID(GEN_CONPLA_VIDUDE_ID, 1) AS INTEGER) AS COD FROM RDB$DATABASE")).toInt(),
+              seq);
+    c().execute(q("DELETE FROM DESPES WHERE PKEMP = 0"));
+}
+
+TEST(DemoData, TheSameSeedGivesTheSameDatabases)
+{
+    Demo a(11), b(11), other(12);
+    const QByteArray da = digest(a.year.conn());
+    EXPECT_EQ(da, digest(b.year.conn()));
+    EXPECT_EQ(digest(a.previous.conn()), digest(b.previous.conn()));
+    EXPECT_NE(da, digest(other.year.conn()));
+}
+
+TEST(DemoData, RefusesAYearWithoutLines)
+{
+    TestDatabase y(q("nuve")), c(q("pcasp"));
+    orb::demo::DemoOptions o;
+    o.linesPerMonth = 0;
+    EXPECT_THROW(orb::demo::generateDemo(y.conn(), nullptr, c.conn(), o), std::invalid_argument);
+}
