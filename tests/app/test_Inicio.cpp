@@ -7,6 +7,7 @@
 #include "core/FrmPrincipalQZ.h"
 #include "core/ScriptedDialogs.h"
 #include "core/uAppException.h"
+#include "pcasp/PlanoNovoPCASP.h"
 #include "pcasp/UnitDMPCASP.h"
 #include "platform/dataset/DataSetError.h"
 
@@ -178,4 +179,11 @@ TEST_F(InstalacaoLocal, SeveralClientsWithoutOneHandedOverStopsClearly)
     ASSERT_FALSE(scripted.messages().empty());
     EXPECT_TRUE(scripted.texts().first().startsWith(QStringLiteral("Não foi possível montar as regras do plano de contas")))
         << scripted.texts().first().toStdString();
+}
+
+TEST_F(InstalacaoLocal, PlanoNovoAsksTheRulesObjectOfTheRun)
+{
+    qputenv("ORBQZ_DB", "1");
+    ASSERT_TRUE(inicia());
+    EXPECT_TRUE(PlanoNovoPCASP()); // QZ 2025
 }
