@@ -1,20 +1,19 @@
-#include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
+#include "app/Inicio.h"
+#include "core/FrmPrincipalQZ.h"
+#include "core/OrbApplication.h"
+#include "core/QtDialogs.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    OrbApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ORB-QZ [VIDUDE]"));
     QApplication::setApplicationVersion(QStringLiteral(ORBQZ_VERSION));
+    QtDialogs dialogos;
+    setDialogs(&dialogos);
 
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("FrmPrincipalQZ"));
-    window.setWindowTitle(QApplication::applicationName());
-    auto *area = new QMdiArea(&window);
-    area->setObjectName(QStringLiteral("MdiArea"));
-    window.setCentralWidget(area);
-    window.resize(1024, 700);
-    window.show();
+    ModulosGlobais modulos;
+    if (!CriaModulos(modulos, QCoreApplication::arguments()))
+        return 1;
+    modulos.FrmPrincipalQZ->show();
     return app.exec();
 }

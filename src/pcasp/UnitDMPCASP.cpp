@@ -4,6 +4,8 @@
 
 namespace orb::pcasp {
 
+TdmPCASP *dmPCASP = nullptr;
+
 TdmPCASP::TdmPCASP(orb::db::Connection *conexao, orb::db::Connection *conexaoPCASP, TCadCli *cadcli)
 {
     SetConexoes(conexao, conexaoPCASP, cadcli);

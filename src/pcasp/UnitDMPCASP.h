@@ -46,4 +46,7 @@ private:
     TCadCli *FCadcli = nullptr;
 };
 
+// The run's chart-of-accounts module, made first at start-up.
+extern TdmPCASP *dmPCASP;
+
 } // namespace orb::pcasp

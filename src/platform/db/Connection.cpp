@@ -162,6 +162,7 @@ struct ConnectionImpl {
     bool lost = false;
     QHash<QString, std::shared_ptr<Statement>> cache;
     std::set<Cursor::Impl *> cursors; // open cursors, closed before the transaction ends
+    std::function<void(Connection &)> beforeConnect;
 
     ~ConnectionImpl() = default;
 
@@ -1005,10 +1006,17 @@ static IXpbBuilder *buildDpb(ThrowStatusWrapper &st, const ConnectParams &p)
     return dpb;
 }
 
+void Connection::setBeforeConnect(std::function<void(Connection &)> handler)
+{
+    d->beforeConnect = std::move(handler);
+}
+
 void Connection::connect()
 {
     if (d->att)
         return;
+    if (d->beforeConnect)
+        d->beforeConnect(*this);
     FbClient &fb = FbClient::instance();
     ThrowStatusWrapper st(fb.status());
     d->call([&] {

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -128,7 +129,10 @@ public:
     const ConnectParams &params() const;
     void setParams(const ConnectParams &params);
 
+    // Runs the before-connect handler (which may change the parameters, or
+    // raise to refuse the connection), then attaches.
     void connect();
+    void setBeforeConnect(std::function<void(Connection &)> handler);
     // Commits an open transaction, then detaches.
     void disconnect();
     bool isConnected() const;

@@ -1,0 +1,93 @@
+#include "app/Inicio.h"
+
+#include "core/Aplicacao.h"
+#include "core/BaseDados.h"
+#include "core/Dialogs.h"
+#include "core/FrmPrincipalQZ.h"
+#include "core/uAppException.h"
+#include "pcasp/UnitDMPCASP.h"
+#include "pcasp/uTPCASPDataNUVE.h"
+#include "platform/dataset/DataSetError.h"
+
+using orb::pcasp::TdmPCASP;
+
+ModulosGlobais::ModulosGlobais() = default;
+
+ModulosGlobais::~ModulosGlobais()
+{
+    // Closing the main window disconnects the year's database (commits).
+    FrmPrincipalQZ.reset();
+    if (dm)
+        dm->Conexao.disconnect();
+    dm.reset();
+    if (orb::pcasp::dmPCASP == dmPCASP.get())
+        orb::pcasp::dmPCASP = nullptr;
+    dmPCASP.reset();
+}
+
+int ClienteLancamento()
+{
+    bool ok = false;
+    const int n = qEnvironmentVariable("ORBQZ_DB").trimmed().toInt(&ok);
+    return ok ? n : -1;
+}
+
+namespace {
+
+// The rules object for the client handed over at launch, so a database
+// with several clients gets that client's state and year.
+void criaRegras(Tdm &d)
+{
+    try {
+        TCadCli alvo(&d.Conexao, d.ClienteLancamento);
+        auto acesso = std::make_shared<orb::pcasp::TPCASPDataNUVE>(&d.Conexao, &d.ConexaoPCASP);
+        auto regras = std::make_shared<orb::pcasp::TPCASP>(alvo.Estado(), alvo.Exercicio(), acesso, d.ClienteLancamento);
+        if (orb::pcasp::dmPCASP)
+            orb::pcasp::dmPCASP->PCASP_OBJ = regras;
+        d.Cadcli->setContextoDB(&d.Conexao); // back to the context's own client
+    } catch (const orb::ds::EAbort &) {
+        throw;
+    } catch (const std::exception &e) {
+        MessageBox(QStringLiteral("Não foi possível montar as regras do plano de contas do cliente: ")
+                       + QString::fromUtf8(e.what()) + QStringLiteral("\r\rO Sistema será finalizado."),
+                   QStringLiteral("Erro na Base de Dados"), MB_ICONERROR | MB_OK);
+        SolicitaTermino();
+        throw orb::ds::EAbort();
+    }
+}
+
+} // namespace
+
+bool CriaModulos(ModulosGlobais &m, const QStringList &argumentos)
+{
+    DefineArgumentos(argumentos);
+    RegistraClassificadorExcecao([](const std::exception &e) {
+        if (dynamic_cast<const orb::ds::EAbort *>(&e))
+            return ClasseExcecao::Abortar;
+        if (dynamic_cast<const orb::ds::DataSetError *>(&e))
+            return ClasseExcecao::BancoDados;
+        return ClasseExcecao::Outra;
+    });
+    orb::InterceptSettings::setCommandLine(argumentos);
+    orb::InterceptSettings::showMessage = [](const QString &t) { ShowMessage(t); };
+    const int cliente = ClienteLancamento();
+
+    m.dmPCASP = std::make_unique<TdmPCASP>();
+    orb::pcasp::dmPCASP = m.dmPCASP.get();
+    m.dmPCASP->Mensagem = [](const QString &texto, int tipo) {
+        MessageDlg(texto, tipo == 0 ? mtWarning : tipo == 1 ? mtError : mtInformation, mbOK);
+    };
+
+    Tdm::CriaRegrasPCASP = criaRegras;
+    // A failing creation is shown by the handler and start-up goes on with
+    // the next module, unless the module asked the program to end.
+    ExecutaProtegido([&] { m.dm = std::make_unique<Tdm>(cliente); });
+    if (TerminoSolicitado())
+        return false;
+    if (m.dm) {
+        orb::pcasp::TPCASPDataNUVE::SetConexoesPadrao(&m.dm->Conexao, &m.dm->ConexaoPCASP);
+        m.dmPCASP->SetConexoes(&m.dm->Conexao, &m.dm->ConexaoPCASP, m.dm->Cadcli.get());
+    }
+    ExecutaProtegido([&] { m.FrmPrincipalQZ = std::make_unique<TFrmPrincipalQZ>(cliente); });
+    return !TerminoSolicitado() && m.FrmPrincipalQZ != nullptr;
+}

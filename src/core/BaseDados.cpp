@@ -1,0 +1,247 @@
+#include "core/BaseDados.h"
+
+#include "core/Aplicacao.h"
+#include "core/Caminhos.h"
+#include "core/Dialogs.h"
+#include "core/EstadosTribunal.h"
+#include "core/IniFile.h"
+#include "core/uAppException.h"
+#include "platform/dataset/DataSetError.h"
+
+#include <QFileInfo>
+
+using orb::db::Connection;
+
+Tdm *dm = nullptr;
+std::function<void(Tdm &)> Tdm::CriaRegrasPCASP;
+
+namespace {
+
+const QString kCaptionErro = QStringLiteral("Erro na Base de Dados");
+
+QString arquivoIni()
+{
+    return RetornaDiretorioIni(QStringLiteral("NUVE.INI"), false) + QStringLiteral("Nuve.ini");
+}
+
+// The report header: every client column, the address with the CNPJ
+// formatted NN.NNN.NNN/NNNN-NN from its digits, and the budget line.
+QString sqlCabRel()
+{
+    const QString n = QStringLiteral("REPLACE(REPLACE(REPLACE(COALESCE(C.CGC, ''), '.', ''), '-', ''), '/', '')");
+    auto parte = [&](int de, int tam) { return QStringLiteral("SUBSTRING(%1 FROM %2 FOR %3)").arg(n).arg(de).arg(tam); };
+    return QStringLiteral("SELECT C.*, C.ENDERE || '  -  CNPJ: ' || ") + parte(1, 2) + QStringLiteral(" || '.' || ")
+           + parte(3, 3) + QStringLiteral(" || '.' || ") + parte(6, 3) + QStringLiteral(" || '/' || ") + parte(9, 4)
+           + QStringLiteral(" || '-' || ") + parte(13, 2)
+           + QStringLiteral(" AS End_CGC, 'Orçamento Programa     -     Exercício de  ' || C.MEXER AS Ano FROM CADCLI C");
+}
+
+} // namespace
+
+LoginBanco LeLoginBanco()
+{
+    LoginBanco l;
+    const IniFile ini(arquivoIni());
+    l.usuario = qEnvironmentVariable("ORBQZ_DB_USUARIO", ini.readString(QStringLiteral("ORBQZ"), QStringLiteral("DB_USUARIO")));
+    l.senha = qEnvironmentVariable("ORBQZ_DB_SENHA", ini.readString(QStringLiteral("ORBQZ"), QStringLiteral("DB_SENHA")));
+    if (l.usuario.trimmed().isEmpty())
+        l.usuario = QStringLiteral("SYSDBA");
+    return l;
+}
+
+ListaBanco::ListaBanco(const QString &nome, Connection *conexao, const QString &texto)
+    : sql(QStringLiteral("sql") + nome), dsp(QStringLiteral("dsp") + nome), cds(nome)
+{
+    sql.setConnection(conexao);
+    if (!texto.isEmpty())
+        sql.setSQL(texto);
+    dsp.setDataSet(&sql);
+    dsp.setOptions(orb::ds::poAllowCommandText);
+    dsp.setUpdateMode(orb::ds::UpdateMode::WhereKeyOnly);
+    cds.setProvider(&dsp);
+    if (!texto.isEmpty())
+        cds.setCommandText(texto);
+}
+
+Tdm::Tdm(int clienteLancamento)
+    : ClienteLancamento(clienteLancamento), qrAux(QStringLiteral("qrAux")), cdsAUX(QStringLiteral("cdsAUX")),
+      cdsAUX1(QStringLiteral("cdsAUX1"), &Conexao), cdsAUX2(QStringLiteral("cdsAUX2"), &Conexao),
+      cdsAUX3(QStringLiteral("cdsAUX3"), &Conexao), cdsAux4(QStringLiteral("cdsAux4")),
+      qrCliente(QStringLiteral("qrCliente"), &Conexao, QStringLiteral("SELECT * FROM CADCLI")),
+      cdscliente(QStringLiteral("cdscliente"), &Conexao, QStringLiteral("select * from CADCLI")),
+      cdsCli(QStringLiteral("cdsCli"), &Conexao, QStringLiteral("select * from CADCLI")),
+      cdsCadCli(QStringLiteral("cdsCadCli"), &Conexao, QStringLiteral("select * from CADCLI")),
+      cdsCabRel(QStringLiteral("cdsCabRel"), &Conexao, sqlCabRel()),
+      cdsAnt(QStringLiteral("cdsAnt"), &ConexaoAnt), cdsPCASP(QStringLiteral("cdsPCASP")),
+      QrPcasp(QStringLiteral("QrPcasp")),
+      DSTABWEB(QStringLiteral("DSTABWEB"), &Conexao, QStringLiteral("select * from TAB_TRANSP_WEB")),
+      CdsConfig_NUVE(QStringLiteral("CdsConfig_NUVE"), &Conexao, QStringLiteral("SELECT * FROM CONFIG_NUVE")),
+      cdsXML_DB(QStringLiteral("cdsXML_DB"), &Conexao, QStringLiteral("SELECT * FROM XMLFORFILES")),
+      cdsESTAT(QStringLiteral("cdsESTAT"), &Conexao,
+               QStringLiteral("SELECT * FROM ORBQZ_ESTATISTICA\r\nWHERE REFERENCIA =:REFERENCIA")),
+      cdsLogo(QStringLiteral("cdsLogo"), &Conexao, QStringLiteral("select * from LOGO")),
+      qrLogo(QStringLiteral("qrLogo")), qrAtualiza(QStringLiteral("qrAtualiza")),
+      cdsPLANO(QStringLiteral("cdsPLANO"), &Conexao), CdsLdo(QStringLiteral("CdsLdo"), &Conexao),
+      CdsAuxiliar(QStringLiteral("CdsAuxiliar"), &Conexao)
+{
+    for (orb::TFDQuery *q : {&qrAux, &cdsAUX, &qrAtualiza, &qrLogo})
+        q->setConnection(&Conexao);
+    qrAux.setCachedUpdates(true);
+    cdsAUX.setCachedUpdates(true);
+    qrLogo.setSQL(QStringLiteral("select * from LOGO"));
+    for (orb::TFDQuery *q : {&cdsPCASP, &QrPcasp}) {
+        q->setConnection(&ConexaoPCASP);
+        q->setCachedUpdates(true);
+    }
+    cdsAux4.setProvider(&cdsAUX2.dsp);
+    cdscliente.cds.setPacketRecords(1);
+    DSTABWEB.cds.setPacketRecords(50);
+
+    Conexao.setBeforeConnect([this](Connection &c) { ConexaoBeforeConnect(c); });
+    ConexaoAnt.setBeforeConnect([this](Connection &c) { ConexaoAntBeforeConnect(c); });
+    ConexaoPCASP.setBeforeConnect([this](Connection &c) { ConexaoPCASPBeforeConnect(c); });
+    dm = this;
+    DataModuleCreate();
+}
+
+Tdm::~Tdm()
+{
+    RemoveServicosTradutor();
+    if (ClienteAtual() == Cadcli.get())
+        DefineClienteAtual(nullptr);
+    Cadcli.reset();
+    if (dm == this)
+        dm = nullptr;
+}
+
+QString Tdm::ano() const
+{
+    return IniFile(arquivoIni()).readString(QStringLiteral("NUVE"), QStringLiteral("ano"));
+}
+
+orb::db::ConnectParams Tdm::parametros(const QString &database) const
+{
+    orb::db::ConnectParams p;
+    p.database = database;
+    p.user = m_login.usuario;
+    p.password = m_login.senha;
+    // The family's connections name this literal role; the engine ignores a role that does not exist.
+    p.role = QStringLiteral("RoleName");
+    return p;
+}
+
+bool Tdm::TestaConexao(const QString &arquivo, const QString &codigo)
+{
+    // Key DLL is read and, as before, not applied: the client library is the platform's.
+    (void)IniFile(arquivoIni()).readString(QStringLiteral("NUVE"), QStringLiteral("DLL"));
+    QString cod = codigo;
+    const qsizetype d = cod.indexOf(u'D');
+    if (d >= 0)
+        cod[d] = u'B';
+    try {
+        Connection teste(parametros(RetornaCaminho(cod) + arquivo));
+        teste.connect();
+        teste.disconnect();
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void Tdm::ConexaoBeforeConnect(Connection &c)
+{
+    m_login = LeLoginBanco();
+    const QString a = ano();
+    if (!TestaConexao(QStringLiteral("NUVE") + a + QStringLiteral(".FDB"), QStringLiteral("D"))) {
+        MessageBox(QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado."),
+                   kCaptionErro, MB_ICONERROR | MB_OK);
+        SolicitaTermino();
+        // The connect stops here: one message, no second error after it.
+        throw orb::ds::EAbort();
+    }
+    c.setParams(parametros(RetornaCaminho(QStringLiteral("B")) + QStringLiteral("NUVE") + a + QStringLiteral(".FDB")));
+}
+
+void Tdm::ConexaoAntBeforeConnect(Connection &c)
+{
+    m_login = LeLoginBanco();
+    const QString anterior = QString::number(orb::Value(ano()).toInt64() - 1);
+    if (!TestaConexao(QStringLiteral("NUVE") + anterior + QStringLiteral(".FDB"), QStringLiteral("DA"))) {
+        MessageDlg(QStringLiteral("Não foi encontrada a Base de Dados do ano Anterior ! Alguns relatórios ficarão "
+                                  "incompletos sem essas informações!"),
+                   mtInformation, mbOK);
+        throw orb::ds::EAbort();
+    }
+    c.setParams(parametros(RetornaCaminho(QStringLiteral("BA")) + QStringLiteral("NUVE") + anterior + QStringLiteral(".FDB")));
+}
+
+void Tdm::ConexaoPCASPBeforeConnect(Connection &c)
+{
+    m_login = LeLoginBanco();
+    // The driver-library check becomes a check that the Firebird client loads.
+    try {
+        orb::db::loadClientLibrary();
+    } catch (const orb::db::FbError &) {
+        MessageBox(QStringLiteral("Um arquivo DLL necessário para o correto funcionamento do sistema não foi "
+                                  "encontrado (dbxfb.dlll) !!! \r\rSOLUÇÃO:\rFaça atualização do sistema utilizando o "
+                                  "atualizador automático e marque a opção \"Biblioteca para Conexão Nova\" .\r\rO "
+                                  "Sistema será finalizado."),
+                   kCaptionErro, MB_ICONERROR | MB_OK);
+        SolicitaTermino();
+        throw orb::ds::EAbort();
+    }
+    if (TestaConexao(QStringLiteral("ORB_PCASP.FDB"), QStringLiteral("TD"))) {
+        c.setParams(parametros(RetornaCaminho(QStringLiteral("TB")) + QStringLiteral("ORB_PCASP.FDB")));
+        return;
+    }
+    MessageBox(QStringLiteral("Base de Dados do sistema não encontrada ") + QStringLiteral("ORB_PCASP.FDB")
+                   + QStringLiteral("!!! O Sistema será finalizado."),
+               kCaptionErro, MB_ICONERROR | MB_OK);
+    SolicitaTermino();
+    throw orb::ds::EAbort();
+}
+
+void Tdm::DataModuleCreate()
+{
+    // The same checks as the connections' handlers run first: the year's
+    // database must be there before anything else is built.
+    try {
+        orb::db::loadClientLibrary();
+    } catch (const orb::db::FbError &) {
+        ConexaoPCASPBeforeConnect(ConexaoPCASP); // shows the library message and ends
+    }
+    Conexao.connect();
+    Cadcli = std::make_unique<TCadCli>(&Conexao, -1);
+    DefineClienteAtual(Cadcli.get());
+    orb::InterceptSettings::clientNumber = [this] { return Cadcli ? Cadcli->GetDB() : -1; };
+
+    ServicosTradutor servicos;
+    servicos.parametrosConexao = [this] {
+        const auto &p = Conexao.params();
+        return QStringList{QStringLiteral("DriverID=FB"), QStringLiteral("DataBase=") + p.database,
+                           QStringLiteral("User_Name=") + p.user, QStringLiteral("Password=") + p.password,
+                           QStringLiteral("RoleName=") + p.role, QStringLiteral("CharacterSet=WIN1252"),
+                           QStringLiteral("SQLDialect=3")};
+    };
+    servicos.usuario = [this] { return m_login.usuario; };
+    servicos.senha = [this] { return m_login.senha; };
+    servicos.reconecta = [this] {
+        Conexao.disconnect();
+        Conexao.connect();
+        if (Cadcli)
+            Cadcli->setContextoDB(&Conexao);
+    };
+    servicos.conexaoSeparada = [this] {
+        auto c = std::make_unique<Connection>(Conexao.params());
+        c->connect();
+        return c;
+    };
+    servicos.filtroEntidade = [this](const QString &alias, const QString &conector) {
+        return Cadcli ? Cadcli->FiltraDB(alias, conector) : QString();
+    };
+    DefineServicosTradutor(servicos);
+
+    if (CriaRegrasPCASP)
+        CriaRegrasPCASP(*this);
+    DefineTratadorExcecao(TrataExcecaoDm);
+}
