@@ -23,7 +23,7 @@ demo: build
 	scripts/make-demo $(BUILD)
 
 run: demo
-	$(BUILD)/bin/orbqz
+	ORBQZ_DB=$${ORBQZ_DB:-1} $(BUILD)/bin/orbqz
 
 bench: build
 	scripts/run-bench $(BUILD)
