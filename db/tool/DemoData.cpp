@@ -3,8 +3,10 @@
 #include "components/TEvCheckCNPJ.h"
 #include "components/TEvCheckCPF.h"
 #include "platform/base/Decimal.h"
+#include "platform/dataset/ClientDataSet.h"
 
 #include <QDate>
+#include <QDir>
 #include <QHash>
 #include <array>
 #include <map>
@@ -156,6 +158,9 @@ QString makeCnpj(Random &r)
     const QString d = base + check.CalculaDV(base);
     return d.left(2) + u'.' + d.mid(2, 3) + u'.' + d.mid(5, 3) + u'/' + d.mid(8, 4) + u'-' + d.mid(12, 2);
 }
+
+// An empty text is stored as null.
+Value orNull(const QString &t) { return t.isEmpty() ? Value() : Value(t); }
 
 QString onlyDigits(const QString &t)
 {
@@ -466,6 +471,7 @@ private:
     void writeCommitments();
     void writePrevious();
     void writeChartDatabase();
+    void writeCourtTables(const QString &folder);
     static void resyncGenerators(Connection &c);
 
     // the year, day by day
@@ -1353,8 +1359,8 @@ void Generator::writeFichas(Connection &c, int year)
                                         : f.withholding >= 0 ? s("218810") : s("522110");
         desdis.insert({i + 1, db, f.ficha, f.entity, f.budget() ? s("N") : s("S"), u.poder, u.orgao, u.unidade,
                        u.codlo, a ? Value(a->funcao) : Value(), a ? Value(a->subfuncao) : Value(),
-                       a ? Value(a->programa) : Value(), a ? Value(a->projativ) : Value(), cfpro, f.catec(),
-                       f.categoria, balco, f.dotac, s("OR"), x.iduso, x.grupo, x.codigo, x.fonro, x.stn, x.vingrupo,
+                       a ? Value(a->programa) : Value(), a ? Value(a->projativ) : Value(), orNull(cfpro),
+                       orNull(f.catec()), orNull(f.categoria), balco, f.dotac, s("OR"), x.iduso, x.grupo, x.codigo, x.fonro, x.stn, x.vingrupo,
                        x.vincodigo, f.carried ? Value(f.processed ? s("S") : s("N")) : Value(),
                        f.withholding >= 0 ? Value(m_withholdings[size_t(f.withholding)].extra) : Value(),
                        QDate(year, 1, 1)});
@@ -2294,8 +2300,8 @@ void Generator::writeCommitments()
         t.insert({c.pkemp, m_o.client, c.pkemp,
                   c.annulOf >= 0 ? Value(m_commitments[size_t(c.annulOf)].pkemp) : Value(),
                   c.carried ? Value(c.pkempPrevious) : Value(), c.ficha + 1, m_fichas[size_t(c.ficha)].ficha, c.nempg,
-                  c.tpem, c.date, c.vadem, c.paid, c.annulled, m_suppliers[size_t(c.supplier)].codif, o.categoria,
-                  o.grupo, o.modalidade, o.elemento, o.desdobro, o.catec(), c.carried ? Value(o.catec()) : Value(),
+                  c.tpem, c.date, c.vadem, c.paid, c.annulled, m_suppliers[size_t(c.supplier)].codif, orNull(o.categoria),
+                  orNull(o.grupo), orNull(o.modalidade), orNull(o.elemento), orNull(o.desdobro), orNull(o.catec()), c.carried ? Value(o.catec()) : Value(),
                   c.carried ? Value(m_units[size_t(o.unit)].codlo) : Value(),
                   c.carried && a ? Value(a->funcao + u'.' + a->subfuncao + u'.' + a->programa + u'.' + a->projativ)
                                  : Value(),
@@ -2325,8 +2331,8 @@ void Generator::writePrevious()
         const Source &x = m_sources[size_t(o.source)];
         const Decimal total = k.vadem + k.paidBefore;
         despes.insert({k.pkempPrevious, m_o.client, k.pkempPrevious, k.origin + 1, o.ficha, k.nempg, k.tpem, k.date,
-                       total, k.paidBefore, zero(), m_suppliers[size_t(k.supplier)].codif, o.categoria, o.grupo,
-                       o.modalidade, o.elemento, o.desdobro, o.catec(), k.produ, x.fonro, x.iduso, x.grupo, x.vingrupo,
+                       total, k.paidBefore, zero(), m_suppliers[size_t(k.supplier)].codif, orNull(o.categoria),
+                       orNull(o.grupo), orNull(o.modalidade), orNull(o.elemento), orNull(o.desdobro), orNull(o.catec()), k.produ, x.fonro, x.iduso, x.grupo, x.vingrupo,
                        x.vincodigo});
         const Decimal liquidated = k.processed ? total : k.paidBefore;
         if (!liquidated.isZero())
@@ -2375,6 +2381,80 @@ void Generator::writeChartDatabase()
     Table grupo(c, s("GRUPO"), names({"GRUPO", "EVENTO", "CONTA", "D_C", "ANO", "UF"}));
     grupo.insert({1, s("8.13-22"), s("237110100"), s("D"), QString::number(m_y - 1), s("QZ")});
     grupo.insert({2, s("8.13-22"), s("213110100"), s("C"), QString::number(m_y - 1), s("QZ")});
+}
+
+// The court's parameter files, under the names the year's export looks for
+// (some years take an earlier year's table).
+void Generator::writeCourtTables(const QString &folder)
+{
+    using ds::ClientDataSet;
+    using ds::FieldType;
+    if (!QDir().mkpath(folder))
+        throw std::runtime_error(("cannot create the folder " + folder).toStdString());
+    const int y = m_y;
+    const int aplicacao = y <= 2021 ? 2019 : y <= 2025 ? 2022 : y;
+    const int subelemento = y <= 2021 ? 2020 : y == 2022 ? 2022 : y <= 2024 ? 2023 : y;
+    auto save = [&](ClientDataSet &cds, const QString &name) {
+        cds.mergeChangeLog();
+        cds.saveToFile(QDir(folder).filePath(name));
+    };
+    {
+        ClientDataSet cds;
+        cds.fieldDefs().add(s("CODIGO"), FieldType::FixedChar, 25);
+        cds.fieldDefs().add(s("DESCRICAO"), FieldType::FixedChar, 256);
+        cds.fieldDefs().add(s("IOC"), FieldType::String, 1);
+        cds.fieldDefs().add(s("ANO"), FieldType::String, 4);
+        cds.createDataSet();
+        for (const Source &x : m_sources)
+            cds.appendRecord({x.grupo, x.nome, x.iduso, QString::number(y)});
+        save(cds, QStringLiteral("ORBQZ_FONTE_RECURSO_%1.XML").arg(y));
+    }
+    {
+        ClientDataSet cds;
+        cds.fieldDefs().add(s("CODIGO"), FieldType::FixedChar, 256);
+        cds.fieldDefs().add(s("DESCRICAO"), FieldType::FixedChar, 256);
+        cds.createDataSet();
+        QHash<QString, bool> seen;
+        for (const RevFicha &r : m_rev) {
+            const QString code = r.digits().left(8);
+            if (r.withholding < 0 && !seen.contains(code)) {
+                seen.insert(code, true);
+                cds.appendRecord({code, r.nome});
+            }
+        }
+        for (const char *code : {"97111511", "97215001"})
+            cds.appendRecord({s(code), s("DEDUÇÃO PARA O FUNDEB")});
+        save(cds, QStringLiteral("ORBQZ_RECEITAORC_%1.XML").arg(y));
+    }
+    {
+        ClientDataSet cds;
+        cds.fieldDefs().add(s("CODIGO"), FieldType::FixedChar, 25);
+        cds.fieldDefs().add(s("DESCRICAO"), FieldType::FixedChar, 256);
+        cds.createDataSet();
+        QHash<QString, bool> seen;
+        for (const Source &x : m_sources)
+            if (!seen.contains(x.vingrupo)) {
+                seen.insert(x.vingrupo, true);
+                cds.appendRecord({x.vingrupo, x.nome});
+            }
+        save(cds, QStringLiteral("ORBQZ_CODIGO_APLICACAO_%1.XML").arg(aplicacao));
+    }
+    {
+        ClientDataSet cds;
+        cds.fieldDefs().add(s("ELEMENTO"), FieldType::String, 256);
+        cds.fieldDefs().add(s("SUB"), FieldType::String, 256);
+        cds.fieldDefs().add(s("DESCRICAO"), FieldType::String, 256);
+        cds.createDataSet();
+        std::map<QString, bool> elements;
+        for (const Ficha &f : m_fichas)
+            if (!f.elemento.isEmpty())
+                elements.emplace(f.elemento, true);
+        for (const auto &e : elements) {
+            cds.appendRecord({e.first, s("00"), QStringLiteral("ELEMENTO %1 - GERAL").arg(e.first)});
+            cds.appendRecord({e.first, s("99"), QStringLiteral("ELEMENTO %1 - OUTROS").arg(e.first)});
+        }
+        save(cds, QStringLiteral("ORBQZ_SUBELEMDESP_%1.XML").arg(subelemento));
+    }
 }
 
 // The keys written here were given; the generators go on from them.
@@ -2449,6 +2529,8 @@ DemoSummary Generator::run()
     m_chart.startTransaction();
     writeChartDatabase();
     m_chart.commit();
+    if (!m_o.courtTablesFolder.isEmpty())
+        writeCourtTables(m_o.courtTablesFolder);
     return m_sum;
 }
 

@@ -30,6 +30,10 @@ struct DemoOptions {
     int linesPerMonth = 2000;
     // The client number written into every DB column.
     int client = 1;
+    // When set, the court's parameter files of the year (funding sources,
+    // budget revenue, application codes, expense sub-elements) are written
+    // there as XML data packets, with the codes the demo uses.
+    QString courtTablesFolder;
 };
 
 struct DemoSummary {

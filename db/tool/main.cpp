@@ -18,7 +18,8 @@ int main(int argc, char **argv)
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral(
         "Creates NUVE<year>.FDB, NUVE<year-1>.FDB and ORB_PCASP.FDB under the output folder, laid out as a local "
-        "installation (ARQ<year>/, ARQ<year-1>/, DUREDE/)."));
+        "installation (ARQ<year>/, ARQ<year-1>/, DUREDE/); with --demo also the court's parameter files of the "
+        "year in DUREDE/."));
     p.addHelpOption();
     const QCommandLineOption out(QStringList{QStringLiteral("o"), QStringLiteral("out")},
                                  QStringLiteral("Output folder (the installation's database folder)."),
@@ -55,6 +56,7 @@ int main(int argc, char **argv)
     }
     try {
         dbtool::Layout layout{QDir(p.value(out)).absolutePath(), o.year};
+        o.courtTablesFolder = layout.tablesFolder();
         const QStringList nuve = dbtool::schemaScripts(p.value(ddl), QStringLiteral("nuve"));
         const QStringList pcasp = dbtool::schemaScripts(p.value(ddl), QStringLiteral("pcasp"));
         QElapsedTimer t;

@@ -3,6 +3,7 @@
 // seed gives the same databases.
 
 #include "DemoData.h"
+#include "platform/dataset/ClientDataSet.h"
 #include "TestDatabase.h"
 
 #include "components/TEvCheckCNPJ.h"
@@ -32,6 +33,7 @@ struct Demo {
         o.year = 2025;
         o.seed = seed;
         o.linesPerMonth = 300;
+        o.courtTablesFolder = year.dir() + q("/DUREDE");
         summary = orb::demo::generateDemo(year.conn(), &previous.conn(), chart.conn(), o);
     }
 };
@@ -240,6 +242,30 @@ TEST_F(DemoTest, ThePreviousYearHoldsTheCommitmentsCarriedOver)
     EXPECT_EQ(chart.scalar(q("SELECT UTILIZA_PLANO_PADRAO FROM ESTADOS_PCASP WHERE UF = 'QZ'")).toString(), q("N"));
     EXPECT_GT(chart.scalar(q("SELECT COUNT(*) FROM TABCATEC WHERE UF = 'QZ' AND ANO = '2025'")).toInt(), 0);
     EXPECT_GT(chart.scalar(q("SELECT COUNT(*) FROM TABRECEITA WHERE UF = 'QZ' AND ANO = '2025'")).toInt(), 0);
+}
+
+// The court's files of the year hold the codes the registers use.
+TEST_F(DemoTest, TheCourtsParameterFilesHoldTheCodesInUse)
+{
+    struct Case {
+        const char *file, *field, *used;
+    } cases[] = {
+        {"ORBQZ_FONTE_RECURSO_2025.XML", "CODIGO", "SELECT DISTINCT FONGRUPO FROM CONDIA_ORB WHERE FONGRUPO IS NOT NULL"},
+        {"ORBQZ_CODIGO_APLICACAO_2022.XML", "CODIGO", "SELECT DISTINCT VINGRUPO FROM DESPES"},
+        {"ORBQZ_RECEITAORC_2025.XML", "CODIGO", "SELECT DISTINCT COD_ORB FROM RECDIS WHERE EXTRA = 'N'"},
+        {"ORBQZ_SUBELEMDESP_2025.XML", "ELEMENTO", "SELECT DISTINCT ELEMENTO FROM DESPES WHERE ELEMENTO IS NOT NULL"},
+    };
+    for (const Case &k : cases) {
+        orb::ds::ClientDataSet cds;
+        cds.loadFromFile(s_demo->year.dir() + q("/DUREDE/") + q(k.file));
+        std::set<QString> codes;
+        for (cds.first(); !cds.eof(); cds.next())
+            codes.insert(cds.fieldByName(q(k.field)).value().toString().trimmed());
+        const auto used = c().query(q(k.used));
+        ASSERT_FALSE(used.rows.empty()) << k.file;
+        for (const auto &r : used.rows)
+            EXPECT_TRUE(codes.count(r[0].toString())) << k.file << " " << r[0].toString().toStdString();
+    }
 }
 
 TEST_F(DemoTest, KeysGoOnAfterTheGeneratedRows)
