@@ -223,6 +223,7 @@ TEST_P(ConnectionTest, LockConflictBetweenTwoConnections)
     conn().execute(QStringLiteral("INSERT INTO T (ID, NOME) VALUES (1, 'a')"));
     Connection other(db->params());
     other.connect();
+    const auto otherId = other.scalar(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")).toInt64();
     conn().startTransaction();
     conn().execute(QStringLiteral("UPDATE T SET NOME = 'b' WHERE ID = 1"));
     // The other transaction waits for ours and fails once ours commits.
@@ -234,7 +235,16 @@ TEST_P(ConnectionTest, LockConflictBetweenTwoConnections)
             kind = e.kind();
         }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Commit only once the other statement is really waiting on our lock.
+    Connection monitor(db->params());
+    monitor.connect();
+    for (int i = 0; i < 100; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (monitor.scalar(QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$ATTACHMENT_ID = :A AND MON$STATE = 1"),
+                           {{QStringLiteral("A"), otherId}})
+                .toInt() > 0)
+            break;
+    }
     conn().commit();
     waiter.join();
     ASSERT_TRUE(kind.has_value()) << "no conflict";
