@@ -38,7 +38,6 @@ public:
     int below(int n) { return n <= 1 ? 0 : int(next() % std::uint64_t(n)); }
     int range(int lo, int hi) { return lo + below(hi - lo + 1); }
     bool chance(int percent) { return below(100) < percent; }
-    template <class T> const T &pick(const std::vector<T> &v) { return v[size_t(below(int(v.size())))]; }
     // An amount in cents between lo and hi reais, rounded to the cent.
     Decimal money(std::int64_t loReais, std::int64_t hiReais)
     {
@@ -105,25 +104,6 @@ private:
     QStringList m_columns, m_upper;
     QHash<QString, std::shared_ptr<Statement>> m_statements;
     int m_rows = 0;
-};
-
-// A row being filled by column name.
-class Row {
-public:
-    explicit Row(Table &t) : m_t(t), m_v(size_t(t.columnCount())) {}
-    Row &set(const char *col, const Value &v)
-    {
-        const int i = m_t.index(s(col));
-        if (i < 0)
-            throw std::logic_error(std::string("demo: no column ") + col);
-        m_v[size_t(i)] = v;
-        return *this;
-    }
-    void insert() { m_t.insert(m_v); }
-
-private:
-    Table &m_t;
-    std::vector<Value> m_v;
 };
 
 // ---------------------------------------------------------------------------
@@ -540,7 +520,7 @@ private:
     int m_revWeight = 0, m_fichaWeight = 0;
 
     struct Task {
-        enum Kind { Liquidate, Pay, Annul, Cancel } kind;
+        enum Kind { Liquidate, Pay, Annul } kind;
         int commitment;
         Decimal amount;
         int numliq = 0;
@@ -1768,7 +1748,6 @@ void Generator::day(const QDate &d)
             case Task::Liquidate: liquidate(t.commitment, d, t.amount); break;
             case Task::Pay: pay(t.commitment, d, t.amount, t.numliq); break;
             case Task::Annul: annul(t.commitment, d, t.amount); break;
-            case Task::Cancel: break;
             }
         }
         m_tasks.erase(d);
