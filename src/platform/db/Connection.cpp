@@ -817,6 +817,11 @@ bool Cursor::next()
     return true;
 }
 
+bool Cursor::isOpen() const
+{
+    return d && d->stmt;
+}
+
 const std::vector<Column> &Cursor::columns() const
 {
     static const std::vector<Column> none;
@@ -871,13 +876,28 @@ bool Statement::hasParam(const QString &name) const { return d->parsed.names.con
 const std::vector<Column> &Statement::columns() const { return d->columns; }
 const std::vector<Value> &Statement::outputRow() const { return d->outputRow; }
 
+int Statement::paramIndex(const QString &name) const
+{
+    for (qsizetype i = 0; i < d->parsed.names.size(); ++i)
+        if (d->parsed.names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+void Statement::setParam(int index, const Value &value)
+{
+    if (index < 0 || size_t(index) >= d->params.size())
+        throw FbError(QStringLiteral("Parâmetro %1 não existe").arg(index), {}, 0, FbError::Kind::Usage);
+    d->params[size_t(index)] = value;
+    d->paramSet[size_t(index)] = true;
+}
+
 void Statement::setParam(const QString &name, const Value &value)
 {
-    const qsizetype i = d->parsed.names.indexOf(name.toUpper());
+    const int i = paramIndex(name);
     if (i < 0)
         throw FbError(QStringLiteral("Parâmetro '%1' não encontrado").arg(name), {}, 0, FbError::Kind::Usage);
-    d->params[size_t(i)] = value;
-    d->paramSet[size_t(i)] = true;
+    setParam(i, value);
 }
 
 void Statement::setParams(const Params &params)

@@ -66,6 +66,10 @@ public:
     const QStringList &paramNames() const;
     bool hasParam(const QString &name) const;
     void setParam(const QString &name, const Value &value);
+    // By position in paramNames(), for bulk writers that bind the same names
+    // over and over; paramIndex answers -1 for an unknown name.
+    int paramIndex(const QString &name) const;
+    void setParam(int index, const Value &value);
     void setParams(const Params &params);
     void clearParams();
 
@@ -92,6 +96,8 @@ public:
     ~Cursor();
 
     bool next();
+    // False once the rows ran out, the cursor was closed or its transaction ended.
+    bool isOpen() const;
     const std::vector<Column> &columns() const;
     int columnIndex(const QString &name) const; // -1 when absent; first match
     const Value &value(int i) const;

@@ -281,9 +281,12 @@ TEST_P(ConnectionTest, PreparedOnceRunManyTimes)
     conn().startTransaction();
     auto s = conn().prepare(sql);
     EXPECT_EQ(conn().prepare(sql).get(), s.get()); // from the cache
+    const int id = s->paramIndex(QStringLiteral("id")), nome = s->paramIndex(QStringLiteral("NOME"));
+    EXPECT_EQ(s->paramIndex(QStringLiteral("NADA")), -1);
     for (int i = 0; i < 10000; ++i) {
-        s->setParams({{QStringLiteral("ID"), i}, {QStringLiteral("NOME"), QStringLiteral("Nome %1").arg(i)},
-                      {QStringLiteral("VALOR"), Decimal(i, 2)}});
+        s->setParam(id, i);
+        s->setParam(nome, QStringLiteral("Nome %1").arg(i));
+        s->setParam(QStringLiteral("VALOR"), Decimal(i, 2));
         s->execute();
     }
     conn().commit();
@@ -337,7 +340,9 @@ TEST_P(ConnectionTest, CursorsEndWithTheirTransaction)
     conn().startTransaction();
     Cursor c = conn().open(QStringLiteral("SELECT ID FROM T"));
     ASSERT_TRUE(c.next());
+    EXPECT_TRUE(c.isOpen());
     conn().commit();
+    EXPECT_FALSE(c.isOpen());
     EXPECT_FALSE(c.next()); // closed with the transaction, not a crash
     // Two cursors of the same text at once.
     Cursor a = conn().open(QStringLiteral("SELECT ID FROM T ORDER BY ID"));
