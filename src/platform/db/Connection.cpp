@@ -26,6 +26,21 @@ ISC_DATE encodeDate(const QDate &d) { return ISC_DATE(d.toJulianDay() - kIscDate
 QTime decodeTime(ISC_TIME t) { return QTime::fromMSecsSinceStartOfDay(int(t / 10)); }
 ISC_TIME encodeTime(const QTime &t) { return ISC_TIME(t.msecsSinceStartOfDay()) * 10; }
 
+// Ends an engine object: the polite call while the attachment lives (it
+// frees the object), a plain release once it is gone or the call fails.
+template <class T, class F> void endHandle(T *h, bool lost, F &&politely)
+{
+    ThrowStatusWrapper st(FbClient::instance().status());
+    try {
+        if (!lost) {
+            politely(h, &st);
+            return;
+        }
+    } catch (const FbException &) {
+    }
+    h->release();
+}
+
 const Value &nullValue()
 {
     static const Value v;
@@ -321,17 +336,8 @@ struct StatementImpl {
 
     ~StatementImpl()
     {
-        if (stmt) {
-            ThrowStatusWrapper st(FbClient::instance().status());
-            try {
-                if (!conn->lost)
-                    stmt->free(&st);
-                else
-                    stmt->release();
-            } catch (const FbException &) {
-                stmt->release();
-            }
-        }
+        if (stmt)
+            endHandle(stmt, conn->lost, [](IStatement *h, ThrowStatusWrapper *st) { h->free(st); });
     }
 
     void prepare();
@@ -738,15 +744,7 @@ struct Cursor::Impl {
             return;
         ConnectionImpl *c = stmt->conn;
         if (rs) {
-            ThrowStatusWrapper st(FbClient::instance().status());
-            try {
-                if (!c->lost)
-                    rs->close(&st);
-                else
-                    rs->release();
-            } catch (const FbException &) {
-                rs->release();
-            }
+            endHandle(rs, c->lost, [](IResultSet *h, ThrowStatusWrapper *st) { h->close(st); });
             rs = nullptr;
         }
         stmt->busy = false;
@@ -1103,19 +1101,11 @@ void Connection::disconnect()
     }
     d->closeCursors();
     d->cache.clear();
-    ThrowStatusWrapper st(FbClient::instance().status());
     if (d->tra) {
         d->tra->release();
         d->tra = nullptr;
     }
-    try {
-        if (!d->lost)
-            d->att->detach(&st);
-        else
-            d->att->release();
-    } catch (const FbException &) {
-        d->att->release();
-    }
+    endHandle(d->att, d->lost, [](IAttachment *h, ThrowStatusWrapper *st) { h->detach(st); });
     d->att = nullptr;
     d->explicitTx = false;
     if (failure)
