@@ -8,6 +8,7 @@
 #include "pcasp/UnitDMPCASP.h"
 #include "pcasp/uTPCASPDataNUVE.h"
 #include "platform/dataset/DataSetError.h"
+#include "validation/CriaVerificacoes.h"
 
 using orb::pcasp::TdmPCASP;
 
@@ -79,6 +80,7 @@ bool CriaModulos(ModulosGlobais &m, const QStringList &argumentos)
     };
 
     Tdm::CriaRegrasPCASP = criaRegras;
+    Tdm::CriaVerificacoesCadastro = orb::validation::CriaVerificacoesCadastro;
     // A failing creation is shown by the handler and start-up goes on with
     // the next module, unless the module asked the program to end.
     ExecutaProtegido([&] { m.dm = std::make_unique<Tdm>(cliente); });

@@ -9,11 +9,13 @@
 #include "platform/dataset/DataSetError.h"
 
 #include <QFileInfo>
+#include <stdexcept>
 
 using orb::db::Connection;
 
 Tdm *dm = nullptr;
 std::function<void(Tdm &)> Tdm::CriaRegrasPCASP;
+std::function<VerificacoesCadastroPtr(Tdm &)> Tdm::CriaVerificacoesCadastro;
 
 namespace {
 
@@ -112,6 +114,16 @@ Tdm::~Tdm()
     Cadcli.reset();
     if (dm == this)
         dm = nullptr;
+}
+
+TVerificacoesCadastro *Tdm::clVerificacoesCadastro()
+{
+    if (!cVCad) {
+        if (!CriaVerificacoesCadastro)
+            throw std::logic_error("validation module not linked");
+        cVCad = CriaVerificacoesCadastro(*this);
+    }
+    return cVCad.get();
 }
 
 QString Tdm::ano() const

@@ -11,6 +11,10 @@
 #include <functional>
 #include <memory>
 
+class TVerificacoesCadastro;
+// The validation object with the deleter of the library that made it.
+using VerificacoesCadastroPtr = std::unique_ptr<TVerificacoesCadastro, std::function<void(TVerificacoesCadastro *)>>;
+
 // The database login of every connection: a setting (never shown, logged
 // nor written back).
 struct LoginBanco {
@@ -51,6 +55,13 @@ public:
     // Builds the rules object once the client context exists (the
     // chart-of-accounts module provides it); null until then.
     static std::function<void(Tdm &)> CriaRegrasPCASP;
+    // Builds the validation object (the validation module provides it).
+    static std::function<VerificacoesCadastroPtr(Tdm &)> CriaVerificacoesCadastro;
+
+    // The validation object, made on first use and kept for the run; a
+    // creation that raises keeps nothing, so the next call tries again.
+    TVerificacoesCadastro *clVerificacoesCadastro();
+    TVerificacoesCadastro *GetclVerificacoesCadastro() { return clVerificacoesCadastro(); }
 
     int ClienteLancamento = -1;
     orb::TFDConnection Conexao;
@@ -71,6 +82,7 @@ public:
     ListaBanco cdsPLANO, CdsLdo, CdsAuxiliar;
 
 private:
+    VerificacoesCadastroPtr cVCad;
     orb::db::ConnectParams parametros(const QString &database) const;
     QString ano() const;
     LoginBanco m_login;

@@ -1,0 +1,37 @@
+#pragma once
+// Strict whole-number reading of court codes, and sets of codes written as
+// "500..503, 540, 599..605".
+
+#include <QString>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace orb::validation {
+
+// A text that is not a decimal whole number (or does not fit).
+class EConvertError : public std::runtime_error {
+public:
+    explicit EConvertError(const QString &texto);
+};
+
+// Leading blanks and one sign are allowed; anything else that is not a
+// digit (a trailing blank included) raises EConvertError.
+int StrToInt(const QString &texto);
+qint64 StrToInt64(const QString &texto);
+// The same reading, answering false instead of raising.
+bool LeInteiro(const QString &texto, qint64 &valor, bool sessentaEQuatro = false);
+
+class ConjuntoCodigos {
+public:
+    ConjuntoCodigos() = default;
+    // "a..b" is every code from a to b; entries are separated by commas.
+    static ConjuntoCodigos de(const QString &lista);
+    bool contem(qint64 codigo) const;
+    bool vazio() const { return m_faixas.empty(); }
+
+private:
+    std::vector<std::pair<qint64, qint64>> m_faixas;
+};
+
+} // namespace orb::validation

@@ -1,0 +1,21 @@
+#include "validation/CriaVerificacoes.h"
+
+#include "core/Caminhos.h"
+#include "pcasp/UnitDMPCASP.h"
+#include "validation/Verificacoes_Cadastro.h"
+
+namespace orb::validation {
+
+VerificacoesCadastroPtr CriaVerificacoesCadastro(Tdm &d)
+{
+    const bool planoPadrao = orb::pcasp::dmPCASP && orb::pcasp::dmPCASP->PCASP_OBJ
+                             && orb::pcasp::dmPCASP->PCASP_OBJ->GetUtilizaPlanoPadrao();
+    const QString empresa = d.Cadcli ? d.Cadcli->Empresa() : QString();
+    return VerificacoesCadastroPtr(new TVerificacoesCadastro(&d, empresa, d.Conexao.params().database,
+                                                             RetornaCaminho(QStringLiteral("TB"))
+                                                                 + QStringLiteral("ORB_PCASP.FDB"),
+                                                             planoPadrao, -1),
+                                   [](TVerificacoesCadastro *p) { delete p; });
+}
+
+} // namespace orb::validation
