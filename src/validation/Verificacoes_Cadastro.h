@@ -88,6 +88,10 @@ public:
 
 private:
     bool Verifica_CamaraExcecaoMG();
+    // The allowed sources of a revenue code as list parts; none when the
+    // link does not apply or an argument is blank.
+    QStringList PartesVinculo(const QString &Codre, const QString &outro, const QString &CampoFonteRetorno,
+                              const QStringList *Filtros);
     QString RetornaParametroControleExtra(const QString &modulo, const QString &parametro);
     int ano() const;
     void defineContexto();

@@ -108,6 +108,14 @@ QString TVerificacoesCadastro::RetornaFiltroVincReceita(const QString &Codre, co
     if (prefixo.trimmed().isEmpty())
         return QString();
 
+    // Whatever happens, Qrx goes back to the year's database and every
+    // attachment of the object is closed.
+    const auto limpa = [this] {
+        Qrx.close();
+        ConexaoPCASP.disconnect();
+        Qrx.setConnection(&Conexao);
+        FechaConexoes();
+    };
     // The column names come from the program's callers, never from the user.
     try {
         ConexaoPCASP.connect();
@@ -132,31 +140,35 @@ QString TVerificacoesCadastro::RetornaFiltroVincReceita(const QString &Codre, co
             }
         }
     } catch (...) {
-        Qrx.close();
-        ConexaoPCASP.disconnect();
-        Qrx.setConnection(&Conexao);
-        FechaConexoes();
+        limpa();
         throw;
     }
-    Qrx.close();
-    ConexaoPCASP.disconnect();
-    Qrx.setConnection(&Conexao);
-    FechaConexoes();
+    limpa();
     return resultado;
+}
+
+QStringList TVerificacoesCadastro::PartesVinculo(const QString &Codre, const QString &outro,
+                                                 const QString &CampoFonteRetorno, const QStringList *Filtros)
+{
+    // GO links no application groups; a blank argument asks for nothing.
+    if (UF == u"GO" && ehVingrupo(CampoFonteRetorno))
+        return {};
+    if (Codre.trimmed().isEmpty() || outro.trimmed().isEmpty() || CampoFonteRetorno.trimmed().isEmpty())
+        return {};
+    const QString lista = RetornaFiltroVincReceita(Codre, CampoFonteRetorno, CampoFonteRetorno, Filtros);
+    if (lista.trimmed().isEmpty())
+        return {};
+    return lista.split(u',');
 }
 
 bool TVerificacoesCadastro::ValidaVinculoReceitaFonte(const QString &Codre, const QString &Fonte,
                                                       const QString &CampoFonteRetorno, const QStringList *Filtros)
 {
-    if (UF == u"GO" && ehVingrupo(CampoFonteRetorno))
-        return true;
-    if (Codre.trimmed().isEmpty() || Fonte.trimmed().isEmpty() || CampoFonteRetorno.trimmed().isEmpty())
-        return true;
-    const QString lista = RetornaFiltroVincReceita(Codre, CampoFonteRetorno, CampoFonteRetorno, Filtros);
-    if (lista.trimmed().isEmpty())
+    const QStringList partes = PartesVinculo(Codre, Fonte, CampoFonteRetorno, Filtros);
+    if (partes.isEmpty())
         return true;
     const QString fonte = Fonte.trimmed();
-    for (const QString &parte : lista.split(u','))
+    for (const QString &parte : partes)
         if (fonte.startsWith(ApenasDigitos(parte.trimmed())))
             return true;
     return false;
@@ -167,14 +179,7 @@ QString TVerificacoesCadastro::MontaFiltroVinculoReceitaFonte(const QString &Cam
                                                               const QStringList *Filtros)
 {
     QString resultado;
-    if (UF == u"GO" && ehVingrupo(CampoFonteRetorno))
-        return resultado;
-    if (CampoSQL.trimmed().isEmpty() || Codre.trimmed().isEmpty() || CampoFonteRetorno.trimmed().isEmpty())
-        return resultado;
-    const QString lista = RetornaFiltroVincReceita(Codre, CampoFonteRetorno, CampoFonteRetorno, Filtros);
-    if (lista.trimmed().isEmpty())
-        return resultado;
-    for (const QString &parte : lista.split(u',')) {
+    for (const QString &parte : PartesVinculo(Codre, CampoSQL, CampoFonteRetorno, Filtros)) {
         const QString d = ApenasDigitos(parte);
         if (d.isEmpty())
             continue;
