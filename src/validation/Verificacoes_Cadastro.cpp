@@ -95,6 +95,18 @@ TVerificacoesCadastro::TVerificacoesCadastro(void *AOwner, const QString &CodEmp
     montaTrio(QVERIFICA, DSPVERIFICA, CDSVERIFICA, &Conexao);
     montaTrio(QANT, DSPANT, CDSANT, &ConexaoAnt);
     m_fonteStn.setConnection(&Conexao);
+
+    // A dataset that reattaches the closed year's connection sets the
+    // client's session value again, so the database log keeps the client.
+    const auto reabre = [this](orb::ds::DataSet &) { PreparaConexao(); };
+    for (orb::ds::DataSet *ds : {static_cast<orb::ds::DataSet *>(&QrxGrava), static_cast<orb::ds::DataSet *>(&CDSAUX),
+                                 static_cast<orb::ds::DataSet *>(&CDSVERIFICA),
+                                 static_cast<orb::ds::DataSet *>(&m_fonteStn)})
+        ds->beforeOpen = reabre;
+    Qrx.beforeOpen = [this](orb::ds::DataSet &) {
+        if (Qrx.connection() == &Conexao)
+            PreparaConexao();
+    };
 }
 
 TVerificacoesCadastro::~TVerificacoesCadastro()

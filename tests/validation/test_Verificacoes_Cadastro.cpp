@@ -109,6 +109,16 @@ TEST_F(ObjetoValidacao, SessionValueIsSetAgainAfterTheConnectionsClose)
     EXPECT_FALSE(v->Conexao.isConnected());
     v->PreparaConexao();
     EXPECT_EQ(v->Conexao.scalar(sql).toString(), QStringLiteral("7"));
+
+    // The work datasets reattach the same way.
+    v->FechaConexoes();
+    v->CDSAUX.setCommandText(sql);
+    v->CDSAUX.open();
+    EXPECT_EQ(v->CDSAUX.field(0).asString(), QStringLiteral("7"));
+    v->FechaConexoes();
+    v->Qrx.setSQL(sql);
+    v->Qrx.open();
+    EXPECT_EQ(v->Qrx.field(0).asString(), QStringLiteral("7"));
 }
 
 TEST_F(ObjetoValidacao, WorkDatasetsRunTheirCommandTextOnTheYearsDatabase)
