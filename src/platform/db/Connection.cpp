@@ -1024,6 +1024,32 @@ static IXpbBuilder *buildDpb(ThrowStatusWrapper &st, const ConnectParams &p)
     return dpb;
 }
 
+// Attaches to (or creates) the connection's database with its parameters
+// plus what `extra` adds to the parameter block.
+static void attach(ConnectionImpl *d, bool create,
+                   const std::function<void(IXpbBuilder *, ThrowStatusWrapper &)> &extra)
+{
+    FbClient &fb = FbClient::instance();
+    ThrowStatusWrapper st(fb.status());
+    d->call([&] {
+        IXpbBuilder *dpb = buildDpb(st, d->params);
+        try {
+            if (extra)
+                extra(dpb, st);
+            const QByteArray name = d->params.database.toUtf8();
+            d->att = create ? fb.provider()->createDatabase(&st, name.constData(), dpb->getBufferLength(&st),
+                                                            dpb->getBuffer(&st))
+                            : fb.provider()->attachDatabase(&st, name.constData(), dpb->getBufferLength(&st),
+                                                            dpb->getBuffer(&st));
+        } catch (...) {
+            dpb->dispose();
+            throw;
+        }
+        dpb->dispose();
+    });
+    d->lost = false;
+}
+
 void Connection::setBeforeConnect(std::function<void(Connection &)> handler)
 {
     d->beforeConnect = std::move(handler);
@@ -1035,45 +1061,20 @@ void Connection::connect()
         return;
     if (d->beforeConnect)
         d->beforeConnect(*this);
-    FbClient &fb = FbClient::instance();
-    ThrowStatusWrapper st(fb.status());
-    d->call([&] {
-        IXpbBuilder *dpb = buildDpb(st, d->params);
-        try {
-            d->att = fb.provider()->attachDatabase(&st, d->params.database.toUtf8().constData(),
-                                                   dpb->getBufferLength(&st), dpb->getBuffer(&st));
-        } catch (...) {
-            dpb->dispose();
-            throw;
-        }
-        dpb->dispose();
-    });
-    d->lost = false;
+    attach(d.get(), false, {});
 }
 
 void Connection::createDatabase(const QString &charset, int pageSize)
 {
     if (d->att)
         disconnect();
-    FbClient &fb = FbClient::instance();
-    ThrowStatusWrapper st(fb.status());
-    d->call([&] {
-        IXpbBuilder *dpb = buildDpb(st, d->params);
-        try {
-            dpb->insertInt(&st, isc_dpb_page_size, pageSize);
-            dpb->insertString(&st, isc_dpb_set_db_charset, charset.toUtf8().constData());
-            dpb->insertInt(&st, isc_dpb_set_db_sql_dialect, d->params.dialect);
-            // Databases made here are for tests and the demo: skip the per-commit sync.
-            dpb->insertInt(&st, isc_dpb_force_write, 0);
-            d->att = fb.provider()->createDatabase(&st, d->params.database.toUtf8().constData(),
-                                                   dpb->getBufferLength(&st), dpb->getBuffer(&st));
-        } catch (...) {
-            dpb->dispose();
-            throw;
-        }
-        dpb->dispose();
+    attach(d.get(), true, [&](IXpbBuilder *dpb, ThrowStatusWrapper &st) {
+        dpb->insertInt(&st, isc_dpb_page_size, pageSize);
+        dpb->insertString(&st, isc_dpb_set_db_charset, charset.toUtf8().constData());
+        dpb->insertInt(&st, isc_dpb_set_db_sql_dialect, d->params.dialect);
+        // Databases made here are for tests and the demo: skip the per-commit sync.
+        dpb->insertInt(&st, isc_dpb_force_write, 0);
     });
-    d->lost = false;
 }
 
 void Connection::dropDatabase()
