@@ -628,26 +628,30 @@ Value DataSet::readField(const Field &f) const
     return Value();
 }
 
+DataSet::RecordScope::RecordScope(DataSet &d, DataSetState state, const char *rec)
+    : ds(d), savedState(d.m_state), savedRec(d.m_calcRec)
+{
+    ds.m_state = state;
+    ds.m_calcRec = rec;
+}
+
+DataSet::RecordScope::~RecordScope()
+{
+    ds.m_state = savedState;
+    ds.m_calcRec = savedRec;
+}
+
 bool DataSet::hasCalcFields() const { return m_calcCount > 0; }
 
 void DataSet::computeCalcFields(const char *buffer) const
 {
     auto *self = const_cast<DataSet *>(this);
-    const DataSetState saved = m_state;
-    const char *savedRec = m_calcRec;
-    self->m_state = DataSetState::CalcFields;
-    m_calcRec = buffer;
-    m_calcValues.assign(std::size_t(m_calcCount), Value());
-    try {
+    {
+        const RecordScope scope(*self, DataSetState::CalcFields, buffer);
+        m_calcValues.assign(std::size_t(m_calcCount), Value());
         if (onCalcFields)
             onCalcFields(*self);
-    } catch (...) {
-        self->m_state = saved;
-        m_calcRec = savedRec;
-        throw;
     }
-    self->m_state = saved;
-    m_calcRec = savedRec;
     m_calcKeyBuf = buffer;
     m_calcKeyVersion = m_store->version() ^ (m_editVersion << 32);
 }
@@ -1559,23 +1563,12 @@ bool DataSet::acceptRecord(std::uint32_t id) const
     if (!m_filtered || (!m_filterExpr && !onFilterRecord))
         return true;
     auto *self = const_cast<DataSet *>(this);
-    const DataSetState saved = m_state;
-    const char *savedRec = m_calcRec;
-    self->m_state = DataSetState::Filter;
-    m_calcRec = m_store->rec(id);
+    const RecordScope scope(*self, DataSetState::Filter, m_store->rec(id));
     bool accept = true;
-    try {
-        if (m_filterExpr)
-            accept = m_filterExpr->matches();
-        if (accept && onFilterRecord)
-            onFilterRecord(*self, accept);
-    } catch (...) {
-        self->m_state = saved;
-        m_calcRec = savedRec;
-        throw;
-    }
-    self->m_state = saved;
-    m_calcRec = savedRec;
+    if (m_filterExpr)
+        accept = m_filterExpr->matches();
+    if (accept && onFilterRecord)
+        onFilterRecord(*self, accept);
     return accept;
 }
 

@@ -414,6 +414,17 @@ private:
     mutable std::vector<Value> m_calcValues;
     mutable const char *m_calcKeyBuf = nullptr;
     mutable std::uint64_t m_calcKeyVersion = ~0ull;
+    // Points the fields at another record, in another state, for the length
+    // of a scope (calculated fields, filters), and puts both back after.
+    struct RecordScope {
+        RecordScope(DataSet &ds, DataSetState state, const char *rec);
+        ~RecordScope();
+        RecordScope(const RecordScope &) = delete;
+        RecordScope &operator=(const RecordScope &) = delete;
+        DataSet &ds;
+        DataSetState savedState;
+        const char *savedRec;
+    };
     mutable const char *m_calcRec = nullptr;
     int m_calcCount = 0;
     bool m_cloned = false;
