@@ -5,6 +5,9 @@
 #include "core/Dialogs.h"
 #include "core/FrmPrincipalQZ.h"
 #include "core/uAppException.h"
+#include "export/UdmGeral.h"
+#include "export/UdmXML.h"
+#include "export/udmLContabil.h"
 #include "pcasp/UnitDMPCASP.h"
 #include "pcasp/uTPCASPDataNUVE.h"
 #include "platform/dataset/DataSetError.h"
@@ -20,6 +23,9 @@ ModulosGlobais::~ModulosGlobais()
     FrmPrincipalQZ.reset();
     if (dm)
         dm->Conexao.disconnect();
+    dmLContabil.reset();
+    dmXML.reset();
+    udmGeral.reset();
     dm.reset();
     if (orb::pcasp::dmPCASP == dmPCASP.get())
         orb::pcasp::dmPCASP = nullptr;
@@ -90,6 +96,22 @@ bool CriaModulos(ModulosGlobais &m, const QStringList &argumentos)
         orb::pcasp::TPCASPDataNUVE::SetConexoesPadrao(&m.dm->Conexao, &m.dm->ConexaoPCASP);
         m.dmPCASP->SetConexoes(&m.dm->Conexao, &m.dm->ConexaoPCASP, m.dm->Cadcli.get());
     }
+    if (m.dm) {
+        ExecutaProtegido([&] {
+            m.udmGeral = std::make_unique<TudmGeral>(m.dm->Cadcli->Exercicio(), &m.dm->Conexao);
+            udmGeral = m.udmGeral.get();
+        });
+    }
     ExecutaProtegido([&] { m.FrmPrincipalQZ = std::make_unique<TFrmPrincipalQZ>(cliente); });
-    return !TerminoSolicitado() && m.FrmPrincipalQZ != nullptr;
+    if (TerminoSolicitado() || !m.FrmPrincipalQZ)
+        return false;
+    if (m.dm) {
+        ExecutaProtegido([&] {
+            m.dmXML = std::make_unique<TdmXML>(&m.dm->Conexao);
+            dmXML = m.dmXML.get();
+            m.dmLContabil = std::make_unique<TdmLContabil>(&m.dm->Conexao);
+            dmLContabil = m.dmLContabil.get();
+        });
+    }
+    return !TerminoSolicitado();
 }

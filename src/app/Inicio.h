@@ -1,7 +1,7 @@
 #pragma once
 // The program's start-up order: the chart-of-accounts module, the central
 // database module (which builds the client context and the rules object),
-// then the main window.
+// the shared export state, the main window, then the export data modules.
 
 #include <QStringList>
 #include <memory>
@@ -11,11 +11,17 @@ class TdmPCASP;
 }
 class Tdm;
 class TFrmPrincipalQZ;
+class TudmGeral;
+class TdmXML;
+class TdmLContabil;
 
 struct ModulosGlobais {
     std::unique_ptr<orb::pcasp::TdmPCASP> dmPCASP;
     std::unique_ptr<Tdm> dm;
+    std::unique_ptr<TudmGeral> udmGeral;
     std::unique_ptr<TFrmPrincipalQZ> FrmPrincipalQZ;
+    std::unique_ptr<TdmXML> dmXML;
+    std::unique_ptr<TdmLContabil> dmLContabil;
     ModulosGlobais();
     ~ModulosGlobais(); // the window first, then the modules in reverse order
 };

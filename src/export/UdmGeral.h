@@ -1,0 +1,177 @@
+#pragma once
+// The shared export state: what the export form hands every yearly module
+// (period, entity, month, managing unit, the header's CPFs, output folder),
+// the progress and status callbacks that let a module run without a window,
+// the stop request, the names of the court's parameter files of the year, the
+// export's error log and the developer-mode trace of journal items. Besides,
+// the small services the annexes and relationship forms borrow.
+
+#include "platform/base/Decimal.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetProvider.h"
+#include "platform/dataset/InterceptClientDataSet.h"
+#include "platform/dataset/InterceptFireDAC.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QObject;
+
+// Progress of one bar: pInc adds one part; else pAddTotal adds pTotal to the
+// total; else the total becomes pTotal and the parts done 0. Sender may be null.
+using TProgresso = std::function<void(void *Sender, bool pAddTotal, bool pInc, int pTotal)>;
+
+// What a bar shows, following the three cases above.
+struct BarraProgresso {
+    int total = 0;
+    int feitos = 0;
+    void Aplica(bool pAddTotal, bool pInc, int pTotal);
+};
+
+// One row of the export form's status list.
+struct LinhaStatus {
+    QString elemento;  // "Nome do Elemento"
+    QString registros; // "Registros"
+    QString arquivo;   // "Arquivo"
+    int estado = 2;    // 2 running, 1 written, 0 written with refusals, 3 nothing to write
+};
+
+// A query, its provider and the in-memory dataset on it, named as one kind.
+struct TrioDados {
+    TrioDados(const QString &tipo, orb::db::Connection *conexao, orb::ds::ProviderOptions opcoes);
+    orb::TFDQuery sql;
+    orb::ds::DataSetProvider dsp;
+    orb::TClientDataSet cds;
+    // Replaces the command text and reopens: the fields are those of the new SELECT.
+    void Abre(const QString &comando);
+};
+
+class TudmGeral {
+public:
+    // Creation (DataModuleCreate): the parameter-file names of the year.
+    explicit TudmGeral(const QString &exercicio = {}, orb::db::Connection *conexao = nullptr);
+    ~TudmGeral();
+    TudmGeral(const TudmGeral &) = delete;
+    TudmGeral &operator=(const TudmGeral &) = delete;
+
+    void DataModuleCreate(const QString &exercicio);
+    orb::db::Connection *Conexao() const { return m_conexao; }
+
+    // --- Run state -------------------------------------------------------
+    TProgresso FProgressoBar1, FProgressoBar2;
+    const TProgresso &OnProgresso1() const { return FProgressoBar1; }
+    const TProgresso &OnProgresso2() const { return FProgressoBar2; }
+    void setOnProgresso1(TProgresso p) { FProgressoBar1 = std::move(p); }
+    void setOnProgresso2(TProgresso p) { FProgressoBar2 = std::move(p); }
+    // Calls a bar when it is bound (the writers pass no sender).
+    void Progresso1(bool pAddTotal, bool pInc, int pTotal) const;
+    void Progresso2(bool pAddTotal, bool pInc, int pTotal) const;
+
+    QString sDtIni, sDtFim;        // quoted 'dd.mm.yyyy', made only by DefinePeriodo
+    QDate DtIni, DtFim;
+    QString FILTRO_EMPRESA;        // made only by DefineFiltroEmpresa / DefineFiltroConsolidado
+    QString FILTRA_DATA;           // declared, not used
+    QString edEmpresa;             // entity code as text (from the number)
+    int Empresa = 0;
+    QString cboMesVIDUDE;          // "01 - Janeiro" .. "14 - Movimento 14"
+    QString edUnidade, lblNome;
+    QString edContador, edGestor, edControlador; // CPFs as typed
+    QString CaminhoTXT;            // output folder, ending with the separator
+    QString TipoNEMPG;             // "D", "M" or "P"
+    bool ARQUIVOEXPORTAR = false;
+    int vRegistros = 0;
+    QString _lblStatusCaption;
+    bool _Parar = false;
+    QString _XML_FR, _XML_RECEITA, _XML_APLICACAO, _XML_SUBELEMENTO;
+
+    // Run variables shared by the export form and every yearly module.
+    bool ErrosEncontrados = false;
+    QString TipoEntidade;          // TABEMPRESA.TIPO of the entity, trimmed
+    QString CondicaoSecao, CondicaoItens;
+    QString EnviadoPor;            // third program argument
+    QString VersaoDiarioRazao, VersaoEventos;
+    QString StatusArquivoXML;      // state of LancamentosContabeis.xml
+    QString StatusFornecedores;    // state of the supplier section
+
+    // The period, kept typed; the quoted texts follow.
+    void DefinePeriodo(const QDate &inicio, const QDate &fim);
+    // " AND (TABEMPRESA.EMPRESA IN (0,<n>)) "
+    void DefineFiltroEmpresa(int empresa);
+    // " AND (TABEMPRESA.EMPRESA IN (<a>,<b>) OR TABEMPRESA.EMPRESA IS NULL) "
+    void DefineFiltroConsolidado(const QList<int> &empresas);
+    // The entity filter with TABEMPRESA.EMPRESA replaced by a query's own column.
+    QString FiltroEmpresa(const QString &coluna) const;
+    // The month code of cboMesVIDUDE (1 to 14; 0 when none is chosen).
+    int Mes() const;
+    static QString DataSQL(const QDate &d); // 'dd.mm.yyyy'
+    static QString NomeMes(int mes);        // the month list's item text
+
+    // Silent abort when the stop was asked for: the end of every section.
+    void VerificaParada() const;
+
+    // --- Status list -----------------------------------------------------
+    QList<LinhaStatus> lstStatus;
+    int LinhaAtual = -1;
+    // Told after every change of the list, with the row changed; the form
+    // repaints, scrolls, takes the focus and processes pending events.
+    std::function<void(int linha, bool nova)> OnStatus;
+    // CONDICAO "2" opens a row; "3" or no records: nothing written; else the
+    // count, the file and the state.
+    void ESCREVE_ESTATUS_XML(const QString &ELEMENTO, const QString &ARQUIVO, const QString &CONDICAO,
+                             int REGISTROS);
+
+    // --- Error log -------------------------------------------------------
+    orb::ds::ClientDataSet cdsXML_Erros;
+    // "LOG_ERROS.XML" in the program's folder unless set (tests).
+    QString ArquivoLogErros() const;
+    void setArquivoLogErros(const QString &caminho) { m_arquivoLog = caminho; }
+    // A new empty log; the previous run's file is removed, so a run without
+    // errors never leaves an old log to be taken for its own.
+    void IniciaLogErros();
+    // The log as a data packet, written whole or not at all.
+    void SalvaLogErros();
+    // Appends one row unless one with this SEQ and ID exists (the first
+    // error of a key stands); texts cut to the field widths.
+    void ESCREVE_ERRO(int SEQ, const QString &TIPO, const QString &ID, const QString &Erro, const QString &Solucao);
+
+    // --- Developer-mode trace -------------------------------------------
+    orb::ds::ClientDataSet cdsTEMP;
+    // Developer mode: the second program argument is "design".
+    bool ModoDesign() const;
+    void CriaTrace();
+    void SALVA_LOG(const QString &SEQUENCIA, const QString &TIPONATUREZA, const QString &BALCO, const QString &TIPO,
+                   const QString &OBS, const orb::Decimal &VALOR);
+
+    // --- Court tables ----------------------------------------------------
+    orb::ds::ClientDataSet cdsXML_RECDIS; // budget revenue of the year
+
+    // --- Services for the annexes and forms ------------------------------
+    orb::ds::ClientDataSet CdsAssinatura;
+    orb::TFDQuery sqlEmpresa;
+    TrioDados cdsREC;
+    TrioDados cdsEntidade;
+    // Window title "Tribunal de Dazaru - CORVÁLIA (<version>)".
+    static QString TituloAssinaturas();
+    void CaptionForm(QObject *NameForm) const;
+    // "NOME", "ENDERECO", "CIDADE" or "CNPJ" of an entity for printed headers.
+    QString Retorna_Entidade(const QString &Campo, int Entidade);
+    void getListaTipoExtra(QStringList *lista) const;
+    QString searchTipoExtra(const QString &name) const;
+
+private:
+    orb::db::Connection *m_conexao;
+    QString m_arquivoLog;
+    void defineCamposLog();
+};
+
+// The module of the run, created at start-up (null in tests that make their own).
+extern TudmGeral *udmGeral;
+
+// The court's parameter-file names of a fiscal year (empty outside 2020..2025).
+struct ArquivosParametro {
+    QString fr, receita, aplicacao, subelemento;
+};
+ArquivosParametro ArquivosParametroDoAno(int ano);
