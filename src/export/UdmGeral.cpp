@@ -172,6 +172,17 @@ void TudmGeral::DefinePeriodo(const QDate &inicio, const QDate &fim)
     sDtFim = DataSQL(fim);
 }
 
+void TudmGeral::DefineMes(int mes, int ano)
+{
+    cboMesVIDUDE = NomeMes(mes);
+    if (mes >= 13)
+        DefinePeriodo(QDate(ano, 12, 31), QDate(ano, 12, 31));
+    else {
+        const QDate inicio(ano, mes, 1);
+        DefinePeriodo(inicio, QDate(ano, mes, inicio.daysInMonth()));
+    }
+}
+
 void TudmGeral::DefineFiltroEmpresa(int empresa)
 {
     Empresa = empresa;

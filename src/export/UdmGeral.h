@@ -96,6 +96,9 @@ public:
     QString StatusArquivoXML;      // state of LancamentosContabeis.xml
     QString StatusFornecedores;    // state of the supplier section
 
+    // A month 1 to 12 of the year, or 13 / 14 (31 December): the period and
+    // the month text.
+    void DefineMes(int mes, int ano);
     // The period, kept typed; the quoted texts follow.
     void DefinePeriodo(const QDate &inicio, const QDate &fim);
     // " AND (TABEMPRESA.EMPRESA IN (0,<n>)) "

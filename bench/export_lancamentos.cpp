@@ -1,0 +1,130 @@
+// The month's entries file against a plain read of the same month: the demo
+// municipality with a large month (100,000 journal lines by default) and one
+// ten times smaller; for each, the export of LancamentosContabeis.xml of
+// March, and the month's journal rows read once with their chart join into
+// memory. Times, file size, memory; last the ratio of the large month.
+// Usage: bench_export_lancamentos [lines]
+
+#include "DatabaseMaker.h"
+#include "DemoData.h"
+#include "export/SessaoExportacao.h"
+#include "export/layouts/2025/UdmGeral_2025.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstring>
+
+using namespace orb;
+
+namespace {
+
+long statusKb(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(std::strlen(key))).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+double ms(QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+struct Figuras {
+    double exportMs = 0, readMs = 0;
+    long lines = 0, entries = 0;
+    qint64 bytes = 0;
+    long peakKb = 0;
+};
+
+Figuras mede(int linhasMes)
+{
+    QTemporaryDir dir;
+    dbtool::Layout lay{dir.path(), 2025};
+    const QString ddl = QStringLiteral(ORB_DB_DIR);
+    auto ano = dbtool::createDatabase(lay.yearDatabase(2025), dbtool::schemaScripts(ddl, QStringLiteral("nuve")), true);
+    auto anterior = dbtool::createDatabase(lay.yearDatabase(2024), dbtool::schemaScripts(ddl, QStringLiteral("nuve")), true);
+    auto plano = dbtool::createDatabase(lay.chartDatabase(), dbtool::schemaScripts(ddl, QStringLiteral("pcasp")), true);
+    demo::DemoOptions o;
+    o.linesPerMonth = linhasMes;
+    demo::generateDemo(*ano, anterior.get(), *plano, o);
+    anterior.reset();
+
+    Figuras f;
+    const QString saida = dir.path() + QStringLiteral("/3/contabil/");
+    QDir().mkpath(saida);
+    {
+        exporta::SessaoExportacao sessao(*ano, *plano, 1);
+        TudmGeral &g = sessao.geral();
+        g.DefineMes(3, 2025);
+        g.DefineFiltroConsolidado({1, 2, 3});
+        g.edUnidade = QStringLiteral("1001");
+        g.lblNome = QStringLiteral("PREFEITURA");
+        g.edContador = g.edGestor = g.edControlador = QStringLiteral("111.444.777-35");
+        g.CaminhoTXT = saida;
+        g.TipoNEMPG = QStringLiteral("P");
+        g.IniciaLogErros();
+        exporta::TdmGeral2025 m(sessao.contexto());
+        resetPeak();
+        const long antes = statusKb("VmHWM:");
+        QElapsedTimer t;
+        t.start();
+        m.Gera_LancamentosContabeis();
+        f.exportMs = ms(t);
+        f.peakKb = statusKb("VmHWM:") - antes;
+        f.entries = m.vRegistros;
+        f.bytes = QFileInfo(saida + QStringLiteral("LancamentosContabeis.xml")).size();
+        // ORB_BENCH_SAIDA=<folder> keeps the file to look at.
+        const QString guarda = qEnvironmentVariable("ORB_BENCH_SAIDA");
+        if (!guarda.isEmpty())
+            QFile::copy(saida + QStringLiteral("LancamentosContabeis.xml"),
+                        guarda + QStringLiteral("/LancamentosContabeis_%1.xml").arg(linhasMes));
+    }
+    {
+        QElapsedTimer t;
+        t.start();
+        const db::ResultSet r = ano->query(
+            QStringLiteral("SELECT C.*, P.ESPECIFIC, P.IDENTIFICADOR_SUP_FINAN FROM CONDIA_ORB C "
+                           "INNER JOIN CONPLA_ORB P ON P.BALCO = C.BALCO WHERE C.DATAE BETWEEN :INI AND :FIM"),
+            {{QStringLiteral("INI"), Value(QDate(2025, 3, 1))}, {QStringLiteral("FIM"), Value(QDate(2025, 3, 31))}});
+        f.readMs = ms(t);
+        f.lines = long(r.rows.size());
+    }
+    return f;
+}
+
+void imprime(const char *nome, const Figuras &f)
+{
+    std::printf("%s: %ld journal lines, %ld entries, file %.1f MiB\n", nome, f.lines, f.entries,
+                double(f.bytes) / (1024.0 * 1024.0));
+    std::printf("  export LancamentosContabeis.xml  %9.1f ms (peak memory growth %ld KiB)\n", f.exportMs, f.peakKb);
+    std::printf("  plain read of the month          %9.1f ms\n", f.readMs);
+    std::printf("  export / plain read              %9.2f\n", f.exportMs / f.readMs);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int linhas = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const Figuras pequeno = mede(linhas / 10);
+    imprime("small month", pequeno);
+    const Figuras grande = mede(linhas);
+    imprime("large month", grande);
+    std::printf("peak memory growth of the large export: %ld KiB (small: %ld KiB)\n", grande.peakKb, pequeno.peakKb);
+    std::printf("ratio: %.2f\n", grande.exportMs / grande.readMs);
+    return 0;
+}

@@ -1,0 +1,233 @@
+#include "export/layouts/common/ItensContaCorrente.h"
+
+#include "export/Formatacao.h"
+#include "export/layouts/common/ModuloAnual.h"
+#include "pcasp/uTPCASP.h"
+#include "validation/Verificacoes_Cadastro.h"
+
+#include <optional>
+
+namespace orb::exporta {
+
+namespace {
+
+const QString kNatureza = QStringLiteral("CASE      WHEN COALESCE(CONDIA_ORB.DEBIT,0) = 0 THEN '2'      ELSE '1'    END");
+const QString kTipo = QStringLiteral("CASE      WHEN CONPLA_ORB.ESPECIFIC = '' THEN '(0)'      WHEN CONPLA_ORB.ESPECIFIC IS "
+                                     "NULL THEN '(0)'      ELSE TRIM(SUBSTRING(CONPLA_ORB.ESPECIFIC FROM 1 FOR 4))    END");
+const QString kValor =
+    QStringLiteral("CASE      WHEN COALESCE(CONDIA_ORB.DEBIT,0) = 0 THEN CONDIA_ORB.CREDI      ELSE CONDIA_ORB.DEBIT    END");
+
+QString cabeca(const QString &inicio, bool soma)
+{
+    return QStringLiteral("SELECT ") + inicio + QStringLiteral("  ") + kNatureza + QStringLiteral(" AS TIPONATULANCAMENTO,    ")
+           + kTipo + QStringLiteral(" AS ESPECIFIC,    ") + (soma ? QStringLiteral("SUM(") + kValor + QStringLiteral(")") : kValor)
+           + QStringLiteral(" AS VALOR, ");
+}
+
+const QString kColunaSequencia = QStringLiteral("SEQ_VIDUDE_ORB");
+
+} // namespace
+
+QString CabecaItem() { return cabeca({}, false); }
+QString CabecaItemSomada() { return cabeca({}, true); }
+QString CabecaItemTipoEmpresa() { return cabeca(QStringLiteral("TABEMPRESA.TIPO AS TIPOEMP,"), false); }
+QString ExpressaoNatureza() { return kNatureza; }
+QString ExpressaoTipo() { return kTipo; }
+
+int NumeroTipo(const QString &tipo)
+{
+    if (tipo.size() < 3 || !tipo.startsWith(u'(') || !tipo.endsWith(u')'))
+        return -1;
+    bool ok = false;
+    const int n = tipo.mid(1, tipo.size() - 2).toInt(&ok);
+    // Only the plain forms "(0)" .. "(21)".
+    if (!ok || n < 0 || n > 21 || QStringLiteral("(%1)").arg(n) != tipo)
+        return -1;
+    return n;
+}
+
+const orb::Value &LinhaItem::valor(const QString &coluna) const
+{
+    static const orb::Value nulo;
+    const auto i = m_colunas.constFind(coluna);
+    return i == m_colunas.constEnd() ? nulo : m_cursor.value(*i);
+}
+
+// --- One item ------------------------------------------------------------------
+
+void ItemContexto::trace(const QString &obs)
+{
+    modulo.Geral().SALVA_LOG(sequencia, texto(QStringLiteral("TIPONATULANCAMENTO")), balco(), tipo, obs,
+                             linha.valor(QStringLiteral("VALOR")).isNull()
+                                 ? orb::Decimal()
+                                 : linha.valor(QStringLiteral("VALOR")).toDecimal());
+}
+
+void ItemContexto::erro(int secao, const QString &titulo, const QString &chave, const QString &texto,
+                        const QString &solucao)
+{
+    modulo.Geral().ESCREVE_ERRO(secao, titulo, chave, texto, solucao);
+    modulo.Geral().StatusArquivoXML = QStringLiteral("0");
+}
+
+void ItemContexto::elemento(const QString &nome, const QString &valor)
+{
+    b.beginTag(nome);
+    b.tagText(valor);
+    b.endTag(nome);
+}
+
+void ItemContexto::abreItem()
+{
+    const orb::Value &v = linha.valor(QStringLiteral("VALOR"));
+    b.beginTag(QStringLiteral("lan:LancamentoContabilItem"));
+    elemento(QStringLiteral("lan:tipoNatuLancamento"), texto(QStringLiteral("TIPONATULANCAMENTO")));
+    elemento(QStringLiteral("lan:valorLancado"),
+             FormataValorZeros(FormataValor(2, v.isNull() ? orb::Decimal() : v.toDecimal()), 16));
+    b.beginTag(QStringLiteral("lan:ContaCorrente"));
+    b.beginTag(QString::fromLatin1(escritor.elemento));
+}
+
+void ItemContexto::fechaItem()
+{
+    b.endTag(QString::fromLatin1(escritor.elemento));
+    b.endTag(QStringLiteral("lan:ContaCorrente"));
+    b.endTag(QStringLiteral("lan:LancamentoContabilItem"));
+}
+
+QString ItemContexto::valorSupeFinanceiro() const
+{
+    const QString isf = texto(QStringLiteral("ISF"));
+    const QString t = isf.trimmed();
+    return t != QLatin1String("X") && !t.isEmpty() ? isf : QStringLiteral("F");
+}
+
+void ItemContexto::verificaSupeFinanceiro(int secao, const QString &titulo)
+{
+    const QString t = texto(QStringLiteral("ISF")).trimmed();
+    if (balco().startsWith(u'1') && t != QLatin1String("F") && t != QLatin1String("P"))
+        erro(secao, titulo, balco(), QStringLiteral("IDENTIFICADOR DE SUPERAVIT FINANCEIRO INEXISTENTE, Nº VIDUDE = ") + sequencia,
+             QStringLiteral("CONTATE O SUPORTE!"));
+}
+
+void ItemContexto::atributoSupeFinanceiro(int secao, const QString &titulo, bool verifica)
+{
+    elemento(QStringLiteral("cc:atributoSupeFinanceiro"), valorSupeFinanceiro());
+    if (verifica)
+        verificaSupeFinanceiro(secao, titulo);
+}
+
+void ItemContexto::verificaGrupoFonte(int secao, const QString &titulo, const QString &coluna)
+{
+    bool aceito = false;
+    try {
+        TVerificacoesCadastro *v = modulo.Contexto().verificacoes ? modulo.Contexto().verificacoes() : nullptr;
+        aceito = v && v->VALIDA_GRUPO_FR(texto(coluna));
+    } catch (const orb::ConversionError &) {
+        aceito = false; // a group that is not a number is refused, the export goes on
+    }
+    if (!aceito)
+        erro(secao, titulo, sequencia, QStringLiteral("FONTE DE RECURSO INVÁLIDO"),
+             QStringLiteral("CORRIJA NO MODULO \"VEDEZE RURUV\", Nº VIDUDE = ") + sequencia + QStringLiteral(" CONTA = ")
+                 + balco());
+}
+
+// --- The month's rows of each type -------------------------------------------------
+
+struct ItensMes::Fluxo {
+    const EscritorItem *escritor = nullptr;
+    std::shared_ptr<orb::db::Statement> comando;
+    std::optional<orb::db::Cursor> cursor;
+    QHash<QString, int> colunas;
+    int iSequencia = -1;
+    bool temLinha = false;
+    int sequencia = 0;
+
+    void avanca()
+    {
+        temLinha = cursor->next();
+        if (temLinha)
+            sequencia = int(cursor->value(iSequencia).toInt64());
+    }
+};
+
+ItensMes::ItensMes(TdmGeralAnual &modulo, IKelXmlSaxBuilder &b, TabelaEscritores escritores, int seqInicial,
+                   int seqFinal)
+    : m_modulo(modulo), m_b(b), m_escritores(std::move(escritores)), m_seqInicial(seqInicial), m_seqFinal(seqFinal)
+{
+}
+
+ItensMes::~ItensMes() = default;
+
+QString ItensMes::ComandoTipo(const EscritorItem &e, const orb::pcasp::IPCASP &regras, int tipo)
+{
+    const int lista = e.tipoLista >= 0 ? e.tipoLista : tipo;
+    orb::pcasp::PCASPVariant s;
+    regras.RetornaCamposContaCorrente(lista, QStringLiteral("S"), s);
+    QString sql = (e.cabeca.isEmpty() ? CabecaItem() : e.cabeca) + s.toText() + QStringLiteral(" , CONDIA_ORB.SEQ_VIDUDE AS ")
+                  + kColunaSequencia + QStringLiteral(" FROM CONDIA_ORB ")
+                  + QStringLiteral("INNER JOIN CONPLA_ORB ON CONPLA_ORB.BALCO = CONDIA_ORB.BALCO ") + e.juncoes
+                  + QStringLiteral("WHERE (") + kTipo + QStringLiteral(" = :TIPO) AND (CONDIA_ORB.SEQ_VIDUDE BETWEEN ")
+                  + QStringLiteral(":SEQ_INI AND :SEQ_FIM) ");
+    if (e.agrupa) {
+        orb::pcasp::PCASPVariant g;
+        regras.RetornaCamposContaCorrente(lista, QStringLiteral("G"), g);
+        const QString chaves = e.agrupamento + g.toText();
+        sql += QStringLiteral("GROUP BY CONDIA_ORB.SEQ_VIDUDE, ") + chaves + QStringLiteral(" ORDER BY CONDIA_ORB.SEQ_VIDUDE, ")
+               + chaves;
+    } else {
+        sql += QStringLiteral("ORDER BY CONDIA_ORB.SEQ_VIDUDE, CONDIA_ORB.SEQUENCIA");
+    }
+    return sql;
+}
+
+ItensMes::Fluxo &ItensMes::fluxo(const QString &tipo, int numero, const EscritorItem &e)
+{
+    auto achado = m_fluxos.find(tipo);
+    if (achado != m_fluxos.end())
+        return **achado;
+    auto f = std::make_shared<Fluxo>();
+    f->escritor = &e;
+    f->comando = m_modulo.Contexto().conexao->prepare(ComandoTipo(e, *m_modulo.Contexto().regras, numero));
+    f->comando->setParam(QStringLiteral("TIPO"), orb::Value(tipo));
+    f->comando->setParam(QStringLiteral("SEQ_INI"), orb::Value(m_seqInicial));
+    f->comando->setParam(QStringLiteral("SEQ_FIM"), orb::Value(m_seqFinal));
+    f->cursor.emplace(f->comando->open());
+    const auto &cols = f->cursor->columns();
+    for (int i = 0; i < int(cols.size()); ++i) {
+        const QString nome = cols[std::size_t(i)].alias.toUpper();
+        if (!f->colunas.contains(nome))
+            f->colunas.insert(nome, i);
+    }
+    f->iSequencia = f->colunas.value(kColunaSequencia);
+    f->avanca();
+    m_fluxos.insert(tipo, f);
+    return *f;
+}
+
+void ItensMes::Escreve(int sequencia, const QString &tipo)
+{
+    const int numero = NumeroTipo(tipo);
+    if (numero < 0)
+        return;
+    const EscritorItem *e = m_escritores(numero);
+    if (!e)
+        return;
+    m_modulo.Geral()._lblStatusCaption = e->titulo;
+    Fluxo &f = fluxo(tipo, numero, *e);
+    while (f.temLinha && f.sequencia < sequencia)
+        f.avanca();
+    const QString seq = QString::number(sequencia);
+    while (f.temLinha && f.sequencia == sequencia) {
+        const LinhaItem linha(*f.cursor, f.colunas);
+        ItemContexto ctx(m_modulo, m_b, *e, seq, tipo, linha);
+        if (e->antesDoSalto)
+            e->antesDoSalto(ctx);
+        const orb::Value &v = linha.valor(QStringLiteral("VALOR"));
+        if (!Arredonda(2, v.isNull() ? orb::Decimal() : v.toDecimal()).isZero())
+            e->escreve(ctx);
+        f.avanca();
+    }
+}
+
+} // namespace orb::exporta
