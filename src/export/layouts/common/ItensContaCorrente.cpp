@@ -26,6 +26,16 @@ QString cabeca(const QString &inicio, bool soma)
 
 const QString kColunaSequencia = QStringLiteral("SEQ_VIDUDE_ORB");
 
+// The rules read the source group as CAST(COALESCE(FONGRUPO,0) AS INTEGER):
+// an empty or non-numeric group would end the whole query with a conversion
+// error. It reads as 0 instead, which the group check then refuses.
+QString grupoSeguro(QString itens)
+{
+    return itens.replace(QStringLiteral("CAST(COALESCE(CONDIA_ORB.FONGRUPO,0) AS INTEGER)"),
+                         QStringLiteral("CAST(COALESCE(CASE WHEN TRIM(CONDIA_ORB.FONGRUPO) SIMILAR TO '[0-9]+' THEN "
+                                        "TRIM(CONDIA_ORB.FONGRUPO) END,0) AS INTEGER)"));
+}
+
 } // namespace
 
 QString CabecaItem() { return cabeca({}, false); }
@@ -164,7 +174,7 @@ QString ItensMes::ComandoTipo(const EscritorItem &e, const orb::pcasp::IPCASP &r
     const int lista = e.tipoLista >= 0 ? e.tipoLista : tipo;
     orb::pcasp::PCASPVariant s;
     regras.RetornaCamposContaCorrente(lista, QStringLiteral("S"), s);
-    QString sql = (e.cabeca.isEmpty() ? CabecaItem() : e.cabeca) + s.toText() + QStringLiteral(" , CONDIA_ORB.SEQ_VIDUDE AS ")
+    QString sql = (e.cabeca.isEmpty() ? CabecaItem() : e.cabeca) + grupoSeguro(s.toText()) + QStringLiteral(" , CONDIA_ORB.SEQ_VIDUDE AS ")
                   + kColunaSequencia + QStringLiteral(" FROM CONDIA_ORB ")
                   + QStringLiteral("INNER JOIN CONPLA_ORB ON CONPLA_ORB.BALCO = CONDIA_ORB.BALCO ") + e.juncoes
                   + QStringLiteral("WHERE (") + kTipo + QStringLiteral(" = :TIPO) AND (CONDIA_ORB.SEQ_VIDUDE BETWEEN ")
@@ -172,7 +182,7 @@ QString ItensMes::ComandoTipo(const EscritorItem &e, const orb::pcasp::IPCASP &r
     if (e.agrupa) {
         orb::pcasp::PCASPVariant g;
         regras.RetornaCamposContaCorrente(lista, QStringLiteral("G"), g);
-        const QString chaves = e.agrupamento + g.toText();
+        const QString chaves = e.agrupamento + grupoSeguro(g.toText());
         sql += QStringLiteral("GROUP BY CONDIA_ORB.SEQ_VIDUDE, ") + chaves + QStringLiteral(" ORDER BY CONDIA_ORB.SEQ_VIDUDE, ")
                + chaves;
     } else {

@@ -1,0 +1,177 @@
+#pragma once
+// A year's database and a chart-of-accounts database for one export case:
+// one client of state QZ in 2025 (no client column value), one entity, and
+// helpers to add chart accounts and journal rows and to run a driver of the
+// 2025 module into a folder of the test's own.
+
+#include "export/SessaoExportacao.h"
+#include "export/layouts/2025/UdmGeral_2025.h"
+#include "platform/xml/Document.h"
+
+#include "TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace orb::exporta::test {
+
+using Coluna = std::pair<const char *, orb::Value>;
+
+// Every element of that qualified name, in document order.
+inline void colhe(const orb::xml::Element &e, const QString &nome, QList<orb::xml::Element> &out)
+{
+    for (const orb::xml::Element &c : e.children()) {
+        if (c.name() == nome)
+            out.append(c);
+        colhe(c, nome, out);
+    }
+}
+
+class BaseExportacao : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_ano = std::make_unique<orb::test::TestDatabase>(QStringLiteral("nuve"));
+        m_plano = std::make_unique<orb::test::TestDatabase>(QStringLiteral("pcasp"));
+        ano().execute(QStringLiteral("INSERT INTO CADCLI (EST, MEXER, CGC, PCASP, CLNT1, FORMATO_EMP) VALUES "
+                                     "('QZ', '2025', '11.111.111/0001-11', 'S', 'MUNICIPIO DE TESTE', 'P')"));
+        entidade(1, 1, QStringLiteral("020100"));
+        saida = m_dir.path() + QStringLiteral("/2/contabil/");
+        QDir().mkpath(saida);
+    }
+
+    orb::db::Connection &ano() { return m_ano->conn(); }
+
+    void entidade(int empresa, int tipo, const QString &unidade)
+    {
+        ano().execute(QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP, CODLO_ORB) "
+                                     "VALUES (:E, 'ENTIDADE', :T, 1001, :U)"),
+                      {{QStringLiteral("E"), orb::Value(empresa)},
+                       {QStringLiteral("T"), orb::Value(tipo)},
+                       {QStringLiteral("U"), orb::Value(unidade)}});
+    }
+
+    // A court chart account; especific null when empty and nulo is set.
+    void conta(const QString &balco, const QString &especific, const QString &isf = QStringLiteral("F"),
+               bool nulo = false)
+    {
+        ano().execute(QStringLiteral("INSERT INTO CONPLA_ORB (BALCO, ESPECIFIC, IDENTIFICADOR_SUP_FINAN) "
+                                     "VALUES (:B, :E, :I)"),
+                      {{QStringLiteral("B"), orb::Value(balco)},
+                       {QStringLiteral("E"), nulo ? orb::Value() : orb::Value(especific)},
+                       {QStringLiteral("I"), isf.isEmpty() ? orb::Value() : orb::Value(isf)}});
+    }
+
+    // A journal row of entry seq on 10/02/2025 of entity 1 (IE 5), with the
+    // amount on one side ("" leaves a side null) and any other columns.
+    void linha(int seq, const QString &balco, const QString &debito, const QString &credito,
+               std::vector<Coluna> outras = {})
+    {
+        std::vector<Coluna> c = {{"SEQUENCIA", orb::Value(0)},
+                                 {"SEQ_VIDUDE", orb::Value(seq)},
+                                 {"DATAE", orb::Value(QDate(2025, 2, 10))},
+                                 {"UG", orb::Value(1)},
+                                 {"IE", orb::Value(5)},
+                                 {"ESTORNO", orb::Value(QStringLiteral("N"))},
+                                 {"DISCRI", orb::Value(QStringLiteral("PAGAMENTO DE TESTE"))},
+                                 {"BALCO", orb::Value(balco)}};
+        if (!debito.isEmpty())
+            c.push_back({"DEBIT", orb::Value(orb::Decimal::fromString(debito))});
+        if (!credito.isEmpty())
+            c.push_back({"CREDI", orb::Value(orb::Decimal::fromString(credito))});
+        for (auto &o : outras) {
+            bool trocou = false;
+            for (auto &x : c)
+                if (qstrcmp(x.first, o.first) == 0) {
+                    x.second = o.second;
+                    trocou = true;
+                }
+            if (!trocou)
+                c.push_back(o);
+        }
+        QStringList nomes, marcas;
+        orb::db::Params p;
+        for (const auto &x : c) {
+            nomes << QString::fromLatin1(x.first);
+            marcas << QStringLiteral(":") + QString::fromLatin1(x.first);
+            p.push_back({QString::fromLatin1(x.first), x.second});
+        }
+        ano().execute(QStringLiteral("INSERT INTO CONDIA_ORB (%1) VALUES (%2)").arg(nomes.join(','), marcas.join(',')), p);
+    }
+
+    SessaoExportacao &sessao()
+    {
+        if (!m_sessao) {
+            m_sessao = std::make_unique<SessaoExportacao>(ano(), m_plano->conn());
+            TudmGeral &g = m_sessao->geral();
+            g.setArquivoLogErros(m_dir.path() + QStringLiteral("/LOG_ERROS.XML"));
+            g.IniciaLogErros();
+            g.DefineMes(2, 2025);
+            g.DefineFiltroEmpresa(1);
+            g.edUnidade = QStringLiteral("1001");
+            g.lblNome = QStringLiteral("PREFEITURA MUNICIPAL");
+            g.edContador = QStringLiteral("111.444.777-35");
+            g.edGestor = QStringLiteral("529.982.247-25");
+            g.edControlador = QStringLiteral("390.533.447-05");
+            g.CaminhoTXT = saida;
+            g.TipoNEMPG = QStringLiteral("P");
+        }
+        return *m_sessao;
+    }
+    TudmGeral &geral() { return sessao().geral(); }
+
+    std::unique_ptr<TdmGeral2025> modulo()
+    {
+        ContextoExportacao c = sessao().contexto();
+        c.versaoPrograma = QStringLiteral("1.2.3.4");
+        return std::make_unique<TdmGeral2025>(c);
+    }
+
+    QString arquivo(const char *nome) const { return saida + QString::fromLatin1(nome); }
+
+    // Runs the entries driver; the file's text ("" when none was written).
+    QString lancamentos()
+    {
+        modulo()->Gera_LancamentosContabeis();
+        QFile f(arquivo("LancamentosContabeis.xml"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    orb::xml::Document documento(const char *nome = "LancamentosContabeis.xml")
+    {
+        return orb::xml::Document::load(arquivo(nome));
+    }
+    // The texts of every element of that name in the file.
+    QStringList textos(const QString &nome, const char *arq = "LancamentosContabeis.xml")
+    {
+        QList<orb::xml::Element> es;
+        colhe(documento(arq).documentElement(), nome, es);
+        QStringList r;
+        for (const auto &e : es)
+            r << e.text();
+        return r;
+    }
+    // The error log's rows as "SEQ|ID|ERRO".
+    QStringList erros()
+    {
+        QStringList r;
+        orb::ds::DataSet &d = geral().cdsXML_Erros;
+        for (d.first(); !d.eof(); d.next())
+            r << d.fieldByName(QStringLiteral("SEQ")).asString() + u'|' + d.fieldByName(QStringLiteral("ID")).asString()
+                     + u'|' + d.fieldByName(QStringLiteral("ERRO")).asString();
+        return r;
+    }
+
+    QString saida;
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<orb::test::TestDatabase> m_ano, m_plano;
+    std::unique_ptr<SessaoExportacao> m_sessao;
+};
+
+} // namespace orb::exporta::test
