@@ -1518,8 +1518,10 @@ void Generator::complements(std::vector<Value> &v, int type, const Ctx &x, const
 void Generator::entry(const QDate &d, int entity, int ie, const char *evento, const QString &chave,
                       const QString &discri, const std::vector<Line> &lines, bool reversal, int month)
 {
-    ++m_seq;
-    ++m_sum.entries;
+    // The court's sequence groups an entry's lines by class and unit, as the
+    // journal program numbers them: equity 1-4, budget 5-6 per budget unit,
+    // control 7-8 (each group balances on its own).
+    std::map<QString, int> sequencias;
     for (const Line &l : lines) {
         if (l.value.isZero())
             continue;
@@ -1527,7 +1529,7 @@ void Generator::entry(const QDate &d, int entity, int ie, const char *evento, co
         const bool debit = reversal ? !l.debit : l.debit;
         v[jSEQUENCIA] = ++m_sum.lines;
         v[jDB] = m_o.client;
-        v[jSEQ_VIDUDE] = m_seq;
+
         v[jDATAE] = d;
         v[jMES] = month ? month : d.month();
         v[jUG] = entity;
@@ -1545,6 +1547,16 @@ void Generator::entry(const QDate &d, int entity, int ie, const char *evento, co
             if (f)
                 v[jCODLO] = v[jUO] = m_units[size_t(f->unit)].codlo;
         }
+        const QChar classe = l.balco.isEmpty() ? QChar(u'1') : l.balco.at(0);
+        const QString grupo = classe <= u'4' ? QStringLiteral("P")
+                              : classe <= u'6' ? QStringLiteral("O") + v[jCODLO].toString()
+                                               : QStringLiteral("C");
+        int &seq = sequencias[grupo];
+        if (!seq) {
+            seq = ++m_seq;
+            ++m_sum.entries;
+        }
+        v[jSEQ_VIDUDE] = seq;
         m_journal->insert(v);
         if (l.balco.startsWith(u'3') || l.balco.startsWith(u'4')) {
             const int rev = type == 4 && l.ctx.rev ? int(l.ctx.rev - m_rev.data()) : -1;
@@ -1888,8 +1900,9 @@ void Generator::pay(int ci, const QDate &d, const Decimal &amount, int numliq)
     m_ordpag->insert({ordpg, m_o.client, ordpg, QString::number(ordpg), c.entity, d, amount, s("S")});
     m_subord->insert({m_subord->rows() + 1, m_o.client, ordpg, c.pkemp, numsub, numliq});
     m_dessub->insert({m_dessub->rows() + 1, m_o.client, Value(), c.pkemp, numsub, numliq, d, amount, withheld});
+    // The split carries the commitment's gross payment, as the court's check compares it with DESSUB.VAPAG.
     m_rateio->insert({m_rateio->rows() + 1, m_o.client, ordpg, 1, s("1"), c.nempg, c.pkemp, numsub, d, a.conta, cheqn,
-                      net, withheld});
+                      amount, withheld});
     m_cheqord->insert({cheqord, m_o.client, cheqord, ordpg, a.conta});
     bankMove(d, a, zero(), net, QStringLiteral("PAGTO EMP %1 - %2").arg(c.nempg, sup.nome), 0, cheqord, 0, cheqn);
     for (const auto &[w, value] : held) {

@@ -1,0 +1,713 @@
+#include "export/ExecucaoExportacao.h"
+
+#include "core/Aplicacao.h"
+#include "core/Caminhos.h"
+#include "core/Dialogs.h"
+#include "core/IniFile.h"
+#include "export/Formatacao.h"
+#include "export/layouts/2025/UdmGeral_2025.h"
+#include "platform/dataset/DataSetError.h"
+#include "platform/dataset/InterceptClientDataSet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QStandardPaths>
+
+namespace orb::exporta {
+
+using orb::Value;
+
+namespace {
+
+const QString kAtencao = QStringLiteral("Atenção");
+const QString kInterrompido = QStringLiteral("Lançamento interrompido!!!");
+
+// Stops the run: a refusal, an answer, or a stop request.
+struct Parada {};
+
+QString doisDigitos(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+} // namespace
+
+ExecucaoExportacao::ExecucaoExportacao(ContextoExportacao ctx)
+    : m_ctx(std::move(ctx)), g(*m_ctx.geral), c(*m_ctx.conexao)
+{
+    CriaModulo = [](int ano, const ContextoExportacao &contexto) -> std::unique_ptr<TdmGeralAnual> {
+        if (ano == 2025)
+            return std::make_unique<TdmGeral2025>(contexto);
+        return nullptr;
+    };
+}
+
+void ExecucaoExportacao::PeriodoDoMes(int mes, int ano, QDate &inicioEdicao, QDate &inicio, QDate &fim)
+{
+    if (mes >= 13) {
+        inicioEdicao = inicio = fim = QDate(ano, 12, 31);
+        return;
+    }
+    inicio = QDate(ano, mes, 1);
+    inicioEdicao = mes == 1 ? QDate(ano, 1, 2) : inicio;
+    fim = QDate(ano, mes, UltimoDiaMes(mes, ano));
+}
+
+QString ExecucaoExportacao::PastaDoMes(const QString &pasta, int mes)
+{
+    return pasta + QString::number(mes) + QStringLiteral("/contabil/");
+}
+
+QStringList ExecucaoExportacao::ArquivosDoMes()
+{
+    return {QString::fromLatin1(ArquivoCadastrosAuxiliares()), QString::fromLatin1(ArquivoLancamentosContabeis()),
+            QString::fromLatin1(ArquivoEmpenhoseRP())};
+}
+
+bool ExecucaoExportacao::recusa(const QString &texto, const QString &titulo, bool aviso)
+{
+    m_ultima = texto;
+    MessageBox(texto, titulo, MB_OK | (aviso ? MB_ICONWARNING : MB_ICONINFORMATION));
+    throw Parada{};
+}
+
+bool ExecucaoExportacao::pergunta(const QString &texto, const QString &titulo, bool erro)
+{
+    m_ultima = texto;
+    if (titulo.isEmpty())
+        return MessageDlg(texto, mtConfirmation, mbYesNo) == mrYes;
+    return MessageBox(texto, titulo, MB_YESNO | (erro ? MB_ICONERROR : MB_ICONQUESTION)) == IDYES;
+}
+
+MsgButton ExecucaoExportacao::dialogoRateio(const QString &texto)
+{
+    m_ultima = texto;
+    DialogMessage m;
+    m.icon = MsgIcon::Information;
+    m.caption = QStringLiteral("DIARIO ORB");
+    m.text = texto;
+    m.buttons = mbYesNo;
+    m.defaultButton = mbYes;
+    return dialogs().show(m);
+}
+
+void ExecucaoExportacao::relatorio(const QString &titulo, const QStringList &cabecalhos, const QString &sql,
+                                   const orb::db::Params &p)
+{
+    if (!MostraRelatorio)
+        return;
+    RelatorioVerificacao r{titulo, cabecalhos, c.query(sql, p)};
+    MostraRelatorio(r);
+}
+
+void ExecucaoExportacao::salvaParametros(const EscolhasExportacao &e, int ano)
+{
+    const QString arquivo = ArquivoParametros.isEmpty()
+                                ? RetornaCaminho(QStringLiteral("D")) + QStringLiteral("ORBQZPARAM.ini")
+                                : ArquivoParametros;
+    IniFile ini(arquivo);
+    const QString secao = QStringLiteral("PCEQZ");
+    ini.writeString(secao, QStringLiteral("XML_CAMINHO"), e.pasta);
+    ini.writeString(secao, QStringLiteral("XML_UNIDADE"), e.unidade);
+    ini.writeString(secao, QStringLiteral("XML_CONTADOR"), e.contador);
+    ini.writeString(secao, QStringLiteral("XML_GESTOR"), e.gestor);
+    if (ano >= 2025)
+        ini.writeString(secao, QStringLiteral("XML_CONTROLADOR"), e.controlador);
+}
+
+// --- Duplicated units --------------------------------------------------------------
+
+bool ExecucaoExportacao::UNIDADE_ORCAMENTARIA_DUPLICADA()
+{
+    const QString filtro = g.FiltroEmpresa(QStringLiteral("E.EMPRESA"));
+    const QString inicio = QStringLiteral("'01.01.") + m_ctx.exercicio + QStringLiteral("'");
+    const QString sql =
+        QStringLiteral("SELECT DISTINCT U.CODLO, SUBSTRING(U.NOME FROM 1 FOR 60) AS NOME, E.EMPRESA FROM DESDIS D "
+                       "INNER JOIN TABUNIDADE U ON U.CODLO = D.CODLO INNER JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA "
+                       "WHERE D.EXTRA = 'N'")
+        + filtro
+        + QStringLiteral(" UNION SELECT DISTINCT U.CODLO, SUBSTRING(U.NOME FROM 1 FOR 60), E.EMPRESA FROM DESPES P "
+                         "INNER JOIN DESDIS D ON D.FICHA = P.FICHA INNER JOIN TABUNIDADE U ON U.CODLO = P.CODLO_ANT "
+                         "INNER JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA WHERE P.CODLO_ANT <> '' AND E.EMPRESA IS NOT NULL")
+        + filtro
+        + QStringLiteral(" UNION SELECT DISTINCT U.CODLO, SUBSTRING(U.NOME FROM 1 FOR 60), E.EMPRESA FROM CALCULA_APAGAR(")
+        + inicio
+        + QStringLiteral(") A INNER JOIN DESDIS D ON D.FICHA = A.FICHA INNER JOIN DESPES P ON P.PKEMP = A.PKEMP "
+                         "INNER JOIN TABUNIDADE U ON U.CODLO = P.CODLO_ANT INNER JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA "
+                         "WHERE D.BALCO LIKE '3211%' AND A.VADEM > 0")
+        + filtro + QStringLiteral(" ORDER BY 1");
+    const orb::db::ResultSet r = c.query(sql);
+    QSet<QString> duplicadas;
+    for (std::size_t i = 1; i < r.rows.size(); ++i)
+        if (r.rows[i][0].toString() == r.rows[i - 1][0].toString())
+            duplicadas.insert(r.rows[i][0].toString());
+    if (duplicadas.isEmpty())
+        return false;
+    MessageDlg(QStringLiteral("Existem Unidade Orçamentárias Duplicadas,\rVerifique os Restos à Pagar que possam estar Em "
+                              "Entidade Diferentes com a Mesma Undiade Orçamentária,\rVerifique Também se não Existema "
+                              "Mais de Um Agente Político Cadastra para a Mesma Unidade Orçamentária,\rVerifique se a mesma "
+                              "unidade orçamentária não consta em mais de uma entidade!"),
+               mtWarning, mbOK);
+    // The duplicated units with their entities, compared as values.
+    RelatorioVerificacao rel{QStringLiteral("UNIDADES ORÇAMENTÁRIAS DUPLICADAS"),
+                             {QStringLiteral("UNIDADE"), QStringLiteral("NOME"), QStringLiteral("ENTIDADE")},
+                             {}};
+    rel.linhas.columns = r.columns;
+    for (const auto &linha : r.rows)
+        if (duplicadas.contains(linha[0].toString()))
+            rel.linhas.rows.push_back(linha);
+    if (MostraRelatorio)
+        MostraRelatorio(rel);
+    return true;
+}
+
+// --- The checks, in their order ----------------------------------------------------
+
+bool ExecucaoExportacao::verificacoes(const EscolhasExportacao &e, int ano, int mes)
+{
+    const QString fim = g.sDtFim, ini = g.sDtIni;
+    const QString mesTexto = doisDigitos(g.DtIni.month());
+
+    // Header values of the reference month.
+    {
+        const orb::db::ResultSet r = c.query(
+            QStringLiteral("SELECT FIRST 1 VRS_EXE, VRS_EVENTO FROM PCASP_LOG WHERE REF = :REF ORDER BY SEQ DESC"),
+            {{QStringLiteral("REF"), Value(mesTexto)}});
+        g.VersaoDiarioRazao = r.isEmpty() ? QString() : r.rows[0][0].toString();
+        g.VersaoEventos = r.isEmpty() ? QString() : r.rows[0][1].toString();
+    }
+
+    if (c.scalar(QStringLiteral("SELECT MAX(NROSCRIPT) FROM VERSAO")).toInt64() < 7211)
+        recusa(QStringLiteral("O DUREDE está desatualizado, faça a Atualização Antes de Continuar!\rVersão mínima é a 7211!"));
+    const orb::db::Params pEmpresa{{QStringLiteral("E"), Value(g.Empresa)}};
+    g.TipoEntidade = c.scalar(QStringLiteral("SELECT FIRST 1 TIPO FROM TABEMPRESA WHERE EMPRESA = :E"), pEmpresa)
+                         .toString()
+                         .trimmed();
+    if (g.TipoEntidade.isEmpty())
+        recusa(QStringLiteral("Tipo da Entidade Não Definido!\rEntre no módulo dazaru, no menu \"Cadastro Auxiliares\" - "
+                              "\"14-Entidades Contábeis\" - \"TIPO DE ENTIDADE\""),
+               kInterrompido, true);
+
+    // The entity filter, from the rows' own codes.
+    if (e.consolidado) {
+        bool ok = false;
+        const int unidade = e.unidade.trimmed().toInt(&ok);
+        QString sql = QStringLiteral("SELECT EMPRESA FROM TABEMPRESA WHERE CODAUDESP = :U");
+        if (g.TipoEntidade == QLatin1String("1"))
+            sql += QStringLiteral(" OR TIPO IN (1, 2, 8)");
+        QList<int> lista;
+        for (const auto &linha : c.query(sql + QStringLiteral(" ORDER BY EMPRESA"),
+                                         {{QStringLiteral("U"), ok ? Value(unidade) : Value()}})
+                                     .rows) {
+            const int n = int(linha[0].toInt64());
+            if (!lista.contains(n))
+                lista.append(n);
+        }
+        g.DefineFiltroConsolidado(lista);
+    } else {
+        g.DefineFiltroEmpresa(g.Empresa);
+    }
+    const QString filtroE = g.FiltroEmpresa(QStringLiteral("E.EMPRESA"));
+
+    if (mesTexto == QLatin1String("01")) {
+        auto espera = dialogs().pleaseWait(QStringLiteral("Aguarde\rVerificando Unidades Orçamentárias..."));
+        const bool duplicadas = UNIDADE_ORCAMENTARIA_DUPLICADA();
+        espera.reset();
+        if (duplicadas && pergunta(QStringLiteral("Foi Encontrado Problemas com as Unidades Orçamentárias!, Deseja "
+                                                  "Interromper a Exportação?")))
+            throw Parada{};
+    }
+
+    if (SoNumeros(e.contador).isEmpty())
+        recusa(QStringLiteral("Informe o CPF do Contador Responsável pela Geração dos Arquivos!!"));
+    if (SoNumeros(e.gestor).isEmpty())
+        recusa(QStringLiteral("Informe o CPF do Gestor Responsável pela Geração dos Arquivos!!"));
+    if (ano >= 2025 && SoNumeros(e.controlador).isEmpty())
+        recusa(QStringLiteral("Informe o CPF do Controlador Responsável pela Geração dos Arquivos!!"));
+
+    // Unpaid commitments whose unit no longer exists.
+    {
+        const QString sql = QStringLiteral(
+            "SELECT D.EMPRESA, 'EMPENHO' AS TIPO, P.NEMPG AS CHAVE, P.CODLO_ANT AS VALOR, "
+            "'CÓDIGO DA UNIDADE ORÇAMENTÁRIA INEXISTENTE NO EXERCÍCIO ATUAL' AS ERRO, "
+            "'ALTERE O EMPENHO DE RESTOS A PAGAR INFORMANDO UMA UNIDADE EXISTENTE' AS SOLUCAO "
+            "FROM CALCULA_APAGAR('01.01.2010') A INNER JOIN DESDIS D ON D.FICHA = A.FICHA "
+            "INNER JOIN DESPES P ON P.PKEMP = A.PKEMP "
+            "WHERE NOT EXISTS (SELECT 1 FROM TABUNIDADE U WHERE U.CODLO = P.CODLO_ANT) ORDER BY 1, 2");
+        const orb::db::ResultSet r = c.query(sql);
+        if (!r.isEmpty() && MostraRelatorio)
+            MostraRelatorio({QStringLiteral("RELATORIO DE ERROS EXPORTAÇÃO VIDUDE"),
+                             {QStringLiteral("ENTIDADE"), QStringLiteral("TIPO"), QStringLiteral("CHAVE"),
+                              QStringLiteral("VALOR"), QStringLiteral("ERRO"), QStringLiteral("SOLUÇÃO")},
+                             r});
+        auto espera = dialogs().pleaseWait(QStringLiteral("Aguarde\rVerificando Unidades Orçamentárias..."));
+        const bool duplicadas = UNIDADE_ORCAMENTARIA_DUPLICADA();
+        espera.reset();
+        if (duplicadas)
+            throw Parada{};
+    }
+
+    // Registers.
+    struct Registro {
+        const char *tabela, *texto;
+    } registros[] = {
+        {"ORBQZ_AGENTEPOLITICO", "Não foi Encontrado Nenhum Agente Político Cadastro, Cadastre-os antes de Continuar!\r"
+                                 "Acesse o Menu \"Cadastros Auxiliares\" > \"Cadastro de Agentes Políticos\""},
+        {"ORBQZ_ORDENADOR", "Não foi Encontrado Nenhum Ordenador de Despesa Cadastro, Cadastre-os antes de Continuar!\r"
+                            "Acesse o Menu \"Cadastros Auxiliares\" > \"Cadastro de Ordenadores de Despesas\""},
+        {"ORBQZ_GESTOR", "Não foi Encontrado Nenhum Gestor Cadastro, Cadastre-os antes de Continuar!\rAcesse o Menu "
+                         "\"Cadastros Auxiliares\" > \"Cadastro de Gestores\""},
+    };
+    for (const Registro &r : registros)
+        if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(r.tabela))).toInt64() == 0)
+            recusa(QString::fromUtf8(r.texto), kInterrompido, true);
+
+    // The court's parameter files of the year.
+    try {
+        TdmXML::CarregaParametro(m_ctx.xml->cdsSUB, g._XML_SUBELEMENTO, QStringLiteral("ELEMENTO;SUB"), PastaTabelas);
+        TdmXML::CarregaParametro(m_ctx.xml->cdsFONGRUPO, g._XML_FR, QStringLiteral("CODIGO"), PastaTabelas);
+        TdmXML::CarregaParametro(m_ctx.xml->cdsVINGRUPO, g._XML_APLICACAO, QStringLiteral("CODIGO"), PastaTabelas);
+    } catch (const ErroParametroTribunal &erro) {
+        recusa(erro.mensagem(), kInterrompido, true);
+    }
+
+    // Economic categories without the court's code.
+    if (!c.query(QStringLiteral("SELECT FIRST 1 T.CATEC FROM TABCATEC T WHERE COALESCE(T.COD_ORB, '') = '' AND EXISTS "
+                                "(SELECT 1 FROM DESPES P INNER JOIN DESDIS D ON D.FICHA = P.FICHA WHERE D.EXTRA = 'N' AND "
+                                "(P.CATEC = T.CATEC OR P.CATEC_ANT = T.CATEC))"))
+             .isEmpty()
+        && pergunta(QStringLiteral("Para essa versão do Vidude é extramente recomendável \rque seja feito o "
+                                   "relacionamento das categorias econômicas,\rpara isso acesse nesse módulo o menu "
+                                   "\"Relacionamento das Tabelas\" \rsub item \"Relacionamento das Categorias "
+                                   "Econômicas\"\r\rDeseja interromper a Geração dos Arquivos?")))
+        throw Parada{};
+
+    // One authorizer per unit on each commitment's date.
+    {
+        const orb::db::ResultSet r = c.query(
+            QStringLiteral("SELECT DISTINCT D.EMPRESA, D.CODLO FROM DESPES P INNER JOIN DESDIS D ON D.FICHA = P.FICHA "
+                           "WHERE P.VADEM > 0 AND D.EXTRA = 'N' AND P.DATAE BETWEEN ")
+            + ini + QStringLiteral(" AND ") + fim + g.FiltroEmpresa(QStringLiteral("D.EMPRESA"))
+            + QStringLiteral(" AND (SELECT COUNT(*) FROM ORBQZ_ORDENADOR O INNER JOIN ORBQZ_AGENTEPOLITICO A ON "
+                             "A.CODIGO = O.CODIGO_AG WHERE O.UNIDADE = D.CODLO AND O.DTINI <= P.DATAE AND "
+                             "O.DTFIM >= P.DATAE) > 1 ORDER BY 1, 2"));
+        if (!r.isEmpty()) {
+            QString unidades;
+            for (const auto &l : r.rows)
+                unidades += QStringLiteral("[") + l[1].toString() + QStringLiteral("] ");
+            m_ultima = QStringLiteral("Existem mais de um Ordenador de Despesa para a(s) Unidade(s) listadas abaixo:\r\n\r\n")
+                       + unidades + QStringLiteral("\r\n\r\nCorrija nesse módulo em \"Cadastro\" >\"Ordenadores por Unidade "
+                                                   "Orçamentária\"\r\n\r\nOperação será cancelada!");
+            MessageDlg(m_ultima, mtWarning, mbOK);
+            throw Parada{};
+        }
+    }
+
+    // Bank-account classification.
+    {
+        const QString filtroC = g.FiltroEmpresa(QStringLiteral("C.EMPRESA"));
+        const QString sql =
+            QStringLiteral("SELECT 1 AS ORDEM, C.EMPRESA, C.BANCO, C.AGENCIA, C.CONTA, C.CONTAC, CASE WHEN C.BALCO LIKE "
+                           "'3111%' THEN 'SIM' ELSE 'NAO' END AS CAIXA, C.CLASSQZ, 'CONTA BANCÁRIA SEM CLASSIFICAÇÃO "
+                           "ORB/QZ' AS ERRO FROM DESCON C WHERE COALESCE(C.CLASSQZ, '') = ''")
+            + filtroC
+            + QStringLiteral(" UNION ALL SELECT 2, C.EMPRESA, C.BANCO, C.AGENCIA, C.CONTA, C.CONTAC, 'SIM', C.CLASSQZ, "
+                             "'CONTA CAIXA COM CLASSIFICAÇÃO ORB/QZ ERRADO' FROM DESCON C WHERE C.BALCO LIKE '3111%' "
+                             "AND COALESCE(C.CLASSQZ, '') <> '0'")
+            + filtroC + QStringLiteral(" ORDER BY 1, 2, 6");
+        const orb::db::ResultSet r = c.query(sql);
+        if (!r.isEmpty()) {
+            MessageBox(QStringLiteral("Problemas com a Classificação do ORB/QZ para Dazaru Bancárias"), kAtencao,
+                       MB_OK | MB_ICONINFORMATION);
+            if (MostraRelatorio)
+                MostraRelatorio({QStringLiteral("INCONSISTÊNCIA NO CADASTRO DAS DAZARU"),
+                                 {QStringLiteral("ORDEM"), QStringLiteral("ENTIDADE"), QStringLiteral("BANCO"),
+                                  QStringLiteral("AGENCIA"), QStringLiteral("CONTA"), QStringLiteral("CONTA COMPLETA"),
+                                  QStringLiteral("CAIXA"), QStringLiteral("CLASSIFICAÇÃO ORB/QZ"), QStringLiteral("ERRO")},
+                                 r});
+            if (pergunta(QStringLiteral("Deseja interromper a exportação dos Arquivos ?"), kAtencao))
+                throw Parada{};
+        }
+    }
+
+    // Payments without their split among commitments.
+    const QString rateio = QStringLiteral("Foram encontrados alguns pagamentos sem especificação do empenho!\rEntre no "
+                                          "módulo dazaru, no menu \"Conta Corrente\" - \"6-Ordem de pagamento\" - "
+                                          "\"8-Efetuar Rateio dos cheques p/ empenhos\"");
+    if (!c.query(QStringLiteral("SELECT FIRST 1 O.ORDPG FROM ORDPAG O INNER JOIN RATEIO_PAGAMENTO R ON R.ORDPG = O.ORDPG "
+                                "WHERE O.COMP = 'S' AND O.DTPAG BETWEEN ")
+                 + ini + QStringLiteral(" AND ") + fim + QStringLiteral(" AND (R.ID IS NULL OR R.NEMPG = '0')"))
+             .isEmpty())
+        recusa(rateio, kInterrompido, true);
+    {
+        const orb::db::ResultSet r =
+            c.query(QStringLiteral("SELECT FIRST 1 O.ORDPGSEQ, O.EMPRESA FROM ORDPAG O LEFT JOIN RATEIO_PAGAMENTO R ON "
+                                   "R.ORDPG = O.ORDPG WHERE O.COMP = 'S' AND O.DTPAG BETWEEN ")
+                    + ini + QStringLiteral(" AND ") + fim + QStringLiteral(" AND R.ID IS NULL"));
+        if (!r.isEmpty()) {
+            // Closing the dialog without an answer stops too: the check failed.
+            if (dialogoRateio(rateio + u'!') == mbNo)
+                recusa(QStringLiteral("Se o Rateio já foi efetuado. Então verifique um possível problema com a ORDEM DE "
+                                      "PAGAMENTO N.")
+                           + r.rows[0][0].toString() + QStringLiteral(" ENTIDADE:") + r.rows[0][1].toString()
+                           + QStringLiteral("!"),
+                       kAtencao, true);
+            throw Parada{};
+        }
+    }
+    {
+        const orb::db::ResultSet r = c.query(
+            QStringLiteral("SELECT FIRST 1 X.NEMPG FROM (SELECT R.PKEMP, R.NEMPG, CAST(SUM(R.VALOR) AS NUMERIC(14,2)) AS RATEADO, "
+                           "(SELECT CAST(SUM(S.VAPAG) AS NUMERIC(14,2)) FROM DESSUB S WHERE S.PKEMP = R.PKEMP AND S.DTPAG "
+                           "BETWEEN ")
+            + ini + QStringLiteral(" AND ") + fim
+            + QStringLiteral(") AS PAGO FROM RATEIO_PAGAMENTO R WHERE R.DTLAN BETWEEN ") + ini + QStringLiteral(" AND ")
+            + fim + QStringLiteral(" AND R.ITEM <> '99999' GROUP BY R.PKEMP, R.NEMPG) X WHERE X.RATEADO IS DISTINCT FROM "
+                                   "X.PAGO"));
+        if (!r.isEmpty()) {
+            if (dialogoRateio(QStringLiteral("Foram encontrados alguns Empenhos com problemas no rateio de pagamento!\rEntre "
+                                             "no módulo dazaru, no menu \"Conta Corrente\" - \"6-Ordem de pagamento\" - "
+                                             "\"8-Efetuar Rateio dos cheques p/ empenhos\"!"))
+                == mbNo)
+                recusa(QStringLiteral("Se o Rateio já foi efetuado. Então verifique um possível problema com o empenho N.")
+                           + r.rows[0][0].toString() + QStringLiteral("!"),
+                       kAtencao, true);
+            throw Parada{};
+        }
+    }
+
+    // Rule 1.5.1: opening revenue and expense balances per unit and source.
+    if (g.TipoEntidade != QLatin1String("2")) {
+        const QString soma = QStringLiteral("CAST(COALESCE(SUM(CASE WHEN C.BALCO LIKE '%1%' THEN COALESCE(C.DEBIT,0) - "
+                                            "COALESCE(C.CREDI,0) END),0) AS NUMERIC(15,2))");
+        const QString receita = soma.arg(QStringLiteral("5211")), despesa = soma.arg(QStringLiteral("5221"));
+        const QString sql = QStringLiteral("SELECT C.FONGRUPO, ") + receita + QStringLiteral(" AS RECEITA, ") + despesa
+                            + QStringLiteral(" AS DESPESA, E.CODAUDESP, ") + receita + QStringLiteral(" - ") + despesa
+                            + QStringLiteral(" AS DIFERENCA FROM CONDIA_ORB C INNER JOIN TABEMPRESA E ON E.EMPRESA = C.UG "
+                                             "WHERE C.IE = 2 GROUP BY E.CODAUDESP, C.FONGRUPO HAVING ")
+                            + receita + QStringLiteral(" - ") + despesa + QStringLiteral(" <> 0 ORDER BY 4, 1");
+        const orb::db::ResultSet r = c.query(sql);
+        if (!r.isEmpty()) {
+            g.cdsEntidade.cds.close();
+            g.cdsEntidade.cds.open();
+            if (MostraRelatorio)
+                MostraRelatorio({QStringLiteral("VIOLAÇÃO DA REGRA 1.5.1 - VIDUDE/QZ"),
+                                 {QStringLiteral("FONTE DE RECURSO"), QStringLiteral("VALOR DA RECEITA"),
+                                  QStringLiteral("VALOR DA DESPESA"), QStringLiteral("CÓDIGO VIDUDE"),
+                                  QStringLiteral("VALOR DA DIFERENÇA")},
+                                 r});
+            if (!pergunta(QStringLiteral("Deseja Gerar os Arquivos mesmo Assim?")))
+                throw Parada{};
+        }
+    }
+
+    // The December closing.
+    if (mesTexto == QLatin1String("12") || mes >= 13) {
+        if (c.query(QStringLiteral("SELECT FIRST 1 1 FROM CONDIA_ORB WHERE IE IN (33, 34) AND DATAE = :D"),
+                    {{QStringLiteral("D"), Value(QDate(ano, 12, 31))}})
+                .isEmpty()) {
+            m_ultima = QStringLiteral("Efetue a Finalização do Diário antes de efetuar o envio do mês de dezembro!");
+            MessageDlg(m_ultima, mtInformation, mbOK);
+            throw Parada{};
+        }
+    }
+
+    // Journal rows without the court's sequence.
+    {
+        const QString movimento = mes == 13   ? QStringLiteral(" AND A.IE IN (32, 33)")
+                                  : mes == 14 ? QStringLiteral(" AND A.IE = 34")
+                                              : QStringLiteral(" AND A.IE < 32");
+        if (!c.query(QStringLiteral("SELECT FIRST 1 1 FROM CONDIA_ORB A INNER JOIN CONPLA_ORB P ON P.BALCO = A.BALCO "
+                                    "INNER JOIN TABEMPRESA E ON E.EMPRESA = A.UG WHERE A.DATAE BETWEEN ")
+                     + ini + QStringLiteral(" AND ") + fim + QStringLiteral(" AND A.BALCO IS NOT NULL AND A.SEQ_VIDUDE IS NULL")
+                     + filtroE + movimento)
+                 .isEmpty()) {
+            m_ultima = QStringLiteral("Existem Lançamentos de Rotina sem Identificação para o VIDUDE, para Corrigir...\r\n"
+                                      "Efetue Novamente os Lançamentos de Rotina no Módulo Diário/Razão para o Período!\r\n"
+                                      "\r\nSe o Problema Persistir Entre em Contato com o Suporte");
+            MessageDlg(m_ultima, mtWarning, mbOK);
+            throw Parada{};
+        }
+    }
+
+    // Budget records against their execution.
+    {
+        auto diferente = [](int seq, const QString &tipo, const QString &campo) {
+            return QStringLiteral("SELECT %1 AS SEQ, '%2' AS TIPO, D.FICHA, D.EMPRESA, CAST(NULL AS NUMERIC(15,2)) AS "
+                                  "ORCAMENTO, CAST(NULL AS NUMERIC(15,2)) AS EXECUCAO FROM DESDIS D INNER JOIN DESORC O ON "
+                                  "O.FICHA = D.FICHA WHERE %3 ")
+                .arg(seq)
+                .arg(tipo, campo);
+        };
+        const QString sql =
+            diferente(1, QStringLiteral("FUNCAO"), QStringLiteral("D.FUNCAO IS DISTINCT FROM O.FUNCAO"))
+            + QStringLiteral(" UNION ALL ")
+            + diferente(2, QStringLiteral("SUBFUNCAO"), QStringLiteral("D.SUBFUNCAO IS DISTINCT FROM O.SUBFUNCAO"))
+            + QStringLiteral(" UNION ALL ")
+            + diferente(3, QStringLiteral("PROGRAMA"), QStringLiteral("D.PROGRAMA IS DISTINCT FROM O.PROGRAMA"))
+            + QStringLiteral(" UNION ALL ")
+            + diferente(4, QStringLiteral("AÇÃO"), QStringLiteral("D.PROJATIV IS DISTINCT FROM O.PROJATIV"))
+            + QStringLiteral(" UNION ALL ")
+            + diferente(5, QStringLiteral("CATEGORIA ECONOMICA"),
+                        QStringLiteral("SUBSTRING(D.CATEC FROM 1 FOR 9) IS DISTINCT FROM SUBSTRING(O.CATEC FROM 1 FOR 9)"))
+            + QStringLiteral(" UNION ALL ")
+            + diferente(6, QStringLiteral("FONTE"), QStringLiteral("D.FONGRUPO IS DISTINCT FROM O.FONGRUPO"))
+            + QStringLiteral(" UNION ALL SELECT 7, 'DOTAÇÃO COM VALOR DIFERENTE', D.FICHA, D.EMPRESA, O.DOTAC, D.DOTAC FROM "
+                             "DESDIS D INNER JOIN DESORC O ON O.FICHA = D.FICHA WHERE D.DOTAC > 0 AND D.DOTAC <> "
+                             "COALESCE(O.DOTAC, 0) UNION ALL SELECT 8, 'DOTAÇÃO NÃO EXISTE NO ORÇAMENTO', D.FICHA, "
+                             "D.EMPRESA, NULL, D.DOTAC FROM DESDIS D WHERE D.DOTAC > 0 AND D.EXTRA = 'N' AND NOT EXISTS "
+                             "(SELECT 1 FROM DESORC O WHERE O.FICHA = D.FICHA) ORDER BY 1, 3");
+        const orb::db::ResultSet r = c.query(sql);
+        if (!r.isEmpty()) {
+            g.cdsEntidade.cds.close();
+            g.cdsEntidade.cds.open();
+            if (MostraRelatorio)
+                MostraRelatorio({QStringLiteral("INCONSISTÊNCIA NAS CARACTERISTICAS DA FICHA"),
+                                 {QStringLiteral("SEQ"), QStringLiteral("TIPO"), QStringLiteral("FICHA"),
+                                  QStringLiteral("ENTIDADE"), QStringLiteral("ORÇAMENTO"), QStringLiteral("EXECUÇÃO")},
+                                 r});
+            if (!pergunta(QStringLiteral("Deseja Gerar os Arquivos mesmo Assim?")))
+                throw Parada{};
+        }
+    }
+    return true;
+}
+
+// --- The run ----------------------------------------------------------------------
+
+FimExecucao ExecucaoExportacao::Executa(const EscolhasExportacao &e)
+{
+    bool anoOk = false;
+    const int ano = m_ctx.exercicio.trimmed().toInt(&anoOk);
+    if (!ModoDesign && anoOk && ano > 2025) {
+        m_ultima = QStringLiteral("Gerador de Arquivos Vidude ") + m_ctx.exercicio + QStringLiteral(", não está Disponível!");
+        MessageBox(m_ultima, kAtencao, MB_OK | MB_ICONINFORMATION);
+        return FimExecucao::Recusada;
+    }
+    salvaParametros(e, ano);
+    g.ErrosEncontrados = false;
+    g.ARQUIVOEXPORTAR = false;
+    g.IniciaLogErros();
+    m_removidos = false;
+
+    FimExecucao fim = FimExecucao::Recusada;
+    try {
+        // The period.
+        const int mes = e.mes.left(2).toInt();
+        if (e.parcial) {
+            const QDate ini = QDate::fromString(e.dataInicial.trimmed(), QStringLiteral("dd/MM/yyyy"));
+            const QDate fimP = QDate::fromString(e.dataFinal.trimmed(), QStringLiteral("dd/MM/yyyy"));
+            if (!ini.isValid() || !fimP.isValid() || fimP < ini)
+                recusa(QStringLiteral("Período Parcial Inválido! Informe as datas no formato dd/mm/aaaa."));
+            g.DefinePeriodo(ini, fimP);
+        } else {
+            if (e.mes.trimmed().isEmpty() || e.mes.startsWith(QStringLiteral("==")) || mes < 1 || mes > 14)
+                recusa(QStringLiteral("Escolha o Mês de Referência !"));
+            QDate edicao, ini, fimM;
+            PeriodoDoMes(mes, ano, edicao, ini, fimM);
+            g.DefinePeriodo(ini, fimM);
+        }
+        g.cboMesVIDUDE = e.mes;
+
+        bool empresaOk = false;
+        const int empresa = e.empresa.trimmed().toInt(&empresaOk);
+        if (mes >= 13 && empresaOk
+            && c.scalar(QStringLiteral("SELECT FIRST 1 TIPO FROM TABEMPRESA WHERE EMPRESA = :E"),
+                        {{QStringLiteral("E"), Value(empresa)}})
+                       .toString()
+                       .trimmed()
+                   == QLatin1String("2"))
+            recusa(QStringLiteral("Movimentação do Mês 13 e ou 14 Não é Necessária para Entidades do Tipo Câmara ! Conforme "
+                                  "Nota Técnica nº 03/2015."));
+        if (m_ctx.exercicio.size() != 4 || !anoOk)
+            recusa(QStringLiteral("O Exercício (") + m_ctx.exercicio + QStringLiteral(") não é Válido!"));
+        if (e.empresa.trimmed().isEmpty())
+            recusa(QStringLiteral("Entidade Contábil, Não Pode Ficar Vázio!"));
+        if (!empresaOk)
+            recusa(QStringLiteral("Entidade Contábil Inválida: \"") + e.empresa.trimmed() + QStringLiteral("\"!"));
+        g.Empresa = empresa;
+        g.edEmpresa = QString::number(empresa);
+
+        const QString sep = QDir::separator();
+        if (!(e.pasta.endsWith(u'/') || e.pasta.endsWith(sep)) || !QFileInfo(e.pasta).isDir())
+            recusa(QStringLiteral("Caminho Onde Serão Salvos o Arquivos Não Existe ou Está Inacessível!"));
+
+        g.EnviadoPor = ParamStr(3);
+        verificacoes(e, ano, mes);
+
+        // January: the registers are sent whole.
+        if (g.DtIni.month() == 1 && mes == 1) {
+            const QString data = QStringLiteral("'01.01.") + m_ctx.exercicio + QStringLiteral("'");
+            const QString filtro = InterceptSettings::currentClient() >= 0
+                                       ? QStringLiteral(" WHERE DB = %1").arg(InterceptSettings::currentClient())
+                                       : QString();
+            const bool propria = !c.inTransaction();
+            if (propria)
+                c.startTransaction();
+            try {
+                for (const char *t : {"DESDIS", "DESCON", "TABPROJATIV", "TABPROGRAMA", "TABUNIDADE"})
+                    c.execute(QStringLiteral("UPDATE %1 SET DT_INSERIR = %2%3").arg(QLatin1String(t), data, filtro));
+                if (propria)
+                    c.commit();
+            } catch (...) {
+                if (propria && c.inTransaction())
+                    c.rollback();
+                throw;
+            }
+        }
+        const QString formato =
+            c.scalar(QStringLiteral("SELECT FIRST 1 FORMATO_EMP FROM CADCLI")
+                     + (InterceptSettings::currentClient() >= 0
+                            ? QStringLiteral(" WHERE DB = %1").arg(InterceptSettings::currentClient())
+                            : QString()))
+                .toString()
+                .trimmed();
+        g.TipoNEMPG = formato.isEmpty() ? QStringLiteral("P") : formato;
+
+        fim = gera(e, ano, mes);
+    } catch (const Parada &) {
+        fim = FimExecucao::Recusada;
+    } catch (const orb::ds::EAbort &) {
+        fim = FimExecucao::Cancelada;
+    } catch (...) {
+        fim = FimExecucao::Falha;
+        epilogo(fim);
+        throw;
+    }
+    epilogo(fim);
+    return fim;
+}
+
+FimExecucao ExecucaoExportacao::gera(const EscolhasExportacao &e, int ano, int mes)
+{
+    // Preparation.
+    g.lstStatus.clear();
+    g.LinhaAtual = -1;
+    g.Progresso1(false, false, 0);
+    g._lblStatusCaption.clear();
+    g.ErrosEncontrados = false;
+    g._Parar = false;
+    g.TipoEntidade = c.scalar(QStringLiteral("SELECT FIRST 1 TIPO FROM TABEMPRESA WHERE EMPRESA = :E"),
+                              {{QStringLiteral("E"), Value(g.Empresa)}})
+                         .toString()
+                         .trimmed();
+    g.Progresso2(false, false, mes <= 12 ? 16 : 1);
+
+    // The month folder, without an earlier run's files.
+    g.CaminhoTXT = PastaDoMes(e.pasta, mes);
+    if (!QDir().mkpath(g.CaminhoTXT))
+        recusa(QStringLiteral("Caminho Onde Serão Salvos o Arquivos Não Existe ou Está Inacessível!"));
+    for (const QString &a : ArquivosDoMes())
+        QFile::remove(g.CaminhoTXT + a);
+
+    dialogs().processEvents();
+    if (g._Parar)
+        recusa(QStringLiteral("Operação Cancelada!!"));
+
+    // Revenue codes against the court's table.
+    const QString pastaTabelas = PastaTabelas.isEmpty() ? RetornaCaminho(QStringLiteral("TD")) : PastaTabelas;
+    if (!g._XML_RECEITA.isEmpty() && QFileInfo::exists(pastaTabelas + g._XML_RECEITA)) {
+        TdmXML::CarregaParametro(g.cdsXML_RECDIS, g._XML_RECEITA, QStringLiteral("CODIGO"), pastaTabelas);
+        QSet<QString> codigos;
+        orb::ds::Field &cod = g.cdsXML_RECDIS.fieldByName(QStringLiteral("CODIGO"));
+        for (g.cdsXML_RECDIS.first(); !g.cdsXML_RECDIS.eof(); g.cdsXML_RECDIS.next())
+            codigos.insert(cod.asString().trimmed());
+        bool algum = false;
+        for (const auto &l : c.query(QStringLiteral("SELECT COD_ORB FROM RECDIS WHERE EXTRA = 'N' AND CODRE NOT LIKE "
+                                                    "'9510%' ORDER BY CODRE"))
+                                 .rows) {
+            const QString codOrb = l[0].toString();
+            if (!codigos.contains(SoNumeros(codOrb))) {
+                g.ESCREVE_ERRO(0, QStringLiteral("RELACIONAMENTO RECEITA"), codOrb,
+                               QStringLiteral("RECEITA NÃO ENCONTRA OU INEXISTENTE"),
+                               QStringLiteral("INFORME NESSE MODULO NO MENU RELACIONAMENTO VIDUDE, RECEITA"));
+                algum = true;
+            }
+        }
+        if (algum && pergunta(QStringLiteral("Foram Encontrados Erros no Relacionamento da Receita!\r\nDeseja Interromper a "
+                                             "Exportação?"),
+                              kAtencao, true))
+            throw Parada{};
+    }
+
+    // Generation: a stop or a failure leaves none of this run's files.
+    auto removeDaExecucao = [this] {
+        for (const QString &a : ArquivosDoMes())
+            QFile::remove(g.CaminhoTXT + a);
+        m_removidos = true;
+    };
+    try {
+        if (ModoDesign)
+            g.CriaTrace();
+        if (ano == 2020 && mes == 1) {
+            c.execute(QStringLiteral("UPDATE CONDIA_ORB SET FONGRUPO = '116', FONTE_STN = '1.116.0000' WHERE BALCO IN "
+                                     "('721120000', '721110000', '721130000', '821110100', '821130100', '821130200') AND "
+                                     "FONGRUPO IN ('110', '112', '113', '114')"));
+            c.execute(QStringLiteral("UPDATE CONDIA_ORB SET FONGRUPO = '979', FONTE_STN = '1.979.0000' WHERE BALCO IN "
+                                     "('721120000', '721110000', '821110100', '721130000', '821130200') AND FONGRUPO = '970'"));
+        }
+        std::unique_ptr<TdmGeralAnual> modulo = CriaModulo ? CriaModulo(ano, m_ctx) : nullptr;
+        if (!modulo)
+            recusa(QStringLiteral("Gerador de Arquivos Vidude ") + m_ctx.exercicio + QStringLiteral(", não está Disponível!"));
+        // The entity condition of the record writers.
+        if (g.TipoEntidade == QLatin1String("1")) {
+            modulo->_EMPRESA.clear();
+        } else if (e.consolidado && g.TipoEntidade == QLatin1String("8")) {
+            QStringList fundos;
+            for (const auto &l : c.query(QStringLiteral("SELECT DISTINCT EMPRESA FROM TABEMPRESA WHERE TIPO = 8 ORDER BY 1")).rows)
+                fundos << QString::number(l[0].toInt64());
+            modulo->_EMPRESA = QStringLiteral("AND E.EMPRESA IN (") + fundos.join(u',') + QStringLiteral(") ");
+        } else {
+            modulo->_EMPRESA = QStringLiteral("AND E.EMPRESA = ") + g.edEmpresa;
+        }
+        modulo->_Consolidado = g.TipoEntidade == QLatin1String("1") && e.consolidado;
+        modulo->Gera_CadastrosAuxiliares();
+        modulo->Gera_LancamentosContabeis();
+        modulo->Gera_EmpenhoseRP();
+        if (ModoDesign) {
+            const QString pasta = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+            QDir().mkpath(pasta);
+            g.cdsTEMP.saveToFile(pasta + QStringLiteral("/LancamentoContabil.xml"));
+        }
+    } catch (const orb::ds::EAbort &) {
+        removeDaExecucao();
+        m_ultima = QStringLiteral("Operação Cancelada pelo Usuário!\rOs arquivos gerados nesta execução foram removidos.");
+        MessageBox(m_ultima, QStringLiteral("Gerando Arquivo"), MB_OK | MB_ICONERROR);
+        return FimExecucao::Cancelada;
+    } catch (const Parada &) {
+        removeDaExecucao();
+        throw;
+    } catch (...) {
+        removeDaExecucao();
+        throw;
+    }
+    return FimExecucao::Sucesso;
+}
+
+void ExecucaoExportacao::epilogo(FimExecucao &fim)
+{
+    g.Progresso1(false, false, 0);
+    g.Progresso2(false, false, 0);
+    g._lblStatusCaption.clear();
+    if (fim == FimExecucao::Falha) {
+        if (g.ErrosEncontrados)
+            g.SalvaLogErros();
+        return; // the failure goes on to the error handler
+    }
+    if (g.ErrosEncontrados) {
+        g.SalvaLogErros();
+        m_ultima = QStringLiteral("Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!");
+        MessageDlg(m_ultima, mtWarning, mbOK);
+        if (fim == FimExecucao::Sucesso)
+            fim = FimExecucao::ComErro;
+    } else if (g.ARQUIVOEXPORTAR && !m_removidos) {
+        m_ultima = QStringLiteral("Arquivos Gerados Com Sucesso!");
+        MessageDlg(m_ultima, mtInformation, mbOK);
+    } else {
+        m_ultima = QStringLiteral("Nenhum Arquivo para Ser Exportado!");
+        MessageDlg(m_ultima, mtWarning, mbOK);
+        if (fim == FimExecucao::Sucesso)
+            fim = FimExecucao::NadaExportado;
+    }
+}
+
+} // namespace orb::exporta

@@ -1,0 +1,92 @@
+#pragma once
+// The export run behind "Gerar Arquivos": the choices checked one by one,
+// the accounting data checked for what the court would refuse, the output
+// folder prepared, the run state copied into the shared export state, the
+// year's module created and its three drivers called, and one outcome
+// message. It asks and tells through Dialogs and shows its check reports
+// through a callback, so it runs without a window.
+
+#include "core/Dialogs.h"
+#include "export/layouts/common/ModuloAnual.h"
+#include "platform/db/Connection.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace orb::exporta {
+
+// What the form gathered.
+struct EscolhasExportacao {
+    QString mes;            // the month list's text ("03 - Março"); empty: none chosen
+    bool parcial = false;   // "Gerar Mês Parcial"
+    QString dataInicial, dataFinal; // the partial period as typed, dd/mm/yyyy
+    QString pasta;          // output folder, ending with the separator
+    QString empresa;        // entity code as typed
+    QString unidade, nomeEntidade;
+    QString contador, gestor, controlador; // CPFs as typed (mask characters kept)
+    bool consolidado = false;
+};
+
+// A check's offending rows, for the form to print.
+struct RelatorioVerificacao {
+    QString titulo;
+    QStringList cabecalhos; // one per column of the rows
+    orb::db::ResultSet linhas;
+};
+
+// How a run ended.
+enum class FimExecucao { Recusada, Cancelada, ComErro, Sucesso, NadaExportado, Falha };
+
+class ExecucaoExportacao {
+public:
+    explicit ExecucaoExportacao(ContextoExportacao ctx);
+
+    // The year's module; by default the layouts the program has.
+    std::function<std::unique_ptr<TdmGeralAnual>(int ano, const ContextoExportacao &)> CriaModulo;
+    // Shows a check report (the form previews it); none: not shown.
+    std::function<void(const RelatorioVerificacao &)> MostraRelatorio;
+    // The settings file of the form's last choices ("ORBQZPARAM.ini" in the data folder unless set).
+    QString ArquivoParametros;
+    // The court-tables folder (folder code "TD" unless set).
+    QString PastaTabelas;
+    // Developer mode (second program argument "design").
+    bool ModoDesign = false;
+
+    FimExecucao Executa(const EscolhasExportacao &e);
+
+    // The period of a month of the list, for the form's date edits and the
+    // run: months 13 and 14 are 31 December; January's edits start on the
+    // 2nd while the run's period starts on the 1st.
+    static void PeriodoDoMes(int mes, int ano, QDate &inicioEdicao, QDate &inicio, QDate &fim);
+    // Chosen folder + month number without leading zero + "/contabil/".
+    static QString PastaDoMes(const QString &pasta, int mes);
+    // The three files of a month folder.
+    static QStringList ArquivosDoMes();
+
+    // Units used by more than one entity (the run asks or stops on them).
+    bool UNIDADE_ORCAMENTARIA_DUPLICADA();
+
+    QString UltimaMensagem() const { return m_ultima; }
+
+private:
+    bool recusa(const QString &texto, const QString &titulo = QStringLiteral("Atenção"), bool aviso = false);
+    bool pergunta(const QString &texto, const QString &titulo = {}, bool erro = false);
+    MsgButton dialogoRateio(const QString &texto);
+    bool verificacoes(const EscolhasExportacao &e, int ano, int mes);
+    void relatorio(const QString &titulo, const QStringList &cabecalhos, const QString &sql,
+                   const orb::db::Params &p = {});
+    FimExecucao gera(const EscolhasExportacao &e, int ano, int mes);
+    void salvaParametros(const EscolhasExportacao &e, int ano);
+    void epilogo(FimExecucao &fim);
+
+    ContextoExportacao m_ctx;
+    TudmGeral &g;
+    orb::db::Connection &c;
+    QString m_ultima;
+    bool m_removidos = false;
+};
+
+} // namespace orb::exporta
