@@ -3,6 +3,14 @@
 #include "core/ScriptedDialogs.h"
 #include "export/ExecucaoExportacao.h"
 #include "export/SessaoExportacao.h"
+#include "export/forms/FrmGeraArquivoXML.h"
+
+#include <QComboBox>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
 
 #include "XmlLint.h"
 
@@ -235,4 +243,43 @@ TEST(PeriodoExportacao, MonthsFoldersAndPeriods)
     }
     EXPECT_EQ(ExecucaoExportacao::PastaDoMes("/x/", 3), "/x/3/contabil/");
     EXPECT_EQ(ExecucaoExportacao::PastaDoMes("/x/", 14), "/x/14/contabil/");
+}
+
+TEST_F(ExecucaoDemo, TheFormRunsAMonthAndShowsEverySection)
+{
+    ScopedDialogs escopo(dialogos);
+    auto *f = new TfrmGeraArquivoXML(sessao->contexto());
+    f->setArquivoParametros(saidas.filePath(QStringLiteral("ORBQZPARAM.ini")));
+    f->setPastaTabelas(s_demo->tabelas());
+    f->MostraRelatorio = [this](const RelatorioVerificacao &r) { relatorios << r.titulo; };
+    f->show();
+    // Choosing January shows the 2nd in the partial period's first day.
+    f->cboMesVIDUDE->setCurrentIndex(0);
+    EXPECT_EQ(f->DATAINI->text(), "02/01/2025");
+    EXPECT_EQ(f->DATAFIM->text(), "31/01/2025");
+    f->cboMesVIDUDE->setCurrentIndex(2);
+    f->edCaminho->setText(pasta);
+    f->edEmpresa->setText(QStringLiteral("1"));
+    f->edEmpresa->editingFinished();
+    EXPECT_EQ(f->lblNome->text(), "PREFEITURA MUNICIPAL DE VILA SERENA");
+    EXPECT_TRUE(f->chConsolidado->isChecked());
+    f->edContador->setText(escolhas.contador);
+    f->edGestor->setText(escolhas.gestor);
+    f->edControlador->setText(escolhas.controlador);
+    const FimExecucao fim = f->btnGeraArqClick();
+    EXPECT_TRUE(fim == FimExecucao::Sucesso || fim == FimExecucao::ComErro) << dialogos.texts().join(" / ").toStdString();
+    EXPECT_GE(f->lstStatus->topLevelItemCount(), 2);
+    bool itens = false;
+    for (int i = 0; i < f->lstStatus->topLevelItemCount(); ++i)
+        if (f->lstStatus->topLevelItem(i)->text(0) == "LancamentoContabilItem")
+            itens = f->lstStatus->topLevelItem(i)->text(2) == "LancamentosContabeis.xml";
+    EXPECT_TRUE(itens);
+    EXPECT_TRUE(f->btnGeraArq->isEnabled());
+    // The choices are remembered for the next window.
+    f->close();
+    auto *g = new TfrmGeraArquivoXML(sessao->contexto());
+    g->setArquivoParametros(saidas.filePath(QStringLiteral("ORBQZPARAM.ini")));
+    EXPECT_EQ(g->edCaminho->text(), pasta);
+    EXPECT_EQ(g->edContador->text(), escolhas.contador);
+    g->close();
 }

@@ -1,0 +1,84 @@
+#include "export/RelatoriosExportacao.h"
+
+namespace orb::exporta {
+
+using namespace orb::report;
+
+namespace {
+
+void cabecalho(Report &r, const QString &titulo, const CabecalhoCliente &c, double largura)
+{
+    r.pageHeader.height = 24;
+    Font negrito;
+    negrito.bold = true;
+    negrito.pointSize = 11;
+    auto &nome = r.pageHeader.addLabel({0, 0, largura, 6}, c.nome);
+    nome.font = negrito;
+    r.pageHeader.addLabel({0, 6, largura, 5}, c.endereco + (c.cnpj.isEmpty() ? QString() : QStringLiteral("  -  CNPJ: ") + c.cnpj));
+    r.pageHeader.addLabel({0, 11, largura / 2, 5}, QStringLiteral("Exercício: ") + c.exercicio);
+    r.pageHeader.addSystem({largura / 2, 11, largura / 2, 5}, SystemKind::PageNofM).alignment = Qt::AlignRight;
+    auto &t = r.pageHeader.addLabel({0, 17, largura, 6}, titulo);
+    t.font = negrito;
+    t.alignment = Qt::AlignHCenter;
+    r.pageHeader.addLine({0, 23.5, largura, 0.5});
+}
+
+} // namespace
+
+RelatorioPronto RelErro(orb::ds::DataSet &log, const CabecalhoCliente &cliente)
+{
+    RelatorioPronto p;
+    p.dados = std::make_unique<MemoryPipeline>(QStringList{QStringLiteral("TIPO"), QStringLiteral("ID"),
+                                                           QStringLiteral("ERRO"), QStringLiteral("SOLUCAO")});
+    for (log.first(); !log.eof(); log.next())
+        p.dados->addRow({log.fieldByName(QStringLiteral("TIPO")).value(), log.fieldByName(QStringLiteral("ID")).value(),
+                         log.fieldByName(QStringLiteral("ERRO")).value(), log.fieldByName(QStringLiteral("SOLUCAO")).value()});
+    p.relatorio = std::make_unique<Report>();
+    Report &r = *p.relatorio;
+    r.name = QStringLiteral("RelErro");
+    r.pipeline = p.dados.get();
+    const double w = r.pageWidthMm() - r.margins.left() - r.margins.right();
+    cabecalho(r, QStringLiteral("RELATORIO DE ERROS EXPORTAÇÃO VIDUDE"), cliente, w);
+    r.detail.height = 22;
+    const struct {
+        const char *rotulo, *campo;
+        double y;
+    } linhas[] = {{"TIPO: ", "TIPO", 1}, {"ID: ", "ID", 6}, {"ERRO:", "ERRO", 11}, {"SOLUÇÃO: ", "SOLUCAO", 16}};
+    for (const auto &l : linhas) {
+        r.detail.addLabel({0, l.y, 22, 5}, QString::fromUtf8(l.rotulo)).font.bold = true;
+        auto &f = r.detail.addField({22, l.y, w - 22, 5}, QString::fromLatin1(l.campo));
+        f.wordWrap = f.stretch = true;
+    }
+    r.detail.addLine({0, 21.5, w, 0.5});
+    r.noDataText = QStringLiteral("Nenhum erro encontrado.");
+    return p;
+}
+
+RelatorioPronto RelVerificacao(const RelatorioVerificacao &v, const CabecalhoCliente &cliente)
+{
+    RelatorioPronto p;
+    QStringList campos;
+    for (int i = 0; i < int(v.linhas.columns.size()); ++i)
+        campos << QStringLiteral("C%1").arg(i);
+    p.dados = std::make_unique<MemoryPipeline>(campos);
+    for (const auto &linha : v.linhas.rows)
+        p.dados->addRow(linha);
+    p.relatorio = std::make_unique<Report>();
+    Report &r = *p.relatorio;
+    r.orientation = QPageLayout::Landscape;
+    r.pipeline = p.dados.get();
+    const double w = r.pageWidthMm() - r.margins.left() - r.margins.right();
+    cabecalho(r, v.titulo, cliente, w);
+    const int n = std::max<int>(1, int(campos.size()));
+    const double col = w / n;
+    r.pageHeader.height = 30;
+    for (int i = 0; i < campos.size(); ++i) {
+        auto &t = r.pageHeader.addLabel({i * col, 24, col, 5}, v.cabecalhos.value(i, v.linhas.columns[std::size_t(i)].alias));
+        t.font.bold = true;
+        r.detail.addField({i * col, 0.5, col - 1, 4.5}, campos[i]);
+    }
+    r.detail.height = 5;
+    return p;
+}
+
+} // namespace orb::exporta

@@ -1,0 +1,519 @@
+#include "export/forms/FrmGeraArquivoXML.h"
+
+#include "components/TEvGauge.h"
+#include "core/Aplicacao.h"
+#include "core/Caminhos.h"
+#include "core/Dialogs.h"
+#include "core/IniFile.h"
+#include "export/RelatoriosExportacao.h"
+#include "platform/dataset/DataSetTableModel.h"
+#include "platform/report/ReportPreview.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProcess>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace orb::exporta {
+
+namespace {
+
+const char *const kSecao = "PCEQZ";
+
+// The state pictures of the status list: 0 refused values, 1 written,
+// 2 being filled, 3 nothing found.
+QIcon iconeEstado(int estado)
+{
+    static QIcon icones[4];
+    if (estado < 0 || estado > 3)
+        return {};
+    if (icones[estado].isNull()) {
+        static const QColor cores[4] = {QColor(214, 48, 49), QColor(39, 174, 96), QColor(243, 156, 18),
+                                        QColor(149, 165, 166)};
+        QPixmap p(16, 16);
+        p.fill(Qt::transparent);
+        QPainter g(&p);
+        g.setRenderHint(QPainter::Antialiasing);
+        g.setBrush(cores[estado]);
+        g.setPen(Qt::NoPen);
+        g.drawEllipse(2, 2, 12, 12);
+        icones[estado] = QIcon(p);
+    }
+    return icones[estado];
+}
+
+QString legenda(int estado)
+{
+    switch (estado) {
+    case 0: return QStringLiteral("Dados incorretos no arquivo");
+    case 1: return QStringLiteral("Gerado com Sucesso");
+    case 2: return QStringLiteral("Sendo Preenchido");
+    case 3: return QStringLiteral("Nenhuma Informação Encontrada");
+    default: return {};
+    }
+}
+
+// Rows of the error grid in two colours, the selected one in a third.
+class CoresErro : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const override
+    {
+        QStyleOptionViewItem op(o);
+        const bool selecionada = op.state & (QStyle::State_Selected | QStyle::State_HasFocus);
+        p->fillRect(op.rect, selecionada ? QColor(255, 184, 149)
+                                         : ((i.row() + 1) % 2 ? QColor(226, 241, 241) : QColor(184, 220, 220)));
+        op.state &= ~QStyle::State_Selected;
+        op.palette.setColor(QPalette::Text, Qt::black);
+        QStyledItemDelegate::paint(p, op, i);
+    }
+};
+
+QLineEdit *cpf(QWidget *pai, const char *nome)
+{
+    auto *e = new QLineEdit(pai);
+    e->setObjectName(QString::fromLatin1(nome));
+    e->setInputMask(QStringLiteral("000.000.000-00;_"));
+    return e;
+}
+
+} // namespace
+
+TfrmGeraArquivoXML::TfrmGeraArquivoXML(ContextoExportacao ctx, QWidget *parent) : QWidget(parent), m_ctx(std::move(ctx))
+{
+    setObjectName(QStringLiteral("frmGeraArquivoXML"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    const QString ano = m_ctx.exercicio;
+    bool ok = false;
+    const int nAno = ano.toInt(&ok);
+    setWindowTitle(QStringLiteral("V E L M A S  -  ") + ano);
+
+    auto *raiz = new QVBoxLayout(this);
+    lblTitulo = new QLabel(QStringLiteral("V E L M A S  -  ") + ano, this);
+    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
+    QFont ft = lblTitulo->font();
+    ft.setPointSize(ft.pointSize() + 6);
+    ft.setBold(true);
+    lblTitulo->setFont(ft);
+    raiz->addWidget(lblTitulo);
+
+    auto *escolhasBox = new QGroupBox(QStringLiteral("Parâmetros da Exportação"), this);
+    auto *form = new QFormLayout(escolhasBox);
+    cboMesVIDUDE = new QComboBox(escolhasBox);
+    cboMesVIDUDE->setObjectName(QStringLiteral("cboMesVIDUDE"));
+    cboMesVIDUDE->setPlaceholderText(QStringLiteral(" <Escolha o Mês>"));
+    for (int m = 1; m <= 12; ++m)
+        cboMesVIDUDE->addItem(TudmGeral::NomeMes(m));
+    cboMesVIDUDE->insertSeparator(12);
+    cboMesVIDUDE->addItem(TudmGeral::NomeMes(13));
+    cboMesVIDUDE->addItem(TudmGeral::NomeMes(14));
+    cboMesVIDUDE->setMaxVisibleItems(15);
+    cboMesVIDUDE->setCurrentIndex(-1);
+    CbParcial = new QCheckBox(QStringLiteral("Gerar Mês Parcial"), escolhasBox);
+    CbParcial->setObjectName(QStringLiteral("CbParcial"));
+    DATAINI = new QLineEdit(escolhasBox);
+    DATAINI->setObjectName(QStringLiteral("DATAINI"));
+    DATAFIM = new QLineEdit(escolhasBox);
+    DATAFIM->setObjectName(QStringLiteral("DATAFIM"));
+    for (QLineEdit *d : {DATAINI, DATAFIM}) {
+        d->setInputMask(QStringLiteral("00/00/0000;_"));
+        d->setVisible(false);
+    }
+    auto *linhaMes = new QHBoxLayout;
+    linhaMes->addWidget(cboMesVIDUDE, 1);
+    linhaMes->addWidget(CbParcial);
+    linhaMes->addWidget(DATAINI);
+    linhaMes->addWidget(DATAFIM);
+    form->addRow(QStringLiteral("Mês de Referência:"), linhaMes);
+
+    edCaminho = new QLineEdit(escolhasBox);
+    edCaminho->setObjectName(QStringLiteral("edCaminho"));
+    btnAbrir = new QPushButton(QStringLiteral("..."), escolhasBox);
+    btnAbrir->setObjectName(QStringLiteral("btnAbrir"));
+    auto *linhaPasta = new QHBoxLayout;
+    linhaPasta->addWidget(edCaminho, 1);
+    linhaPasta->addWidget(btnAbrir);
+    form->addRow(QStringLiteral("Salvo Arquivos em: "), linhaPasta);
+
+    edEmpresa = new QLineEdit(escolhasBox);
+    edEmpresa->setObjectName(QStringLiteral("edEmpresa"));
+    edEmpresa->setMaximumWidth(80);
+    btnEntidade = new QPushButton(QStringLiteral("..."), escolhasBox);
+    btnEntidade->setObjectName(QStringLiteral("btnEntidade"));
+    lblNome = new QLabel(escolhasBox);
+    lblNome->setObjectName(QStringLiteral("lblNome"));
+    auto *linhaEnt = new QHBoxLayout;
+    linhaEnt->addWidget(edEmpresa);
+    linhaEnt->addWidget(btnEntidade);
+    linhaEnt->addWidget(lblNome, 1);
+    form->addRow(QStringLiteral("Entidade Contábil: "), linhaEnt);
+    edUnidade = new QLineEdit(escolhasBox);
+    edUnidade->setObjectName(QStringLiteral("edUnidade"));
+    edUnidade->setMaximumWidth(120);
+    chConsolidado = new QCheckBox(QStringLiteral("Exportar Dados Consolidados"), escolhasBox);
+    chConsolidado->setObjectName(QStringLiteral("chConsolidado"));
+    chConsolidado->setChecked(true);
+    auto *linhaUn = new QHBoxLayout;
+    linhaUn->addWidget(edUnidade);
+    linhaUn->addWidget(chConsolidado);
+    linhaUn->addStretch();
+    form->addRow(QStringLiteral("Unidade Gestora: "), linhaUn);
+    edContador = cpf(escolhasBox, "edContador");
+    edGestor = cpf(escolhasBox, "edGestor");
+    edControlador = cpf(escolhasBox, "edControlador");
+    form->addRow(QStringLiteral("CPF do Contador:"), edContador);
+    form->addRow(QStringLiteral("CPF do Gestor"), edGestor);
+    lblControlador = new QLabel(QStringLiteral("CPF do Controlador"), escolhasBox);
+    form->addRow(lblControlador, edControlador);
+    const bool comControlador = ok && nAno >= 2025;
+    lblControlador->setVisible(comControlador);
+    edControlador->setVisible(comControlador);
+    raiz->addWidget(escolhasBox);
+
+    auto *botoes = new QHBoxLayout;
+    btnGeraArq = new QPushButton(QStringLiteral("&Gerar Arquivos"), this);
+    btnGeraArq->setObjectName(QStringLiteral("btnGeraArq"));
+    btnGeraArq->setDefault(true);
+    btnVisualizar = new QPushButton(QStringLiteral("&Imprimir Erros"), this);
+    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
+    btnVisualizar->setVisible(false);
+    BitParar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    BitParar->setObjectName(QStringLiteral("BitParar"));
+    btnconfig = new QPushButton(QStringLiteral("C&onfiguração"), this);
+    btnconfig->setObjectName(QStringLiteral("btnconfig"));
+    btnconfig->setVisible(!ok || nAno > 2020 ? ok && nAno > 2020 : false);
+    botoes->addWidget(btnGeraArq);
+    botoes->addWidget(btnVisualizar);
+    botoes->addWidget(BitParar);
+    botoes->addStretch();
+    botoes->addWidget(btnconfig);
+    raiz->addLayout(botoes);
+
+    lblStatus = new QLabel(this);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    raiz->addWidget(lblStatus);
+    GParte = new orb::TEvGauge(this);
+    GParte->setObjectName(QStringLiteral("GParte"));
+    GTodos = new orb::TEvGauge(this);
+    GTodos->setObjectName(QStringLiteral("GTodos"));
+    for (orb::TEvGauge *g : {GParte, GTodos}) {
+        g->setMinimumHeight(18);
+        g->setShowPercent(true);
+        raiz->addWidget(g);
+    }
+
+    RzSplitter1 = new QSplitter(Qt::Vertical, this);
+    RzSplitter1->setObjectName(QStringLiteral("RzSplitter1"));
+    lstStatus = new QTreeWidget(RzSplitter1);
+    lstStatus->setObjectName(QStringLiteral("lstStatus"));
+    lstStatus->setRootIsDecorated(false);
+    lstStatus->setHeaderLabels({QStringLiteral("Nome do Elemento"), QStringLiteral("Registros"), QStringLiteral("Arquivo")});
+    lstStatus->setColumnWidth(0, 300);
+    lstStatus->setColumnWidth(1, 100);
+    lstStatus->setColumnWidth(2, 220);
+    auto *painelErro = new QGroupBox(QStringLiteral("Loq de Erros - Arquivos Exportados"), RzSplitter1);
+    auto *le = new QVBoxLayout(painelErro);
+    DBGridErro = new QTableView(painelErro);
+    DBGridErro->setObjectName(QStringLiteral("DBGridErro"));
+    DBGridErro->setItemDelegate(new CoresErro(DBGridErro));
+    DBGridErro->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridErro->verticalHeader()->setVisible(false);
+    le->addWidget(DBGridErro);
+    RzSplitter1->setCollapsible(0, false);
+    RzSplitter1->setSizes({1000, 0}); // the error pane hidden until a run logs errors
+    raiz->addWidget(RzSplitter1, 1);
+
+    TudmGeral &g = *m_ctx.geral;
+    if (!g.cdsXML_Erros.active())
+        g.cdsXML_Erros.createDataSet();
+    m_modeloErros = std::make_unique<orb::ds::DataSetTableModel>(&g.cdsXML_Erros);
+    DBGridErro->setModel(m_modeloErros.get());
+
+    g.setOnProgresso1([this](void *, bool a, bool i, int t) { progresso(GParte, a, i, t); });
+    g.setOnProgresso2([this](void *, bool a, bool i, int t) { progresso(GTodos, a, i, t); });
+    g.OnStatus = [this](int linha, bool nova) { statusMudou(linha, nova); };
+
+    connect(cboMesVIDUDE, &QComboBox::currentIndexChanged, this, &TfrmGeraArquivoXML::mesEscolhido);
+    connect(CbParcial, &QCheckBox::toggled, this, &TfrmGeraArquivoXML::parcialMarcado);
+    connect(edEmpresa, &QLineEdit::editingFinished, this, &TfrmGeraArquivoXML::entidadeSaida);
+    connect(chConsolidado, &QCheckBox::clicked, this, &TfrmGeraArquivoXML::consolidadoClick);
+    connect(btnAbrir, &QPushButton::clicked, this, &TfrmGeraArquivoXML::abrePasta);
+    connect(btnGeraArq, &QPushButton::clicked, this, [this] { btnGeraArqClick(); });
+    connect(BitParar, &QPushButton::clicked, this, &TfrmGeraArquivoXML::BitPararClick);
+    connect(btnVisualizar, &QPushButton::clicked, this, &TfrmGeraArquivoXML::imprimeErros);
+    connect(lstStatus, &QTreeWidget::itemDoubleClicked, this, &TfrmGeraArquivoXML::abreArquivo);
+    connect(btnEntidade, &QPushButton::clicked, this, [this] { edEmpresa->setFocus(); });
+    leParametros();
+}
+
+TfrmGeraArquivoXML::~TfrmGeraArquivoXML()
+{
+    TudmGeral &g = *m_ctx.geral;
+    g.setOnProgresso1({});
+    g.setOnProgresso2({});
+    g.OnStatus = {};
+}
+
+QString TfrmGeraArquivoXML::arquivoParametros() const
+{
+    return m_arquivoParametros.isEmpty() ? RetornaCaminho(QStringLiteral("D")) + QStringLiteral("ORBQZPARAM.ini")
+                                         : m_arquivoParametros;
+}
+
+void TfrmGeraArquivoXML::setArquivoParametros(const QString &f)
+{
+    m_arquivoParametros = f;
+    leParametros();
+}
+
+void TfrmGeraArquivoXML::leParametros()
+{
+    const IniFile ini(arquivoParametros());
+    const QString s = QString::fromLatin1(kSecao);
+    edCaminho->setText(ini.readString(s, QStringLiteral("XML_CAMINHO")));
+    edUnidade->setText(ini.readString(s, QStringLiteral("XML_UNIDADE")));
+    edContador->setText(ini.readString(s, QStringLiteral("XML_CONTADOR")));
+    edGestor->setText(ini.readString(s, QStringLiteral("XML_GESTOR")));
+    if (edControlador->isVisibleTo(this))
+        edControlador->setText(ini.readString(s, QStringLiteral("XML_CONTROLADOR")));
+}
+
+EscolhasExportacao TfrmGeraArquivoXML::escolhas() const
+{
+    EscolhasExportacao e;
+    e.mes = cboMesVIDUDE->currentText();
+    e.parcial = CbParcial->isChecked();
+    e.dataInicial = DATAINI->text();
+    e.dataFinal = DATAFIM->text();
+    e.pasta = edCaminho->text().trimmed();
+    e.empresa = edEmpresa->text();
+    e.unidade = edUnidade->text();
+    e.nomeEntidade = lblNome->text();
+    e.contador = edContador->text();
+    e.gestor = edGestor->text();
+    e.controlador = edControlador->text();
+    e.consolidado = chConsolidado->isChecked();
+    return e;
+}
+
+void TfrmGeraArquivoXML::mesEscolhido(int indice)
+{
+    const int mes = cboMesVIDUDE->itemText(indice).left(2).toInt();
+    if (mes < 1)
+        return;
+    QDate edicao, inicio, fim;
+    ExecucaoExportacao::PeriodoDoMes(mes, m_ctx.exercicio.toInt(), edicao, inicio, fim);
+    DATAINI->setText(edicao.toString(QStringLiteral("dd/MM/yyyy")));
+    DATAFIM->setText(fim.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+void TfrmGeraArquivoXML::parcialMarcado(bool marcado)
+{
+    DATAINI->setVisible(marcado);
+    DATAFIM->setVisible(marcado);
+    if (!marcado)
+        cboMesVIDUDE->setCurrentIndex(-1);
+}
+
+void TfrmGeraArquivoXML::entidadeSaida()
+{
+    const QString texto = edEmpresa->text().trimmed();
+    if (texto.isEmpty())
+        return;
+    bool ok = false;
+    const int codigo = texto.toInt(&ok);
+    orb::db::ResultSet r;
+    if (ok)
+        r = m_ctx.conexao->query(QStringLiteral("SELECT FIRST 1 EMPRESA, NOME, CODAUDESP, CPF_CONT, CPF_GESTOR, TIPO FROM "
+                                                "TABEMPRESA WHERE EMPRESA = :E"),
+                                 {{QStringLiteral("E"), orb::Value(codigo)}});
+    if (r.isEmpty()) {
+        MessageBox(QStringLiteral("Entidade Contábil não encontrada: \"") + texto + QStringLiteral("\""),
+                   QStringLiteral("Atenção"), MB_OK | MB_ICONINFORMATION);
+        lblNome->clear();
+        return;
+    }
+    const auto &l = r.rows[0];
+    m_ctx.geral->TipoEntidade = l[5].toString().trimmed();
+    edEmpresa->setText(l[0].toString());
+    lblNome->setText(l[1].toString());
+    if (!l[2].toString().trimmed().isEmpty())
+        edUnidade->setText(l[2].toString());
+    else
+        MessageDlg(QStringLiteral("Antes de Gerar os Arquivos Certifique-se que os Relacionamentos da \"Unidade Gestora\"\r"
+                                  "Estão Corretos e de Acordo Com os Códigos do V E L M A S!\r\rPara isso Utilize o Menu:\r"
+                                  "   >Relacionamentos\r   >    >Relacionamento das Entidades (UG./UO.)"),
+                   mtWarning, mbOK);
+    chConsolidado->setChecked(m_ctx.geral->TipoEntidade == QLatin1String("1"));
+    if (!l[3].toString().trimmed().isEmpty())
+        edContador->setText(l[3].toString());
+    if (!l[4].toString().trimmed().isEmpty())
+        edGestor->setText(l[4].toString());
+}
+
+void TfrmGeraArquivoXML::consolidadoClick(bool) {}
+
+void TfrmGeraArquivoXML::abrePasta()
+{
+    QString pasta = QFileDialog::getExistingDirectory(this, QStringLiteral("Salvar Arquivos em"), edCaminho->text());
+    if (pasta.isEmpty() || !QFileInfo(pasta).isDir())
+        return;
+    if (!pasta.endsWith(u'/'))
+        pasta += u'/';
+    edCaminho->setText(pasta);
+}
+
+void TfrmGeraArquivoXML::progresso(orb::TEvGauge *barra, bool pAddTotal, bool pInc, int pTotal)
+{
+    BarraProgresso b{barra->MaxValue(), barra->Progress()};
+    b.Aplica(pAddTotal, pInc, pTotal);
+    barra->setMaxValue(std::max(1, b.total));
+    barra->setProgress(b.feitos);
+    lblStatus->setText(m_ctx.geral->_lblStatusCaption);
+    QCoreApplication::processEvents();
+}
+
+void TfrmGeraArquivoXML::statusMudou(int linha, bool nova)
+{
+    const LinhaStatus &l = m_ctx.geral->lstStatus.at(linha);
+    QTreeWidgetItem *item = nova ? new QTreeWidgetItem(lstStatus) : lstStatus->topLevelItem(linha);
+    if (!item)
+        return;
+    item->setText(0, l.elemento);
+    item->setText(1, l.registros);
+    item->setText(2, l.arquivo);
+    item->setIcon(0, iconeEstado(l.estado));
+    item->setToolTip(0, legenda(l.estado));
+    if (nova) {
+        lstStatus->scrollToItem(item);
+        lstStatus->setFocus();
+        QCoreApplication::processEvents();
+    }
+}
+
+void TfrmGeraArquivoXML::abrePainelErros()
+{
+    const IniFile ini(arquivoParametros());
+    const QString v = ini.readString(QString::fromLatin1(kSecao), QStringLiteral("PNLERRO")).trimmed();
+    bool ok = false;
+    int p = v.toInt(&ok);
+    // A stored 99 or more would keep the pane closed for good.
+    if (!ok || p >= 99 || p <= 0)
+        p = 70;
+    RzSplitter1->setSizes({p * 10, (100 - p) * 10});
+}
+
+FimExecucao TfrmGeraArquivoXML::btnGeraArqClick()
+{
+    if (m_executando)
+        return FimExecucao::Recusada;
+    m_executando = true;
+    TudmGeral &g = *m_ctx.geral;
+    lstStatus->clear();
+    btnVisualizar->setVisible(false);
+    RzSplitter1->setSizes({1000, 0});
+    btnGeraArq->setEnabled(false);
+    ExecucaoExportacao x(m_ctx);
+    x.ArquivoParametros = arquivoParametros();
+    x.PastaTabelas = m_pastaTabelas;
+    x.ModoDesign = ParamStr(2) == QLatin1String("design");
+    const CabecalhoCliente cliente{m_ctx.exercicio, QString(), QString(), QString()};
+    x.MostraRelatorio = MostraRelatorio ? MostraRelatorio : [this, cliente](const RelatorioVerificacao &r) {
+        RelatorioPronto p = RelVerificacao(r, cliente);
+        orb::report::showPreview(*p.relatorio, this);
+    };
+    FimExecucao fim = FimExecucao::Falha;
+    struct Restaura {
+        TfrmGeraArquivoXML &f;
+        ~Restaura()
+        {
+            f.btnGeraArq->setEnabled(true);
+            f.BitParar->setEnabled(true);
+            f.lblStatus->clear();
+            f.m_executando = false;
+        }
+    } restaura{*this};
+    fim = x.Executa(escolhas());
+    m_modeloErros = std::make_unique<orb::ds::DataSetTableModel>(&g.cdsXML_Erros);
+    DBGridErro->setModel(m_modeloErros.get());
+    if (g.ErrosEncontrados) {
+        btnVisualizar->setVisible(true);
+        abrePainelErros();
+    }
+    return fim;
+}
+
+void TfrmGeraArquivoXML::BitPararClick()
+{
+    m_ctx.geral->_Parar = true;
+    QCoreApplication::processEvents();
+}
+
+void TfrmGeraArquivoXML::imprimeErros()
+{
+    TudmGeral &g = *m_ctx.geral;
+    auto espera = dialogs().pleaseWait(QStringLiteral("Aguarde..."));
+    orb::ds::ClientDataSet log;
+    if (QFileInfo::exists(g.ArquivoLogErros()))
+        log.loadFromFile(g.ArquivoLogErros());
+    else
+        return;
+    log.setIndexFieldNames(QStringLiteral("SEQ;ID"));
+    const orb::db::ResultSet cli = m_ctx.conexao->query(QStringLiteral("SELECT FIRST 1 CLNT1, ENDERE, CGC FROM CADCLI"));
+    CabecalhoCliente c{m_ctx.exercicio, cli.isEmpty() ? QString() : cli.rows[0][0].toString(),
+                       cli.isEmpty() ? QString() : cli.rows[0][1].toString(),
+                       cli.isEmpty() ? QString() : cli.rows[0][2].toString()};
+    RelatorioPronto p = RelErro(log, c);
+    espera.reset();
+    orb::report::showPreview(*p.relatorio, this);
+}
+
+void TfrmGeraArquivoXML::abreArquivo(QTreeWidgetItem *item)
+{
+    if (!item || item->text(2).isEmpty())
+        return;
+    const int mes = cboMesVIDUDE->currentText().left(2).toInt();
+    const QString arquivo = ExecucaoExportacao::PastaDoMes(edCaminho->text().trimmed(), mes) + item->text(2);
+    if (!QFileInfo::exists(arquivo))
+        return;
+    const IniFile ini(RetornaDiretorioIni(QStringLiteral("NUVE.INI"), false) + QStringLiteral("Nuve.ini"));
+    const QString editor = ini.readString(QStringLiteral("ORBQZ"), QStringLiteral("BLOCO_NOTAS")).trimmed();
+    if (editor.isEmpty() || !QFileInfo::exists(editor))
+        return;
+    // The program and the file as separate arguments: no shell in between.
+    if (!QProcess::startDetached(editor, {arquivo}))
+        MessageBox(QStringLiteral("Não foi possível abrir o editor: ") + editor, QStringLiteral("Atenção"),
+                   MB_OK | MB_ICONWARNING);
+}
+
+void TfrmGeraArquivoXML::closeEvent(QCloseEvent *e)
+{
+    const QList<int> s = RzSplitter1->sizes();
+    const int total = s.value(0) + s.value(1);
+    const int p = total > 0 ? s.value(0) * 100 / total : 100;
+    try {
+        IniFile ini(arquivoParametros());
+        ini.writeString(QString::fromLatin1(kSecao), QStringLiteral("PNLERRO"), QString::number(p));
+    } catch (const std::exception &) {
+        // The pane size is a convenience; closing goes on.
+    }
+    QWidget::closeEvent(e);
+}
+
+} // namespace orb::exporta
