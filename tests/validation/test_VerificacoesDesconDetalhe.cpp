@@ -221,6 +221,22 @@ TEST_F(RelatorioFontes, DetailSourcesFollowTheExtraBudgetFichaInRoOrWhenSwitched
                               QStringLiteral("Ficha n.º 121 --- Entidade: 1")}));
 }
 
+TEST_F(RelatorioFontes, TheExpenseSideRepairRunsWhenTheRevenueSideFindsNothing)
+{
+    cliente("QZ", "2025", "C");
+    extra(60, {{"FONINDUSO", Value()}, {"FONCODIGO", Value("")}});
+    despesa(9060, {{"FICHA_EXTRA", Value(60)}, {"FONINDUSO", Value("2")}, {"FONCODIGO", Value("02")}});
+    // An empty part on both sides stays empty.
+    extra(61, {{"FONGRUPO", Value()}});
+    despesa(9061, {{"FICHA_EXTRA", Value(61)}, {"FONGRUPO", Value()}, {"FONINDUSO", Value("1")}});
+    EXPECT_EQ(cria()->VERIFICACOES_DESCON_DETALHE(),
+              (QStringList{QStringLiteral("As seguintes fichas de despesa estão com a fonte grupo vazio !!!"),
+                           QStringLiteral("Ficha n.º 9061 --- Entidade: 1")}));
+    EXPECT_EQ(de("EXTRA", "FONINDUSO", "EXTRA", 60), QStringLiteral("2"));
+    EXPECT_EQ(de("EXTRA", "FONCODIGO", "EXTRA", 60), QStringLiteral("02"));
+    EXPECT_TRUE(de("EXTRA", "FONGRUPO", "EXTRA", 61).isEmpty());
+}
+
 TEST_F(RelatorioFontes, ARepairThatFailsHalfWayLeavesTheFichasAsTheyWere)
 {
     cliente("QZ", "2025", "C");
