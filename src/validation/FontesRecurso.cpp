@@ -2,21 +2,15 @@
 // the code tables beside the code.
 
 #include "validation/Conversao.h"
+#include "validation/ListasPorAno.h"
 #include "validation/Verificacoes_Cadastro.h"
 
-#include <QFile>
 #include <QHash>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <stdexcept>
 
 using namespace orb::validation;
-
-static void iniciaRecursosValidacao()
-{
-    Q_INIT_RESOURCE(validacao);
-}
 
 namespace {
 
@@ -44,11 +38,7 @@ using Tabela = QHash<QString, QHash<QString, std::vector<Regra>>>;
 const Tabela &tabela()
 {
     static const Tabela t = [] {
-        iniciaRecursosValidacao();
-        QFile f(QStringLiteral(":/validacao/fontes_recurso.json"));
-        if (!f.open(QIODevice::ReadOnly))
-            throw std::runtime_error("funding-source code tables missing");
-        const QJsonObject raiz = QJsonDocument::fromJson(f.readAll()).object();
+        const QJsonObject raiz = LeDadosValidacao(QStringLiteral("fontes_recurso.json"));
         Tabela r;
         for (auto c = raiz.begin(); c != raiz.end(); ++c) {
             const QJsonObject estados = c.value().toObject();

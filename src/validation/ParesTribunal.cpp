@@ -2,21 +2,15 @@
 // complement with source group, source group with application group.
 
 #include "validation/Conversao.h"
+#include "validation/ListasPorAno.h"
 #include "validation/Verificacoes_Cadastro.h"
 
-#include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <map>
 #include <stdexcept>
 
 using namespace orb::validation;
-
-static void iniciaRecursosPares()
-{
-    Q_INIT_RESOURCE(validacao);
-}
 
 namespace {
 
@@ -52,11 +46,7 @@ Regra leRegra(const QJsonObject &o)
 const Tabelas &tabelas(const QString &nome)
 {
     static const std::map<QString, Tabelas> todas = [] {
-        iniciaRecursosPares();
-        QFile f(QStringLiteral(":/validacao/pares_tribunal.json"));
-        if (!f.open(QIODevice::ReadOnly))
-            throw std::runtime_error("court pairing tables missing");
-        const QJsonObject raiz = QJsonDocument::fromJson(f.readAll()).object();
+        const QJsonObject raiz = LeDadosValidacao(QStringLiteral("pares_tribunal.json"));
         std::map<QString, Tabelas> r;
         for (auto t = raiz.begin(); t != raiz.end(); ++t) {
             const QJsonObject anos = t.value().toObject();

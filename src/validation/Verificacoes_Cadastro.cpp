@@ -138,6 +138,15 @@ void TVerificacoesCadastro::PreparaConexao()
     defineContexto();
 }
 
+TVerificacoesCadastro::FechaAoSair::~FechaAoSair()
+{
+    try {
+        m_o.FechaConexoes();
+    } catch (const std::exception &) {
+        // Leaving anyway: the error that brought us here, if any, goes on.
+    }
+}
+
 void TVerificacoesCadastro::FechaConexoes()
 {
     Conexao.disconnect();
@@ -155,10 +164,8 @@ int TVerificacoesCadastro::ano() const
     return StrToInt(Mexer);
 }
 
-QString TVerificacoesCadastro::RetornaParametroControleExtra(const QString &modulo, const QString &parametro)
+QString TVerificacoesCadastro::RetornaParametroConfig(const QString &modulo, const QString &parametro)
 {
-    if (!_PARAMETRO_CONTROLE_EXTRA.isEmpty())
-        return _PARAMETRO_CONTROLE_EXTRA;
     PreparaConexao();
     orb::TFDQuery q(QStringLiteral("QrParametro"));
     q.setConnection(&Conexao);
@@ -173,8 +180,15 @@ QString TVerificacoesCadastro::RetornaParametroControleExtra(const QString &modu
         r = q.fieldByName(QStringLiteral("VALOR")).asString().trimmed();
     }
     q.close();
-    _PARAMETRO_CONTROLE_EXTRA = r;
     return r;
+}
+
+QString TVerificacoesCadastro::RetornaParametroControleExtra(const QString &modulo, const QString &parametro)
+{
+    // The first value read answers for the life of the object.
+    if (_PARAMETRO_CONTROLE_EXTRA.isEmpty())
+        _PARAMETRO_CONTROLE_EXTRA = RetornaParametroConfig(modulo, parametro);
+    return _PARAMETRO_CONTROLE_EXTRA;
 }
 
 bool TVerificacoesCadastro::Existe_Fonte_Extra()

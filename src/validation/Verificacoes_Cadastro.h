@@ -32,6 +32,27 @@ public:
     bool VALIDA_COMPL_FONTE_VIDUDE_QZ(const QString &FONGRUPO, const QString &FONRO, QString &MSG,
                                       const QString &TIPO_ENTIDADE);
 
+    // Function, subfunction, application group and application code.
+    bool VALIDA_FUNCAO(const QString &X);
+    bool VALIDA_SUBFUNCAO(const QString &X, const QString &ANO);
+    bool VALIDA_FUNCAOSUBFUNCAO(const QString &F, const QString &S);
+    bool VERIFICA_GRUPO_VINCULO(const QString &X);
+    bool VALIDA_APLICACAO(const QString &VINGRUPO, const QString &VINCODIGO);
+    bool VALIDA_VINGRUPO(const QString &VINGRUPO);
+
+    // The national treasury's source list and source complements of the year.
+    bool VALIDA_FONTESTN(const QString &F);
+    bool VALIDA_COMPL_FONTESTN(const QString &F);
+    QString RETORNA_LISTA_FONTE_STN();
+
+    // The source compositions of MA (2018 to 2020). Composicoes gives no
+    // list (null) for another state or an earlier year.
+    bool Composicao_valida(QString &Foniduso, QString &FONGRUPO, QString &Foncodigo, QString &FONRO);
+    QString Composicao_valida_string(const QString &Desdobro);
+    std::unique_ptr<QStringList> Composicoes(const QString &UF);
+    // Prepends "0" up to the width, in place; answers the value.
+    static QString CompletaZerosEsquerda(QString &valor, int largura);
+
     // Revenue-source links and source maps.
     QString RetornaFoniduso_SICOMMG(const QString &VINGRUPO);
     QString RetornaFongrupo_SICOMMG(const QString &VINGRUPO);
@@ -44,11 +65,37 @@ public:
     bool UtilizaVinculoReceitaFonte();
     QString RETORNA_FONTE_STN(const QString &FONTE_STN);
 
+    // The areas of expenditure on children and adolescents of a function
+    // and subfunction, and the sub-areas of an area; Tp "D" gives the
+    // display form, "V" the code.
+    QStringList CarregaComboarea_OCA(const QString &Funcao, const QString &SubFuncao, const QString &Tp,
+                                     bool LimpaCampos);
+    QStringList CarregaComboSubArea_OCA(const QString &Area, const QString &Tp, bool LimpaCampos);
+
     // Extra-budget source rules (SP from 2021).
     bool Obriga_fonte_extra_orb();
     bool Existe_Fonte_Extra();
     bool Fonte_Extra_Valida(const QString &AtpFonte, const QString &AFonte);
     QString Retorna_Fonte_Extra(const QString &AtpFonte);
+    // One record's sources against those rules; TipoValidacao is FICHA,
+    // RECEITA or PAGAMENTO.
+    bool Valida_Fonte_Extra(const QString &Foninduso, const QString &FONGRUPO, const QString &Foncodigo,
+                            const QString &FONRO, const QString &VINGRUPO, const QString &VINCODIGO,
+                            const QString &TipoValidacao, QString &MsgErro);
+    bool Valida_Fonte_Orcam(const QString &Foninduso, const QString &FONGRUPO, const QString &Foncodigo,
+                            const QString &FONRO, const QString &VINGRUPO, const QString &VINCODIGO,
+                            const QString &TipoValidacao, QString &MsgErro);
+
+    // Consistency reports over the registers, with their repairs; the
+    // caller shows the lines.
+    QStringList VERIFICACOES_COM_ERRO();
+    QStringList VERIFICACOES_DESCON_DETALHE();
+
+    // A municipality's coordinate box (TABMUNICIPIO, by IBGE code).
+    QString GetIntervaloLatitude(const QString &CodCidade_IBGE);
+    QString GetIntervaloLongitude(const QString &CodCidade_IBGE);
+    bool LatitudePermitida(const QString &CodCidade_IBGE, const QString &Latitude);
+    bool LongitudePermitida(const QString &CodCidade_IBGE, const QString &Longitude);
 
     QString Erros() const { return VErros; }
     void FechaConexoes();
@@ -87,12 +134,26 @@ public:
     orb::TClientDataSet CDSANT;
 
 private:
+    // Closes the object's connections when a report leaves, also on an error.
+    struct FechaAoSair {
+        explicit FechaAoSair(TVerificacoesCadastro &o) : m_o(o) {}
+        ~FechaAoSair();
+        TVerificacoesCadastro &m_o;
+    };
     bool Verifica_CamaraExcecaoMG();
     // The allowed sources of a revenue code as list parts; none when the
     // link does not apply or an argument is blank.
     QStringList PartesVinculo(const QString &Codre, const QString &outro, const QString &CampoFonteRetorno,
                               const QStringList *Filtros);
     QString RetornaParametroControleExtra(const QString &modulo, const QString &parametro);
+    // The register report's previous-year database and its repair of
+    // carried commitments.
+    bool ConectaBancoAnterior(const QString &caminho);
+    void CorrigeEmpenhosExtras(orb::TClientDataSet &trabalho, QStringList &lista);
+    // The funding-source report's setting (read each time) and its guidance
+    // for a divergent ficha; revenue fichas are guided over their own table.
+    QString RetornaParametroConfig(const QString &modulo, const QString &parametro);
+    QString RetornaSolucaoFichaExtra(const QString &ficha, const QString &fichaExtra, bool receita = false);
     int ano() const;
     void defineContexto();
 

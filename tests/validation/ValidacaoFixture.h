@@ -11,6 +11,11 @@
 
 namespace orb::validation::test {
 
+inline QString q(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
 class BasesValidacao : public ::testing::Test {
 protected:
     static void SetUpTestSuite()

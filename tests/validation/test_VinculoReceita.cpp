@@ -60,9 +60,11 @@ TEST_F(VinculoReceita, MinasPrefixesOfTheRevenueCode)
     EXPECT_EQ(fontes(*o, QStringLiteral("9999.99.99.99")), QStringLiteral("15"));
     EXPECT_EQ(fontes(*o, QStringLiteral("9111.01.11.11")), QStringLiteral("17"));
     EXPECT_EQ(fontes(*o, QStringLiteral("1112.50.01.11")), QStringLiteral("19"));
-    // The lookup leaves the object's connections closed.
+    // The lookup leaves the object's connections closed and its general
+    // query on the year's database, where the maintenance methods use it.
     EXPECT_FALSE(o->Conexao.isConnected());
     EXPECT_FALSE(o->ConexaoPCASP.isConnected());
+    EXPECT_EQ(o->Qrx.connection(), &o->Conexao);
 }
 
 TEST_F(VinculoReceita, GoiasPrefixAndSourceFilters)

@@ -1,0 +1,261 @@
+// The funding-source consistency report: its repairs of extra-budget fichas
+// (each written whole or not at all), one listing of each kind with the
+// guidance of a divergence, and the state and year gates.
+
+#include "RelatoriosFixture.h"
+
+using orb::Value;
+using namespace orb::validation::test;
+
+namespace {
+
+using Partes = Colunas;
+
+// A ficha whose parts are all given; a case changes the ones it shows.
+Partes completa(Partes mudancas)
+{
+    Partes p = {{"DB", Value(1)},          {"EMPRESA", Value(1)},      {"FONINDUSO", Value("1")},
+                {"FONGRUPO", Value("15")}, {"FONCODIGO", Value("01")}, {"FONRO", Value("1")},
+                {"FONTE_STN", Value("1.500")}, {"VINGRUPO", Value("100")}, {"VINCODIGO", Value("000")},
+                {"BALCO", Value("21881")}};
+    for (const auto &[nome, valor] : mudancas) {
+        bool trocou = false;
+        for (auto &[n, v] : p)
+            if (qstrcmp(n, nome) == 0) {
+                v = valor;
+                trocou = true;
+            }
+        if (!trocou)
+            p.push_back({nome, valor});
+    }
+    return p;
+}
+
+class RelatorioFontes : public BaseRelatorio {
+protected:
+    void extra(int numero, Partes mudancas = {})
+    {
+        mudancas.push_back({"EXTRA", Value(numero)});
+        linha(nuve(), "EXTRA", completa(mudancas));
+    }
+    // Budget fichas below 9000, extra-budget ones from 9000, unless the case says otherwise.
+    void ficha(const char *tabela, int numero, const Partes &mudancas)
+    {
+        Partes p = {{"FICHA", Value(numero)}, {"EXTRA", Value(numero >= 9000 ? "S" : "N")}};
+        p.insert(p.end(), mudancas.begin(), mudancas.end());
+        linha(nuve(), tabela, completa(p));
+    }
+    void receita(int numero, const Partes &mudancas = {}) { ficha("RECDIS", numero, mudancas); }
+    void despesa(int numero, const Partes &mudancas = {}) { ficha("DESDIS", numero, mudancas); }
+    void configuracao(const char *habil)
+    {
+        linha(nuve(), "CONFIG_NUVE",
+              {{"DB", Value(1)}, {"MODULO", Value("DAZARU")}, {"PARAMETRO", Value("HABIL_FONRO")}, {"VALOR", Value(habil)}});
+    }
+    // The code tables that the guidance looks the parts up in.
+    void tabelasDeCodigos()
+    {
+        linha(nuve(), "VINGRUPO", {{"DB", Value(1)}, {"VINGRUPO", Value("100")}});
+        linha(nuve(), "VINCODIGO", {{"DB", Value(1)}, {"VINGRUPO", Value("100")}, {"VINCODIGO", Value("000")}});
+        linha(nuve(), "FONINDUSO", {{"DB", Value(1)}, {"FONINDUSO", Value("1")}});
+        linha(nuve(), "FONGRUPO", {{"DB", Value(1)}, {"FONGRUPO", Value("15")}});
+        linha(nuve(), "FONCODIGO", {{"DB", Value(1)}, {"FONCODIGO", Value("01")}});
+        linha(nuve(), "FONTE_STN", {{"DB", Value(1)}, {"FONTE_STN", Value("1.500")}});
+        linha(nuve(), "FONRO", {{"DB", Value(1)}, {"FONRO", Value(1)}});
+    }
+    QString de(const char *tabela, const char *coluna, const char *chave, int numero)
+    {
+        return valor(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
+                         .arg(QString::fromLatin1(coluna), QString::fromLatin1(tabela), QString::fromLatin1(chave))
+                         .arg(numero))
+            .toString();
+    }
+};
+
+TEST_F(RelatorioFontes, RepairsThenOneListingOfEachKind)
+{
+    cliente("SP", "2025", "C");
+    configuracao("S");
+    tabelasDeCodigos();
+    // Repairs: group from the revenue ficha; code from the expense ficha
+    // (with no revenue ficha to repair from); detail source both ways.
+    extra(50, {{"FONGRUPO", Value()}});
+    receita(9050, {{"FICHA_EXTRA", Value(50)}});
+    extra(60, {{"FONCODIGO", Value("")}});
+    despesa(9060, {{"FICHA_EXTRA", Value(60)}, {"FONCODIGO", Value("02")}});
+    extra(70, {{"FONRO", Value()}});
+    receita(9070, {{"FICHA_EXTRA", Value(70)}, {"FONRO", Value("3")}});
+    extra(71, {{"FONRO", Value("4")}});
+    receita(9071, {{"FICHA_EXTRA", Value(71)}, {"FONRO", Value()}});
+    extra(72, {{"FONRO", Value()}});
+    despesa(9072, {{"FICHA_EXTRA", Value(72)}, {"FONRO", Value("5")}});
+    // Listings.
+    receita(101, {{"FONINDUSO", Value()}});
+    receita(8000, {{"FONINDUSO", Value()}, {"EXTRA", Value("S")}}); // extra-budget below 9000: not covered
+    receita(102, {{"FONGRUPO", Value("  ")}});
+    receita(103, {{"FONCODIGO", Value()}});
+    receita(104, {{"VINGRUPO", Value(" ")}});
+    receita(105, {{"VINCODIGO", Value()}});
+    receita(106, {{"VINGRUPO", Value("001")}, {"VINCODIGO", Value("001")}});
+    extra(80, {{"VINGRUPO", Value("200")}});
+    receita(9080, {{"FICHA_EXTRA", Value(80)}});
+    despesa(201, {{"FONINDUSO", Value()}});
+    despesa(202, {{"FONGRUPO", Value()}});
+    despesa(203, {{"FONCODIGO", Value("")}});
+    despesa(204, {{"VINGRUPO", Value()}});
+    despesa(205, {{"VINCODIGO", Value("")}});
+    despesa(206, {{"VINGRUPO", Value("001")}, {"VINCODIGO", Value("001 ")}});
+    extra(90, {{"VINGRUPO", Value("")}});
+    despesa(9090, {{"FICHA_EXTRA", Value(90)}});
+    extra(95, {{"FONTE_STN", Value()}});
+    extra(96, {{"FONTE_STN", Value()}, {"BALCO", Value("32110101")}});
+    receita(107, {{"FONTE_STN", Value("")}});
+    despesa(9095, {{"FONTE_STN", Value()}});
+    linha(nuve(), "DESCON", {{"PK_DESCON", Value(1)}, {"DB", Value(1)}, {"CONTA", Value("12345")}, {"EMPRESA", Value(1)}});
+    linha(nuve(), "DESCON_DETALHE",
+          {{"DB", Value(1)}, {"FK_DESCON", Value(1)}, {"CONTA", Value("12345")}, {"CONTAD", Value(1)}, {"ISF", Value("F")}});
+    linha(nuve(), "DESCON", {{"PK_DESCON", Value(2)}, {"DB", Value(1)}, {"CONTA", Value("555")}, {"EMPRESA", Value(1)}});
+    linha(nuve(), "DESCON_DETALHE",
+          {{"DB", Value(1)}, {"FK_DESCON", Value(2)}, {"CONTA", Value("555")}, {"CONTAD", Value(1)}, {"CONTADNUM", Value("9")},
+           {"ISF", Value("P")}, {"BALCO_NUVE", Value("311401")}, {"BALCO_ORB", Value("111")}, {"FONTE_STN", Value("1.500")}});
+    linha(nuve(), "CONPLA_ORB", {{"DB", Value(1)}, {"BALCO", Value("111")}, {"IDENTIFICADOR_SUP_FINAN", Value("F")}});
+
+    auto v = cria();
+    const QStringList lista = v->VERIFICACOES_DESCON_DETALHE();
+    const QString crlf = QStringLiteral("\r\n");
+    const auto f = [](int n) { return QStringLiteral("Ficha n.º %1 --- Entidade: 1").arg(n); };
+    const QStringList esperado = {
+        QStringLiteral("As seguintes fichas de receita estão com a fonte iduso vazio !!!"), f(101),
+        QStringLiteral("As seguintes fichas de receita estão com a fonte grupo vazio !!!"), f(102),
+        QStringLiteral("As seguintes fichas de receita estão com a fonte código vazio !!!"), f(103),
+        QStringLiteral("As seguintes fichas de receita estão com a vínculo grupo vazio !!!"), f(104),
+        QStringLiteral("As seguintes fichas de receita estão com a vínculo código vazio !!!"), f(105),
+        QStringLiteral("As seguintes fichas de receita estão com a vínculo 001 001. Este vínculo é inválido para o "
+                       "AUDESP !!!"),
+        f(106),
+        QStringLiteral("Existe(m) divergência(s) entre vínculo ou fonte de recurso para as seguintes fichas de receita !!!"),
+        QStringLiteral("Ficha Rec. n.º 9080 --- Ficha Extra: 80 --- Entidade: 1  ") + crlf
+            + QStringLiteral("Solução Ficha Rec. n° 9080 - Verrifique, os dados do VINGRUPO da Ficha e da Ficha Extra, os "
+                             "mesmo estão em desacordo. VINGRUPO Ficha: 100, Ficha Extra: 200")
+            + crlf,
+        QStringLiteral("As seguintes fichas de despesa estão com a fonte iduso vazio !!!"), f(201),
+        QStringLiteral("As seguintes fichas de despesa estão com a fonte grupo vazio !!!"), f(202),
+        QStringLiteral("As seguintes fichas de despesa estão com a fonte código vazio !!!"), f(203),
+        QStringLiteral("As seguintes fichas de despesa estão com a vínculo grupo vazio !!!"), f(204),
+        QStringLiteral("As seguintes fichas de despesa estão com a vínculo código vazio !!!"), f(205),
+        QStringLiteral("As seguintes fichas de despesa estão com a vínculo 001 001. Este vínculo é inválido para o "
+                       "AUDESP !!!"),
+        f(206),
+        QStringLiteral("Existe(m) divergência(s) entre vínculo ou fonte de recurso para as seguintes fichas de despesa !!!"),
+        QStringLiteral("Ficha Desp. n.º 9090 --- Ficha Extra: 90 --- Entidade: 1  ") + crlf
+            + QStringLiteral("Solução Ficha Desp. n° 9090 - Informe o VINGRUPO nos dados da Ficha Extra, em: menu "
+                             "Despesa -> 5 - Fichas de Despesa -> 3 - Ficha Extra - Manutenção")
+            + crlf,
+        QStringLiteral("As seguintes Fichas Extras estão com a Fonte STN vazia!!! "),
+        QStringLiteral("Extra n.º 95 --- Entidade: 1"),
+        QStringLiteral("As seguintes Fichas Extras de Receitas estão com a Fonte STN vazia!!! "), f(107),
+        QStringLiteral("As seguintes Fichas Extras de Despesas estão com a Fonte STN vazia!!! "), f(9095),
+        QStringLiteral("Detalhamentos de Dazaru Bancárias estão com a Fonte STN vazia!!! "),
+        QStringLiteral("Solução: Informe a Fonte STN para o Detalhamento da Conta através do cadastro de Conta Bancária."),
+        QStringLiteral("Conta n.º 12345 --- Entidade: 1"),
+        QStringLiteral("ERRO: Existe Detalhamento de Aplicação Financeira (Conta Bancária) ou sua Conta Contábil com "
+                       "\"Identificador Superávit Financeiro\" igual a \"P\" "),
+        QStringLiteral("A partir de 2023 não é mais permitido!"),
+        QStringLiteral("Conta Bancária n.º 555 --- Detalhamento Número: 9"),
+    };
+    EXPECT_EQ(lista, esperado);
+    for (qsizetype i = 0; i < std::min(lista.size(), esperado.size()); ++i)
+        EXPECT_EQ(lista[i], esperado[i]) << i;
+
+    EXPECT_EQ(de("EXTRA", "FONGRUPO", "EXTRA", 50), QStringLiteral("15"));
+    EXPECT_EQ(de("EXTRA", "FONCODIGO", "EXTRA", 60), QStringLiteral("02"));
+    EXPECT_EQ(de("EXTRA", "FONRO", "EXTRA", 70), QStringLiteral("3"));
+    EXPECT_EQ(de("RECDIS", "FONRO", "FICHA", 9071), QStringLiteral("4"));
+    EXPECT_EQ(de("EXTRA", "FONRO", "EXTRA", 72), QStringLiteral("5"));
+    EXPECT_FALSE(v->Conexao.isConnected());
+
+    // The year and state gates of the last two checks.
+    struct Gate {
+        const char *uf, *ano;
+        bool stn, superavit;
+    } gates[] = {{"SP", "2018", false, false}, {"SP", "2019", true, false}, {"SP", "2022", true, false},
+                 {"BA", "2023", true, true},   {"MG", "2024", true, false}, {"MT", "2025", true, false}};
+    for (const Gate &g : gates) {
+        v->UF = QString::fromLatin1(g.uf);
+        v->Mexer = QString::fromLatin1(g.ano);
+        const QStringList l = v->VERIFICACOES_DESCON_DETALHE();
+        EXPECT_EQ(l.contains(QStringLiteral("Extra n.º 95 --- Entidade: 1")), g.stn) << g.uf << g.ano;
+        EXPECT_EQ(l.contains(QStringLiteral("A partir de 2023 não é mais permitido!")), g.superavit) << g.uf << g.ano;
+        // The 001 001 listings are SP's.
+        EXPECT_EQ(l.contains(f(106)), QString::fromLatin1(g.uf) == u"SP") << g.uf << g.ano;
+    }
+}
+
+TEST_F(RelatorioFontes, DetailSourcesFollowTheExtraBudgetFichaInRoOrWhenSwitchedOn)
+{
+    struct Caso {
+        const char *uf, *habil;
+        bool sincroniza;
+    } casos[] = {{"RO", nullptr, true}, {"SP", "S", true}, {"SP", "N", false}, {"SP", nullptr, false}};
+    for (const Caso &c : casos) {
+        SetUp();
+        cliente(c.uf, "2025", "C");
+        if (c.habil)
+            configuracao(c.habil);
+        extra(70, {{"FONRO", Value("1")}});
+        receita(9070, {{"FICHA_EXTRA", Value(70)}, {"FONRO", Value()}});
+        const QStringList l = cria()->VERIFICACOES_DESCON_DETALHE();
+        EXPECT_EQ(de("RECDIS", "FONRO", "FICHA", 9070), c.sincroniza ? QStringLiteral("1") : QString()) << c.uf;
+        // RO lists the revenue fichas without a detail source (none left after the repair).
+        EXPECT_FALSE(l.contains(QStringLiteral("As seguintes fichas de receita estão com a fonte detalhada vazia !!!")))
+            << c.uf;
+    }
+    SetUp();
+    cliente("RO", "2025", "C");
+    receita(120, {{"FONRO", Value()}});
+    despesa(121, {{"FONRO", Value()}});
+    const QStringList l = cria()->VERIFICACOES_DESCON_DETALHE();
+    EXPECT_EQ(l, (QStringList{QStringLiteral("As seguintes fichas de receita estão com a fonte detalhada vazia !!!"),
+                              QStringLiteral("Ficha n.º 120 --- Entidade: 1"),
+                              QStringLiteral("As seguintes fichas de despesa estão com a fonte detalhada vazia !!!"),
+                              QStringLiteral("Ficha n.º 121 --- Entidade: 1")}));
+}
+
+TEST_F(RelatorioFontes, TheExpenseSideRepairRunsWhenTheRevenueSideFindsNothing)
+{
+    cliente("QZ", "2025", "C");
+    extra(60, {{"FONINDUSO", Value()}, {"FONCODIGO", Value("")}});
+    despesa(9060, {{"FICHA_EXTRA", Value(60)}, {"FONINDUSO", Value("2")}, {"FONCODIGO", Value("02")}});
+    // An empty part on both sides stays empty.
+    extra(61, {{"FONGRUPO", Value()}});
+    despesa(9061, {{"FICHA_EXTRA", Value(61)}, {"FONGRUPO", Value()}, {"FONINDUSO", Value("1")}});
+    EXPECT_EQ(cria()->VERIFICACOES_DESCON_DETALHE(),
+              (QStringList{QStringLiteral("As seguintes fichas de despesa estão com a fonte grupo vazio !!!"),
+                           QStringLiteral("Ficha n.º 9061 --- Entidade: 1")}));
+    EXPECT_EQ(de("EXTRA", "FONINDUSO", "EXTRA", 60), QStringLiteral("2"));
+    EXPECT_EQ(de("EXTRA", "FONCODIGO", "EXTRA", 60), QStringLiteral("02"));
+    EXPECT_TRUE(de("EXTRA", "FONGRUPO", "EXTRA", 61).isEmpty());
+}
+
+TEST_F(RelatorioFontes, ARepairThatFailsHalfWayLeavesTheFichasAsTheyWere)
+{
+    cliente("QZ", "2025", "C");
+    extra(50, {{"FONGRUPO", Value()}});
+    receita(9050, {{"FICHA_EXTRA", Value(50)}});
+    extra(51, {{"FONGRUPO", Value()}});
+    receita(9051, {{"FICHA_EXTRA", Value(51)}});
+    nuve().executeScript(QStringLiteral("CREATE EXCEPTION E_RECUSA 'recusado';\n"
+                                        "SET TERM ^ ;\n"
+                                        "CREATE TRIGGER T_RECUSA FOR EXTRA BEFORE UPDATE AS BEGIN\n"
+                                        "  IF (NEW.EXTRA = 51) THEN EXCEPTION E_RECUSA;\n"
+                                        "END^\n"
+                                        "SET TERM ; ^\n"));
+    auto v = cria();
+    EXPECT_ANY_THROW(v->VERIFICACOES_DESCON_DETALHE());
+    EXPECT_TRUE(de("EXTRA", "FONGRUPO", "EXTRA", 50).isEmpty());
+    EXPECT_TRUE(de("EXTRA", "FONGRUPO", "EXTRA", 51).isEmpty());
+    EXPECT_FALSE(v->Conexao.isConnected());
+    EXPECT_FALSE(v->Conexao.inTransaction());
+}
+
+} // namespace
