@@ -10,6 +10,7 @@
 #include "core/uAppException.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -179,7 +180,11 @@ TFrmPrincipalQZ::TFrmPrincipalQZ(int cliente, QWidget *parent) : QMainWindow(par
     m_paineis[1]->setText(cli ? cli->CLNT1() : QString());
     m_paineis[2]->setText(QStringLiteral("Versão : ") + VersaoPrograma());
     m_paineis[3]->setText(QStringLiteral("Usuário: ") + ParamStr(3));
-    resize(1024, 700);
+    // Opens maximised; where no window manager maximises, it fills the work area.
+    if (QScreen *tela = QGuiApplication::primaryScreen())
+        setGeometry(tela->availableGeometry());
+    else
+        resize(1024, 700);
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
