@@ -220,3 +220,24 @@ TEST_F(BaseDadosFixture, CsvHasTheByteOrderMarkASemicolonAfterEveryValueAndOneLi
     vazio.createDataSet();
     EXPECT_TRUE(MontaTextoCSV(vazio).isEmpty());
 }
+
+TEST_F(BaseDadosFixture, TheRecentFilesListHoldsEachNameOnceWithItsTime)
+{
+    const QString lista = RetornaCaminho(QStringLiteral("D")) + QStringLiteral("ARQAUDESPRECENTE.XML");
+    QFile::remove(lista);
+    const QDateTime antes = QDateTime::currentDateTime().addSecs(-1);
+    d->XML_RECENTES(QStringLiteral("C:\\A\\um.xml"));
+    d->XML_RECENTES(QStringLiteral("C:\\A\\dois.xml"));
+    d->XML_RECENTES(QStringLiteral("C:\\A\\um.xml"));
+    orb::TClientDataSet cds;
+    cds.loadFromFile(lista);
+    QStringList nomes;
+    for (cds.first(); !cds.eof(); cds.next()) {
+        nomes << cds.fieldByName(QStringLiteral("ARQUIVO")).asString();
+        const QDateTime quando = cds.fieldByName(QStringLiteral("DATAHORA")).asDateTime();
+        EXPECT_GE(quando, antes);
+        EXPECT_EQ(quando.time().msec(), 0);
+    }
+    EXPECT_EQ(nomes, (QStringList{QStringLiteral("C:\\A\\dois.xml"), QStringLiteral("C:\\A\\um.xml")}));
+    EXPECT_EQ(cds.fieldByName(QStringLiteral("ARQUIVO")).size(), 255);
+}
