@@ -4,9 +4,11 @@
 #include "core/FrmPrincipalQZ.h"
 #include "core/FuncoesForm.h"
 #include "core/FuncoesGerais.h"
+#include "core/IniFile.h"
 #include "core/UFundo.h"
 
 #include <QAction>
+#include <QCryptographicHash>
 #include <QApplication>
 #include <QDateTime>
 #include <QLabel>
@@ -315,6 +317,31 @@ TEST_F(Principal, TheValidatorAndTheFixerStartAsProgramsOrSayWhatIsMissing)
     EXPECT_TRUE(scripted.last().text.contains(ArquivoAcertaDuplicados(programa)));
     EXPECT_TRUE(scripted.last().text.endsWith(QStringLiteral("Salve em: ") + programa)) << scripted.last().text.toStdString();
     EXPECT_EQ(scripted.last().caption, QStringLiteral("Atenção"));
+
+    // A fixer saved by hand runs only when it matches the installation's checksum.
+    const QString fixer = ArquivoAcertaDuplicados(programa);
+    {
+        QFile f(fixer);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\ntouch acertou.txt\n");
+    }
+    QFile::setPermissions(fixer, QFile::permissions(fixer) | QFileDevice::ExeOwner);
+    IniFile ini(programa + QStringLiteral("NUVE.INI"));
+    ini.writeString(QStringLiteral("ORBQZ"), QStringLiteral("SHA256_ACERTA_DUPLICADOS"), QString(64, u'0'));
+    scripted.clear();
+    AcertaCadastrosDuplicados(programa);
+    ASSERT_EQ(scripted.messages().size(), 1u);
+    EXPECT_TRUE(scripted.last().text.contains(QStringLiteral("não confere"))) << scripted.last().text.toStdString();
+    QFile f(fixer);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    ini.writeString(QStringLiteral("ORBQZ"), QStringLiteral("SHA256_ACERTA_DUPLICADOS"),
+                    QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex()));
+    scripted.clear();
+    AcertaCadastrosDuplicados(programa);
+    EXPECT_TRUE(scripted.messages().empty()) << scripted.texts().join(u'\n').toStdString();
+    for (int i = 0; i < 100 && !QFile::exists(programa + QStringLiteral("acertou.txt")); ++i)
+        QThread::msleep(20);
+    EXPECT_TRUE(QFile::exists(programa + QStringLiteral("acertou.txt")));
 }
 
 TEST_F(Principal, TheUpdateMarkerGivesTheFamilysCaption)
