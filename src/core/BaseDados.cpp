@@ -98,6 +98,16 @@ Tdm::Tdm(int clienteLancamento)
     cdsAux4.setProvider(&cdsAUX2.dsp);
     cdscliente.cds.setPacketRecords(1);
     DSTABWEB.cds.setPacketRecords(50);
+    DSTABWEB.cds.onPostError = [](orb::ds::DataSet &, orb::ds::DataSetError &e, orb::ds::DataAction &acao) {
+        TrataErroBanco(e.message());
+        acao = orb::ds::DataAction::Abort;
+    };
+    auto erroAtualizacao = [](orb::ds::DataSetError &e, orb::ds::UpdateKind, orb::ds::ResolverResponse &) {
+        TrataErroBanco(e.message());
+    };
+    cdsAUX1.dsp.onUpdateError = erroAtualizacao;
+    cdsAUX2.dsp.onUpdateError = erroAtualizacao;
+    cdsAUX.onUpdateError = erroAtualizacao;
 
     Conexao.setBeforeConnect([this](Connection &c) { ConexaoBeforeConnect(c); });
     ConexaoAnt.setBeforeConnect([this](Connection &c) { ConexaoAntBeforeConnect(c); });

@@ -63,6 +63,35 @@ public:
     TVerificacoesCadastro *clVerificacoesCadastro();
     TVerificacoesCadastro *GetclVerificacoesCadastro() { return clVerificacoesCadastro(); }
 
+    // A module's parameter of CONFIG_NUVE for the current client, trimmed
+    // (empty when there is none); read afresh on every call.
+    QString RETORNA_PARAMETRO(const QString &MODULO, const QString &PARAMETRO);
+    // Offers to publish the report's PDF to the transparency portal when the
+    // session may publish; true when it was stored.
+    bool SALVA_WEB(const QString &SUBGRUPO, const QString &SIGLA, const QString &ARQUIVO, const QString &PERIODO,
+                   const QString &TITULO);
+    // Writes the dataset as CSV to Caminho + Arquivo (Caminho ends with the
+    // separator; its last level is created when missing).
+    void SaveToCSV(const QString &Caminho, const QString &Arquivo, orb::ds::DataSet &DataSet);
+
+    // Files kept in XMLFORFILES, one row per client and upper-cased file name
+    // (the name part of ARQUIVO). A store that fails raises and leaves
+    // nothing behind; inside the caller's transaction it works on a
+    // savepoint and never ends the caller's transaction.
+    void SAVE_XML_DB(orb::ds::ClientDataSet &CDS, const QString &ARQUIVO);
+    // The same for an empty dataset too; then the file ARQUIVO on disk, when
+    // there is one, is renamed "_IMPORTADO_" + its name.
+    void SAVE_XML_DB_VAZIO(orb::ds::ClientDataSet &CDS, const QString &ARQUIVO);
+    // A file still on disk is stored first (and renamed "_IMPORTADO_" + its
+    // name once its row is committed). CDS is left as it was when no row exists.
+    void LOAD_XML_DB(orb::ds::ClientDataSet &CDS, const QString &ARQUIVO);
+    bool XML_DB_EXISTE(const QString &ARQUIVO);
+    // False on any failure.
+    bool XML_DB_DELETE(const QString &ARQUIVO);
+    // Records the name in the recent-files list "ARQAUDESPRECENTE.XML" of
+    // the working folder, once, with the date and time.
+    void XML_RECENTES(const QString &ARQUIVO);
+
     int ClienteLancamento = -1;
     orb::TFDConnection Conexao;
     orb::TFDConnection ConexaoAnt;
@@ -83,9 +112,24 @@ public:
 
 private:
     VerificacoesCadastroPtr cVCad;
+    void abreXML(ListaBanco &lista, const QString &nome);
+    void gravaXML(ListaBanco &lista, const QString &nome, const QByteArray &conteudo);
+    void armazenaERenomeia(const QString &ARQUIVO, const QByteArray &conteudo);
+    void importaArquivo(const QString &ARQUIVO);
     orb::db::ConnectParams parametros(const QString &database) const;
     QString ano() const;
     LoginBanco m_login;
 };
 
 extern Tdm *dm;
+
+// The CSV text of a dataset: the field names, then one line per record from
+// the first, every value followed by ";" and every line by CR LF; a value's
+// ";" are dropped and its line breaks become blanks, so a record stays on
+// one line. Empty for an empty dataset.
+QString MontaTextoCSV(orb::ds::DataSet &DataSet);
+// The text of an error: the engine's or the dataset's message, or what().
+QString TextoExcecao(const std::exception &e);
+// The name part of a path (after its last "/" or backslash); the store
+// keys its rows by it, upper-cased.
+QString ParteNomeArquivo(const QString &caminho);

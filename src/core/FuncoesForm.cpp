@@ -249,11 +249,12 @@ void comandosPrincipais(QWidget *form, bool ativos)
     for (QWidget *top : QApplication::topLevelWidgets()) {
         if (top->objectName() != u"FrmPrincipalQZ")
             continue;
+        // A command whose form is not there stays disabled.
         for (QAction *a : top->findChildren<QAction *>())
-            if (!dentroDeFilhaMdi(a, top))
+            if (!dentroDeFilhaMdi(a, top) && !a->property("Indisponivel").toBool())
                 a->setEnabled(ativos);
         for (QToolButton *b : top->findChildren<QToolButton *>())
-            if (!dentroDeFilhaMdi(b, top))
+            if (!dentroDeFilhaMdi(b, top) && !b->property("Indisponivel").toBool())
                 b->setEnabled(ativos);
     }
 }

@@ -108,10 +108,11 @@ TEST_F(InstalacaoLocal, StartsOnTheYearsDatabaseForTheClientHandedOver)
     EXPECT_TRUE(dm->ConexaoPCASP.params().database.endsWith(QStringLiteral("/DUREDE/ORB_PCASP.FDB")));
 
     const TFrmPrincipalQZ &w = *modulos->FrmPrincipalQZ;
-    EXPECT_EQ(w.TextoPainel(0), QStringLiteral("Exercício: 2025"));
+    EXPECT_EQ(w.TextoPainel(0), QStringLiteral("2025"));
     EXPECT_EQ(w.TextoPainel(1), QStringLiteral("CÂMARA MUNICIPAL DE TESTE"));
-    EXPECT_EQ(w.TextoPainel(2), QStringLiteral("Usuário: Fulano de Tal"));
-    EXPECT_EQ(w.windowTitle(), QApplication::applicationName());
+    EXPECT_TRUE(w.TextoPainel(2).startsWith(QStringLiteral("Versão : ")));
+    EXPECT_EQ(w.TextoPainel(3), QStringLiteral("Usuário: Fulano de Tal"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Tribunal de Dazaru do Estado do Corvália"));
 
     // The previous year opens on demand from its own folder.
     dm->ConexaoAnt.connect();
@@ -131,7 +132,7 @@ TEST_F(InstalacaoLocal, WithoutArgumentsTheUserIsEmptyAndThereIsNoClient)
         c.execute(QStringLiteral("DELETE FROM CADCLI WHERE DB = 2"));
     }
     ASSERT_TRUE(inicia()) << scripted.texts().join(u'\n').toStdString();
-    EXPECT_EQ(modulos->FrmPrincipalQZ->TextoPainel(2), QStringLiteral("Usuário: "));
+    EXPECT_EQ(modulos->FrmPrincipalQZ->TextoPainel(3), QStringLiteral("Usuário: "));
     EXPECT_EQ(dm->Cadcli->GetDB(), -1);
     EXPECT_TRUE(dm->Cadcli->FiltraDB(QStringLiteral("A"), QStringLiteral("AND")).isEmpty());
 }

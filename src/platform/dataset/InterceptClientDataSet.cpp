@@ -65,8 +65,10 @@ void TClientDataSet::createFields()
 void TClientDataSet::doAfterOpen()
 {
     ds::ClientDataSet::doAfterOpen();
-    LocalizaCampoPK();
-    LocalizaCampoDB();
+    // A reopening makes its fields anew: the keys found before are keys again.
+    for (const QString &chave : {LocalizaCampoPK(), LocalizaCampoDB()})
+        if (!chave.isEmpty())
+            AjustaCampoChave(chave);
 }
 
 void TClientDataSet::doBeforeOpen()

@@ -1,0 +1,292 @@
+// The central module's services: configuration values, portal publishing,
+// CSV files, the files kept in the database and the recent-files list.
+#include "core/BaseDados.h"
+
+#include "core/Caminhos.h"
+#include "core/Dialogs.h"
+#include "core/PublicacaoWeb.h"
+#include "platform/dataset/DataSetError.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <algorithm>
+#include <stdexcept>
+#include <QSaveFile>
+
+using orb::Value;
+using orb::ds::FieldType;
+
+QString ParteNomeArquivo(const QString &caminho)
+{
+    const qsizetype barra = std::max(caminho.lastIndexOf(u'/'), caminho.lastIndexOf(u'\\'));
+    return caminho.mid(barra + 1);
+}
+
+namespace {
+
+QString pastaDoArquivo(const QString &caminho)
+{
+    return caminho.left(caminho.size() - ParteNomeArquivo(caminho).size());
+}
+
+QString valorCSV(const QString &texto)
+{
+    QString v = texto;
+    v.remove(u';');
+    v.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    v.replace(u'\r', u' ');
+    v.replace(u'\n', u' ');
+    return v;
+}
+
+void gravaArquivo(const QString &caminho, const QByteArray &conteudo)
+{
+    QSaveFile f(caminho);
+    if (!f.open(QIODevice::WriteOnly) || f.write(conteudo) != conteudo.size() || !f.commit())
+        throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1").arg(caminho).toStdString());
+}
+
+} // namespace
+
+QString TextoExcecao(const std::exception &e)
+{
+    if (auto *fb = dynamic_cast<const orb::db::FbError *>(&e))
+        return fb->message();
+    if (auto *ds = dynamic_cast<const orb::ds::DataSetError *>(&e))
+        return ds->message();
+    return QString::fromUtf8(e.what());
+}
+
+QString MontaTextoCSV(orb::ds::DataSet &DataSet)
+{
+    if (DataSet.isEmpty())
+        return QString();
+    QString texto;
+    for (int i = 0; i < DataSet.fieldCount(); ++i)
+        texto += valorCSV(DataSet.field(i).fieldName()) + u';';
+    texto += QStringLiteral("\r\n");
+    for (DataSet.first(); !DataSet.eof(); DataSet.next()) {
+        for (int i = 0; i < DataSet.fieldCount(); ++i)
+            texto += valorCSV(DataSet.field(i).asString()) + u';';
+        texto += QStringLiteral("\r\n");
+    }
+    return texto;
+}
+
+QString Tdm::RETORNA_PARAMETRO(const QString &MODULO, const QString &PARAMETRO)
+{
+    orb::TClientDataSet &c = CdsConfig_NUVE.cds;
+    c.close();
+    c.setCommandText(QStringLiteral("SELECT A.* FROM CONFIG_NUVE A WHERE A.modulo = :MODULO AND A.parametro = :PARAMETRO ")
+                     + (Cadcli ? Cadcli->FiltraDB(QStringLiteral("A"), QStringLiteral("AND")) : QString()));
+    c.params().clear();
+    c.params().createParam(FieldType::String, QStringLiteral("MODULO")).setAsString(MODULO);
+    c.params().createParam(FieldType::String, QStringLiteral("PARAMETRO")).setAsString(PARAMETRO);
+    c.open();
+    const QString valor = c.isEmpty() ? QString() : c.fieldByName(QStringLiteral("VALOR")).asString().trimmed();
+    c.close();
+    return valor;
+}
+
+bool Tdm::SALVA_WEB(const QString &SUBGRUPO, const QString &SIGLA, const QString &ARQUIVO, const QString &PERIODO,
+                    const QString &TITULO)
+{
+    if (!PodePublicar(Conexao))
+        return false;
+    if (MessageBox(QStringLiteral("Deseja publicar ou republicar esse relatório no Portal da Transparência?"),
+                   QStringLiteral("PUBLICAR WEB ?"), MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2)
+        != IDYES)
+        return false;
+    orb::TClientDataSet &cab = cdsCabRel.cds;
+    if (!cab.active())
+        cab.open();
+    // The header lists every client's row: the entity is the current client's.
+    const int cliente = Cadcli ? Cadcli->GetDB() : -1;
+    if (cliente >= 0 && cab.findField(QStringLiteral("DB")))
+        cab.locate(QStringLiteral("DB"), Value(cliente));
+    else
+        cab.first();
+    const QString entidade = cab.isEmpty() ? QString() : cab.fieldByName(QStringLiteral("EMPRESA")).asString();
+    return GravaRelatorioTranspWeb(Cadcli ? Cadcli->Exercicio() : QString(), entidade, QStringLiteral("PRESTACAO"),
+                                   SUBGRUPO, SIGLA, TITULO, PERIODO, ARQUIVO, nullptr, DSTABWEB.cds);
+}
+
+void Tdm::SaveToCSV(const QString &Caminho, const QString &Arquivo, orb::ds::DataSet &DataSet)
+{
+    const QString texto = MontaTextoCSV(DataSet);
+    if (!QDir(Caminho).exists() && !QDir().mkdir(Caminho))
+        throw std::runtime_error(QStringLiteral("Não é possível criar o diretório: %1").arg(Caminho).toStdString());
+    gravaArquivo(Caminho + Arquivo, QByteArray("\xEF\xBB\xBF") + texto.toUtf8());
+}
+
+void Tdm::abreXML(ListaBanco &lista, const QString &nome)
+{
+    orb::TClientDataSet &c = lista.cds;
+    c.close();
+    c.setCommandText(QStringLiteral("select * from XMLFORFILES where NOMEARQUIVO = :NOME ")
+                     + (Cadcli ? Cadcli->FiltraDB(QString(), QStringLiteral("AND")) : QString()));
+    c.params().clear();
+    c.params().createParam(FieldType::String, QStringLiteral("NOME")).setAsString(nome);
+    c.open();
+}
+
+void Tdm::gravaXML(ListaBanco &lista, const QString &nome, const QByteArray &conteudo)
+{
+    abreXML(lista, nome);
+    orb::TClientDataSet &c = lista.cds;
+    try {
+        if (!c.isEmpty()) {
+            c.first();
+            c.edit();
+        } else {
+            c.append();
+            c.fieldByName(QStringLiteral("NOMEARQUIVO")).setAsString(nome);
+            c.fieldByName(QStringLiteral("PK_XMLFORFILES")).setAsInteger(-1);
+            if (auto *db = c.findField(QStringLiteral("DB")))
+                db->setAsInteger(Cadcli ? Cadcli->GetDB() : -1);
+        }
+        c.fieldByName(QStringLiteral("ARQUIVO")).setAsBytes(conteudo);
+        c.post();
+        // Its own transaction, or a savepoint in the caller's: a refusal
+        // undoes only this store and is raised.
+        c.applyUpdates(0);
+    } catch (const orb::ds::EAbort &) {
+        throw;
+    } catch (const std::exception &e) {
+        if (c.active() && c.state() != orb::ds::DataSetState::Browse)
+            c.cancel();
+        if (c.active())
+            c.cancelUpdates();
+        throw orb::ds::DataSetError(QStringLiteral("Não foi possível gravar o arquivo %1 no banco de dados: %2")
+                                        .arg(nome, TextoExcecao(e)));
+    }
+    c.refresh();
+}
+
+void Tdm::armazenaERenomeia(const QString &ARQUIVO, const QByteArray &conteudo)
+{
+    const QString nome = ParteNomeArquivo(ARQUIVO).toUpper();
+    if (!Conexao.inTransaction()) {
+        gravaXML(cdsXML_DB, nome, conteudo);
+    } else {
+        // The caller's transaction is still open: the row must be committed
+        // before the file leaves the program's view, so it goes through an
+        // attachment of its own.
+        orb::TFDConnection propria(Conexao.params());
+        propria.connect();
+        if (Cadcli)
+            Cadcli->setContextoDB(&propria);
+        ListaBanco lista(QStringLiteral("cdsXML_DB_Importa"), &propria, QStringLiteral("SELECT * FROM XMLFORFILES"));
+        gravaXML(lista, nome, conteudo);
+        lista.cds.close();
+    }
+    const QString destino = pastaDoArquivo(ARQUIVO) + QStringLiteral("_IMPORTADO_") + ParteNomeArquivo(ARQUIVO);
+    // An older imported copy is already in the database.
+    if (QFile::exists(destino))
+        QFile::remove(destino);
+    QFile::rename(ARQUIVO, destino);
+}
+
+void Tdm::importaArquivo(const QString &ARQUIVO)
+{
+    if (ARQUIVO.isEmpty() || !QFileInfo(ARQUIVO).isFile())
+        return;
+    QFile f(ARQUIVO);
+    if (!f.open(QIODevice::ReadOnly))
+        throw orb::ds::DataSetError(QStringLiteral("Não foi possível ler o arquivo %1").arg(ARQUIVO));
+    const QByteArray bytes = f.readAll();
+    f.close();
+    armazenaERenomeia(ARQUIVO, bytes);
+}
+
+namespace {
+
+QByteArray pacoteDe(orb::ds::ClientDataSet &CDS)
+{
+    CDS.setFileName(QString());
+    CDS.mergeChangeLog();
+    return CDS.saveToXml();
+}
+
+} // namespace
+
+void Tdm::SAVE_XML_DB(orb::ds::ClientDataSet &CDS, const QString &ARQUIVO)
+{
+    if (CDS.isEmpty())
+        return;
+    gravaXML(cdsXML_DB, ParteNomeArquivo(ARQUIVO).toUpper(), pacoteDe(CDS));
+}
+
+void Tdm::SAVE_XML_DB_VAZIO(orb::ds::ClientDataSet &CDS, const QString &ARQUIVO)
+{
+    const QByteArray pacote = pacoteDe(CDS);
+    if (QFileInfo(ARQUIVO).isFile())
+        armazenaERenomeia(ARQUIVO, pacote);
+    else
+        gravaXML(cdsXML_DB, ParteNomeArquivo(ARQUIVO).toUpper(), pacote);
+}
+
+bool Tdm::XML_DB_EXISTE(const QString &ARQUIVO)
+{
+    importaArquivo(ARQUIVO);
+    abreXML(cdsXML_DB, ParteNomeArquivo(ARQUIVO).toUpper());
+    orb::TClientDataSet &c = cdsXML_DB.cds;
+    return !c.isEmpty() && !c.fieldByName(QStringLiteral("NOMEARQUIVO")).asString().isEmpty();
+}
+
+void Tdm::LOAD_XML_DB(orb::ds::ClientDataSet &CDS, const QString &ARQUIVO)
+{
+    importaArquivo(ARQUIVO);
+    abreXML(cdsXML_DB, ParteNomeArquivo(ARQUIVO).toUpper());
+    orb::TClientDataSet &c = cdsXML_DB.cds;
+    if (!c.isEmpty()) {
+        const QByteArray pacote = c.fieldByName(QStringLiteral("ARQUIVO")).asBytes();
+        CDS.setFileName(QString());
+        CDS.loadFromXml(pacote);
+    }
+    c.close();
+}
+
+bool Tdm::XML_DB_DELETE(const QString &ARQUIVO)
+{
+    try {
+        Conexao.execute(QStringLiteral("delete from XMLFORFILES where NOMEARQUIVO =:NOME ")
+                            + (Cadcli ? Cadcli->FiltraDB(QString(), QStringLiteral("AND")) : QString()),
+                        {{QStringLiteral("NOME"), Value(ParteNomeArquivo(ARQUIVO).toUpper())}});
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void Tdm::XML_RECENTES(const QString &ARQUIVO)
+{
+    const QString lista = RetornaCaminho(QStringLiteral("D")) + QStringLiteral("ARQAUDESPRECENTE.XML");
+    orb::TClientDataSet cdsRecente(QStringLiteral("cdsRecente"));
+    if (!QFile::exists(lista)) {
+        cdsRecente.fieldDefs().add(QStringLiteral("ARQUIVO"), FieldType::String, 255);
+        cdsRecente.fieldDefs().add(QStringLiteral("DATAHORA"), FieldType::DateTime);
+        cdsRecente.createDataSet();
+        cdsRecente.saveToFile(lista);
+        cdsRecente.close();
+    }
+    cdsRecente.loadFromFile(lista);
+    for (cdsRecente.first(); !cdsRecente.eof();) {
+        if (cdsRecente.fieldByName(QStringLiteral("ARQUIVO")).asString() == ARQUIVO)
+            cdsRecente.deleteRecord();
+        else
+            cdsRecente.next();
+    }
+    cdsRecente.mergeChangeLog();
+    cdsRecente.saveToFile(lista);
+    QDateTime agora = QDateTime::currentDateTime();
+    agora.setTime(QTime(agora.time().hour(), agora.time().minute(), agora.time().second()));
+    cdsRecente.append();
+    cdsRecente.fieldByName(QStringLiteral("ARQUIVO")).setAsString(ARQUIVO);
+    cdsRecente.fieldByName(QStringLiteral("DATAHORA")).setAsDateTime(agora);
+    cdsRecente.post();
+    cdsRecente.mergeChangeLog();
+    cdsRecente.saveToFile(lista);
+}

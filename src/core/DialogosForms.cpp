@@ -1,0 +1,253 @@
+#include "core/DialogosForms.h"
+
+#include "core/Caminhos.h"
+#include "core/DialogosComuns.h"
+#include "platform/dataset/DataSetTableModel.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+// Rows on alternating backgrounds in black; the chosen cell on orange.
+class CoresLinhas : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *p, const QStyleOptionViewItem &opcao, const QModelIndex &indice) const override
+    {
+        QStyleOptionViewItem o = opcao;
+        initStyleOption(&o, indice);
+        const bool escolhida = o.state & (QStyle::State_Selected | QStyle::State_HasFocus);
+        const QColor fundo = escolhida ? QColor(0xFF, 0xB6, 0x6C)
+                             : ((indice.row() + 1) % 2) ? QColor(0xDA, 0xDA, 0xC5)
+                                                        : QColor(0xF9, 0xF9, 0xF7);
+        p->fillRect(o.rect, fundo);
+        o.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        o.backgroundBrush = fundo;
+        o.palette.setColor(QPalette::Text, Qt::black);
+        QStyledItemDelegate::paint(p, o, indice);
+    }
+};
+
+QPushButton *botao(const QString &texto, QWidget *pai)
+{
+    auto *b = new QPushButton(texto, pai);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+TfrmOpenDiretorio::TfrmOpenDiretorio(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmOpenDiretorio"));
+    setWindowTitle(QStringLiteral("Selecione o Diretório"));
+    resize(420, 460);
+    auto *v = new QVBoxLayout(this);
+    auto *topo = new QHBoxLayout;
+    auto *nova = botao(QStringLiteral("Nova Pasta"), this);
+    auto *deleta = botao(QStringLiteral("Deletar Pasta"), this);
+    topo->addWidget(nova);
+    topo->addWidget(deleta);
+    topo->addStretch();
+    v->addLayout(topo);
+    m_modelo = new QFileSystemModel(this);
+    m_modelo->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    m_modelo->setRootPath(QDir::rootPath());
+    m_arvore = new QTreeView(this);
+    m_arvore->setObjectName(QStringLiteral("ShellTree"));
+    m_arvore->setModel(m_modelo);
+    for (int c = 1; c < m_modelo->columnCount(); ++c)
+        m_arvore->hideColumn(c);
+    m_arvore->setHeaderHidden(true);
+    v->addWidget(m_arvore, 1);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("StatusBar"));
+    m_status->setFrameShape(QFrame::StyledPanel);
+    v->addWidget(m_status);
+    auto *baixo = new QHBoxLayout;
+    auto *seleciona = botao(QStringLiteral("Selecionar"), this);
+    seleciona->setDefault(true);
+    auto *sair = botao(QStringLiteral("Sair"), this);
+    baixo->addStretch();
+    baixo->addWidget(seleciona);
+    baixo->addWidget(sair);
+    v->addLayout(baixo);
+    connect(m_arvore->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &i) { EscolhePasta(m_modelo->filePath(i)); });
+    connect(seleciona, &QPushButton::clicked, this, [this] { Selecionar(); });
+    connect(sair, &QPushButton::clicked, this, [this] { Sair(); });
+    connect(nova, &QPushButton::clicked, this, [this] { NovaPasta(); });
+    connect(deleta, &QPushButton::clicked, this, [this] { DeletarPasta(); });
+    EscolhePasta(QDir::homePath());
+    m_arvore->setCurrentIndex(m_modelo->index(QDir::homePath()));
+}
+
+QString TfrmOpenDiretorio::PastaAtual() const
+{
+    return m_status->text();
+}
+
+void TfrmOpenDiretorio::EscolhePasta(const QString &pasta)
+{
+    m_status->setText(pasta.isEmpty() ? QString() : PastaComSeparador(pasta));
+}
+
+void TfrmOpenDiretorio::Selecionar()
+{
+    const QString escolhida = ConfirmaPastaSelecionada(PastaAtual());
+    if (escolhida.isEmpty())
+        return;
+    DiretorioSelecionado = escolhida;
+    accept();
+}
+
+void TfrmOpenDiretorio::Sair()
+{
+    DiretorioSelecionado.clear();
+    reject();
+}
+
+void TfrmOpenDiretorio::NovaPasta()
+{
+    const QString nova = CriaNovaPasta(PastaAtual());
+    if (nova.isEmpty())
+        return;
+    EscolhePasta(nova);
+    m_arvore->setCurrentIndex(m_modelo->index(nova));
+}
+
+void TfrmOpenDiretorio::DeletarPasta()
+{
+    const QString pasta = PastaAtual();
+    if (!DeletaPasta(pasta))
+        return;
+    QString acima = pasta;
+    acima.chop(1);
+    EscolhePasta(QFileInfo(acima).path());
+}
+
+TFrmPesquisaEmpresa::TFrmPesquisaEmpresa(QWidget *parent)
+    : QDialog(parent), cdsLocEmpresa(QStringLiteral("cdsLocEmpresa"), dm ? &dm->Conexao : nullptr)
+{
+    setObjectName(QStringLiteral("FrmPesquisaEmpresa"));
+    setWindowTitle(QStringLiteral("Pesquisa de Empresas"));
+    resize(640, 400);
+    auto *v = new QVBoxLayout(this);
+    Grade = new QTableView(this);
+    Grade->setObjectName(QStringLiteral("Grade"));
+    Grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grade->setSelectionMode(QAbstractItemView::SingleSelection);
+    Grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grade->setItemDelegate(new CoresLinhas(Grade));
+    Grade->verticalHeader()->hide();
+    Grade->horizontalHeader()->setStretchLastSection(true);
+    m_modelo = new orb::ds::DataSetTableModel(&cdsLocEmpresa.cds, this);
+    Grade->setModel(m_modelo);
+    m_modelo->followSelection(Grade->selectionModel());
+    v->addWidget(Grade, 1);
+    auto *baixo = new QHBoxLayout;
+    chkTodas = new QCheckBox(QStringLiteral("Mostrar Todas Entidades"), this);
+    chkTodas->setObjectName(QStringLiteral("chkTodas"));
+    auto *ok = new QPushButton(QStringLiteral("&Ok"), this);
+    ok->setDefault(true);
+    auto *voltar = new QPushButton(QStringLiteral("&Voltar"), this);
+    voltar->setAutoDefault(false);
+    baixo->addWidget(chkTodas);
+    baixo->addStretch();
+    baixo->addWidget(ok);
+    baixo->addWidget(voltar);
+    v->addLayout(baixo);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(voltar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Grade, &QTableView::doubleClicked, this, &QDialog::accept);
+    connect(chkTodas, &QCheckBox::clicked, this, [this] { AbreLista(); });
+}
+
+TFrmPesquisaEmpresa::~TFrmPesquisaEmpresa()
+{
+    try {
+        GravaMostraTodasEmpresas(chkTodas->isChecked());
+    } catch (const std::exception &) {
+        // The option is a convenience; a read-only data folder keeps the old one.
+    }
+    // The grid's model follows the list, which goes before the children do.
+    Grade->setModel(nullptr);
+    delete m_modelo;
+    cdsLocEmpresa.cds.close();
+}
+
+void TFrmPesquisaEmpresa::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    chkTodas->setChecked(LeMostraTodasEmpresas());
+    AbreLista();
+}
+
+void TFrmPesquisaEmpresa::AbreLista()
+{
+    orb::TClientDataSet &c = cdsLocEmpresa.cds;
+    c.close();
+    c.setCommandText(SqlPesquisaEmpresa(chkTodas->isChecked()));
+    c.open();
+    Grade->resizeColumnsToContents();
+    if (!c.isEmpty())
+        Grade->selectRow(0);
+}
+
+TfrmCaminhoNotas::TfrmCaminhoNotas(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmCaminhoNotas"));
+    setWindowTitle(QStringLiteral("Coletor do VIDUDE"));
+    resize(520, 150);
+    auto *v = new QVBoxLayout(this);
+    auto *titulo = new QLabel(QStringLiteral("  Selecione o Programa do Coletor do Vidude"), this);
+    titulo->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    v->addWidget(titulo);
+    auto *grupo = new QGroupBox(QStringLiteral(" Selecione o  Arquivos: "), this);
+    auto *h = new QHBoxLayout(grupo);
+    edCaminho = new QLineEdit(grupo);
+    edCaminho->setObjectName(QStringLiteral("edCaminho"));
+    auto *procura = new QPushButton(QStringLiteral("..."), grupo);
+    procura->setAutoDefault(false);
+    procura->setToolTip(QStringLiteral("Procurar o programa"));
+    h->addWidget(edCaminho, 1);
+    h->addWidget(procura);
+    v->addWidget(grupo);
+    auto *salvar = new QPushButton(QStringLiteral("&Salvar"), this);
+    auto *baixo = new QHBoxLayout;
+    baixo->addStretch();
+    baixo->addWidget(salvar);
+    v->addLayout(baixo);
+    connect(salvar, &QPushButton::clicked, this, [this] { Salvar(); });
+    connect(procura, &QPushButton::clicked, this, [this] {
+        const QString f = QFileDialog::getSaveFileName(this, windowTitle(), edCaminho->text(),
+                                                       QStringLiteral("Coletor do Vidude (ValidadorVidude.bat)"), nullptr,
+                                                       QFileDialog::DontConfirmOverwrite);
+        if (!f.isEmpty())
+            edCaminho->setText(f);
+    });
+}
+
+void TfrmCaminhoNotas::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    edCaminho->setText(LeCaminhoColetor(Ambiente().pastaPrograma));
+}
+
+void TfrmCaminhoNotas::Salvar()
+{
+    GravaCaminhoColetor(Ambiente().pastaPrograma, edCaminho->text());
+}

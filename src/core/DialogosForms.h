@@ -1,0 +1,72 @@
+#pragma once
+// The small shared dialogs: folder picker, entity search and the validator's
+// path. Callers show them with ShowModalComFundo and free them afterwards;
+// what they decide lives in DialogosComuns.
+
+#include "core/BaseDados.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QFileSystemModel;
+class QLabel;
+class QLineEdit;
+class QTableView;
+class QTreeView;
+
+namespace orb::ds {
+class DataSetTableModel;
+}
+
+// "Selecione o Diretório": DiretorioSelecionado is the chosen folder, ending
+// with a separator, or empty unless the user selected one.
+class TfrmOpenDiretorio : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmOpenDiretorio(QWidget *parent = nullptr);
+    QString DiretorioSelecionado;
+    // The folder in the status line.
+    QString PastaAtual() const;
+    void EscolhePasta(const QString &pasta);
+
+    void Selecionar();
+    void Sair();
+    void NovaPasta();
+    void DeletarPasta();
+
+private:
+    QFileSystemModel *m_modelo;
+    QTreeView *m_arvore;
+    QLabel *m_status;
+};
+
+// "Pesquisa de Empresas": the caller reads the chosen row from cdsLocEmpresa.
+class TFrmPesquisaEmpresa : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmPesquisaEmpresa(QWidget *parent = nullptr);
+    ~TFrmPesquisaEmpresa() override; // keeps the option and closes the list
+
+    ListaBanco cdsLocEmpresa;
+    QCheckBox *chkTodas = nullptr;
+    QTableView *Grade = nullptr;
+    void AbreLista();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    orb::ds::DataSetTableModel *m_modelo = nullptr;
+};
+
+// "Coletor do VIDUDE": the path of the court's validator program.
+class TfrmCaminhoNotas : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmCaminhoNotas(QWidget *parent = nullptr);
+    QLineEdit *edCaminho = nullptr;
+    void Salvar();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+};

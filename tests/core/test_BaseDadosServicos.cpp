@@ -1,0 +1,243 @@
+#include "BaseDadosFixture.h"
+
+#include "platform/dataset/DataSetError.h"
+
+using orb::Value;
+using orb::ds::FieldType;
+
+namespace {
+
+class ArquivosNoBanco : public BaseDadosFixture {
+protected:
+    void SetUp() override
+    {
+        BaseDadosFixture::SetUp();
+        // The database refuses one name, so a store can fail for real.
+        conn().executeScript(QStringLiteral(R"(
+            CREATE EXCEPTION E_RECUSADO 'arquivo recusado';
+            SET TERM ^ ;
+            CREATE TRIGGER XMLFORFILES_RECUSA FOR XMLFORFILES BEFORE INSERT OR UPDATE AS
+            BEGIN IF (NEW.NOMEARQUIVO = 'RECUSADO.XML') THEN EXCEPTION E_RECUSADO; END^
+            SET TERM ; ^
+        )"));
+    }
+    // A one-field list holding the given texts.
+    static void lista(orb::ds::ClientDataSet &cds, const QStringList &valores)
+    {
+        cds.close();
+        cds.fieldDefs().clear();
+        cds.fieldDefs().add(QStringLiteral("NOME"), FieldType::String, 40);
+        cds.createDataSet();
+        for (const QString &v : valores)
+            cds.appendRecord({Value(v)});
+    }
+    static QStringList valores(orb::ds::ClientDataSet &cds)
+    {
+        QStringList r;
+        if (!cds.active())
+            return r;
+        for (cds.first(); !cds.eof(); cds.next())
+            r << cds.fieldByName(QStringLiteral("NOME")).asString();
+        return r;
+    }
+    QStringList linhas(const QString &sufixo = {})
+    {
+        QStringList r;
+        for (const auto &row : conn().query(QStringLiteral("SELECT DB, NOMEARQUIVO FROM XMLFORFILES ") + sufixo
+                                            + QStringLiteral(" ORDER BY DB, NOMEARQUIVO"))
+                                   .rows)
+            r << row[0].toString() + u':' + row[1].toString();
+        return r;
+    }
+    QString arquivo(const QString &nome) { return pasta.path() + u'/' + nome; }
+    void escreve(const QString &caminho, const QByteArray &bytes)
+    {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+};
+
+} // namespace
+
+TEST_F(ArquivosNoBanco, StoresUnderTheUpperCasedNameAndUpdatesThatRow)
+{
+    orb::TClientDataSet cds;
+    lista(cds, {QStringLiteral("Fulano"), QStringLiteral("Beltrano")});
+    d->SAVE_XML_DB(cds, QStringLiteral("C:\\X\\assinatura.xml"));
+    EXPECT_EQ(linhas(), QStringList{QStringLiteral("1:ASSINATURA.XML")});
+
+    lista(cds, {QStringLiteral("Sicrano")});
+    d->SAVE_XML_DB(cds, QStringLiteral("/outra/pasta/Assinatura.XML"));
+    EXPECT_EQ(linhas(), QStringList{QStringLiteral("1:ASSINATURA.XML")});
+
+    orb::TClientDataSet lido;
+    d->LOAD_XML_DB(lido, QStringLiteral("assinatura.xml"));
+    EXPECT_EQ(valores(lido), QStringList{QStringLiteral("Sicrano")});
+
+    // An empty list is not stored by SAVE_XML_DB; SAVE_XML_DB_VAZIO stores it.
+    lista(cds, {});
+    d->SAVE_XML_DB(cds, QStringLiteral("vazio.xml"));
+    EXPECT_FALSE(d->XML_DB_EXISTE(QStringLiteral("vazio.xml")));
+    d->SAVE_XML_DB_VAZIO(cds, QStringLiteral("vazio.xml"));
+    EXPECT_TRUE(d->XML_DB_EXISTE(QStringLiteral("vazio.xml")));
+
+    // No row: the dataset stays as it was.
+    lista(lido, {QStringLiteral("intacto")});
+    d->LOAD_XML_DB(lido, QStringLiteral("nao_existe.xml"));
+    EXPECT_EQ(valores(lido), QStringList{QStringLiteral("intacto")});
+}
+
+TEST_F(ArquivosNoBanco, EachClientKeepsLoadsAndDeletesItsOwnRow)
+{
+    orb::TClientDataSet cds;
+    lista(cds, {QStringLiteral("do um")});
+    d->SAVE_XML_DB(cds, QStringLiteral("par.xml"));
+    cliente(2);
+    EXPECT_FALSE(d->XML_DB_EXISTE(QStringLiteral("par.xml")));
+    lista(cds, {QStringLiteral("do dois")});
+    d->SAVE_XML_DB(cds, QStringLiteral("par.xml"));
+    EXPECT_EQ(linhas(), (QStringList{QStringLiteral("1:PAR.XML"), QStringLiteral("2:PAR.XML")}));
+
+    orb::TClientDataSet lido;
+    d->LOAD_XML_DB(lido, QStringLiteral("par.xml"));
+    EXPECT_EQ(valores(lido), QStringList{QStringLiteral("do dois")});
+    cliente(1);
+    d->LOAD_XML_DB(lido, QStringLiteral("par.xml"));
+    EXPECT_EQ(valores(lido), QStringList{QStringLiteral("do um")});
+
+    EXPECT_TRUE(d->XML_DB_DELETE(QStringLiteral("c:\\pasta\\PAR.xml")));
+    EXPECT_FALSE(d->XML_DB_EXISTE(QStringLiteral("par.xml")));
+    EXPECT_EQ(linhas(), QStringList{QStringLiteral("2:PAR.XML")});
+}
+
+TEST_F(ArquivosNoBanco, AFailedStoreIsReportedAndLeavesTheCallersTransactionAlone)
+{
+    orb::TClientDataSet cds;
+    lista(cds, {QStringLiteral("x")});
+    // Alone: raised, nothing kept.
+    EXPECT_THROW(d->SAVE_XML_DB(cds, QStringLiteral("recusado.xml")), orb::ds::DataSetError);
+    EXPECT_TRUE(linhas().isEmpty());
+
+    // Inside the caller's work: the caller's transaction and its rows stay.
+    d->Conexao.startTransaction();
+    d->Conexao.execute(QStringLiteral("INSERT INTO CONFIG_NUVE (PK_CONFIG_NUVE, DB, MODULO, PARAMETRO, VALOR) "
+                                      "VALUES (-1, 1, 'ORBQZ', 'DO_CHAMADOR', 'S')"));
+    lista(cds, {QStringLiteral("bom")});
+    d->SAVE_XML_DB(cds, QStringLiteral("bom.xml"));
+    EXPECT_THROW(d->SAVE_XML_DB(cds, QStringLiteral("recusado.xml")), orb::ds::DataSetError);
+    ASSERT_TRUE(d->Conexao.inTransaction());
+    EXPECT_EQ(d->Conexao.scalar(QStringLiteral("SELECT COUNT(*) FROM CONFIG_NUVE WHERE PARAMETRO = 'DO_CHAMADOR'")).toInt(), 1);
+    // Nothing is committed behind the caller's back.
+    EXPECT_TRUE(linhas().isEmpty());
+    d->Conexao.commit();
+    EXPECT_EQ(linhas(), QStringList{QStringLiteral("1:BOM.XML")});
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM CONFIG_NUVE WHERE PARAMETRO = 'DO_CHAMADOR'")).toInt(), 1);
+}
+
+TEST_F(ArquivosNoBanco, AFileOnDiskMovesIntoTheDatabaseAndIsRenamedOnlyAfterItsCommit)
+{
+    escreve(arquivo(QStringLiteral("ASSINATURA.XML")), QByteArray("conteudo \x01\x02 do arquivo"));
+    EXPECT_TRUE(d->XML_DB_EXISTE(arquivo(QStringLiteral("ASSINATURA.XML"))));
+    EXPECT_FALSE(QFile::exists(arquivo(QStringLiteral("ASSINATURA.XML"))));
+    EXPECT_TRUE(QFile::exists(arquivo(QStringLiteral("_IMPORTADO_ASSINATURA.XML"))));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT ARQUIVO FROM XMLFORFILES")).toBytes(),
+              QByteArray("conteudo \x01\x02 do arquivo"));
+    // The second look finds only the row.
+    EXPECT_TRUE(d->XML_DB_EXISTE(arquivo(QStringLiteral("ASSINATURA.XML"))));
+    EXPECT_EQ(linhas(), QStringList{QStringLiteral("1:ASSINATURA.XML")});
+
+    // A refused import keeps the file where it was.
+    escreve(arquivo(QStringLiteral("RECUSADO.XML")), "x");
+    EXPECT_THROW(d->XML_DB_EXISTE(arquivo(QStringLiteral("RECUSADO.XML"))), orb::ds::DataSetError);
+    EXPECT_TRUE(QFile::exists(arquivo(QStringLiteral("RECUSADO.XML"))));
+    EXPECT_FALSE(QFile::exists(arquivo(QStringLiteral("_IMPORTADO_RECUSADO.XML"))));
+
+    // With the caller's transaction open the row is committed on its own
+    // before the rename, and the caller's rollback does not take it away.
+    escreve(arquivo(QStringLiteral("parametros.xml")), "p");
+    d->Conexao.startTransaction();
+    EXPECT_TRUE(d->XML_DB_EXISTE(arquivo(QStringLiteral("parametros.xml"))));
+    EXPECT_TRUE(linhas().contains(QStringLiteral("1:PARAMETROS.XML")));
+    EXPECT_TRUE(QFile::exists(arquivo(QStringLiteral("_IMPORTADO_parametros.xml"))));
+    ASSERT_TRUE(d->Conexao.inTransaction());
+    d->Conexao.rollback();
+    EXPECT_TRUE(linhas().contains(QStringLiteral("1:PARAMETROS.XML")));
+
+    // SAVE_XML_DB_VAZIO stores the list and then renames the file on disk.
+    escreve(arquivo(QStringLiteral("lista.xml")), "antigo");
+    orb::TClientDataSet cds;
+    lista(cds, {});
+    d->SAVE_XML_DB_VAZIO(cds, arquivo(QStringLiteral("lista.xml")));
+    EXPECT_TRUE(QFile::exists(arquivo(QStringLiteral("_IMPORTADO_lista.xml"))));
+    orb::TClientDataSet lido;
+    d->LOAD_XML_DB(lido, QStringLiteral("LISTA.XML"));
+    EXPECT_TRUE(lido.active());
+    EXPECT_TRUE(lido.isEmpty());
+    EXPECT_NE(lido.findField(QStringLiteral("NOME")), nullptr);
+}
+
+TEST_F(BaseDadosFixture, ConfigurationValuesAreTheCurrentClientsAndTheirNamesAreBound)
+{
+    conn().execute(QStringLiteral("INSERT INTO CONFIG_NUVE (PK_CONFIG_NUVE, DB, MODULO, PARAMETRO, VALOR) "
+                                  "VALUES (-1, 2, 'PCASP', 'UTILIZA_PLANO_PADRAO', 'N')"));
+    conn().execute(QStringLiteral("INSERT INTO CONFIG_NUVE (PK_CONFIG_NUVE, DB, MODULO, PARAMETRO, VALOR) "
+                                  "VALUES (-2, 1, 'PCASP', 'UTILIZA_PLANO_PADRAO', '  S  ')"));
+    struct Caso {
+        int cliente;
+        const char *modulo, *parametro, *esperado;
+    } casos[] = {
+        {1, "PCASP", "UTILIZA_PLANO_PADRAO", "S"},
+        {2, "PCASP", "UTILIZA_PLANO_PADRAO", "N"},
+        {1, "PCASP", "NAO_HA", ""},
+        {1, "PCASP' OR ''='", "X' OR 'A'='A", ""},
+    };
+    for (const Caso &c : casos) {
+        cliente(c.cliente);
+        EXPECT_EQ(d->RETORNA_PARAMETRO(QString::fromUtf8(c.modulo), QString::fromUtf8(c.parametro)),
+                  QString::fromUtf8(c.esperado))
+            << c.cliente << ' ' << c.parametro;
+    }
+    EXPECT_FALSE(d->CdsConfig_NUVE.cds.active());
+}
+
+TEST_F(BaseDadosFixture, CsvHasTheByteOrderMarkASemicolonAfterEveryValueAndOneLinePerRecord)
+{
+    orb::TClientDataSet cds;
+    cds.fieldDefs().add(QStringLiteral("A"), FieldType::String, 20);
+    cds.fieldDefs().add(QStringLiteral("B"), FieldType::String, 20);
+    cds.createDataSet();
+    cds.appendRecord({Value(QStringLiteral("1;2")), Value(QStringLiteral("x"))});
+    cds.appendRecord({Value(QStringLiteral("linha\r\nquebrada")), Value(QStringLiteral("ção\n"))});
+    const QString destino = pasta.path() + QStringLiteral("/csv/");
+    d->SaveToCSV(destino, QStringLiteral("lista.csv"), cds);
+    QFile f(destino + QStringLiteral("lista.csv"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("\xEF\xBB\xBF") + QStringLiteral("A;B;\r\n12;x;\r\nlinha quebrada;ção ;\r\n").toUtf8());
+
+    orb::TClientDataSet vazio;
+    vazio.fieldDefs().add(QStringLiteral("A"), FieldType::String, 20);
+    vazio.createDataSet();
+    EXPECT_TRUE(MontaTextoCSV(vazio).isEmpty());
+}
+
+TEST_F(BaseDadosFixture, TheRecentFilesListHoldsEachNameOnceWithItsTime)
+{
+    const QString lista = RetornaCaminho(QStringLiteral("D")) + QStringLiteral("ARQAUDESPRECENTE.XML");
+    QFile::remove(lista);
+    const QDateTime antes = QDateTime::currentDateTime().addSecs(-1);
+    d->XML_RECENTES(QStringLiteral("C:\\A\\um.xml"));
+    d->XML_RECENTES(QStringLiteral("C:\\A\\dois.xml"));
+    d->XML_RECENTES(QStringLiteral("C:\\A\\um.xml"));
+    orb::TClientDataSet cds;
+    cds.loadFromFile(lista);
+    QStringList nomes;
+    for (cds.first(); !cds.eof(); cds.next()) {
+        nomes << cds.fieldByName(QStringLiteral("ARQUIVO")).asString();
+        const QDateTime quando = cds.fieldByName(QStringLiteral("DATAHORA")).asDateTime();
+        EXPECT_GE(quando, antes);
+        EXPECT_EQ(quando.time().msec(), 0);
+    }
+    EXPECT_EQ(nomes, (QStringList{QStringLiteral("C:\\A\\dois.xml"), QStringLiteral("C:\\A\\um.xml")}));
+    EXPECT_EQ(cds.fieldByName(QStringLiteral("ARQUIVO")).size(), 255);
+}
