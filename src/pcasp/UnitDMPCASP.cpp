@@ -19,6 +19,9 @@ TdmPCASP::TdmPCASP(orb::db::Connection *conexao, orb::db::Connection *conexaoPCA
     DspValidaCatec.setDataSet(&QrValidaCatec);
     DspValidaCatec.setOptions(ProviderOptions(poAllowCommandText | poUseQuoteChar));
     CdsValidaCatec.setProvider(&DspValidaCatec);
+    // The provider runs the query's statement without opening the query
+    // itself: the list's opening is where the statement is set.
+    CdsValidaCatec.beforeOpen = [this](DataSet &) { QrValidaCatecBeforeOpen(); };
     CdsValidaCatec.addField(QStringLiteral("CATEC"), FieldType::String, 12);
     CdsValidaCatec.addField(QStringLiteral("NOME"), FieldType::String, 60).setRequired(true);
     CdsValidaCatec.addField(QStringLiteral("TIPO_CAT"), FieldType::String, 1);
@@ -32,13 +35,15 @@ TdmPCASP::TdmPCASP(orb::db::Connection *conexao, orb::db::Connection *conexaoPCA
     DSPCDSCONPLA_ORB.setOptions(ProviderOptions(poFetchBlobsOnDemand | poIncFieldProps | poAutoRefresh
                                                 | poPropogateChanges | poAllowCommandText));
     CDSCONPLA_ORB.setProvider(&DSPCDSCONPLA_ORB);
+    CDSCONPLA_ORB.beforeOpen = [this](DataSet &) { SQLCDSCONPLA_ORBBeforeOpen(); };
     CDSCONPLA_ORB.setPacketRecords(50);
     CDSCONPLA_ORB.addField(QStringLiteral("BALCO"), FieldType::String, 21).setRequired(true);
     CDSCONPLA_ORB.addField(QStringLiteral("TITCO"), FieldType::String, 90);
     CDSCONPLA_ORB.addField(QStringLiteral("D_C"), FieldType::String, 1);
-    CDSCONPLA_ORB.addField(QStringLiteral("CREDIT"), FieldType::Float);
-    CDSCONPLA_ORB.addField(QStringLiteral("DEBIT"), FieldType::Float);
-    CDSCONPLA_ORB.addField(QStringLiteral("SALDO"), FieldType::Float);
+    // Amounts stay exact decimals, as the chart keeps them.
+    CDSCONPLA_ORB.addField(QStringLiteral("CREDIT"), FieldType::FMTBcd, 2);
+    CDSCONPLA_ORB.addField(QStringLiteral("DEBIT"), FieldType::FMTBcd, 2);
+    CDSCONPLA_ORB.addField(QStringLiteral("SALDO"), FieldType::FMTBcd, 2);
     CDSCONPLA_ORB.addField(QStringLiteral("TIPO"), FieldType::String, 1);
     CDSCONPLA_ORB.addField(QStringLiteral("GRUPO"), FieldType::String, 1);
     CDSCONPLA_ORB.addField(QStringLiteral("ESPECIFIC"), FieldType::String, 50);

@@ -15,7 +15,8 @@ protected:
         PCASPBases::SetUp();
         for (const char *t : {"TABCATEC", "TABRECEITA"})
             pcasp().execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
-        nuve().execute(QStringLiteral("DELETE FROM TABCATEC_SUB"));
+        for (const char *t : {"TABCATEC_SUB", "CONDIA_ORB", "CONPLA_ORB"})
+            nuve().execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
     }
     static void catec(const QString &catec, const QString &uf, const QString &ano, const QString &debito,
                       const QString &credito, const QString &variacao, const QString &competen)
@@ -244,6 +245,39 @@ TEST_F(Consultas, EveryBalanceMatrixPieceRunsOnTheYearsDatabase)
                 }
         }
     EXPECT_GT(rodados.size(), 40);
+}
+
+// MG's own kinds carry the source expression the rules object built for the
+// client and year, and run with the unit table joined.
+TEST_F(Consultas, MgSourceExpressionReachesItsPiecesAndTheyRun)
+{
+    nuve().execute(QStringLiteral("INSERT INTO CONPLA_ORB (PK_CONPLA_ORB, BALCO, IDENTIFICADOR_SUP_FINAN) VALUES (1, '111110101', 'F')"));
+    nuve().execute(QStringLiteral("INSERT INTO CONDIA_ORB (SEQUENCIA, UG, BALCO, FONCODIGO, VINGRUPO, ANO_DOC) VALUES (1, 1, '111110101', '1', '2', '2025')"));
+    for (const char *ano : {"2020", "2022", "2023", "2024", "2025"}) {
+        auto r = regras(QStringLiteral("MG"), QString::fromLatin1(ano));
+        ASSERT_FALSE(r->FiltroFonte().isEmpty());
+        for (int tipo = 0; tipo <= 32; ++tipo) {
+            PCASPVariant s, g;
+            r->RetornaCamposContaCorrente(tipo, QStringLiteral("ORBS"), s);
+            r->RetornaCamposContaCorrente(tipo, QStringLiteral("ORBG"), g);
+            if (!s.isText())
+                continue;
+            SCOPED_TRACE(testing::Message() << ano << " type " << tipo);
+            ASSERT_TRUE(g.isText());
+            if (s.text()->contains(QLatin1String("FONTERECURSO"))) {
+                EXPECT_TRUE(s.text()->contains(r->FiltroFonte()));
+            }
+            const QString sql = QStringLiteral("SELECT ") + *s.text()
+                + QStringLiteral(" FROM CONDIA_ORB INNER JOIN CONPLA_ORB ON CONPLA_ORB.BALCO = CONDIA_ORB.BALCO "
+                                 "LEFT JOIN TABUNIDADE ON TABUNIDADE.CODLO = CONDIA_ORB.CODLO GROUP BY ")
+                + *g.text();
+            try {
+                EXPECT_EQ(nuve().query(sql).rows.size(), 1u);
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << e.what() << "\n" << sql.toStdString();
+            }
+        }
+    }
 }
 
 } // namespace
