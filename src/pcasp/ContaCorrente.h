@@ -33,7 +33,7 @@ public:
 
     // Raises std::invalid_argument on a table that does not follow the format.
     static ContaCorrenteTable fromJson(const QByteArray &json);
-    // The compiled-in table of a variant ("qz", "spgo", "pr", "padrao"), read
+    // The compiled-in table of a variant ("qz", "mg", "padrao", ...), read
     // once; null when the program has no table for it.
     static const ContaCorrenteTable *resource(const QString &name);
 
