@@ -40,7 +40,7 @@ CREATE TABLE GRUPO (
    filter templates in which the word CONTA, between comment marks, stands
    for the account column the caller puts in. */
 CREATE TABLE TABCATEC (
-  CATEC            VARCHAR(12) NOT NULL,
+  CATEC            VARCHAR(20) NOT NULL,
   UF               VARCHAR(2) NOT NULL,
   ANO              VARCHAR(4) NOT NULL,
   TIPO             VARCHAR(1),

@@ -18,6 +18,7 @@ namespace orb::pcasp {
 
 namespace {
 
+const QString kFonte = QStringLiteral("{FONTE}");
 const QString kIsfItem = QStringLiteral("COALESCE(CONDIA_ORB.ISF, CONPLA_ORB.IDENTIFICADOR_SUP_FINAN) AS ISF");
 
 [[noreturn]] void badTable(const QString &why)
@@ -38,18 +39,48 @@ QStringList textArray(const QJsonValue &v, const QString &what)
     return out;
 }
 
-// A bare column name as a SELECT item; the surplus indicator falls back to
-// the chart's default.
-QString itemOf(const QString &name)
+// How a table turns key names into SELECT items: the forms of its own
+// columns (table-wide, then the row's), the names left out.
+struct Rendering {
+    QHash<QString, QString> forms;
+    QStringList omit;
+};
+
+QHash<QString, QString> textMap(const QJsonValue &v, const QString &what)
 {
+    QHash<QString, QString> out;
+    if (v.isUndefined())
+        return out;
+    if (!v.isObject())
+        badTable(what + " não é um objeto");
+    const QJsonObject o = v.toObject();
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        if (!it.value().isString())
+            badTable(what + " tem um valor que não é texto");
+        out.insert(it.key(), it.value().toString());
+    }
+    return out;
+}
+
+// A column name as a SELECT item: the table's form for it, else the journal's
+// column; the surplus indicator falls back to the chart's default. Anything
+// that is not a bare name is an item already and stays as written.
+QString itemOf(const QString &name, const Rendering &r)
+{
+    static const QRegularExpression bare(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (auto it = r.forms.constFind(name); it != r.forms.constEnd())
+        return *it;
+    if (!bare.match(name).hasMatch())
+        return name;
     return name == QLatin1String("ISF") ? kIsfItem : QStringLiteral("CONDIA_ORB.") + name;
 }
 
-QString itemsText(const QStringList &names)
+QString itemsText(const QStringList &names, const Rendering &r)
 {
     QStringList items;
     for (const QString &n : names)
-        items << itemOf(n);
+        if (!r.omit.contains(n))
+            items << itemOf(n, r);
     return items.join(QStringLiteral(", "));
 }
 
@@ -63,9 +94,13 @@ std::optional<int> yearBound(const QJsonObject &o, const char *key)
     return v.toInt();
 }
 
-ContaCorrenteTable::Row readRow(const QJsonObject &o, const QStringList &keysOmit)
+ContaCorrenteTable::Row readRow(const QJsonObject &o, const Rendering &tableRendering)
 {
     ContaCorrenteTable::Row row;
+    Rendering rendering = tableRendering;
+    const QHash<QString, QString> own = textMap(o.value(QLatin1String("render")), QStringLiteral("render"));
+    for (auto it = own.begin(); it != own.end(); ++it)
+        rendering.forms.insert(it.key(), it.value());
     row.anyType = o.value(QLatin1String("anyType")).toBool();
     if (!row.anyType) {
         const QJsonValue types = o.value(QLatin1String("types"));
@@ -76,13 +111,23 @@ ContaCorrenteTable::Row readRow(const QJsonObject &o, const QStringList &keysOmi
     }
     row.from = yearBound(o, "from");
     row.to = yearBound(o, "to");
+    for (const char *key : {"exercicio", "notExercicio"}) {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (!v.isUndefined() && !v.isString())
+            badTable(QStringLiteral("'%1' não é texto").arg(QLatin1String(key)));
+    }
+    row.exercicio = o.value(QLatin1String("exercicio")).toString();
+    row.notExercicio = o.value(QLatin1String("notExercicio")).toString();
 
     // Plain answers first, then the ones derived from another kind of the row.
     QHash<QString, QJsonObject> derived;
     for (auto it = o.begin(); it != o.end(); ++it) {
         const QString kind = it.key();
-        if (kind == QLatin1String("types") || kind == QLatin1String("anyType")
-            || kind == QLatin1String("from") || kind == QLatin1String("to"))
+        static const QStringList conditions = {QStringLiteral("types"), QStringLiteral("anyType"),
+                                               QStringLiteral("from"), QStringLiteral("to"),
+                                               QStringLiteral("exercicio"), QStringLiteral("notExercicio"),
+                                               QStringLiteral("render")};
+        if (conditions.contains(kind))
             continue;
         const QJsonValue v = it.value();
         if (v.isString()) {
@@ -92,12 +137,11 @@ ContaCorrenteTable::Row readRow(const QJsonObject &o, const QStringList &keysOmi
         } else if (v.isObject()) {
             const QJsonObject spec = v.toObject();
             if (spec.value(QLatin1String("keys")).toBool()) {
-                QStringList keys = textArray(o.value(QLatin1String("A")), QStringLiteral("A"));
-                for (const QString &omit : keysOmit)
-                    keys.removeAll(omit);
-                row.answers.insert(kind, itemsText(keys));
+                const QString source = spec.value(QLatin1String("of")).toString(QStringLiteral("A"));
+                row.answers.insert(kind, itemsText(textArray(o.value(source), source), rendering));
             } else if (spec.contains(QLatin1String("items"))) {
-                row.answers.insert(kind, itemsText(textArray(spec.value(QLatin1String("items")), kind)));
+                const QString text = itemsText(textArray(spec.value(QLatin1String("items")), kind), rendering);
+                row.answers.insert(kind, spec.value(QLatin1String("bare")).toBool() ? removeSqlAliases(text) : text);
             } else {
                 derived.insert(kind, spec);
             }
@@ -105,14 +149,26 @@ ContaCorrenteTable::Row readRow(const QJsonObject &o, const QStringList &keysOmi
             badTable(QStringLiteral("resposta '%1' sem forma conhecida").arg(kind));
         }
     }
-    for (auto it = derived.begin(); it != derived.end(); ++it) {
-        const QString same = it->value(QLatin1String("as")).toString();
-        const QString unaliased = it->value(QLatin1String("unaliased")).toString();
-        const QString source = same.isEmpty() ? unaliased : same;
-        const PCASPVariant base = row.answers.value(source);
-        if (source.isEmpty() || !base.isText())
-            badTable(QStringLiteral("resposta '%1' deriva de um texto que a linha não tem").arg(it.key()));
-        row.answers.insert(it.key(), same.isEmpty() ? removeSqlAliases(*base.text()) : *base.text());
+    // A derived answer may stand on another derived one: resolve until done.
+    while (!derived.isEmpty()) {
+        bool progress = false;
+        for (auto it = derived.begin(); it != derived.end();) {
+            const QString same = it->value(QLatin1String("as")).toString();
+            const QString unaliased = it->value(QLatin1String("unaliased")).toString();
+            const QString source = same.isEmpty() ? unaliased : same;
+            if (!source.isEmpty() && derived.contains(source) && source != it.key()) {
+                ++it;
+                continue;
+            }
+            const PCASPVariant base = row.answers.value(source);
+            if (source.isEmpty() || !base.isText())
+                badTable(QStringLiteral("resposta '%1' deriva de um texto que a linha não tem").arg(it.key()));
+            row.answers.insert(it.key(), same.isEmpty() ? removeSqlAliases(*base.text()) : *base.text());
+            it = derived.erase(it);
+            progress = true;
+        }
+        if (!progress)
+            badTable(QStringLiteral("respostas que derivam umas das outras em círculo"));
     }
     return row;
 }
@@ -124,6 +180,11 @@ bool ContaCorrenteTable::Row::holdsYear(int year) const
     return (!from || year >= *from) && (!to || year <= *to);
 }
 
+bool ContaCorrenteTable::Row::holdsExercicio(const QString &text) const
+{
+    return (exercicio.isEmpty() || text == exercicio) && (notExercicio.isEmpty() || text != notExercicio);
+}
+
 ContaCorrenteTable ContaCorrenteTable::fromJson(const QByteArray &json)
 {
     QJsonParseError err;
@@ -131,14 +192,17 @@ ContaCorrenteTable ContaCorrenteTable::fromJson(const QByteArray &json)
     if (err.error != QJsonParseError::NoError || !doc.isObject())
         badTable(err.errorString());
     const QJsonObject root = doc.object();
-    QStringList keysOmit;
+    Rendering rendering;
     if (root.contains(QLatin1String("keysOmit")))
-        keysOmit = textArray(root.value(QLatin1String("keysOmit")), QStringLiteral("keysOmit"));
+        rendering.omit = textArray(root.value(QLatin1String("keysOmit")), QStringLiteral("keysOmit"));
+    rendering.forms = textMap(root.value(QLatin1String("render")), QStringLiteral("render"));
     ContaCorrenteTable table;
+    table.m_readsYearAlways = root.value(QLatin1String("readsYearAlways")).toBool();
+    table.m_emptyFrom = yearBound(root, "emptyFrom");
     for (const QJsonValue &r : root.value(QLatin1String("rows")).toArray()) {
         if (!r.isObject())
             badTable(QStringLiteral("linha que não é objeto"));
-        table.m_rows.push_back(readRow(r.toObject(), keysOmit));
+        table.m_rows.push_back(readRow(r.toObject(), rendering));
     }
     return table;
 }
@@ -161,6 +225,8 @@ const ContaCorrenteTable *ContaCorrenteTable::resource(const QString &name)
 
 bool ContaCorrenteTable::readsYear(int type) const
 {
+    if (m_readsYearAlways || m_emptyFrom)
+        return true;
     for (const Row &r : m_rows)
         if (r.holdsType(type) && r.hasYearBand())
             return true;
@@ -168,17 +234,23 @@ bool ContaCorrenteTable::readsYear(int type) const
 }
 
 void ContaCorrenteTable::answer(int type, const QString &kind, const QString &exercicio,
-                                PCASPVariant &result) const
+                                PCASPVariant &result, const QString &filtroFonte) const
 {
     std::optional<int> year;
     if (readsYear(type))
         year = orb::Value(exercicio).toInt();
+    if (m_emptyFrom && *year >= *m_emptyFrom)
+        result = QString();
     for (const Row &r : m_rows) {
-        if (!r.holdsType(type) || (year && !r.holdsYear(*year)))
+        if (!r.holdsType(type) || (year && !r.holdsYear(*year)) || !r.holdsExercicio(exercicio))
             continue;
         auto a = r.answers.constFind(kind);
-        if (a != r.answers.constEnd())
-            result = *a;
+        if (a == r.answers.constEnd())
+            return;
+        result = *a;
+        // The rules object's funding-source expression goes in as the object holds it.
+        if (const QString *t = result.text(); t && t->contains(kFonte))
+            result = QString(*t).replace(kFonte, filtroFonte);
         return;
     }
 }
@@ -242,17 +314,17 @@ QString removeSqlAliases(const QString &text)
 namespace {
 
 void answerFrom(const QString &table, const QString &exercicio, int tipo, const QString &tipoCampo,
-                PCASPVariant &result)
+                PCASPVariant &result, const QString &filtroFonte = QString())
 {
     // A variant whose builder the program does not carry gets no answer.
     if (const ContaCorrenteTable *t = ContaCorrenteTable::resource(table))
-        t->answer(tipo, tipoCampo, exercicio, result);
+        t->answer(tipo, tipoCampo, exercicio, result, filtroFonte);
 }
 
 } // namespace
 
 void RetornaCamposContaCorrente(const QString &ufPlano, const QString &exercicio, int tipo,
-                                const QString &tipoCampo, PCASPVariant &result)
+                                const QString &tipoCampo, PCASPVariant &result, const QString &filtroFonte)
 {
     static const QStringList ownBuilders = {
         QStringLiteral("AC"), QStringLiteral("AM"), QStringLiteral("BA"), QStringLiteral("MT"),
@@ -260,7 +332,7 @@ void RetornaCamposContaCorrente(const QString &ufPlano, const QString &exercicio
         QStringLiteral("PR"), QStringLiteral("PE"), QStringLiteral("QZ"), QStringLiteral("RO"),
         QStringLiteral("RR"), QStringLiteral("SE")};
     if (ownBuilders.contains(ufPlano))
-        answerFrom(ufPlano.toLower(), exercicio, tipo, tipoCampo, result);
+        answerFrom(ufPlano.toLower(), exercicio, tipo, tipoCampo, result, filtroFonte);
     else if (ufPlano == QLatin1String("SP") || ufPlano == QLatin1String("GO"))
         RetornaCamposContaCorrenteSPGO(exercicio, tipo, tipoCampo, result);
     else
@@ -268,10 +340,10 @@ void RetornaCamposContaCorrente(const QString &ufPlano, const QString &exercicio
 }
 
 PCASPVariant RetornaCamposContaCorrente(const QString &ufPlano, const QString &exercicio, int tipo,
-                                        const QString &tipoCampo)
+                                        const QString &tipoCampo, const QString &filtroFonte)
 {
     PCASPVariant result;
-    RetornaCamposContaCorrente(ufPlano, exercicio, tipo, tipoCampo, result);
+    RetornaCamposContaCorrente(ufPlano, exercicio, tipo, tipoCampo, result, filtroFonte);
     return result;
 }
 

@@ -22,28 +22,36 @@ public:
         bool anyType = false;      // holds for every type number
         std::optional<int> from;   // fiscal years, inclusive; open when absent
         std::optional<int> to;
+        QString exercicio;         // the fiscal-year text exactly, when set
+        QString notExercicio;      // any fiscal-year text but this one, when set
         QHash<QString, PCASPVariant> answers; // by kind, rendered
         bool holdsYear(int year) const;
+        bool holdsExercicio(const QString &text) const;
         bool holdsType(int type) const { return anyType || types.contains(type); }
         bool hasYearBand() const { return from.has_value() || to.has_value(); }
     };
 
     // Raises std::invalid_argument on a table that does not follow the format.
     static ContaCorrenteTable fromJson(const QByteArray &json);
-    // The compiled-in table of a variant ("qz", "spgo", "pr", "padrao"), read
+    // The compiled-in table of a variant ("qz", "mg", "padrao", ...), read
     // once; null when the program has no table for it.
     static const ContaCorrenteTable *resource(const QString &name);
 
     // Assigns the answer for the type, kind and fiscal-year text to result, or
     // leaves result untouched when there is none. A type with year-banded rows
-    // reads the year on every request: a text that is not a whole number
-    // raises orb::ConversionError.
-    void answer(int type, const QString &kind, const QString &exercicio, PCASPVariant &result) const;
+    // (every type, in a table that reads the year always) reads the year on
+    // every request: a text that is not a whole number raises
+    // orb::ConversionError. The first row that holds the type and the year
+    // decides. filtroFonte stands in for "{FONTE}" in the answer.
+    void answer(int type, const QString &kind, const QString &exercicio, PCASPVariant &result,
+                const QString &filtroFonte = QString()) const;
     bool readsYear(int type) const;
     const std::vector<Row> &rows() const { return m_rows; }
 
 private:
     std::vector<Row> m_rows;
+    bool m_readsYearAlways = false;
+    std::optional<int> m_emptyFrom; // from this year a request without answer gets the empty text
 };
 
 // The comma-separated items of a SELECT or GROUP BY text, split at the commas
@@ -57,10 +65,12 @@ QString removeSqlAliases(const QString &text);
 // The rules object's operation: the answer of the builder that the chart
 // variant in force (F_UF_PLANO) selects, or the default answer for a variant
 // without a builder of its own.
+// filtroFonte is the rules object's funding-source expression (state MG).
 void RetornaCamposContaCorrente(const QString &ufPlano, const QString &exercicio, int tipo,
-                                const QString &tipoCampo, PCASPVariant &result);
+                                const QString &tipoCampo, PCASPVariant &result,
+                                const QString &filtroFonte = QString());
 PCASPVariant RetornaCamposContaCorrente(const QString &ufPlano, const QString &exercicio, int tipo,
-                                        const QString &tipoCampo);
+                                        const QString &tipoCampo, const QString &filtroFonte = QString());
 
 // The builders, each over its own table.
 void RetornaCamposContaCorrenteQZ(const QString &exercicio, int tipo, const QString &tipoCampo,

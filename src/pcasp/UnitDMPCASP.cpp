@@ -1,5 +1,7 @@
 #include "pcasp/UnitDMPCASP.h"
 
+#include "core/uAppException.h"
+
 #include <stdexcept>
 
 namespace orb::pcasp {
@@ -7,7 +9,49 @@ namespace orb::pcasp {
 TdmPCASP *dmPCASP = nullptr;
 
 TdmPCASP::TdmPCASP(orb::db::Connection *conexao, orb::db::Connection *conexaoPCASP, TCadCli *cadcli)
+    : QrValidaCatec(QStringLiteral("QrValidaCatec")), DspValidaCatec(QStringLiteral("DspValidaCatec")),
+      CdsValidaCatec(QStringLiteral("CdsValidaCatec")), SQLCDSCONPLA_ORB(QStringLiteral("SQLCDSCONPLA_ORB")),
+      DSPCDSCONPLA_ORB(QStringLiteral("DSPCDSCONPLA_ORB")), CDSCONPLA_ORB(QStringLiteral("CDSCONPLA_ORB"))
 {
+    using namespace orb::ds;
+    QrValidaCatec.setSQL(QStringLiteral("select catec, nome, TIPO_CAT from tabcatec where valido = 'S' and coalesce(excluido, 'N') <> 'S'"));
+    QrValidaCatec.beforeOpen = [this](DataSet &) { QrValidaCatecBeforeOpen(); };
+    DspValidaCatec.setDataSet(&QrValidaCatec);
+    DspValidaCatec.setOptions(ProviderOptions(poAllowCommandText | poUseQuoteChar));
+    CdsValidaCatec.setProvider(&DspValidaCatec);
+    // The provider runs the query's statement without opening the query
+    // itself: the list's opening is where the statement is set.
+    CdsValidaCatec.beforeOpen = [this](DataSet &) { QrValidaCatecBeforeOpen(); };
+    CdsValidaCatec.addField(QStringLiteral("CATEC"), FieldType::String, 12);
+    CdsValidaCatec.addField(QStringLiteral("NOME"), FieldType::String, 60).setRequired(true);
+    CdsValidaCatec.addField(QStringLiteral("TIPO_CAT"), FieldType::String, 1);
+    CdsValidaCatec.onReconcileError = [this](ClientDataSet &, DataSetError &e, UpdateKind k, ReconcileAction &a) {
+        CdsValidaCatecReconcileError(e, k, a);
+    };
+
+    SQLCDSCONPLA_ORB.setSQL(QStringLiteral("SELECT * FROM CONPLA_ORB"));
+    SQLCDSCONPLA_ORB.beforeOpen = [this](DataSet &) { SQLCDSCONPLA_ORBBeforeOpen(); };
+    DSPCDSCONPLA_ORB.setDataSet(&SQLCDSCONPLA_ORB);
+    DSPCDSCONPLA_ORB.setOptions(ProviderOptions(poFetchBlobsOnDemand | poIncFieldProps | poAutoRefresh
+                                                | poPropogateChanges | poAllowCommandText));
+    CDSCONPLA_ORB.setProvider(&DSPCDSCONPLA_ORB);
+    CDSCONPLA_ORB.beforeOpen = [this](DataSet &) { SQLCDSCONPLA_ORBBeforeOpen(); };
+    CDSCONPLA_ORB.setPacketRecords(50);
+    CDSCONPLA_ORB.addField(QStringLiteral("BALCO"), FieldType::String, 21).setRequired(true);
+    CDSCONPLA_ORB.addField(QStringLiteral("TITCO"), FieldType::String, 90);
+    CDSCONPLA_ORB.addField(QStringLiteral("D_C"), FieldType::String, 1);
+    // Amounts stay exact decimals, as the chart keeps them.
+    CDSCONPLA_ORB.addField(QStringLiteral("CREDIT"), FieldType::FMTBcd, 2);
+    CDSCONPLA_ORB.addField(QStringLiteral("DEBIT"), FieldType::FMTBcd, 2);
+    CDSCONPLA_ORB.addField(QStringLiteral("SALDO"), FieldType::FMTBcd, 2);
+    CDSCONPLA_ORB.addField(QStringLiteral("TIPO"), FieldType::String, 1);
+    CDSCONPLA_ORB.addField(QStringLiteral("GRUPO"), FieldType::String, 1);
+    CDSCONPLA_ORB.addField(QStringLiteral("ESPECIFIC"), FieldType::String, 50);
+    CDSCONPLA_ORB.addField(QStringLiteral("FUNCAO"), FieldType::String, 1024);
+    CDSCONPLA_ORB.onReconcileError = [this](ClientDataSet &, DataSetError &e, UpdateKind k, ReconcileAction &a) {
+        CDSCONPLA_ORBReconcileError(e, k, a);
+    };
+    MostraErroBanco = [](const QString &texto) { TrataErroBanco(texto); };
     SetConexoes(conexao, conexaoPCASP, cadcli);
 }
 
@@ -16,6 +60,38 @@ void TdmPCASP::SetConexoes(orb::db::Connection *conexao, orb::db::Connection *co
     FConexao = conexao;
     FConexaoPCASP = conexaoPCASP;
     FCadcli = cadcli;
+    QrValidaCatec.setConnection(conexao);
+    SQLCDSCONPLA_ORB.setConnection(conexao);
+}
+
+void TdmPCASP::QrValidaCatecBeforeOpen()
+{
+    QrValidaCatec.setSQL(QrValidaCatecSQL());
+}
+
+void TdmPCASP::SQLCDSCONPLA_ORBBeforeOpen()
+{
+    SQLCDSCONPLA_ORB.setSQL(SQLCDSCONPLA_ORBSQL());
+}
+
+static void reconcilia(const std::function<void(const QString &)> &mostra, orb::ds::DataSetError &erro,
+                       orb::ds::UpdateKind tipo, orb::ds::ReconcileAction &acao)
+{
+    if (mostra)
+        mostra(erro.message());
+    acao = tipo == orb::ds::UpdateKind::Delete ? orb::ds::ReconcileAction::Cancel : orb::ds::ReconcileAction::Correct;
+}
+
+void TdmPCASP::CdsValidaCatecReconcileError(orb::ds::DataSetError &erro, orb::ds::UpdateKind tipo,
+                                            orb::ds::ReconcileAction &acao)
+{
+    reconcilia(MostraErroBanco, erro, tipo, acao);
+}
+
+void TdmPCASP::CDSCONPLA_ORBReconcileError(orb::ds::DataSetError &erro, orb::ds::UpdateKind tipo,
+                                           orb::ds::ReconcileAction &acao)
+{
+    reconcilia(MostraErroBanco, erro, tipo, acao);
 }
 
 void TdmPCASP::mostra(const QString &texto, int tipo) const

@@ -7,6 +7,9 @@
 
 #include "core/ClasseCadcli.h"
 #include "pcasp/uTPCASP.h"
+#include "platform/dataset/DataSetProvider.h"
+#include "platform/dataset/InterceptClientDataSet.h"
+#include "platform/dataset/InterceptFireDAC.h"
 
 #include <functional>
 
@@ -21,6 +24,8 @@ public:
     // module is made before the central one.
     explicit TdmPCASP(orb::db::Connection *conexao = nullptr, orb::db::Connection *conexaoPCASP = nullptr,
                       TCadCli *cadcli = nullptr);
+    TdmPCASP(const TdmPCASP &) = delete;
+    TdmPCASP &operator=(const TdmPCASP &) = delete;
     void SetConexoes(orb::db::Connection *conexao, orb::db::Connection *conexaoPCASP, TCadCli *cadcli);
 
     IPCASPPtr PCASP_OBJ;
@@ -36,6 +41,26 @@ public:
     // The statements of the two dataset triples, with the client filter.
     QString QrValidaCatecSQL();
     QString SQLCDSCONPLA_ORBSQL();
+
+    // Valid economic categories and the court chart of accounts, each a
+    // query on the year's connection, its provider and its in-memory list.
+    orb::TFDQuery QrValidaCatec;
+    orb::ds::DataSetProvider DspValidaCatec;
+    orb::TClientDataSet CdsValidaCatec;
+    orb::TFDQuery SQLCDSCONPLA_ORB;
+    orb::ds::DataSetProvider DSPCDSCONPLA_ORB;
+    orb::TClientDataSet CDSCONPLA_ORB;
+
+    void QrValidaCatecBeforeOpen();
+    void SQLCDSCONPLA_ORBBeforeOpen();
+    // A refused change: the database's message through the error translator;
+    // a failed delete is cancelled, any other change kept for correction.
+    void CdsValidaCatecReconcileError(orb::ds::DataSetError &erro, orb::ds::UpdateKind tipo,
+                                      orb::ds::ReconcileAction &acao);
+    void CDSCONPLA_ORBReconcileError(orb::ds::DataSetError &erro, orb::ds::UpdateKind tipo,
+                                     orb::ds::ReconcileAction &acao);
+    // Shows a database error; the error translator by default.
+    std::function<void(const QString &texto)> MostraErroBanco;
 
 private:
     void mostra(const QString &texto, int tipo) const;

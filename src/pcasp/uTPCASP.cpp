@@ -1,6 +1,7 @@
 #include "pcasp/uTPCASP.h"
 
 #include "pcasp/ContaCorrente.h"
+#include "pcasp/DadosPCASP.h"
 
 #include <QFile>
 #include <QHash>
@@ -9,6 +10,7 @@
 #include <QJsonObject>
 #include <QStringList>
 #include <array>
+#include <map>
 #include <stdexcept>
 #include <typeinfo>
 #include <vector>
@@ -19,6 +21,23 @@ static void initRegrasResource()
 }
 
 namespace orb::pcasp {
+
+const QJsonObject &DocumentoDeDados(const QString &nome)
+{
+    // Read on first use, on the main thread.
+    static std::map<QString, QJsonObject> lidos;
+    if (auto it = lidos.find(nome); it != lidos.end())
+        return it->second;
+    initRegrasResource();
+    QFile f(QStringLiteral(":/pcasp/") + nome);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error((nome + " is missing from the resources").toStdString());
+    QJsonParseError erro;
+    const QJsonDocument d = QJsonDocument::fromJson(f.readAll(), &erro);
+    if (erro.error != QJsonParseError::NoError || !d.isObject())
+        throw std::runtime_error((nome + ": " + erro.errorString()).toStdString());
+    return lidos.emplace(nome, d.object()).first->second;
+}
 
 namespace {
 
@@ -33,11 +52,7 @@ struct Regras {
 const Regras &regras()
 {
     static const Regras r = [] {
-        initRegrasResource();
-        QFile f(QStringLiteral(":/pcasp/pcasp_regras.json"));
-        if (!f.open(QIODevice::ReadOnly))
-            throw std::runtime_error("pcasp_regras.json is missing from the resources");
-        const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+        const QJsonObject o = DocumentoDeDados(QStringLiteral("pcasp_regras.json"));
         Regras x;
         for (const auto &v : o.value(u"ufs").toArray())
             x.ufs << v.toString();
@@ -426,7 +441,7 @@ QString TPCASP::RetornaContaContrapartida(const QString &conta)
 
 void TPCASP::RetornaCamposContaCorrente(int tipo, const QString &tipoCampo, PCASPVariant &result) const
 {
-    orb::pcasp::RetornaCamposContaCorrente(F_UF_PLANO, FExercicio, tipo, tipoCampo, result);
+    orb::pcasp::RetornaCamposContaCorrente(F_UF_PLANO, FExercicio, tipo, tipoCampo, result, FFiltroFonte);
 }
 
 orb::Value TPCASP::RetornaArquivoAuxiliar(const QString &nomeArquivo)

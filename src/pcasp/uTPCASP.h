@@ -5,6 +5,7 @@
 // their fixed order, expense classifications, revenue codes, lookup
 // results). It reads its tables through an IPCASPDataAccess.
 
+#include "pcasp/HospedesPCASP.h"
 #include "pcasp/IPCASPDataAccess.h"
 #include "pcasp/PCASPVariant.h"
 #include "platform/base/Value.h"
@@ -106,6 +107,9 @@ private:
     QString FCONTA_BALCO_PATRIM_V, FFILTRO_BALCO_PATRIM_V, FCONTA_BALCO_PATRIM_C, FFILTRO_BALCO_PATRIM_C;
 };
 
+using IPCASPDespesaResultPtr = std::shared_ptr<IPCASPDespesaResult>;
+using IPCASPReceitaResultPtr = std::shared_ptr<IPCASPReceitaResult>;
+
 class IPCASP;
 using IPCASPPtr = std::shared_ptr<IPCASP>;
 
@@ -115,6 +119,8 @@ public:
     virtual ~IPCASP() = default;
     virtual int VersaoEventos() = 0;
     virtual bool AtendeVersaoEventos(int versao) = 0;
+    virtual IPCASPDespesaResultPtr RetornaDazaruDespesa(const QString &classificacao) = 0;
+    virtual IPCASPReceitaResultPtr RetornaDazaruReceita(const QString &receita) = 0;
     virtual bool GetUtilizaPcasp() = 0;
     virtual bool UtilizaPcaspNoEstado() = 0;
     virtual bool GetUtilizaPlanoPadrao() const = 0;
@@ -128,10 +134,23 @@ public:
     virtual int TamanhoSubdesdobro(const QString &uf) const = 0;
     virtual QString RetornaContaContrapartida(const QString &conta) = 0;
     virtual void RetornaCamposContaCorrente(int tipo, const QString &tipoCampo, PCASPVariant &result) const = 0;
+    virtual PCASPVariant RetornaCamposMSC(int tipo, const QString &tipoCampo) const = 0;
+    virtual PCASPVariant RetornaCamposMSCFonro(int tipo, const QString &tipoCampo) const = 0;
     // The stored content, or null when there is no such file.
     virtual orb::Value RetornaArquivoAuxiliar(const QString &nomeArquivo) = 0;
     virtual QString FiltroFonteEstado(const QString &alias) const = 0;
+    virtual bool ExisteClassificacao(const QString &classificacao, bool exata) = 0;
+    virtual QString FiltroClassificacao(const QString &classificacao, const QString &desdobro) = 0;
+    virtual QString FiltroEmendasCovid(const QString &alias, unsigned char opcao, HospedeFiltro host = {}) const = 0;
+    virtual QString FiltroRecursosVinculados(const QString &alias, unsigned char opcao, HospedeFiltro host = {}) const = 0;
+    virtual QString FiltroRecursosVinculadosDetalhado(const QString &alias1, const QString &alias2, unsigned char opcao,
+                                                      HospedeFiltro host = {}) const = 0;
     virtual bool ExisteMovimento(unsigned char mes, const QString &empresa) = 0;
+    virtual bool CarregaComplementoFonte(IHospedeComplemento *host, const QString &fonte, const QString &tipo,
+                                         const QString &funcao, const QString &natureza, int tipoEmpresa) const = 0;
+    virtual bool CarregaComplementoFonteRPPS(IHospedeComplemento *host, const QString &fonte, int tipoEmpresa) const = 0;
+    // The year's national classifications (CATEC, DESCRICAO, TIPO).
+    virtual orb::ds::DataPacket RetornaClassificacoesNacionais() = 0;
     virtual bool ElementoDeMaterial(const QString &classificacao) const = 0;
     virtual bool EstadoDaLista2022() const = 0;
     // Copies this object's state into target, making one when it is empty.
@@ -154,6 +173,8 @@ public:
 
     int VersaoEventos() override;
     bool AtendeVersaoEventos(int versao) override;
+    IPCASPDespesaResultPtr RetornaDazaruDespesa(const QString &classificacao) override;
+    IPCASPReceitaResultPtr RetornaDazaruReceita(const QString &receita) override;
     bool GetUtilizaPcasp() override;
     bool UtilizaPcaspNoEstado() override;
     bool GetUtilizaPlanoPadrao() const override { return FUtilizaPlanoPadrao; }
@@ -167,9 +188,21 @@ public:
     int TamanhoSubdesdobro(const QString &uf) const override;
     QString RetornaContaContrapartida(const QString &conta) override;
     void RetornaCamposContaCorrente(int tipo, const QString &tipoCampo, PCASPVariant &result) const override;
+    PCASPVariant RetornaCamposMSC(int tipo, const QString &tipoCampo) const override;
+    PCASPVariant RetornaCamposMSCFonro(int tipo, const QString &tipoCampo) const override;
     orb::Value RetornaArquivoAuxiliar(const QString &nomeArquivo) override;
     QString FiltroFonteEstado(const QString &alias) const override;
+    bool ExisteClassificacao(const QString &classificacao, bool exata) override;
+    QString FiltroClassificacao(const QString &classificacao, const QString &desdobro) override;
+    QString FiltroEmendasCovid(const QString &alias, unsigned char opcao, HospedeFiltro host = {}) const override;
+    QString FiltroRecursosVinculados(const QString &alias, unsigned char opcao, HospedeFiltro host = {}) const override;
+    QString FiltroRecursosVinculadosDetalhado(const QString &alias1, const QString &alias2, unsigned char opcao,
+                                              HospedeFiltro host = {}) const override;
     bool ExisteMovimento(unsigned char mes, const QString &empresa) override;
+    bool CarregaComplementoFonte(IHospedeComplemento *host, const QString &fonte, const QString &tipo,
+                                 const QString &funcao, const QString &natureza, int tipoEmpresa) const override;
+    bool CarregaComplementoFonteRPPS(IHospedeComplemento *host, const QString &fonte, int tipoEmpresa) const override;
+    orb::ds::DataPacket RetornaClassificacoesNacionais() override;
     bool ElementoDeMaterial(const QString &classificacao) const override;
     bool EstadoDaLista2022() const override;
     void Assign(IPCASPPtr &target) const override;
@@ -189,6 +222,8 @@ public:
 
 private:
     bool ConsultaUtilizaPcasp();
+    // The year's national classifications, read once into _CdsNMSC.
+    void CarregaClassificacoesNacionais();
     void CarregaEstadosPCASP();
     std::unique_ptr<orb::ds::ClientDataSet> DadosPCASP(const QString &sql, const orb::db::Params &params = {});
     std::unique_ptr<orb::ds::ClientDataSet> Dados(const QString &sql, const orb::db::Params &params = {});

@@ -1,3 +1,4 @@
+#include "ItensSql.h"
 #include "pcasp/ContaCorrente.h"
 
 #include "TestDatabase.h"
@@ -29,22 +30,8 @@ using orb::pcasp::sqlListItems;
 
 const PCASPVariant kUntouched;
 
-QStringList names(const char *commaSeparated)
-{
-    QStringList out;
-    for (const QString &n : QString::fromLatin1(commaSeparated).split(QLatin1Char(',')))
-        out << n.trimmed();
-    return out;
-}
-
-// Items compared without the blanks that carry no meaning.
-QStringList normalisedItems(const QString &text)
-{
-    QStringList out;
-    for (const QString &item : sqlListItems(text))
-        out << item.simplified();
-    return out;
-}
+using orb::pcasp::test::names;
+using orb::pcasp::test::normalisedItems;
 
 QStringList columnItems(const char *commaSeparated)
 {
@@ -194,10 +181,13 @@ TEST(ContaCorrenteDispatch, EachVariantGoesToItsBuilder)
     // The own state's table and the standard one name different columns.
     EXPECT_NE(RetornaCamposContaCorrente(QStringLiteral("SP"), QStringLiteral("2025"), 1, QStringLiteral("S")),
               RetornaCamposContaCorrente(QStringLiteral("QZ"), QStringLiteral("2025"), 1, QStringLiteral("S")));
-    // Variants with a builder of their own that the program does not carry
-    // get no answer, not the default.
-    checkCases("AC", {{0, "S", "2025", kUntouched}, {0, "A", "2025", kUntouched}});
-    checkCases("MG", {{11, "S", "2025", kUntouched}});
+    // Every variant with a builder of its own answers from it, not from the default.
+    const PCASPVariant standard = RetornaCamposContaCorrente(QStringLiteral("SC"), QStringLiteral("2025"), 1, QStringLiteral("S"));
+    for (const char *uf : {"AC", "AM", "BA", "MT", "MG", "MS", "PA", "PB", "PR", "PE", "QZ", "RO", "RR", "SE"}) {
+        SCOPED_TRACE(uf);
+        EXPECT_NE(orb::pcasp::ContaCorrenteTable::resource(QString::fromLatin1(uf).toLower()), nullptr);
+        EXPECT_NE(RetornaCamposContaCorrente(QString::fromLatin1(uf), QStringLiteral("2025"), 1, QStringLiteral("S")), standard);
+    }
 }
 
 TEST(ContaCorrenteSPGO, AnswersByTypeKindAndYear)
@@ -319,12 +309,18 @@ TEST(SqlItems, SplitAndAliasesFollowParenthesesAndQuotes)
     }
 }
 
+struct SelectAndGroup {
+    int tipo;
+    QString s;
+    PCASPVariant g;
+};
+
 // Every (S, G) pair a variant answers, over the types and years it knows.
-std::vector<std::pair<QString, PCASPVariant>> selectAndGroupPairs(const QString &uf)
+std::vector<SelectAndGroup> selectAndGroupPairs(const QString &uf)
 {
-    std::vector<std::pair<QString, PCASPVariant>> pairs;
+    std::vector<SelectAndGroup> pairs;
     QSet<QString> seen;
-    for (int tipo = -1; tipo <= 40; ++tipo)
+    for (int tipo = -1; tipo <= 100; ++tipo)
         for (int year = 2012; year <= 2026; ++year) {
             const QString y = QString::number(year);
             const PCASPVariant s = RetornaCamposContaCorrente(uf, y, tipo, QStringLiteral("S"));
@@ -334,31 +330,53 @@ std::vector<std::pair<QString, PCASPVariant>> selectAndGroupPairs(const QString 
             const QString key = *s.text() + QLatin1Char('|') + g.toText();
             if (!seen.contains(key)) {
                 seen.insert(key);
-                pairs.emplace_back(*s.text(), g);
+                pairs.push_back({tipo, *s.text(), g});
             }
         }
     return pairs;
 }
 
-const char *const kVariants[] = {"QZ", "SP", "PR", "SC"};
+const char *const kVariants[] = {"QZ", "SP", "PR", "SC", "AC", "AM", "BA", "MT", "MG", "MS", "PA", "PB", "PE", "RO", "RR", "SE"};
+// Variants whose tables give no grouping text at all.
+const QStringList kWithoutGrouping = {"SP", "BA", "MT", "PA"};
 
 TEST(ContaCorrenteProperty, GroupingItemsAreTheSelectItemsWithoutAliases)
 {
     for (const char *uf : kVariants) {
         int grouped = 0;
-        for (const auto &[s, g] : selectAndGroupPairs(QString::fromLatin1(uf))) {
+        for (const auto &[tipo, s, g] : selectAndGroupPairs(QString::fromLatin1(uf))) {
             if (!g.isText())
                 continue;
             ++grouped;
-            SCOPED_TRACE(testing::Message() << uf << ": " << s.toStdString());
+            SCOPED_TRACE(testing::Message() << uf << " type " << tipo << ": " << s.toStdString());
             const QStringList sItems = normalisedItems(orb::pcasp::removeSqlAliases(s));
             const QStringList gItems = normalisedItems(*g.text());
-            EXPECT_EQ(QSet<QString>(gItems.begin(), gItems.end()), QSet<QString>(sItems.begin(), sItems.end()));
+            const QSet<QString> sSet(sItems.begin(), sItems.end()), gSet(gItems.begin(), gItems.end());
+            // The creditor's name of MS is selected beside its group, not grouped.
+            if (QString::fromLatin1(uf) == QLatin1String("MS") && (tipo == 16 || tipo == 19)) {
+                EXPECT_TRUE(sSet.contains(gSet));
+                EXPECT_EQ(sSet.size(), gSet.size() + 1);
+            } else {
+                EXPECT_EQ(gSet, sSet);
+            }
             for (const QString &item : gItems)
                 EXPECT_FALSE(item.contains(QRegularExpression(QStringLiteral("\\sAS\\s+\\w+$"))));
         }
-        EXPECT_EQ(grouped > 0, QString::fromLatin1(uf) != QLatin1String("SP")) << uf;
+        EXPECT_EQ(grouped > 0, !kWithoutGrouping.contains(QString::fromLatin1(uf))) << uf;
     }
+}
+
+// The relations that a variant's pieces name beside the journal and the chart.
+QString joinsOf(const QString &uf)
+{
+    if (uf == u"PB" || uf == u"PE")
+        return QStringLiteral(" LEFT JOIN VINCODIGO ON VINCODIGO.VINGRUPO = CONDIA_ORB.VINGRUPO AND VINCODIGO.VINCODIGO = CONDIA_ORB.VINCODIGO ");
+    if (uf == u"AM")
+        return QStringLiteral(" LEFT JOIN DESFOR ON DESFOR.CODIF = CONDIA_ORB.CODIF LEFT JOIN DESFOR DF_CONTR ON 1 = 0 "
+                              "LEFT JOIN DESFOR DF_CONC ON 1 = 0 LEFT JOIN RECTAB ON RECTAB.CODRE = CONDIA_ORB.CODRE ");
+    if (uf == u"RR")
+        return QStringLiteral(" LEFT JOIN FONGRUPO ON FONGRUPO.FONGRUPO = CONDIA_ORB.FONGRUPO ");
+    return QString();
 }
 
 TEST(ContaCorrenteDatabase, SelectAndGroupRunOnTheJournal)
@@ -372,10 +390,11 @@ TEST(ContaCorrenteDatabase, SelectAndGroupRunOnTheJournal)
     for (const char *uf : kVariants) {
         const auto pairs = selectAndGroupPairs(QString::fromLatin1(uf));
         EXPECT_FALSE(pairs.empty()) << uf;
-        for (const auto &[s, g] : pairs) {
-            QString sql = QStringLiteral("SELECT ") + s
-                + QStringLiteral(" FROM CONDIA_ORB INNER JOIN CONPLA_ORB ON CONPLA_ORB.BALCO = CONDIA_ORB.BALCO ");
-            if (g.isText())
+        for (const auto &[tipo, s, g] : pairs) {
+            QString sql = QStringLiteral("SELECT ") + (s.trimmed().isEmpty() ? QStringLiteral("1") : s)
+                + QStringLiteral(" FROM CONDIA_ORB INNER JOIN CONPLA_ORB ON CONPLA_ORB.BALCO = CONDIA_ORB.BALCO ")
+                + joinsOf(QString::fromLatin1(uf));
+            if (g.isText() && !g.text()->trimmed().isEmpty())
                 sql += QStringLiteral(" GROUP BY ") + *g.text();
             SCOPED_TRACE(sql.toStdString());
             try {
@@ -385,6 +404,37 @@ TEST(ContaCorrenteDatabase, SelectAndGroupRunOnTheJournal)
             }
         }
     }
+}
+
+TEST(ContaCorrenteDatabase, KeyFieldsAreColumnsOfTheJournal)
+{
+    orb::test::TestDatabase db(QStringLiteral("nuve"));
+    QSet<QString> columns;
+    for (const auto &row : db.conn()
+                               .query(QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS "
+                                                     "WHERE RDB$RELATION_NAME = 'CONDIA_ORB'"))
+                               .rows)
+        columns.insert(row[0].toString());
+    ASSERT_TRUE(columns.contains(QStringLiteral("BALCO")));
+    for (const char *uf : kVariants)
+        for (int tipo = -1; tipo <= 100; ++tipo)
+            for (int year = 2012; year <= 2026; ++year)
+                for (const char *kind : {"A", "A2", "AP"}) {
+                    const PCASPVariant a = RetornaCamposContaCorrente(QString::fromLatin1(uf), QString::number(year), tipo,
+                                                                      QString::fromLatin1(kind));
+                    if (!a.isArray())
+                        continue;
+                    for (const QString &name : *a.array()) {
+                        // PA's second creditor type keeps two places empty; PB keys on
+                        // the court's application code of the joined code table.
+                        if (name.isEmpty() && QString::fromLatin1(uf) == QLatin1String("PA") && tipo == 7)
+                            continue;
+                        if (name == QLatin1String("VINCODIGO_ORB") && QString::fromLatin1(uf) == QLatin1String("PB"))
+                            continue;
+                        EXPECT_TRUE(columns.contains(name.toUpper()))
+                            << uf << " type " << tipo << " year " << year << " kind " << kind << ": '" << name.toStdString() << "'";
+                    }
+                }
 }
 
 } // namespace

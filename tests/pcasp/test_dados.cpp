@@ -231,4 +231,43 @@ TEST_F(ModuloPCASP, DetailedLevelOnlyForMT)
     EXPECT_EQ(dm->SQLCDSCONPLA_ORBSQL(), u"SELECT * FROM CONPLA_ORB ");
 }
 
+TEST_F(ModuloPCASP, TheTwoDatasetTriplesOpenWithTheClientFilter)
+{
+    nuve().execute(QStringLiteral("DELETE FROM TABCATEC"));
+    nuve().execute(QStringLiteral("DELETE FROM CONPLA_ORB"));
+    nuve().execute(QStringLiteral("INSERT INTO TABCATEC (PK_TABCATEC, CATEC, NOME, TIPO_CAT, VALIDO, EXCLUIDO) VALUES (1, '3.3.90.30', 'Material', 'A', 'S', NULL)"));
+    nuve().execute(QStringLiteral("INSERT INTO TABCATEC (PK_TABCATEC, CATEC, NOME, TIPO_CAT, VALIDO, EXCLUIDO) VALUES (2, '3.3.90.39', 'Serviços', 'A', 'S', 'S')"));
+    nuve().execute(QStringLiteral("INSERT INTO TABCATEC (PK_TABCATEC, CATEC, NOME, TIPO_CAT, VALIDO) VALUES (3, '3.3.90.36', 'Pessoa física', 'A', 'N')"));
+    for (int i = 1; i <= 60; ++i)
+        nuve().execute(QStringLiteral("INSERT INTO CONPLA_ORB (PK_CONPLA_ORB, BALCO, TITCO) VALUES (:P, :B, 'Conta')"),
+                       {{QStringLiteral("P"), i}, {QStringLiteral("B"), QStringLiteral("1111101%1").arg(i, 2, 10, QLatin1Char('0'))}});
+    cadastro("QZ", "2025");
+
+    dm->CdsValidaCatec.open();
+    EXPECT_EQ(dm->CdsValidaCatec.recordCount(), 1);
+    EXPECT_EQ(dm->CdsValidaCatec.fieldByName(QStringLiteral("NOME")).asString(), u"Material");
+    EXPECT_TRUE(dm->CdsValidaCatec.fieldByName(QStringLiteral("NOME")).required());
+    EXPECT_EQ(dm->QrValidaCatec.sql().toStdString(), dm->QrValidaCatecSQL().toStdString());
+
+    dm->CDSCONPLA_ORB.open();
+    EXPECT_EQ(dm->CDSCONPLA_ORB.recordCount(), 50); // fetched 50 at a time
+    EXPECT_TRUE(dm->CDSCONPLA_ORB.fieldByName(QStringLiteral("BALCO")).required());
+    EXPECT_EQ(dm->SQLCDSCONPLA_ORB.sql(), dm->SQLCDSCONPLA_ORBSQL());
+
+    // A refused change shows the database's message; a failed delete is cancelled.
+    QStringList mostrados;
+    dm->MostraErroBanco = [&](const QString &t) { mostrados << t; };
+    orb::ds::DataSetError erro(QStringLiteral("violation of FOREIGN KEY constraint"));
+    orb::ds::ReconcileAction acao = orb::ds::ReconcileAction::Skip;
+    dm->CdsValidaCatecReconcileError(erro, orb::ds::UpdateKind::Delete, acao);
+    EXPECT_EQ(acao, orb::ds::ReconcileAction::Cancel);
+    dm->CDSCONPLA_ORBReconcileError(erro, orb::ds::UpdateKind::Modify, acao);
+    EXPECT_EQ(acao, orb::ds::ReconcileAction::Correct);
+    EXPECT_EQ(mostrados, QStringList(2, erro.message()));
+    dm->CDSCONPLA_ORB.close();
+    dm->CdsValidaCatec.close();
+    nuve().execute(QStringLiteral("DELETE FROM CONPLA_ORB"));
+    nuve().execute(QStringLiteral("DELETE FROM TABCATEC"));
+}
+
 } // namespace
