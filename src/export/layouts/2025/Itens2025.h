@@ -12,4 +12,8 @@ const EscritorItem *Genericos(int tipo);  // (0), (21), (1), (2), (3)
 const EscritorItem *Orcamentarios(int tipo); // (4) to (10)
 const EscritorItem *Execucao(int tipo);   // (11) to (20)
 
+// "gen:ioc" of the funding source: the row's use identifier unless it is
+// empty or "0" ("1").
+QString ioc(const ItemContexto &c);
+
 } // namespace orb::exporta::itens2025

@@ -15,16 +15,15 @@ const EscritorItem *Escritor(int tipo)
     return Execucao(tipo);
 }
 
-namespace {
-
-QString s(const char *utf8) { return QString::fromUtf8(utf8); }
-
-// "gen:ioc": the use identifier unless it is empty or "0".
 QString ioc(const ItemContexto &c)
 {
     const QString u = c.texto(QStringLiteral("FONINDUSO"));
     return u.isEmpty() || u == QLatin1String("0") ? QStringLiteral("1") : u;
 }
+
+namespace {
+
+QString s(const char *utf8) { return QString::fromUtf8(utf8); }
 
 void generica(ItemContexto &c)
 {

@@ -1,8 +1,243 @@
 #include "export/layouts/2025/Itens2025.h"
 
+#include "export/Formatacao.h"
+#include "export/layouts/common/ModuloAnual.h"
+
 namespace orb::exporta::itens2025 {
 
+namespace {
+
+QString s(const char *utf8) { return QString::fromUtf8(utf8); }
+
+// "cc:fonteRecurso" with the row's use identifier and group and the type's
+// source complement.
+void fonteRecurso(ItemContexto &c, const QString &complemento)
+{
+    c.abre(QStringLiteral("cc:fonteRecurso"));
+    c.elemento(QStringLiteral("gen:ioc"), ioc(c));
+    c.elemento(QStringLiteral("gen:tipoFontRecurso"), FormataCodigo(c.texto(QStringLiteral("FONGRUPO")), 3));
+    c.elemento(QStringLiteral("gen:tipoCompFontRecurso"), complemento);
+    c.fecha(QStringLiteral("cc:fonteRecurso"));
+}
+
+// --- Revenue: (4), (5), (6) -------------------------------------------------------
+
+struct Receita {
+    int secao;
+    const char *titulo;
+};
+const Receita kIdentificador{4, "IDENTIFICADOR DE RECEITAS"};
+const Receita kArrecadar{5, "RECEITA A ARRECADAR"};
+const Receita kPrevisao{6, "PREVISÃO/ARRECADAÇÃO DA RECEITA ORÇAMENTÁRIA"};
+
+// The court's revenue code of the row; a relationship without one is reported
+// by revenue code.
+QString codigoReceita(ItemContexto &c, const Receita &r)
+{
+    const QString codre = c.texto(QStringLiteral("CODRE"));
+    const QString codigo = c.modulo.DEVOLVE_RECEITA(codre).left(8);
+    if (codigo.trimmed().isEmpty())
+        c.erro(r.secao, s(r.titulo), codre, s("RELACIONAMENTO DA TABELA VÁZIO OU INCONSISTENTE, Nº VIDUDE = ") + c.sequencia,
+               QStringLiteral("INFORME NO MENU LATERAL RELACIONAMENTO DAS TABELAS"));
+    return codigo;
+}
+
+void receita(ItemContexto &c, const Receita &r)
+{
+    const QString titulo = s(r.titulo);
+    c.trace();
+    const QString codigo = codigoReceita(c, r);
+    const bool identificador = r.secao == kIdentificador.secao;
+    if (!identificador)
+        c.verificaGrupoFonte(r.secao, titulo);
+    c.abreItem();
+    c.elemento(QStringLiteral("cc:codigoReceOrcamentaria"), codigo);
+    if (identificador) {
+        c.atributoSupeFinanceiro(r.secao, titulo);
+        c.verificaGrupoFonte(r.secao, titulo);
+    }
+    const QString fonro = c.texto(QStringLiteral("FONRO"));
+    QString comp;
+    if (identificador)
+        comp = fonro.isEmpty() ? QStringLiteral("9999") : ZerosEsquerdaFixo(fonro, 4);
+    else if (r.secao == kArrecadar.secao)
+        comp = fonro.isEmpty() || fonro == QLatin1String("9999") ? QStringLiteral("0000") : ZerosEsquerdaFixo(fonro, 4);
+    else
+        comp = ZerosEsquerdaFixo(fonro, 4);
+    fonteRecurso(c, comp);
+    c.contaContabil();
+    c.fechaItem();
+}
+
+// --- Appropriations: (7), (8) ---------------------------------------------------
+
+const char *const kSolucaoClassificacao =
+    "CONTATE O SUPORTE PARA CORRIGIR ESSE PROBLEMA, E GERE NOVAMENTE O VEDEZE/RURUV";
+
+// Elements 8 and 9 of the dotted classification ("3.3.90.30": "30").
+QString elementoDespesa(const ItemContexto &c) { return c.texto(QStringLiteral("CDCATEC")).mid(7, 2); }
+
+// A code read as an integer. One that is not a number is reported and read
+// as 0, so the export goes on.
+qint64 inteiro(ItemContexto &c, int secao, const QString &titulo, const QString &texto, const QString &chave,
+               const QString &erro)
+{
+    bool ok = false;
+    const qint64 n = texto.trimmed().toLongLong(&ok);
+    if (ok)
+        return n;
+    c.erro(secao, titulo, chave, erro, s(kSolucaoClassificacao));
+    return 0;
+}
+
+void classificacao(ItemContexto &c, int secao, const QString &titulo)
+{
+    const QString cdcatec = c.texto(QStringLiteral("CDCATEC"));
+    const QString funcao = c.texto(QStringLiteral("CDFUNCAO"));
+    c.elemento(QStringLiteral("cc:codigoUnidOrcamentaria"), FormataCodigo(c.texto(QStringLiteral("CODLO")), 6));
+    c.elemento(QStringLiteral("cc:codigoFuncao"),
+               QString::number(inteiro(c, secao, titulo, funcao, funcao,
+                                       s("CÓDIGO DA FUNÇÃO INVÁLIDO (\"") + funcao + s("\"), Nº VIDUDE = ")
+                                           + c.sequencia)));
+    c.elemento(QStringLiteral("cc:codigoSubFuncao"), c.texto(QStringLiteral("CDSUBFUNCAO")));
+    c.elemento(QStringLiteral("cc:codigoPrograma"), c.texto(QStringLiteral("CDPROGRAMA")));
+    c.elemento(QStringLiteral("cc:codigoAcao"), c.texto(QStringLiteral("CDPROJATIV")));
+    c.elemento(QStringLiteral("cc:codigoCateEconomica"), cdcatec.left(1));
+    c.elemento(QStringLiteral("cc:codigoNatuDespesa"), cdcatec.mid(2, 1));
+    c.elemento(QStringLiteral("cc:codigoModaAplicacao"), cdcatec.mid(4, 2));
+    const qint64 elemento = inteiro(c, secao, titulo, elementoDespesa(c), cdcatec,
+                                    s("CATEGORIA ECONOMICA INVÁLIDA, O ELEMENTO NÃO É NUMÉRICO, Nº VIDUDE = ")
+                                        + c.sequencia);
+    c.elemento(QStringLiteral("cc:codigoElemDespesa"), FormataCodigo(QString::number(elemento), 2));
+}
+
+const QString &tituloDotacao()
+{
+    static const QString t = s("DOTAÇÃO ORÇAMENTÁRIA");
+    return t;
+}
+
+// Also for rows of no value: the element "00" is reported whatever the amount.
+void elementoZerado(ItemContexto &c)
+{
+    if (elementoDespesa(c).trimmed() == QLatin1String("00"))
+        c.erro(7, tituloDotacao(), c.texto(QStringLiteral("CDCATEC")),
+               s("CATEGORIA ECONOMICA INVÁLIDA, O ELEMENTO NÃO PODE SER \"00\""), s(kSolucaoClassificacao));
+}
+
+// The source complement, "0000" on the accounts that carry none.
+QString complementoDotacao(const ItemContexto &c, std::initializer_list<const char *> semComplemento)
+{
+    const QString balco = c.balco();
+    for (const char *b : semComplemento)
+        if (balco == QLatin1String(b))
+            return QStringLiteral("0000");
+    return ZerosEsquerdaFixo(c.texto(QStringLiteral("FONRO")), 4);
+}
+
+void dotacao(ItemContexto &c)
+{
+    c.trace();
+    c.abreItem();
+    classificacao(c, 7, tituloDotacao());
+    c.verificaGrupoFonte(7, tituloDotacao());
+    fonteRecurso(c, complementoDotacao(c, {"522110000", "622110000", "622120000"}));
+    c.contaContabil();
+    c.fechaItem();
+}
+
+void alteracao(ItemContexto &c)
+{
+    const QString titulo = s("ALTERAÇÃO DA DOTAÇÃO ORÇAMENTÁRIA");
+    c.trace();
+    c.abreItem();
+    // The decree's number without its year; a number written without a year
+    // is the number itself. The year sent is always the export's.
+    const QString ato = c.texto(QStringLiteral("NUMEROATO"));
+    c.abre(QStringLiteral("cc:numeroDecreto"));
+    c.elemento(QStringLiteral("gen:numero"), FormataCodigo(ato.section(u'/', 0, 0), 6));
+    c.elemento(QStringLiteral("gen:ano"), c.modulo.Contexto().exercicio);
+    c.fecha(QStringLiteral("cc:numeroDecreto"));
+    classificacao(c, 8, titulo);
+    c.verificaGrupoFonte(8, titulo);
+    fonteRecurso(c, complementoDotacao(c, {"522190400"}));
+    c.elemento(QStringLiteral("cc:tipoAlteOrcamentaria"), c.texto(QStringLiteral("DECRETO_TIPOALT")));
+    c.contaContabil();
+    c.fechaItem();
+}
+
+// --- Commitments: (9), (10) ------------------------------------------------------
+
+// A commitment number in the court's numbering, seven digits.
+QString numeroEmpenho(const ItemContexto &c, const QString &coluna)
+{
+    return FormataCodigo(TdmGeralAnual::DEVOLVE_NEMPG(c.texto(coluna), c.modulo.Geral().TipoNEMPG), 7);
+}
+
+void emissao(ItemContexto &c)
+{
+    const QString numero = numeroEmpenho(c, QStringLiteral("NDOC"));
+    c.trace(numero);
+    c.abreItem();
+    c.elemento(QStringLiteral("cc:codigoUnidOrcamentaria"), FormataCodigo(c.texto(QStringLiteral("CODLO")), 6));
+    c.elemento(QStringLiteral("cc:numeroEmpenho"), numero);
+    c.contaContabil();
+    c.fechaItem();
+}
+
+void anulacao(ItemContexto &c)
+{
+    const QString numero = numeroEmpenho(c, QStringLiteral("NDOC"));
+    const QString unidade = FormataCodigo(c.texto(QStringLiteral("CODLO")), 6);
+    c.trace(numero);
+    c.abreItem();
+    c.elemento(QStringLiteral("cc:codigoUnidOrcaEmpeAnulacao"), unidade);
+    c.elemento(QStringLiteral("cc:numeroEmpAnulacao"), numero);
+    c.elemento(QStringLiteral("cc:dataEmisAnulacao"), FormataDataXML(c.linha.valor(QStringLiteral("DATA_XML")).toDate()));
+    const QString tipo = c.texto(QStringLiteral("TIPO_MOV"));
+    if (tipo.trimmed().isEmpty()) {
+        const QString ndoc = c.texto(QStringLiteral("NDOC"));
+        c.erro(11, s("ANULAÇÃO DE EMPENHO"), ndoc, s("NÃO FOI PREENCHIDO O TIPO DE ANULAÇÃO, Nº EMPENHO = ") + ndoc,
+               s("VERIFICAR EMPENHO NO MÓDULO DAZARU"));
+    }
+    c.elemento(QStringLiteral("cc:tipoAnulEmpenho"), tipo);
+    c.elemento(QStringLiteral("cc:codigoUnidOrcaEmpeAnulado"), unidade);
+    c.elemento(QStringLiteral("cc:numeroEmpeAnulado"), numeroEmpenho(c, QStringLiteral("NDOCA")));
+    c.contaContabil();
+    c.fechaItem();
+}
+
+} // namespace
+
 // Revenue, appropriation and commitment items: (4) to (10).
-const EscritorItem *Orcamentarios(int /*tipo*/) { return nullptr; }
+const EscritorItem *Orcamentarios(int tipo)
+{
+    static const EscritorItem eIdentificador{
+        "IdentificadorReceitas", "cc:IdentificadorReceitas", QStringLiteral("4. IDENTIFICADOR DE RECEITAS "), -1, {}, {},
+        false, {}, {}, [](ItemContexto &c) { receita(c, kIdentificador); }};
+    static const EscritorItem eArrecadar{"ReceitaArrecadar", "cc:ReceitaArrecadar", QStringLiteral("5. RECEITA A ARRECADAR "),
+                                         -1, {}, {}, false, {}, {}, [](ItemContexto &c) { receita(c, kArrecadar); }};
+    static const EscritorItem ePrevisao{"PrevisaoReceitaOrcamentaria", "cc:PrevisaoReceitaOrcamentaria",
+                                        s("6. PREVISÃO/ARRECADAÇÃO DA RECEITA ORÇAMENTÁRIA "), -1, {}, {}, false, {}, {},
+                                        [](ItemContexto &c) { receita(c, kPrevisao); }};
+    static const EscritorItem eDotacao{"DotacaoOrcamentaria", "cc:DotacaoOrcamentaria", s("7. DOTAÇÃO ORÇAMENTÁRIA "), -1,
+                                       {}, {}, false, {}, elementoZerado, dotacao};
+    static const EscritorItem eAlteracao{"AltDotacaoOrcamentaria", "cc:AltDotacaoOrcamentaria",
+                                         s("8. ALTERAÇÃO DA DOTAÇÃO ORÇAMENTÁRIA "), -1, {}, {}, false, {}, {}, alteracao};
+    static const EscritorItem eEmissao{"EmissaoEmpenho", "cc:EmissaoEmpenho", s("9. EMISSÃO DE EMPENHO "), -1, {}, {},
+                                       false, {}, {}, emissao};
+    static const EscritorItem eAnulacao{"AnulacaoEmpenho", "cc:AnulacaoEmpenho", s("10. ANULAÇÃO DE EMPENHO "), -1, {}, {},
+                                        false, {}, {}, anulacao};
+    switch (tipo) {
+    case 4: return &eIdentificador;
+    case 5: return &eArrecadar;
+    case 6: return &ePrevisao;
+    case 7: return &eDotacao;
+    case 8: return &eAlteracao;
+    case 9: return &eEmissao;
+    case 10: return &eAnulacao;
+    default: return nullptr;
+    }
+}
 
 } // namespace orb::exporta::itens2025
