@@ -147,8 +147,11 @@ IKelXmlSaxBuilder &TKelXmlSaxBuilder::xmlHeader(const QString &encoding)
     if (encoding.compare(u"UTF-8", Qt::CaseInsensitive) != 0
         && encoding.compare(u"UTF8", Qt::CaseInsensitive) != 0)
         throw XmlSaxBuilderError("Codificação não suportada: " + encoding.toStdString());
+    // The declaration is well-formed only as the very first thing (after the
+    // byte order mark): once any text is written it is refused.
+    if (m_len > 0 || m_fileBytes > kBomSize)
+        throw XmlSaxBuilderError("A declaração XML só pode ser escrita no início do documento, antes de qualquer conteúdo.");
     FEncoding = QStringLiteral("UTF-8");
-    closePendingTag();
     appendRaw(kDeclaration, sizeof kDeclaration - 1);
     return *this;
 }

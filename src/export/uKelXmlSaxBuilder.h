@@ -56,7 +56,8 @@ public:
     TKelXmlSaxBuilder(const TKelXmlSaxBuilder &) = delete;
     TKelXmlSaxBuilder &operator=(const TKelXmlSaxBuilder &) = delete;
 
-    // Only UTF-8 is written; another encoding is refused.
+    // Only UTF-8 is written; another encoding is refused, and so is a
+    // declaration after any content (a second one included).
     IKelXmlSaxBuilder &xmlHeader(const QString &encoding) override;
     IKelXmlSaxBuilder &indentOn() override;
     IKelXmlSaxBuilder &tagComment(QStringView text) override;

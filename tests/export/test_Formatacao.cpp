@@ -86,11 +86,20 @@ TEST(Formatacao, AmountsAreExactAndIgnoreTheLocale)
         {"valor decimal half away", FormataValor(2, Decimal(-12345, 3)), s("-12,35")},
         {"valor double half away", FormataValor(2, 0.005), s("0,01")},
         {"valor no decimals", FormataValor(0, 2.5), s("3")},
+        // Rounded once: just below a half stays below, and large values do not overflow.
+        {"valor just below half", FormataValor(2, 0.1249996), s("0,12")},
+        {"valor half", FormataValor(2, 0.125), s("0,13")},
+        {"valor no decimals below half", FormataValor(0, 0.4999996), s("0")},
+        {"valor many nines", FormataValor(2, 1.0049999999), s("1,00")},
+        {"valor 1e14", FormataValor(2, 1e14), s("100000000000000,00")},
+        {"valor -1e15", FormataValor(2, -1e15), s("-1000000000000000,00")},
         {"valor big decimal", FormataValor(2, Decimal(123456789012345678, 2)), s("1234567890123456,78")},
         {"valor zero", FormataValorZeros(FormataValor(2, Decimal()), 16), s("0000000000000.00")},
     });
     EXPECT_EQ(Arredonda(2, Decimal(-1005, 3)), Decimal(-101, 2));
     EXPECT_DOUBLE_EQ(Arredonda(2, 2.675), 2.68);
+    EXPECT_DOUBLE_EQ(Arredonda(2, 2.3449999), 2.34);
+    EXPECT_DOUBLE_EQ(Arredonda(2, 2.345), 2.35);
     EXPECT_DOUBLE_EQ(Arredonda(1, -0.05), -0.1);
     QLocale::setDefault(before);
 }

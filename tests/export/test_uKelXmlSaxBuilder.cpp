@@ -233,3 +233,38 @@ TEST_F(SaxBuilder, OnlyUtf8IsWritten)
     TKelXmlSaxBuilder w(path());
     EXPECT_THROW(w.xmlHeader(QStringLiteral("ISO-8859-2")), XmlSaxBuilderError);
 }
+
+TEST_F(SaxBuilder, DeclarationOnlyBeforeAnyContent)
+{
+    const std::string msg = "A declaração XML só pode ser escrita no início do documento, antes de qualquer conteúdo.";
+    struct Case {
+        const char *what;
+        std::function<void(IKelXmlSaxBuilder &)> before;
+        QByteArray written;
+    } cases[] = {
+        {"after a comment", [](IKelXmlSaxBuilder &w) { w.tagComment(u"c"); }, "\r\n<!--c-->"},
+        {"inside an open element", [](IKelXmlSaxBuilder &w) { w.beginTag(u"a"); }, "<a>"},
+        {"after a whole element", [](IKelXmlSaxBuilder &w) { w.beginTag(u"a").endTag(u"a"); }, "<a/>"},
+        {"a second one", [](IKelXmlSaxBuilder &w) { w.xmlHeader(QStringLiteral("UTF-8")); },
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"},
+    };
+    for (const Case &c : cases) {
+        const QString file = path(c.what);
+        TKelXmlSaxBuilder w(file);
+        c.before(w);
+        try {
+            w.xmlHeader(QStringLiteral("UTF-8"));
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const XmlSaxBuilderError &e) {
+            EXPECT_EQ(e.what(), msg) << c.what;
+        }
+        // The refusal wrote nothing; the document goes on.
+        w.flushToFile();
+        EXPECT_EQ(readAll(file), kBom + c.written) << c.what;
+    }
+    // Right at the start, also after an empty flush, it is the document's first text.
+    TKelXmlSaxBuilder w(path());
+    w.flushToFile();
+    w.xmlHeader(QStringLiteral("UTF-8")).beginTag(u"r").endTag(u"r").flushToFile();
+    EXPECT_EQ(readAll(path()), kBom + "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r/>");
+}

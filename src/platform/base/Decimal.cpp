@@ -1,6 +1,9 @@
 #include "platform/base/Decimal.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string_view>
 #include <limits>
 
 namespace orb {
@@ -25,16 +28,13 @@ std::int64_t checkedMul(std::int64_t a, std::int64_t b)
     return r;
 }
 
-std::int64_t checkedAdd(std::int64_t a, std::int64_t b)
+bool fits64(__int128 v)
 {
-    std::int64_t r;
-    if (__builtin_add_overflow(a, b, &r))
-        throw DecimalError("Estouro de capacidade em valor decimal");
-    return r;
+    return v <= std::numeric_limits<std::int64_t>::max() && v >= std::numeric_limits<std::int64_t>::min();
 }
 
 // a / b rounded half away from zero (b > 0).
-std::int64_t divRound(__int128 a, __int128 b)
+__int128 divRound128(__int128 a, __int128 b)
 {
     __int128 q = a / b;
     __int128 r = a % b;
@@ -42,7 +42,13 @@ std::int64_t divRound(__int128 a, __int128 b)
         r = -r;
     if (2 * r >= b)
         q += (a < 0) ? -1 : 1;
-    if (q > std::numeric_limits<std::int64_t>::max() || q < std::numeric_limits<std::int64_t>::min())
+    return q;
+}
+
+std::int64_t divRound(__int128 a, __int128 b)
+{
+    const __int128 q = divRound128(a, b);
+    if (!fits64(q))
         throw DecimalError("Estouro de capacidade em valor decimal");
     return static_cast<std::int64_t>(q);
 }
@@ -93,13 +99,73 @@ Decimal Decimal::fromString(QStringView text)
     throw DecimalError(QStringLiteral("'%1' não é um valor numérico válido").arg(text).toStdString());
 }
 
-Decimal Decimal::fromDouble(double v, int scale)
+namespace {
+
+// The shortest decimal digits that read back as the same double: the value is
+// digits * 10^(exponent - count + 1), with count the number of digits.
+struct ShortestDigits {
+    __int128 digits = 0;
+    int count = 0;
+    int exponent = 0;
+};
+
+ShortestDigits shortestDigits(double v)
 {
     if (!std::isfinite(v))
         throw DecimalError("Valor numérico inválido");
-    // Go through the shortest decimal text of the double so that 0.1 stays 0.1.
-    const QString s = QString::number(v, 'f', std::min(kMaxScale, scale + 3));
-    return fromString(s).rescaled(scale);
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+    const std::string_view text(buf, std::size_t(res.ptr - buf)); // -d.ddde+XX
+    const std::size_t e = text.find('e');
+    ShortestDigits d;
+    for (std::size_t i = 0; i < e; ++i)
+        if (text[i] >= '0' && text[i] <= '9') {
+            d.digits = d.digits * 10 + (text[i] - '0');
+            ++d.count;
+        }
+    std::from_chars(text.data() + e + 1 + (text[e + 1] == '+'), text.data() + text.size(), d.exponent);
+    if (v < 0)
+        d.digits = -d.digits;
+    return d;
+}
+
+} // namespace
+
+Decimal Decimal::fromDouble(double v, int scale)
+{
+    if (scale < 0 || scale > kMaxScale)
+        throw DecimalError("Escala decimal inválida");
+    // Rounded once, from the shortest digits (0.1 stays 0.1, 2.675 stays
+    // 2.675): rounding a longer text first would carry 0.1249996 up to 0.125
+    // and then to 0.13.
+    const ShortestDigits d = shortestDigits(v);
+    __int128 units = d.digits;
+    int shift = d.exponent - d.count + 1 + scale;
+    if (shift >= 0) {
+        if (shift > 19)
+            throw DecimalError("Estouro de capacidade em valor decimal");
+        for (; shift > 0; --shift)
+            units *= 10;
+        if (units > std::numeric_limits<std::int64_t>::max() || units < std::numeric_limits<std::int64_t>::min())
+            throw DecimalError("Estouro de capacidade em valor decimal");
+        return Decimal(static_cast<std::int64_t>(units), scale);
+    }
+    if (shift < -d.count - 1)
+        return Decimal(0, scale); // below half a unit of the last place
+    __int128 divisor = 1;
+    for (; shift < 0; ++shift)
+        divisor *= 10;
+    return Decimal(divRound(units, divisor), scale);
+}
+
+Decimal Decimal::fromDouble(double v)
+{
+    const ShortestDigits d = shortestDigits(v);
+    const int intDigits = std::max(0, d.exponent + 1);
+    const int natural = std::max(0, d.count - 1 - d.exponent);
+    // As many decimals as the digits hold, as far as 64 bits and the
+    // precision allow.
+    return fromDouble(v, std::clamp(std::min(natural, 18 - intDigits), 0, kMaxScale));
 }
 
 Decimal Decimal::rescaled(int scale) const
@@ -165,8 +231,19 @@ QString Decimal::toString(QChar decimalSep, int decimals, QChar thousandsSep) co
 
 Decimal Decimal::operator+(const Decimal &o) const
 {
-    const int s = std::max(m_scale, o.m_scale);
-    return Decimal(checkedAdd(rescaled(s).m_units, o.rescaled(s).m_units), s);
+    int s = std::max(m_scale, o.m_scale);
+    __int128 v = static_cast<__int128>(m_units) * pow10(s - m_scale)
+        + static_cast<__int128>(o.m_units) * pow10(s - o.m_scale);
+    // A long tail of decimals (a double's digits) gives way, down to the
+    // other operand's scale, before the sum overflows; nothing else is cut.
+    const int floor = std::min(m_scale, o.m_scale);
+    while (s > floor && !fits64(v)) {
+        v = divRound128(v, 10);
+        --s;
+    }
+    if (!fits64(v))
+        throw DecimalError("Estouro de capacidade em valor decimal");
+    return Decimal(static_cast<std::int64_t>(v), s);
 }
 
 Decimal Decimal::operator-(const Decimal &o) const
@@ -181,10 +258,10 @@ Decimal Decimal::operator*(const Decimal &o) const
     __int128 v = p;
     // Keep the result inside 64 bits by giving up decimals beyond 18.
     while (s > kMaxScale) {
-        v = divRound(v, 10);
+        v = divRound128(v, 10);
         --s;
     }
-    if (v > std::numeric_limits<std::int64_t>::max() || v < std::numeric_limits<std::int64_t>::min())
+    if (!fits64(v))
         throw DecimalError("Estouro de capacidade em valor decimal");
     return Decimal(static_cast<std::int64_t>(v), s);
 }

@@ -25,8 +25,12 @@ public:
     static std::optional<Decimal> parse(QStringView text);
     // Same, but raises DecimalError on a text that is not a number.
     static Decimal fromString(QStringView text);
-    // Nearest decimal with the given scale, rounding half away from zero.
+    // The double's shortest decimal digits (the text that reads back as the
+    // same double) rounded once to the scale, half away from zero; raises
+    // DecimalError when it does not fit.
     static Decimal fromDouble(double v, int scale);
+    // Those digits as they are, with as many decimals as they need (up to 18).
+    static Decimal fromDouble(double v);
 
     std::int64_t units() const { return m_units; }
     int scale() const { return m_scale; }

@@ -19,6 +19,29 @@ QString quoteForError(const QString &s)
 
 } // namespace
 
+QDateTime wallClock(const QDate &d, const QTime &t)
+{
+    if (!d.isValid() || !t.isValid())
+        return QDateTime();
+    return QDateTime(d, t, Qt::UTC);
+}
+
+QDateTime wallClock(const QDateTime &dt)
+{
+    // date() and time() still hold the fields of a local time that fell in a
+    // daylight-saving gap, though the value itself is invalid.
+    if (dt.timeSpec() == Qt::UTC)
+        return dt;
+    return wallClock(dt.date(), dt.time());
+}
+
+Value::Value(const QDateTime &v)
+{
+    const QDateTime w = wallClock(v);
+    if (w.isValid())
+        m_v = w;
+}
+
 namespace br {
 
 QString formatDate(const QDate &d)
@@ -139,7 +162,7 @@ Decimal Value::toDecimal() const
     case Type::Null: return Decimal();
     case Type::Bool: return Decimal::fromInt(std::get<bool>(m_v) ? 1 : 0);
     case Type::Int: return Decimal::fromInt(std::get<std::int64_t>(m_v));
-    case Type::Double: return Decimal::fromDouble(std::get<double>(m_v), 4);
+    case Type::Double: return Decimal::fromDouble(std::get<double>(m_v));
     case Type::Decimal: return std::get<Decimal>(m_v);
     case Type::Text: {
         auto d = Decimal::parse(std::get<QString>(m_v));
@@ -220,14 +243,14 @@ QDateTime Value::toDateTime() const
 {
     switch (type()) {
     case Type::Null: return QDateTime();
-    case Type::Date: return QDateTime(std::get<QDate>(m_v), QTime(0, 0));
+    case Type::Date: return wallClock(std::get<QDate>(m_v));
     case Type::DateTime: return std::get<QDateTime>(m_v);
     case Type::Text: {
         const QString s = std::get<QString>(m_v).trimmed();
         const int sp = s.indexOf(u' ');
         const QDate d = Value(sp < 0 ? s : s.left(sp)).toDate();
         const QTime t = sp < 0 ? QTime(0, 0) : Value(s.mid(sp + 1)).toTime();
-        return QDateTime(d, t);
+        return wallClock(d, t);
     }
     default: fail(QStringLiteral("Valor não é uma data e hora"));
     }

@@ -34,7 +34,9 @@ public:
     Value(const QByteArray &v) : m_v(v) {}
     Value(const QDate &v) { if (v.isValid()) m_v = v; }
     Value(const QTime &v) { if (v.isValid()) m_v = v; }
-    Value(const QDateTime &v) { if (v.isValid()) m_v = v; }
+    // Kept as a wall-clock value: the same date and time fields, whatever
+    // zone the argument names (see wallClock).
+    Value(const QDateTime &v);
 
     Type type() const { return static_cast<Type>(m_v.index()); }
     bool isNull() const { return m_v.index() == 0; }
@@ -66,6 +68,14 @@ private:
                  QDate, QTime, QDateTime>
         m_v;
 };
+
+// Dates and date-times of the accounting data are wall-clock values with no
+// zone. They travel as Qt's UTC date-times, which no daylight-saving rule of
+// the machine moves or drops (a local midnight on the day Brazil's clocks
+// jumped forward does not exist and would be lost).
+QDateTime wallClock(const QDate &d, const QTime &t = QTime(0, 0));
+// The same date and time fields as a wall-clock value; invalid when they are.
+QDateTime wallClock(const QDateTime &dt);
 
 // Brazilian text forms used across the program.
 namespace br {

@@ -2,6 +2,7 @@
 
 #include "platform/dataset/DataSetError.h"
 
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <algorithm>
 #include <charconv>
@@ -183,10 +184,18 @@ Value parseValue(const FieldDef &d, const QString &s)
         if (t.contains(u'e', Qt::CaseInsensitive)) {
             bool ok = false;
             const double v = t.toDouble(&ok);
-            return ok ? Value(Decimal::fromDouble(v, d.type == FieldType::Currency ? 4 : d.size)) : bad();
+            if (!ok)
+                return bad();
+            const Value value(v);
+            checkRange(d.type, d.size, value, d.name);
+            return Value(Decimal::fromDouble(v, d.type == FieldType::Currency ? 4 : d.size));
         }
         auto x = Decimal::parse(t);
-        return x ? Value(*x) : bad();
+        if (!x)
+            return bad();
+        const Value value(*x);
+        checkRange(d.type, d.size, value, d.name);
+        return value;
     }
     case FieldType::Date: {
         const QDate v = parseDate(s.trimmed());
@@ -209,14 +218,24 @@ Value parseValue(const FieldDef &d, const QString &s)
             if (!time.isValid())
                 return bad();
         }
-        return Value(QDateTime(date, time));
+        return Value(wallClock(date, time));
     }
     case FieldType::Blob: return Value(QByteArray::fromBase64(s.toLatin1()));
     default:
         if (isIntegerType(d.type)) {
+            const QString t = s.trimmed();
             bool ok = false;
-            const qlonglong v = s.trimmed().toLongLong(&ok);
-            return ok ? Value(static_cast<std::int64_t>(v)) : bad();
+            const qlonglong v = t.toLongLong(&ok);
+            if (!ok) {
+                // Digits beyond 64 bits are out of range, not malformed.
+                static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
+                if (digits.match(t).hasMatch())
+                    checkRange(d.type, 0, Value(t.toDouble()), d.name);
+                return bad();
+            }
+            const Value value(static_cast<std::int64_t>(v));
+            checkRange(d.type, 0, value, d.name);
+            return value;
         }
         return Value(s);
     }

@@ -45,23 +45,6 @@ int typeClass(FieldType t)
     }
 }
 
-struct IntRange {
-    std::int64_t min, max;
-};
-
-bool typeRange(FieldType t, IntRange &r)
-{
-    switch (t) {
-    case FieldType::ShortInt: r = {-128, 127}; return true;
-    case FieldType::SmallInt: r = {-32768, 32767}; return true;
-    case FieldType::Integer: case FieldType::AutoInc: r = {-2147483648LL, 2147483647LL}; return true;
-    case FieldType::Byte: r = {0, 255}; return true;
-    case FieldType::Word: r = {0, 65535}; return true;
-    case FieldType::LongWord: r = {0, 4294967295LL}; return true;
-    default: return false;
-    }
-}
-
 // "#,0.00" style patterns with Brazilian separators; "0" digits are
 // required, "#" optional; a ";" part for negatives is taken from the first.
 QString formatNumber(const Value &v, const QString &pattern)
@@ -696,18 +679,11 @@ void DataSet::writeField(Field &f, const Value &v)
     if (f.m_kind != FieldKind::Data || f.m_readOnly)
         throw DataSetError(msg::readOnlyField(f.displayName()));
     if (!v.isNull() && isNumericType(f.m_type)) {
-        IntRange r;
         const bool hasMin = !f.m_min.isNull(), hasMax = !f.m_max.isNull();
-        if (hasMin || hasMax) {
-            if ((hasMin && Value::compare(v, f.m_min) < 0) || (hasMax && Value::compare(v, f.m_max) > 0))
-                throw DataSetError(msg::outOfRange(v.toString(), f.displayName(), f.m_min.toString(),
-                                                   f.m_max.toString()));
-        } else if (typeRange(f.m_type, r)) {
-            const Decimal d = v.toDecimal();
-            if (d < Decimal::fromInt(r.min) || d > Decimal::fromInt(r.max))
-                throw DataSetError(msg::outOfRange(v.toString(), f.displayName(), QString::number(r.min),
-                                                   QString::number(r.max)));
-        }
+        if ((hasMin && Value::compare(v, f.m_min) < 0) || (hasMax && Value::compare(v, f.m_max) > 0))
+            throw DataSetError(msg::outOfRange(v.toString(), f.displayName(), f.m_min.toString(),
+                                               f.m_max.toString()));
+        checkRange(f.m_type, f.m_size, v, f.displayName());
     }
     if (f.onValidate) {
         // The handler sees the new value; a refusal puts the old one back.

@@ -13,7 +13,13 @@ QVariant toVariant(const Value &v)
     case Value::Type::Double: return v.toDouble();
     case Value::Type::Date: return v.toDate();
     case Value::Type::Time: return v.toTime();
-    case Value::Type::DateTime: return v.toDateTime();
+    case Value::Type::DateTime: {
+        // Views and editors work in local time: hand them the same fields, and
+        // the wall-clock value itself where those fields do not exist locally.
+        const QDateTime w = v.toDateTime();
+        const QDateTime local(w.date(), w.time());
+        return local.isValid() ? local : w;
+    }
     case Value::Type::Bytes: return v.toBytes();
     default: return v.toString();
     }

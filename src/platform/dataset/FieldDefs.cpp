@@ -1,5 +1,9 @@
 #include "platform/dataset/FieldDefs.h"
 
+#include "platform/dataset/DataSetError.h"
+
+#include <limits>
+
 namespace orb::ds {
 
 QString fieldTypeName(FieldType t)
@@ -96,6 +100,56 @@ FieldDef &FieldDefs::add(const QString &name, FieldType type, int size, bool req
     }
     m_defs.push_back(d);
     return m_defs.back();
+}
+
+namespace {
+
+bool integerRange(FieldType t, std::int64_t &min, std::int64_t &max)
+{
+    switch (t) {
+    case FieldType::ShortInt: min = -128; max = 127; return true;
+    case FieldType::SmallInt: min = -32768; max = 32767; return true;
+    case FieldType::Integer: case FieldType::AutoInc: min = -2147483648LL; max = 2147483647LL; return true;
+    case FieldType::LargeInt:
+        min = std::numeric_limits<std::int64_t>::min();
+        max = std::numeric_limits<std::int64_t>::max();
+        return true;
+    case FieldType::Byte: min = 0; max = 255; return true;
+    case FieldType::Word: min = 0; max = 65535; return true;
+    case FieldType::LongWord: min = 0; max = 4294967295LL; return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+void checkRange(FieldType type, int scale, const Value &v, const QString &fieldName)
+{
+    if (v.isNull())
+        return;
+    std::int64_t min, max;
+    if (integerRange(type, min, max)) {
+        bool fits = true;
+        try {
+            const Decimal d = v.toDecimal().rescaled(0);
+            fits = d >= Decimal::fromInt(min) && d <= Decimal::fromInt(max);
+        } catch (const DecimalError &) {
+            fits = false;
+        }
+        if (!fits)
+            throw DataSetError(msg::outOfRange(v.toString(), fieldName, QString::number(min), QString::number(max)));
+        return;
+    }
+    if (type == FieldType::Currency || type == FieldType::BCD || type == FieldType::FMTBcd) {
+        const int s = type == FieldType::Currency ? 4 : scale;
+        try {
+            (void)v.toDecimal().rescaled(s);
+        } catch (const DecimalError &) {
+            const Decimal lo(std::numeric_limits<std::int64_t>::min(), s);
+            const Decimal hi(std::numeric_limits<std::int64_t>::max(), s);
+            throw DataSetError(msg::outOfRange(v.toString(), fieldName, Value(lo).toString(), Value(hi).toString()));
+        }
+    }
 }
 
 } // namespace orb::ds

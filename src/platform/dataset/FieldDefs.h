@@ -1,6 +1,8 @@
 #pragma once
 // Field types and field definitions: what a dataset stores per column.
 
+#include "platform/base/Value.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -43,6 +45,12 @@ bool isTextType(FieldType t);     // strings and memos
 bool isIntegerType(FieldType t);
 bool isNumericType(FieldType t);  // integers, floats, decimals
 bool isBlobType(FieldType t);     // memos, blobs, nested
+
+// Raises the dataset's range error when a number does not fit the field's
+// storage: an integer outside its type's range (after rounding to a whole
+// number, as it would be stored), an exact decimal beyond 64 bits at its
+// scale. Nothing is wrapped or cut. Other types and nulls pass.
+void checkRange(FieldType type, int scale, const Value &v, const QString &fieldName);
 
 enum ProviderFlag : std::uint8_t {
     pfInUpdate = 1,

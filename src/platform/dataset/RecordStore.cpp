@@ -63,7 +63,7 @@ QDateTime stampTo(std::int64_t v)
         ms += MsPerDay;
         --jd;
     }
-    return QDateTime(QDate::fromJulianDay(jd), QTime::fromMSecsSinceStartOfDay(int(ms)));
+    return wallClock(QDate::fromJulianDay(jd), QTime::fromMSecsSinceStartOfDay(int(ms)));
 }
 
 } // namespace

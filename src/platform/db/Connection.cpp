@@ -475,7 +475,7 @@ static Value adaptText(const Value &v, unsigned describedType)
         if (!d.isValid())
             return v;
         if (describedType == SQL_TYPE_DATE || !t.trimmed().contains(u' '))
-            return describedType == SQL_TYPE_DATE ? Value(d) : Value(QDateTime(d, QTime(0, 0)));
+            return describedType == SQL_TYPE_DATE ? Value(d) : Value(wallClock(d));
         try {
             return Value(t).toDateTime();
         } catch (const ConversionError &) {
@@ -702,7 +702,7 @@ Value StatementImpl::readColumn(unsigned i)
         ISC_TIME t;
         std::memcpy(&d, p, 4);
         std::memcpy(&t, p + 4, 4);
-        return QDateTime(decodeDate(d), decodeTime(t));
+        return wallClock(decodeDate(d), decodeTime(t));
     }
     case SQL_BLOB: {
         ISC_QUAD id;

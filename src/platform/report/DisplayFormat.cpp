@@ -75,8 +75,8 @@ QString formatValue(const Value &value, QStringView mask)
     case Value::Type::Int: return formatFloat(mask, value.toInt64());
     case Value::Type::Double: return formatFloat(mask, value.toDouble());
     case Value::Type::Decimal: return formatFloat(mask, value.toDecimal());
-    case Value::Type::Date: return formatDateTime(mask, QDateTime(value.toDate(), QTime(0, 0)));
-    case Value::Type::Time: return formatDateTime(mask, QDateTime(QDate(1899, 12, 30), value.toTime()));
+    case Value::Type::Date: return formatDateTime(mask, wallClock(value.toDate()));
+    case Value::Type::Time: return formatDateTime(mask, wallClock(QDate(1899, 12, 30), value.toTime()));
     case Value::Type::DateTime: return formatDateTime(mask, value.toDateTime());
     default: return value.toString();
     }

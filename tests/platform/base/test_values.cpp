@@ -1,6 +1,9 @@
 #include "platform/base/Value.h"
 
+#include "ScopedTimeZone.h"
+
 #include <gtest/gtest.h>
+#include <limits>
 
 using orb::Decimal;
 using orb::Value;
@@ -78,4 +81,65 @@ TEST(Value, NullsAndComparison)
     EXPECT_NE(Value::compare(Value(QStringLiteral("abc")), Value(QStringLiteral("ABC"))), 0);
     EXPECT_TRUE(Value(QStringLiteral("S")).toBool());
     EXPECT_FALSE(Value(QStringLiteral("N")).toBool());
+}
+
+TEST(Decimal, FromDoubleRoundsOnceFromTheShortestDigits)
+{
+    // Half away from zero, applied once to the digits that read back as the
+    // same double: just below a half stays below.
+    struct Case {
+        double in;
+        int scale;
+        const char *out;
+    } cases[] = {
+        {0.1249996, 2, "0.12"},   {0.125, 2, "0.13"},      {0.4999996, 0, "0"},        {0.5, 0, "1"},
+        {-0.4999996, 0, "0"},     {-0.5, 0, "-1"},         {2.3449999, 2, "2.34"},     {2.345, 2, "2.35"},
+        {1.0049999999, 2, "1.00"}, {1.005, 2, "1.01"},     {2.675, 2, "2.68"},         {-2.675, 2, "-2.68"},
+        {0.1 + 0.2, 2, "0.30"},   {1e-20, 2, "0.00"},      {0.005, 2, "0.01"},         {0.0049999, 2, "0.00"},
+        {1e14, 2, "100000000000000.00"}, {-1e14, 2, "-100000000000000.00"},
+        {92000000000000000.0, 2, "92000000000000000.00"}, {123.456, 0, "123"},          {7, 4, "7.0000"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Decimal::fromDouble(c.in, c.scale).toString(), QString::fromUtf8(c.out)) << c.in << " @" << c.scale;
+    // Beyond 64 bits at the scale, or not a number: refused.
+    EXPECT_THROW(Decimal::fromDouble(1e17, 2), orb::DecimalError);
+    EXPECT_THROW(Decimal::fromDouble(1e300, 0), orb::DecimalError);
+    EXPECT_THROW(Decimal::fromDouble(std::numeric_limits<double>::quiet_NaN(), 2), orb::DecimalError);
+
+    // Without a scale the digits stay as they are, so whoever rounds later rounds once.
+    EXPECT_EQ(Decimal::fromDouble(0.1249996).toString(), QStringLiteral("0.1249996"));
+    EXPECT_EQ(Decimal::fromDouble(1e14).toString(), QStringLiteral("100000000000000"));
+    EXPECT_EQ(Decimal::fromDouble(0.1 + 0.2).toString(), QStringLiteral("0.30000000000000004"));
+    EXPECT_EQ(Value(0.1249996).toDecimal().rounded(2).toString(), QStringLiteral("0.12"));
+    EXPECT_EQ(Value(2.3449999).toDecimal().rounded(2).toString(), QStringLiteral("2.34"));
+    // A double's long tail gives way in a sum; exact money never does.
+    EXPECT_EQ(Value(0.1 + 0.2).toDecimal() + Decimal(10000000, 2), Decimal::fromString(u"100000.30"));
+    EXPECT_THROW(Decimal(INT64_MAX, 2) + Decimal(1, 2), orb::DecimalError);
+}
+
+TEST(Value, DateTimesAreWallClockInAnyZone)
+{
+    for (const char *zone : {"America/Sao_Paulo", "UTC"}) {
+        const orb::test::ScopedTimeZone tz(zone);
+        for (const auto &g : orb::test::kSaoPauloGapDays) {
+            const QDate day(g.year, g.month, g.day);
+            const QString text = day.toString(QStringLiteral("dd/MM/yyyy"));
+            // Built from a local date-time (which does not exist in the gap),
+            // from the date, and from the text: the same midnight every time.
+            const Value values[] = {Value(QDateTime(day, QTime(0, 0))), Value(Value(day).toDateTime()),
+                                    Value(Value(text).toDateTime()), Value(orb::wallClock(day))};
+            for (const Value &v : values) {
+                ASSERT_EQ(v.type(), Value::Type::DateTime) << zone << " " << text.toStdString();
+                EXPECT_EQ(v.toDate(), day);
+                EXPECT_EQ(v.toTime(), QTime(0, 0));
+                EXPECT_EQ(v.toString(), text);
+                EXPECT_EQ(Value::compare(v, Value(day)), 0);
+            }
+            const Value later(QDateTime(day, QTime(0, 30)));
+            EXPECT_EQ(later.toString(), text + QStringLiteral(" 00:30:00")) << zone;
+            EXPECT_LT(Value::compare(values[0], later), 0);
+            // Days since 1899-12-30, the date-time number, count no zone either.
+            EXPECT_DOUBLE_EQ(later.toDouble(), QDate(1899, 12, 30).daysTo(day) + 30.0 / 1440);
+        }
+    }
 }

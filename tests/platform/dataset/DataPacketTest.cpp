@@ -5,9 +5,11 @@
 #include "platform/dataset/DataPacketXml.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "Printers.h"
+#include "ScopedTimeZone.h"
 
 using namespace orb;
 using namespace orb::ds;
@@ -195,7 +197,7 @@ TEST(DataPacket, ReadsTheThreeTextFormsOfOtherPrograms)
         EXPECT_EQ(cds.fieldByName(QStringLiteral("CODIGO")).dataType(), FieldType::FixedChar);
         EXPECT_EQ(cds.fieldByName(QStringLiteral("VALOR")).asDecimal(), Decimal(1250, 2));
         EXPECT_EQ(cds.fieldByName(QStringLiteral("DATAHORA")).asDateTime(),
-                  QDateTime(QDate(2025, 1, 31), QTime(10, 15)));
+                  orb::wallClock(QDate(2025, 1, 31), QTime(10, 15)));
         EXPECT_EQ(cds.fieldByName(QStringLiteral("OBS")).asString(), QStringLiteral("a\r\nb"));
         cds.next();
         EXPECT_TRUE(cds.fieldByName(QStringLiteral("NOME")).isNull());
@@ -317,3 +319,164 @@ TEST(DataPacket, ControlCharactersAreLeftOutOfTheFile)
 }
 
 } // namespace
+
+namespace {
+
+// Integer field types at and just beyond their limits.
+struct RangeCase {
+    const char *packetType;
+    FieldType type;
+    const char *text;
+    const char *min, *max; // the range the error names; null when the value fits
+};
+const RangeCase kIntegerRanges[] = {
+    {"i4", FieldType::Integer, "2147483648", "-2147483648", "2147483647"},
+    {"i4", FieldType::Integer, "-2147483649", "-2147483648", "2147483647"},
+    {"i4", FieldType::Integer, "2147483647", nullptr, nullptr},
+    {"i4", FieldType::Integer, "-2147483648", nullptr, nullptr},
+    {"i2", FieldType::SmallInt, "40000", "-32768", "32767"},
+    {"i2", FieldType::SmallInt, "32768", "-32768", "32767"},
+    {"i2", FieldType::SmallInt, "-32768", nullptr, nullptr},
+    {"i1", FieldType::ShortInt, "128", "-128", "127"},
+    {"i1", FieldType::ShortInt, "-128", nullptr, nullptr},
+    {"ui1", FieldType::Byte, "-1", "0", "255"},
+    {"ui1", FieldType::Byte, "256", "0", "255"},
+    {"ui1", FieldType::Byte, "255", nullptr, nullptr},
+    {"ui2", FieldType::Word, "65536", "0", "65535"},
+    {"ui4", FieldType::LongWord, "4294967296", "0", "4294967295"},
+    {"ui4", FieldType::LongWord, "4294967295", nullptr, nullptr},
+    {"i8", FieldType::LargeInt, "9223372036854775807", nullptr, nullptr},
+};
+
+QString rangeMessage(const RangeCase &c)
+{
+    return QStringLiteral("%1 is not a valid value for field 'N'. The allowed range is %2 to %3")
+        .arg(QString::fromLatin1(c.text), QString::fromLatin1(c.min), QString::fromLatin1(c.max));
+}
+
+} // namespace
+
+TEST(DataPacket, IntegerOutOfItsTypeRaisesTheRangeErrorAndKeepsTheDataset)
+{
+    for (const RangeCase &c : kIntegerRanges) {
+        const QByteArray xml = QByteArray("<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA>"
+                                          "<FIELDS><FIELD attrname=\"N\" fieldtype=\"")
+            + c.packetType + "\"/></FIELDS><PARAMS/></METADATA><ROWDATA><ROW N=\"1\"/><ROW N=\"" + c.text
+            + "\"/></ROWDATA></DATAPACKET>";
+        ClientDataSet cds(QStringLiteral("cdsFaixa"));
+        cds.fieldDefs().add(QStringLiteral("ANTES"), FieldType::String, 5);
+        cds.createDataSet();
+        cds.appendRecord({QStringLiteral("x")});
+        if (!c.min) {
+            cds.loadFromXml(xml);
+            cds.last();
+            EXPECT_EQ(cds.fieldByName(QStringLiteral("N")).dataType(), c.type) << c.text;
+            EXPECT_EQ(cds.fieldByName(QStringLiteral("N")).asString(), QString::fromLatin1(c.text));
+            continue;
+        }
+        try {
+            cds.loadFromXml(xml);
+            ADD_FAILURE() << c.packetType << " " << c.text << ": loaded";
+        } catch (const DataSetError &e) {
+            EXPECT_EQ(e.message(), rangeMessage(c));
+        }
+        ASSERT_EQ(cds.recordCount(), 1) << c.text;
+        cds.first();
+        EXPECT_EQ(cds.fieldByName(QStringLiteral("ANTES")).asString(), QStringLiteral("x"));
+    }
+    // More digits than 64 bits hold are out of range too, not a different error.
+    const QByteArray huge = "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"N\" fieldtype=\"i8\"/>"
+                            "</FIELDS></METADATA><ROWDATA><ROW N=\"99999999999999999999\"/></ROWDATA></DATAPACKET>";
+    ClientDataSet cds;
+    try {
+        cds.loadFromXml(huge);
+        ADD_FAILURE() << "loaded";
+    } catch (const DataSetError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("The allowed range is"))) << e.message().toStdString();
+    }
+}
+
+// The field setters hold the same limits as the packet reader.
+TEST(DataSet, FieldSettersRefuseIntegersOutOfTheirTypeAndKeepTheValue)
+{
+    for (const RangeCase &c : kIntegerRanges) {
+        ClientDataSet cds(QStringLiteral("cdsFaixa"));
+        cds.fieldDefs().add(QStringLiteral("N"), c.type);
+        cds.createDataSet();
+        cds.appendRecord({1});
+        cds.edit();
+        Field &n = cds.fieldByName(QStringLiteral("N"));
+        const Value v(std::int64_t(QString::fromLatin1(c.text).toLongLong()));
+        // The same value through the typed setter, the text setter and a double.
+        const std::function<void()> setters[] = {
+            [&] { n.setAsLargeInt(v.toInt64()); },
+            [&] { n.setAsString(QString::fromLatin1(c.text)); },
+            [&] { n.setAsFloat(double(v.toInt64())); },
+        };
+        for (const auto &set : setters) {
+            if (&set == &setters[2] && c.type == FieldType::LargeInt)
+                continue; // 64-bit limits are no doubles
+            if (!c.min) {
+                set();
+                EXPECT_EQ(n.asLargeInt(), v.toInt64()) << c.text;
+                n.setAsInteger(1);
+                continue;
+            }
+            try {
+                set();
+                ADD_FAILURE() << c.text << ": accepted";
+            } catch (const DataSetError &e) {
+                EXPECT_EQ(e.message(), rangeMessage(c));
+            }
+            EXPECT_EQ(n.asInteger(), 1) << c.text;
+        }
+        cds.post();
+    }
+}
+
+TEST(DataPacket, GapMidnightsLoadSaveAndSetAsTheyAre)
+{
+    for (const char *zone : {"America/Sao_Paulo", "UTC"}) {
+        const orb::test::ScopedTimeZone tz(zone);
+        QByteArray rows;
+        for (const auto &g : orb::test::kSaoPauloGapDays) {
+            const QByteArray day = QDate(g.year, g.month, g.day).toString(QStringLiteral("yyyyMMdd")).toLatin1();
+            rows += "<ROW D=\"" + day + "\" DH=\"" + day + "T00:00:00000\" TS=\"" + day + "T00:00:00000\"/>";
+        }
+        const QByteArray xml = "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+                               "<FIELD attrname=\"D\" fieldtype=\"date\"/><FIELD attrname=\"DH\" fieldtype=\"dateTime\"/>"
+                               "<FIELD attrname=\"TS\" fieldtype=\"SQLdateTime\"/></FIELDS><PARAMS/></METADATA><ROWDATA>"
+            + rows + "</ROWDATA></DATAPACKET>";
+        ClientDataSet cds(QStringLiteral("cdsDatas"));
+        cds.loadFromXml(xml);
+        ASSERT_EQ(cds.recordCount(), int(std::size(orb::test::kSaoPauloGapDays))) << zone;
+        cds.first();
+        for (const auto &g : orb::test::kSaoPauloGapDays) {
+            const QDate day(g.year, g.month, g.day);
+            for (const char *name : {"DH", "TS"}) {
+                const Field &f = cds.fieldByName(QString::fromLatin1(name));
+                ASSERT_FALSE(f.isNull()) << zone << " " << name << " " << day.toString().toStdString();
+                EXPECT_EQ(f.asDateTime().date(), day);
+                EXPECT_EQ(f.asDateTime().time(), QTime(0, 0));
+                EXPECT_EQ(f.asString(), day.toString(QStringLiteral("dd/MM/yyyy")));
+            }
+            cds.next();
+        }
+        // Written back, the same values.
+        const QByteArray again = cds.saveToXml();
+        for (const auto &g : orb::test::kSaoPauloGapDays) {
+            const QByteArray day = QDate(g.year, g.month, g.day).toString(QStringLiteral("yyyyMMdd")).toLatin1();
+            EXPECT_TRUE(again.contains("DH=\"" + day + "T00:00:00000\" TS=\"" + day + "T00:00:00000\"")) << zone;
+        }
+        // And set through the field setters: a local date-time, the text, the date.
+        const QDate day(2018, 11, 4);
+        cds.append();
+        cds.fieldByName(QStringLiteral("DH")).setAsDateTime(QDateTime(day, QTime(0, 0)));
+        cds.fieldByName(QStringLiteral("TS")).setAsString(QStringLiteral("04/11/2018"));
+        cds.fieldByName(QStringLiteral("D")).setAsDateTime(QDateTime(day, QTime(0, 0)));
+        cds.post();
+        for (const char *name : {"DH", "TS"})
+            EXPECT_EQ(cds.fieldByName(QString::fromLatin1(name)).asDateTime(), orb::wallClock(day)) << zone << name;
+        EXPECT_EQ(cds.fieldByName(QStringLiteral("D")).asDate(), day);
+    }
+}

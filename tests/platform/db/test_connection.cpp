@@ -1,4 +1,5 @@
 #include "TestDatabase.h"
+#include "ScopedTimeZone.h"
 
 #include "platform/db/Connection.h"
 
@@ -151,11 +152,42 @@ TEST_P(ConnectionTest, DatesTimesAndNulls)
     const ResultSet rs = conn().query(QStringLiteral("SELECT DATA, HORA, MOMENTO FROM T ORDER BY ID"));
     EXPECT_EQ(rs.rows[0][0].toDate(), QDate(1899, 12, 30));
     EXPECT_EQ(rs.rows[0][1].toTime(), QTime(23, 59, 58, 123));
-    EXPECT_EQ(rs.rows[0][2].toDateTime(), QDateTime(QDate(2025, 1, 31), QTime(10, 15, 0)));
+    EXPECT_EQ(rs.rows[0][2].toDateTime(), orb::wallClock(QDate(2025, 1, 31), QTime(10, 15, 0)));
     EXPECT_EQ(rs.rows[0][0].toString(), QStringLiteral("30/12/1899"));
     for (int c = 0; c < 3; ++c)
         EXPECT_TRUE(rs.rows[1][size_t(c)].isNull());
     EXPECT_EQ(rs.rows[2][0].toDate(), QDate(2025, 12, 31));
+}
+
+TEST_P(ConnectionTest, GapMidnightsTravelAsWallClockValues)
+{
+    // Commitment and payment dates at midnight of the days Brazil's clocks
+    // jumped forward: written, read and compared in the database as they are.
+    for (const char *zone : {"America/Sao_Paulo", "UTC"}) {
+        const orb::test::ScopedTimeZone tz(zone);
+        conn().execute(QStringLiteral("DELETE FROM T"));
+        auto ins = conn().prepare(QStringLiteral("INSERT INTO T (ID, DATA, MOMENTO) VALUES (:ID, :D, :M)"));
+        int id = 0;
+        for (const auto &g : orb::test::kSaoPauloGapDays) {
+            const QDate day(g.year, g.month, g.day);
+            ins->setParams({{QStringLiteral("ID"), ++id}, {QStringLiteral("D"), day},
+                            {QStringLiteral("M"), QDateTime(day, QTime(0, 0))}});
+            ins->execute();
+        }
+        id = 0;
+        for (const auto &g : orb::test::kSaoPauloGapDays) {
+            const QDate day(g.year, g.month, g.day);
+            const ResultSet rs = conn().query(
+                QStringLiteral("SELECT DATA, MOMENTO, CAST(MOMENTO AS VARCHAR(30)), CAST(DATA AS TIMESTAMP) FROM T"
+                               " WHERE ID = :ID AND MOMENTO = :M AND DATA = :D"),
+                {{QStringLiteral("ID"), ++id}, {QStringLiteral("M"), orb::wallClock(day)}, {QStringLiteral("D"), day}});
+            ASSERT_EQ(rs.rows.size(), 1u) << zone << " " << day.toString().toStdString();
+            EXPECT_EQ(rs.rows[0][0].toDate(), day);
+            EXPECT_EQ(rs.rows[0][1].toDateTime(), orb::wallClock(day));
+            EXPECT_EQ(rs.rows[0][2].toString(), day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00.0000"));
+            EXPECT_EQ(rs.rows[0][3].toDateTime(), orb::wallClock(day));
+        }
+    }
 }
 
 TEST_P(ConnectionTest, DuplicatedColumnNamesStayApart)

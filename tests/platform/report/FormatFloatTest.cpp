@@ -1,6 +1,8 @@
 #include "platform/report/DisplayFormat.h"
 #include "platform/report/FormatFloat.h"
 
+#include "ScopedTimeZone.h"
+
 #include <gtest/gtest.h>
 
 using orb::Decimal;
@@ -101,6 +103,20 @@ TEST(DisplayFormat, ValuesUnderMasks)
     EXPECT_EQ(orb::formatValue(orb::Value(QDateTime(QDate(2025, 12, 31), QTime(9, 5, 3))),
                                u"dd/mm/yy hh:mm:ss"),
               "31/12/25 09:05:03");
+}
+
+TEST(DisplayFormat, GapMidnightsPrintInAnyZone)
+{
+    for (const char *zone : {"America/Sao_Paulo", "UTC"}) {
+        const orb::test::ScopedTimeZone tz(zone);
+        for (const auto &g : orb::test::kSaoPauloGapDays) {
+            const QDate day(g.year, g.month, g.day);
+            const QString text = day.toString(QStringLiteral("dd/MM/yyyy"));
+            EXPECT_EQ(orb::formatValue(orb::Value(day), u"dd/mm/yyyy hh:nn"), text + QStringLiteral(" 00:00")) << zone;
+            EXPECT_EQ(orb::formatValue(orb::Value(QDateTime(day, QTime(0, 0))), u"dd/mm/yyyy"), text) << zone;
+            EXPECT_EQ(orb::formatValue(orb::Value(QDateTime(day, QTime(0, 0))), u""), text) << zone;
+        }
+    }
 }
 
 } // namespace
