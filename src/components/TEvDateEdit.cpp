@@ -443,6 +443,7 @@ TFrmDateEdCal::TFrmDateEdCal(QWidget *parent)
     m_panMonth->setContentsMargins(3, 0, 0, 0);
     m_panMonth->setAutoFillBackground(true);
     m_panMonth->installEventFilter(this);
+    CaptionColours(false);
 
     auto *upDown = new QWidget(m_panMonth);
     upDown->setObjectName(QStringLiteral("UpDownMonth"));
@@ -476,10 +477,13 @@ TFrmDateEdCal::TFrmDateEdCal(QWidget *parent)
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setTabKeyNavigation(true);
-    for (int i = 0; i < 7; ++i)
-        m_grid->setColumnWidth(i, 25);
-    for (int i = 0; i < 7; ++i)
-        m_grid->setRowHeight(i, 15);
+    m_grid->setTextElideMode(Qt::ElideNone);
+    m_grid->setWordWrap(false);
+    m_grid->horizontalHeader()->setMinimumSectionSize(1);
+    m_grid->verticalHeader()->setMinimumSectionSize(1);
+    m_grid->horizontalHeader()->setDefaultSectionSize(25);
+    m_grid->verticalHeader()->setDefaultSectionSize(15);
+    m_grid->setStyleSheet(QStringLiteral("QTableWidget::item { padding: 0px; }"));
     const QStringList names = ShortDayNames();
     for (int c = 0; c < 7; ++c) {
         auto *it = new QTableWidgetItem(names[c]);
@@ -578,17 +582,17 @@ void TFrmDateEdCal::changeEvent(QEvent *event)
     QDialog::changeEvent(event);
     if (event->type() != QEvent::ActivationChange)
         return;
+    CaptionColours(isActiveWindow());
+    if (!isActiveWindow() && isVisible() && FOnwerEdt && FOnwerEdt->AutoHideCalendar())
+        reject();
+}
+
+void TFrmDateEdCal::CaptionColours(bool active)
+{
     QPalette pal = m_panMonth->palette();
-    if (isActiveWindow()) {
-        pal.setColor(QPalette::Window, kActiveCaption);
-        pal.setColor(QPalette::WindowText, Qt::white);
-    } else {
-        pal.setColor(QPalette::Window, QApplication::palette().color(QPalette::Inactive, QPalette::Highlight));
-        pal.setColor(QPalette::WindowText,
-                     QApplication::palette().color(QPalette::Inactive, QPalette::HighlightedText));
-        if (isVisible() && FOnwerEdt && FOnwerEdt->AutoHideCalendar())
-            reject();
-    }
+    const QPalette &app = QApplication::palette();
+    pal.setColor(QPalette::Window, active ? kActiveCaption : app.color(QPalette::Inactive, QPalette::Highlight));
+    pal.setColor(QPalette::WindowText, active ? QColor(Qt::white) : app.color(QPalette::Inactive, QPalette::HighlightedText));
     m_panMonth->setPalette(pal);
 }
 

@@ -57,6 +57,7 @@ protected:
     explicit TFrmDateEdCal(QWidget *parent = nullptr);
     void Fill();
     void Recolour();
+    void CaptionColours(bool active);
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -46,14 +46,6 @@ void Acrescenta(QString &alvo, const QString &mensagem)
     alvo += mensagem;
 }
 
-// A name as a LIKE pattern's middle: its wildcards taken literally.
-QString EscapaLike(const QString &nome)
-{
-    QString s = nome;
-    s.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
-    return s;
-}
-
 } // namespace
 
 TFDScripts::TFDScripts()
@@ -343,6 +335,13 @@ QString TFDScripts::getCaminhoFD()
     return m.captured(1).trimmed();
 }
 
+QString TFDScripts::PadraoProcesso(const QString &nome)
+{
+    QString s = nome.toUpper();
+    s.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+    return u'%' + s + u'%';
+}
+
 QString TFDScripts::getListaProcessosConectados()
 {
     testCnx(true);
@@ -356,13 +355,13 @@ QString TFDScripts::getListaProcessosConectados()
     for (int i = 0; i < nomes.size(); ++i) {
         const QString p = QStringLiteral("PROC%1").arg(i + 1);
         condicoes << QStringLiteral("(UPPER(A.MON$REMOTE_PROCESS) LIKE :%1 ESCAPE '\\')").arg(p);
-        params.push_back({p, orb::Value(u'%' + EscapaLike(nomes[i]).toUpper() + u'%')});
+        params.push_back({p, orb::Value(PadraoProcesso(nomes[i]))});
     }
     const QString sql =
-        QStringLiteral("SELECT FIRST 20 DISTINCT ") + ip.arg(u'A') +
+        QStringLiteral("SELECT FIRST 20 DISTINCT ") + ip.arg(QStringLiteral("A")) +
         QStringLiteral(" AS IP, COALESCE(A.MON$REMOTE_PROCESS, '') AS PROCESSO FROM MON$ATTACHMENTS A "
                        "WHERE A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND (NOT ((") +
-        ip.arg(u'A') + QStringLiteral(" = (SELECT FIRST 1 ") + ip.arg(u'X') +
+        ip.arg(QStringLiteral("A")) + QStringLiteral(" = (SELECT FIRST 1 ") + ip.arg(QStringLiteral("X")) +
         QStringLiteral(" FROM MON$ATTACHMENTS X WHERE X.MON$ATTACHMENT_ID = CURRENT_CONNECTION)) AND (") +
         condicoes.join(QStringLiteral(" OR ")) + QStringLiteral("))) ORDER BY 2, 1");
     const orb::db::ResultSet r = _FDConnection.query(sql, params);

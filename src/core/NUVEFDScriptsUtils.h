@@ -83,6 +83,9 @@ public:
     // The description and code of a server version text, and of an ODS.
     static void ClassificaVersao(const QString &versao, TGetParams &p);
     static void ClassificaODS(const QString &ods, TGetParams &p);
+    // The LIKE pattern (with ESCAPE '\') that finds a program's name inside a
+    // process path: upper case, its wildcards taken literally.
+    static QString PadraoProcesso(const QString &nome);
 
 private:
     enum class Servico { Validate, Backup, Restore };

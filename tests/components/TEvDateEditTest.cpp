@@ -2,6 +2,8 @@
 #include "components/TEvDateEdit.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QPushButton>
 #include <QFocusEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -180,6 +182,25 @@ TEST_F(DateEdit, InvalidDateWithoutDefaultIsRefusedAndKeepsTheFocus)
     }
 }
 
+TEST_F(DateEdit, EnterAndEscapeGoToTheFormsButtons)
+{
+    QDialog form;
+    auto *e = new TEvDateEdit(&form);
+    auto *ok = new QPushButton(QStringLiteral("OK"), &form);
+    ok->setDefault(true);
+    int clicks = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&] { ++clicks; });
+    form.show();
+    Enter(e);
+    QTest::keyClicks(e, QStringLiteral("1"));
+    QTest::keyClick(e, Qt::Key_Return);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(e->displayText(), QStringLiteral("1_/__/____")); // not typed
+    QTest::keyClick(e, Qt::Key_Escape);
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+    EXPECT_FALSE(form.isVisible());
+}
+
 TEST_F(DateEdit, LetterCOpensTheCalendarOrTheReplacement)
 {
     TEvDateEdit e;
@@ -252,6 +273,19 @@ TEST_F(DBDateEdit, LeavingWritesTheCompletedDate)
     Leave(&e);
     ds.post();
     EXPECT_EQ(ds.fieldByName(QStringLiteral("DATA")).asDate(), QDate(2025, 2, 28));
+}
+
+TEST_F(DBDateEdit, EscapeGivesTheFieldsValueBack)
+{
+    TEvDBDateEdit e;
+    e.setDataSource(&ds);
+    e.setDataField(QStringLiteral("DATA"));
+    Enter(&e);
+    QTest::keyClicks(&e, QStringLiteral("01"));
+    EXPECT_EQ(e.displayText(), QStringLiteral("01/__/____"));
+    QTest::keyClick(&e, Qt::Key_Escape);
+    EXPECT_EQ(e.displayText(), QStringLiteral("10/03/2025"));
+    EXPECT_EQ(e.selectedText(), QStringLiteral("10/03/2025"));
 }
 
 TEST_F(DBDateEdit, ReadOnlyWhenTheSourceCannotEdit)

@@ -148,4 +148,30 @@ TEST_F(FDScriptsDb, BackupAndRestoreThroughTheEngineTools)
     EXPECT_THROW(r.execBackup(db.dir() + QStringLiteral("/nao/existe/x.fbk"), false, nullptr), std::runtime_error);
 }
 
+TEST_F(FDScriptsDb, ProgramNamesEnterTheAttachmentListLiterally)
+{
+    // The engine's own LIKE on a process path, with the pattern a name gives.
+    struct Case {
+        QString name, process;
+        bool matches;
+    };
+    const Case cases[] = {
+        {QStringLiteral("test_core"), QStringLiteral("/opt/bin/test_core"), true},
+        {QStringLiteral("test_core"), QStringLiteral("/opt/bin/testXcore"), false},
+        {QStringLiteral("te%"), QStringLiteral("/opt/bin/test_core"), false},
+        {QStringLiteral("te%"), QStringLiteral("/opt/bin/TE%.exe"), true},
+        {QStringLiteral("a'b"), QStringLiteral("c:\\a'b.exe"), true},
+    };
+    ASSERT_TRUE(s.testCnx(true));
+    for (const Case &c : cases) {
+        const orb::Value hit = s.Conexao().scalar(
+            QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE UPPER(CAST(:PROC AS VARCHAR(100))) LIKE :PAT ESCAPE '\\'"),
+            {{QStringLiteral("PROC"), orb::Value(c.process)}, {QStringLiteral("PAT"), orb::Value(TFDScripts::PadraoProcesso(c.name))}});
+        EXPECT_EQ(!hit.isNull(), c.matches) << c.name.toStdString() << " ~ " << c.process.toStdString();
+    }
+    // The list itself runs; the embedded engine's attachments carry no
+    // address nor process, so none is listed.
+    EXPECT_EQ(s.getListaProcessosConectados(), QString());
+}
+
 } // namespace
