@@ -287,7 +287,11 @@ QString RetornaDiretorioIni(const QString &arquivo, bool copiaForcada)
 {
     if (NomeModulo().trimmed().toLower() != QLatin1String(kModuloServidor))
         InstalaTratamentoExcecao();
+    return LocalizaDiretorioIni(arquivo, copiaForcada);
+}
 
+QString LocalizaDiretorioIni(const QString &arquivo, bool copiaForcada)
+{
     const QString programa = Ambiente().pastaPrograma;
     const IniFile ini(programa + kIni);
     const bool porUsuario = ini.readString(kSecao, QStringLiteral("TERMINAL_SERVICES"), QStringLiteral("N")).trimmed() == u"S";

@@ -44,6 +44,8 @@ private:
 // read: the program's folder, or a per-user copy when TERMINAL_SERVICES is
 // "S". A forced copy replaces an existing per-user copy.
 QString RetornaDiretorioIni(const QString &arquivo, bool copiaForcada = false);
+// The same lookup without installing the exception handler (the session log's).
+QString LocalizaDiretorioIni(const QString &arquivo, bool copiaForcada = false);
 // The path of a folder code; empty for a code a server installation does not
 // know. Codes that compute with the year raise orb::ConversionError for a
 // year or a number that is not whole; a folder that must exist and cannot be

@@ -67,6 +67,12 @@ public:
     // A one-line text entry; nullopt when the user cancels.
     virtual std::optional<QString> inputText(const QString &caption, const QString &prompt,
                                              const QString &value) = 0;
+    // A secret entry (shown masked, never echoed nor kept); nullopt when the
+    // user cancels or nobody can answer.
+    virtual std::optional<QString> inputPassword(const QString & /*caption*/, const QString & /*prompt*/)
+    {
+        return std::nullopt;
+    }
     virtual std::unique_ptr<PleaseWait> pleaseWait(const QString &message) = 0;
     // Lets pending window events run, so a message is not stuck behind them.
     virtual void processEvents() {}

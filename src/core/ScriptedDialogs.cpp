@@ -42,6 +42,16 @@ std::optional<QString> ScriptedDialogs::inputText(const QString &caption, const 
     return texto;
 }
 
+std::optional<QString> ScriptedDialogs::inputPassword(const QString &caption, const QString &prompt)
+{
+    m_inputs.push_back({caption, prompt, QString()});
+    if (m_inputAnswers.empty())
+        return std::nullopt;
+    std::optional<QString> texto = m_inputAnswers.front();
+    m_inputAnswers.pop_front();
+    return texto;
+}
+
 std::unique_ptr<PleaseWait> ScriptedDialogs::pleaseWait(const QString &message)
 {
     auto state = std::make_shared<Wait>();

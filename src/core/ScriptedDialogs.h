@@ -40,6 +40,8 @@ public:
     MsgButton show(const DialogMessage &message) override;
     std::optional<QString> inputText(const QString &caption, const QString &prompt,
                                      const QString &value) override;
+    // Answered from the same queue as the text entries; recorded without the value.
+    std::optional<QString> inputPassword(const QString &caption, const QString &prompt) override;
     std::unique_ptr<PleaseWait> pleaseWait(const QString &message) override;
     void processEvents() override { ++m_processEvents; }
 
