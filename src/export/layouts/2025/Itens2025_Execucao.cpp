@@ -1,9 +1,440 @@
 #include "export/layouts/2025/Itens2025.h"
 
+#include "export/Formatacao.h"
+#include "export/layouts/common/ModuloAnual.h"
+
 namespace orb::exporta::itens2025 {
 
+namespace {
+
+QString s(const char *utf8) { return QString::fromUtf8(utf8); }
+
+const QString kSolucaoEvento = QStringLiteral("SOLICITAR VERIFICAÇÃO DO EVENTO");
+const QString kZerosDocumento(14, u'0');
+
+// The bank account's kind as the court numbers it.
+QString expressaoClasse()
+{
+    return QStringLiteral("CASE     WHEN CONDIA_ORB.CONTA_TIPO = '5' THEN '1'     WHEN CONDIA_ORB.CONTA_TIPO = '6' "
+                          "THEN '2'     ELSE CONDIA_ORB.CONTA_TIPO   END");
+}
+QString colunaClasse() { return QStringLiteral("  ") + expressaoClasse() + QStringLiteral(" AS CLASSQZ, "); }
+
+// The consignment movement: opening balances, then the side and the
+// reversal on withholding accounts (2188, 2288); 9 for everything else.
+QString colunaTipoMovimento()
+{
+    const QString consig = QStringLiteral("(CONDIA_ORB.BALCO LIKE '2188%' OR CONDIA_ORB.BALCO LIKE '2288%')");
+    const QString estorno = QStringLiteral("COALESCE(CONDIA_ORB.ESTORNO,'N')");
+    return QStringLiteral("CASE WHEN CONDIA_ORB.IE = 1 AND ") + consig + QStringLiteral(" THEN 1 WHEN CONDIA_ORB.IE = 1 THEN 9 ")
+           + QStringLiteral("WHEN COALESCE(CONDIA_ORB.DEBIT,0) = 0 AND ") + estorno + QStringLiteral(" = 'S' AND ") + consig
+           + QStringLiteral(" THEN 3 WHEN COALESCE(CONDIA_ORB.DEBIT,0) = 0 AND ") + estorno + QStringLiteral(" = 'N' AND ")
+           + consig + QStringLiteral(" THEN 2 WHEN COALESCE(CONDIA_ORB.CREDI,0) = 0 AND ") + estorno
+           + QStringLiteral(" = 'S' AND ") + consig + QStringLiteral(" THEN 2 WHEN COALESCE(CONDIA_ORB.CREDI,0) = 0 AND ")
+           + estorno + QStringLiteral(" = 'N' AND ") + consig + QStringLiteral(" THEN 3 ELSE 9 END AS TIPOMOVIMENTO, ");
+}
+
+QString exercicio(const ItemContexto &c) { return c.modulo.Contexto().exercicio; }
+int anoExercicio(const ItemContexto &c) { return exercicio(c).trimmed().toInt(); }
+
+QString numeroEmpenho(const ItemContexto &c)
+{
+    return FormataCodigo(TdmGeralAnual::DEVOLVE_NEMPG(c.texto(QStringLiteral("NDOC")), c.modulo.Geral().TipoNEMPG), 7);
+}
+
+QDate data(const ItemContexto &c, const char *coluna)
+{
+    const orb::Value &v = c.linha.valor(QString::fromLatin1(coluna));
+    return v.isNull() ? QDate() : v.toDate();
+}
+QString dataXML(const ItemContexto &c, const char *coluna) { return FormataDataXML(data(c, coluna)); }
+
+// The year of a date as "YYYY"; a missing date is day zero, as written.
+QString anoData(const ItemContexto &c, const char *coluna)
+{
+    const QDate d = data(c, coluna);
+    return QString::number(DataValida(d) ? d.year() : 1899);
+}
+
+// The liquidation number by the year that governs it: a single "1" up to
+// 2014, the commitment number in 2015, then the liquidation number.
+QString liquidacaoPorAno(ItemContexto &c, int ano)
+{
+    const QString anoDoc = c.texto(QStringLiteral("ANO_DOC"));
+    if (ano <= 2014)
+        return QStringLiteral("1");
+    if (ano == 2015)
+        return c.modulo.QntCaracterNumLiq(c.texto(QStringLiteral("NDOC")), anoDoc, 7);
+    return c.modulo.QntCaracterNumLiq(c.texto(QStringLiteral("NUMLIQ")), anoDoc, ano <= 2017 ? 6 : 7);
+}
+
+// A year that is not a whole number does not stop the export: one error
+// row, and the year counts as 0.
+int anoInteiro(ItemContexto &c, const QString &texto, int secao, const QString &titulo, const QString &chave,
+               const QString &erro)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty())
+        return 0;
+    bool ok = false;
+    const int ano = t.toInt(&ok);
+    if (ok)
+        return ano;
+    c.erro(secao, titulo, chave, erro + QStringLiteral(", Nº VIDUDE = ") + c.sequencia, kSolucaoEvento);
+    return 0;
+}
+
+void elementoContaBancaria(ItemContexto &c)
+{
+    QString conta = c.texto(QStringLiteral("CONTA_XML"));
+    const QString dv = c.texto(QStringLiteral("DVCONTA_XML"));
+    if (dv.size() == 1 && dv.at(0) >= u'0' && dv.at(0) <= u'9')
+        conta += dv;
+    c.elemento(QStringLiteral("cc:numeroContBancaria"), FormataCodigo(conta, 10));
+}
+void elementoAgencia(ItemContexto &c)
+{
+    c.elemento(QStringLiteral("cc:codigoAgencia"), FormataCodigo(c.texto(QStringLiteral("AGENCIA")).right(4), 4));
+}
+QString codigoBanco(const ItemContexto &c) { return FormataCodigo(c.texto(QStringLiteral("BANCO")), 3); }
+void elementoTipoConta(ItemContexto &c)
+{
+    c.elemento(QStringLiteral("cc:tipoContBancaria"),
+               codigoBanco(c) == QLatin1String("000") ? QStringLiteral("0") : c.texto(QStringLiteral("CLASSQZ")));
+}
+
+void fontePagamento(ItemContexto &c)
+{
+    const QString uso = c.texto(QStringLiteral("FONINDUSO"));
+    c.abre(QStringLiteral("cc:fonteRecurso"));
+    c.elemento(QStringLiteral("gen:ioc"), uso.isEmpty() || uso == QLatin1String("0") ? QStringLiteral("1") : uso);
+    c.elemento(QStringLiteral("gen:tipoFontRecurso"), FormataCodigo(c.texto(QStringLiteral("FONGRUPO")), 3));
+    c.elemento(QStringLiteral("gen:tipoCompFontRecurso"), c.texto(QStringLiteral("FONRO")));
+    c.fecha(QStringLiteral("cc:fonteRecurso"));
+}
+
+void dadosPagamento(ItemContexto &c)
+{
+    c.abre(QStringLiteral("cc:dadosPagamento"));
+    c.elemento(QStringLiteral("gen:numeroCpf"), c.modulo.VALIDA_CPF_CNPJ(c.texto(QStringLiteral("FORN_IDENT"))));
+    c.fecha(QStringLiteral("cc:dadosPagamento"));
+}
+
+void unidade(ItemContexto &c)
+{
+    c.elemento(QStringLiteral("cc:codigoUnidOrcamentaria"), FormataCodigo(c.texto(QStringLiteral("CODLO")), 6));
+}
+void anoEmissao(ItemContexto &c) { c.elemento(QStringLiteral("cc:anoEmisEmpenho"), c.texto(QStringLiteral("ANO_DOC"))); }
+
+// The unpaid-commitment kind missing on a liquidation or a payment.
+void verificaTipoRP(ItemContexto &c, int secao, const QString &titulo)
+{
+    if (c.texto(QStringLiteral("NDOC_TIPO")).trimmed().isEmpty())
+        c.erro(secao, titulo, c.texto(QStringLiteral("NDOC")),
+               s("NÃO FOI PREENCHIDO O TIPO DE RP, Nº VIDUDE = ") + c.sequencia, kSolucaoEvento);
+}
+
+// --- (11), (12) ------------------------------------------------------------------
+
+QString liquidacaoEmpenho(ItemContexto &c)
+{
+    return c.modulo.QntCaracterNumLiq(c.texto(QStringLiteral("NUMLIQ")), anoData(c, "DATA_XML"), 7);
+}
+
+void liquidacao(ItemContexto &c)
+{
+    const QString empenho = numeroEmpenho(c);
+    c.trace(empenho);
+    c.abreItem();
+    unidade(c);
+    c.elemento(QStringLiteral("cc:numeroEmpenho"), empenho);
+    c.elemento(QStringLiteral("cc:numeroDocuLiquidacao"), liquidacaoEmpenho(c));
+    c.elemento(QStringLiteral("cc:dataLiquidacao"), dataXML(c, "DATA_XML"));
+    c.elemento(QStringLiteral("cc:tipoDocumento"), QStringLiteral("9"));
+    c.elemento(QStringLiteral("cc:numeroDocuHabil"), c.texto(QStringLiteral("NDOC")));
+    c.contaContabil();
+    c.fechaItem();
+    if (c.texto(QStringLiteral("NUMLIQ")).trimmed().isEmpty())
+        c.erro(11, s("LIQUIDAÇÃO DE EMPENHO"), c.texto(QStringLiteral("NDOC")),
+               s("NÃO FOI PREENCHIDO O NRO DA LIQUIDAÇÃO, Nº VIDUDE = ") + c.sequencia, kSolucaoEvento);
+}
+
+void pagamento(ItemContexto &c)
+{
+    const QString empenho = numeroEmpenho(c);
+    c.trace(empenho);
+    c.verificaGrupoFonte(12, QStringLiteral("PAGAMENTO DE EMPENHO"));
+    c.abreItem();
+    unidade(c);
+    c.elemento(QStringLiteral("cc:numeroEmpenho"), empenho);
+    c.elemento(QStringLiteral("cc:numeroDocuLiquidacao"), liquidacaoEmpenho(c));
+    c.elemento(QStringLiteral("cc:numeroDocuPagamento"), FormataCodigo(c.texto(QStringLiteral("ORDPGSEQ")), 6));
+    fontePagamento(c);
+    c.elemento(QStringLiteral("cc:codigoAplicacao"), c.texto(QStringLiteral("VINGRUPO")));
+    c.elemento(QStringLiteral("cc:dataPagamento"), dataXML(c, "DATA_XML"));
+    c.elemento(QStringLiteral("cc:codigoBanco"), codigoBanco(c));
+    elementoAgencia(c);
+    elementoContaBancaria(c);
+    elementoTipoConta(c);
+    dadosPagamento(c);
+    c.contaContabil();
+    c.fechaItem();
+}
+
+// --- (13) to (16) -----------------------------------------------------------------
+
+// The kind of an inscription or a cancellation: as recorded, else by account.
+QString tipoRPDerivado(const ItemContexto &c)
+{
+    const QString tipo = c.texto(QStringLiteral("NDOC_TIPO"));
+    if (!tipo.isEmpty())
+        return tipo;
+    const QString balco = c.balco();
+    if (balco.startsWith(QLatin1String("532")) || balco.startsWith(QLatin1String("632")))
+        return QStringLiteral("1");
+    if (balco.startsWith(QLatin1String("6312")))
+        return QStringLiteral("3");
+    return QStringLiteral("2");
+}
+
+// Only the kind "1" carries its liquidation number, by the issue year.
+QString liquidacaoInscrita(ItemContexto &c, const QString &tipo, int secao, const QString &titulo)
+{
+    if (tipo != QLatin1String("1"))
+        return QStringLiteral("0000000");
+    const QString ano = c.texto(QStringLiteral("ANO_DOC"));
+    return liquidacaoPorAno(c, anoInteiro(c, ano, secao, titulo, c.texto(QStringLiteral("NDOC")),
+                                          s("ANO DE EMISSÃO DO EMPENHO INVÁLIDO (") + ano + u')'));
+}
+
+// Inscription (13) and cancellation (14) differ in the order of their first
+// two children and in their date.
+void inscritoOuCancelado(ItemContexto &c, bool inscricao)
+{
+    const QString empenho = numeroEmpenho(c);
+    c.trace(empenho);
+    const QString tipo = tipoRPDerivado(c);
+    const QString liquidacao = inscricao ? liquidacaoInscrita(c, tipo, 13, s("INSCRIÇÃO DE RP"))
+                                         : liquidacaoInscrita(c, tipo, 14, QStringLiteral("CANCELAMENTO DE RP"));
+    QString quando;
+    if (inscricao) {
+        // Balances carried over before the year are inscribed on its first day.
+        const QDate inicio(anoExercicio(c), 1, 1);
+        const QDate ref = data(c, "DTREF");
+        quando = FormataDataXML(ref.isValid() && ref >= inicio ? ref : inicio);
+    } else {
+        quando = dataXML(c, "DATA_XML");
+    }
+    c.abreItem();
+    if (inscricao) {
+        anoEmissao(c);
+        unidade(c);
+    } else {
+        unidade(c);
+        anoEmissao(c);
+    }
+    c.elemento(QStringLiteral("cc:numeroEmpenho"), empenho);
+    c.elemento(QStringLiteral("cc:tipoRestPagar"), tipo);
+    c.elemento(inscricao ? QStringLiteral("cc:dataInscricao") : QStringLiteral("cc:dataCancelamento"), quando);
+    c.elemento(QStringLiteral("cc:numeroDocuLiquidacao"), liquidacao);
+    c.contaContabil();
+    c.fechaItem();
+}
+void inscricao(ItemContexto &c) { inscritoOuCancelado(c, true); }
+void cancelamento(ItemContexto &c) { inscritoOuCancelado(c, false); }
+
+void liquidacaoRP(ItemContexto &c)
+{
+    const QString empenho = numeroEmpenho(c);
+    c.trace(empenho);
+    c.abreItem();
+    unidade(c);
+    anoEmissao(c);
+    c.elemento(QStringLiteral("cc:numeroEmpenho"), empenho);
+    c.elemento(QStringLiteral("cc:tipoRestPagar"), c.texto(QStringLiteral("NDOC_TIPO")));
+    c.elemento(QStringLiteral("cc:numeroDocuLiquidacao"),
+               c.modulo.QntCaracterNumLiq(c.texto(QStringLiteral("NUMLIQ")), c.texto(QStringLiteral("ANO_DOC")), 7));
+    c.elemento(QStringLiteral("cc:dataLiquidacao"), dataXML(c, "DATA_XML"));
+    c.elemento(QStringLiteral("cc:tipoDocumento"), QStringLiteral("9"));
+    c.elemento(QStringLiteral("cc:numeroDocuHabil"), c.texto(QStringLiteral("NDOC")));
+    c.contaContabil();
+    c.fechaItem();
+    verificaTipoRP(c, 15, s("LIQUIDAÇÃO DE RP"));
+}
+
+void pagamentoRP(ItemContexto &c)
+{
+    const QString titulo = QStringLiteral("PAGAMENTO DE RP");
+    const QString empenho = numeroEmpenho(c);
+    c.trace(empenho);
+    // The liquidation number by the year of the liquidation act (its
+    // day/month/year text); none: the number as recorded.
+    const QString ato = c.texto(QStringLiteral("ATO_DATA"));
+    const QString liquidacao =
+        ato.isEmpty() ? FormataCodigo(c.texto(QStringLiteral("NUMLIQ")), 7)
+                      : liquidacaoPorAno(c, anoInteiro(c, ato.mid(6, 4), 16, titulo, ato,
+                                                       s("DATA DO ATO DA LIQUIDAÇÃO INVÁLIDA (") + ato + u')'));
+    c.abreItem();
+    unidade(c);
+    anoEmissao(c);
+    c.elemento(QStringLiteral("cc:numeroEmpenho"), empenho);
+    c.elemento(QStringLiteral("cc:tipoRestPagar"), c.texto(QStringLiteral("NDOC_TIPO")));
+    c.elemento(QStringLiteral("cc:numeroDocuLiquidacao"), liquidacao);
+    c.elemento(QStringLiteral("cc:numeroDocuPagamento"), FormataCodigo(c.texto(QStringLiteral("ORDPGSEQ")), 6));
+    c.verificaGrupoFonte(16, titulo);
+    fontePagamento(c);
+    c.elemento(QStringLiteral("cc:codigoBanco"), codigoBanco(c));
+    c.elemento(QStringLiteral("cc:dataPagamento"), dataXML(c, "DATA_XML"));
+    elementoContaBancaria(c);
+    elementoAgencia(c);
+    elementoTipoConta(c);
+    dadosPagamento(c);
+    c.contaContabil();
+    c.fechaItem();
+    verificaTipoRP(c, 16, titulo);
+}
+
+// --- (17) to (19) -----------------------------------------------------------------
+
+void creditos(ItemContexto &c)
+{
+    const QString empenho = numeroEmpenho(c);
+    c.trace(empenho);
+    const QString doc = c.texto(QStringLiteral("FORN_IDENT"));
+    c.abreItem();
+    unidade(c);
+    c.elemento(QStringLiteral("cc:numeroEmpenho"), empenho);
+    c.elemento(QStringLiteral("cc:dataCredito"), dataXML(c, "DATAE"));
+    c.elemento(QStringLiteral("cc:cpfCnpjCredor"), LimpaTexto(doc).size() > 10 ? SoNumeros(doc) : kZerosDocumento);
+    c.contaContabil();
+    c.fechaItem();
+}
+
+struct UnidadeTransferencia {
+    int secao;
+    const char *coluna, *titulo, *erro, *elemento;
+};
+
+void unidadeTransferencia(ItemContexto &c, const UnidadeTransferencia &u)
+{
+    c.trace();
+    const QString unidade = c.texto(QString::fromLatin1(u.coluna));
+    if (unidade.trimmed().isEmpty())
+        c.erro(u.secao, s(u.titulo), c.sequencia, s(u.erro),
+               QStringLiteral("INFORME NO MENU LATERAL \"RELACIONAMENTOS\" DAS TABELAS\" ITEM \"RELACIONAMENTO DAS "
+                              "ENTIDADES (UG./UO.)\""));
+    c.abreItem();
+    c.elemento(QString::fromLatin1(u.elemento), FormataCodigo(unidade, 6));
+    c.contaContabil();
+    c.fechaItem();
+}
+
+const UnidadeTransferencia kRecebedor{18, "ORGAORECEBEDOR", "ORGÃO RECEBEDOR", "UNIDADE ORÇAMENTÁRIA DO RECEBEDOR INVÁLIDA",
+                                      "cc:codigoUnidOrcaRecebedora"};
+const UnidadeTransferencia kConcessor{19, "ORGAOCONCESSOR", "ORGÃO CONCESSOR", "UNIDADE ORÇAMENTÁRIA DO CONCESSOR INVÁLIDA",
+                                      "cc:codigoUnidOrcaConcessora"};
+
+// --- (20) ---------------------------------------------------------------------------
+
+void competencia(ItemContexto &c)
+{
+    const QString titulo = QStringLiteral("COMPETENCIA");
+    const QString balco = c.balco();
+    const QString ndoc = c.texto(QStringLiteral("NDOC"));
+    const QString anoDoc = c.texto(QStringLiteral("ANO_DOC"));
+    const QString anoAnterior = QString::number(anoExercicio(c) - 1);
+    c.trace();
+    c.abreItem();
+    unidade(c);
+    c.elemento(QStringLiteral("cc:anoEmisEmpenho"), anoDoc.isEmpty() ? anoAnterior : anoDoc);
+    if (balco.startsWith(QLatin1String("2188")) && (ndoc.startsWith(u'D') || ndoc.startsWith(u'R')))
+        c.erro(20, titulo, ndoc, s("LANÇAMENTO DE ABERTURA SEM CORRELACIONAMENTO DE EMPENHO VÁLIDO!  Nº VIDUDE = ") + c.sequencia,
+               s("FAÇA O RELACIONAMENTO CORRETO"));
+    c.elemento(QStringLiteral("cc:numeroEmpenho"), numeroEmpenho(c));
+    c.atributoSupeFinanceiro(20, titulo);
+    c.elemento(QStringLiteral("cc:tipoIDCL"), QStringLiteral("0"));
+
+    const QDate d = data(c, "DATA_XML");
+    c.abre(QStringLiteral("cc:competencia"));
+    if (d.isValid()) {
+        c.elemento(QStringLiteral("gen:ano"), d.toString(QStringLiteral("yyyy")));
+        c.elemento(QStringLiteral("gen:mes"), d.toString(QStringLiteral("MM")));
+    } else if (!anoDoc.isEmpty()) {
+        c.elemento(QStringLiteral("gen:ano"), anoDoc);
+        c.elemento(QStringLiteral("gen:mes"), c.modulo.Geral().cboMesVIDUDE.left(2));
+    } else {
+        c.elemento(QStringLiteral("gen:ano"), anoAnterior);
+        c.elemento(QStringLiteral("gen:mes"), QStringLiteral("12"));
+    }
+    c.fecha(QStringLiteral("cc:competencia"));
+
+    c.elemento(QStringLiteral("cc:tipoRegiConsignacao"), c.texto(QStringLiteral("TIPOMOVIMENTO")));
+    c.elemento(QStringLiteral("cc:numeroDocuLiquidacao"), c.modulo.QntCaracterNumLiq(c.texto(QStringLiteral("NUMLIQ")), anoDoc, 7));
+
+    // Withholdings: the accounts of consignations whose sixth and seventh
+    // characters are "01" carry the withholding kind and its creditor.
+    const bool retencao = (balco.startsWith(QLatin1String("2188")) || balco.startsWith(QLatin1String("2288")))
+                          && balco.mid(5, 2) == QLatin1String("01");
+    const QString doc = c.texto(QStringLiteral("FORN_IDENT"));
+    if (retencao && c.texto(QStringLiteral("TIPO_RECURSO")).trimmed().isEmpty())
+        c.erro(20, titulo, c.sequencia, s("LANÇAMENTO SEM TIPO DE RETENCAO VALIDO!"),
+               s("FAÇA O RELACIONAMENTO EXTRA, E GERE NOVAMENTE O VEDEZE/RURUV"));
+    c.elemento(QStringLiteral("cc:tipoRetencao"),
+               retencao ? SoNumeros(c.texto(QStringLiteral("TIPO_RECURSO"))) : QStringLiteral("99"));
+    if (retencao && doc.size() < 11)
+        c.erro(20, titulo, c.sequencia, s("LANÇAMENTO COM CPF/CNPJ INVALIDO!"),
+               s("VERIFIQUE O CREDOR/FORNECEDORE NA EXTRA, E GERE NOVAMENTE O VEDEZE/RURUV"));
+    c.elemento(QStringLiteral("cc:cpfCnpjCredor"), doc.size() >= 11 ? SoNumeros(doc) : kZerosDocumento);
+    c.contaContabil();
+    c.fechaItem();
+}
+
+QString agrupamentoNatureza() { return ExpressaoNatureza() + QStringLiteral(", ") + ExpressaoTipo() + QStringLiteral(", "); }
+
+} // namespace
+
 // Liquidation, payment, unpaid-commitment, credit, transfer-unit and
-// competence items: (11) to (20).
-const EscritorItem *Execucao(int /*tipo*/) { return nullptr; }
+// competence items: (11) to (20). Liquidations, payments and competences
+// sum the entry's rows that agree on every listed column.
+const EscritorItem *Execucao(int tipo)
+{
+    static const EscritorItem eLiquidacao{"LiquidacaoEmpenho", "cc:LiquidacaoEmpenho", s("11. LIQUIDAÇÃO DE EMPENHO "), -1,
+                                          CabecaItemSomada(), {}, true, agrupamentoNatureza(), {}, liquidacao};
+    static const EscritorItem ePagamento{"PagamentoEmpenho", "cc:PagamentoEmpenho", QStringLiteral("12. PAGAMENTO DE EMPENHO "),
+                                         -1, CabecaItemSomada() + colunaClasse(), {}, true,
+                                         agrupamentoNatureza() + expressaoClasse() + QStringLiteral(", "), {}, pagamento};
+    static const EscritorItem eInscricao{"InscricaoRP", "cc:InscricaoRP", s("13. INSCRIÇÃO DE RP "), -1,
+                                         {}, {}, false, {}, {}, inscricao};
+    static const EscritorItem eCancelamento{"CancelamentoRP", "cc:CancelamentoRP", QStringLiteral("14. CANCELAMENTO DE RP "),
+                                            -1, {}, {}, false, {}, {}, cancelamento};
+    static const EscritorItem eLiquidacaoRP{"LiquidacaoRP", "cc:LiquidacaoRP", s("15. LIQUIDAÇÃO DE RP "), -1,
+                                            {}, {}, false, {}, {}, liquidacaoRP};
+    static const EscritorItem ePagamentoRP{"PagamentoRP", "cc:PagamentoRP", QStringLiteral("16. PAGAMENTO DE RP "), -1,
+                                           CabecaItem() + colunaClasse(), {}, false, {}, {}, pagamentoRP};
+    static const EscritorItem eCreditos{"CreditosAPagar", "cc:CreditosAPagar", QStringLiteral("17. CREDITOS A PAGAR "), -1,
+                                        {}, {}, false, {}, {}, creditos};
+    static const EscritorItem eRecebedor{"UnidOrcamentariaRecebedor", "cc:UnidOrcamentariaRecebedor",
+                                         QStringLiteral("18. ORGAO RECEBEDOR "), -1, {}, {}, false, {}, {},
+                                         [](ItemContexto &c) { unidadeTransferencia(c, kRecebedor); }};
+    static const EscritorItem eConcessor{"UnidOrcamentariaConcesso", "cc:UnidOrcamentariaConcesso",
+                                         QStringLiteral("19. ORGAO CONCESSOR "), -1, {}, {}, false, {}, {},
+                                         [](ItemContexto &c) { unidadeTransferencia(c, kConcessor); }};
+    static const EscritorItem eCompetencia{"Competencia", "cc:Competencia", QStringLiteral("20. COMPETENCIA "), -1,
+                                           CabecaItemSomada() + colunaTipoMovimento(), {}, true, QStringLiteral("1,2,4,"),
+                                           {}, competencia};
+    switch (tipo) {
+    case 11: return &eLiquidacao;
+    case 12: return &ePagamento;
+    case 13: return &eInscricao;
+    case 14: return &eCancelamento;
+    case 15: return &eLiquidacaoRP;
+    case 16: return &ePagamentoRP;
+    case 17: return &eCreditos;
+    case 18: return &eRecebedor;
+    case 19: return &eConcessor;
+    case 20: return &eCompetencia;
+    default: return nullptr;
+    }
+}
 
 } // namespace orb::exporta::itens2025
