@@ -5,7 +5,9 @@
 #include "core/Dialogs.h"
 #include "core/FrmPrincipalQZ.h"
 #include "core/uAppException.h"
+#include "core/Formularios.h"
 #include "export/UdmGeral.h"
+#include "export/forms/FrmGeraArquivoXML.h"
 #include "export/UdmXML.h"
 #include "export/udmLContabil.h"
 #include "pcasp/UnitDMPCASP.h"
@@ -102,6 +104,8 @@ bool CriaModulos(ModulosGlobais &m, const QStringList &argumentos)
             udmGeral = m.udmGeral.get();
         });
     }
+    RegistraFormulario(QStringLiteral("TfrmGeraArquivoXML"),
+                       [](QWidget *p) { return new orb::exporta::TfrmGeraArquivoXML(orb::exporta::ContextoExportacao::Global(), p); });
     ExecutaProtegido([&] { m.FrmPrincipalQZ = std::make_unique<TFrmPrincipalQZ>(cliente); });
     if (TerminoSolicitado() || !m.FrmPrincipalQZ)
         return false;

@@ -1,5 +1,6 @@
 #include "BaseDadosFixture.h"
 
+#include "platform/base/Value.h"
 #include "platform/dataset/DataSetError.h"
 
 using orb::Value;
@@ -225,7 +226,8 @@ TEST_F(BaseDadosFixture, TheRecentFilesListHoldsEachNameOnceWithItsTime)
 {
     const QString lista = RetornaCaminho(QStringLiteral("D")) + QStringLiteral("ARQAUDESPRECENTE.XML");
     QFile::remove(lista);
-    const QDateTime antes = QDateTime::currentDateTime().addSecs(-1);
+    // Stored as a wall-clock value: compared as one.
+    const QDateTime antes = orb::wallClock(QDateTime::currentDateTime().addSecs(-1));
     d->XML_RECENTES(QStringLiteral("C:\\A\\um.xml"));
     d->XML_RECENTES(QStringLiteral("C:\\A\\dois.xml"));
     d->XML_RECENTES(QStringLiteral("C:\\A\\um.xml"));

@@ -16,7 +16,7 @@ using orb::test::WaitFor;
 class TFrmFundo3 : public TForm {
     Q_OBJECT
 };
-class TfrmOpenDiretorio : public TForm {
+class TfrmCadastroTeste : public TForm {
     Q_OBJECT
 };
 
@@ -63,14 +63,14 @@ TEST(InterceptTForm, ExcludedClassesSendNoPageView)
 
     TFrmFundo3 fundo;
     fundo.show();
-    TfrmOpenDiretorio pastas;
+    TfrmCadastroTeste pastas;
     pastas.show();
     ASSERT_TRUE(WaitFor([&] { return coletor.requests.size() == 1; }));
     WaitFor([&] { return GoogleAnalyticsInstance()->HitsEmAndamento() == 0; });
     EXPECT_EQ(coletor.requests.size(), 1);
     const QHash<QString, QString> v = Coletor::values(coletor.requests[0]);
-    EXPECT_EQ(v["dl"], QStringLiteral("TfrmOpenDiretorio"));
-    EXPECT_EQ(v["dt"], QStringLiteral("TfrmOpenDiretorio"));
+    EXPECT_EQ(v["dl"], QStringLiteral("TfrmCadastroTeste"));
+    EXPECT_EQ(v["dt"], QStringLiteral("TfrmCadastroTeste"));
     EXPECT_EQ(v["an"].left(6), QStringLiteral("ORBQZ "));
 
     UsuarioAnalytics().clear();
