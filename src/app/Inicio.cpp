@@ -6,6 +6,7 @@
 #include "core/FrmPrincipalQZ.h"
 #include "core/uAppException.h"
 #include "core/Formularios.h"
+#include <QToolButton>
 #include "export/UdmGeral.h"
 #include "export/forms/FrmGeraArquivoXML.h"
 #include "export/UdmXML.h"
@@ -115,6 +116,11 @@ bool CriaModulos(ModulosGlobais &m, const QStringList &argumentos)
             dmXML = m.dmXML.get();
             m.dmLContabil = std::make_unique<TdmLContabil>(&m.dm->Conexao);
             dmLContabil = m.dmLContabil.get();
+            if (m.udmGeral)
+                m.udmGeral->AbreAssinaturas = [] {
+                    if (::FrmPrincipalQZ && ::FrmPrincipalQZ->SbAssinaturas)
+                        ::FrmPrincipalQZ->SbAssinaturas->click();
+                };
         });
     }
     return !TerminoSolicitado();

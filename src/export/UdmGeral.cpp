@@ -1,6 +1,9 @@
 #include "export/UdmGeral.h"
 
 #include "core/Aplicacao.h"
+#include "core/BaseDados.h"
+#include "core/Caminhos.h"
+#include "core/Dialogs.h"
 #include "core/FuncoesGerais.h"
 #include "platform/dataset/DataSetError.h"
 
@@ -400,6 +403,66 @@ QString TudmGeral::Retorna_Entidade(const QString &Campo, int Entidade)
     if (campo == QLatin1String("CNPJ"))
         return cnpj;
     return {};
+}
+
+bool TudmGeral::VerificaAssinatura(const QString &CodEMP, const QString &CodAnexo)
+{
+    const QString arquivo = RetornaCaminho(QStringLiteral("D")) + QStringLiteral("ASSINATURA_RELATORIO_ORBQZ.XML");
+    CdsAssinatura.setFiltered(false);
+    CdsAssinatura.onFilterRecord = {};
+    CdsAssinatura.close();
+    if (!dm->XML_DB_EXISTE(arquivo)) {
+        if (!CdsAssinatura.active()) {
+            if (CdsAssinatura.fieldCount() == 0) {
+                CdsAssinatura.addField(QStringLiteral("COD_EMPRESA"), FieldType::String, 6);
+                CdsAssinatura.addField(QStringLiteral("ANEXO"), FieldType::String, 10);
+                for (const char *lado : {"ESQUERDA", "CENTRO", "DIREITA"}) {
+                    const QString l = QString::fromLatin1(lado);
+                    CdsAssinatura.addField(QStringLiteral("FAZ_") + l, FieldType::Boolean);
+                    CdsAssinatura.addField(QStringLiteral("NOME_") + l, FieldType::String, 200);
+                    CdsAssinatura.addField(QStringLiteral("CARGO_") + l, FieldType::String, 200);
+                    CdsAssinatura.addField(QStringLiteral("CPF_") + l, FieldType::String, 20);
+                    CdsAssinatura.addField(QStringLiteral("TIPO_") + l, FieldType::Integer);
+                }
+            }
+            CdsAssinatura.createDataSet();
+        }
+        dm->SAVE_XML_DB_VAZIO(CdsAssinatura, arquivo);
+        CdsAssinatura.close();
+    }
+    dm->LOAD_XML_DB(CdsAssinatura, arquivo);
+    // The entity as a number, written back without leading zeros.
+    bool ok = false;
+    const int n = CodEMP.trimmed().rightJustified(4, u'0').toInt(&ok);
+    if (!ok)
+        throw orb::ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(CodEMP).toStdString());
+    const QString chave = QString::number(n);
+    // A predicate, not a filter text joined from the arguments.
+    auto filtra = [this, chave](const QString &anexo) {
+        CdsAssinatura.onFilterRecord = [chave, anexo](orb::ds::DataSet &d, bool &aceita) {
+            aceita = d.fieldByName(QStringLiteral("COD_EMPRESA")).asString() == chave
+                     && d.fieldByName(QStringLiteral("ANEXO")).asString() == anexo;
+        };
+        CdsAssinatura.setFiltered(false);
+        CdsAssinatura.setFiltered(true);
+        CdsAssinatura.first();
+        return !CdsAssinatura.isEmpty();
+    };
+    if (filtra(CodAnexo) || filtra(QString()))
+        return true;
+    DialogMessage m;
+    m.icon = MsgIcon::Question;
+    m.caption = QStringLiteral("Definir Assinaturas?");
+    m.text = QStringLiteral("Relatório sem Assinatura definida para a Entidade: \"") + chave + QStringLiteral("\" \r")
+             + QStringLiteral("Deseja definir as assinaturas agora?\r\rObs.: Caso escolha \"NÃO\" o relatório será "
+                              "apresentado sem as assinaturas.");
+    m.buttons = mbYesNo;
+    m.defaultButton = mbNo;
+    if (dialogs().show(m) != mbYes)
+        return true;
+    if (AbreAssinaturas)
+        AbreAssinaturas();
+    return false;
 }
 
 void TudmGeral::getListaTipoExtra(QStringList *lista) const

@@ -161,6 +161,12 @@ public:
     void CaptionForm(QObject *NameForm) const;
     // "NOME", "ENDERECO", "CIDADE" or "CNPJ" of an entity for printed headers.
     QString Retorna_Entidade(const QString &Campo, int Entidade);
+    // The signatories of an entity and annex (or of the entity with no annex)
+    // exist; else asks whether to define them now: No answers true, Yes
+    // opens the signatories form and answers false. The row found stays current.
+    bool VerificaAssinatura(const QString &CodEMP, const QString &CodAnexo);
+    // Opens the signatories form (the main window's signatures button).
+    std::function<void()> AbreAssinaturas;
     void getListaTipoExtra(QStringList *lista) const;
     QString searchTipoExtra(const QString &name) const;
 
