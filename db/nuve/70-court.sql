@@ -82,9 +82,11 @@ CREATE INDEX IX_VIDUDE_CONCILIA_REF ON VIDUDE_CONCILIA (REF, EMPRESA);
 
 CREATE SEQUENCE GEN_VIDUDE_CONCILIA_ID;
 
-/* Staged suppliers: one row per document over the whole year, under the
-   reference of the export that first met it. */
+/* Staged suppliers: one row per entity and document over the whole year,
+   under the reference of the export that first met it. Each entity (managing
+   unit) sends its own suppliers, so its staging is kept apart. */
 CREATE TABLE VIDUDE_FORNECEDOR (
+  EMPRESA   INTEGER DEFAULT 0 NOT NULL,
   CPFCNPJ   VARCHAR(20) NOT NULL,
   REF       VARCHAR(10) NOT NULL,
   NOME      VARCHAR(80),
@@ -96,8 +98,9 @@ CREATE TABLE VIDUDE_FORNECEDOR (
   TIPO      VARCHAR(10),
   UF        VARCHAR(2),
   CIDADE    VARCHAR(80),
-  CONSTRAINT PK_VIDUDE_FORNECEDOR PRIMARY KEY (CPFCNPJ)
+  CONSTRAINT PK_VIDUDE_FORNECEDOR PRIMARY KEY (EMPRESA, CPFCNPJ)
 );
+CREATE INDEX IX_VIDUDE_FORNECEDOR_REF ON VIDUDE_FORNECEDOR (REF, EMPRESA);
 
 SET TERM ^ ;
 

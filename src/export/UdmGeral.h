@@ -69,6 +69,13 @@ public:
     // Calls a bar when it is bound (the writers pass no sender).
     void Progresso1(bool pAddTotal, bool pInc, int pTotal) const;
     void Progresso2(bool pAddTotal, bool pInc, int pTotal) const;
+    // A yes/no question to the user during the run (the form shows it);
+    // without one bound the answer is no.
+    std::function<bool(const QString &pergunta, const QString &titulo)> OnPergunta;
+    bool Pergunta(const QString &pergunta, const QString &titulo) const
+    {
+        return OnPergunta ? OnPergunta(pergunta, titulo) : false;
+    }
 
     QString sDtIni, sDtFim;        // quoted 'dd.mm.yyyy', made only by DefinePeriodo
     QDate DtIni, DtFim;

@@ -94,14 +94,22 @@ protected:
             if (!trocou)
                 c.push_back(o);
         }
+        insere("CONDIA_ORB", c);
+    }
+
+    // One row of any table of the year; the key columns the database fills.
+    void insere(const char *tabela, const std::vector<Coluna> &colunas)
+    {
         QStringList nomes, marcas;
         orb::db::Params p;
-        for (const auto &x : c) {
+        for (const auto &x : colunas) {
             nomes << QString::fromLatin1(x.first);
             marcas << QStringLiteral(":") + QString::fromLatin1(x.first);
             p.push_back({QString::fromLatin1(x.first), x.second});
         }
-        ano().execute(QStringLiteral("INSERT INTO CONDIA_ORB (%1) VALUES (%2)").arg(nomes.join(','), marcas.join(',')), p);
+        ano().execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(QString::fromLatin1(tabela), nomes.join(','), marcas.join(',')),
+                      p);
     }
 
     SessaoExportacao &sessao()

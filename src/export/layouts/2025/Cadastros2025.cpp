@@ -1,20 +1,529 @@
 #include "export/layouts/2025/UdmGeral_2025.h"
+#include "export/layouts/common/RegistrosXml.h"
 
-// The sections of CadastrosAuxiliares.xml.
+// The sections of CadastrosAuxiliares.xml: budget laws, decrees and fiscal
+// targets; budget units, programmes and actions; political agents,
+// expenditure authorizers and unit managers. The bank and supplier sections
+// are in Cadastros2025_Bancos.cpp.
 
 namespace orb::exporta {
 
-void TdmGeral2025::Orcamento() {}
-void TdmGeral2025::UnidadeOrcamentaria() {}
-void TdmGeral2025::Programas() {}
-void TdmGeral2025::Acao() {}
-void TdmGeral2025::CadastroDazaru() {}
-void TdmGeral2025::Decretos() {}
-void TdmGeral2025::ConciliacaoBancaria() {}
-void TdmGeral2025::Fornecedores() {}
-void TdmGeral2025::AgentePolitico() {}
-void TdmGeral2025::Ordenador() {}
-void TdmGeral2025::Gestor() {}
-void TdmGeral2025::Metas() {}
+namespace {
+
+using orb::Value;
+
+QString u8(const char *s) { return QString::fromUtf8(s); }
+
+const QString &arquivoCadastros()
+{
+    static const QString a = QStringLiteral("CadastrosAuxiliares");
+    return a;
+}
+
+// An amount read from the row; a missing or unreadable one is refused and
+// written as zero, so one bad total never stops the run.
+orb::Decimal valorLido(SecaoArquivo &s, const Value &v, const QString &id, const QString &erro, const QString &solucao)
+{
+    if (v.isNull()) {
+        s.Erro(id, erro, solucao);
+        return {};
+    }
+    try {
+        return v.toDecimal();
+    } catch (const orb::ConversionError &) {
+        s.Erro(id, erro, solucao);
+        return {};
+    }
+}
+
+// Terms of one unit that overlap, one of them starting or ending in the
+// period: the commitments of that time cannot tell who authorized them.
+void termosSobrepostos(SecaoArquivo &s, orb::db::Connection &c, const QString &tabela, const QString &unidades,
+                       const TudmGeral &g, const QString &quem)
+{
+    const QString fim = QStringLiteral("COALESCE(%1.DTFIM, DATE '9999-12-31')");
+    const QString noPeriodo = QStringLiteral("(%1.DTINI BETWEEN ") + g.sDtIni + QStringLiteral(" AND ") + g.sDtFim
+                              + QStringLiteral(" OR %1.DTFIM BETWEEN ") + g.sDtIni + QStringLiteral(" AND ") + g.sDtFim
+                              + QStringLiteral(")");
+    const Consulta q(c, QStringLiteral("SELECT DISTINCT O1.UNIDADE FROM %1 O1 INNER JOIN %1 O2 ON O2.UNIDADE = O1.UNIDADE "
+                                       "AND O2.PK_%1 <> O1.PK_%1 AND O2.DTINI <= ")
+                            .arg(tabela)
+                            + fim.arg(QStringLiteral("O1")) + QStringLiteral(" AND O1.DTINI <= ") + fim.arg(QStringLiteral("O2"))
+                            + QStringLiteral(" AND O2.CODIGO_AG <> O1.CODIGO_AG WHERE ") + noPeriodo.arg(QStringLiteral("O1"))
+                            + (unidades.isEmpty() ? QString()
+                                                  : QStringLiteral(" AND O1.UNIDADE IN (SELECT X.UNIDADE FROM (") + unidades
+                                                        + QStringLiteral(") X)"))
+                            + QStringLiteral(" ORDER BY 1"));
+    for (int i = 0; i < q.linhas(); ++i) {
+        const QString unidade = q.texto(i, QStringLiteral("UNIDADE"));
+        s.Erro(unidade, u8("%1 COM VIGÊNCIAS SOBREPOSTAS NA UNIDADE ").arg(quem) + unidade,
+               u8("INFORME NESSE MODULO CADASTRO AUXILIARES AS DATAS DE INÍCIO E FIM DE CADA %1").arg(quem));
+    }
+}
+
+} // namespace
+
+// --- Budget laws, decrees and fiscal targets -------------------------------------
+
+void TdmGeral2025::Orcamento()
+{
+    SecaoArquivo s(*this, QStringLiteral("Orcamento"), arquivoCadastros(), QStringLiteral("1. ORCAMENTO"), 1,
+                   u8("ORÇAMENTO"));
+    if (!Janeiro()) {
+        s.Nada();
+        s.Fecha();
+        return;
+    }
+    const Consulta q(
+        *m_ctx.conexao,
+        QStringLiteral(
+            "SELECT (SELECT C.MEXER FROM CADCLI C) AS ANO,   (SELECT O.DTPUBLICACAO FROM PARAMORC O) AS DTPUBLICA_LOA,   "
+            "(SELECT O.PERCE FROM PARAMORC O) AS PERC_LOA,   (SELECT O.LEI FROM PARAMORC O)  AS NUMERO_LOA,   "
+            "(SELECT P.DTPUBL FROM PPA_CADASTRO P WHERE P.TIPO_LANC = 'NV' AND P.MODULO = 'LDO') AS DTPUBLICA_LDO,   "
+            "(SELECT IIF(P.LEI<>'',P.LEI,P.CODLEI) FROM PPA_CADASTRO P WHERE P.TIPO_LANC = 'NV' AND P.MODULO = 'LDO') "
+            "AS LEI_LDO,   (SELECT P.ANOINI FROM PPA_CADASTRO P WHERE P.TIPO_LANC = 'NV' AND P.MODULO = 'LDO') AS "
+            "ANO_LDO,   IIF(P.LEI<>'',P.LEI,P.CODLEI) AS LEI_PPA,   P.DTPUBL AS DTPUBLICA_PPA,   P.ANOINI AS ANO_PPA,   "
+            "(SELECT SUM(D.DOTAC) FROM DESDIS D) AS DESPESA_FIXADA,   (SELECT SUM(R.TOTOR) FROM RECDIS R) AS "
+            "RECEITA_PREVISTA FROM PPA_CADASTRO P WHERE P.TIPO_LANC = 'NV' AND P.MODULO = 'PPA'"));
+    if (q.vazia()) {
+        s.Erro(QStringLiteral("0"), u8("CADASTRO NÃO ENCONTRADO"),
+               QStringLiteral("INFORME NO MODULO PPA/LDO MENU PROGRAMAS DA LDO, LEI DA LDO"));
+        s.Nada();
+        s.Fecha();
+        return;
+    }
+
+    const QString ldo = QStringLiteral("INFORME NO MODULO PPA/LDO MENU PROGRAMAS DA LDO, LEI DA LDO");
+    const QString ppa = QStringLiteral("INFORME NO MODULO PPA/LDO MENU PROGRAMAS DO PPA, LEI DO PPA");
+    if (!DataValida(q.data(0, QStringLiteral("DTPUBLICA_LOA"))))
+        s.Erro({}, u8("DATA DA PUBLICAÇÃO DA LOA"), QStringLiteral("INFORME NO MODULO PPA/LDO MENU LEI DO PPA, DATA DA LEI"));
+    if (q.texto(0, QStringLiteral("PERC_LOA")).isEmpty())
+        s.Erro({}, u8("PERCENTUAL AUTORIZADO PARA SUPLEMENTAÇÃO DA LOA INVALIDO"),
+               u8("INFORME NO MODULO ORÇAMENTO MENU PARAMETROS, Nº DA LEI"));
+    if (q.texto(0, QStringLiteral("NUMERO_LOA")).isEmpty())
+        s.Erro({}, QStringLiteral("NUMERO DA LOA INVALIDO"), ppa);
+    if (!DataValida(q.data(0, QStringLiteral("DTPUBLICA_LDO"))))
+        s.Erro({}, u8("DATA DE PUBLICAÇÃO DA LDO INVALIDA"), ldo);
+    if (q.texto(0, QStringLiteral("LEI_LDO")).isEmpty())
+        s.Erro({}, QStringLiteral("NUMERO DA LDO INVALIDO"), ldo);
+    if (q.texto(0, QStringLiteral("LEI_PPA")).isEmpty())
+        s.Erro({}, QStringLiteral("NUMERO DA LEI ORCAMENTARIA INVALIDO"), ppa);
+    if (!DataValida(q.data(0, QStringLiteral("DTPUBLICA_PPA"))))
+        s.Erro({}, u8("DATA DE PUBLICAÇÃO DO PPA INVALIDA"), ppa);
+
+    const QString orcamento = u8("INFORME O ORÇAMENTO DO EXERCÍCIO NO MODULO ORÇAMENTO (FICHAS DE RECEITA E DESPESA)");
+    const orb::Decimal receita = valorLido(s, q.valor(0, QStringLiteral("RECEITA_PREVISTA")), QStringLiteral("RECEITA"),
+                                           u8("VALOR DA RECEITA PREVISTA NÃO INFORMADO OU INVALIDO"), orcamento);
+    const orb::Decimal despesa = valorLido(s, q.valor(0, QStringLiteral("DESPESA_FIXADA")), QStringLiteral("DESPESA"),
+                                           u8("VALOR DA DESPESA FIXADA NÃO INFORMADO OU INVALIDO"), orcamento);
+
+    s.Inicia(q.linhas());
+    orb::xml::Element o = NodeCadastrosAuxiliares.addChild(QStringLiteral("Orcamento"));
+    Filho(o, "anoVigeLoa", q.texto(0, QStringLiteral("ANO")));
+    Filho(o, "dataPublLoa", FormataDataXML(q.data(0, QStringLiteral("DTPUBLICA_LOA"))));
+    o.addChild(QStringLiteral("percentualAutoSuplLoa")).setText(q.valor(0, QStringLiteral("PERC_LOA")).toDouble());
+    Filho(o, "numeroLoa", FormataCodigo(q.texto(0, QStringLiteral("NUMERO_LOA")), 6) + m_ctx.exercicio);
+    Filho(o, "dataPublLdo", FormataDataXML(q.data(0, QStringLiteral("DTPUBLICA_LDO"))));
+    NumeroAno(o, "numeroLdo", FormataCodigo(q.texto(0, QStringLiteral("LEI_LDO")), 6),
+              FormataCodigo(q.texto(0, QStringLiteral("ANO_LDO")), 4));
+    NumeroAno(o, "numeroLeiPpa", FormataCodigo(q.texto(0, QStringLiteral("LEI_PPA")), 6),
+              FormataCodigo(q.texto(0, QStringLiteral("ANO_PPA")), 4));
+    Filho(o, "dataPublPpa", FormataDataXML(q.data(0, QStringLiteral("DTPUBLICA_PPA"))));
+    Filho(o, "valorRecePrevista", Valor16(receita));
+    Filho(o, "valorDespFixada", Valor16(despesa));
+    s.Conta();
+    s.Fecha();
+}
+
+void TdmGeral2025::Decretos()
+{
+    TudmGeral &g = Geral();
+    SecaoArquivo s(*this, QStringLiteral("Decreto"), arquivoCadastros(), QStringLiteral("6. DECRETOS"), 6,
+                   QStringLiteral("DECRETOS"));
+    const Consulta q(*m_ctx.conexao,
+                     QStringLiteral("SELECT DECRETONUM AS DECRETO, COALESCE(LEI, (SELECT FIRST 1 PARAMORC.LEI FROM "
+                                    "PARAMORC)) AS \"LEI\", DTLAN, DATAPUB FROM CADDECRETO WHERE (DTLAN >= ")
+                         + g.sDtIni + QStringLiteral(" AND DTLAN <= ") + g.sDtFim + QStringLiteral(")"));
+    const QString solucao = QStringLiteral("INFORME NO MODULO DAZARU MENU DESPESA, 5-MONUTENCAO DE DOTACAO, 1-SUPLEMENTACAO");
+    if (!s.Linhas(q.linhas()))
+        return;
+    for (int i = 0; i < q.linhas(); ++i) {
+        const QString decreto = q.texto(i, QStringLiteral("DECRETO"));
+        if (q.texto(i, QStringLiteral("LEI")).isEmpty())
+            s.Erro(decreto, QStringLiteral("NUMERO DA LEI INVALIDO"), solucao);
+        if (!q.data(i, QStringLiteral("DTLAN")).isValid())
+            s.Erro(decreto, QStringLiteral("DATA DO DECRETO INVALIDA"), solucao);
+        if (!q.data(i, QStringLiteral("DATAPUB")).isValid())
+            s.Erro(decreto, u8("DATA DA PUBLICAÇÃO DO DECRETO INVALIDA"), solucao);
+        orb::xml::Element d = NodeCadastrosAuxiliares.addChild(QStringLiteral("Decreto"));
+        NumeroAno(d, "numeroDecreto", FormataCodigo(decreto, 6), m_ctx.exercicio);
+        NumeroAno(d, "numeroLeiQueAutorizou", FormataCodigo(q.texto(i, QStringLiteral("LEI")), 6), m_ctx.exercicio);
+        Filho(d, "dataDecreto", FormataDataXML(q.data(i, QStringLiteral("DTLAN"))));
+        Filho(d, "dataPublDecreto", FormataDataXML(q.data(i, QStringLiteral("DATAPUB"))));
+        d.addChild(QStringLiteral("tipoPublicacao")).setText(2);
+        s.Conta();
+    }
+    s.Fecha();
+}
+
+void TdmGeral2025::Metas()
+{
+    SecaoArquivo s(*this, QStringLiteral("Metas Fiscais LDO"), arquivoCadastros(),
+                   QStringLiteral("13. METAS FISCAIS LDO"), 1, u8("ORÇAMENTO"));
+    if (!Janeiro()) {
+        s.Nada();
+        s.Fecha();
+        return;
+    }
+    const Consulta q(*m_ctx.conexao,
+                     QStringLiteral("SELECT M.COD, CAST(COALESCE(M.VCRRA,0) AS NUMERIC(14,2)) VALOR, C.LEI, C.ANOINI FROM "
+                                    "LDO_META M LEFT JOIN PPA_CADASTRO C ON C.ANOINI = M.ANO WHERE TIPO_LANC = 'NV' AND "
+                                    "C.MODULO = 'LDO'"));
+    if (q.vazia()) {
+        s.Erro(QStringLiteral("0"), u8("CADASTRO NÃO ENCONTRADO"),
+               QStringLiteral("INFORME NO MODULO PPA/LDO MENU PROGRAMAS DA LDO, DIGIT. ANEXOS"));
+        s.Nada();
+        s.Fecha();
+        return;
+    }
+    s.Inicia(q.linhas());
+    orb::xml::Element m = NodeCadastrosAuxiliares.addChild(QStringLiteral("MetasFisccaisLDO"));
+    static const struct {
+        const char *codigo;
+        const char *elemento;
+    } metas[] = {{"5", "metaResuPrimEmValoCorrente"}, {"6", "metaResuNomiEmValoCorrente"},
+                 {"8", "metaDiviConsLiquLdo"},        {"7", "metaDiviPublConsLdo"},
+                 {"1", "receitaValoCorrLdo"},         {"3", "despesaValoCorrLdo"}};
+    int posicao = 0; // a failed search leaves the position where it was
+    for (const auto &meta : metas) {
+        for (int i = 0; i < q.linhas(); ++i) {
+            if (q.texto(i, QStringLiteral("COD")).trimmed() == QLatin1String(meta.codigo)) {
+                posicao = i;
+                Filho(m, meta.elemento, EspacosDireita(16, Valor16(q.valor(i, QStringLiteral("VALOR")).toDecimal())));
+                break;
+            }
+        }
+    }
+    NumeroAno(m, "numeroAnoLeiLdo", FormataCodigo(q.texto(posicao, QStringLiteral("LEI")), 6),
+              FormataCodigo(q.texto(posicao, QStringLiteral("ANOINI")), 4));
+    s.Conta();
+    s.Fecha();
+}
+
+// --- Budget units, programmes and actions ----------------------------------------
+
+void TdmGeral2025::UnidadeOrcamentaria()
+{
+    TudmGeral &g = Geral();
+    SecaoArquivo s(*this, QStringLiteral("UnidadeOrcamentaria"), arquivoCadastros(),
+                   QStringLiteral("2. UNIDADE ORCAMENTARIA"), 2, QStringLiteral("UNIDADE ORCAMENTARIA"));
+    const bool janeiro = Janeiro();
+    FILTRA_DATA = janeiro ? QString()
+                          : QStringLiteral(" AND (T.DT_INSERIR >= ") + g.sDtIni + QStringLiteral(" AND T.DT_INSERIR<= ")
+                                + g.sDtFim + QStringLiteral(")");
+    const QString fim = FILTRA_DATA + u' ' + _EMPRESA + u' ';
+    const QString nome = u8("   CAST(SUBSTRING(COALESCE(T.NOME,'UNIDADE ORÇAMENTARIA') FROM 1 FOR 60) AS VARCHAR(60))");
+    QString sql =
+        QStringLiteral("SELECT DISTINCT  T.CODLO AS \"UNIDADE\", ") + nome
+        + QStringLiteral(" AS \"NOME\",    T.CODORB AS TIPO   FROM TABUNIDADE T    INNER JOIN DESDIS D ON D.CODLO   = "
+                         "T.CODLO    INNER JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA WHERE (D.EXTRA = 'N') AND ((NOT "
+                         "T.CODLO IS NULL) AND (T.CODLO <> '')) ")
+        + fim + QStringLiteral(" UNION ");
+    const QString cabeca = QStringLiteral("SELECT DISTINCT P.CODLO_ANT AS \"UNIDADE\", ") + nome
+                           + QStringLiteral(",    T.CODORB AS TIPO  ");
+    sql += cabeca
+           + QStringLiteral(" FROM DESPES P    INNER JOIN TABUNIDADE T ON T.CODLO = P.CODLO_ANT    LEFT JOIN DESDIS D ON "
+                            "D.FICHA   = P.FICHA    LEFT JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA WHERE (NOT E.EMPRESA "
+                            "IS NULL) AND ((NOT P.CODLO_ANT IS NULL) AND (P.CODLO_ANT <> '')) ")
+           + fim + QStringLiteral(" UNION ");
+    sql += cabeca + QStringLiteral(" FROM CALCULA_APAGAR(") + g.sDtIni
+           + QStringLiteral(") C    INNER JOIN DESDIS D ON D.FICHA = C.FICHA    INNER JOIN DESPES P  ON P.PKEMP = C.PKEMP "
+                            "   LEFT  JOIN TABUNIDADE T  ON T.CODLO = P.CODLO_ANT    LEFT  JOIN TABEMPRESA E ON E.EMPRESA "
+                            "= D.EMPRESA WHERE (D.BALCO LIKE '3211%')   AND (C.VADEM > 0) AND ((NOT P.CODLO_ANT IS NULL) "
+                            "AND (P.CODLO_ANT <> ''))")
+           + fim;
+    if (janeiro) {
+        sql += QStringLiteral(" UNION SELECT DISTINCT    T.CODLO AS \"UNIDADE\", ") + nome
+               + QStringLiteral(",    T.CODORB AS TIPO  FROM TABEMPRESA E    INNER  JOIN TABUNIDADE T ON T.CODLO = "
+                                "E.CODLO_ORB WHERE ((NOT E.CODLO_ORB IS NULL) AND (E.CODLO_ORB <> '')) ")
+               + _EMPRESA;
+        if (!_EMPRESA.isEmpty())
+            sql += QStringLiteral(" UNION SELECT DISTINCT    T.CODLO AS \"UNIDADE\", ") + nome
+                   + QStringLiteral(",    T.CODORB AS TIPO  FROM TABUNIDADE T WHERE T.CODORB = '6' ");
+    }
+    const Consulta q(*m_ctx.conexao, sql);
+    if (!s.Linhas(q.linhas()))
+        return;
+    auto registro = m_ctx.conexao->prepare(QStringLiteral("SELECT COUNT(*) FROM TABUNIDADE WHERE CODLO = :CODLO"));
+    for (int i = 0; i < q.linhas(); ++i) {
+        const QString unidade = q.texto(i, QStringLiteral("UNIDADE"));
+        if (!unidade.isEmpty()) {
+            registro->setParam(QStringLiteral("CODLO"), Value(unidade));
+            orb::db::Cursor cur = registro->open();
+            const bool existe = cur.next() && cur.value(0).toInt() > 0;
+            cur.close();
+            if (!existe)
+                s.Erro(unidade, u8("CÓDIGO DA UNIDADE ORÇAMENTÁRIA INEXISTENTE NO EXERCÍCIO ATUAL"),
+                       QStringLiteral("ALTERE OS EMPENHOS DE RESTOS A PAGAR INFORMANDO UMA UNIDADE EXISTENTE"));
+        } else {
+            s.Erro(unidade, QStringLiteral("CODIGO DA UNIDADE ORCAMENTARIA INVALIDO"),
+                   QStringLiteral("INFORME NO MODULO DAZARU MENU CADASTRO AUXILIARES, TABELA DA DESPESA"));
+        }
+        orb::xml::Element u = NodeCadastrosAuxiliares.addChild(QStringLiteral("UnidadeOrcamentaria"));
+        Filho(u, "codigoUnidOrcamentaria", FormataCodigo(unidade, 6));
+        Filho(u, "nomeUnidOrcamentaria", LimpaTexto(q.texto(i, QStringLiteral("NOME"))).left(50));
+        Filho(u, "tipoUnidOrcamentaria", q.texto(i, QStringLiteral("TIPO")).left(1));
+        s.Conta();
+    }
+    s.Fecha();
+}
+
+void TdmGeral2025::Programas()
+{
+    TudmGeral &g = Geral();
+    SecaoArquivo s(*this, QStringLiteral("Programas"), arquivoCadastros(), QStringLiteral("3. PROGRAMAS"), 3,
+                   QStringLiteral("PROGRAMAS"));
+    FILTRA_DATA = Janeiro() ? QString()
+                            : QStringLiteral("(A.DT_INSERIR >= ") + g.sDtIni + QStringLiteral(" AND A.DT_INSERIR<= ")
+                                  + g.sDtFim + QStringLiteral(")");
+    QStringList condicoes;
+    // Only programmes with an allocation (of the exported entity): tested
+    // apart, so the PPA amounts are summed once per action.
+    if (!_Consolidado)
+        condicoes << QStringLiteral("EXISTS (SELECT 1 FROM DESORC E WHERE E.FK_TABPROGRAMA = A.PK_TABPROGRAMA ") + _EMPRESA
+                         + QStringLiteral(")");
+    if (!FILTRA_DATA.isEmpty())
+        condicoes << FILTRA_DATA;
+    const QString sql =
+        QStringLiteral(
+            "SELECT DISTINCT A.PROGRAMA, A.NOME, B.OBJETIVOS, iif(A.CLASSIF='1',A.CLASSIF,'2') CLASSIF, P.LEI, EXTRACT "
+            "(YEAR FROM P.DTLEI) AS ANO_LEI, (SELECT FIRST 1 COALESCE(P.LEI,0) FROM PPA_CADASTRO P WHERE P.TIPO_LANC = "
+            "'AL' AND P.MODULO = 'ALT')  AS ALT_LEI, (SELECT FIRST 1 COALESCE(EXTRACT (YEAR FROM P.DTPUBL),0) FROM "
+            "PPA_CADASTRO P WHERE P.TIPO_LANC = 'AL' AND P.MODULO = 'ALT') AS ALT_ANO_LEI, "
+            "COALESCE(SUM(IIF(D.CATEGORIA = 3,D.ANO1+D.ANO2+D.ANO3+D.ANO4,0)),0) CORRENTE, "
+            "COALESCE(SUM(IIF(D.CATEGORIA = 4,D.ANO1+D.ANO2+D.ANO3+D.ANO4,0)),0) CAPITAL FROM TABPROGRAMA A LEFT JOIN "
+            "PPATABPROGRAMAS B ON B.PROGRAMA = A.PROGRAMA LEFT JOIN PPA_PROGRAMA C ON C.PROGRAMA = A.PROGRAMA LEFT JOIN "
+            "PPA_ACOES D ON D.CODPROG = C.CODPROG LEFT JOIN PPA_CADASTRO P ON P.CODLEI = C.CODLEI AND P.MODULO = 'PPA' ")
+        + (condicoes.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condicoes.join(QStringLiteral(" AND ")))
+        + QStringLiteral(" GROUP BY 1,2,3,4,5,6,7,8 ");
+    const Consulta q(*m_ctx.conexao, sql);
+    const QString solucao = QStringLiteral("INFORME NO MODULO PPA/LDO MENU CADASTRO, TABELA DE PROGRAMAS");
+    if (!s.Linhas(q.linhas()))
+        return;
+    for (int i = 0; i < q.linhas(); ++i) {
+        const QString nome = q.texto(i, QStringLiteral("NOME"));
+        if (nome.isEmpty())
+            s.Erro(nome, QStringLiteral("DENOMINACAO DO PROGRAMA INVALIDO"), solucao);
+        if (q.texto(i, QStringLiteral("CLASSIF")).isEmpty())
+            s.Erro(nome, QStringLiteral("CLASSIFICACAO DO PROGRAMA INVALIDA"), solucao);
+        QString objetivos = q.texto(i, QStringLiteral("OBJETIVOS"));
+        if (objetivos.isEmpty())
+            objetivos = QStringLiteral("NADA INFORMADO");
+        const QString invalido = QStringLiteral("VALOR PREVISTO NO PPA INVALIDO");
+        const orb::Decimal corrente = valorLido(s, q.valor(i, QStringLiteral("CORRENTE")), nome, invalido, solucao);
+        const orb::Decimal capital = valorLido(s, q.valor(i, QStringLiteral("CAPITAL")), nome, invalido, solucao);
+
+        orb::xml::Element p = NodeCadastrosAuxiliares.addChild(QStringLiteral("Programa"));
+        Filho(p, "codigoPrograma", FormataCodigo(q.texto(i, QStringLiteral("PROGRAMA")), 4));
+        Filho(p, "denominacaoPrograma", LimpaTexto(RemoveQuebraLinha(nome)).left(69));
+        Filho(p, "descricaoObjePrograma", LimpaTexto(RemoveQuebraLinha(objetivos)).left(149));
+        Filho(p, "valorPrevDespCorrPpa", Valor16(corrente));
+        Filho(p, "valorPrevDespCapiPpa", Valor16(capital));
+        Filho(p, "tipoPrograma", LimpaTexto(RemoveQuebraLinha(q.texto(i, QStringLiteral("CLASSIF")))));
+        if (!q.texto(i, QStringLiteral("ALT_LEI")).trimmed().isEmpty())
+            NumeroAno(p, "numeroLeiCriaAltePpa", FormataCodigo(q.texto(i, QStringLiteral("ALT_LEI")), 6),
+                      FormataCodigo(q.texto(i, QStringLiteral("ALT_ANO_LEI")), 4));
+        else
+            NumeroAno(p, "numeroLeiCriaAltePpa", FormataCodigo(q.texto(i, QStringLiteral("LEI")), 6),
+                      FormataCodigo(q.texto(i, QStringLiteral("ANO_LEI")), 4));
+        s.Conta();
+    }
+    s.Fecha();
+}
+
+void TdmGeral2025::Acao()
+{
+    TudmGeral &g = Geral();
+    SecaoArquivo s(*this, QStringLiteral("Acao"), arquivoCadastros(), u8("4. AÇÃO"), 4, QStringLiteral("ACAO"));
+    FILTRA_DATA = Janeiro() ? QString()
+                            : QStringLiteral(" WHERE (TABPROJATIV.DT_INSERIR >= ") + g.sDtIni
+                                  + QStringLiteral(" AND TABPROJATIV.DT_INSERIR<= ") + g.sDtFim + QStringLiteral(")");
+    QString empresa = _EMPRESA;
+    const qsizetype primeiro = empresa.indexOf(QStringLiteral("E."));
+    if (primeiro >= 0)
+        empresa.replace(primeiro, 2, QStringLiteral("DESORC."));
+    const QString juncao = _Consolidado
+                               ? QStringLiteral(" LEFT JOIN DESORC ON DESORC.PROJATIV = TABPROJATIV.PROJATIV ")
+                               : QStringLiteral("INNER JOIN DESORC ON DESORC.PROJATIV = TABPROJATIV.PROJATIV ") + empresa;
+    const Consulta q(*m_ctx.conexao,
+                     QStringLiteral("SELECT DISTINCT TABPROJATIV.PROJATIV, TABPROJATIV.NOME,  CASE  WHEN TABPROJATIV.TIPO "
+                                    "= '1' THEN '1'  WHEN TABPROJATIV.TIPO = '2' THEN '2'  WHEN TABPROJATIV.TIPO IN ('3', "
+                                    "'4') THEN '0'  END AS TIPO  FROM TABPROJATIV ")
+                         + juncao + FILTRA_DATA);
+    if (!s.Linhas(q.linhas()))
+        return;
+    for (int i = 0; i < q.linhas(); ++i) {
+        const QString codigo = q.texto(i, QStringLiteral("PROJATIV"));
+        const QString nome = q.texto(i, QStringLiteral("NOME"));
+        if (nome.isEmpty())
+            s.Erro(codigo, QStringLiteral("DENOMINACAO DA ACAO INVALIDA"),
+                   QStringLiteral("INFORME NO MODULO DAZARU MENU CADASTRO AUXILIARES, TABELA DA DESPESA"));
+        orb::xml::Element a = NodeCadastrosAuxiliares.addChild(QStringLiteral("Acao"));
+        Filho(a, "codigoAcao", FormataCodigo(codigo, 4));
+        Filho(a, "denominacaoAcao", LimpaTexto(RemoveQuebraLinha(nome)).left(69));
+        Filho(a, "tipoAcao", q.texto(i, QStringLiteral("TIPO")).trimmed());
+        s.Conta();
+    }
+    s.Fecha();
+}
+
+// --- Political agents, authorizers and managers ------------------------------------
+
+void TdmGeral2025::AgentePolitico()
+{
+    TudmGeral &g = Geral();
+    SecaoArquivo s(*this, QStringLiteral("AgentePolitico"), arquivoCadastros(), QStringLiteral("11. AGENTE POLITICO"),
+                   11, QStringLiteral("AGENTE POLITICO"));
+    const bool inicioAno = g.sDtIni == QStringLiteral("'01.01.") + m_ctx.exercicio + u'\'';
+    FILTRA_DATA = inicioAno ? QStringLiteral(" AND (DATA <= ") + g.sDtFim + QStringLiteral(")")
+                            : QStringLiteral(" AND (DATA >= ") + g.sDtIni + QStringLiteral(" AND DATA <= ") + g.sDtFim
+                                  + QStringLiteral(")");
+    const QString sql =
+        QStringLiteral("SELECT DISTINCT A.CODIGO, A.CPF, A.RG, A.ORGAO, A.NOME, A.MUNICIPIO, A.UF, A.EMAIL, A.TIPO, A.DATA "
+                       "FROM ORBQZ_AGENTEPOLITICO A ")
+        + (_Consolidado ? QString()
+                        : QStringLiteral("INNER JOIN ORBQZ_GESTOR G ON G.FK_ORBQZ_AGENTEPOLITICO = "
+                                         "A.PK_ORBQZ_AGENTEPOLITICO INNER JOIN DESORC E ON E.CODLO = G.UNIDADE "))
+        + QStringLiteral("WHERE (NOT A.TIPO IS NULL) ") + (_Consolidado ? QString() : _EMPRESA) + FILTRA_DATA;
+    const Consulta q(*m_ctx.conexao, sql);
+    const QString solucao = QStringLiteral("INFORME NESSE MODULO CADASTRO AUXILIARES MENU AGENTES POLITICOS");
+    if (q.vazia()) {
+        if (Janeiro())
+            s.Erro({}, u8("NENHUM AGENTE POLITICO CADASTRADO OU DATA NÃO INFORMADA!"), solucao);
+        s.Nada();
+        s.Fecha();
+        return;
+    }
+    s.Inicia(q.linhas());
+    for (int i = 0; i < q.linhas(); ++i) {
+        const QString cpf = q.texto(i, QStringLiteral("CPF"));
+        const QString tipo = q.texto(i, QStringLiteral("TIPO"));
+        if (tipo.isEmpty() || tipo == QLatin1String("6"))
+            s.Erro(cpf, u8("TIPO INVÁLIDO OU NÃO INFORMADO"), solucao);
+        if (!q.data(i, QStringLiteral("DATA")).isValid())
+            s.Erro(cpf, QStringLiteral("DATA DE CADASTRO INVALIDA"), solucao);
+        if (q.texto(i, QStringLiteral("EMAIL")).isEmpty())
+            s.Erro(cpf, QStringLiteral("EMAIL NO CADASTRO INVALIDA"), solucao);
+        m_ctx.xml->EvCheckCPF1.setCPF(cpf.trimmed());
+        if (!m_ctx.xml->EvCheckCPF1.Valid())
+            s.Erro(cpf, QStringLiteral("CPF AGENTE POLITICO INVALIDO"), solucao);
+        if (q.texto(i, QStringLiteral("RG")).isEmpty())
+            s.Erro(cpf, QStringLiteral("RG NO CADASTRO INVALIDA"), solucao);
+        if (q.texto(i, QStringLiteral("ORGAO")).isEmpty())
+            s.Erro(cpf, QStringLiteral("ORGAO EXPEDITOR NO CADASTRO INVALIDA"), solucao);
+
+        orb::xml::Element a = NodeCadastrosAuxiliares.addChild(QStringLiteral("AgentePolitico"));
+        Filho(a, "cpfAgenPolitico", SoNumeros(cpf));
+        Filho(a, "numeroRgAgenPolitico", FormataCodigo(q.texto(i, QStringLiteral("RG")), 11));
+        Filho(a, "orgaoExpedidor", LimpaTexto(q.texto(i, QStringLiteral("ORGAO"))));
+        Filho(a, "nome", LimpaTexto(q.texto(i, QStringLiteral("NOME"))));
+        Filho(a, "email", LimpaTexto(q.texto(i, QStringLiteral("EMAIL"))));
+        Filho(a, "tipoAgenPolitico", tipo);
+        s.Conta();
+    }
+    s.Fecha();
+}
+
+void TdmGeral2025::Ordenador()
+{
+    TudmGeral &g = Geral();
+    SecaoArquivo s(*this, QStringLiteral("Ordenador"), arquivoCadastros(), QStringLiteral("12. ORDENADOR"), 12,
+                   QStringLiteral("ORDENADOR"));
+    FILTRA_DATA.clear();
+    // The units of the exported entities, as a sub-select: the codes never
+    // pass through the statement's text, and no unit means no row.
+    QString unidades =
+        QStringLiteral("SELECT DISTINCT    T.CODLO AS \"UNIDADE\"  FROM TABUNIDADE T    INNER JOIN DESDIS D               "
+                       "ON D.CODLO   = T.CODLO    INNER JOIN TABEMPRESA E           ON E.EMPRESA = D.EMPRESA WHERE "
+                       "(D.EXTRA = 'N') AND ((NOT T.CODLO IS NULL) AND (T.CODLO <> '')) ")
+        + _EMPRESA
+        + QStringLiteral(" UNION SELECT DISTINCT    P.CODLO_ANT AS \"UNIDADE\"  FROM DESPES P    INNER JOIN TABUNIDADE T  "
+                         "        ON T.CODLO = P.CODLO_ANT    LEFT JOIN DESDIS D               ON D.FICHA   = P.FICHA    "
+                         "LEFT JOIN TABEMPRESA E           ON E.EMPRESA = D.EMPRESA WHERE (NOT E.EMPRESA IS NULL) AND "
+                         "((NOT P.CODLO_ANT IS NULL) AND (P.CODLO_ANT <> '')) ")
+        + _EMPRESA + QStringLiteral(" UNION SELECT DISTINCT    P.CODLO_ANT AS \"UNIDADE\"  FROM CALCULA_APAGAR(") + g.sDtIni
+        + QStringLiteral(") C    INNER JOIN DESDIS D               ON D.FICHA = C.FICHA    INNER JOIN DESPES P         "
+                         "      ON P.PKEMP = C.PKEMP    LEFT  JOIN TABUNIDADE T           ON T.CODLO = P.CODLO_ANT    "
+                         "LEFT  JOIN TABEMPRESA E           ON E.EMPRESA = D.EMPRESA WHERE     (D.BALCO LIKE '3211%') "
+                         "AND (C.VADEM > 0) AND ((NOT P.CODLO_ANT IS NULL) AND (P.CODLO_ANT <> '')) ")
+        + _EMPRESA
+        + QStringLiteral(" UNION SELECT DISTINCT    T.CODLO AS \"UNIDADE\"  FROM TABEMPRESA E    LEFT  JOIN TABUNIDADE T "
+                         "ON T.CODLO = E.CODLO_ORB  WHERE ((NOT E.CODLO_ORB IS NULL) AND (E.CODLO_ORB <> '')) ")
+        + _EMPRESA;
+    if (!_EMPRESA.isEmpty())
+        unidades += QStringLiteral(" UNION SELECT DISTINCT    T.CODLO AS \"UNIDADE\"  FROM TABUNIDADE T WHERE T.CODORB = '6' ");
+    const QString naUnidade = QStringLiteral("AND O.UNIDADE IN (SELECT X.UNIDADE FROM (") + unidades + QStringLiteral(") X)");
+    const QString parte =
+        QStringLiteral("SELECT DISTINCT       O.UNIDADE AS UNIDADE, A.CPF,       O.%1  AS \"DATA\",       '%2' AS "
+                       "\"TIPO\" FROM ORBQZ_ORDENADOR O INNER JOIN ORBQZ_AGENTEPOLITICO A ON A.CODIGO = O.CODIGO_AG "
+                       "INNER JOIN TABUNIDADE T           ON T.CODLO     =  O.UNIDADE LEFT JOIN TABEMPRESA              "
+                       "ON TABEMPRESA.CODLO_ORB = T.CODLO WHERE     (O.%1 between ")
+        + g.sDtIni + QStringLiteral(" and ") + g.sDtFim + QStringLiteral(" )") + naUnidade;
+    const Consulta q(*m_ctx.conexao, parte.arg(QStringLiteral("DTFIM"), QStringLiteral("2")) + QStringLiteral(" UNION ALL ")
+                                         + parte.arg(QStringLiteral("DTINI"), QStringLiteral("1"))
+                                         + QStringLiteral(" ORDER by 3, 4"));
+    termosSobrepostos(s, *m_ctx.conexao, QStringLiteral("ORBQZ_ORDENADOR"), unidades, g, QStringLiteral("ORDENADORES"));
+    if (!s.Linhas(q.linhas()))
+        return;
+    for (int i = 0; i < q.linhas(); ++i) {
+        orb::xml::Element o = NodeCadastrosAuxiliares.addChild(QStringLiteral("Ordenador"));
+        Filho(o, "cpfAgenPolitico", SoNumeros(q.texto(i, QStringLiteral("CPF"))));
+        Filho(o, "codigoUnidOrcamentaria", FormataCodigo(q.texto(i, QStringLiteral("UNIDADE")), 6));
+        NumeroAno(o, "numeroAtoQueNomeOrdenador", QStringLiteral("000001"), m_ctx.exercicio);
+        Filho(o, "dataInicOuFimVigencia", FormataDataXML(q.data(i, QStringLiteral("DATA"))));
+        Filho(o, "tipoDataVigencia", q.texto(i, QStringLiteral("TIPO")).trimmed());
+        s.Conta();
+    }
+    s.Fecha();
+}
+
+void TdmGeral2025::Gestor()
+{
+    TudmGeral &g = Geral();
+    SecaoArquivo s(*this, QStringLiteral("Gestor"), arquivoCadastros(), QStringLiteral("13. GESTOR"), 13,
+                   QStringLiteral("GESTOR"));
+    // Terms that start or end within the period (an old term is not sent
+    // again in its month of another year).
+    const QString parte =
+        QStringLiteral("SELECT DISTINCT A.CPF, G.UNIDADE, G.DTINI AS \"DATA_ATO\", G.%1 AS \"DATA\", '%2' AS \"TIPO\" "
+                       "FROM ORBQZ_GESTOR G INNER JOIN ORBQZ_AGENTEPOLITICO A ON G.CODIGO_AG = A.CODIGO LEFT JOIN "
+                       "TABEMPRESA E ON E.CODLO_ORB = G.UNIDADE  WHERE (G.%1 BETWEEN ")
+        + g.sDtIni + QStringLiteral(" AND ") + g.sDtFim + QStringLiteral(") ") + _EMPRESA + u' ';
+    QString sql = parte.arg(QStringLiteral("DTINI"), QStringLiteral("1")) + QStringLiteral("UNION ALL ")
+                  + parte.arg(QStringLiteral("DTFIM"), QStringLiteral("2"));
+    if (Janeiro() && !_EMPRESA.isEmpty())
+        sql += QStringLiteral(" UNION SELECT DISTINCT A.CPF, G.UNIDADE, G.DTINI AS \"DATA_ATO\", G.DTINI AS \"DATA\",  "
+                              "'1' \"TIPO\" FROM ORBQZ_GESTOR G INNER JOIN ORBQZ_AGENTEPOLITICO A ON G.CODIGO_AG = "
+                              "A.CODIGO INNER JOIN TABUNIDADE U ON U.CODLO = G.UNIDADE WHERE U.CODORB = '6' ");
+    sql += QStringLiteral(" ORDER by  2, 4");
+    const Consulta q(*m_ctx.conexao, sql);
+    termosSobrepostos(s, *m_ctx.conexao, QStringLiteral("ORBQZ_GESTOR"),
+                      _EMPRESA.isEmpty() ? QString()
+                                         : QStringLiteral("SELECT E.CODLO_ORB AS UNIDADE FROM TABEMPRESA E WHERE 1 = 1 ")
+                                               + _EMPRESA,
+                      g, QStringLiteral("GESTORES"));
+    if (!s.Linhas(q.linhas()))
+        return;
+    for (int i = 0; i < q.linhas(); ++i) {
+        orb::xml::Element e = NodeCadastrosAuxiliares.addChild(QStringLiteral("Gestor"));
+        Filho(e, "cpfAgenPolitico", SoNumeros(q.texto(i, QStringLiteral("CPF"))));
+        Filho(e, "codigoUnidOrcamentaria", FormataCodigo(q.texto(i, QStringLiteral("UNIDADE")), 6));
+        NumeroAno(e, "numeroAtoQueNomeGestor", QStringLiteral("000001"), m_ctx.exercicio);
+        Filho(e, "tipoDataVigencia", q.texto(i, QStringLiteral("TIPO")).trimmed());
+        Filho(e, "dataInicOuFimVigencia", FormataDataXML(q.data(i, QStringLiteral("DATA"))));
+        s.Conta();
+    }
+    s.Fecha();
+}
 
 } // namespace orb::exporta

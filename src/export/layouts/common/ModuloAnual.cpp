@@ -264,8 +264,8 @@ void TdmGeralAnual::SalvaDocumento(const orb::xml::Document &doc, const QString 
 
 void TdmGeralAnual::AbreSecao(const QString &elemento, const QString &arquivo, const QString &titulo)
 {
-    ESCREVE_ESTATUS_XML(elemento, arquivo, QStringLiteral("2"), 0);
     Geral()._lblStatusCaption = titulo;
+    ESCREVE_ESTATUS_XML(elemento, arquivo, QStringLiteral("2"), 0);
 }
 
 void TdmGeralAnual::FechaSecao(const QString &elemento, const QString &arquivo, const QString &condicao)
@@ -273,6 +273,105 @@ void TdmGeralAnual::FechaSecao(const QString &elemento, const QString &arquivo, 
     Geral().Progresso2(false, true, 0);
     ESCREVE_ESTATUS_XML(elemento, arquivo, condicao, vRegistros);
     Geral().VerificaParada();
+}
+
+bool TdmGeralAnual::Janeiro() const { return Geral().sDtIni.mid(4, 2) == QLatin1String("01"); }
+
+QString TdmGeralAnual::Referencia() const { return Geral().sDtFim.mid(4, 7); }
+
+void TdmGeralAnual::DefineEntidade(int empresa, bool municipio, bool consolidado)
+{
+    _EMPRESA = municipio ? QString() : QStringLiteral(" AND E.EMPRESA = %1").arg(empresa);
+    _Consolidado = municipio && consolidado;
+}
+
+// --- Sections ----------------------------------------------------------------
+
+SecaoArquivo::SecaoArquivo(TdmGeralAnual &modulo, const QString &elemento, const QString &arquivo,
+                           const QString &titulo, int numero, const QString &tituloErro)
+    : m(modulo), m_elemento(elemento), m_arquivo(arquivo), m_tituloErro(tituloErro), m_numero(numero)
+{
+    m.AbreSecao(m_elemento, m_arquivo, titulo);
+}
+
+void SecaoArquivo::Erro(const QString &id, const QString &erro, const QString &solucao)
+{
+    m.Geral().ESCREVE_ERRO(m_numero, m_tituloErro, id, erro, solucao);
+    estado = QStringLiteral("0");
+}
+
+void SecaoArquivo::Inicia(int total)
+{
+    m.Geral().ARQUIVOEXPORTAR = true;
+    m.vRegistros = 0;
+    m.Geral().Progresso1(false, false, total);
+}
+
+bool SecaoArquivo::Linhas(int total)
+{
+    if (total <= 0) {
+        Nada();
+        Fecha();
+        return false;
+    }
+    Inicia(total);
+    return true;
+}
+
+void SecaoArquivo::Conta()
+{
+    ++m.vRegistros;
+    m.Geral().Progresso1(false, true, 0);
+}
+
+void SecaoArquivo::Fecha() { m.FechaSecao(m_elemento, m_arquivo, estado); }
+
+Consulta::Consulta(orb::db::Connection &c, const QString &sql, const orb::db::Params &params)
+    : m_r(c.query(sql, params))
+{
+}
+
+const orb::Value &Consulta::valor(int linha, const QString &coluna) const
+{
+    return m_r.value(std::size_t(linha), coluna);
+}
+
+EscritaAtomica::EscritaAtomica(orb::db::Connection &c) : m_c(c), m_propria(!c.inTransaction())
+{
+    if (m_propria)
+        m_c.startTransaction();
+    else
+        m_c.execute(QStringLiteral("SAVEPOINT ESCRITA_ATOMICA"));
+}
+
+EscritaAtomica::~EscritaAtomica()
+{
+    if (!m_feita)
+        desfaz();
+}
+
+void EscritaAtomica::Confirma()
+{
+    if (m_propria)
+        m_c.commit();
+    else
+        m_c.execute(QStringLiteral("RELEASE SAVEPOINT ESCRITA_ATOMICA ONLY"));
+    m_feita = true;
+}
+
+void EscritaAtomica::desfaz() noexcept
+{
+    try {
+        if (m_propria) {
+            if (m_c.inTransaction())
+                m_c.rollback();
+        } else {
+            m_c.execute(QStringLiteral("ROLLBACK TO SAVEPOINT ESCRITA_ATOMICA"));
+            m_c.execute(QStringLiteral("RELEASE SAVEPOINT ESCRITA_ATOMICA ONLY"));
+        }
+    } catch (...) {
+    }
+    m_feita = true;
 }
 
 } // namespace orb::exporta

@@ -54,7 +54,11 @@ struct NamespaceArquivo {
     const char *esquema;
 };
 
+class SecaoArquivo;
+
 class TdmGeralAnual {
+    friend class SecaoArquivo;
+
 public:
     explicit TdmGeralAnual(ContextoExportacao ctx, int anoLayout);
     virtual ~TdmGeralAnual();
@@ -65,9 +69,13 @@ public:
     virtual void Gera_LancamentosContabeis() = 0;
     virtual void Gera_EmpenhoseRP() = 0;
 
-    // Set by the export form before the drivers run.
+    // Set by the export form before the drivers run (through DefineEntidade).
     QString _EMPRESA;
     bool _Consolidado = false;
+    // The entity condition of the register sections, made from the number
+    // alone: none for the municipality's own entity (type 1), else
+    // " AND E.EMPRESA = <n>"; consolidated only for the municipality.
+    void DefineEntidade(int empresa, bool municipio, bool consolidado);
     QString FILTRA_DATA;
     int vRegistros = 0;
 
@@ -81,6 +89,13 @@ public:
     static QString DEVOLVE_NEMPG(const QString &EMPENHO, const QString &TIPO);
     QString DEVOLVE_RECEITA(const QString &RECEITA);
     static QString DEVOLVE_CONTABANCO(const QString &BANCO);
+    // Staging of the month's suppliers under REFERENCIA ("mm.yyyy") and of
+    // the bank reconciliation of the month REFERENCIA for the entity. Each
+    // replaces its reference's rows as a whole: on a failure nothing of the
+    // reference changes, the failure is logged and the answer is false.
+    bool GRAVA_Fornecedores(const QString &REFERENCIA);
+    bool GRAVA_ConciliacaoBancaria(const QString &REFERENCIA, int EMPRESA);
+
     // The liquidation number at its year's width (ORBQZ_NUM_LIQUIDACAO),
     // else at the caller's.
     QString QntCaracterNumLiq(const QString &NUMLIQ, const QString &ANO_DOC, int qnt);
@@ -109,10 +124,15 @@ protected:
     // Saves a DOM file into the output folder (whole or not at all).
     void SalvaDocumento(const orb::xml::Document &doc, const QString &arquivo);
 
-    // The section protocol: open the status row and set the caption; per
+    // The section protocol: set the caption and open the status row; per
     // record one part; at the end the run bar, the row's state, the stop.
     void AbreSecao(const QString &elemento, const QString &arquivo, const QString &titulo);
     void FechaSecao(const QString &elemento, const QString &arquivo, const QString &condicao);
+
+    // Characters 5 and 6 of the quoted start date are "01" (never 13 or 14).
+    bool Janeiro() const;
+    // "mm.yyyy" of the period's last day.
+    QString Referencia() const;
 
     ContextoExportacao m_ctx;
 
@@ -121,6 +141,65 @@ private:
     QHash<QString, int> m_qntNumLiq;
     bool m_numLiqLido = false;
     QHash<QString, QHash<QString, QString>> m_memorias;
+};
+
+// One section of a file: its status row and caption, its state ("1", "0"
+// once a value is refused, "3" when nothing is written), the record count
+// and progress, and the error rows under its section number and title.
+class SecaoArquivo {
+public:
+    SecaoArquivo(TdmGeralAnual &modulo, const QString &elemento, const QString &arquivo, const QString &titulo,
+                 int numero, const QString &tituloErro);
+    // Logs one refusal; the state becomes "0".
+    void Erro(const QString &id, const QString &erro, const QString &solucao);
+    void Nada() { estado = QStringLiteral("3"); }
+    // Rows to write: the file is exported, the count starts, the bar's total.
+    void Inicia(int total);
+    // No row: state "3" and the section closed (false); else Inicia (true).
+    bool Linhas(int total);
+    // One row handled.
+    void Conta();
+    // Run bar, status row, stop.
+    void Fecha();
+    QString estado = QStringLiteral("1");
+
+private:
+    TdmGeralAnual &m;
+    QString m_elemento, m_arquivo, m_tituloErro;
+    int m_numero;
+};
+
+// A whole SELECT read at once, with its rows read by column name: a null
+// text is empty, a null number 0, a null date invalid.
+class Consulta {
+public:
+    Consulta(orb::db::Connection &c, const QString &sql, const orb::db::Params &params = {});
+    int linhas() const { return int(m_r.rows.size()); }
+    bool vazia() const { return m_r.rows.empty(); }
+    const orb::Value &valor(int linha, const QString &coluna) const;
+    QString texto(int linha, const QString &coluna) const { return valor(linha, coluna).toString(); }
+    QDate data(int linha, const QString &coluna) const { return valor(linha, coluna).toDate(); }
+
+private:
+    orb::db::ResultSet m_r;
+};
+
+// Statements that stand or fall together: a transaction of their own when
+// none is open, else a savepoint of the open one. Not confirmed, they are
+// undone when the scope ends.
+class EscritaAtomica {
+public:
+    explicit EscritaAtomica(orb::db::Connection &c);
+    ~EscritaAtomica();
+    EscritaAtomica(const EscritaAtomica &) = delete;
+    EscritaAtomica &operator=(const EscritaAtomica &) = delete;
+    void Confirma();
+
+private:
+    void desfaz() noexcept;
+    orb::db::Connection &m_c;
+    bool m_propria;
+    bool m_feita = false;
 };
 
 // File names of the set.

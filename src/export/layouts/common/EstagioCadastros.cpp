@@ -1,0 +1,330 @@
+#include "export/Formatacao.h"
+#include "export/layouts/common/ModuloAnual.h"
+
+#include <QSet>
+#include <utility>
+
+// The two registers the court receives from staging tables: the suppliers,
+// each sent once in the year under the month that first met it, and the bank
+// reconciliation, kept as sent for each month. Every entity keeps its own
+// staging, so one entity's export never takes another's rows away.
+
+namespace orb::exporta {
+
+namespace {
+
+using orb::Value;
+using orb::db::Params;
+
+const char *const kSolucaoFornecedor = "INFORME NO MODULO DAZARU MENU CADASTROS AUXILIARES, 3-FORNECEDORES";
+const char *const kSolucaoEntidade =
+    "*INFORME NO MODULO DAZARU MENU PARAMETROS 5-SISTEMA >> 2-INFORMAÇÕES DA ENTIDADE";
+const char *const kFolha = "FOLHA (INTERNO)";
+
+QString u8(const char *s) { return QString::fromUtf8(s); }
+
+// Commitments of the payroll classifications, on the classification columns
+// or on the former classification code, with the commitment's alias.
+QString condicaoFolha(const QString &p)
+{
+    auto regra = [](const QString &cat, const QString &grp, const QString &ele, const QString &sub) {
+        return QStringLiteral("((%1 = '3' AND %2 = '1' AND %3 IN ('01','03','04','05','10','11','16','92')) "
+                              "OR (%1 = '3' AND %2 = '3' AND %3 IN ('18','46','48')) "
+                              "OR (%1 = '3' AND %2 = '3' AND %3 = '08' AND %4 IN ('53','56')) "
+                              "OR (%1 = '3' AND %2 = '3' AND %3 = '36' AND %4 = '07'))")
+            .arg(cat, grp, ele, sub);
+    };
+    const QString ant = p + QStringLiteral(".CATEC_ANT");
+    return QStringLiteral("(") + regra(p + QStringLiteral(".CATEGORIA"), p + QStringLiteral(".GRUPO"),
+                                       p + QStringLiteral(".ELEMENTO"), p + QStringLiteral(".DESDOBRO"))
+           + QStringLiteral(" OR ")
+           + regra(QStringLiteral("SUBSTRING(%1 FROM 1 FOR 1)").arg(ant), QStringLiteral("SUBSTRING(%1 FROM 3 FOR 1)").arg(ant),
+                   QStringLiteral("SUBSTRING(%1 FROM 8 FOR 2)").arg(ant), QStringLiteral("SUBSTRING(%1 FROM 11 FOR 2)").arg(ant))
+           + QStringLiteral(")");
+}
+
+// First and last day of the month of a reference "mm.yyyy".
+std::pair<QDate, QDate> mesDaReferencia(const QString &ref)
+{
+    bool okMes = false, okAno = false;
+    const int mes = ref.mid(0, 2).toInt(&okMes);
+    const int ano = ref.mid(3, 4).toInt(&okAno);
+    if (!okMes || !okAno || mes < 1 || mes > 12)
+        throw orb::ConversionError(QStringLiteral("'%1' não é uma referência válida").arg(ref).toStdString());
+    return {QDate(ano, mes, 1), QDate(ano, mes, UltimoDiaMes(mes, ano))};
+}
+
+QString ouPadrao(const QString &valor, const QString &padrao)
+{
+    return valor.trimmed().isEmpty() ? padrao : valor;
+}
+
+} // namespace
+
+bool TdmGeralAnual::GRAVA_Fornecedores(const QString &REFERENCIA)
+{
+    TudmGeral &g = Geral();
+    orb::db::Connection &c = *m_ctx.conexao;
+    g._lblStatusCaption = QStringLiteral("10. GRAVANDO ... FORNECEDORES");
+    const QString titulo = QStringLiteral("FORNECEDORES");
+    auto erro = [&](const QString &id, const QString &texto, const QString &solucao) {
+        g.ESCREVE_ERRO(10, titulo, id, texto, solucao);
+        g.StatusFornecedores = QStringLiteral("0");
+    };
+
+    // Every entity must be a supplier of its own (it receives transfers).
+    const Consulta entidades(c, QStringLiteral("SELECT DISTINCT E.CGC, E.NOME FROM TABEMPRESA E WHERE E.TIPO IN (1, 2) "
+                                               "OR COALESCE(E.CGC, '') NOT IN (SELECT COALESCE(X.CGC, '') FROM "
+                                               "TABEMPRESA X WHERE X.TIPO IN (1, 2))"));
+    for (int i = 0; i < entidades.linhas(); ++i) {
+        const QString cgc = entidades.texto(i, QStringLiteral("CGC"));
+        const Value n = c.scalar(QStringLiteral("SELECT COUNT(*) FROM DESFOR WHERE INSMF = :CGC"),
+                                 {{QStringLiteral("CGC"), Value(cgc)}});
+        if (n.toInt() == 0)
+            erro(cgc, u8("FORNECEDOR NÃO CADASTRADO [") + entidades.texto(i, QStringLiteral("NOME")) + u']',
+                 u8("FAÇA O CADASTRO NO MODULO DAZARU MENU CADASTROS AUXILIARES, 3-FORNECEDORES"));
+    }
+
+    const Consulta duplos(c, QStringLiteral("SELECT INSMF, COUNT(*) AS TOT FROM DESFOR WHERE COALESCE(TRIM(INSMF), '') <> '' "
+                                            "GROUP BY INSMF HAVING COUNT(*) > 1 ORDER BY 2, 1"));
+    for (int i = 0; i < duplos.linhas(); ++i)
+        erro(duplos.texto(i, QStringLiteral("INSMF")), QStringLiteral("FORNECEDOR EM DUPLICIDADE"),
+             u8("INFORME NESSE MESMO MÓDULO EM UTILITÁRIOS > ACERTA CADASTRO DUPLICADOS"));
+
+    // The reference's own month, also when an export of a later month stages
+    // January: suppliers first met after January go out with their month.
+    const auto [primeiro, ultimo] = mesDaReferencia(REFERENCIA);
+    const int mes = primeiro.month();
+    const QString inicio = TudmGeral::DataSQL(primeiro);
+    const QString fim = TudmGeral::DataSQL(ultimo);
+
+    // The month's suppliers: those of the commitments up to the month's end
+    // and those the month's journal names, plus the payroll in January.
+    const QString colunas = QStringLiteral("F.INSMF, F.NOME, F.CODIF, F.ENDER, F.NUMERO, F.BAIRRO, F.CEP, F.TELEF, "
+                                           "F.CEPCI, F.UF");
+    const QString orcamentario = QStringLiteral("(%1.EXTRA = 'N' OR %1.BALCO LIKE '3211%')");
+    QString sql =
+        QStringLiteral("SELECT DISTINCT ") + colunas
+        + QStringLiteral(" FROM DESPES P INNER JOIN DESDIS D ON D.FICHA = P.FICHA INNER JOIN DESFOR F ON F.CODIF = P.CODIF "
+                         "WHERE P.DATAE <= ")
+        + fim + QStringLiteral(" AND ") + orcamentario.arg(QStringLiteral("D"))
+        + QStringLiteral(" AND P.VADEM <> 0 ") + g.FiltroEmpresa(QStringLiteral("D.EMPRESA"))
+        // A supplier with payroll commitments of its own is the payroll's,
+        // unless it is of kind 01 or 02.
+        + QStringLiteral(" AND (F.CODTIP IN ('01', '02') OR NOT EXISTS (SELECT 1 FROM DESPES Q INNER JOIN DESDIS QD ON "
+                         "QD.FICHA = Q.FICHA WHERE Q.CODIF = F.CODIF AND Q.DATAE <= ")
+        + fim + QStringLiteral(" AND Q.VADEM <> 0 AND ") + orcamentario.arg(QStringLiteral("QD"))
+        + QStringLiteral(" AND ") + condicaoFolha(QStringLiteral("Q")) + g.FiltroEmpresa(QStringLiteral("QD.EMPRESA"))
+        + QStringLiteral("))")
+        + QStringLiteral(" UNION SELECT DISTINCT ") + colunas
+        + QStringLiteral(" FROM CONDIA_ORB E INNER JOIN DESFOR F ON F.AUDESP_NUMERO = E.FORN_IDENT WHERE E.DATAE BETWEEN ")
+        + inicio + QStringLiteral(" AND ") + fim + QStringLiteral(" AND COALESCE(TRIM(F.INSMF), '') <> '' ")
+        + g.FiltroEmpresa(QStringLiteral("E.UG"));
+    Params params;
+    if (mes == 1) {
+        sql += QStringLiteral(" UNION SELECT '00.000.000/0000-00', 'FOLHA DE PAGAMENTO', 0, "
+                              "COALESCE(NULLIF(TRIM(E.ENDERECO), ''), 'SEM ENDERECO'), '000', "
+                              "COALESCE(NULLIF(TRIM(E.BAIRRO), ''), 'SEM BAIRRO'), COALESCE(NULLIF(TRIM(E.CEP), ''), "
+                              "'00000000'), COALESCE(NULLIF(TRIM(E.FONE), ''), '0000-0000'), NULL, NULL FROM TABEMPRESA E "
+                              "WHERE E.EMPRESA = :EMPRESA");
+        params.push_back({QStringLiteral("EMPRESA"), Value(g.Empresa)});
+    }
+    sql += QStringLiteral(" ORDER BY 3, 1");
+    const Consulta lista(c, sql, params);
+    if (lista.vazia())
+        return true;
+
+    // The client's city and state stand for a supplier's missing ones.
+    const Consulta cliente(c, QStringLiteral("SELECT FIRST 1 CID, EST FROM CADCLI"));
+    const QString cidadeCliente = cliente.vazia() ? QString() : cliente.texto(0, QStringLiteral("CID"));
+    const QString ufCliente = cliente.vazia() ? QString() : cliente.texto(0, QStringLiteral("EST"));
+
+    g.ARQUIVOEXPORTAR = true;
+    vRegistros = 0;
+    g.Progresso1(false, false, lista.linhas());
+
+    try {
+        EscritaAtomica escrita(c);
+        const Params chave = {{QStringLiteral("REF"), Value(REFERENCIA)}, {QStringLiteral("EMPRESA"), Value(g.Empresa)}};
+        c.execute(QStringLiteral("DELETE FROM VIDUDE_FORNECEDOR WHERE REF = :REF AND EMPRESA = :EMPRESA"), chave);
+        QSet<QString> enviados;
+        const Consulta ja(c, QStringLiteral("SELECT CPFCNPJ FROM VIDUDE_FORNECEDOR WHERE EMPRESA = :EMPRESA"),
+                          {{QStringLiteral("EMPRESA"), Value(g.Empresa)}});
+        for (int i = 0; i < ja.linhas(); ++i)
+            enviados.insert(ja.texto(i, QStringLiteral("CPFCNPJ")));
+        auto insercao = c.prepare(QStringLiteral(
+            "INSERT INTO VIDUDE_FORNECEDOR (EMPRESA, CPFCNPJ, REF, NOME, ENDERECO, NUMERO, BAIRRO, CEP, FONE, TIPO, UF, "
+            "CIDADE) VALUES (:EMPRESA, :CPFCNPJ, :REF, :NOME, :ENDERECO, :NUMERO, :BAIRRO, :CEP, :FONE, :TIPO, :UF, "
+            ":CIDADE)"));
+
+        for (int i = 0; i < lista.linhas(); ++i) {
+            const QString insmf = lista.texto(i, QStringLiteral("INSMF")).trimmed();
+            const QString nome = lista.texto(i, QStringLiteral("NOME"));
+            const QString codigo = lista.texto(i, QStringLiteral("CODIF"));
+            const bool folha = codigo == QLatin1String("0");
+            const QString cidade = ouPadrao(lista.texto(i, QStringLiteral("CEPCI")), cidadeCliente);
+            const QString uf = ouPadrao(lista.texto(i, QStringLiteral("UF")), ufCliente);
+            const QString chaveLocal = folha ? QString::fromLatin1(kFolha) : codigo;
+            const QString solucaoLocal = u8(folha ? kSolucaoEntidade : kSolucaoFornecedor);
+
+            if (insmf.isEmpty())
+                erro(codigo, QStringLiteral("CPF/CNPJ DO FORNECEDOR INVALIDO"), u8(kSolucaoFornecedor));
+            else if (nome.trimmed().isEmpty())
+                erro(codigo, QStringLiteral("NOME DO FORNECEDOR INVALIDO"), u8(kSolucaoFornecedor));
+            else if (insmf.size() < 14)
+                erro(codigo, QStringLiteral("CPF/CNPJ DO FORNECEDOR INVALIDO"), u8(kSolucaoFornecedor));
+            if (cidade.trimmed().isEmpty())
+                erro(chaveLocal, QStringLiteral("CIDADE DO FORNECEDOR INVALIDO"), solucaoLocal);
+            if (uf.trimmed().isEmpty())
+                erro(chaveLocal, QStringLiteral("UF DO FORNECEDOR INVALIDO"), solucaoLocal);
+
+            QString tipo = insmf.size() == 14 ? QStringLiteral("1") : QStringLiteral("2");
+            if (!folha) {
+                bool valido = true;
+                if (tipo == QLatin1String("1")) {
+                    m_ctx.xml->EvCheckCPF1.setCPF(insmf);
+                    valido = m_ctx.xml->EvCheckCPF1.Valid();
+                } else if (insmf.size() == 18) {
+                    m_ctx.xml->EvCheckCNPJ1.setCNPJ(insmf);
+                    valido = m_ctx.xml->EvCheckCNPJ1.Valid();
+                }
+                if (!valido)
+                    erro(codigo, QStringLiteral("CPF/CNPJ DO FORNECEDOR INVALIDO"), u8(kSolucaoFornecedor));
+            }
+            QString documento;
+            if (!LimpaTexto(insmf).isEmpty()) {
+                documento = FormataCodigo(insmf, tipo == QLatin1String("1") ? 11 : 14);
+            } else {
+                documento = FormataCodigo(LimpaTexto(codigo), 14);
+                tipo = QStringLiteral("3");
+            }
+            if (!nome.trimmed().isEmpty() && nome.trimmed().size() < 10)
+                erro(codigo, QStringLiteral("NOME DO FORNECEDOR INVALIDO, DEVE TER NO MINIMO 10 CARACTERES"),
+                     u8(kSolucaoFornecedor));
+
+            if (!enviados.contains(documento)) {
+                insercao->clearParams();
+                insercao->setParams({
+                    {QStringLiteral("EMPRESA"), Value(g.Empresa)},
+                    {QStringLiteral("CPFCNPJ"), Value(documento)},
+                    {QStringLiteral("REF"), Value(REFERENCIA)},
+                    {QStringLiteral("NOME"), Value(LimpaTexto(nome))},
+                    {QStringLiteral("ENDERECO"),
+                     Value(ouPadrao(LimpaTexto(lista.texto(i, QStringLiteral("ENDER"))), QStringLiteral("NAO INFORMADO")))},
+                    {QStringLiteral("NUMERO"), Value(ouPadrao(SoNumeros(lista.texto(i, QStringLiteral("NUMERO"))), QStringLiteral("0")))},
+                    {QStringLiteral("BAIRRO"),
+                     Value(ouPadrao(LimpaTexto(lista.texto(i, QStringLiteral("BAIRRO"))), QStringLiteral("NAO INFORMADO")))},
+                    {QStringLiteral("CEP"), Value(ouPadrao(SoNumeros(lista.texto(i, QStringLiteral("CEP"))), QStringLiteral("00000000")))},
+                    {QStringLiteral("FONE"),
+                     Value(ouPadrao(LimpaTexto(lista.texto(i, QStringLiteral("TELEF"))), QStringLiteral("NAO INFORMADO")))},
+                    {QStringLiteral("TIPO"), Value(tipo)},
+                    {QStringLiteral("UF"), Value(LimpaTexto(uf))},
+                    {QStringLiteral("CIDADE"), Value(LimpaTexto(cidade))},
+                });
+                insercao->execute();
+                enviados.insert(documento);
+            }
+            ++vRegistros;
+            g.Progresso1(false, true, 0);
+        }
+        escrita.Confirma();
+    } catch (const std::exception &e) {
+        // Nothing of the reference changed: the earlier staging stands.
+        erro(REFERENCIA, u8("FALHA AO GRAVAR OS FORNECEDORES DA REFERÊNCIA ") + REFERENCIA + QStringLiteral(": ")
+                             + QString::fromUtf8(e.what()).left(150),
+             u8("EXPORTE O MÊS NOVAMENTE; PERSISTINDO, VERIFIQUE O CADASTRO DOS FORNECEDORES"));
+        return false;
+    }
+    return true;
+}
+
+bool TdmGeralAnual::GRAVA_ConciliacaoBancaria(const QString &REFERENCIA, int EMPRESA)
+{
+    TudmGeral &g = Geral();
+    orb::db::Connection &c = *m_ctx.conexao;
+
+    // A generator left behind the table would hand out numbers in use.
+    const qint64 atual = c.scalar(QStringLiteral("SELECT GEN_ID(GEN_VIDUDE_CONCILIA_ID, 0) FROM RDB$DATABASE")).toInt64();
+    const qint64 maior = c.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM VIDUDE_CONCILIA")).toInt64();
+    if (atual < maior)
+        c.scalar(QStringLiteral("SELECT GEN_ID(GEN_VIDUDE_CONCILIA_ID, %1) FROM RDB$DATABASE").arg(maior - atual));
+
+    const auto [primeiroDia, dataRef] = mesDaReferencia(REFERENCIA);
+    const int mesExportado = g.Mes();
+    const QString grupos = (mesExportado == 13 || mesExportado == 14) ? QStringLiteral(" AND A.GRUPO = 0 ")
+                                                                       : QStringLiteral(" AND A.GRUPO <= 4 ");
+
+    g._lblStatusCaption = QStringLiteral("7. GRAVANDO ... CONCILIACAOBANCARIA");
+    const QString caixa = QStringLiteral("B.BALCO LIKE '3111%'");
+    const Consulta lista(
+        c,
+        QStringLiteral("SELECT DISTINCT A.CONTA AS CONTA_ORIGEM, "
+                       "CASE WHEN %1 THEN '000' ELSE B.BANCO END AS BANCO, "
+                       "CASE WHEN %1 THEN '000000' ELSE B.AGENCIA END AS AGENCIA, "
+                       "CASE WHEN %1 THEN '000000000000' ELSE A.CONTA END AS CONTA, "
+                       "CASE WHEN %1 THEN '0' WHEN B.CLASSQZ = '5' THEN '1' WHEN B.CLASSQZ = '6' THEN '2' "
+                       "ELSE B.CLASSQZ END AS CLASSQZ, "
+                       "A.GRUPO AS GRUPO_ORIGEM, "
+                       "CASE A.GRUPO WHEN 0 THEN '1' WHEN 1 THEN '2' WHEN 2 THEN '5' WHEN 3 THEN '3' WHEN 4 THEN '4' "
+                       "END AS GRUPO, "
+                       "A.NOME, A.CHEQN, COALESCE(A.DTLAN, CAST(:DATAREF AS DATE)) AS DTLAN, "
+                       "COALESCE(A.CREDI, 0) + COALESCE(A.DEBIT, 0) AS VALOR, "
+                       "CAST(A.SALDO AS NUMERIC(15,2)) AS SALDOB, CAST(A.SALDO AS NUMERIC(15,2)) AS SALDOC "
+                       "FROM CONCILIA(:DATAREF) A INNER JOIN DESCON B ON B.CONTA = A.CONTA "
+                       "WHERE B.DT_INSERIR_CORVALIA <= :DATAREF ")
+                .arg(caixa)
+            + grupos + g.FiltroEmpresa(QStringLiteral("B.EMPRESA"))
+            + QStringLiteral(" ORDER BY 1, 10, 6 DESC"),
+        {{QStringLiteral("DATAREF"), Value(dataRef)}});
+
+    try {
+        EscritaAtomica escrita(c);
+        c.execute(QStringLiteral("DELETE FROM VIDUDE_CONCILIA WHERE REF = :REF AND EMPRESA = :EMPRESA"),
+                  {{QStringLiteral("REF"), Value(REFERENCIA)}, {QStringLiteral("EMPRESA"), Value(EMPRESA)}});
+        if (!lista.vazia()) {
+            g.ARQUIVOEXPORTAR = true;
+            vRegistros = 0;
+            g.Progresso1(false, false, lista.linhas());
+            auto insercao = c.prepare(QStringLiteral(
+                "INSERT INTO VIDUDE_CONCILIA (ID, EMPRESA, REF, BANCO, AGENCIA, CONTA, TIPOCONTA, TIPOCONCILIA, "
+                "DESCRICAO, DATAFATO, CHEQUE, DOC, VALOR, SALDO, SALDOBAN, SALDOCON) VALUES (0, :EMPRESA, :REF, "
+                ":BANCO, :AGENCIA, :CONTA, :TIPOCONTA, :TIPOCONCILIA, :DESCRICAO, :DATAFATO, :CHEQUE, :DOC, :VALOR, 0, "
+                ":SALDOBAN, :SALDOCON)"));
+            for (int i = 0; i < lista.linhas(); ++i) {
+                const QString grupo = lista.texto(i, QStringLiteral("GRUPO")).trimmed();
+                insercao->clearParams();
+                insercao->setParams({
+                    {QStringLiteral("EMPRESA"), Value(EMPRESA)},
+                    {QStringLiteral("REF"), Value(REFERENCIA)},
+                    {QStringLiteral("BANCO"), Value(FormataCodigo(lista.texto(i, QStringLiteral("BANCO")), 3))},
+                    {QStringLiteral("AGENCIA"),
+                     Value(FormataCodigo(RetornaAgencia(lista.texto(i, QStringLiteral("AGENCIA"))), 6))},
+                    {QStringLiteral("CONTA"), Value(FormataCodigo(lista.texto(i, QStringLiteral("CONTA")), 12))},
+                    {QStringLiteral("TIPOCONTA"), Value(lista.texto(i, QStringLiteral("CLASSQZ")).trimmed())},
+                    {QStringLiteral("TIPOCONCILIA"), Value(grupo)},
+                    {QStringLiteral("DESCRICAO"), Value(LimpaTexto(lista.texto(i, QStringLiteral("NOME"))))},
+                    {QStringLiteral("DATAFATO"), Value(grupo == QLatin1String("1") ? dataRef : primeiroDia)},
+                    {QStringLiteral("CHEQUE"), Value(FormataCodigo(SoNumeros(lista.texto(i, QStringLiteral("CHEQN"))), 6))},
+                    {QStringLiteral("DOC"), Value(QStringLiteral("00000000000"))},
+                    {QStringLiteral("VALOR"), Value(Arredonda(2, lista.valor(i, QStringLiteral("VALOR")).toDecimal()))},
+                    {QStringLiteral("SALDOBAN"), Value(lista.valor(i, QStringLiteral("SALDOB")).toDecimal())},
+                    {QStringLiteral("SALDOCON"), Value(lista.valor(i, QStringLiteral("SALDOC")).toDecimal())},
+                });
+                insercao->execute();
+                ++vRegistros;
+                g.Progresso1(false, true, 0);
+            }
+        }
+        escrita.Confirma();
+    } catch (const std::exception &e) {
+        g.ESCREVE_ERRO(7, u8("CONCILIAÇÃO BANCARIA"), REFERENCIA,
+                       u8("FALHA AO GRAVAR A CONCILIAÇÃO BANCARIA DA REFERÊNCIA ") + REFERENCIA + QStringLiteral(": ")
+                           + QString::fromUtf8(e.what()).left(150),
+                       u8("EXPORTE O MÊS NOVAMENTE; PERSISTINDO, VERIFIQUE AS CONTAS BANCÁRIAS NO MODULO DAZARU MENU "
+                          "DAZARU CORRENTES, MANUTENCAO"));
+        return false;
+    }
+    return true;
+}
+
+} // namespace orb::exporta
