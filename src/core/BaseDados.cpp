@@ -122,6 +122,8 @@ Tdm::~Tdm()
     if (ClienteAtual() == Cadcli.get())
         DefineClienteAtual(nullptr);
     Cadcli.reset();
+    // The data-access wrappers asked this module for the client number.
+    orb::InterceptSettings::clientNumber = {};
     if (dm == this)
         dm = nullptr;
 }

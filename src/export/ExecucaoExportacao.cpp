@@ -655,11 +655,15 @@ FimExecucao ExecucaoExportacao::gera(const EscolhasExportacao &e, int ano, int m
             QStringList fundos;
             for (const auto &l : c.query(QStringLiteral("SELECT DISTINCT EMPRESA FROM TABEMPRESA WHERE TIPO = 8 ORDER BY 1")).rows)
                 fundos << QString::number(l[0].toInt64());
-            modulo->_EMPRESA = QStringLiteral("AND E.EMPRESA IN (") + fundos.join(u',') + QStringLiteral(") ");
+            modulo->_EMPRESA = QStringLiteral(" AND E.EMPRESA IN (") + fundos.join(u',') + QStringLiteral(") ");
         } else {
-            modulo->_EMPRESA = QStringLiteral("AND E.EMPRESA = ") + g.edEmpresa;
+            modulo->DefineEntidade(g.Empresa, false, false);
         }
         modulo->_Consolidado = g.TipoEntidade == QLatin1String("1") && e.consolidado;
+        // The sections' questions (a cash account without its bank, ...).
+        g.OnPergunta = [](const QString &pergunta, const QString &titulo) {
+            return MessageBox(pergunta, titulo, MB_YESNO | MB_ICONQUESTION) == IDYES;
+        };
         modulo->Gera_CadastrosAuxiliares();
         modulo->Gera_LancamentosContabeis();
         modulo->Gera_EmpenhoseRP();

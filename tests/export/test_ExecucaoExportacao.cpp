@@ -99,8 +99,17 @@ TEST_F(ExecucaoDemo, AMonthOfTheDemoWritesItsThreeFilesTheSameTwice)
     sessao->geral().setArquivoLogErros(saidas.filePath(QStringLiteral("LOG_ERROS.XML")));
     executa();
     i = 0;
-    for (const QString &a : ExecucaoExportacao::ArquivosDoMes())
-        EXPECT_EQ(le(mes + a), primeira[i++]) << a.toStdString();
+    // The reconciliation items are numbered by the staging's generator, so a
+    // month staged again numbers them anew; everything else is the same.
+    auto semNumeracao = [](QByteArray x) {
+        return QString::fromUtf8(x).replace(QRegularExpression(QStringLiteral("<aux:numeroSequencial>\\d+<")),
+                                            QStringLiteral("<aux:numeroSequencial><"));
+    };
+    for (const QString &a : ExecucaoExportacao::ArquivosDoMes()) {
+        EXPECT_EQ(semNumeracao(le(mes + a)).toStdString(), semNumeracao(primeira[i]).toStdString()) << a.toStdString();
+        ++i;
+    }
+    EXPECT_EQ(le(mes + "LancamentosContabeis.xml"), primeira[1]);
 }
 
 TEST_F(ExecucaoDemo, RefusalsStopTheRunWithTheirMessage)
