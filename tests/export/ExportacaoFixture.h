@@ -84,7 +84,13 @@ protected:
             c.push_back({"DEBIT", orb::Value(orb::Decimal::fromString(debito))});
         if (!credito.isEmpty())
             c.push_back({"CREDI", orb::Value(orb::Decimal::fromString(credito))});
-        for (auto &o : outras) {
+        insere("CONDIA_ORB", std::move(c), outras);
+    }
+
+    // A row of the table: the columns c, those of outras replacing or added.
+    void insere(const char *tabela, std::vector<Coluna> c, const std::vector<Coluna> &outras = {})
+    {
+        for (const auto &o : outras) {
             bool trocou = false;
             for (auto &x : c)
                 if (qstrcmp(x.first, o.first) == 0) {
@@ -101,7 +107,9 @@ protected:
             marcas << QStringLiteral(":") + QString::fromLatin1(x.first);
             p.push_back({QString::fromLatin1(x.first), x.second});
         }
-        ano().execute(QStringLiteral("INSERT INTO CONDIA_ORB (%1) VALUES (%2)").arg(nomes.join(','), marcas.join(',')), p);
+        ano().execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(QLatin1String(tabela), nomes.join(','), marcas.join(',')),
+                      p);
     }
 
     SessaoExportacao &sessao()
@@ -154,6 +162,15 @@ protected:
         for (const auto &e : es)
             r << e.text();
         return r;
+    }
+    // The errors of one section, sorted.
+    QStringList errosDaSecao(int secao)
+    {
+        QStringList e = erros();
+        const QString prefixo = QString::number(secao) + u'|';
+        e.removeIf([&](const QString &x) { return !x.startsWith(prefixo); });
+        e.sort();
+        return e;
     }
     // The error log's rows as "SEQ|ID|ERRO".
     QStringList erros()

@@ -65,24 +65,7 @@ protected:
                                  {"FONRO", Value(QStringLiteral("9999"))},
                                  {"VINGRUPO", Value(QStringLiteral("999"))},
                                  {"VINCODIGO", Value(QStringLiteral("0"))}};
-        for (auto &o : outras) {
-            bool trocou = false;
-            for (auto &x : c)
-                if (qstrcmp(x.first, o.first) == 0) {
-                    x.second = o.second;
-                    trocou = true;
-                }
-            if (!trocou)
-                c.push_back(o);
-        }
-        QStringList nomes, marcas;
-        orb::db::Params p;
-        for (const auto &x : c) {
-            nomes << QString::fromLatin1(x.first);
-            marcas << QStringLiteral(":") + QString::fromLatin1(x.first);
-            p.push_back({QString::fromLatin1(x.first), x.second});
-        }
-        ano().execute(QStringLiteral("INSERT INTO DESPES (%1) VALUES (%2)").arg(nomes.join(','), marcas.join(',')), p);
+        insere("DESPES", std::move(c), outras);
     }
 
     void liquidacao(int pkemp, int numsub, const QDate &data, const char *valor)
@@ -100,14 +83,6 @@ protected:
         m->Gera_EmpenhoseRP();
     }
     QStringList de(const char *nome) { return textos(s(nome), "EmpenhoseRP.xml"); }
-    QStringList errosDaSecao(int secao)
-    {
-        QStringList e = erros();
-        const QString prefixo = QString::number(secao) + u'|';
-        e.removeIf([&](const QString &x) { return !x.startsWith(prefixo); });
-        e.sort();
-        return e;
-    }
     int estado(const char *elemento)
     {
         for (const LinhaStatus &l : geral().lstStatus)

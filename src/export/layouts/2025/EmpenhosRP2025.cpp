@@ -271,6 +271,26 @@ public:
     }
 };
 
+// A section's rows: none sets the state "3"; else each row is offered to
+// the writer, which answers whether it wrote a record.
+template <class F> void percorre(TdmGeralAnual &m, orb::ds::DataSet &d, QString &estado, F escreve)
+{
+    if (d.isEmpty()) {
+        estado = QStringLiteral("3");
+        return;
+    }
+    TudmGeral &g = m.Geral();
+    g.ARQUIVOEXPORTAR = true;
+    m.vRegistros = 0;
+    g.Progresso1(false, false, d.recordCount());
+    const Registro l(d);
+    for (d.first(); !d.eof(); d.next()) {
+        if (escreve(l))
+            ++m.vRegistros;
+        g.Progresso1(false, true, 0);
+    }
+}
+
 // The authorizer of the budget unit on a date: the term that began last, so
 // overlapping terms give one answer; the count of distinct CPFs beside it.
 QString ordenador(const QString &data, const QString &unidade, const char *alias)
@@ -336,15 +356,7 @@ void TdmGeral2025::Empenhos()
                             "WHERE (A.VADEM <> 0) AND (B.EXTRA = 'N') AND A.DATAE BETWEEN ")
            + g.sDtIni + QStringLiteral(" AND ") + g.sDtFim + g.FiltroEmpresa(QStringLiteral("B.EMPRESA"))
            + QStringLiteral(" ORDER BY B.CODLO, A.DATAE, A.NEMPG"));
-    orb::ds::DataSet &d = q.cds;
-    if (d.isEmpty()) {
-        e.estado = QStringLiteral("3");
-    } else {
-        g.ARQUIVOEXPORTAR = true;
-        vRegistros = 0;
-        g.Progresso1(false, false, d.recordCount());
-        const Registro l(d);
-        for (d.first(); !d.eof(); d.next()) {
+    percorre(*this, q.cds, e.estado, [&](const Registro &l) {
             const QString nempg = l("NEMPG");
             const QString unidade = l("UNIDADE");
             const QString credor = e.credor(l);
@@ -382,10 +394,8 @@ void TdmGeral2025::Empenhos()
             emp.addChild(QStringLiteral("tipoEmpenho")).setText(e.tipoEmpenho(l("TPEM")));
             emp.addChild(QStringLiteral("valorEmpenho")).setText(Escrita::valor(l.campo("VADEM")));
             emp.addChild(QStringLiteral("numeroContOrb")).setText(l("NUMCONTRATOORB").left(20));
-            ++vRegistros;
-            g.Progresso1(false, true, 0);
-        }
-    }
+            return true;
+    });
     FechaSecao(elemento, arquivo, e.estado);
 }
 
@@ -459,15 +469,7 @@ void TdmGeral2025::Retencao()
     }
     TrioDados &q = m_ctx.xml->cdsAux;
     q.Abre(sql + QStringLiteral(" ORDER BY 1, 2, 3, 6, 5, 4"));
-    orb::ds::DataSet &d = q.cds;
-    if (d.isEmpty()) {
-        estado = QStringLiteral("3");
-    } else {
-        g.ARQUIVOEXPORTAR = true;
-        vRegistros = 0;
-        g.Progresso1(false, false, d.recordCount());
-        const Registro l(d);
-        for (d.first(); !d.eof(); d.next()) {
+    percorre(*this, q.cds, estado, [&](const Registro &l) {
             const QString nempg = l("NEMPG");
             const QString ano = l("ANOEMPENHO");
             const QString numliq = l("NUMLIQ");
@@ -481,8 +483,7 @@ void TdmGeral2025::Retencao()
                                    + s("), NÃO EXPORTADA"),
                                s("VERIFIQUE AS RETENÇÕES E OS SALDOS DE RETENÇÃO DO EMPENHO"));
                 estado = QStringLiteral("0");
-                g.Progresso1(false, true, 0);
-                continue;
+                return false;
             }
             orb::xml::Element r = NodeEmpenhoseRP.addChild(elemento);
             r.addChild(QStringLiteral("codigoUnidOrcamentaria")).setText(FormataCodigo(l("UNIDADE"), 6));
@@ -493,10 +494,8 @@ void TdmGeral2025::Retencao()
             r.addChild(QStringLiteral("tipoOrigRetencao")).setText(QStringLiteral("2"));
             r.addChild(QStringLiteral("cpfCnpjCredor")).setText(VALIDA_CPF_CNPJ(tirapontosCPF(l("CPFCNPJ"))));
             r.addChild(QStringLiteral("valorRetencao")).setText(FormataValorZeros(FormataValor(2, varec), 16));
-            ++vRegistros;
-            g.Progresso1(false, true, 0);
-        }
-    }
+            return true;
+    });
     FechaSecao(elemento, arquivo, estado);
 }
 
@@ -643,15 +642,7 @@ void TdmGeral2025::RestosInscritos()
     }
     TrioDados &q = m_ctx.xml->cdsAux;
     q.Abre(sql + QStringLiteral(" ORDER BY 3, 19, 17, 31"));
-    orb::ds::DataSet &d = q.cds;
-    if (d.isEmpty()) {
-        e.estado = QStringLiteral("3");
-    } else {
-        vRegistros = 0;
-        g.Progresso1(false, false, d.recordCount());
-        const Registro l(d);
-        for (d.first(); !d.eof(); d.next()) {
-            g.ARQUIVOEXPORTAR = true;
+    percorre(*this, q.cds, e.estado, [&](const Registro &l) {
             const QString nempg = l("NEMPG");
             const QString unidade = l("UNIDADE");
             bool sobreposto = false;
@@ -697,10 +688,8 @@ void TdmGeral2025::RestosInscritos()
             rp.addChild(QStringLiteral("valorEmpenho")).setText(Escrita::valor(l.campo("VADEM")));
             rp.addChild(QStringLiteral("tipoRestPagar")).setText(l("TIPORP"));
             rp.addChild(QStringLiteral("numeroContOrb")).setText(l("NUMCONTRATOORB").left(20));
-            ++vRegistros;
-            g.Progresso1(false, true, 0);
-        }
-    }
+            return true;
+    });
     FechaSecao(elemento, arquivo, e.estado);
 }
 
