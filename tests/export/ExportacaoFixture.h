@@ -84,7 +84,14 @@ protected:
             c.push_back({"DEBIT", orb::Value(orb::Decimal::fromString(debito))});
         if (!credito.isEmpty())
             c.push_back({"CREDI", orb::Value(orb::Decimal::fromString(credito))});
-        for (auto &o : outras) {
+        insere("CONDIA_ORB", std::move(c), outras);
+    }
+
+    // One row of any table of the year (the key columns the database
+    // fills): the columns c, those of outras replacing or added.
+    void insere(const char *tabela, std::vector<Coluna> c, const std::vector<Coluna> &outras = {})
+    {
+        for (const auto &o : outras) {
             bool trocou = false;
             for (auto &x : c)
                 if (qstrcmp(x.first, o.first) == 0) {
@@ -94,15 +101,9 @@ protected:
             if (!trocou)
                 c.push_back(o);
         }
-        insere("CONDIA_ORB", c);
-    }
-
-    // One row of any table of the year; the key columns the database fills.
-    void insere(const char *tabela, const std::vector<Coluna> &colunas)
-    {
         QStringList nomes, marcas;
         orb::db::Params p;
-        for (const auto &x : colunas) {
+        for (const auto &x : c) {
             nomes << QString::fromLatin1(x.first);
             marcas << QStringLiteral(":") + QString::fromLatin1(x.first);
             p.push_back({QString::fromLatin1(x.first), x.second});
@@ -162,6 +163,15 @@ protected:
         for (const auto &e : es)
             r << e.text();
         return r;
+    }
+    // The errors of one section, sorted.
+    QStringList errosDaSecao(int secao)
+    {
+        QStringList e = erros();
+        const QString prefixo = QString::number(secao) + u'|';
+        e.removeIf([&](const QString &x) { return !x.startsWith(prefixo); });
+        e.sort();
+        return e;
     }
     // The error log's rows as "SEQ|ID|ERRO".
     QStringList erros()

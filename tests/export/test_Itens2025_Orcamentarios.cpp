@@ -49,15 +49,6 @@ protected:
         }
         return r;
     }
-    // The errors of one section, sorted.
-    QStringList errosDaSecao(int secao)
-    {
-        QStringList e = erros();
-        const QString prefixo = QString::number(secao) + u'|';
-        e.removeIf([&](const QString &x) { return !x.startsWith(prefixo); });
-        e.sort();
-        return e;
-    }
 };
 
 } // namespace

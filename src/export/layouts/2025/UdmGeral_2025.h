@@ -23,6 +23,12 @@ public:
     static const QList<NamespaceArquivo> &NamespacesLancamentos();
     static const QList<NamespaceArquivo> &NamespacesEmpenhos();
 
+    // A taxpayer number without "-", ".", "/" and ",".
+    static QString tirapontosCPF(const QString &texto);
+    // The unpaid-commitment query of the period: the opening one in a period
+    // that begins in January, the year-end one in month 13, else empty.
+    QString ComandoRestosInscritos() const;
+
 protected:
     // CadastrosAuxiliares.xml sections, in the driver's order.
     void Orcamento();
@@ -42,6 +48,7 @@ protected:
     void Empenhos();
     void Retencao();
     void RestosInscritos();
+    QString OrdenadorRestos(const QString &unidade, bool &sobreposto);
 
     orb::xml::Element NodeCadastrosAuxiliares;
     orb::xml::Element NodeEmpenhoseRP;
