@@ -6,6 +6,8 @@
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/db/Connection.h"
 
+#include "Medidas.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,18 +20,8 @@ using namespace orb::ds;
 
 namespace {
 
-long statusKb(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(std::strlen(key))).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-double ms(QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+using orb::bench::ms;
+using orb::bench::statusKb;
 
 const QString kSql = QStringLiteral("SELECT ID, EMPRESA, ANO, MES, VALOR, SALDO, NOME, HIST, DATA, CONTA FROM B");
 

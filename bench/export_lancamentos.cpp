@@ -10,6 +10,8 @@
 #include "export/SessaoExportacao.h"
 #include "export/layouts/2025/UdmGeral_2025.h"
 
+#include "Medidas.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,25 +24,16 @@ using namespace orb;
 
 namespace {
 
-long statusKb(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(std::strlen(key))).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
+using orb::bench::ms;
+using orb::bench::statusKb;
 
+// The peak figure starts again from the current size.
 void resetPeak()
 {
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
 }
-
-double ms(QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
 struct Figuras {
     double exportMs = 0, readMs = 0;

@@ -215,6 +215,8 @@ TfrmGeraArquivoXML::TfrmGeraArquivoXML(ContextoExportacao ctx, QWidget *parent) 
     for (orb::TEvGauge *g : {GParte, GTodos}) {
         g->setMinimumHeight(18);
         g->setShowPercent(true);
+        g->setMaxValue(1);
+        g->setProgress(0);
         raiz->addWidget(g);
     }
 

@@ -1,0 +1,25 @@
+#pragma once
+// What the benchmarks measure besides time: the process's memory figures.
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QFile>
+#include <cstring>
+
+namespace orb::bench {
+
+// A "VmRSS:"/"VmHWM:" line of /proc/self/status, in KiB (-1 when unreadable).
+inline long statusKb(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(std::strlen(key))).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+inline double ms(QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+} // namespace orb::bench
