@@ -63,6 +63,14 @@ QStringList ExecucaoExportacao::ArquivosDoMes()
             QString::fromLatin1(ArquivoEmpenhoseRP())};
 }
 
+QString ExecucaoExportacao::tipoEntidade(int empresa)
+{
+    return c.scalar(QStringLiteral("SELECT FIRST 1 TIPO FROM TABEMPRESA WHERE EMPRESA = :E"),
+                    {{QStringLiteral("E"), Value(empresa)}})
+        .toString()
+        .trimmed();
+}
+
 bool ExecucaoExportacao::recusa(const QString &texto, const QString &titulo, bool aviso)
 {
     m_ultima = texto;
@@ -178,10 +186,7 @@ bool ExecucaoExportacao::verificacoes(const EscolhasExportacao &e, int ano, int 
 
     if (c.scalar(QStringLiteral("SELECT MAX(NROSCRIPT) FROM VERSAO")).toInt64() < 7211)
         recusa(QStringLiteral("O DUREDE está desatualizado, faça a Atualização Antes de Continuar!\rVersão mínima é a 7211!"));
-    const orb::db::Params pEmpresa{{QStringLiteral("E"), Value(g.Empresa)}};
-    g.TipoEntidade = c.scalar(QStringLiteral("SELECT FIRST 1 TIPO FROM TABEMPRESA WHERE EMPRESA = :E"), pEmpresa)
-                         .toString()
-                         .trimmed();
+    g.TipoEntidade = tipoEntidade(g.Empresa);
     if (g.TipoEntidade.isEmpty())
         recusa(QStringLiteral("Tipo da Entidade Não Definido!\rEntre no módulo dazaru, no menu \"Cadastro Auxiliares\" - "
                               "\"14-Entidades Contábeis\" - \"TIPO DE ENTIDADE\""),
@@ -511,11 +516,7 @@ FimExecucao ExecucaoExportacao::Executa(const EscolhasExportacao &e)
         bool empresaOk = false;
         const int empresa = e.empresa.trimmed().toInt(&empresaOk);
         if (mes >= 13 && empresaOk
-            && c.scalar(QStringLiteral("SELECT FIRST 1 TIPO FROM TABEMPRESA WHERE EMPRESA = :E"),
-                        {{QStringLiteral("E"), Value(empresa)}})
-                       .toString()
-                       .trimmed()
-                   == QLatin1String("2"))
+            && tipoEntidade(empresa) == QLatin1String("2"))
             recusa(QStringLiteral("Movimentação do Mês 13 e ou 14 Não é Necessária para Entidades do Tipo Câmara ! Conforme "
                                   "Nota Técnica nº 03/2015."));
         if (m_ctx.exercicio.size() != 4 || !anoOk)
@@ -586,10 +587,7 @@ FimExecucao ExecucaoExportacao::gera(const EscolhasExportacao &e, int ano, int m
     g._lblStatusCaption.clear();
     g.ErrosEncontrados = false;
     g._Parar = false;
-    g.TipoEntidade = c.scalar(QStringLiteral("SELECT FIRST 1 TIPO FROM TABEMPRESA WHERE EMPRESA = :E"),
-                              {{QStringLiteral("E"), Value(g.Empresa)}})
-                         .toString()
-                         .trimmed();
+    g.TipoEntidade = tipoEntidade(g.Empresa);
     g.Progresso2(false, false, mes <= 12 ? 16 : 1);
 
     // The month folder, without an earlier run's files.

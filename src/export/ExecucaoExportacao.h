@@ -72,6 +72,8 @@ public:
     QString UltimaMensagem() const { return m_ultima; }
 
 private:
+    // TABEMPRESA.TIPO of an entity, trimmed.
+    QString tipoEntidade(int empresa);
     bool recusa(const QString &texto, const QString &titulo = QStringLiteral("Atenção"), bool aviso = false);
     bool pergunta(const QString &texto, const QString &titulo = {}, bool erro = false);
     MsgButton dialogoRateio(const QString &texto);
