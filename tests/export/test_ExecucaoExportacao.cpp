@@ -3,6 +3,7 @@
 #include "core/ScriptedDialogs.h"
 #include "export/ExecucaoExportacao.h"
 #include "export/SessaoExportacao.h"
+#include "export/forms/FrmConfiguracao.h"
 #include "export/forms/FrmGeraArquivoXML.h"
 
 #include <QComboBox>
@@ -291,4 +292,33 @@ TEST_F(ExecucaoDemo, TheFormRunsAMonthAndShowsEverySection)
     EXPECT_EQ(g->edCaminho->text(), pasta);
     EXPECT_EQ(g->edContador->text(), escolhas.contador);
     g->close();
+}
+
+TEST_F(ExecucaoDemo, TheFormsButtonsOpenTheSettingsAndTheEntitySearch)
+{
+    ScopedDialogs escopo(dialogos);
+    auto *f = new TfrmGeraArquivoXML(sessao->contexto());
+    f->setArquivoParametros(saidas.filePath(QStringLiteral("ORBQZPARAM.ini")));
+    QStringList abertas;
+    f->ExibeModal = [&](QDialog *d) {
+        abertas << d->metaObject()->className();
+        if (auto *c = qobject_cast<TFrmConfiguracao *>(d)) {
+            d->show();
+            abertas << c->lblAno->text();
+            d->close();
+        }
+        return int(QDialog::Rejected);
+    };
+    f->show();
+    f->btnconfig->click();
+    // An entity code with no row opens the search; a cancelled search keeps the field for another try.
+    f->edEmpresa->setText(QStringLiteral("987"));
+    f->edEmpresa->editingFinished();
+    f->edEmpresa->setText(QStringLiteral("abc"));
+    f->edEmpresa->editingFinished();
+    f->btnEntidade->click();
+    EXPECT_EQ(abertas, QStringList({"orb::exporta::TFrmConfiguracao", "V E L M A S  -  2025",
+                                    "TFrmPesquisaEmpresa", "TFrmPesquisaEmpresa", "TFrmPesquisaEmpresa"}));
+    EXPECT_TRUE(f->lblNome->text().isEmpty());
+    f->close();
 }

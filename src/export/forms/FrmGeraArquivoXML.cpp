@@ -3,7 +3,10 @@
 #include "components/TEvGauge.h"
 #include "core/Aplicacao.h"
 #include "core/Caminhos.h"
+#include "core/DialogosForms.h"
 #include "core/Dialogs.h"
+#include "core/UFundo.h"
+#include "export/forms/FrmConfiguracao.h"
 #include "core/IniFile.h"
 #include "export/RelatoriosExportacao.h"
 #include "platform/dataset/DataSetTableModel.h"
@@ -260,7 +263,8 @@ TfrmGeraArquivoXML::TfrmGeraArquivoXML(ContextoExportacao ctx, QWidget *parent) 
     connect(BitParar, &QPushButton::clicked, this, &TfrmGeraArquivoXML::BitPararClick);
     connect(btnVisualizar, &QPushButton::clicked, this, &TfrmGeraArquivoXML::imprimeErros);
     connect(lstStatus, &QTreeWidget::itemDoubleClicked, this, &TfrmGeraArquivoXML::abreArquivo);
-    connect(btnEntidade, &QPushButton::clicked, this, [this] { edEmpresa->setFocus(); });
+    connect(btnEntidade, &QPushButton::clicked, this, &TfrmGeraArquivoXML::pesquisaEntidade);
+    connect(btnconfig, &QPushButton::clicked, this, &TfrmGeraArquivoXML::abreConfiguracao);
     leParametros();
 }
 
@@ -335,6 +339,8 @@ void TfrmGeraArquivoXML::parcialMarcado(bool marcado)
 
 void TfrmGeraArquivoXML::entidadeSaida()
 {
+    if (m_pesquisando)
+        return;
     const QString texto = edEmpresa->text().trimmed();
     if (texto.isEmpty())
         return;
@@ -346,9 +352,8 @@ void TfrmGeraArquivoXML::entidadeSaida()
                                                 "TABEMPRESA WHERE EMPRESA = :E"),
                                  {{QStringLiteral("E"), orb::Value(codigo)}});
     if (r.isEmpty()) {
-        MessageBox(QStringLiteral("Entidade Contábil não encontrada: \"") + texto + QStringLiteral("\""),
-                   QStringLiteral("Atenção"), MB_OK | MB_ICONINFORMATION);
         lblNome->clear();
+        pesquisaEntidade();
         return;
     }
     const auto &l = r.rows[0];
@@ -371,9 +376,48 @@ void TfrmGeraArquivoXML::entidadeSaida()
 
 void TfrmGeraArquivoXML::consolidadoClick(bool) {}
 
+int TfrmGeraArquivoXML::modal(QDialog *d)
+{
+    return ExibeModal ? ExibeModal(d) : ShowModalComFundo(d);
+}
+
+void TfrmGeraArquivoXML::pesquisaEntidade()
+{
+    // The field loses the focus to the search: that exit must not search again.
+    if (m_pesquisando)
+        return;
+    m_pesquisando = true;
+    bool escolhida = false;
+    {
+        TFrmPesquisaEmpresa pesquisa(this);
+        if (modal(&pesquisa) == QDialog::Accepted && pesquisa.cdsLocEmpresa.cds.active()
+            && !pesquisa.cdsLocEmpresa.cds.isEmpty()) {
+            const orb::ds::Field *f = pesquisa.cdsLocEmpresa.cds.findField(QStringLiteral("EMPRESA"));
+            if (f && !f->isNull()) {
+                edEmpresa->setText(f->asString());
+                escolhida = true;
+            }
+        }
+    }
+    m_pesquisando = false;
+    if (escolhida)
+        entidadeSaida();
+    edEmpresa->setFocus();
+}
+
+void TfrmGeraArquivoXML::abreConfiguracao()
+{
+    TFrmConfiguracao configuracao(*m_ctx.conexao, m_ctx.exercicio, this);
+    modal(&configuracao);
+}
+
 void TfrmGeraArquivoXML::abrePasta()
 {
-    QString pasta = QFileDialog::getExistingDirectory(this, QStringLiteral("Salvar Arquivos em"), edCaminho->text());
+    TfrmOpenDiretorio seletor(this);
+    if (QFileInfo(edCaminho->text()).isDir())
+        seletor.EscolhePasta(edCaminho->text());
+    modal(&seletor);
+    QString pasta = seletor.DiretorioSelecionado;
     if (pasta.isEmpty() || !QFileInfo(pasta).isDir())
         return;
     if (!pasta.endsWith(u'/'))

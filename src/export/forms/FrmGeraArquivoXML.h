@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -42,6 +43,9 @@ public:
     // How a check report is shown (a preview unless set).
     std::function<void(const RelatorioVerificacao &)> MostraRelatorio;
 
+    // How a modal window of the form is shown (over a backdrop unless set).
+    std::function<int(QDialog *)> ExibeModal;
+
     // The run behind "Gerar Arquivos".
     FimExecucao btnGeraArqClick();
     void BitPararClick();
@@ -64,6 +68,9 @@ private:
     void parcialMarcado(bool marcado);
     void entidadeSaida();
     void consolidadoClick(bool marcado);
+    void pesquisaEntidade();
+    void abreConfiguracao();
+    int modal(QDialog *d);
     void abrePasta();
     void imprimeErros();
     void abreArquivo(QTreeWidgetItem *item);
@@ -77,6 +84,7 @@ private:
     QString m_arquivoParametros, m_pastaTabelas;
     std::unique_ptr<orb::ds::DataSetTableModel> m_modeloErros;
     bool m_executando = false;
+    bool m_pesquisando = false;
 };
 
 } // namespace orb::exporta
