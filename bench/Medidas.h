@@ -20,6 +20,14 @@ inline long statusKb(const char *key)
     return -1;
 }
 
+// The peak figure (VmHWM) starts again from the current size.
+inline void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
 inline double ms(QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
 } // namespace orb::bench

@@ -5,8 +5,7 @@
 // memory. Times, file size, memory; last the ratio of the large month.
 // Usage: bench_export_lancamentos [lines]
 
-#include "DatabaseMaker.h"
-#include "DemoData.h"
+#include "DemoBench.h"
 #include "export/SessaoExportacao.h"
 #include "export/layouts/2025/UdmGeral_2025.h"
 
@@ -16,7 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
+#include <tuple>
 #include <cstdio>
 #include <cstring>
 
@@ -25,15 +24,8 @@ using namespace orb;
 namespace {
 
 using orb::bench::ms;
+using orb::bench::resetPeak;
 using orb::bench::statusKb;
-
-// The peak figure starts again from the current size.
-void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
 
 struct Figuras {
     double exportMs = 0, readMs = 0;
@@ -44,19 +36,10 @@ struct Figuras {
 
 Figuras mede(int linhasMes)
 {
-    QTemporaryDir dir;
-    dbtool::Layout lay{dir.path(), 2025};
-    const QString ddl = QStringLiteral(ORB_DB_DIR);
-    auto ano = dbtool::createDatabase(lay.yearDatabase(2025), dbtool::schemaScripts(ddl, QStringLiteral("nuve")), true);
-    auto anterior = dbtool::createDatabase(lay.yearDatabase(2024), dbtool::schemaScripts(ddl, QStringLiteral("nuve")), true);
-    auto plano = dbtool::createDatabase(lay.chartDatabase(), dbtool::schemaScripts(ddl, QStringLiteral("pcasp")), true);
-    demo::DemoOptions o;
-    o.linesPerMonth = linhasMes;
-    demo::generateDemo(*ano, anterior.get(), *plano, o);
-    anterior.reset();
-
+    bench::DemoBench demo(linhasMes);
+    db::Connection *ano = demo.ano.get(), *plano = demo.plano.get();
     Figuras f;
-    const QString saida = dir.path() + QStringLiteral("/3/contabil/");
+    const QString saida = demo.dir.path() + QStringLiteral("/3/contabil/");
     QDir().mkpath(saida);
     {
         exporta::SessaoExportacao sessao(*ano, *plano, 1);
@@ -85,16 +68,7 @@ Figuras mede(int linhasMes)
             QFile::copy(saida + QStringLiteral("LancamentosContabeis.xml"),
                         guarda + QStringLiteral("/LancamentosContabeis_%1.xml").arg(linhasMes));
     }
-    {
-        QElapsedTimer t;
-        t.start();
-        const db::ResultSet r = ano->query(
-            QStringLiteral("SELECT C.*, P.ESPECIFIC, P.IDENTIFICADOR_SUP_FINAN FROM CONDIA_ORB C "
-                           "INNER JOIN CONPLA_ORB P ON P.BALCO = C.BALCO WHERE C.DATAE BETWEEN :INI AND :FIM"),
-            {{QStringLiteral("INI"), Value(QDate(2025, 3, 1))}, {QStringLiteral("FIM"), Value(QDate(2025, 3, 31))}});
-        f.readMs = ms(t);
-        f.lines = long(r.rows.size());
-    }
+    std::tie(f.readMs, f.lines) = demo.leituraSimples();
     return f;
 }
 
