@@ -68,7 +68,7 @@ Figuras mede(int linhasMes)
             QFile::copy(saida + QStringLiteral("LancamentosContabeis.xml"),
                         guarda + QStringLiteral("/LancamentosContabeis_%1.xml").arg(linhasMes));
     }
-    std::tie(f.readMs, f.lines) = demo.leituraSimples();
+    std::tie(f.readMs, f.lines) = bench::leituraSimples(*demo.ano);
     return f;
 }
 

@@ -61,7 +61,7 @@ int main(int argc, char **argv)
 
     double leituraMs = 0;
     long lidas = 0;
-    std::tie(leituraMs, lidas) = demo.leituraSimples();
+    std::tie(leituraMs, lidas) = bench::leituraSimples(*demo.ano);
     std::printf("month of %ld journal lines, three files %.1f MiB\n", lidas, double(bytes) / (1024.0 * 1024.0));
     std::printf("  export run (checks and three files)  %9.1f ms\n", exportMs);
     std::printf("  plain read of the month              %9.1f ms\n", leituraMs);
