@@ -628,10 +628,13 @@ FimExecucao ExecucaoExportacao::gera(const EscolhasExportacao &e, int ano, int m
     }
 
     // Generation: a stop or a failure leaves none of this run's files.
+    // Answers whether a file of this run was there to remove.
     auto removeDaExecucao = [this] {
+        bool algum = false;
         for (const QString &a : ArquivosDoMes())
-            QFile::remove(g.CaminhoTXT + a);
+            algum = QFile::remove(g.CaminhoTXT + a) || algum;
         m_removidos = true;
+        return algum;
     };
     try {
         if (ModoDesign)
@@ -679,7 +682,12 @@ FimExecucao ExecucaoExportacao::gera(const EscolhasExportacao &e, int ano, int m
         removeDaExecucao();
         throw;
     } catch (...) {
-        removeDaExecucao();
+        // The reason follows from the error handler; this says what became of the files.
+        if (removeDaExecucao()) {
+            m_ultima = QStringLiteral("A geração dos arquivos foi interrompida por um erro.\r"
+                                      "Os arquivos gerados nesta execução foram removidos.");
+            MessageBox(m_ultima, QStringLiteral("Gerando Arquivo"), MB_OK | MB_ICONERROR);
+        }
         throw;
     }
     return FimExecucao::Sucesso;

@@ -1,0 +1,167 @@
+// The export run on a Firebird server whose attachment is cut while the
+// entries file is being written: the run ends with a message, the month
+// folder keeps nothing of that run nor of an earlier one, and a rerun on a
+// new attachment writes the files an undisturbed run writes.
+
+#include "DemoFixture.h"
+
+#include "core/ScriptedDialogs.h"
+#include "export/ExecucaoExportacao.h"
+#include "export/SessaoExportacao.h"
+
+#include "TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace orb::exporta;
+using namespace orb::exporta::test;
+
+namespace {
+
+struct Corrida {
+    FimExecucao fim = FimExecucao::Falha;
+    QString excecao;
+    QStringList mensagens;
+};
+
+class ExecucaoServidor : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        servidor = orb::test::TestServer::fromEnvironment();
+        if (!servidor.available())
+            GTEST_SKIP() << "Firebird server not available (ORB_TEST_FB_SERVER unset)";
+        // The checks open attachments of their own with the program's login setting.
+        qputenv("ORBQZ_DB_SENHA", servidor.password.toUtf8());
+        demo = std::make_unique<DemoPequena>();
+        // The server takes the files over from the embedded engine.
+        demo->ano.reset();
+        demo->plano.reset();
+        pasta = saidas.path() + QStringLiteral("/saida/");
+        mes = pasta + QStringLiteral("3/contabil/");
+        QDir().mkpath(mes);
+    }
+
+    std::unique_ptr<orb::db::Connection> abre(const QString &arquivo)
+    {
+        orb::db::ConnectParams p;
+        p.database = servidor.databaseName(arquivo);
+        p.password = servidor.password;
+        auto c = std::make_unique<orb::db::Connection>(p);
+        c->connect();
+        return c;
+    }
+
+    // One run of March; corta, when set, runs at each progress step of the entries file.
+    Corrida executa(const std::function<void(orb::db::Connection &)> &corta = {})
+    {
+        Corrida r;
+        auto ano = abre(demo->lay.yearDatabase(2025));
+        auto plano = abre(demo->lay.chartDatabase());
+        {
+            SessaoExportacao sessao(*ano, *plano, 1);
+            TudmGeral &g = sessao.geral();
+            g.setArquivoLogErros(saidas.filePath(QStringLiteral("LOG_ERROS.XML")));
+            if (corta)
+                g.setOnProgresso1([&](void *, bool, bool, int) {
+                    // The line of the entries file's items, while it is being written.
+                    if (g.LinhaAtual >= 0 && g.lstStatus.at(g.LinhaAtual).elemento == "LancamentoContabilItem"
+                        && g.lstStatus.at(g.LinhaAtual).estado == 2)
+                        corta(*ano);
+                });
+            EscolhasExportacao e;
+            e.mes = TudmGeral::NomeMes(3);
+            e.pasta = pasta;
+            e.empresa = QStringLiteral("1");
+            e.unidade = QStringLiteral("1001");
+            e.nomeEntidade = QStringLiteral("PREFEITURA MUNICIPAL DE VILA SERENA");
+            e.contador = QStringLiteral("111.444.777-35");
+            e.gestor = QStringLiteral("529.982.247-25");
+            e.controlador = QStringLiteral("390.533.447-05");
+            e.consolidado = true;
+            ExecucaoExportacao x(sessao.contexto());
+            x.PastaTabelas = demo->tabelas();
+            x.ArquivoParametros = saidas.filePath(QStringLiteral("ORBQZPARAM.ini"));
+            ScriptedDialogs dialogos;
+            ScopedDialogs escopo(dialogos);
+            try {
+                r.fim = x.Executa(e);
+            } catch (const std::exception &ex) {
+                r.excecao = QString::fromUtf8(ex.what());
+            }
+            r.mensagens = dialogos.texts();
+        }
+        try {
+            ano->disconnect();
+        } catch (...) {
+            // the cut attachment is gone already
+        }
+        return r;
+    }
+
+    // The month folder's files and their bytes, the reconciliation's staging numbers masked.
+    QMap<QString, QString> arquivos() const
+    {
+        QMap<QString, QString> m;
+        for (const QString &a : QDir(mes).entryList(QDir::Files)) {
+            QFile f(mes + a);
+            f.open(QIODevice::ReadOnly);
+            m.insert(a, QString::fromUtf8(f.readAll())
+                            .replace(QRegularExpression(QStringLiteral("<aux:numeroSequencial>\\d+<")),
+                                     QStringLiteral("<aux:numeroSequencial><")));
+        }
+        return m;
+    }
+
+    void TearDown() override { qunsetenv("ORBQZ_DB_SENHA"); }
+
+    orb::test::TestServer servidor;
+    std::unique_ptr<DemoPequena> demo;
+    QTemporaryDir saidas;
+    QString pasta, mes;
+};
+
+} // namespace
+
+TEST_F(ExecucaoServidor, ACutAttachmentLeavesNoFileAndARerunWritesTheUndisturbedFiles)
+{
+    const Corrida primeira = executa();
+    ASSERT_TRUE(primeira.fim == FimExecucao::Sucesso || primeira.fim == FimExecucao::ComErro)
+        << primeira.excecao.toStdString() << primeira.mensagens.join(" / ").toStdString();
+    const QMap<QString, QString> esperados = arquivos();
+    for (const QString &a : ExecucaoExportacao::ArquivosDoMes())
+        ASSERT_TRUE(esperados.contains(a)) << a.toStdString();
+
+    // The same month again, its attachment deleted from a second one in the middle of the entries file.
+    auto admin = abre(demo->lay.yearDatabase(2025));
+    int passos = 0;
+    bool cortou = false;
+    const Corrida cortada = executa([&](orb::db::Connection &ano) {
+        if (cortou || ++passos < 20)
+            return;
+        const int id = ano.scalar(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")).toInt();
+        admin->execute(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = :ID"),
+                       {{QStringLiteral("ID"), orb::Value(id)}});
+        admin->commit();
+        cortou = true;
+    });
+    ASSERT_TRUE(cortou) << "the entries file had fewer progress steps than expected";
+    EXPECT_EQ(cortada.fim, FimExecucao::Falha);
+    EXPECT_FALSE(cortada.excecao.isEmpty());
+    EXPECT_TRUE(cortada.mensagens.join(" ").contains("foram removidos")) << cortada.mensagens.join(" / ").toStdString();
+    // Neither this run's files nor the first run's are left, nor any temporary file.
+    EXPECT_TRUE(QDir(mes).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << QDir(mes).entryList(QDir::Files | QDir::Hidden).join(", ").toStdString();
+
+    // A rerun on a new attachment writes what the undisturbed run wrote.
+    const Corrida terceira = executa();
+    ASSERT_TRUE(terceira.fim == FimExecucao::Sucesso || terceira.fim == FimExecucao::ComErro)
+        << terceira.excecao.toStdString();
+    const QMap<QString, QString> depois = arquivos();
+    ASSERT_EQ(depois.keys(), esperados.keys());
+    for (const QString &a : esperados.keys())
+        EXPECT_TRUE(depois[a] == esperados[a]) << a.toStdString();
+}
