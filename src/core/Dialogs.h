@@ -7,6 +7,8 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 // Buttons, as flags of a set; an answer is one of them.
 enum MsgButton : unsigned {
@@ -46,6 +48,10 @@ struct DialogMessage {
     MsgButtons buttons = mbOK;
     MsgButton defaultButton = mbOK;
     MsgOwner owner = MsgOwner::Application;
+    // Buttons captioned otherwise than the standard ("&Vou efetuar!" for Yes).
+    std::vector<std::pair<MsgButton, QString>> captions;
+    // False: Escape and the close button answer mbNone, never one of the buttons.
+    bool escapeAnswers = true;
 };
 
 // The window a long run shows while it works; closed when destroyed.

@@ -147,12 +147,22 @@ MsgButton QtDialogs::show(const DialogMessage &m)
     for (const auto &info : kButtons) {
         if (!(buttons & info.button))
             continue;
-        QPushButton *b = box.addButton(QString::fromUtf16(info.label), info.role);
+        QString label = QString::fromUtf16(info.label);
+        for (const auto &[button, caption] : m.captions)
+            if (button == info.button)
+                label = caption;
+        QPushButton *b = box.addButton(label, info.role);
         made.emplace_back(b, info.button);
         if (info.button == m.defaultButton)
             box.setDefaultButton(b);
-        if (info.button == mbCancel || (info.button == mbNo && !(buttons & mbCancel)))
+        if (m.escapeAnswers && (info.button == mbCancel || (info.button == mbNo && !(buttons & mbCancel))))
             box.setEscapeButton(b);
+    }
+    if (!m.escapeAnswers) {
+        // Escape needs a button of its own, or the box would take No for it.
+        QPushButton *fecha = box.addButton(QString(), QMessageBox::RejectRole);
+        fecha->hide();
+        box.setEscapeButton(fecha);
     }
     box.exec();
     for (const auto &[widget, button] : made)

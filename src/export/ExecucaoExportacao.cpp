@@ -95,6 +95,9 @@ MsgButton ExecucaoExportacao::dialogoRateio(const QString &texto)
     m.text = texto;
     m.buttons = mbYesNo;
     m.defaultButton = mbYes;
+    m.captions = {{mbYes, QStringLiteral("&Vou efetuar!")}, {mbNo, QStringLiteral("&Já efetuei!")}};
+    // Closed without an answer: the run stops, as "Vou efetuar!" does.
+    m.escapeAnswers = false;
     return dialogs().show(m);
 }
 

@@ -1,6 +1,8 @@
 #include "ImprimeQt.h"
 #include "core/Dialogs.h"
 #include "core/QtDialogs.h"
+
+#include <QTest>
 #include "core/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -145,6 +147,34 @@ TEST(QtDialogs, ShowsPortugueseButtonsAndAnswersTheOnePressed)
     EXPECT_EQ(padrao, QStringLiteral("&Não"));
     rotulos.sort();
     EXPECT_EQ(rotulos, (QStringList{"&Não", "&Sim"}));
+}
+
+TEST(QtDialogs, OwnCaptionsAndAnEscapeThatAnswersNoButton)
+{
+    QtDialogs qt;
+    DialogMessage m;
+    m.caption = QStringLiteral("DIARIO ORB");
+    m.text = QStringLiteral("rateio");
+    m.buttons = mbYesNo;
+    m.captions = {{mbYes, QStringLiteral("&Vou efetuar!")}, {mbNo, QStringLiteral("&Já efetuei!")}};
+    m.escapeAnswers = false;
+    QStringList rotulos;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        for (auto *b : box->buttons())
+            if (b->isVisibleTo(box))
+                rotulos << b->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    EXPECT_EQ(qt.show(m), mbNone);
+    rotulos.sort();
+    EXPECT_EQ(rotulos, (QStringList{"&Já efetuei!", "&Vou efetuar!"}));
+
+    // With the standard escape, Escape answers No.
+    m.escapeAnswers = true;
+    QTimer::singleShot(0, [&] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
+    EXPECT_EQ(qt.show(m), mbNo);
 }
 
 } // namespace
