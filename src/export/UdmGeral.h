@@ -122,6 +122,20 @@ public:
     // Silent abort when the stop was asked for: the end of every section.
     void VerificaParada() const;
 
+    // --- Journal routines outside the run ----------------------------------
+    // Numbers the period's journal lines of the filtered entities for the
+    // court: one sequence per (movement kind, date, event, key, class, unit).
+    // All or nothing: a failure keeps the earlier numbers and answers false.
+    bool AcertaSequenciaVIDUDE();
+    // True when every journal group of unpaid commitments (accounts 53/63,
+    // opening or registration) has its unpaid commitment.
+    bool VerificaRP();
+    // True when the opening lines' bank accounts carry the account type of
+    // their register.
+    bool VerificaDazaru();
+    // The number of lines of a text file; raises when it cannot be read.
+    static int QuantasLin(const QString &nomeDoArquivo);
+
     // --- Status list -----------------------------------------------------
     QList<LinhaStatus> lstStatus;
     int LinhaAtual = -1;
