@@ -37,6 +37,7 @@ struct LinhaStatus {
     QString registros; // "Registros"
     QString arquivo;   // "Arquivo"
     int estado = 2;    // 2 running, 1 written, 0 written with refusals, 3 nothing to write
+    QString data, tamanho; // the older status writer's day and file size ("12,50 Kb")
 };
 
 // A query, its provider and the in-memory dataset on it, named as one kind.

@@ -147,3 +147,28 @@ TEST(QuantasLin, CountsTheLinesOfAFile)
     EXPECT_EQ(TudmGeral::QuantasLin(f.fileName()), 3);
     EXPECT_THROW(TudmGeral::QuantasLin(f.fileName() + QStringLiteral(".nao")), std::exception);
 }
+
+TEST_F(RotinasDiario, TheOlderStatusWriterMeasuresTheWrittenFile)
+{
+    auto m = modulo();
+    TudmGeral &g = geral();
+    m->ESCREVE_ESTATUS(QStringLiteral("Teste.xml"), QStringLiteral("2"));
+    ASSERT_EQ(g.lstStatus.size(), 1);
+    EXPECT_EQ(g.lstStatus[0].elemento, "Teste.xml");
+    EXPECT_EQ(g.lstStatus[0].estado, 2);
+    // No file written: nothing to send.
+    m->ESCREVE_ESTATUS(QStringLiteral("Teste.xml"), QStringLiteral("1"));
+    EXPECT_EQ(g.lstStatus[0].estado, 3);
+
+    QFile f(arquivo("Teste.xml"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(1536, 'x') + "\nb\nc\n");
+    f.close();
+    m->ESCREVE_ESTATUS(QStringLiteral("Teste.xml"), QStringLiteral("2"));
+    m->ESCREVE_ESTATUS(QStringLiteral("Teste.xml"), QStringLiteral("0"));
+    const LinhaStatus &l = g.lstStatus[1];
+    EXPECT_EQ(l.estado, 0);
+    EXPECT_EQ(l.registros, "3");
+    EXPECT_EQ(l.tamanho, "1,50 Kb");
+    EXPECT_EQ(l.data, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+}

@@ -446,6 +446,8 @@ void TfrmGeraArquivoXML::statusMudou(int linha, bool nova)
     item->setText(2, l.arquivo);
     item->setIcon(0, iconeEstado(l.estado));
     item->setToolTip(0, legenda(l.estado));
+    if (!l.tamanho.isEmpty())
+        item->setToolTip(2, l.data + QStringLiteral("  ") + l.tamanho);
     if (nova) {
         lstStatus->scrollToItem(item);
         lstStatus->setFocus();

@@ -6,6 +6,9 @@
 #include "core/IniFile.h"
 #include "export/Formatacao.h"
 #include "pcasp/UnitDMPCASP.h"
+#include "platform/report/FormatFloat.h"
+
+#include <QFileInfo>
 
 namespace orb::exporta {
 
@@ -155,6 +158,32 @@ QString TdmGeralAnual::QntCaracterNumLiq(const QString &NUMLIQ, const QString &A
             largura = *q;
     }
     return FormataCodigo(NUMLIQ, largura);
+}
+
+void TdmGeralAnual::ESCREVE_ESTATUS(const QString &ARQ, const QString &CONDICAO)
+{
+    TudmGeral &g = Geral();
+    if (CONDICAO == QLatin1String("2")) {
+        g.ESCREVE_ESTATUS_XML(ARQ, QString(), CONDICAO, 0);
+        return;
+    }
+    if (g.LinhaAtual < 0 || g.LinhaAtual >= g.lstStatus.size())
+        return;
+    LinhaStatus &l = g.lstStatus[g.LinhaAtual];
+    const QString caminho = g.CaminhoTXT + ARQ;
+    const QFileInfo arquivo(caminho);
+    const int linhas = CONDICAO == QLatin1String("3") || !arquivo.exists() ? 0 : TudmGeral::QuantasLin(caminho);
+    if (linhas == 0) {
+        l.estado = 3;
+    } else {
+        l.registros = QString::number(linhas);
+        l.data = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+        l.tamanho = orb::formatFloat(u"#,0.00", double(arquivo.size()) / 1024.0) + QStringLiteral(" Kb");
+        l.arquivo = ARQ;
+        l.estado = CONDICAO.toInt();
+    }
+    if (g.OnStatus)
+        g.OnStatus(g.LinhaAtual, false);
 }
 
 // --- File frame --------------------------------------------------------------

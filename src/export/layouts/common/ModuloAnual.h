@@ -99,6 +99,10 @@ public:
     // The liquidation number at its year's width (ORBQZ_NUM_LIQUIDACAO),
     // else at the caller's.
     QString QntCaracterNumLiq(const QString &NUMLIQ, const QString &ANO_DOC, int qnt);
+    // The older status writer, which measures the written file itself
+    // (ARQ in the run's folder): "2" opens a line, "3" nothing written,
+    // another code the file's lines, day, size and that state.
+    void ESCREVE_ESTATUS(const QString &ARQ, const QString &CONDICAO);
 
     const ContextoExportacao &Contexto() const { return m_ctx; }
     // Answers of a lookup kept for the run (the database does not change
