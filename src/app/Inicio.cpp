@@ -13,6 +13,7 @@
 #include "export/udmLContabil.h"
 #include "pcasp/UnitDMPCASP.h"
 #include "pcasp/uTPCASPDataNUVE.h"
+#include "reports/RegistroAnexos.h"
 #include "platform/dataset/DataSetError.h"
 #include "validation/CriaVerificacoes.h"
 
@@ -107,6 +108,7 @@ bool CriaModulos(ModulosGlobais &m, const QStringList &argumentos)
     }
     RegistraFormulario(QStringLiteral("TfrmGeraArquivoXML"),
                        [](QWidget *p) { return new orb::exporta::TfrmGeraArquivoXML(orb::exporta::ContextoExportacao::Global(), p); });
+    RegistraFormulariosAnexos();
     ExecutaProtegido([&] { m.FrmPrincipalQZ = std::make_unique<TFrmPrincipalQZ>(cliente); });
     if (TerminoSolicitado() || !m.FrmPrincipalQZ)
         return false;

@@ -405,9 +405,14 @@ QString TudmGeral::Retorna_Entidade(const QString &Campo, int Entidade)
     return {};
 }
 
-bool TudmGeral::VerificaAssinatura(const QString &CodEMP, const QString &CodAnexo)
+QString TudmGeral::ArquivoAssinaturas()
 {
-    const QString arquivo = RetornaCaminho(QStringLiteral("D")) + QStringLiteral("ASSINATURA_RELATORIO_ORBQZ.XML");
+    return RetornaCaminho(QStringLiteral("D")) + QStringLiteral("ASSINATURA_RELATORIO_ORBQZ.XML");
+}
+
+void TudmGeral::CarregaAssinaturas()
+{
+    const QString arquivo = ArquivoAssinaturas();
     CdsAssinatura.setFiltered(false);
     CdsAssinatura.onFilterRecord = {};
     CdsAssinatura.close();
@@ -422,8 +427,10 @@ bool TudmGeral::VerificaAssinatura(const QString &CodEMP, const QString &CodAnex
                     CdsAssinatura.addField(QStringLiteral("NOME_") + l, FieldType::String, 200);
                     CdsAssinatura.addField(QStringLiteral("CARGO_") + l, FieldType::String, 200);
                     CdsAssinatura.addField(QStringLiteral("CPF_") + l, FieldType::String, 20);
-                    CdsAssinatura.addField(QStringLiteral("TIPO_") + l, FieldType::Integer);
                 }
+                // The role kinds come after the three sides in the file.
+                for (const char *lado : {"ESQUERDA", "CENTRO", "DIREITA"})
+                    CdsAssinatura.addField(QStringLiteral("TIPO_") + QString::fromLatin1(lado), FieldType::Integer);
             }
             CdsAssinatura.createDataSet();
         }
@@ -431,6 +438,11 @@ bool TudmGeral::VerificaAssinatura(const QString &CodEMP, const QString &CodAnex
         CdsAssinatura.close();
     }
     dm->LOAD_XML_DB(CdsAssinatura, arquivo);
+}
+
+bool TudmGeral::VerificaAssinatura(const QString &CodEMP, const QString &CodAnexo)
+{
+    CarregaAssinaturas();
     // The entity as a number, written back without leading zeros.
     bool ok = false;
     const int n = CodEMP.trimmed().rightJustified(4, u'0').toInt(&ok);

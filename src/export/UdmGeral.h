@@ -187,6 +187,10 @@ public:
     // exist; else asks whether to define them now: No answers true, Yes
     // opens the signatories form and answers false. The row found stays current.
     bool VerificaAssinatura(const QString &CodEMP, const QString &CodAnexo);
+    // The signatories file in the stored-XML table (made empty when missing),
+    // loaded unfiltered into CdsAssinatura.
+    void CarregaAssinaturas();
+    static QString ArquivoAssinaturas();
     // Opens the signatories form (the main window's signatures button).
     std::function<void()> AbreAssinaturas;
     void getListaTipoExtra(QStringList *lista) const;

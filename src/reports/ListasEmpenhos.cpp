@@ -1,0 +1,298 @@
+#include "reports/ListasEmpenhos.h"
+
+#include "core/BaseDados.h"
+#include "core/Dialogs.h"
+#include "core/FuncoesGerais.h"
+#include "export/Formatacao.h"
+#include "export/UdmGeral.h"
+
+using orb::Value;
+using orb::exporta::UltimoDiaMes;
+using orb::exporta::CompletaCaractere;
+namespace rep = orb::report;
+
+namespace {
+
+const QString kValor = QStringLiteral("#,0.00;-#,0.00");
+const QString kData = QStringLiteral("dd/mm/yyyy");
+
+// Copies the rows of a statement into a pipeline of the same columns.
+void carrega(rep::MemoryPipeline &p, const orb::db::ResultSet &rs)
+{
+    QStringList campos;
+    for (const auto &c : rs.columns)
+        campos << c.name;
+    p.clear();
+    p.setFields(campos);
+    for (const auto &row : rs.rows)
+        p.addRow(row);
+}
+
+QDate primeiroDia(int mes, int ano)
+{
+    return QDate(ano, mes, 1);
+}
+
+QDate ultimoDia(int mes, int ano)
+{
+    return QDate(ano, mes, UltimoDiaMes(mes, ano));
+}
+
+} // namespace
+
+// --- Commitments issued --------------------------------------------------------
+
+TAnexoVIII::TAnexoVIII() : TModuloAnexo(QStringLiteral("TAnexoVIII"))
+{
+    relatorio.orientation = QPageLayout::Landscape;
+    TituloLinha[0] = QStringLiteral("RELAÇÃO DE EMPENHOS EMITIDOS");
+    TituloLinha[1] = QStringLiteral("RELAÇÃO DE NOTAS EMPENHOS EMITIDAS");
+    rep::Band &cab = relatorio.pageHeader;
+    const double y = MontaCabecalho(cab) + 1;
+    AdicionaColuna(cab, y, QStringLiteral("Nº Empenho"), QStringLiteral("NEMPG"), 0, 22);
+    AdicionaColuna(cab, y, QStringLiteral("Data"), QStringLiteral("DATAE"), 22, 18, kData);
+    AdicionaColuna(cab, y, QStringLiteral("Unidade Orçamentária"), QStringLiteral("UND"), 40, 24);
+    AdicionaColuna(cab, y, QStringLiteral("Função"), QStringLiteral("FUNCAO"), 64, 12);
+    AdicionaColuna(cab, y, QStringLiteral("Proj./Ativ."), QStringLiteral("PROJATIV"), 76, 16);
+    AdicionaColuna(cab, y, QStringLiteral("Elemento de Despesa"), QStringLiteral("CATEC"), 92, 26);
+    AdicionaColuna(cab, y, QStringLiteral("Valor Empenhado"), QStringLiteral("VADEM"), 118, 26, kValor, Qt::AlignRight);
+    AdicionaColuna(cab, y, QStringLiteral("Valor Pago no Mês"), QStringLiteral("VAPAG"), 144, 26, kValor, Qt::AlignRight);
+    AdicionaColuna(cab, y, QStringLiteral("Valor a Pagar"), QStringLiteral("APAGAR"), 170, 26, kValor, Qt::AlignRight);
+    AdicionaColuna(cab, y, QStringLiteral("Credor"), QStringLiteral("NOME"), 198, LarguraUtil() - 198);
+    relatorio.pipeline = &cdsEmpEmi;
+    rep::Band &s = relatorio.summary;
+    s.addLine(QRectF(0, 0, LarguraUtil(), 0.5));
+    s.addLabel(QRectF(0, 1, 60, 5), QStringLiteral("Total Geral")).font.bold = true;
+    AdicionaTotal(s, 1, QStringLiteral("VADEM"), 118, 26);
+    AdicionaTotal(s, 1, QStringLiteral("VAPAG"), 144, 26);
+    AdicionaTotal(s, 1, QStringLiteral("APAGAR"), 170, 26);
+    MontaAssinaturas(s, 14);
+    relatorio.summaryWhenEmpty = true;
+    relatorio.noDataText = QStringLiteral("Nenhum dado encontrado");
+}
+
+bool TAnexoVIII::PreparaDados()
+{
+    CondicoesSQL c;
+    FiltroVinculo(c, QStringLiteral("DESPES.vingrupo"), QStringLiteral("DESPES.vincodigo"));
+    FiltroFundo(c, QStringLiteral("DESDIS.FUNDO"));
+    DialogMessage m;
+    m.caption = QStringLiteral(" Aviso");
+    m.icon = MsgIcon::Question;
+    m.text = QStringLiteral("Deseja ocultar os Empenhos de Cancelamento (-) ?");
+    m.buttons = mbYesNo;
+    m.defaultButton = mbYes;
+    if (dialogs().show(m) == mbYes)
+        c.adiciona(QStringLiteral(" and DESPES.vadem >0 "));
+    FiltroEmpresa(c, QStringLiteral("DESDIS.EMPRESA"));
+    c.parametros.push_back({QStringLiteral("MES"), Value(NumeroMes())});
+    const orb::db::ResultSet rs = Conexao().query(
+        QStringLiteral("SELECT DESPES.PKEMP, DESPES.NEMPG, DESPES.DATAE, desdis.PODER||'.'||desdis.ORGAO||'.'||"
+                       "desdis.UNIDADE UND, desdis.FUNCAO, desdis.PROJATIV, DESPES.CATEC, DESPES.VADEM, DESFOR.NOME  "
+                       "FROM DESPES  LEFT JOIN DESFOR ON DESFOR.CODIF = DESPES.CODIF  INNER JOIN DESDIS ON "
+                       "desdis.FICHA = DESPES.FICHA  WHERE ((TPEM IN ('OR','ES','GL'))   OR (DESPES.PKEMPA IN "
+                       "(SELECT PKEMP FROM DESPES WHERE TPEM IN ('OR','ES','GL'))))  AND extract(month from "
+                       "DESPES.DATAE) = :MES")
+            + c.texto + QStringLiteral(" ORDER BY NEMPG"),
+        c.parametros);
+    // Paid in the month, per commitment.
+    QHash<qint64, orb::Decimal> pago;
+    for (const auto &row : Conexao()
+                               .query(QStringLiteral("SELECT PKEMP, SUM(VAPAG) FROM VIEWVAPAG WHERE EXTRACT(MONTH FROM "
+                                                     "VIEWVAPAG.DTPAG) = :MES GROUP BY PKEMP"),
+                                      {{QStringLiteral("MES"), Value(NumeroMes())}})
+                               .rows)
+        pago.insert(row[0].toInt(), row[1].isNull() ? orb::Decimal() : row[1].toDecimal());
+    cdsEmpEmi.clear();
+    cdsEmpEmi.setFields({QStringLiteral("NEMPG"), QStringLiteral("DATAE"), QStringLiteral("UND"), QStringLiteral("FUNCAO"),
+                         QStringLiteral("PROJATIV"), QStringLiteral("CATEC"), QStringLiteral("VADEM"),
+                         QStringLiteral("VAPAG"), QStringLiteral("APAGAR"), QStringLiteral("NOME")});
+    const int iPk = rs.columnIndex(QStringLiteral("PKEMP"));
+    for (const auto &row : rs.rows) {
+        const orb::Decimal vadem = row[7].isNull() ? orb::Decimal() : row[7].toDecimal();
+        const orb::Decimal vapag = pago.value(row[std::size_t(iPk)].toInt());
+        // To pay: what was committed less what the month paid, when it paid.
+        const orb::Decimal apagar = vapag > orb::Decimal() ? vadem - vapag : vadem;
+        cdsEmpEmi.addRow({row[1], row[2], row[3], row[4], row[5], row[6], Value(vadem), Value(vapag), Value(apagar),
+                          row[8]});
+    }
+    return true;
+}
+
+// --- Payments made ---------------------------------------------------------------
+
+TAnexoIX::TAnexoIX() : TModuloAnexo(QStringLiteral("TAnexoIX"))
+{
+    relatorio.orientation = QPageLayout::Landscape;
+    TituloLinha[0] = TituloLinha[1] = QStringLiteral("RELAÇÃO DE PAGAMENTOS REALIZADOS");
+    rep::Band &cab = relatorio.pageHeader;
+    double y = MontaCabecalho(cab);
+    rep::Label &tipo = cab.addLabel(QRectF(0, y, 100, 5), QString());
+    tipo.name = QStringLiteral("ppTipo");
+    tipo.font.pointSize = 9;
+    tipo.font.bold = true;
+    y += 6;
+    AdicionaColuna(cab, y, QStringLiteral("Nº Empenho"), QStringLiteral("NEMPG"), 0, 22);
+    AdicionaColuna(cab, y, QStringLiteral("Data Empenho"), QStringLiteral("DATAE"), 22, 20, kData);
+    AdicionaColuna(cab, y, QStringLiteral("Data Pagamento"), QStringLiteral("DTPAG"), 42, 20, kData);
+    AdicionaColuna(cab, y, QStringLiteral("Conta Pagadora"), QStringLiteral("CONTA"), 62, 26);
+    AdicionaColuna(cab, y, QStringLiteral("Nº Documento"), QStringLiteral("NROCHEQUE"), 88, 22);
+    AdicionaColuna(cab, y, QStringLiteral("Credor"), QStringLiteral("NOME"), 110, 110);
+    AdicionaColuna(cab, y, QStringLiteral("Valor Pago"), QStringLiteral("VAPAG"), 220, 28, kValor, Qt::AlignRight);
+    AdicionaColuna(cab, y, QStringLiteral("Descontos"), QStringLiteral("DESCO"), 248, 28, kValor, Qt::AlignRight);
+    relatorio.pipeline = &cdsPagamentos;
+    rep::Band &s = relatorio.summary;
+    s.addLine(QRectF(0, 0, LarguraUtil(), 0.5));
+    s.addLabel(QRectF(0, 1, 60, 5), QStringLiteral("Total Geral")).font.bold = true;
+    AdicionaTotal(s, 1, QStringLiteral("VAPAG"), 220, 28);
+    AdicionaTotal(s, 1, QStringLiteral("DESCO"), 248, 28);
+    MontaAssinaturas(s, 14);
+    relatorio.summaryWhenEmpty = true;
+    relatorio.noDataText = QStringLiteral("Nenhum dado encontrado");
+}
+
+QString TAnexoIX::LinhaTipo() const
+{
+    if (Orcamentaria == ExtraOrcamentaria)
+        return {};
+    return Orcamentaria ? QStringLiteral("ORÇAMENTÁRIA") : QStringLiteral("EXTRA ORÇAMENTÁRIA");
+}
+
+void TAnexoIX::Imprime(bool orcamentaria, bool extraOrcamentaria)
+{
+    Orcamentaria = orcamentaria;
+    ExtraOrcamentaria = extraOrcamentaria;
+    TModuloAnexo::Imprime();
+}
+
+bool TAnexoIX::PreparaDados()
+{
+    CondicoesSQL c;
+    FiltroEmpresa(c, QStringLiteral("DD.EMPRESA"));
+    FiltroVinculo(c, QStringLiteral("DP.vingrupo"), QStringLiteral("DP.vincodigo"));
+    FiltroFundo(c, QStringLiteral("DD.FUNDO"));
+    if (Orcamentaria != ExtraOrcamentaria)
+        c.adiciona(Orcamentaria ? QStringLiteral(" AND (DD.EXTRA ='N') ") : QStringLiteral(" AND (DD.EXTRA ='S') "));
+    if (auto *t = relatorio.find<rep::Label>(QStringLiteral("ppTipo")))
+        t->text = LinhaTipo();
+    const int ano = Exercicio().toInt();
+    c.parametros.push_back({QStringLiteral("INI"), Value(primeiroDia(NumeroMes(), ano))});
+    c.parametros.push_back({QStringLiteral("FIM"), Value(ultimoDia(NumeroMes(), ano))});
+    carrega(cdsPagamentos,
+            Conexao().query(
+                QStringLiteral("SELECT DP.NEMPG, DP.DATAE, RP.DTLAN AS DTPAG, RP.CONTA, RP.CHEQN AS NROCHEQUE, DP.PROC, "
+                               "DF.NOME, SUM(RP.VALOR) AS VAPAG, CASE WHEN UPPER(RP.CHEQN) STARTING WITH 'DESCON' "
+                               "THEN 0 ELSE SUM(RP.DESCO) END AS DESCO FROM RATEIO_PAGAMENTO RP INNER JOIN DESPES DP "
+                               "ON DP.PKEMP = RP.PKEMP LEFT JOIN DESDIS DD ON DD.FICHA = DP.FICHA LEFT JOIN DESFOR DF "
+                               "ON DF.CODIF = DP.CODIF WHERE DD.FICHA IS NOT NULL AND RP.DTLAN BETWEEN :INI AND :FIM")
+                    + c.texto + QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6, 7 ORDER BY 1, 5 "),
+                c.parametros));
+    return true;
+}
+
+QString LegendaPagamentos(const QString &codemp)
+{
+    return EmpresaConsolidada(codemp) ? QStringLiteral("Pagamentos Realizados - (Consolidado)")
+                                      : QStringLiteral("Pagamentos Realizados - (Empresa: ") + codemp + u')';
+}
+
+bool ExistemPagamentosSemRateio(orb::db::Connection &c, int mes, int exercicio)
+{
+    return !c.query(QStringLiteral("SELECT FIRST 1 DS.PKEMP FROM DESSUB DS INNER JOIN DESPES DP ON DP.PKEMP = DS.PKEMP "
+                                   "WHERE NOT EXISTS(SELECT 1 FROM RATEIO_PAGAMENTO RP WHERE RP.PKEMP=DS.PKEMP AND "
+                                   "RP.NUMSUB=DS.NUMSUB)  AND DS.DTPAG >= :INI AND DS.DTPAG <= :FIM"),
+                    {{QStringLiteral("INI"), Value(primeiroDia(mes, exercicio))},
+                     {QStringLiteral("FIM"), Value(QDate(exercicio, mes, DiasNoMes(mes, exercicio)))}})
+                .rows.empty();
+}
+
+void ImprimePagamentos(const ParametrosAnexo &p, bool orcamentaria, bool extraOrcamentaria)
+{
+    const int ano = dm && dm->Cadcli ? dm->Cadcli->Exercicio().toInt() : 0;
+    if (dm && ExistemPagamentosSemRateio(dm->Conexao, p.cbmes.left(2).toInt(), ano)) {
+        DialogMessage m;
+        m.icon = MsgIcon::Information;
+        m.buttons = mbYesNo;
+        m.defaultButton = mbYes;
+        m.text = QStringLiteral("Foram encontrados alguns pagamentos sem especificação do empenho!\r"
+                                "Faça o rateio dos cheques entre os empenhos no módulo de Contabilidade "
+                                "(Movimento / Pagamentos / Rateio de Pagamentos).");
+        dialogs().show(m); // information only: the list goes on either way
+    }
+    auto espera = dialogs().pleaseWait(QStringLiteral("Aguarde..."));
+    TAnexoIX anexo;
+    anexo.DefineParametros(p);
+    if (udmGeral && !udmGeral->VerificaAssinatura(p.codemp, anexo.CodigoAssinatura()))
+        return;
+    anexo.Imprime(orcamentaria, extraOrcamentaria);
+}
+
+// --- Covid-19 commitments -------------------------------------------------------
+
+TanexoXXII::TanexoXXII() : TModuloAnexo(QStringLiteral("TanexoXXII"))
+{
+    relatorio.orientation = QPageLayout::Landscape;
+    LarguraEntidade = 100;
+    TituloLinha[0] = TituloLinha[1] = QStringLiteral("RELAÇÃO DAS NOTAS DE EMPENHOS EMITIDAS PARA ENFRENTAMENTO DA \n"
+                                                     "PANDEMIA DO NOVO CORONAVÍRUS - COVID-19");
+    rep::Band &cab = relatorio.pageHeader;
+    const double y = MontaCabecalho(cab) + 5;
+    AdicionaColuna(cab, y, QStringLiteral("Nº Empenho"), QStringLiteral("NEMPG"), 0, 18);
+    AdicionaColuna(cab, y, QStringLiteral("Data"), QStringLiteral("DATAE"), 18, 16, kData);
+    AdicionaColuna(cab, y, QStringLiteral("Unidade Orçamentária"), QStringLiteral("CODLO"), 34, 20);
+    AdicionaColuna(cab, y, QStringLiteral("Função"), QStringLiteral("FUNCAO"), 54, 10);
+    AdicionaColuna(cab, y, QStringLiteral("Proj./Ativ."), QStringLiteral("PROJATIV"), 64, 12);
+    AdicionaColuna(cab, y, QStringLiteral("Elemento"), QStringLiteral("ELEMENTO"), 76, 12);
+    AdicionaColuna(cab, y, QStringLiteral("Valor Empenhado"), QStringLiteral("VADEM"), 88, 22, kValor, Qt::AlignRight);
+    AdicionaColuna(cab, y, QStringLiteral("Valor Pago"), QStringLiteral("VALOR_PAGO"), 110, 22, kValor, Qt::AlignRight);
+    AdicionaColuna(cab, y, QStringLiteral("Valor a Pagar"), QStringLiteral("VALOR_A_PAGAR"), 132, 22, kValor, Qt::AlignRight);
+    AdicionaColuna(cab, y, QStringLiteral("CPF/CNPJ"), QStringLiteral("INSMF"), 156, 26);
+    AdicionaColuna(cab, y, QStringLiteral("Credor"), QStringLiteral("NOME"), 182, 45);
+    rep::RichText &obj = relatorio.detail.addRichText(QRectF(228, 0, LarguraUtil() - 228, 4.5), QString(),
+                                                      rep::RichText::Format::Plain);
+    obj.field = QStringLiteral("OBJ_DE_EMPENHO");
+    obj.font.pointSize = 7;
+    rep::Label &t = cab.addLabel(QRectF(228, y, LarguraUtil() - 228, 8), QStringLiteral("Objeto do Empenho"));
+    t.font.pointSize = 7;
+    t.font.bold = true;
+    relatorio.pipeline = &cdsCovid;
+    rep::Band &s = relatorio.summary;
+    s.addLine(QRectF(0, 0, LarguraUtil(), 0.5));
+    s.addLabel(QRectF(0, 1, 60, 5), QStringLiteral("Total Geral")).font.bold = true;
+    AdicionaTotal(s, 1, QStringLiteral("VADEM"), 88, 22);
+    AdicionaTotal(s, 1, QStringLiteral("VALOR_PAGO"), 110, 22);
+    AdicionaTotal(s, 1, QStringLiteral("VALOR_A_PAGAR"), 132, 22);
+    MontaAssinaturas(s, 14);
+    relatorio.summaryWhenEmpty = true;
+    relatorio.noDataText = QStringLiteral("Nenhum dado encontrado");
+}
+
+bool TanexoXXII::PreparaDados()
+{
+    CondicoesSQL c;
+    if (!codemp.trimmed().isEmpty() && !Consolidado())
+        c.adiciona(QStringLiteral(" AND DESDIS.EMPRESA = :EMPRESA"), QStringLiteral("EMPRESA"), Value(NumeroEmpresa(codemp)));
+    if (dtIni.isValid())
+        c.adiciona(QStringLiteral(" AND DESPES.DATAE >= :INI"), QStringLiteral("INI"), Value(dtIni));
+    if (dtFim.isValid())
+        c.adiciona(QStringLiteral(" AND DESPES.DATAE <= :FIM"), QStringLiteral("FIM"), Value(dtFim));
+    if (!vGrupo.trimmed().isEmpty())
+        c.adiciona(QStringLiteral(" AND DESPES.VINGRUPO STARTING WITH :VINGRUPO "), QStringLiteral("VINGRUPO"),
+                   Value(vGrupo.trimmed()));
+    if (!vCodigo.trimmed().isEmpty())
+        c.adiciona(QStringLiteral(" AND DESPES.VINCODIGO STARTING WITH :VINCODIGO "), QStringLiteral("VINCODIGO"),
+                   Value(vCodigo.trimmed()));
+    carrega(cdsCovid,
+            Conexao().query(
+                QStringLiteral("SELECT DESPES.VINGRUPO, DESPES.VINCODIGO, DESPES.NEMPG, DESPES.DATAE, DESDIS.CODLO, "
+                               "DESDIS.FUNCAO, DESDIS.PROJATIV, DESPES.ELEMENTO, DESPES.VADEM, DESPES.VAPAG AS "
+                               "VALOR_PAGO, DESPES.VADEM - DESPES.VAPAG AS VALOR_A_PAGAR, DESFOR.INSMF, DESFOR.NOME, "
+                               "DESPES.PRODU AS OBJ_DE_EMPENHO FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA = "
+                               "DESPES.FICHA INNER JOIN DESFOR ON DESFOR.CODIF = DESPES.CODIF INNER JOIN VINCODIGO ON "
+                               "VINCODIGO.VINGRUPO = DESPES.VINGRUPO AND VINCODIGO.VINCODIGO = DESPES.VINCODIGO AND "
+                               "VINCODIGO.FILTROPADRAO = 'COVID19' WHERE DESPES.REFORCO IS NULL AND DESPES.TPEM NOT IN "
+                               "('AN', 'DA') AND DESPES.VADEM >= 0 AND DESDIS.EXTRA = 'N'")
+                    + c.texto + QStringLiteral(" ORDER BY DESPES.NEMPG, DESPES.DATAE, DESPES.PKEMP, DESPES.TPEM"),
+                c.parametros));
+    return true;
+}

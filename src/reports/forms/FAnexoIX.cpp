@@ -1,0 +1,52 @@
+#include "reports/forms/FAnexoIX.h"
+
+#include "reports/ListasEmpenhos.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFAnexoIX::TFAnexoIX(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FAnexoIX"));
+    setWindowTitle(LegendaPagamentos(lcodemp));
+    resize(420, 160);
+    auto *v = new QVBoxLayout(this);
+    chkOrcamentaria = new QCheckBox(QStringLiteral("ORÇAMENTÁRIA"), this);
+    chkOrcamentaria->setObjectName(QStringLiteral("chkOrcamentaria"));
+    chkOrcamentaria->setChecked(true);
+    chkExtra = new QCheckBox(QStringLiteral("EXTRA-ORÇAMENTÁRIA"), this);
+    chkExtra->setObjectName(QStringLiteral("chkExtra"));
+    v->addWidget(chkOrcamentaria);
+    v->addWidget(chkExtra);
+    auto *baixo = new QHBoxLayout;
+    auto *ok = new QPushButton(QStringLiteral("&OK"), this);
+    auto *voltar = new QPushButton(QStringLiteral("&Voltar"), this);
+    baixo->addStretch();
+    baixo->addWidget(ok);
+    baixo->addWidget(voltar);
+    v->addLayout(baixo);
+    connect(ok, &QPushButton::clicked, this, &TFAnexoIX::OK);
+    connect(voltar, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFAnexoIX::DefineParametros(const ParametrosAnexo &p)
+{
+    lcbmes = p.cbmes;
+    lvGrupo = p.vGrupo;
+    lvCodigo = p.vCodigo;
+    lvFundo = p.vFundo;
+    lcboent = p.cboent;
+    lcodemp = p.codemp;
+    ldtini = p.dtIni;
+    ldtFim = p.dtFim;
+    ltag = p.tag;
+    m_parametros = p;
+    setWindowTitle(LegendaPagamentos(lcodemp));
+}
+
+void TFAnexoIX::OK()
+{
+    ImprimePagamentos(m_parametros, chkOrcamentaria->isChecked(), chkExtra->isChecked());
+}

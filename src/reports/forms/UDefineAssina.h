@@ -1,0 +1,43 @@
+#pragma once
+// "DEFINIÇÕES DE ASSINATURAS PARA RELATÓRIOS": the signatories of an entity
+// and annex code, kept in the signatories file.
+
+#include "reports/Assinaturas.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+class TFDefineAssina : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFDefineAssina(QWidget *parent = nullptr);
+    ~TFDefineAssina() override;
+
+    QString VarCodEMP = QStringLiteral("0");
+    QString VarAnexo;
+
+    QComboBox *cboEmp, *cboAnexo;
+    struct Lado {
+        QCheckBox *chk;
+        QComboBox *cboTipo;
+        QLineEdit *edNome, *edCargo, *edCPF;
+    } lados[3];
+
+    void FormShow();
+    void MudaSelecao();
+    // ESQ, CEN, DIR: 0, 1, 2.
+    void MudaTipo(int lado, const QString &tipo);
+    void BtnConfirmaClick();
+    LadosAssinatura LadosNaTela() const;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    void mostraLado(int lado, const LadoAssinatura &l, bool comTipo);
+    void mostra();
+    bool m_mostrou = false;
+};
