@@ -3,6 +3,7 @@
 #include "core/OrdenaGrid.h"
 #include "core/uAppException.h"
 #include "platform/dataset/DataSetTableModel.h"
+#include "registers/forms/BarraCadastro.h"
 #include "registers/forms/CoresGrade.h"
 
 #include <QEvent>
@@ -19,15 +20,6 @@
 
 using namespace orb::cadastros;
 
-namespace {
-QPushButton *botao(const QString &texto, const QString &nome, QWidget *pai)
-{
-    auto *b = new QPushButton(texto, pai);
-    b->setObjectName(nome);
-    b->setAutoDefault(false);
-    return b;
-}
-} // namespace
 
 TFrmPesquisaCadastro::TFrmPesquisaCadastro(const QString &nome, const QString &titulo, QWidget *parent)
     : QDialog(parent), Lista(QStringLiteral("Query1"), dm ? &dm->Conexao : nullptr)
@@ -57,7 +49,7 @@ TFrmPesquisaCadastro::TFrmPesquisaCadastro(const QString &nome, const QString &t
     auto *linha = new QHBoxLayout;
     edPesquisa = new QLineEdit(this);
     edPesquisa->setObjectName(QStringLiteral("edPesquisa"));
-    btnPesquisar = botao(QStringLiteral("&Pesquisar"), QStringLiteral("btnPesquisar"), this);
+    btnPesquisar = Botao(QStringLiteral("&Pesquisar"), QStringLiteral("btnPesquisar"), this);
     linha->addWidget(edPesquisa, 1);
     linha->addWidget(btnPesquisar);
     v->addLayout(linha);
@@ -69,12 +61,12 @@ TFrmPesquisaCadastro::TFrmPesquisaCadastro(const QString &nome, const QString &t
     v->addWidget(Grade, 1);
 
     auto *baixo = new QHBoxLayout;
-    btnPrimeiro = botao(QStringLiteral("|<"), QStringLiteral("btnPrimeiro"), this);
-    btnAnterior = botao(QStringLiteral("<"), QStringLiteral("btnAnterior"), this);
-    btnProximo = botao(QStringLiteral(">"), QStringLiteral("btnProximo"), this);
-    btnUltimo = botao(QStringLiteral(">|"), QStringLiteral("btnUltimo"), this);
-    btnOK = botao(QStringLiteral("&OK"), QStringLiteral("btnOK"), this);
-    btnVoltar = botao(QStringLiteral("&Voltar"), QStringLiteral("btnVoltar"), this);
+    btnPrimeiro = Botao(QStringLiteral("|<"), QStringLiteral("btnPrimeiro"), this);
+    btnAnterior = Botao(QStringLiteral("<"), QStringLiteral("btnAnterior"), this);
+    btnProximo = Botao(QStringLiteral(">"), QStringLiteral("btnProximo"), this);
+    btnUltimo = Botao(QStringLiteral(">|"), QStringLiteral("btnUltimo"), this);
+    btnOK = Botao(QStringLiteral("&OK"), QStringLiteral("btnOK"), this);
+    btnVoltar = Botao(QStringLiteral("&Voltar"), QStringLiteral("btnVoltar"), this);
     for (QPushButton *b : {btnPrimeiro, btnAnterior, btnProximo, btnUltimo})
         baixo->addWidget(b);
     baixo->addStretch();
