@@ -12,6 +12,7 @@
 #include "export/UdmXML.h"
 #include "export/udmLContabil.h"
 #include "pcasp/UnitDMPCASP.h"
+#include "registers/RegistroCadastros.h"
 #include "pcasp/uTPCASPDataNUVE.h"
 #include "reports/RegistroAnexos.h"
 #include "platform/dataset/DataSetError.h"
@@ -109,6 +110,7 @@ bool CriaModulos(ModulosGlobais &m, const QStringList &argumentos)
     RegistraFormulario(QStringLiteral("TfrmGeraArquivoXML"),
                        [](QWidget *p) { return new orb::exporta::TfrmGeraArquivoXML(orb::exporta::ContextoExportacao::Global(), p); });
     RegistraFormulariosAnexos();
+    RegistraFormulariosCadastros();
     ExecutaProtegido([&] { m.FrmPrincipalQZ = std::make_unique<TFrmPrincipalQZ>(cliente); });
     if (TerminoSolicitado() || !m.FrmPrincipalQZ)
         return false;

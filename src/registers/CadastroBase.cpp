@@ -1,0 +1,208 @@
+#include "registers/CadastroBase.h"
+
+#include "core/ClasseCadcli.h"
+#include "core/Dialogs.h"
+#include "core/uAppException.h"
+#include "platform/dataset/DataSetError.h"
+
+namespace orb::cadastros {
+
+TCadastroBase::TCadastroBase(const QString &nomeRegistro, const QString &sqlRegistro, const QString &tabela,
+                             orb::db::Connection *conexao)
+    : Registro(nomeRegistro, conexao ? conexao : (dm ? &dm->Conexao : nullptr), sqlRegistro),
+      cdsLista(QStringLiteral("cdsLista"), conexao ? conexao : (dm ? &dm->Conexao : nullptr)),
+      m_conexao(conexao ? conexao : (dm ? &dm->Conexao : nullptr)), m_tabela(tabela)
+{
+    Registro.dsp.setResolveToTable(tabela);
+    Registro.cds.afterOpen = [this](orb::ds::DataSet &d) {
+        if (orb::ds::Field *f = d.findField(QStringLiteral("CODIGO")))
+            f->setProviderFlags(orb::ds::pfInUpdate | orb::ds::pfInWhere | orb::ds::pfInKey);
+        registroAberto();
+    };
+    cdsLista.dsp.setOptions(orb::ds::poAllowCommandText | orb::ds::poReadOnly);
+}
+
+TCadastroBase::~TCadastroBase()
+{
+    Registro.cds.afterOpen = nullptr;
+    Registro.cds.close();
+    cdsLista.cds.close();
+}
+
+int TCadastroBase::Cliente() const
+{
+    return dm && dm->Cadcli && m_conexao == &dm->Conexao ? dm->Cadcli->GetDB() : -1;
+}
+
+void TCadastroBase::AbreRegistro(int codigo)
+{
+    orb::TClientDataSet &r = Registro.cds;
+    r.close();
+    r.params().clear();
+    r.params().createParam(orb::ds::FieldType::Integer, QStringLiteral("CODIGO")).setValue(orb::Value(codigo));
+    r.open();
+}
+
+bool TCadastroBase::Carregado() const
+{
+    return Registro.cds.active() && !Registro.cds.isEmpty();
+}
+
+int TCadastroBase::CodigoCarregado() const
+{
+    return Carregado() ? Registro.cds.fieldByName(QStringLiteral("CODIGO")).asInteger() : 0;
+}
+
+void TCadastroBase::Insere()
+{
+    AbreRegistro(0);
+    Registro.cds.append();
+    Registro.cds.fieldByName(QStringLiteral("CODIGO")).setAsInteger(0);
+}
+
+bool TCadastroBase::Altera()
+{
+    if (!Carregado())
+        return false;
+    Registro.cds.edit();
+    return true;
+}
+
+void TCadastroBase::mostraErro(const QString &texto) const
+{
+    TrataErroBanco(texto);
+}
+
+bool TCadastroBase::Grava()
+{
+    orb::TClientDataSet &r = Registro.cds;
+    QString erro;
+    try {
+        if (r.state() == orb::ds::DataSetState::Edit || r.state() == orb::ds::DataSetState::Insert)
+            r.post();
+        if (!m_conexao->inTransaction())
+            m_conexao->startTransaction();
+        if (r.changeCount() > 0 && r.applyUpdates(-1) > 0) {
+            erro = r.rowError();
+            if (erro.isEmpty())
+                erro = QStringLiteral("O registro não foi gravado.");
+        }
+        if (erro.isEmpty())
+            m_conexao->commit();
+    } catch (const orb::ds::EAbort &) {
+        erro = QStringLiteral("O registro não foi gravado.");
+    } catch (const std::exception &e) {
+        erro = TextoExcecao(e);
+    }
+    if (!erro.isEmpty()) {
+        if (m_conexao->inTransaction())
+            m_conexao->rollback();
+        mostraErro(erro);
+        return false;
+    }
+    AbreLista();
+    return true;
+}
+
+void TCadastroBase::Cancela()
+{
+    orb::TClientDataSet &r = Registro.cds;
+    if (r.active()) {
+        r.cancel();
+        r.cancelUpdates();
+    }
+    if (m_conexao->inTransaction())
+        m_conexao->rollback();
+}
+
+bool TCadastroBase::Exclui()
+{
+    if (!Carregado())
+        return false;
+    Registro.cds.deleteRecord();
+    return Grava();
+}
+
+void TCadastroBase::AbreLista(const QString &condicao, const orb::db::Params &params, bool ordenaCodigo)
+{
+    orb::TClientDataSet &l = cdsLista.cds;
+    l.close();
+    l.setCommandText(SqlLista(condicao, ordenaCodigo));
+    l.params().clear();
+    for (const auto &p : params)
+        l.params().createParam(orb::ds::FieldType::Unknown, p.name).setValue(p.value);
+    l.open();
+}
+
+QString TCadastroBase::TextoContagem() const
+{
+    return QStringLiteral(".: ") + QString::number(cdsLista.cds.active() ? cdsLista.cds.recordCount() : 0)
+           + QStringLiteral(" Registros encontrados.");
+}
+
+bool TCadastroBase::Navega(Passo passo)
+{
+    try {
+        orb::TClientDataSet &l = cdsLista.cds;
+        if (passo == Passo::Primeiro || passo == Passo::Ultimo) {
+            AbreLista({}, {}, true);
+            passo == Passo::Primeiro ? l.first() : l.last();
+        } else {
+            if (!l.active())
+                AbreLista({}, {}, true);
+            if (l.locate(QStringLiteral("CODIGO"), orb::Value(CodigoCarregado())))
+                passo == Passo::Proximo ? l.next() : l.prior();
+        }
+        if (l.isEmpty())
+            return false;
+        AbreRegistro(l.fieldByName(QStringLiteral("CODIGO")).asInteger());
+        return true;
+    } catch (const std::exception &) {
+        MessageBox(QStringLiteral("Erro ao Abrir o Registro!"), QStringLiteral("Erro"), MB_ICONERROR | MB_OK);
+        return false;
+    }
+}
+
+void EmTransacao(orb::db::Connection &conexao, const std::function<void()> &f)
+{
+    if (!conexao.inTransaction())
+        conexao.startTransaction();
+    try {
+        f();
+    } catch (...) {
+        if (conexao.inTransaction())
+            conexao.rollback();
+        throw;
+    }
+    conexao.commit();
+}
+
+bool TCadastroBase::conectaAnterior(orb::db::Connection *anterior)
+{
+    if (!anterior)
+        return false;
+    if (anterior->isConnected())
+        return true;
+    try {
+        anterior->connect();
+        return true;
+    } catch (const orb::ds::EAbort &) {
+        return false;
+    }
+}
+
+void TCadastroBase::concluiImportacao(int inseridos, const QStringList &ignorados)
+{
+    if (inseridos > 0)
+        ShowMessage(QStringLiteral("Foi importado ") + QString::number(inseridos) + QStringLiteral(" registros!"));
+    else
+        ShowMessage(QStringLiteral("Nenhum registro a ser importado!"));
+    if (!ignorados.isEmpty())
+        MessageBox(QStringLiteral("Registros do exercício anterior não importados, sem data:\r")
+                       + ignorados.join(u'\r'),
+                   QStringLiteral("Atenção"), MB_ICONWARNING | MB_OK);
+    if (inseridos > 0)
+        AbreLista();
+}
+
+} // namespace orb::cadastros

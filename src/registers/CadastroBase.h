@@ -1,0 +1,86 @@
+#pragma once
+// What the register forms of political agents, managers and authorizers
+// share without their windows: the record dataset (one row, by CODIGO), the
+// list, insert / alter / save / cancel / delete in the year's transaction,
+// and the navigation over the list ordered by CODIGO. A save the database
+// refuses is rolled back and shown, and the record stays to be corrected.
+
+#include "core/BaseDados.h"
+
+#include <QString>
+
+namespace orb::cadastros {
+
+enum class Passo { Primeiro, Anterior, Proximo, Ultimo };
+
+class TCadastroBase {
+public:
+    // nomeRegistro: the record dataset's name (cdsAGENTE, cdsGESTOR, ...);
+    // sqlRegistro its statement with the parameter CODIGO; tabela the table
+    // written.
+    TCadastroBase(const QString &nomeRegistro, const QString &sqlRegistro, const QString &tabela,
+                  orb::db::Connection *conexao);
+    virtual ~TCadastroBase();
+    TCadastroBase(const TCadastroBase &) = delete;
+    TCadastroBase &operator=(const TCadastroBase &) = delete;
+
+    orb::db::Connection *Conexao() const { return m_conexao; }
+    const QString &Tabela() const { return m_tabela; }
+
+    ListaBanco Registro;
+    ListaBanco cdsLista;
+
+    // The record of that code (an empty set for 0).
+    void AbreRegistro(int codigo);
+    bool Carregado() const;
+    int CodigoCarregado() const;
+    // "&Inserir": the record reopened with CODIGO 0 and a new row, CODIGO 0.
+    void Insere();
+    // "&Alterar": the loaded record in edit; false when none is loaded.
+    bool Altera();
+    // Posts, applies and commits (starting a transaction when none is open),
+    // then reopens the list. A refusal is rolled back and shown: false.
+    bool Grava();
+    // "&Cancelar": the pending edit and changes dropped, an open
+    // transaction rolled back.
+    void Cancela();
+    // "&Excluir": deletes the loaded record and saves; false when none is
+    // loaded or the database refused.
+    bool Exclui();
+    // first / prior / next / last over the list ordered by CODIGO; a
+    // failure shows "Erro ao Abrir o Registro!".
+    bool Navega(Passo passo);
+
+    // The list's statement, with the filter given (bound values in params).
+    virtual QString SqlLista(const QString &condicao, bool ordenaCodigo) const = 0;
+    // Reopens the list with that condition.
+    void AbreLista(const QString &condicao = {}, const orb::db::Params &params = {}, bool ordenaCodigo = false);
+    // ".: n Registros encontrados."
+    QString TextoContagem() const;
+
+    // The client number of the year's rows (-1 without the per-client structure).
+    int Cliente() const;
+
+    // "Imp. Todos do Exec. Anterior"; answers the rows inserted (-1 when not run).
+    virtual int Importa() = 0;
+
+protected:
+    // After the record opened: key and written fields.
+    virtual void registroAberto() {}
+    void mostraErro(const QString &texto) const;
+    // Opens the previous year's connection; false when its own check gave
+    // up (and told the user) or there is none.
+    static bool conectaAnterior(orb::db::Connection *anterior);
+    // Tells the outcome of an import and reopens the list when rows came.
+    void concluiImportacao(int inseridos, const QStringList &ignorados);
+
+private:
+    orb::db::Connection *m_conexao;
+    QString m_tabela;
+};
+
+// Runs f inside one transaction of the connection (its own, or the one
+// already open): committed when f returns, rolled back when it raises.
+void EmTransacao(orb::db::Connection &conexao, const std::function<void()> &f);
+
+} // namespace orb::cadastros

@@ -1,0 +1,306 @@
+#include "registers/CadastroGestores.h"
+
+#include "core/ClasseCadcli.h"
+#include "core/Dialogs.h"
+#include "core/FuncoesGerais.h"
+#include "platform/dataset/DataSetError.h"
+#include "registers/PesquisasCadastro.h"
+
+#include <QHash>
+
+namespace orb::cadastros {
+
+namespace {
+
+const QString kTipoValido = QStringLiteral("CAST(COALESCE(NULLIF(TRIM(TIPO), ''), '0') AS INTEGER) > 0");
+
+} // namespace
+
+TextosRegistroUnidade TextosDe(TipoRegistroUnidade tipo)
+{
+    if (tipo == TipoRegistroUnidade::Gestor)
+        return {QStringLiteral("ORBQZ_GESTOR"),
+                QStringLiteral("cdsGESTOR"),
+                QStringLiteral("  Cadastro de Gestores por Unidade Orçamentária "),
+                QStringLiteral("Atenção! não cadastre o mesmo gestor "),
+                QStringLiteral("para a mesma unidade no mesmo período!"),
+                QStringLiteral("Cadastrar Gestores para todas as Unidade Orçamentárias"),
+                QStringLiteral("Deseja Cadastrar o Mesmo Gestor para Todas a Unidades Orçamentárias?"),
+                QStringLiteral("Gestores Cadastrados Com Sucesso!"),
+                QStringLiteral("Deseja Realmente Excluir Toda a Lista de Gestores?"),
+                QStringLiteral("Deseja realmente importar todos os Gestores por Unidadeo do exercicio anterior?")};
+    return {QStringLiteral("ORBQZ_ORDENADOR"),
+            QStringLiteral("cdsORDENADOR"),
+            QStringLiteral("  Cadastro de Ordenadores de Despesa"),
+            QStringLiteral("Atenção! não cadastre o mesmo ordenador "),
+            QStringLiteral("para a mesma unidade no mesmo período!"),
+            QStringLiteral("Cadastrar Ordenador para todas as Unidade Orçamentárias"),
+            QStringLiteral("Deseja Cadastrar o Mesmo Ordenador de Despesa para Todas a Unidades Orçamentárias?"),
+            QStringLiteral("Ordenadores de Despesa Cadastrados Com Sucesso!"),
+            QStringLiteral("Deseja Realmente Excluir Toda a Lista de Ordenadores?"),
+            QStringLiteral("Deseja realmente importar todos os Ordenadores de Despesa por Unidade do exercicio anterior?")};
+}
+
+TCadastroGestores::TCadastroGestores(TipoRegistroUnidade tipo, orb::db::Connection *conexao, orb::db::Connection *anterior)
+    : TCadastroBase(TextosDe(tipo).registro,
+                    QStringLiteral("SELECT * FROM ") + TextosDe(tipo).tabela + QStringLiteral(" WHERE CODIGO = :CODIGO"),
+                    TextosDe(tipo).tabela, conexao),
+      m_tipo(tipo), m_textos(TextosDe(tipo)), m_anterior(anterior ? anterior : (dm ? &dm->ConexaoAnt : nullptr))
+{
+}
+
+int TCadastroGestores::ano() const
+{
+    if (Exercicio > 0)
+        return Exercicio;
+    return dm && dm->Cadcli ? dm->Cadcli->Exercicio().toInt() : 0;
+}
+
+QString TCadastroGestores::SqlLista(const QString &condicao, bool ordenaCodigo) const
+{
+    QString sql = QStringLiteral("SELECT G.CODIGO, G.CODIGO_AG, A.CPF, A.NOME, G.UNIDADE, CAST(SUBSTRING(COALESCE((SELECT "
+                                 "FIRST 1 U.NOME FROM TABUNIDADE U WHERE U.CODLO = G.UNIDADE), 'UNIDADE ORÇAMENTARIA') "
+                                 "FROM 1 FOR 60) AS VARCHAR(60)) AS NOME_UNIDADE, G.DTINI, G.DTFIM FROM ")
+                  + m_textos.tabela + QStringLiteral(" G INNER JOIN ORBQZ_AGENTEPOLITICO A ON A.CODIGO = G.CODIGO_AG");
+    if (!condicao.isEmpty())
+        sql += QStringLiteral(" WHERE ") + condicao;
+    if (ordenaCodigo)
+        sql += QStringLiteral(" ORDER BY G.CODIGO");
+    else if (m_tipo == TipoRegistroUnidade::Gestor)
+        sql += QStringLiteral(" ORDER BY G.UNIDADE, G.DTINI");
+    return sql;
+}
+
+void TCadastroGestores::registroAberto()
+{
+    CPF.clear();
+    NOME.clear();
+    NOME_UNIDADE.clear();
+    if (!Carregado())
+        return;
+    const orb::Value ag = cdsRegistro.fieldByName(QStringLiteral("CODIGO_AG")).value();
+    if (!ag.isNull()) {
+        const auto r = Conexao()->query(QStringLiteral("SELECT CPF, NOME FROM ORBQZ_AGENTEPOLITICO WHERE CODIGO = :C"),
+                                        {{QStringLiteral("C"), ag}});
+        if (!r.isEmpty()) {
+            CPF = r.rows[0][0].toString();
+            NOME = r.rows[0][1].toString();
+        }
+    }
+    NOME_UNIDADE = Conexao()
+                       ->scalar(QStringLiteral("SELECT FIRST 1 NOME FROM TABUNIDADE WHERE CODAUDESP = :U"),
+                                {{QStringLiteral("U"), cdsRegistro.fieldByName(QStringLiteral("UNIDADE")).value()}})
+                       .toString();
+}
+
+namespace {
+void editando(orb::TClientDataSet &r)
+{
+    if (r.state() != orb::ds::DataSetState::Edit && r.state() != orb::ds::DataSetState::Insert)
+        r.edit();
+}
+} // namespace
+
+void TCadastroGestores::DefineAgente(const QString &codigo, const QString &cpf, const QString &nome)
+{
+    orb::TClientDataSet &r = cdsRegistro;
+    editando(r);
+    const QString c = codigo.trimmed();
+    r.fieldByName(QStringLiteral("CODIGO_AG")).setValue(c.isEmpty() ? orb::Value() : orb::Value(int(orb::Value(c).toInt64())));
+    if (orb::ds::Field *fk = r.findField(QStringLiteral("FK_ORBQZ_AGENTEPOLITICO"))) {
+        // The 2025 layout reaches the manager's agent through this key.
+        fk->setValue(c.isEmpty() ? orb::Value()
+                                 : Conexao()->scalar(QStringLiteral("SELECT PK_ORBQZ_AGENTEPOLITICO FROM "
+                                                                    "ORBQZ_AGENTEPOLITICO WHERE CODIGO = :C"),
+                                                     {{QStringLiteral("C"), r.fieldByName(QStringLiteral("CODIGO_AG")).value()}}));
+    }
+    CPF = c.isEmpty() ? QString() : cpf;
+    NOME = c.isEmpty() ? QString() : nome;
+}
+
+bool TCadastroGestores::LocalizaAgente(const QString &codigo)
+{
+    const QString c = codigo.trimmed();
+    if (c.isEmpty())
+        return false;
+    const int n = int(orb::Value(c).toInt64());
+    const auto r = Conexao()->query(QStringLiteral("SELECT CODIGO, CPF, NOME FROM ORBQZ_AGENTEPOLITICO WHERE CODIGO = :C AND ")
+                                        + kTipoValido,
+                                    {{QStringLiteral("C"), orb::Value(n)}});
+    if (r.isEmpty()) {
+        DefineAgente({}, {}, {});
+        ShowMessage(QStringLiteral("Código do Agente Político não Encontrada!"));
+        return false;
+    }
+    DefineAgente(r.rows[0][0].toString(), r.rows[0][1].toString(), r.rows[0][2].toString());
+    return true;
+}
+
+void TCadastroGestores::DefineUnidade(const QString &unidade, const QString &nome)
+{
+    editando(cdsRegistro);
+    cdsRegistro.fieldByName(QStringLiteral("UNIDADE")).setValue(unidade.isEmpty() ? orb::Value() : orb::Value(unidade));
+    NOME_UNIDADE = unidade.isEmpty() ? QString() : nome;
+}
+
+bool TCadastroGestores::LocalizaUnidade(const QString &unidade)
+{
+    const QString u = unidade.trimmed();
+    if (u.isEmpty())
+        return false;
+    const ComandoPesquisa c = SqlUnidadesEmUso(ano());
+    for (const auto &l : Conexao()->query(c.sql, c.params).rows)
+        if (l[0].toString().trimmed() == u) {
+            DefineUnidade(u, l[1].toString());
+            return true;
+        }
+    DefineUnidade({}, {});
+    ShowMessage(QStringLiteral("Unidade Orçamentária não Encontrada!"));
+    return false;
+}
+
+bool TCadastroGestores::CadastraTodas()
+{
+    orb::TClientDataSet &r = cdsRegistro;
+    if (TextoCampo(r, QStringLiteral("CODIGO_AG")).trimmed().isEmpty()) {
+        ShowMessage(QStringLiteral("Selecione um Agente Político Antes de Continuar!, Operação Cancelada."));
+        return false;
+    }
+    if (r.fieldByName(QStringLiteral("DTINI")).isNull()) {
+        ShowMessage(QStringLiteral("Data Inicial não pode Ser Vázia!, Operação Cancelada."));
+        return false;
+    }
+    if (MessageBox(m_textos.perguntaTodas, QStringLiteral("ORB-QZ"), MB_ICONQUESTION | MB_YESNO | MB_TASKMODAL) != IDYES)
+        return false;
+    const ComandoPesquisa c = SqlUnidadesEmUso(ano(), OpcaoPesquisa::ComecaCom, {}, true);
+    const auto unidades = Conexao()->query(c.sql, c.params);
+    if (unidades.isEmpty()) {
+        ShowMessage(QStringLiteral("Nenhuma Unidade Orçamentária Encontrada, Operação Cancelada!"));
+        return false;
+    }
+    const orb::Value agente = r.fieldByName(QStringLiteral("CODIGO_AG")).value();
+    const orb::Value inicio = r.fieldByName(QStringLiteral("DTINI")).value();
+    const orb::Value fim = r.fieldByName(QStringLiteral("DTFIM")).value();
+    const QString cpf = CPF, nome = NOME;
+    bool primeira = true;
+    for (const auto &u : unidades.rows) {
+        if (!primeira) {
+            // Further units are new rows; the row being edited keeps its code.
+            AbreRegistro(0);
+            r.append();
+            r.fieldByName(QStringLiteral("CODIGO")).setAsInteger(0);
+        }
+        editando(r);
+        DefineAgente(agente.toString(), cpf, nome);
+        r.fieldByName(QStringLiteral("UNIDADE")).setValue(orb::Value(u[0].toString().trimmed()));
+        r.fieldByName(QStringLiteral("DTINI")).setValue(inicio);
+        r.fieldByName(QStringLiteral("DTFIM")).setValue(fim);
+        if (!Grava())
+            return false;
+        primeira = false;
+    }
+    ShowMessage(m_textos.sucessoTodas);
+    return Grava();
+}
+
+bool TCadastroGestores::ExcluiTodos()
+{
+    if (MessageBox(m_textos.perguntaExcluir, QStringLiteral("ORB-QZ"), MB_ICONQUESTION | MB_YESNO | MB_TASKMODAL) != IDYES)
+        return false;
+    const int db = Cliente();
+    EmTransacao(*Conexao(), [&] {
+        // Only the current client's rows go.
+        if (db >= 0)
+            Conexao()->execute(QStringLiteral("DELETE FROM ") + m_textos.tabela + QStringLiteral(" WHERE DB = :DB"),
+                               {{QStringLiteral("DB"), orb::Value(db)}});
+        else
+            Conexao()->execute(QStringLiteral("DELETE FROM ") + m_textos.tabela);
+    });
+    AbreLista();
+    ShowMessage(QStringLiteral("Operação Realizada com Sucesso!"));
+    return true;
+}
+
+int TCadastroGestores::Importa()
+{
+    if (!conectaAnterior(m_anterior))
+        return -1;
+    if (MessageBox(m_textos.perguntaImportar, QStringLiteral("Atenção"), MB_ICONINFORMATION | MB_YESNO) != IDYES)
+        return -1;
+    const int db = Cliente();
+    orb::db::Params cliente;
+    if (db >= 0)
+        cliente.push_back({QStringLiteral("DB"), orb::Value(db)});
+    const QString &t = m_textos.tabela;
+    const auto anteriores = m_anterior->query(
+        QStringLiteral("SELECT A.CPF, G.DTINI, G.DTFIM, G.UNIDADE FROM ") + t
+            + QStringLiteral(" G INNER JOIN ORBQZ_AGENTEPOLITICO A ON A.CODIGO = G.CODIGO_AG")
+            + (db >= 0 ? QStringLiteral(" WHERE G.DB = :DB") : QString()),
+        cliente);
+    struct Agente {
+        orb::Value codigo, pk;
+    };
+    QHash<QString, Agente> agentes;
+    for (const auto &l : Conexao()
+                             ->query(QStringLiteral("SELECT CODIGO, CPF, PK_ORBQZ_AGENTEPOLITICO FROM ORBQZ_AGENTEPOLITICO")
+                                         + (db >= 0 ? QStringLiteral(" WHERE DB = :DB") : QString())
+                                         + QStringLiteral(" ORDER BY CODIGO"),
+                                     cliente)
+                             .rows) {
+        const QString d = ApenasDigitos(l[1].toString());
+        if (!agentes.contains(d))
+            agentes.insert(d, {l[0], l[2]});
+    }
+    const bool gestor = m_tipo == TipoRegistroUnidade::Gestor;
+    const QString doCliente = db >= 0 ? QStringLiteral(" AND DB = :DB") : QString();
+    int inseridos = 0;
+    QStringList ignorados;
+    EmTransacao(*Conexao(), [&] {
+        for (std::size_t i = 0; i < anteriores.rows.size(); ++i) {
+            const QString cpf = anteriores.value(i, QStringLiteral("CPF")).toString();
+            const auto ag = agentes.constFind(ApenasDigitos(cpf));
+            if (ag == agentes.constEnd())
+                continue;
+            const orb::Value unidade(anteriores.value(i, QStringLiteral("UNIDADE")).toString());
+            const orb::Value inicio = anteriores.value(i, QStringLiteral("DTINI"));
+            if (inicio.isNull()) {
+                ignorados << cpf + QStringLiteral(" - ") + unidade.toString();
+                continue;
+            }
+            orb::db::Params p{{QStringLiteral("AG"), ag->codigo},
+                              {QStringLiteral("U"), unidade},
+                              {QStringLiteral("DTINI"), inicio},
+                              {QStringLiteral("DTFIM"), anteriores.value(i, QStringLiteral("DTFIM"))}};
+            if (db >= 0)
+                p.push_back({QStringLiteral("DB"), orb::Value(db)});
+            orb::db::Params chave{p[0], p[1], p[2]};
+            if (db >= 0)
+                chave.push_back({QStringLiteral("DB"), orb::Value(db)});
+            // A row already carried over is not carried again.
+            if (Conexao()
+                    ->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + t
+                                 + QStringLiteral(" WHERE CODIGO_AG = :AG AND UNIDADE = :U AND DTINI = DATEADD(1 YEAR TO "
+                                                  "CAST(:DTINI AS DATE))")
+                                 + doCliente,
+                             chave)
+                    .toInt()
+                > 0)
+                continue;
+            if (db < 0)
+                p.push_back({QStringLiteral("DB"), orb::Value()});
+            if (gestor)
+                p.push_back({QStringLiteral("FK"), ag->pk});
+            Conexao()->execute(QStringLiteral("INSERT INTO ") + t + QStringLiteral(" (CODIGO, DB, CODIGO_AG, UNIDADE, DTINI, DTFIM")
+                                   + (gestor ? QStringLiteral(", FK_ORBQZ_AGENTEPOLITICO, TIPO") : QString())
+                                   + QStringLiteral(") VALUES (0, :DB, :AG, :U, DATEADD(1 YEAR TO CAST(:DTINI AS DATE)), "
+                                                    "DATEADD(1 YEAR TO CAST(:DTFIM AS DATE))")
+                                   + (gestor ? QStringLiteral(", :FK, ''") : QString()) + u')',
+                               p);
+            ++inseridos;
+        }
+    });
+    concluiImportacao(inseridos, ignorados);
+    return inseridos;
+}
+
+} // namespace orb::cadastros

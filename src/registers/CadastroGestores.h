@@ -1,0 +1,68 @@
+#pragma once
+// The registers of unit managers (ORBQZ_GESTOR) and expenditure authorizers
+// (ORBQZ_ORDENADOR) without their windows: the agent and unit look-ups,
+// register-for-all, delete-all (the client's rows only) and the import of
+// the previous year's rows.
+
+#include "registers/CadastroBase.h"
+
+namespace orb::cadastros {
+
+enum class TipoRegistroUnidade { Gestor, Ordenador };
+
+// The texts in which the two registers differ.
+struct TextosRegistroUnidade {
+    QString tabela, registro, titulo, aviso1, aviso2, botaoTodas, perguntaTodas, sucessoTodas, perguntaExcluir,
+        perguntaImportar;
+};
+TextosRegistroUnidade TextosDe(TipoRegistroUnidade tipo);
+
+class TCadastroGestores : public TCadastroBase {
+public:
+    explicit TCadastroGestores(TipoRegistroUnidade tipo, orb::db::Connection *conexao = nullptr,
+                               orb::db::Connection *anterior = nullptr);
+
+    TipoRegistroUnidade Tipo() const { return m_tipo; }
+    const TextosRegistroUnidade &Textos() const { return m_textos; }
+    // cdsGESTOR or cdsORDENADOR.
+    orb::TClientDataSet &cdsRegistro = Registro.cds;
+    // What the record shows of its agent and unit.
+    QString CPF, NOME, NOME_UNIDADE;
+    // The fiscal year of the units in use (the client context's unless set).
+    int Exercicio = 0;
+
+    QString SqlLista(const QString &condicao, bool ordenaCodigo) const override;
+
+    // Leaving the agent code: an agent of type 1 to 8 fills the record's
+    // agent; otherwise the agent is cleared with a message. A code that is
+    // not a whole number raises ConversionError. Nothing for an empty text.
+    bool LocalizaAgente(const QString &codigo);
+    // The agent search's choice (empty texts clear it).
+    void DefineAgente(const QString &codigo, const QString &cpf, const QString &nome);
+    // Leaving the unit code: a unit in use fills it, else it is cleared with
+    // a message. Nothing for an empty text.
+    bool LocalizaUnidade(const QString &unidade);
+    void DefineUnidade(const QString &unidade, const QString &nome);
+
+    // The register-for-all button; true when it registered and saved.
+    bool CadastraTodas();
+    // "&Excluir Todos", after the question.
+    bool ExcluiTodos();
+    // "Imp. Todos do Exec. Anterior": the previous year's rows of agents the
+    // year knows (by the CPF's digits), a year later, once; rows without a
+    // start date left out and listed; all in one transaction. Answers the
+    // rows inserted (-1 when not run).
+    int Importa() override;
+
+protected:
+    void registroAberto() override;
+
+private:
+    int ano() const;
+    void mostraAgenteEUnidade();
+    TipoRegistroUnidade m_tipo;
+    TextosRegistroUnidade m_textos;
+    orb::db::Connection *m_anterior;
+};
+
+} // namespace orb::cadastros

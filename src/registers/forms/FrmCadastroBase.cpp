@@ -1,0 +1,163 @@
+#include "registers/forms/FrmCadastroBase.h"
+
+#include "core/FuncoesForm.h"
+#include "core/OrdenaGrid.h"
+#include "core/uAppException.h"
+#include "platform/dataset/DataSetTableModel.h"
+#include "platform/dataset/FieldBinder.h"
+#include "registers/forms/CoresGrade.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
+
+using namespace orb::cadastros;
+
+TFrmCadastroBase::TFrmCadastroBase(std::unique_ptr<TCadastroBase> cadastro, QWidget *parent)
+    : QDialog(parent), m_cadastro(std::move(cadastro)), m_cad(*m_cadastro)
+{
+    Binder = new orb::ds::FieldBinder(&m_cad.Registro.cds, this);
+}
+
+TFrmCadastroBase::~TFrmCadastroBase()
+{
+    if (Grade)
+        Grade->setModel(nullptr);
+    delete m_modelo;
+    delete Binder;
+    // The bound edits go before the datasets they follow.
+    qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+    m_cad.Registro.cds.close();
+    m_cad.cdsLista.cds.close();
+}
+
+void TFrmCadastroBase::montaBarra(QHBoxLayout *topo, QHBoxLayout *baixo)
+{
+    Barra = std::make_unique<BarraCadastro>(this, topo, baixo);
+    BarraCadastro &b = *Barra;
+    connect(b.btnInserir, &QPushButton::clicked, this, [this] { Inserir(); });
+    connect(b.btnAlterar, &QPushButton::clicked, this, [this] { Alterar(); });
+    connect(b.btnExcluir, &QPushButton::clicked, this, [this] { Excluir(); });
+    connect(b.BTNOK, &QPushButton::clicked, this, [this] { Ok(); });
+    connect(b.BTNCANCEL, &QPushButton::clicked, this, [this] { Cancelar(); });
+    connect(b.btnVoltar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(b.btnImportar, &QPushButton::clicked, this, [this] { Importar(); });
+    connect(b.btnPrimeiro, &QPushButton::clicked, this, [this] { Navega(Passo::Primeiro); });
+    connect(b.btnAnterior, &QPushButton::clicked, this, [this] { Navega(Passo::Anterior); });
+    connect(b.btnProximo, &QPushButton::clicked, this, [this] { Navega(Passo::Proximo); });
+    connect(b.btnUltimo, &QPushButton::clicked, this, [this] { Navega(Passo::Ultimo); });
+}
+
+void TFrmCadastroBase::criaGrade(QWidget *pai, bool ordena)
+{
+    Grade = new QTableView(pai);
+    Grade->setObjectName(QStringLiteral("Grade"));
+    PreparaGrade(Grade, PaletaCadastro());
+    connect(Grade, &QTableView::doubleClicked, this, [this] { CarregaDaLista(); });
+    if (ordena)
+        connect(Grade->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int coluna) {
+            if (m_cad.cdsLista.cds.active() && !m_cad.cdsLista.cds.isEmpty())
+                ExecutaProtegido([&] { OrdenaGrid(m_modelo, coluna); }, this);
+        });
+}
+
+void TFrmCadastroBase::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    ExecutaProtegido([this] { m_cad.AbreLista(); }, this);
+    lista();
+    navegacao();
+}
+
+void TFrmCadastroBase::lista()
+{
+    if (m_cad.cdsLista.cds.active())
+        listaAberta();
+    m_modelo = TrocaModelo(Grade, &m_cad.cdsLista.cds, m_modelo);
+    Grade->resizeColumnsToContents();
+}
+
+void TFrmCadastroBase::navegacao()
+{
+    ModoNavegacao(this);
+    Binder->refresh();
+    mostra();
+}
+
+void TFrmCadastroBase::edicao()
+{
+    ModoEdicao(this);
+    Binder->refresh();
+    mostra();
+    focaPrimeiro();
+}
+
+void TFrmCadastroBase::Inserir()
+{
+    if (ExecutaProtegido([this] { m_cad.Insere(); }, this))
+        edicao();
+}
+
+void TFrmCadastroBase::Alterar()
+{
+    if (m_cad.Altera())
+        edicao();
+}
+
+void TFrmCadastroBase::Ok()
+{
+    Binder->updateRecord();
+    if (!validaAntes())
+        return;
+    if (!m_cad.Grava()) {
+        // The record stays to be corrected.
+        if (m_cad.Carregado())
+            m_cad.Registro.cds.edit();
+        return;
+    }
+    lista();
+    navegacao();
+}
+
+void TFrmCadastroBase::Cancelar()
+{
+    m_cad.Cancela();
+    const int codigo = m_cad.CodigoCarregado();
+    ExecutaProtegido([&] { m_cad.AbreRegistro(codigo); }, this);
+    navegacao();
+}
+
+void TFrmCadastroBase::Excluir()
+{
+    if (!m_cad.Carregado())
+        return;
+    if (ExecutaProtegido([this] { m_cad.Exclui(); }, this))
+        lista();
+    navegacao();
+}
+
+void TFrmCadastroBase::Navega(Passo passo)
+{
+    m_cad.Navega(passo);
+    lista();
+    navegacao();
+}
+
+void TFrmCadastroBase::Importar()
+{
+    if (ExecutaProtegido([this] { m_cad.Importa(); }, this))
+        lista();
+}
+
+void TFrmCadastroBase::CarregaDaLista()
+{
+    orb::TClientDataSet &l = m_cad.cdsLista.cds;
+    if (!l.active() || l.isEmpty())
+        return;
+    const int codigo = l.fieldByName(QStringLiteral("CODIGO")).asInteger();
+    if (ExecutaProtegido([&] { m_cad.AbreRegistro(codigo); }, this)) {
+        navegacao();
+        registroCarregado();
+    }
+}

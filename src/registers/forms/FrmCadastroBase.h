@@ -1,0 +1,63 @@
+#pragma once
+// The window part the register forms share: the buttons and their states
+// (browse and edit), the record's data-aware edits, the list grid and the
+// handlers that only call the register's logic.
+
+#include "registers/CadastroBase.h"
+#include "registers/forms/BarraCadastro.h"
+
+#include <QDialog>
+#include <memory>
+
+class QHBoxLayout;
+class QTableView;
+
+namespace orb::ds {
+class DataSetTableModel;
+class FieldBinder;
+}
+
+class TFrmCadastroBase : public QDialog {
+    Q_OBJECT
+public:
+    TFrmCadastroBase(std::unique_ptr<orb::cadastros::TCadastroBase> cadastro, QWidget *parent = nullptr);
+    ~TFrmCadastroBase() override;
+
+    std::unique_ptr<orb::cadastros::BarraCadastro> Barra;
+    QTableView *Grade = nullptr;
+
+    void Inserir();
+    void Alterar();
+    void Ok();
+    void Cancelar();
+    void Excluir();
+    void Navega(orb::cadastros::Passo passo);
+    void Importar();
+    // Loads the list's current row into the record.
+    void CarregaDaLista();
+
+protected:
+    orb::cadastros::TCadastroBase &cadastro() const { return *m_cadastro; }
+    void showEvent(QShowEvent *e) override;
+    // The buttons into these rows and the handlers bound; the grid made
+    // (sorted by a click on a column title when ordena is set).
+    void montaBarra(QHBoxLayout *topo, QHBoxLayout *baixo);
+    void criaGrade(QWidget *pai, bool ordena);
+    // After the record's edits show it again (what the binder does not show).
+    virtual void mostra() {}
+    virtual void focaPrimeiro() = 0;
+    // The checks before a save; false keeps the record in edit.
+    virtual bool validaAntes() { return true; }
+    // The list reopened: its titles and hidden columns.
+    virtual void listaAberta() {}
+    virtual void registroCarregado() {}
+    void navegacao();
+    void edicao();
+    void lista();
+    orb::ds::FieldBinder *Binder = nullptr;
+
+private:
+    std::unique_ptr<orb::cadastros::TCadastroBase> m_cadastro;
+    orb::cadastros::TCadastroBase &m_cad;
+    orb::ds::DataSetTableModel *m_modelo = nullptr;
+};

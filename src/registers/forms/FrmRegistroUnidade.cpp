@@ -1,0 +1,211 @@
+#include "registers/forms/FrmRegistroUnidade.h"
+
+#include "components/TEvDBDateEdit.h"
+#include "core/FuncoesForm.h"
+#include "core/OrdenaGrid.h"
+#include "core/UFundo.h"
+#include "core/uAppException.h"
+#include "platform/dataset/DataSetTableModel.h"
+#include "platform/dataset/FieldBinder.h"
+#include "registers/forms/CoresGrade.h"
+#include "registers/forms/PesqAgentePublico.h"
+#include "registers/forms/PesqUnidadeOrc.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace orb::cadastros;
+
+TFrmRegistroUnidade::TFrmRegistroUnidade(TipoRegistroUnidade tipo, const QString &nome, const QString &titulo,
+                                         QWidget *parent)
+    : TFrmCadastroBase(std::make_unique<TCadastroGestores>(tipo), parent),
+      Cadastro(static_cast<TCadastroGestores &>(cadastro()))
+{
+    setObjectName(nome);
+    setWindowTitle(titulo);
+    resize(900, 620);
+    const TextosRegistroUnidade &t = Cadastro.Textos();
+    auto *v = new QVBoxLayout(this);
+    auto *painel = new QLabel(t.titulo, this);
+    painel->setObjectName(QStringLiteral("pnlTitulo"));
+    painel->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 12pt; padding: 6px;"));
+    v->addWidget(painel);
+    auto *topo = new QHBoxLayout;
+    auto *baixo = new QHBoxLayout;
+    montaBarra(topo, baixo);
+    btnExcluirTodos = new QPushButton(QStringLiteral("&Excluir Todos"), this);
+    btnExcluirTodos->setObjectName(QStringLiteral("btnExcluirTodos"));
+    btnExcluirTodos->setAutoDefault(false);
+    topo->addWidget(btnExcluirTodos);
+    auto *aviso = new QLabel(t.aviso1 + u'\n' + t.aviso2, this);
+    aviso->setObjectName(QStringLiteral("lblAviso"));
+    aviso->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    topo->addSpacing(20);
+    topo->addWidget(aviso);
+    topo->addStretch();
+    v->addLayout(topo);
+
+    auto *g = new QGridLayout;
+    edCODIGO_AG = new QLineEdit(this);
+    edCODIGO_AG->setObjectName(QStringLiteral("edCODIGO_AG"));
+    edCODIGO_AG->setProperty("DataField", QStringLiteral("CODIGO_AG"));
+    btnPesqAgente = BotaoEdicao(QStringLiteral("..."), QStringLiteral("btnPesqAgente"), this);
+    lblCPF = new QLabel(this);
+    lblCPF->setObjectName(QStringLiteral("lblCPF"));
+    lblNOME = new QLabel(this);
+    lblNOME->setObjectName(QStringLiteral("lblNOME"));
+    edUNIDADE = new QLineEdit(this);
+    edUNIDADE->setObjectName(QStringLiteral("edUNIDADE"));
+    edUNIDADE->setProperty("DataField", QStringLiteral("UNIDADE"));
+    edUNIDADE->setMaxLength(6);
+    btnPesqUnidade = BotaoEdicao(QStringLiteral("..."), QStringLiteral("btnPesqUnidade"), this);
+    lblNOME_UNIDADE = new QLabel(this);
+    lblNOME_UNIDADE->setObjectName(QStringLiteral("lblNOME_UNIDADE"));
+    edDTINI = new orb::TEvDBDateEdit(this);
+    edDTINI->setObjectName(QStringLiteral("edDTINI"));
+    edDTFIM = new orb::TEvDBDateEdit(this);
+    edDTFIM->setObjectName(QStringLiteral("edDTFIM"));
+    btnTodas = BotaoEdicao(t.botaoTodas, QStringLiteral("btnTodas"), this);
+    g->addWidget(new QLabel(QStringLiteral("Selecione o Agente Político:"), this), 0, 0);
+    g->addWidget(edCODIGO_AG, 0, 1);
+    g->addWidget(btnPesqAgente, 0, 2);
+    g->addWidget(lblCPF, 0, 3);
+    g->addWidget(lblNOME, 0, 4);
+    g->addWidget(new QLabel(QStringLiteral("Selecione a Unidade Orçamentária:"), this), 1, 0);
+    g->addWidget(edUNIDADE, 1, 1);
+    g->addWidget(btnPesqUnidade, 1, 2);
+    g->addWidget(lblNOME_UNIDADE, 1, 3, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Data Início:"), this), 2, 0);
+    g->addWidget(edDTINI, 2, 1);
+    g->addWidget(new QLabel(QStringLiteral("Data Final:"), this), 3, 0);
+    g->addWidget(edDTFIM, 3, 1);
+    g->addWidget(btnTodas, 4, 0, 1, 3);
+    g->setColumnStretch(4, 1);
+    v->addLayout(g);
+
+    criaGrade(this, tipo == TipoRegistroUnidade::Ordenador);
+    v->addWidget(Grade, 1);
+    v->addLayout(baixo);
+
+    Binder->bind(edCODIGO_AG, QStringLiteral("CODIGO_AG"));
+    Binder->bind(edUNIDADE, QStringLiteral("UNIDADE"));
+    edDTINI->setDataSource(&Cadastro.cdsRegistro);
+    edDTINI->setDataField(QStringLiteral("DTINI"));
+    edDTFIM->setDataSource(&Cadastro.cdsRegistro);
+    edDTFIM->setDataField(QStringLiteral("DTFIM"));
+
+    auto *teclas = new TeclasCampos(this);
+    for (QWidget *w : std::initializer_list<QWidget *>{edCODIGO_AG, edUNIDADE, edDTINI, edDTFIM})
+        teclas->adiciona(w);
+    edCODIGO_AG->installEventFilter(this);
+    edUNIDADE->installEventFilter(this);
+
+    connect(btnExcluirTodos, &QPushButton::clicked, this, [this] { ExcluirTodos(); });
+    connect(btnPesqAgente, &QPushButton::clicked, this, [this] { PesquisaAgente(); });
+    connect(btnPesqUnidade, &QPushButton::clicked, this, [this] { PesquisaUnidade(); });
+    connect(btnTodas, &QPushButton::clicked, this, [this] { CadastrarTodas(); });
+}
+
+void TFrmRegistroUnidade::listaAberta()
+{
+    orb::TClientDataSet &l = Cadastro.cdsLista.cds;
+    if (Cadastro.Tipo() == TipoRegistroUnidade::Ordenador) {
+        const std::pair<const char *, const char *> titulos[] = {{"CODIGO", "COD"}, {"UNIDADE", "COD"},
+                                                                 {"NOME_UNIDADE", "UNIDADE"}};
+        for (const auto &[campo, titulo] : titulos)
+            l.fieldByName(QString::fromLatin1(campo)).setDisplayLabel(QString::fromLatin1(titulo));
+        l.fieldByName(QStringLiteral("CODIGO_AG")).setVisible(false);
+    }
+}
+
+void TFrmRegistroUnidade::mostra()
+{
+    lblCPF->setText(Cadastro.CPF);
+    lblNOME->setText(Cadastro.NOME);
+    lblNOME_UNIDADE->setText(Cadastro.NOME_UNIDADE);
+}
+
+void TFrmRegistroUnidade::focaPrimeiro()
+{
+    edCODIGO_AG->setFocus();
+}
+
+void TFrmRegistroUnidade::ExcluirTodos()
+{
+    if (ExecutaProtegido([this] { Cadastro.ExcluiTodos(); }, this))
+        lista();
+}
+
+void TFrmRegistroUnidade::CadastrarTodas()
+{
+    Binder->updateRecord();
+    bool feito = false;
+    ExecutaProtegido([&] { feito = Cadastro.CadastraTodas(); }, this);
+    if (feito) {
+        lista();
+        navegacao();
+    } else {
+        Binder->refresh();
+        mostra();
+    }
+}
+
+void TFrmRegistroUnidade::PesquisaAgente()
+{
+    TFrmPesqAgentePublico p(this);
+    const bool ok = ShowModalComFundo(&p) == 1;
+    ExecutaProtegido([&] {
+        if (ok)
+            Cadastro.DefineAgente(p.Campo(QStringLiteral("CODIGO")), p.Campo(QStringLiteral("CPF")),
+                                  p.Campo(QStringLiteral("NOME")));
+        else
+            Cadastro.DefineAgente({}, {}, {});
+    }, this);
+    Binder->refresh();
+    mostra();
+    edCODIGO_AG->setFocus();
+}
+
+void TFrmRegistroUnidade::PesquisaUnidade()
+{
+    TFrmPesqUnidadeOrc p(this);
+    const bool ok = ShowModalComFundo(&p) == 1;
+    ExecutaProtegido([&] {
+        if (ok)
+            Cadastro.DefineUnidade(p.Campo(QStringLiteral("UNIDADE")).trimmed(), p.Campo(QStringLiteral("NOME")));
+        else
+            Cadastro.DefineUnidade({}, {});
+    }, this);
+    Binder->refresh();
+    mostra();
+    edCODIGO_AG->setFocus();
+}
+
+bool TFrmRegistroUnidade::eventFilter(QObject *o, QEvent *e)
+{
+    // Leaving the agent or unit code looks it up.
+    if (e->type() == QEvent::FocusOut && (o == edCODIGO_AG || o == edUNIDADE)
+        && Cadastro.cdsRegistro.active() && Cadastro.cdsRegistro.state() != orb::ds::DataSetState::Browse) {
+        auto *ed = static_cast<QLineEdit *>(o);
+        if (ed->isModified()) {
+            ed->setModified(false);
+            const QString texto = ed->text();
+            ExecutaProtegido([&] {
+                if (o == edCODIGO_AG)
+                    Cadastro.LocalizaAgente(texto);
+                else
+                    Cadastro.LocalizaUnidade(texto);
+            }, this);
+            Binder->refresh();
+            mostra();
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The form the managers' and authorizers' registers share: agent and unit
+// of a period, with their searches, register-for-all, delete-all, the list,
+// navigation and the import of the previous year's rows.
+
+#include "registers/CadastroGestores.h"
+#include "registers/forms/FrmCadastroBase.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace orb {
+class TEvDBDateEdit;
+}
+
+class TFrmRegistroUnidade : public TFrmCadastroBase {
+    Q_OBJECT
+public:
+    TFrmRegistroUnidade(orb::cadastros::TipoRegistroUnidade tipo, const QString &nome, const QString &titulo,
+                        QWidget *parent = nullptr);
+
+    orb::cadastros::TCadastroGestores &Cadastro;
+    QPushButton *btnExcluirTodos = nullptr;
+    QLineEdit *edCODIGO_AG = nullptr, *edUNIDADE = nullptr;
+    QLabel *lblCPF = nullptr, *lblNOME = nullptr, *lblNOME_UNIDADE = nullptr;
+    orb::TEvDBDateEdit *edDTINI = nullptr, *edDTFIM = nullptr;
+    QPushButton *btnPesqAgente = nullptr, *btnPesqUnidade = nullptr, *btnTodas = nullptr;
+
+    void ExcluirTodos();
+    void CadastrarTodas();
+    void PesquisaAgente();
+    void PesquisaUnidade();
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void mostra() override;
+    void focaPrimeiro() override;
+    void listaAberta() override;
+};

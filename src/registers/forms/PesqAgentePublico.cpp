@@ -1,0 +1,13 @@
+#include "registers/forms/PesqAgentePublico.h"
+
+#include <QLineEdit>
+
+TFrmPesqAgentePublico::TFrmPesqAgentePublico(QWidget *parent)
+    : TFrmPesquisaCadastro(QStringLiteral("FrmPesqAgentePublico"), QStringLiteral("Pesquisa de Agentes Políticos"), parent)
+{
+}
+
+orb::cadastros::ComandoPesquisa TFrmPesqAgentePublico::Comando() const
+{
+    return orb::cadastros::SqlPesquisaAgentes(Opcao(), edPesquisa->text());
+}

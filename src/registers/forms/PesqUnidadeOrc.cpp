@@ -1,0 +1,20 @@
+#include "registers/forms/PesqUnidadeOrc.h"
+
+#include <QLineEdit>
+
+TFrmPesqUnidadeOrc::TFrmPesqUnidadeOrc(QWidget *parent)
+    : TFrmPesquisaCadastro(QStringLiteral("FrmPesqUnidadeOrc"), QStringLiteral("Pesquisa Unidade Orçamentária"), parent)
+{
+}
+
+orb::cadastros::ComandoPesquisa TFrmPesqUnidadeOrc::Comando() const
+{
+    const int ano = Exercicio > 0 ? Exercicio : (dm && dm->Cadcli ? dm->Cadcli->Exercicio().toInt() : 0);
+    return orb::cadastros::SqlUnidadesEmUso(ano, Opcao(), edPesquisa->text());
+}
+
+void TFrmPesqUnidadeOrc::showEvent(QShowEvent *e)
+{
+    TFrmPesquisaCadastro::showEvent(e);
+    edPesquisa->setFocus();
+}

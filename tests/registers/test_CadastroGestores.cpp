@@ -1,0 +1,146 @@
+// Managers and authorizers per unit: the agent look-up, register-for-all on
+// a row being altered, delete-all of the client's rows only, a refused
+// save, and the import of the previous year's rows.
+
+#include "CadastrosFixture.h"
+#include "registers/CadastroGestores.h"
+
+using namespace orb::cadastros;
+using orb::Value;
+
+namespace {
+
+class Gestores : public test::CadastrosFixture {
+protected:
+    void SetUp() override
+    {
+        CadastrosFixture::SetUp();
+        conn().execute(QStringLiteral("INSERT INTO TABEMPRESA (DB, EMPRESA, NOME, TIPO) VALUES (1, 10, 'PREFEITURA', 1)"));
+        agente(conn(), 1, 1, QStringLiteral("111.444.777-35"), QStringLiteral("MARIA"), QStringLiteral("1"));
+        agente(conn(), 1, 2, QStringLiteral("529.982.247-25"), QStringLiteral("JOAO CONTADOR"), QStringLiteral("0"));
+        g = std::make_unique<TCadastroGestores>(TipoRegistroUnidade::Gestor, nullptr, &anterior.conn());
+    }
+    void TearDown() override
+    {
+        g.reset();
+        CadastrosFixture::TearDown();
+    }
+    QStringList linhas(const char *tabela)
+    {
+        QStringList r;
+        for (const auto &l : conn()
+                                 .query(QStringLiteral("SELECT CODIGO, CODIGO_AG, UNIDADE, DTINI, DB FROM %1 ORDER BY "
+                                                       "UNIDADE, CODIGO")
+                                            .arg(QString::fromLatin1(tabela)))
+                                 .rows)
+            r << QStringLiteral("%1|%2|%3|%4|%5")
+                     .arg(l[0].toString(), l[1].toString(), l[2].toString(), l[3].toDate().toString(Qt::ISODate),
+                          l[4].toString());
+        return r;
+    }
+    std::unique_ptr<TCadastroGestores> g;
+};
+
+} // namespace
+
+TEST_F(Gestores, AgentLookUpRefusesTypeZeroAndClearsTheAgent)
+{
+    g->Insere();
+    EXPECT_TRUE(g->LocalizaAgente(QStringLiteral(" 1 ")));
+    EXPECT_EQ(g->cdsRegistro.fieldByName(QStringLiteral("CODIGO_AG")).asInteger(), 1);
+    EXPECT_EQ(g->CPF, QStringLiteral("111.444.777-35"));
+    EXPECT_FALSE(g->cdsRegistro.fieldByName(QStringLiteral("FK_ORBQZ_AGENTEPOLITICO")).isNull());
+    EXPECT_FALSE(g->LocalizaAgente(QStringLiteral("2")));
+    EXPECT_TRUE(g->cdsRegistro.fieldByName(QStringLiteral("CODIGO_AG")).isNull());
+    EXPECT_TRUE(g->CPF.isEmpty());
+    EXPECT_TRUE(g->NOME.isEmpty());
+    EXPECT_EQ(textos(), QStringList{QStringLiteral("Código do Agente Político não Encontrada!")});
+    EXPECT_THROW(g->LocalizaAgente(QStringLiteral("1x")), orb::ConversionError);
+}
+
+TEST_F(Gestores, RegisterForAllMovesTheAlteredRowToTheFirstUnitAndAddsTheOthers)
+{
+    unidadeEmUso(QStringLiteral("020100"), QStringLiteral("SAUDE"), 1);
+    unidadeEmUso(QStringLiteral("030100"), QStringLiteral("OBRAS"), 2);
+    linhaUnidade(conn(), "ORBQZ_GESTOR", 1, 40, 1, QStringLiteral("999999"), Value(QDate(2025, 1, 1)), Value());
+    g->AbreRegistro(40);
+    ASSERT_TRUE(g->Altera());
+    scripted.answer(mbYes);
+    EXPECT_TRUE(g->CadastraTodas());
+    EXPECT_EQ(scripted.messages().front().text,
+              QStringLiteral("Deseja Cadastrar o Mesmo Gestor para Todas a Unidades Orçamentárias?"));
+    EXPECT_EQ(scripted.messages().front().caption, QStringLiteral("ORB-QZ"));
+    EXPECT_TRUE(textos().contains(QStringLiteral("Gestores Cadastrados Com Sucesso!")));
+    const QStringList l = linhas("ORBQZ_GESTOR");
+    ASSERT_EQ(l.size(), 2);
+    EXPECT_EQ(l[0], QStringLiteral("40|1|020100|2025-01-01|1"));
+    EXPECT_TRUE(l[1].endsWith(QStringLiteral("|1|030100|2025-01-01|1"))) << l[1].toStdString();
+    EXPECT_FALSE(l[1].startsWith(QStringLiteral("0|")));
+}
+
+TEST_F(Gestores, RegisterForAllNeedsAgentAndStartDateAndStopsAtARefusedUnit)
+{
+    unidadeEmUso(QStringLiteral("020100"), QStringLiteral("SAUDE"), 1);
+    unidadeEmUso(QStringLiteral("030100"), QStringLiteral("OBRAS"), 2);
+    g->Insere();
+    EXPECT_FALSE(g->CadastraTodas());
+    g->LocalizaAgente(QStringLiteral("1"));
+    EXPECT_FALSE(g->CadastraTodas());
+    EXPECT_EQ(textos(), (QStringList{QStringLiteral("Selecione um Agente Político Antes de Continuar!, Operação Cancelada."),
+                                     QStringLiteral("Data Inicial não pode Ser Vázia!, Operação Cancelada.")}));
+    scripted.clear();
+    recusa(conn(), "ORBQZ_GESTOR", "UNIDADE", "030100");
+    g->cdsRegistro.fieldByName(QStringLiteral("DTINI")).setValue(Value(QDate(2025, 1, 1)));
+    scripted.answer(mbYes);
+    EXPECT_FALSE(g->CadastraTodas());
+    EXPECT_FALSE(textos().contains(QStringLiteral("Gestores Cadastrados Com Sucesso!")));
+    EXPECT_TRUE(textos().join(u'\n').contains(QStringLiteral("Registro recusado pelo banco")));
+    EXPECT_FALSE(d->Conexao.inTransaction());
+    // The unit committed before the refusal keeps its row.
+    EXPECT_EQ(linhas("ORBQZ_GESTOR").size(), 1);
+}
+
+TEST_F(Gestores, DeleteAllRemovesOnlyTheCurrentClientsRows)
+{
+    linhaUnidade(conn(), "ORBQZ_ORDENADOR", 1, 1, 1, QStringLiteral("020100"), Value(QDate(2025, 1, 1)), Value());
+    linhaUnidade(conn(), "ORBQZ_ORDENADOR", 2, 2, 1, QStringLiteral("020100"), Value(QDate(2025, 1, 1)), Value());
+    TCadastroGestores o{TipoRegistroUnidade::Ordenador};
+    scripted.answer(mbNo);
+    EXPECT_FALSE(o.ExcluiTodos());
+    EXPECT_EQ(linhas("ORBQZ_ORDENADOR").size(), 2);
+    scripted.answer(mbYes);
+    EXPECT_TRUE(o.ExcluiTodos());
+    EXPECT_EQ(scripted.messages()[1].text, QStringLiteral("Deseja Realmente Excluir Toda a Lista de Ordenadores?"));
+    EXPECT_EQ(textos().last(), QStringLiteral("Operação Realizada com Sucesso!"));
+    const QStringList l = linhas("ORBQZ_ORDENADOR");
+    ASSERT_EQ(l.size(), 1);
+    EXPECT_TRUE(l[0].endsWith(QStringLiteral("|2")));
+}
+
+TEST_F(Gestores, ImportLinksByTheCpfsDigitsAYearLaterOnce)
+{
+    agente(anterior.conn(), 1, 5, QStringLiteral("11144477735"), QStringLiteral("MARIA"), QStringLiteral("1"));
+    agente(anterior.conn(), 1, 6, QStringLiteral("390.533.447-05"), QStringLiteral("SEM AGENTE NO ANO"), QStringLiteral("1"));
+    linhaUnidade(anterior.conn(), "ORBQZ_GESTOR", 1, 1, 5, QStringLiteral("020100"), Value(QDate(2024, 1, 1)),
+                 Value(QDate(2024, 12, 31)));
+    linhaUnidade(anterior.conn(), "ORBQZ_GESTOR", 1, 2, 6, QStringLiteral("030100"), Value(QDate(2024, 1, 1)), Value());
+    linhaUnidade(anterior.conn(), "ORBQZ_GESTOR", 1, 3, 5, QStringLiteral("040100"), Value(), Value());
+    scripted.answer(mbYes);
+    EXPECT_EQ(g->Importa(), 1);
+    EXPECT_EQ(scripted.messages().front().text,
+              QStringLiteral("Deseja realmente importar todos os Gestores por Unidadeo do exercicio anterior?"));
+    EXPECT_TRUE(textos().contains(QStringLiteral("Foi importado 1 registros!")));
+    EXPECT_TRUE(textos().last().contains(QStringLiteral("11144477735 - 040100")));
+    const auto r = conn().query(QStringLiteral("SELECT CODIGO_AG, DTINI, DTFIM, TIPO, DB FROM ORBQZ_GESTOR"));
+    ASSERT_EQ(r.rows.size(), 1u);
+    EXPECT_EQ(r.rows[0][0].toInt(), 1);
+    EXPECT_EQ(r.rows[0][1].toDate(), QDate(2025, 1, 1));
+    EXPECT_EQ(r.rows[0][2].toDate(), QDate(2025, 12, 31));
+    EXPECT_EQ(r.rows[0][3].toString(), QString());
+    EXPECT_EQ(r.rows[0][4].toInt(), 1);
+
+    scripted.clear();
+    scripted.answer(mbYes);
+    EXPECT_EQ(g->Importa(), 0);
+    EXPECT_TRUE(textos().contains(QStringLiteral("Nenhum registro a ser importado!")));
+}
