@@ -12,6 +12,7 @@
 #include "export/UdmXML.h"
 #include "export/udmLContabil.h"
 #include "pcasp/UnitDMPCASP.h"
+#include "registers/RegistroRelacionamentos.h"
 #include "pcasp/uTPCASPDataNUVE.h"
 #include "platform/dataset/DataSetError.h"
 #include "validation/CriaVerificacoes.h"
@@ -107,6 +108,7 @@ bool CriaModulos(ModulosGlobais &m, const QStringList &argumentos)
     }
     RegistraFormulario(QStringLiteral("TfrmGeraArquivoXML"),
                        [](QWidget *p) { return new orb::exporta::TfrmGeraArquivoXML(orb::exporta::ContextoExportacao::Global(), p); });
+    RegistraFormulariosRelacionamentos();
     ExecutaProtegido([&] { m.FrmPrincipalQZ = std::make_unique<TFrmPrincipalQZ>(cliente); });
     if (TerminoSolicitado() || !m.FrmPrincipalQZ)
         return false;
