@@ -92,8 +92,9 @@ void TFVelmaEntidade::escolheUnidade()
 {
     ExecutaProtegido(
         [this] {
-            const EscolhaUnidade u = EscolheUnidade(this);
-            m_logica.DefineUnidade(u.ok ? std::optional<QString>(u.unidade) : std::nullopt);
+            const std::optional<EscolhaUnidade> u = EscolheUnidade(this);
+            if (u)
+                m_logica.DefineUnidade(u->ok ? std::optional<QString>(u->unidade) : std::nullopt);
         },
         this);
 }
