@@ -13,6 +13,7 @@
 #include "export/udmLContabil.h"
 #include "pcasp/UnitDMPCASP.h"
 #include "registers/RegistroCadastros.h"
+#include "registers/RegistroRelacionamentos.h"
 #include "pcasp/uTPCASPDataNUVE.h"
 #include "reports/RegistroAnexos.h"
 #include "platform/dataset/DataSetError.h"
@@ -111,6 +112,7 @@ bool CriaModulos(ModulosGlobais &m, const QStringList &argumentos)
                        [](QWidget *p) { return new orb::exporta::TfrmGeraArquivoXML(orb::exporta::ContextoExportacao::Global(), p); });
     RegistraFormulariosAnexos();
     RegistraFormulariosCadastros();
+    RegistraFormulariosRelacionamentos();
     ExecutaProtegido([&] { m.FrmPrincipalQZ = std::make_unique<TFrmPrincipalQZ>(cliente); });
     if (TerminoSolicitado() || !m.FrmPrincipalQZ)
         return false;

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the relationship forms with the main window's commands.
+void RegistraFormulariosRelacionamentos();

@@ -1,0 +1,209 @@
+#include "registers/RelacionamentoCATEC.h"
+
+#include "core/Dialogs.h"
+#include "core/Processos.h"
+
+#include <QFile>
+
+namespace orb::cadastros {
+
+namespace {
+
+const char *const kArquivoAusente = "Arquivo XML não encontrado, faça o Download do Módulo:\r\rArquivos Auxiliares "
+                                    "(Durede)\r\rInstale a Atualização ";
+
+QString sub(const QString &codOrb) { return codOrb.mid(10, 3); }
+
+} // namespace
+
+TRelacionamentoCATEC::TRelacionamentoCATEC(orb::db::Connection &conexao, const QString &arquivoSubelementos)
+    : cdsCategoria(QStringLiteral("Categoria"), &conexao, 0),
+      cdsSubelemento(QStringLiteral("cdsSubelemento"), QStringLiteral("ELEMENTO;SUB")),
+      m_conexao(conexao),
+      m_arquivo(arquivoSubelementos)
+{
+    RecusaInclusao(cdsCategoria.cds);
+    cdsCategoria.cds.afterOpen = [this](orb::ds::DataSet &ds) {
+        for (int i = 0; i < ds.fieldCount(); ++i)
+            ds.field(i).setReadOnly(ds.field(i).fieldName() != u"COD_ORB");
+        ds.fieldByName(QStringLiteral("NDESDO_ORB")).onGetText = [this, &ds](const orb::ds::Field &) {
+            return Descricao(ds.fieldByName(QStringLiteral("ELEMENTO")).asString(),
+                             ds.fieldByName(QStringLiteral("COD_ORB")).asString());
+        };
+        // A typed code the court's table does not hold is kept, with a warning.
+        ds.fieldByName(QStringLiteral("COD_ORB")).onChange = [this, &ds](orb::ds::Field &f) {
+            if (m_escolhendo || !cdsSubelemento.Carregada() || CodigoVazio(f.asString()))
+                return;
+            if (!cdsSubelemento.Descricao({ds.fieldByName(QStringLiteral("ELEMENTO")).value(), orb::Value(sub(f.asString()))}))
+                MessageBox(QStringLiteral("Categorias Econômicas não encontrada na tabela do ORB-QZ!"),
+                           QStringLiteral("Atenção"), MB_ICONINFORMATION | MB_OK);
+        };
+    };
+}
+
+bool TRelacionamentoCATEC::arquivoExiste() const { return !m_arquivo.isEmpty() && QFile::exists(m_arquivo); }
+
+bool TRelacionamentoCATEC::CodigoVazio(const QString &codOrb)
+{
+    QString s = codOrb;
+    s.remove(u'.');
+    return s.trimmed().isEmpty();
+}
+
+void TRelacionamentoCATEC::Mostra()
+{
+    cdsSubelemento.Carrega(m_arquivo);
+    const QString campos = QStringLiteral("SELECT T.CATEC, T.ELEMENTO, T.DESDOBRO, T.NOME, T.COD_ORB, "
+                                          "CAST('' AS VARCHAR(256)) AS NDESDO_ORB FROM TABCATEC T ");
+    cdsCategoria.Abre(campos
+                      + QStringLiteral("INNER JOIN DESPES A ON A.CATEC = T.CATEC INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
+                                       "WHERE B.EXTRA = 'N' UNION ")
+                      + campos
+                      + QStringLiteral("INNER JOIN DESPES A ON A.CATEC_ANT = T.CATEC INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
+                                       "ORDER BY 1, 2"));
+}
+
+QString TRelacionamentoCATEC::Descricao(const QString &elemento, const QString &codOrb)
+{
+    if (!cdsSubelemento.Carregada() || CodigoVazio(codOrb))
+        return {};
+    return cdsSubelemento.Descricao({orb::Value(elemento), orb::Value(sub(codOrb))}).value_or(QString());
+}
+
+SituacaoCodigo TRelacionamentoCATEC::Situacao(const QString &elemento, const QString &codOrb)
+{
+    if (CodigoVazio(codOrb))
+        return SituacaoCodigo::Vazio;
+    if (!cdsSubelemento.Carregada())
+        return SituacaoCodigo::SemTabela;
+    return cdsSubelemento.Descricao({orb::Value(elemento), orb::Value(sub(codOrb))}) ? SituacaoCodigo::Encontrado
+                                                                                     : SituacaoCodigo::NaoEncontrado;
+}
+
+PedidoListaCATEC TRelacionamentoCATEC::Pedido()
+{
+    orb::ds::ClientDataSet &ds = cdsCategoria.cds;
+    if (!ds.active() || ds.isEmpty())
+        return {QStringLiteral(" Relação de Categorias Econômicas"), {}, {}, {}};
+    auto c = [&](const char *n) { return ds.fieldByName(QString::fromLatin1(n)).asString(); };
+    return {QStringLiteral(" Relação de Categorias Econômicas"), c("ELEMENTO"), c("DESDOBRO"),
+            c("CATEC") + QStringLiteral(" - ELEMENTO (") + c("ELEMENTO") + QStringLiteral(")  ") + c("NOME")};
+}
+
+void TRelacionamentoCATEC::defineCodigo(const QString &codigo)
+{
+    orb::ds::ClientDataSet &ds = cdsCategoria.cds;
+    // Codes set by a pick, the correlation or a clearing are not typed ones.
+    m_escolhendo = true;
+    struct Fim {
+        bool &b;
+        ~Fim() { b = false; }
+    } fim{m_escolhendo};
+    ds.edit();
+    orb::ds::Field &f = ds.fieldByName(QStringLiteral("COD_ORB"));
+    if (codigo.isEmpty())
+        f.clear();
+    else
+        f.setAsString(codigo);
+    ds.post();
+}
+
+void TRelacionamentoCATEC::AplicaEscolha(const QString &subPicked)
+{
+    orb::ds::ClientDataSet &ds = cdsCategoria.cds;
+    if (!ds.active() || ds.isEmpty())
+        return;
+    defineCodigo(ds.fieldByName(QStringLiteral("CATEC")).asString().left(10) + subPicked);
+}
+
+void TRelacionamentoCATEC::CorrelacionaAutomaticamente()
+{
+    if (MessageBox(QStringLiteral("Deseja realmente executar a correlação automática?"), QStringLiteral(" Aviso"),
+                   MB_ICONQUESTION | MB_YESNO)
+        != IDYES)
+        return;
+    if (!arquivoExiste()) {
+        MessageBox(QString::fromUtf8(kArquivoAusente), QStringLiteral("ATENÇÃO"), MB_ICONINFORMATION | MB_OK);
+        return;
+    }
+    orb::ds::ClientDataSet &ds = cdsCategoria.cds;
+    if (!ds.active())
+        return;
+    auto espera = dialogs().pleaseWait(QString());
+    orb::ds::ClientDataSet tribunal(QStringLiteral("cdsTrabalho"));
+    tribunal.loadFromFile(m_arquivo);
+    ds.disableControls();
+    struct Libera {
+        orb::ds::DataSet &ds;
+        ~Libera() { ds.enableControls(); }
+    } libera{ds};
+    for (ds.first(); !ds.eof(); ds.next()) {
+        bool ok = false;
+        const int elemento = ds.fieldByName(QStringLiteral("ELEMENTO")).asString().trimmed().toInt(&ok);
+        if (!ok)
+            continue;
+        const QString desdobro = ds.fieldByName(QStringLiteral("DESDOBRO")).asString();
+        if (!tribunal.locate(QStringLiteral("ELEMENTO;SUB"), {orb::Value(QString::number(elemento)), orb::Value(desdobro)}))
+            continue;
+        defineCodigo(ds.fieldByName(QStringLiteral("CATEC")).asString().left(7)
+                     + tribunal.fieldByName(QStringLiteral("ELEMENTO")).asString() + u'.'
+                     + tribunal.fieldByName(QStringLiteral("SUB")).asString());
+    }
+    ds.first();
+}
+
+void TRelacionamentoCATEC::LimpaAtual()
+{
+    orb::ds::ClientDataSet &ds = cdsCategoria.cds;
+    if (ds.active() && !ds.isEmpty())
+        defineCodigo({});
+}
+
+void TRelacionamentoCATEC::LimpaTodos()
+{
+    orb::ds::ClientDataSet &ds = cdsCategoria.cds;
+    if (!ds.active())
+        return;
+    auto espera = dialogs().pleaseWait(QString());
+    ds.disableControls();
+    for (ds.first(); !ds.eof(); ds.next())
+        defineCodigo({});
+    ds.first();
+    ds.enableControls();
+}
+
+bool TRelacionamentoCATEC::Salva()
+{
+    orb::ds::ClientDataSet &ds = cdsCategoria.cds;
+    if (!ds.active() || ds.isEmpty())
+        return false;
+    ds.checkBrowseMode();
+    // Each category by its own key: one code never lands on another
+    // category of the same element and sub-element.
+    if (!m_conexao.inTransaction())
+        m_conexao.startTransaction();
+    try {
+        for (ds.first(); !ds.eof(); ds.next()) {
+            const QString cod = ds.fieldByName(QStringLiteral("COD_ORB")).asString();
+            m_conexao.execute(QStringLiteral("UPDATE TABCATEC SET COD_ORB = :COD_ORB WHERE CATEC = :CATEC")
+                                  + FiltroEntidade(QString(), QStringLiteral("AND")),
+                              {{QStringLiteral("COD_ORB"), CodigoVazio(cod) ? orb::Value() : orb::Value(cod)},
+                               {QStringLiteral("CATEC"), ds.fieldByName(QStringLiteral("CATEC")).value()}});
+        }
+        m_conexao.commit();
+    } catch (const std::exception &e) {
+        try {
+            m_conexao.rollback();
+        } catch (...) {
+        }
+        ds.first();
+        MessageDlg(QStringLiteral("Não foi possível salvar as categorias:\r") + MensagemDe(e), mtError, mbOK);
+        return false;
+    }
+    ds.first();
+    ShowMessage(QStringLiteral("Arquivos alterados com sucesso!"));
+    Mostra();
+    return true;
+}
+
+} // namespace orb::cadastros

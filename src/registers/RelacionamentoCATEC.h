@@ -1,0 +1,50 @@
+#pragma once
+// The logic of the economic-category relationship: the categories the
+// commitments use related to the court's expense sub-elements, by pick, by
+// automatic correlation or typed, saved by each category's own key.
+
+#include "export/UdmGeral.h"
+#include "registers/Relacionamentos.h"
+
+namespace orb::cadastros {
+
+// What a sub-element pick list is opened with.
+struct PedidoListaCATEC {
+    QString titulo, elemento, desdobro, status;
+};
+
+class TRelacionamentoCATEC {
+public:
+    // arquivoSubelementos: the year's court file (empty when the year has none).
+    TRelacionamentoCATEC(orb::db::Connection &conexao, const QString &arquivoSubelementos);
+
+    // Loads the court table when its file exists and opens the categories in use.
+    void Mostra();
+    // The court's description of a row's code ("" when empty or not found).
+    QString Descricao(const QString &elemento, const QString &codOrb);
+    SituacaoCodigo Situacao(const QString &elemento, const QString &codOrb);
+    static bool CodigoVazio(const QString &codOrb);
+
+    PedidoListaCATEC Pedido();
+    // The picked court SUB: COD_ORB becomes the first ten characters of CATEC and it.
+    void AplicaEscolha(const QString &sub);
+    // Asks, then correlates every row by element and sub-element.
+    void CorrelacionaAutomaticamente();
+    void LimpaAtual();
+    void LimpaTodos();
+    // Writes every row's code to its own category in one transaction; a
+    // failure rolls back and is shown. Nothing to do without rows.
+    bool Salva();
+
+    TrioDados cdsCategoria;
+    TabelaTribunal cdsSubelemento;
+
+private:
+    bool arquivoExiste() const;
+    void defineCodigo(const QString &codigo);
+    orb::db::Connection &m_conexao;
+    QString m_arquivo;
+    bool m_escolhendo = false;
+};
+
+} // namespace orb::cadastros

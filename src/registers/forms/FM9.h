@@ -1,0 +1,46 @@
+#pragma once
+// The table-relationship form: one tab per kind of record; the main window
+// shows the tabs of its command and sets the title and the first-access
+// mark before it shows.
+
+#include "registers/RelacionamentoTabelas.h"
+
+#include <QDialog>
+#include <QHash>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QTabWidget;
+
+namespace orb::cadastros {
+
+class GradeRelacionamento;
+
+class TFM9 : public QDialog {
+    Q_OBJECT
+public:
+    TFM9(orb::db::Connection &conexao, TudmGeral &geral, int exercicio, const QString &pastaTabelas,
+         QWidget *parent = nullptr);
+    ~TFM9() override;
+    TRelacionamentoTabelas &logica() { return *m_logica; }
+    GradeRelacionamento *grade(AbaTabela aba) const { return m_grades.value(int(aba)); }
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    QWidget *criaAba(AbaTabela aba, const char *nome, bool marcacao);
+    void mostra();
+    void escolhe(AbaTabela aba);
+    void atualiza();
+    void volta();
+    std::unique_ptr<TRelacionamentoTabelas> m_logica;
+    QTabWidget *m_abas = nullptr;
+    QComboBox *cboEnt = nullptr;
+    QLabel *lblCorrigidas = nullptr;
+    QHash<int, GradeRelacionamento *> m_grades;
+    bool m_mostrado = false;
+};
+
+} // namespace orb::cadastros

@@ -1,0 +1,112 @@
+#include "registers/forms/GradeRelacionamento.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QStyledItemDelegate>
+
+namespace orb::cadastros {
+
+CoresGrade CoresRelacionamento() { return {QColor(218, 218, 197), QColor(249, 249, 247), QColor(255, 182, 108)}; }
+CoresGrade CoresPesquisa() { return {QColor(239, 239, 230), QColor(247, 247, 239), QColor(247, 222, 156)}; }
+
+namespace {
+
+class Pintor : public QStyledItemDelegate {
+public:
+    explicit Pintor(GradeRelacionamento *g) : QStyledItemDelegate(g), m_g(g) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *o, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(o, index);
+        orb::ds::DataSetTableModel *m = m_g->modelo();
+        orb::ds::Field *f = m->fieldAt(index.column());
+        const bool atual = index.row() == m->currentRow();
+        const CoresGrade c = m_g->cores();
+        QColor fundo = atual ? c.selecionada : (index.row() % 2 == 0 ? c.par : c.impar);
+        if (f && m_g->corColuna.contains(f->fieldName()))
+            fundo = m_g->corColuna.value(f->fieldName());
+        if (f && m_g->corCelula) {
+            orb::ds::DataSet *ds = m_g->dados();
+            std::optional<QColor> cor;
+            ds->withRecord(ds->bookmarkAt(index.row()), [&] { cor = m_g->corCelula(f->fieldName(), atual); });
+            if (cor)
+                fundo = *cor;
+        }
+        if (f && m_g->caixa(f->fieldName())) {
+            o->features |= QStyleOptionViewItem::HasCheckIndicator;
+            o->checkState = o->text == u"S" ? Qt::Checked : Qt::Unchecked;
+            o->text.clear();
+        }
+        o->backgroundBrush = fundo;
+        o->palette.setColor(QPalette::Text, Qt::black);
+        o->palette.setColor(QPalette::HighlightedText, Qt::black);
+        o->palette.setColor(QPalette::Highlight, fundo);
+        if (atual && m_g->negritoAtual)
+            o->font.setBold(true);
+    }
+
+private:
+    GradeRelacionamento *m_g;
+};
+
+} // namespace
+
+GradeRelacionamento::GradeRelacionamento(orb::ds::DataSet *dados, const CoresGrade &cores, QWidget *parent)
+    : QTableView(parent), m_dados(dados), m_modelo(new orb::ds::DataSetTableModel(dados, this)), m_cores(cores)
+{
+    setModel(m_modelo);
+    m_modelo->followSelection(selectionModel());
+    setItemDelegate(new Pintor(this));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    verticalHeader()->setDefaultSectionSize(20);
+    verticalHeader()->hide();
+    horizontalHeader()->setStretchLastSection(true);
+    connect(m_modelo, &QAbstractItemModel::modelReset, this, [this] { aplicaColunas(); });
+    connect(m_modelo, &orb::ds::DataSetTableModel::currentRowChanged, this, [this] { viewport()->update(); });
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
+        orb::ds::Field *f = m_modelo->fieldAt(i.column());
+        if (f && caixa(f->fieldName()))
+            emit cliqueCaixa(f->fieldName());
+    });
+}
+
+void GradeRelacionamento::defineColunas(const QList<QPair<QString, QString>> &colunas)
+{
+    m_colunas = colunas;
+    aplicaColunas();
+}
+
+void GradeRelacionamento::aplicaColunas()
+{
+    if (m_colunas.isEmpty())
+        return;
+    QStringList nomes;
+    for (const auto &c : m_colunas)
+        nomes << c.first;
+    for (int i = 0; i < m_modelo->columnCount(); ++i) {
+        orb::ds::Field *f = m_modelo->fieldAt(i);
+        const int pos = f ? nomes.indexOf(f->fieldName()) : -1;
+        setColumnHidden(i, pos < 0);
+        if (pos >= 0) {
+            f->setDisplayLabel(m_colunas[pos].second);
+            horizontalHeader()->moveSection(horizontalHeader()->visualIndex(i), pos);
+        }
+    }
+    if (m_modelo->columnCount() > 0)
+        emit m_modelo->headerDataChanged(Qt::Horizontal, 0, m_modelo->columnCount() - 1);
+}
+
+void GradeRelacionamento::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_F2) {
+        emit teclaF2();
+        return;
+    }
+    QTableView::keyPressEvent(e);
+}
+
+} // namespace orb::cadastros

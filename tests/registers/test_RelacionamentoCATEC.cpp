@@ -1,0 +1,157 @@
+#include "RelacionamentoFixture.h"
+
+#include "registers/RelacionamentoCATEC.h"
+
+namespace orb::cadastros::test {
+namespace {
+
+class Categorias : public BaseRelacionamento {
+protected:
+    void SetUp() override
+    {
+        BaseRelacionamento::SetUp();
+        insere("DESDIS", {{"FICHA", orb::Value(1)}, {"EMPRESA", orb::Value(1)}, {"EXTRA", orb::Value(QStringLiteral("N"))}});
+    }
+    // A category; in use when a commitment names it.
+    void categoria(const char *catec, const char *elemento, const char *desdobro, bool emUso,
+                   const orb::Value &cod = orb::Value())
+    {
+        insere("TABCATEC", {{"CATEC", orb::Value(QString::fromLatin1(catec))},
+                            {"ELEMENTO", orb::Value(QString::fromLatin1(elemento))},
+                            {"DESDOBRO", orb::Value(QString::fromLatin1(desdobro))},
+                            {"NOME", orb::Value(QStringLiteral("CATEGORIA ") + QString::fromLatin1(catec))},
+                            {"COD_ORB", cod}});
+        if (emUso)
+            insere("DESPES", {{"PKEMP", orb::Value(++m_pkemp)}, {"FICHA", orb::Value(1)},
+                              {"CATEC", orb::Value(QString::fromLatin1(catec))}});
+    }
+    orb::Value codigo(const char *catec)
+    {
+        return valor(QStringLiteral("SELECT COD_ORB FROM TABCATEC WHERE CATEC = '%1'").arg(QString::fromLatin1(catec)));
+    }
+    QString arquivo() const { return pasta() + QStringLiteral("ORBQZ_SUBELEMDESP_2025.XML"); }
+    void tribunal(const std::vector<QStringList> &linhas)
+    {
+        arquivoTribunal(QStringLiteral("ORBQZ_SUBELEMDESP_2025.XML"),
+                        {QStringLiteral("ELEMENTO"), QStringLiteral("SUB"), QStringLiteral("DESCRICAO")}, linhas);
+    }
+    bool vaiPara(TRelacionamentoCATEC &f, const char *catec)
+    {
+        return f.cdsCategoria.cds.locate(QStringLiteral("CATEC"), orb::Value(QString::fromLatin1(catec)));
+    }
+    int m_pkemp = 0;
+};
+
+// Each category keeps its own code: two modalities of one element and
+// sub-element, and a category out of use, are written apart.
+TEST_F(Categorias, SaveWritesEachCategoryByItsOwnKey)
+{
+    categoria("3.3.90.30.01", "30", "01", true, orb::Value(QStringLiteral("3.3.90.30.001")));
+    categoria("3.3.50.30.01", "30", "01", true);
+    categoria("3.3.91.30.01", "30", "01", false, orb::Value(QStringLiteral("3.3.91.30.001")));
+    TRelacionamentoCATEC f(conn(), arquivo());
+    f.Mostra();
+    ASSERT_EQ(f.cdsCategoria.cds.recordCount(), 2);
+    ASSERT_TRUE(vaiPara(f, "3.3.50.30.01"));
+    f.AplicaEscolha(QStringLiteral("002"));
+    ASSERT_TRUE(vaiPara(f, "3.3.90.30.01"));
+    f.LimpaAtual();
+    ASSERT_TRUE(f.Salva());
+    EXPECT_EQ(codigo("3.3.50.30.01"), orb::Value(QStringLiteral("3.3.50.30.002")));
+    EXPECT_TRUE(codigo("3.3.90.30.01").isNull());
+    EXPECT_EQ(codigo("3.3.91.30.01"), orb::Value(QStringLiteral("3.3.91.30.001")));
+    EXPECT_EQ(scripted.texts(), QStringList{QStringLiteral("Arquivos alterados com sucesso!")});
+}
+
+TEST_F(Categorias, AFailedSaveWritesNothingAndIsReported)
+{
+    categoria("3.3.90.30.01", "30", "01", true);
+    categoria("3.3.90.39.01", "39", "01", true);
+    recusa("TABCATEC", "NEW.ELEMENTO = '39' AND NEW.COD_ORB IS NOT NULL");
+    TRelacionamentoCATEC f(conn(), arquivo());
+    f.Mostra();
+    for (const char *c : {"3.3.90.30.01", "3.3.90.39.01"}) {
+        ASSERT_TRUE(vaiPara(f, c));
+        f.AplicaEscolha(QStringLiteral("001"));
+    }
+    EXPECT_FALSE(f.Salva());
+    EXPECT_TRUE(codigo("3.3.90.30.01").isNull());
+    EXPECT_TRUE(codigo("3.3.90.39.01").isNull());
+    ASSERT_EQ(scripted.messages().size(), 1u);
+    EXPECT_TRUE(scripted.last().text.contains(QStringLiteral("RECUSADO PELO TESTE")));
+    EXPECT_FALSE(scripted.texts().contains(QStringLiteral("Arquivos alterados com sucesso!")));
+}
+
+// The court's element is looked for without leading zeros and the code
+// is built from CATEC's first seven characters and the court's row.
+TEST_F(Categorias, AutomaticCorrelationByElementAndSubElement)
+{
+    tribunal({{QStringLiteral("1"), QStringLiteral("02"), QStringLiteral("APOSENTADORIAS")},
+              {QStringLiteral("30"), QStringLiteral("01"), QStringLiteral("COMBUSTIVEIS")}});
+    categoria("3.1.90.01.02", "01", "02", true);
+    categoria("3.3.90.30.01", "30", "01", true);
+    categoria("3.3.90.39.05", "39", "05", true, orb::Value(QStringLiteral("3.3.90.39.005")));
+    TRelacionamentoCATEC f(conn(), arquivo());
+    f.Mostra();
+    scripted.answer(mbNo);
+    f.CorrelacionaAutomaticamente();
+    EXPECT_EQ(f.cdsCategoria.cds.changeCount(), 0);
+    scripted.answer(mbYes);
+    f.CorrelacionaAutomaticamente();
+    struct Caso {
+        const char *catec;
+        const char *cod;
+    };
+    for (const Caso &c : {Caso{"3.1.90.01.02", "3.1.90.1.02"}, Caso{"3.3.90.30.01", "3.3.90.30.01"},
+                          Caso{"3.3.90.39.05", "3.3.90.39.005"}}) {
+        ASSERT_TRUE(vaiPara(f, c.catec));
+        EXPECT_EQ(f.cdsCategoria.cds.fieldByName(QStringLiteral("COD_ORB")).asString(), QString::fromLatin1(c.cod))
+            << c.catec;
+    }
+    EXPECT_EQ(scripted.waits().size(), 1u);
+    EXPECT_EQ(scripted.messages().size(), 2u); // the two questions
+}
+
+TEST_F(Categorias, WithoutTheCourtFileTheCorrelationStopsWithTheMessage)
+{
+    categoria("3.3.90.30.01", "30", "01", true);
+    TRelacionamentoCATEC f(conn(), arquivo());
+    f.Mostra();
+    EXPECT_EQ(f.Situacao(QStringLiteral("30"), QStringLiteral("3.3.90.30.001")), SituacaoCodigo::SemTabela);
+    scripted.answer(mbYes);
+    f.CorrelacionaAutomaticamente();
+    EXPECT_EQ(scripted.last().caption, QStringLiteral("ATENÇÃO"));
+    EXPECT_EQ(scripted.last().text, QStringLiteral("Arquivo XML não encontrado, faça o Download do Módulo:\r\r"
+                                                   "Arquivos Auxiliares (Durede)\r\rInstale a Atualização "));
+    EXPECT_EQ(f.cdsCategoria.cds.changeCount(), 0);
+}
+
+// Descriptions come from the row's element and the code's characters 11
+// to 13; a typed code the table lacks is kept with a warning.
+TEST_F(Categorias, DescriptionsAndTypedCodes)
+{
+    tribunal({{QStringLiteral("30"), QStringLiteral("001"), QStringLiteral("COMBUSTIVEIS")}});
+    categoria("3.3.90.30.01", "30", "01", true);
+    TRelacionamentoCATEC f(conn(), arquivo());
+    f.Mostra();
+    orb::ds::ClientDataSet &ds = f.cdsCategoria.cds;
+    const PedidoListaCATEC p = f.Pedido();
+    EXPECT_EQ(p.elemento, QStringLiteral("30"));
+    EXPECT_EQ(p.desdobro, QStringLiteral("01"));
+    EXPECT_EQ(p.status, QStringLiteral("3.3.90.30.01 - ELEMENTO (30)  CATEGORIA 3.3.90.30.01"));
+    f.AplicaEscolha(QStringLiteral("001"));
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("COD_ORB")).asString(), QStringLiteral("3.3.90.30.001"));
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("NDESDO_ORB")).displayText(), QStringLiteral("COMBUSTIVEIS"));
+    EXPECT_TRUE(scripted.messages().empty());
+    ds.edit();
+    ds.fieldByName(QStringLiteral("COD_ORB")).setAsString(QStringLiteral("3.3.90.30.009"));
+    ds.post();
+    EXPECT_EQ(scripted.texts(), QStringList{QStringLiteral("Categorias Econômicas não encontrada na tabela do ORB-QZ!")});
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("COD_ORB")).asString(), QStringLiteral("3.3.90.30.009"));
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("NDESDO_ORB")).displayText(), QString());
+    EXPECT_EQ(f.Situacao(QStringLiteral("30"), QStringLiteral(" . .  .  .")), SituacaoCodigo::Vazio);
+    EXPECT_EQ(f.Situacao(QStringLiteral("30"), QStringLiteral("3.3.90.30.009")), SituacaoCodigo::NaoEncontrado);
+}
+
+} // namespace
+} // namespace orb::cadastros::test

@@ -1,0 +1,152 @@
+#include "RelacionamentoFixture.h"
+
+#include "registers/RelacionamentoEntidades.h"
+
+#include <QDate>
+
+namespace orb::cadastros::test {
+namespace {
+
+class Entidades : public BaseRelacionamento {
+protected:
+    void SetUp() override
+    {
+        BaseRelacionamento::SetUp();
+        // The database refuses to change a locked entity, as a locked
+        // period would be.
+        conn().execute(QStringLiteral("CREATE EXCEPTION E_TRAVADA 'ENTIDADE TRAVADA'"));
+        conn().execute(QStringLiteral(
+            "CREATE TRIGGER T_TRAVADA FOR TABEMPRESA BEFORE UPDATE AS BEGIN "
+            "IF ((OLD.TRAVA IS NOT NULL AND NEW.TRAVA IS NOT NULL) OR "
+            "(OLD.TRAVADIARIO IS NOT NULL AND NEW.TRAVADIARIO IS NOT NULL)) THEN EXCEPTION E_TRAVADA; END"));
+    }
+    void entidade(int empresa, const orb::Value &trava, const orb::Value &diario)
+    {
+        insere("TABEMPRESA", {{"EMPRESA", orb::Value(empresa)},
+                              {"NOME", orb::Value(QStringLiteral("ENTIDADE"))},
+                              {"CODAUDESP", orb::Value(1)},
+                              {"TRAVA", trava},
+                              {"TRAVADIARIO", diario}});
+    }
+    TravasEntidade travas(int empresa) { return LeTravas(conn(), empresa); }
+};
+
+const orb::Value kSem;
+const orb::Value kTrava(QDate(2025, 3, 31));
+const orb::Value kDiario(QDate(2025, 2, 28));
+
+// The lock dates are lifted only inside the save's transaction and come
+// back as they were, whether the save works or fails.
+TEST_F(Entidades, LockDatesComeBackAfterASaveAndAfterAFailure)
+{
+    struct Caso {
+        const char *nome;
+        orb::Value trava, diario;
+    };
+    const std::vector<Caso> casos = {
+        {"trava only", kTrava, kSem}, {"both", kTrava, kDiario}, {"neither", kSem, kSem}, {"diary only", kSem, kDiario}};
+    int empresa = 0;
+    for (const Caso &c : casos)
+        entidade(++empresa, c.trava, c.diario);
+    recusa("TABEMPRESA", "NEW.CODAUDESP = 999");
+    TRelacionamentoEntidades f(conn());
+    f.Mostra();
+    orb::ds::ClientDataSet &ds = f.cdsEntidade.cds;
+    empresa = 0;
+    for (const Caso &c : casos) {
+        ++empresa;
+        for (int codigo : {4000 + empresa, 999}) {
+            scripted.clear();
+            ASSERT_TRUE(ds.locate(QStringLiteral("EMPRESA"), orb::Value(empresa)));
+            ds.edit();
+            ds.fieldByName(QStringLiteral("CODAUDESP")).setAsInteger(codigo);
+            ds.post(); // every post saves
+            const bool falha = codigo == 999;
+            const TravasEntidade t = travas(empresa);
+            EXPECT_EQ(t.trava, c.trava) << c.nome << " " << codigo;
+            EXPECT_EQ(t.travaDiario, c.diario) << c.nome << " " << codigo;
+            EXPECT_EQ(valor(QStringLiteral("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = %1").arg(empresa)).toInt(),
+                      4000 + empresa)
+                << c.nome;
+            ASSERT_EQ(scripted.messages().size(), 1u) << c.nome;
+            if (falha) {
+                EXPECT_TRUE(scripted.last().text.startsWith(QStringLiteral("Não Foi Possivel Salvar o Relacionamento:\r")));
+                EXPECT_TRUE(scripted.last().text.contains(QStringLiteral("RECUSADO PELO TESTE")));
+                ds.cancelUpdates();
+            } else {
+                EXPECT_EQ(scripted.last().text, QStringLiteral("Informações Salvas com Sucesso!")) << c.nome;
+            }
+            EXPECT_FALSE(conn().inTransaction());
+        }
+    }
+}
+
+TEST_F(Entidades, CancellingTheUnitSearchEmptiesTheUnitAndSaves)
+{
+    entidade(1, kSem, kSem);
+    conn().execute(QStringLiteral("UPDATE TABEMPRESA SET CODLO_ORB = '0201', TRAVA = :T WHERE EMPRESA = 1"),
+                   {{QStringLiteral("T"), kTrava}});
+    TRelacionamentoEntidades f(conn());
+    f.Mostra();
+    f.DefineUnidade(QStringLiteral("020100"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT CODLO_ORB FROM TABEMPRESA")).toString(), QStringLiteral("020100"));
+    f.DefineUnidade(std::nullopt);
+    EXPECT_TRUE(valor(QStringLiteral("SELECT CODLO_ORB FROM TABEMPRESA")).isNull());
+    EXPECT_EQ(travas(1).trava, kTrava);
+    EXPECT_EQ(scripted.texts().count(QStringLiteral("Informações Salvas com Sucesso!")), 2);
+}
+
+TEST_F(Entidades, TheClassListFollowsTheYear)
+{
+    const QString oito = QStringLiteral("8 - Unidade Central do Sistema de Controle Interno ou Equivalente");
+    struct Caso {
+        int ano;
+        int itens;
+        bool comOito;
+    };
+    for (const Caso &c : {Caso{2024, 8, false}, Caso{2025, 9, true}}) {
+        const QStringList l = ClassesUnidade(c.ano);
+        EXPECT_EQ(l.size(), c.itens) << c.ano;
+        EXPECT_EQ(l.contains(oito), c.comOito) << c.ano;
+        EXPECT_EQ(l.first(), QStringLiteral("1 - Câmara Municipal"));
+        EXPECT_EQ(l.last(), QStringLiteral("9 - Demais Unidades Orçamentárias, inclusive Secretaria de Saúde ou Equivalente"));
+    }
+}
+
+TEST_F(Entidades, AUnitInUseTakesThePickedClassAroundItsEntitysLocks)
+{
+    entidade(1, kTrava, kDiario);
+    insere("TABUNIDADE", {{"PODER", orb::Value(QStringLiteral("02"))}, {"ORGAO", orb::Value(QStringLiteral("001"))},
+                          {"UNIDADE", orb::Value(QStringLiteral("01"))}, {"CODLO", orb::Value(QStringLiteral("0200101"))},
+                          {"NOME", orb::Value(QStringLiteral("SAUDE"))}});
+    insere("TABUNIDADE", {{"PODER", orb::Value(QStringLiteral("02"))}, {"ORGAO", orb::Value(QStringLiteral("009"))},
+                          {"UNIDADE", orb::Value(QStringLiteral("01"))}, {"CODLO", orb::Value(QStringLiteral("0200901"))},
+                          {"NOME", orb::Value(QStringLiteral("SEM USO"))}});
+    insere("DESDIS", {{"FICHA", orb::Value(1)}, {"EMPRESA", orb::Value(1)}, {"EXTRA", orb::Value(QStringLiteral("N"))},
+                      {"PODER", orb::Value(QStringLiteral("02"))}, {"ORGAO", orb::Value(QStringLiteral("001"))},
+                      {"UNIDADE", orb::Value(QStringLiteral("01"))}, {"CODLO", orb::Value(QStringLiteral("0200101"))}});
+    TRelacionamentoUnidades f(conn(), 2025);
+    f.Mostra();
+    ASSERT_EQ(f.cdsUnidade.cds.recordCount(), 1);
+    EXPECT_EQ(f.EntidadeDaUnidade(), std::optional<int>(1));
+    f.DefineClasse(QStringLiteral("7 - Demais Unidades de Saúde, exceto Secretaria de Saúde ou Equivalente"));
+    ASSERT_TRUE(f.Salva());
+    EXPECT_EQ(valor(QStringLiteral("SELECT CODORB FROM TABUNIDADE WHERE CODLO = '0200101'")).toString(), QStringLiteral("7"));
+    EXPECT_TRUE(valor(QStringLiteral("SELECT CODORB FROM TABUNIDADE WHERE CODLO = '0200901'")).isNull());
+    EXPECT_EQ(travas(1).trava, kTrava);
+    EXPECT_EQ(travas(1).travaDiario, kDiario);
+    EXPECT_EQ(scripted.texts(), QStringList{QStringLiteral("Alteração Salva Com Sucesso!")});
+}
+
+TEST_F(Entidades, NoUnitInUseGivesTheMessageAndAnEmptyGrid)
+{
+    insere("TABUNIDADE", {{"PODER", orb::Value(QStringLiteral("02"))}, {"ORGAO", orb::Value(QStringLiteral("009"))},
+                          {"UNIDADE", orb::Value(QStringLiteral("01"))}, {"CODLO", orb::Value(QStringLiteral("0200901"))}});
+    TRelacionamentoUnidades f(conn(), 2025);
+    f.Mostra();
+    EXPECT_FALSE(f.cdsUnidade.cds.active());
+    EXPECT_EQ(scripted.texts(), QStringList{QStringLiteral("Nenhuma Unidade Orçamentária foi Encontrada Nessa Base de Dados!")});
+}
+
+} // namespace
+} // namespace orb::cadastros::test

@@ -1,0 +1,204 @@
+#include "RelacionamentoFixture.h"
+
+#include "registers/ChaveObra.h"
+#include "registers/RelacionamentoTabelas.h"
+
+namespace orb::cadastros::test {
+namespace {
+
+using A = AbaTabela;
+
+class Tabelas : public BaseRelacionamento {
+protected:
+    std::unique_ptr<TRelacionamentoTabelas> forma(const QSet<AbaTabela> &abas, int ano = 2025)
+    {
+        geral = std::make_unique<TudmGeral>(QString::number(ano), &conn());
+        auto f = std::make_unique<TRelacionamentoTabelas>(conn(), *geral, ano, pasta());
+        f->setVisiveis(abas);
+        return f;
+    }
+    void receita(int ficha, const char *extra, const char *codre, const orb::Value &codOrb, int empresa = 1,
+                 const char *balco = "")
+    {
+        insere("RECDIS", {{"FICHA", orb::Value(ficha)},
+                          {"EMPRESA", orb::Value(empresa)},
+                          {"EXTRA", orb::Value(QString::fromLatin1(extra))},
+                          {"CODRE", orb::Value(QString::fromLatin1(codre))},
+                          {"COD_ORB", codOrb},
+                          {"BALCO", orb::Value(QString::fromLatin1(balco))}});
+        insere("RECTAB", {{"CODRE", orb::Value(QString::fromLatin1(codre))},
+                          {"NOMRE", orb::Value(QStringLiteral("RECEITA"))},
+                          {"VALIDO", orb::Value(QStringLiteral("S"))}});
+    }
+    QString codOrb(int ficha)
+    {
+        return conn().scalar(QStringLiteral("SELECT COD_ORB FROM RECDIS WHERE FICHA = %1").arg(ficha)).toString();
+    }
+    void entidade(int empresa, const char *nome)
+    {
+        insere("TABEMPRESA", {{"EMPRESA", orb::Value(empresa)}, {"NOME", orb::Value(QString::fromLatin1(nome))}});
+    }
+    std::unique_ptr<TudmGeral> geral;
+};
+
+// Opening the budget revenue mode corrects the codes and saves them before
+// the grid shows, without the success message.
+TEST_F(Tabelas, BudgetRevenueCodesAreCorrectedAndSavedSilently)
+{
+    struct Caso {
+        int ficha;
+        const char *codre;
+        orb::Value codOrb;
+        const char *esperado;
+    };
+    const std::vector<Caso> casos = {
+        {1, "1112500100000", orb::Value(QStringLiteral("1.1.1.2.50.0.1")), "11125001"}, // dotted: 8 digits
+        {2, "1113011100000", orb::Value(), "11130111"},                                 // null: digits of CODRE
+        {3, "1.2.3.4", orb::Value(QStringLiteral("   ")), "1234"},                      // blank, dotted short CODRE
+        {4, "1718012100000", orb::Value(QStringLiteral("17180121")), "17180121"},       // kept
+        {5, "1321001100000", orb::Value(QStringLiteral("1.3.2")), "132"},               // dotted, short
+    };
+    for (const Caso &c : casos)
+        receita(c.ficha, "N", c.codre, c.codOrb);
+    receita(9, "N", "9510011100000", orb::Value()); // a deduction record is no budget revenue row
+    for (int ano : {2025, 2019}) {
+        auto f = forma({A::Orcamentaria}, ano);
+        f->PrimeiroAcesso = true;
+        f->Mostra();
+        for (const Caso &c : casos)
+            EXPECT_EQ(codOrb(c.ficha), QString::fromLatin1(c.esperado)) << ano << " ficha " << c.ficha;
+        EXPECT_TRUE(codOrb(9).isEmpty());
+        EXPECT_TRUE(scripted.messages().empty()) << scripted.texts().join(u'|').toStdString();
+        EXPECT_EQ(f->QRRECDIS.cds.changeCount(), 0);
+        EXPECT_EQ(f->QRRECDIS.cds.recordCount(), 5);
+        EXPECT_FALSE(f->PrimeiroAcesso);
+    }
+}
+
+TEST_F(Tabelas, OnlyDottedCodesRaiseTheCorrectionLabel)
+{
+    receita(1, "N", "1113011100000", orb::Value());
+    auto f = forma({A::Orcamentaria});
+    f->PrimeiroAcesso = true;
+    f->Mostra();
+    EXPECT_FALSE(f->ReceitasCorrigidas);
+    conn().execute(QStringLiteral("UPDATE RECDIS SET COD_ORB = '1.1' WHERE FICHA = 1"));
+    f->PrimeiroAcesso = true;
+    f->Mostra();
+    EXPECT_TRUE(f->ReceitasCorrigidas);
+}
+
+TEST_F(Tabelas, ExtraBudgetTypesShowTheirTextAndStoreThePickedNumber)
+{
+    entidade(1, "PREFEITURA");
+    insere("EXTRA", {{"EMPRESA", orb::Value(1)}, {"EXTRA", orb::Value(9001)}, {"DESCRICAO", orb::Value(QStringLiteral("A"))},
+                     {"TIPO_ORB", orb::Value(5)}});
+    insere("EXTRA", {{"EMPRESA", orb::Value(1)}, {"EXTRA", orb::Value(9002)}, {"DESCRICAO", orb::Value(QStringLiteral("B"))}});
+    insere("EXTRA", {{"EMPRESA", orb::Value(1)}, {"EXTRA", orb::Value(8999)}, {"DESCRICAO", orb::Value(QStringLiteral("C"))}});
+    auto f = forma({A::FichaExtra});
+    f->Mostra();
+    orb::ds::ClientDataSet &ds = f->Dados(A::FichaExtra);
+    ASSERT_EQ(ds.recordCount(), 2); // below 9000 is not listed
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("TIPO_ORB")).displayText(), QStringLiteral("5 - Outras Consignações"));
+    ds.next();
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("TIPO_ORB")).displayText(), QString());
+    const PedidoLista p = f->Pedido(A::FichaExtra);
+    EXPECT_EQ(p.lista, QStringLiteral("20"));
+    EXPECT_EQ(p.status, QStringLiteral("9002 - B"));
+    f->AplicaEscolha(A::FichaExtra, QStringLiteral("20"));
+    ASSERT_TRUE(f->Salva());
+    EXPECT_EQ(valor(QStringLiteral("SELECT TIPO_ORB FROM EXTRA WHERE EXTRA = 9002")).toInt(), 20);
+    EXPECT_EQ(valor(QStringLiteral("SELECT TIPO_ORB FROM EXTRA WHERE EXTRA = 9001")).toInt(), 5);
+    EXPECT_EQ(scripted.texts(), QStringList{QStringLiteral("Informações Salvas Com Sucesso!")});
+}
+
+// A refused row rolls back every tab of the save, keeps the edits for a
+// second try and never reports success.
+TEST_F(Tabelas, AFailedSaveRollsBackEveryTabAndIsReported)
+{
+    entidade(1, "PREFEITURA");
+    receita(1, "S", "1.1.8.01", orb::Value(QStringLiteral("10000051")));
+    insere("EXTRA", {{"EMPRESA", orb::Value(1)}, {"EXTRA", orb::Value(9001)}, {"TIPO_ORB", orb::Value(5)}});
+    auto f = forma({A::Receita, A::FichaExtra});
+    f->Mostra();
+    scripted.clear();
+    f->AplicaEscolha(A::Receita, QStringLiteral("10000053"));
+    f->AplicaEscolha(A::FichaExtra, QStringLiteral("7"));
+    recusa("EXTRA", "NEW.TIPO_ORB = 7");
+    EXPECT_FALSE(f->Salva());
+    ASSERT_EQ(scripted.messages().size(), 1u);
+    EXPECT_TRUE(scripted.last().text.startsWith(QStringLiteral("Ocorreram Problemas: "))) << scripted.last().text.toStdString();
+    EXPECT_TRUE(scripted.last().text.contains(QStringLiteral("RECUSADO PELO TESTE")));
+    EXPECT_EQ(codOrb(1), QStringLiteral("10000051"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT TIPO_ORB FROM EXTRA")).toInt(), 5);
+    EXPECT_GT(f->Dados(A::Receita).changeCount(), 0);
+    EXPECT_GT(f->Dados(A::FichaExtra).changeCount(), 0);
+
+    aceita();
+    scripted.clear();
+    EXPECT_TRUE(f->Salva());
+    EXPECT_EQ(codOrb(1), QStringLiteral("10000053"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT TIPO_ORB FROM EXTRA")).toInt(), 7);
+    EXPECT_EQ(scripted.texts(), QStringList{QStringLiteral("Informações Salvas Com Sucesso!")});
+}
+
+TEST_F(Tabelas, SavingWithNothingChangedCommitsAndSaysSo)
+{
+    entidade(1, "PREFEITURA");
+    insere("EXTRA", {{"EMPRESA", orb::Value(1)}, {"EXTRA", orb::Value(9001)}, {"TIPO_ORB", orb::Value(5)}});
+    auto f = forma({A::FichaExtra});
+    f->Mostra();
+    EXPECT_TRUE(f->Salva());
+    EXPECT_FALSE(conn().inTransaction());
+    EXPECT_EQ(scripted.texts(), QStringList{QStringLiteral("Informações Salvas Com Sucesso!")});
+}
+
+// Entities are told apart by their whole number, 100 from 10.
+TEST_F(Tabelas, TheEntityFilterTakesTheWholeNumber)
+{
+    entidade(10, "DEZ");
+    entidade(100, "CEM");
+    for (int e : {10, 100})
+        insere("EXTRA", {{"EMPRESA", orb::Value(e)}, {"EXTRA", orb::Value(9000 + e)}});
+    auto f = forma({A::FichaExtra});
+    const auto itens = f->Entidades();
+    ASSERT_EQ(itens.size(), 3);
+    EXPECT_EQ(itens[0], (QPair<int, QString>(0, QStringLiteral("00 - CONSOLIDADO"))));
+    EXPECT_TRUE(itens.contains(QPair<int, QString>(100, QStringLiteral("100 - CEM"))));
+    EXPECT_TRUE(itens.contains(QPair<int, QString>(10, QStringLiteral("10 - DEZ"))));
+    f->Mostra();
+    struct Caso {
+        std::optional<int> empresa;
+        std::vector<int> fichas;
+    };
+    for (const Caso &c : {Caso{100, {9100}}, Caso{10, {9010}}, Caso{0, {9010, 9100}}}) {
+        f->Filtra(c.empresa);
+        std::vector<int> lidas;
+        orb::ds::ClientDataSet &ds = f->Dados(A::FichaExtra);
+        for (ds.first(); !ds.eof(); ds.next())
+            lidas.push_back(ds.fieldByName(QStringLiteral("EXTRA")).asInteger());
+        EXPECT_EQ(lidas, c.fichas);
+    }
+    scripted.clear();
+    f->Filtra(std::nullopt);
+    EXPECT_EQ(scripted.texts(), QStringList{QStringLiteral("Selecione uma Entidade ...")});
+}
+
+TEST_F(Tabelas, CodesArePaintedAgainstTheLoadedCourtTable)
+{
+    arquivoTribunal(QStringLiteral("ORBQZ_RECEITAORC_2025.XML"), {QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO")},
+                    {{QStringLiteral("11125001"), QStringLiteral("IPTU")}});
+    receita(1, "N", "1112500100000", orb::Value());
+    auto f = forma({A::Orcamentaria});
+    f->Mostra();
+    EXPECT_EQ(f->Situacao(A::Orcamentaria, QStringLiteral("1112.5001")), SituacaoCodigo::Encontrado);
+    EXPECT_EQ(f->Situacao(A::Orcamentaria, QStringLiteral("11125002")), SituacaoCodigo::NaoEncontrado);
+    EXPECT_EQ(f->Situacao(A::Orcamentaria, QStringLiteral("  ")), SituacaoCodigo::Vazio);
+    // No extra revenue file: nothing is looked up.
+    EXPECT_EQ(f->Situacao(A::Receita, QStringLiteral("10000051")), SituacaoCodigo::SemTabela);
+    EXPECT_EQ(f->Pedido(A::Orcamentaria).codigoInicial, QStringLiteral("1112"));
+    EXPECT_FALSE(f->Pedido(A::Deducao).codigoEditavel);
+}
+
+} // namespace
+} // namespace orb::cadastros::test
