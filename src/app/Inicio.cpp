@@ -14,6 +14,7 @@
 #include "pcasp/UnitDMPCASP.h"
 #include "pcasp/uTPCASPDataNUVE.h"
 #include "platform/dataset/DataSetError.h"
+#include "registers/RegistroCorrecoes.h"
 #include "validation/CriaVerificacoes.h"
 
 using orb::pcasp::TdmPCASP;
@@ -105,6 +106,7 @@ bool CriaModulos(ModulosGlobais &m, const QStringList &argumentos)
             udmGeral = m.udmGeral.get();
         });
     }
+    RegistraFormulariosCorrecoes();
     RegistraFormulario(QStringLiteral("TfrmGeraArquivoXML"),
                        [](QWidget *p) { return new orb::exporta::TfrmGeraArquivoXML(orb::exporta::ContextoExportacao::Global(), p); });
     ExecutaProtegido([&] { m.FrmPrincipalQZ = std::make_unique<TFrmPrincipalQZ>(cliente); });

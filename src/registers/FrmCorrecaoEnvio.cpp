@@ -163,7 +163,7 @@ void TfrmContaCorrenteQZ::Filtrar()
 
 void TfrmContaCorrenteQZ::AlterarTodas()
 {
-    const QDate data = orb::parseDate(edData->DateText());
+    const QDate data = orb::br::parseDate(edData->DateText());
     if (edData->DateEmpty() || !data.isValid()) {
         MessageDlg(QStringLiteral("Data Inválida!"), mtWarning, mbOK);
         edData->setFocus();

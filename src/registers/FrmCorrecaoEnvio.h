@@ -10,8 +10,10 @@
 class QComboBox;
 class QLineEdit;
 class QTableView;
-class TEvDateEdit;
 
+namespace orb {
+class TEvDateEdit;
+}
 namespace orb::ds {
 class FieldBinder;
 }
@@ -27,7 +29,7 @@ public:
 
     QComboBox *cboEmpresa = nullptr;
     QLineEdit *edConta = nullptr;
-    TEvDateEdit *edData = nullptr;
+    orb::TEvDateEdit *edData = nullptr;
     QTableView *Grade = nullptr;
 
     void Filtrar();
