@@ -19,7 +19,6 @@ class Report;
 namespace orb::registros {
 
 class TFConfereSaldo : public QDialog {
-    Q_OBJECT
 public:
     explicit TFConfereSaldo(QWidget *parent = nullptr);
     ~TFConfereSaldo() override;

@@ -17,7 +17,6 @@ namespace orb::registros {
 // The frame the three forms share: the explanation, the lists' place, the
 // analysis and correction buttons.
 class FrmCorrecaoAbertura : public QDialog {
-    Q_OBJECT
 public:
     FrmCorrecaoAbertura(const QString &nome, const QString &titulo, const QString &explicacao,
                         const QString &botaoAnalise, QWidget *parent);
@@ -30,7 +29,6 @@ protected:
 };
 
 class TfrmAcertaContaBancariaTipo : public FrmCorrecaoAbertura {
-    Q_OBJECT
 public:
     explicit TfrmAcertaContaBancariaTipo(QWidget *parent = nullptr);
     ~TfrmAcertaContaBancariaTipo() override;
@@ -44,7 +42,6 @@ private:
 };
 
 class TfrmAcertaCODLO_RP : public FrmCorrecaoAbertura {
-    Q_OBJECT
 public:
     explicit TfrmAcertaCODLO_RP(QWidget *parent = nullptr);
     ~TfrmAcertaCODLO_RP() override;
@@ -64,7 +61,6 @@ private:
 };
 
 class TfrmAcertaCNPJConsignacao : public FrmCorrecaoAbertura {
-    Q_OBJECT
 public:
     explicit TfrmAcertaCNPJConsignacao(QWidget *parent = nullptr);
     ~TfrmAcertaCNPJConsignacao() override;

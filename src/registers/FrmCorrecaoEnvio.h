@@ -21,7 +21,6 @@ class FieldBinder;
 namespace orb::registros {
 
 class TfrmContaCorrenteQZ : public QDialog {
-    Q_OBJECT
 public:
     explicit TfrmContaCorrenteQZ(QWidget *parent = nullptr);
     ~TfrmContaCorrenteQZ() override;
@@ -48,7 +47,6 @@ private:
 };
 
 class TfrmAcertaFornecedorQZ : public QDialog {
-    Q_OBJECT
 public:
     explicit TfrmAcertaFornecedorQZ(QWidget *parent = nullptr);
     ~TfrmAcertaFornecedorQZ() override;
@@ -76,7 +74,6 @@ private:
 };
 
 class TfrmAcerto : public QDialog {
-    Q_OBJECT
 public:
     explicit TfrmAcerto(QWidget *parent = nullptr);
 
@@ -95,7 +92,6 @@ protected:
 };
 
 class TfrmCosulta : public QDialog {
-    Q_OBJECT
 public:
     explicit TfrmCosulta(QWidget *parent = nullptr);
     ~TfrmCosulta() override;
