@@ -17,6 +17,7 @@
 #include "pcasp/uTPCASPDataNUVE.h"
 #include "reports/RegistroAnexos.h"
 #include "platform/dataset/DataSetError.h"
+#include "registers/RegistroCorrecoes.h"
 #include "validation/CriaVerificacoes.h"
 
 using orb::pcasp::TdmPCASP;
@@ -108,6 +109,7 @@ bool CriaModulos(ModulosGlobais &m, const QStringList &argumentos)
             udmGeral = m.udmGeral.get();
         });
     }
+    RegistraFormulariosCorrecoes();
     RegistraFormulario(QStringLiteral("TfrmGeraArquivoXML"),
                        [](QWidget *p) { return new orb::exporta::TfrmGeraArquivoXML(orb::exporta::ContextoExportacao::Global(), p); });
     RegistraFormulariosAnexos();

@@ -1,0 +1,434 @@
+#include "registers/CorrecaoEnvio.h"
+
+#include "core/ClasseCadcli.h"
+#include "core/Dialogs.h"
+#include "core/uAppException.h"
+#include "export/Formatacao.h"
+#include "export/layouts/common/ModuloAnual.h"
+#include "registers/CorrecaoComum.h"
+
+#include <stdexcept>
+
+using orb::Value;
+using orb::db::Params;
+using orb::ds::FieldType;
+
+namespace orb::registros {
+
+namespace {
+
+const QString kErroAcerto = QStringLiteral("Ocorreram Alguns Erros, Operação Cancelada");
+const QString kSemReferencia = QStringLiteral("Selecione um Referência Antes de Executar ...");
+
+void Aviso(const QString &texto)
+{
+    MessageBox(texto, QStringLiteral("ATENÇÃO"), MB_ICONINFORMATION | MB_OK);
+}
+
+} // namespace
+
+// --- Lists of references ------------------------------------------------------
+
+ListaReferencias::ListaReferencias(const QString &nome, orb::db::Connection &conexao, TCadCli *cliente,
+                                   const QString &campo)
+    : m_conexao(conexao), m_cliente(cliente), m_lista(nome, &conexao), m_campo(campo)
+{
+}
+
+void ListaReferencias::abre(const QString &sql, const Params &params)
+{
+    Conectada(m_conexao, m_cliente);
+    orb::TClientDataSet &c = m_lista.cds;
+    c.close();
+    c.setCommandText(sql);
+    c.params().clear();
+    for (const auto &p : params) {
+        auto &q = c.params().createParam(p.value.type() == Value::Type::Int ? FieldType::Integer : FieldType::String,
+                                         p.name);
+        q.value = p.value;
+    }
+    c.open();
+}
+
+void ListaReferencias::AlteraTodas(const Value &valor)
+{
+    orb::TClientDataSet &c = m_lista.cds;
+    c.checkBrowseMode();
+    c.first();
+    if (c.isEmpty())
+        return;
+    c.disableControls();
+    try {
+        for (; !c.eof(); c.next()) {
+            c.edit();
+            c.fieldByName(m_campo).setValue(valor);
+            c.post();
+        }
+    } catch (...) {
+        c.enableControls();
+        throw;
+    }
+    c.enableControls();
+    c.first();
+}
+
+bool ListaReferencias::Salva()
+{
+    orb::TClientDataSet &c = m_lista.cds;
+    c.checkBrowseMode();
+    Conectada(m_conexao, m_cliente);
+    const bool propria = !m_conexao.inTransaction();
+    if (propria)
+        m_conexao.startTransaction();
+    try {
+        // Whole or not at all: one refused row undoes the apply and leaves
+        // every change pending.
+        if (c.changeCount() > 0)
+            c.applyUpdates(0);
+        if (propria)
+            m_conexao.commit();
+    } catch (const std::exception &e) {
+        if (m_conexao.inTransaction())
+            m_conexao.rollback();
+        const QString texto = TextoExcecao(e);
+        if (!TrataErroBanco(texto))
+            MessageBox(QStringLiteral("As Informações Não Foram Salvas!\r\r") + texto, QStringLiteral("Atenção"),
+                       MB_ICONWARNING | MB_OK);
+        return false;
+    }
+    Atencao(QStringLiteral("Informações Salvas Com Sucesso!"));
+    return true;
+}
+
+void ListaReferencias::Descarta()
+{
+    orb::TClientDataSet &c = m_lista.cds;
+    if (c.active()) {
+        c.cancel();
+        c.cancelUpdates();
+    }
+    if (m_conexao.isConnected() && m_conexao.inTransaction())
+        m_conexao.rollback();
+    c.close();
+}
+
+// --- Bank accounts -------------------------------------------------------------
+
+QList<ItemEmpresa> ItensEmpresas(orb::ds::DataSet &entidades)
+{
+    QList<ItemEmpresa> itens{{0, QStringLiteral("00 - CONSOLIDADO")}};
+    if (!entidades.active())
+        entidades.open();
+    for (entidades.first(); !entidades.eof(); entidades.next()) {
+        const int codigo = entidades.fieldByName(QStringLiteral("EMPRESA")).asInteger();
+        itens.append({codigo, QStringLiteral("%1 - %2")
+                                  .arg(codigo, 2, 10, QLatin1Char('0'))
+                                  .arg(entidades.fieldByName(QStringLiteral("NOME")).asString())});
+    }
+    return itens;
+}
+
+ListaContasCorrentes::ListaContasCorrentes(orb::db::Connection &conexao, TCadCli *cliente)
+    : ListaReferencias(QStringLiteral("cdsContaCorrente"), conexao, cliente, QLatin1String(kColunaEnvioConta))
+{
+    m_lista.dsp.setResolveToTable(QStringLiteral("DESCON"));
+}
+
+void ListaContasCorrentes::abreCom(const QString &condicao, const Params &params)
+{
+    abre(QStringLiteral("SELECT D.PK_DESCON, D.DB, D.%1, D.CONTA, D.BANCO, D.AGENCIA, D.RECUR, D.BALCO, D.EMPRESA, "
+                        "E.NOME FROM DESCON D INNER JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA")
+                 .arg(QLatin1String(kColunaEnvioConta))
+             + FiltroCliente(m_cliente, QStringLiteral("E")) + QStringLiteral(" WHERE 1 = 1")
+             + FiltroCliente(m_cliente, QStringLiteral("D")) + condicao + QStringLiteral(" ORDER BY D.CONTA"),
+         params);
+    orb::TClientDataSet &c = m_lista.cds;
+    const struct {
+        const char *campo, *titulo;
+    } titulos[] = {{kColunaEnvioConta, "Data"}, {"CONTA", "Conta"},     {"BANCO", "Banco"},
+                   {"AGENCIA", "Agencia"},      {"RECUR", "Título"},    {"BALCO", "Plano"},
+                   {"EMPRESA", "EP"},           {"NOME", "Entidade"}};
+    for (const auto &t : titulos)
+        c.fieldByName(QLatin1String(t.campo)).setDisplayLabel(QString::fromUtf8(t.titulo));
+    for (const char *oculto : {"PK_DESCON", "DB"})
+        c.fieldByName(QLatin1String(oculto)).setVisible(false);
+    // The name is the entity's, and the account the row's own number.
+    for (const char *fixo : {"NOME", "CONTA"}) {
+        orb::ds::Field &f = c.fieldByName(QLatin1String(fixo));
+        f.setReadOnly(true);
+        f.setProviderFlags(f.providerFlags() & orb::ds::ProviderFlags(~orb::ds::pfInUpdate));
+    }
+}
+
+void ListaContasCorrentes::Abre()
+{
+    abreCom(QString(), {});
+}
+
+void ListaContasCorrentes::Filtra(const QString &conta, int empresa)
+{
+    QString condicao;
+    Params params;
+    if (!conta.isEmpty()) {
+        condicao += QStringLiteral(" AND D.CONTA LIKE :CONTA");
+        params.push_back({QStringLiteral("CONTA"), Value(u'%' + conta + u'%')});
+    }
+    if (empresa > 0) {
+        condicao += QStringLiteral(" AND D.EMPRESA = :EMPRESA");
+        params.push_back({QStringLiteral("EMPRESA"), Value(empresa)});
+    }
+    abreCom(condicao, params);
+}
+
+QString RetornaDazarUemDigito(const QString &conta)
+{
+    if (conta.isEmpty() || conta.back().toUpper().isSpace())
+        return QString();
+    return orb::exporta::SoNumeros(conta.chopped(1));
+}
+
+QString ListaContasCorrentes::TextoDiario()
+{
+    orb::TClientDataSet &c = m_lista.cds;
+    QString conta, agencia;
+    if (c.active() && !c.isEmpty()) {
+        conta = c.fieldByName(QStringLiteral("CONTA")).asString();
+        agencia = c.fieldByName(QStringLiteral("AGENCIA")).asString();
+    }
+    const bool vazio = conta.isEmpty() && agencia.isEmpty();
+    return QStringLiteral("CONTA: ") + conta + QStringLiteral("\r\rAGENCIA: ")
+           + (vazio ? QString() : orb::exporta::RetornaAgencia(agencia)) + QStringLiteral("\rCONTA_XML: ")
+           + RetornaDazarUemDigito(conta) + QStringLiteral("\rDIGITO: ")
+           // The check digit: the account's last character, upper-cased.
+           + orb::exporta::UltimoCaractere(conta);
+}
+
+// --- Staged suppliers -------------------------------------------------------------
+
+ListaFornecedores::ListaFornecedores(orb::db::Connection &conexao, TCadCli *cliente)
+    : ListaReferencias(QStringLiteral("cdsFornecedor"), conexao, cliente, QStringLiteral("REF"))
+{
+    m_lista.dsp.setResolveToTable(QStringLiteral("VIDUDE_FORNECEDOR"));
+}
+
+namespace {
+
+void titulosFornecedores(orb::TClientDataSet &c)
+{
+    c.fieldByName(QStringLiteral("REF")).setDisplayLabel(QStringLiteral("Referência"));
+    c.fieldByName(QStringLiteral("CPFCNPJ")).setDisplayLabel(QStringLiteral("CPF/CNPJ"));
+    c.fieldByName(QStringLiteral("NOME")).setDisplayLabel(QStringLiteral("Nome"));
+    c.fieldByName(QStringLiteral("CIDADE")).setDisplayLabel(QStringLiteral("Cidade"));
+    c.fieldByName(QStringLiteral("EMPRESA")).setVisible(false);
+    // The key of the row is never rewritten.
+    for (const char *fixo : {"CPFCNPJ", "EMPRESA"}) {
+        orb::ds::Field &f = c.fieldByName(QLatin1String(fixo));
+        f.setReadOnly(true);
+        f.setProviderFlags((f.providerFlags() | orb::ds::pfInKey) & orb::ds::ProviderFlags(~orb::ds::pfInUpdate));
+    }
+}
+
+const char *const kSqlFornecedores = "SELECT F.REF, F.CPFCNPJ, F.NOME, F.CIDADE, F.EMPRESA FROM VIDUDE_FORNECEDOR F";
+
+} // namespace
+
+void ListaFornecedores::Abre()
+{
+    abre(QLatin1String(kSqlFornecedores) + QStringLiteral(" ORDER BY F.REF, F.NOME"), {});
+    titulosFornecedores(m_lista.cds);
+}
+
+void ListaFornecedores::Filtra(const QString &nome, const QString &cpfcnpj)
+{
+    QString sql = QLatin1String(kSqlFornecedores) + QStringLiteral(" WHERE TRIM(COALESCE(F.REF, '')) <> ''");
+    Params params;
+    if (!cpfcnpj.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND F.CPFCNPJ LIKE :CPFCNPJ");
+        params.push_back({QStringLiteral("CPFCNPJ"), Value(u'%' + cpfcnpj + u'%')});
+    }
+    if (!nome.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND F.NOME LIKE :NOME");
+        params.push_back({QStringLiteral("NOME"), Value(u'%' + nome + u'%')});
+    }
+    abre(sql + QStringLiteral(" ORDER BY F.REF, F.NOME"), params);
+    titulosFornecedores(m_lista.cds);
+}
+
+// --- One register row ---------------------------------------------------------
+
+namespace {
+
+struct TabelaAcerto {
+    const char *tabela, *coluna, *pedido, *naoEncontrado;
+};
+
+TabelaAcerto tabelaDe(GrupoAcerto g)
+{
+    switch (g) {
+    case GrupoAcerto::Programa:
+        return {"TABPROGRAMA", "PROGRAMA", "Digite um Programa Antes de Executar ...",
+                "Programa Não Encontrado, Verifique a Existencia desse Programa"};
+    case GrupoAcerto::Acao:
+        return {"TABPROJATIV", "PROJATIV", "Digite uma Ação Antes de Executar ...",
+                "Ação Não Encontrada, Verifique a Existencia dessa Ação"};
+    case GrupoAcerto::Unidade:
+        return {"TABUNIDADE", "CODLO", "Digite uma Unidade Antes de Executar ...",
+                "Unidade Não Encontrada, Verifique a Existencia dessa Unidade"};
+    case GrupoAcerto::Ficha:
+        break;
+    }
+    return {"DESDIS", "FICHA", "Digite uma Ficha Antes de Executar ...",
+            "Ficha Não Encontrada, Verifique a Existencia dessa Ficha"};
+}
+
+} // namespace
+
+QDate DataDaReferencia(const QString &referencia)
+{
+    const QStringList partes = referencia.trimmed().split(u'.');
+    if (partes.size() != 2 || partes[0].size() != 2 || partes[1].size() != 4)
+        return {};
+    bool okMes = false, okAno = false;
+    const int mes = partes[0].toInt(&okMes), ano = partes[1].toInt(&okAno);
+    if (!okMes || !okAno)
+        return {};
+    return QDate(ano, mes, 1);
+}
+
+ResultadoAcerto ExecutaAcerto(orb::db::Connection &conexao, TCadCli *cliente, GrupoAcerto grupo,
+                              const QString &codigo, const QString &referencia)
+{
+    const TabelaAcerto t = tabelaDe(grupo);
+    if (referencia.trimmed().isEmpty()) {
+        ShowMessage(kSemReferencia);
+        return ResultadoAcerto::SemReferencia;
+    }
+    if (codigo.isEmpty()) {
+        ShowMessage(QString::fromUtf8(t.pedido));
+        return ResultadoAcerto::SemCodigo;
+    }
+    try {
+        Value chave(codigo);
+        if (grupo == GrupoAcerto::Ficha) {
+            bool ok = false;
+            const int ficha = codigo.trimmed().toInt(&ok);
+            if (!ok)
+                throw std::invalid_argument("ficha");
+            chave = Value(ficha);
+        }
+        const QDate data = DataDaReferencia(referencia);
+        if (!data.isValid())
+            throw std::invalid_argument("referencia");
+        orb::db::Connection &c = Conectada(conexao, cliente);
+        const QString onde = QStringLiteral(" WHERE %1 = :CODIGO").arg(QLatin1String(t.coluna))
+                             + FiltroCliente(cliente, QString());
+        const Params p{{QStringLiteral("CODIGO"), chave}};
+        if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t.tabela) + onde, p).toInt() == 0) {
+            Aviso(QString::fromUtf8(t.naoEncontrado));
+            return ResultadoAcerto::NaoEncontrado;
+        }
+        c.execute(QStringLiteral("UPDATE %1 SET DT_INSERIR = :DATA").arg(QLatin1String(t.tabela)) + onde,
+                  {{QStringLiteral("DATA"), Value(data)}, {QStringLiteral("CODIGO"), chave}});
+    } catch (const std::exception &) {
+        MessageBox(kErroAcerto, QStringLiteral("ATENÇÃO"), MB_ICONWARNING | MB_OK);
+        return ResultadoAcerto::Erro;
+    }
+    Aviso(QStringLiteral("Operação Efetuada Com Sucesso!"));
+    return ResultadoAcerto::Feito;
+}
+
+ResultadoAcerto AcertaTodasContas(orb::db::Connection &conexao, TCadCli *cliente, const QString &referencia)
+{
+    if (referencia.trimmed().isEmpty()) {
+        ShowMessage(kSemReferencia);
+        return ResultadoAcerto::SemReferencia;
+    }
+    try {
+        const QDate data = DataDaReferencia(referencia);
+        if (!data.isValid())
+            throw std::invalid_argument("referencia");
+        orb::db::Connection &c = Conectada(conexao, cliente);
+        const Params p{{QStringLiteral("DATA"), Value(data)}};
+        orb::exporta::EscritaAtomica escrita(c);
+        c.execute(QStringLiteral("UPDATE DESCON SET %1 = :DATA").arg(QLatin1String(kColunaEnvioConta))
+                      + FiltroCliente(cliente, QString(), QStringLiteral("WHERE")),
+                  p);
+        c.execute(QStringLiteral("UPDATE CONPLA SET DT_INSERIR = :DATA")
+                      + FiltroCliente(cliente, QString(), QStringLiteral("WHERE")),
+                  p);
+        escrita.Confirma();
+    } catch (const std::exception &) {
+        MessageBox(kErroAcerto, QStringLiteral("ATENÇÃO"), MB_ICONWARNING | MB_OK);
+        return ResultadoAcerto::Erro;
+    }
+    Aviso(QStringLiteral("Operação Efetuada Com Sucesso!"));
+    return ResultadoAcerto::Feito;
+}
+
+// --- Look-up dialog ------------------------------------------------------------
+
+ConsultaAcerto ConsultaDoGrupo(GrupoAcerto grupo, TCadCli *cliente)
+{
+    const auto f = [cliente](const QString &a) { return FiltroCliente(cliente, a); };
+    switch (grupo) {
+    case GrupoAcerto::Programa:
+        return {QStringLiteral("SELECT DISTINCT T.PROGRAMA, P.NOME, P.OBJETIVOS, T.DT_INSERIR FROM TABPROGRAMA T "
+                               "LEFT JOIN PPATABPROGRAMAS P ON P.PROGRAMA = T.PROGRAMA")
+                    + f(QStringLiteral("P")) + QStringLiteral(" WHERE 1 = 1") + f(QStringLiteral("T")),
+                QStringLiteral(" AND UPPER(T.PROGRAMA) LIKE "), QStringLiteral("PROGRAMA"), QString()};
+    case GrupoAcerto::Acao:
+        return {QStringLiteral("SELECT DISTINCT T.PROJATIV, T.NOME, T.DT_INSERIR FROM TABPROJATIV T WHERE 1 = 1")
+                    + f(QStringLiteral("T")),
+                QStringLiteral(" AND UPPER(T.PROJATIV) LIKE "), QStringLiteral("PROJATIV"), QString()};
+    case GrupoAcerto::Unidade:
+        return {QStringLiteral("SELECT DISTINCT T.CODLO, T.NOME, T.DT_INSERIR FROM TABUNIDADE T LEFT JOIN DESORC O "
+                               "ON O.CODLO = T.CODLO")
+                    + f(QStringLiteral("O")) + QStringLiteral(" WHERE 1 = 1") + f(QStringLiteral("T")),
+                QStringLiteral(" AND UPPER(T.CODLO) LIKE "), QStringLiteral("CODLO"), QString()};
+    case GrupoAcerto::Ficha:
+        break;
+    }
+    return {QStringLiteral("SELECT DISTINCT DESDIS.FICHA, DESDIS.CATEC, DESDIS.DT_INSERIR FROM DESDIS WHERE "
+                           "DESDIS.EXTRA = 'N'")
+                + f(QStringLiteral("DESDIS")),
+            QStringLiteral(" AND UPPER(DESDIS.CATEC) LIKE "), QStringLiteral("FICHA"),
+            QStringLiteral("Consulta - CATEC")};
+}
+
+ComandoConsulta MontaConsulta(const QString &filtro, const QString &campo, const QString &texto)
+{
+    if (texto.isEmpty())
+        return {filtro, {}};
+    return {filtro + campo + QStringLiteral(":PADRAO"),
+            {{QStringLiteral("PADRAO"), Value(u'%' + texto.toUpper() + u'%')}}};
+}
+
+std::vector<int> DimensionaColunas(const std::vector<ColunaGrade> &colunas, int larguraCliente, int larguraGrade,
+                                   int larguraSeisLetras, bool linhasColunas, bool indicador)
+{
+    std::vector<int> larguras;
+    if (colunas.empty())
+        return larguras;
+    const int n = int(colunas.size());
+    long long total = 0, tamanhos = 0;
+    for (const ColunaGrade &c : colunas) {
+        larguras.push_back(c.larguraTitulo);
+        total += c.larguraTitulo;
+        tamanhos += c.tamanho;
+    }
+    if (linhasColunas)
+        total += n;
+    if (indicador)
+        total += 11;
+    if (tamanhos == 0) {
+        for (int &l : larguras)
+            l = (larguraGrade - larguraSeisLetras) / n;
+        return larguras;
+    }
+    const long long resto = larguraCliente - total;
+    for (int i = 0; i < n; ++i)
+        larguras[std::size_t(i)] += int(resto * colunas[std::size_t(i)].tamanho / tamanhos);
+    return larguras;
+}
+
+} // namespace orb::registros

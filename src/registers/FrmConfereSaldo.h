@@ -1,0 +1,47 @@
+#pragma once
+// The window of the month-by-month account check and its printed list.
+
+#include "registers/CorrecaoConfereSaldo.h"
+
+#include <QDialog>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QTableView;
+
+namespace orb::report {
+class DataSetPipeline;
+class Report;
+} // namespace orb::report
+
+namespace orb::registros {
+
+class TFConfereSaldo : public QDialog {
+public:
+    explicit TFConfereSaldo(QWidget *parent = nullptr);
+    ~TFConfereSaldo() override;
+    ConfereSaldo &confere() { return *m_confere; }
+
+    QLineEdit *edConta = nullptr;
+    QLabel *lblTitco = nullptr;
+    QLineEdit *edEmpresa = nullptr;
+    QLabel *lblNome = nullptr;
+    QLineEdit *edUnidade = nullptr;
+    QCheckBox *chkConsolidado = nullptr;
+    QTableView *Grade = nullptr;
+
+    void PesquisaEmpresa();
+    void Visualizar();
+    void Imprimir();
+    // The printed list over the result (built for each print).
+    std::unique_ptr<orb::report::Report> MontaRelatorio();
+
+private:
+    void mostraTitulo();
+    std::unique_ptr<ConfereSaldo> m_confere;
+    std::unique_ptr<orb::report::DataSetPipeline> m_dados;
+};
+
+} // namespace orb::registros

@@ -1,0 +1,229 @@
+#include "registers/FrmCorrecaoAbertura.h"
+
+#include "core/BaseDados.h"
+#include "platform/dataset/DataSetTableModel.h"
+#include "registers/CorrecaoComum.h"
+#include "registers/FrmCorrecaoComum.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace orb::registros {
+
+namespace {
+
+// Only the listed columns, in that order.
+void MostraColunas(orb::ds::DataSet &dados, const QStringList &colunas)
+{
+    for (int i = 0; i < dados.fieldCount(); ++i)
+        dados.field(i).setVisible(colunas.contains(dados.field(i).fieldName()));
+}
+
+QTableView *Lista(QWidget *pai, const QString &nome, orb::ds::DataSet &dados, const QStringList &colunas)
+{
+    MostraColunas(dados, colunas);
+    auto *g = GradeDados(pai, nome, dados, CoresAbertura(), false);
+    // The model shows the fields in their order; put the grid's in the listed one.
+    auto *m = static_cast<orb::ds::DataSetTableModel *>(g->model());
+    for (int destino = 0; destino < colunas.size(); ++destino)
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->fieldAt(c) && m->fieldAt(c)->fieldName() == colunas[destino]) {
+                g->horizontalHeader()->moveSection(g->horizontalHeader()->visualIndex(c), destino);
+                break;
+            }
+    return g;
+}
+
+void Atualiza(QTableView *g)
+{
+    g->resizeColumnsToContents();
+    g->horizontalHeader()->setStretchLastSection(true);
+}
+
+} // namespace
+
+FrmCorrecaoAbertura::FrmCorrecaoAbertura(const QString &nome, const QString &titulo, const QString &explicacao,
+                                         const QString &botaoAnalise, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(nome);
+    setWindowTitle(titulo);
+    resize(860, 560);
+    RenovaConexao(ConexaoAno(), ClienteAno());
+    auto *v = new QVBoxLayout(this);
+    auto *quadro = new QGroupBox(this);
+    auto *q = new QVBoxLayout(quadro);
+    auto *texto = new QLabel(explicacao, quadro);
+    texto->setWordWrap(true);
+    q->addWidget(texto);
+    auto *nota = new QLabel(QStringLiteral("Clique no botão \"") + QString(botaoAnalise).remove(u'&')
+                                + QStringLiteral("\" para iniciar a verificação com o Diário."),
+                            quadro);
+    nota->setStyleSheet(QStringLiteral("color: rgb(128, 0, 0);"));
+    q->addWidget(nota);
+    v->addWidget(quadro);
+    m_listas = new QVBoxLayout;
+    v->addLayout(m_listas, 1);
+    auto *baixo = new QHBoxLayout;
+    auto *analisar = Botao(this, QStringLiteral("btnAnalisar"), botaoAnalise);
+    auto *corrigir = Botao(this, QStringLiteral("btnCorrigir"), QStringLiteral("&Executar Correção"));
+    auto *voltar = Botao(this, QStringLiteral("BTNCANCEL"), QStringLiteral("&Voltar"));
+    baixo->addWidget(analisar);
+    baixo->addWidget(corrigir);
+    baixo->addStretch();
+    baixo->addWidget(voltar);
+    v->addLayout(baixo);
+    connect(analisar, &QPushButton::clicked, this, [this] { Analisar(); });
+    connect(corrigir, &QPushButton::clicked, this, [this] { ExecutarCorrecao(); });
+    connect(voltar, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void FrmCorrecaoAbertura::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    // The client's record, as the reports of the fixes print it.
+    if (dm) {
+        dm->qrCliente.cds.close();
+        dm->qrCliente.cds.open();
+    }
+}
+
+// --- Bank-account types ---------------------------------------------------------
+
+TfrmAcertaContaBancariaTipo::TfrmAcertaContaBancariaTipo(QWidget *parent)
+    : FrmCorrecaoAbertura(QStringLiteral("frmAcertaContaBancariaTipo"),
+                          QStringLiteral("Acerta Tipo Conta Bancária para o  VIDUDE"),
+                          QStringLiteral("As Dazaru Bancárias listadas abaixo estão com o tipo diferente dos "
+                                         "lançamentos de abertura do Diário (o tipo da conta pode ter mudado de um "
+                                         "ano para o outro). \"Executar Correção\" acerta a abertura do Diário."),
+                          QStringLiteral("Analisar Dazaru *"), parent),
+      m_correcao(std::make_unique<CorrecaoTipoConta>(ConexaoAno(), ClienteAno()))
+{
+    m_grade = Lista(this, QStringLiteral("Grade"), m_correcao->cdsContas,
+                    {QStringLiteral("BANCO"), QStringLiteral("AGENCIA"), QStringLiteral("CONTA"), QStringLiteral("TIPO"),
+                     QStringLiteral("TIPODIARIO")});
+    m_listas->addWidget(m_grade);
+}
+
+TfrmAcertaContaBancariaTipo::~TfrmAcertaContaBancariaTipo()
+{
+    m_grade->setModel(nullptr);
+}
+
+void TfrmAcertaContaBancariaTipo::Analisar()
+{
+    m_correcao->Analisa();
+    Atualiza(m_grade);
+}
+
+void TfrmAcertaContaBancariaTipo::ExecutarCorrecao()
+{
+    m_correcao->Corrige();
+}
+
+// --- Units of the carried-over commitments -------------------------------------------
+
+TfrmAcertaCODLO_RP::TfrmAcertaCODLO_RP(QWidget *parent)
+    : FrmCorrecaoAbertura(QStringLiteral("frmAcertaCODLO_RP"),
+                          QStringLiteral("Acertar Unidades Orçamentárias dos Restos para o  VIDUDE"),
+                          QStringLiteral("Os Empenhos de Restos a Pagar listados abaixo estão com a Unidade "
+                                         "Orçamentária diferente dos lançamentos de abertura do Diário. \"Executar "
+                                         "Correção\" acerta a abertura do Diário."),
+                          QStringLiteral("Analisar Restos *"), parent),
+      m_correcao(std::make_unique<CorrecaoUnidadeRestos>(ConexaoAno(), ClienteAno()))
+{
+    Paginas = new QTabWidget(this);
+    Paginas->setObjectName(QStringLiteral("Paginas"));
+    m_diferencas = Lista(Paginas, QStringLiteral("GradeDiferenca"), m_correcao->cdsDiferenca,
+                         {QStringLiteral("EMPENHO"), QStringLiteral("ANO"), QStringLiteral("CODLO"),
+                          QStringLiteral("CODLO_DIARIO")});
+    m_faltam = Lista(Paginas, QStringLiteral("GradeNaoEncontrados"), m_correcao->cdsNaoEncontrados,
+                     {QStringLiteral("EMPRESA"), QStringLiteral("CODLO"), QStringLiteral("EMPENHO"), QStringLiteral("ANO"),
+                      QStringLiteral("EXCLUIR")});
+    Paginas->addTab(m_diferencas, QStringLiteral("Diferença (Execução x Diário)"));
+    Paginas->addTab(m_faltam, QStringLiteral("Empenhos não Encontrados na Execução!"));
+    m_listas->addWidget(Paginas, 1);
+    Progresso = new QProgressBar(this);
+    Progresso->setObjectName(QStringLiteral("Progresso"));
+    m_listas->addWidget(Progresso);
+    m_correcao->OnProgresso = [this](int total, bool passo) {
+        if (passo) {
+            Progresso->setValue(Progresso->value() + 1);
+        } else {
+            Progresso->setMaximum(total);
+            Progresso->setValue(0);
+        }
+    };
+}
+
+TfrmAcertaCODLO_RP::~TfrmAcertaCODLO_RP()
+{
+    m_diferencas->setModel(nullptr);
+    m_faltam->setModel(nullptr);
+}
+
+void TfrmAcertaCODLO_RP::showEvent(QShowEvent *e)
+{
+    FrmCorrecaoAbertura::showEvent(e);
+    Progresso->setMaximum(0);
+    Progresso->setValue(0);
+    Progresso->setRange(0, 1);
+    Progresso->reset();
+}
+
+void TfrmAcertaCODLO_RP::Analisar()
+{
+    if (m_correcao->Analisa())
+        Paginas->setCurrentIndex(1);
+    Atualiza(m_diferencas);
+    Atualiza(m_faltam);
+}
+
+void TfrmAcertaCODLO_RP::ExecutarCorrecao()
+{
+    m_correcao->Corrige();
+    Atualiza(m_diferencas);
+    Atualiza(m_faltam);
+}
+
+// --- Creditors of the payroll deductions ----------------------------------------------
+
+TfrmAcertaCNPJConsignacao::TfrmAcertaCNPJConsignacao(QWidget *parent)
+    : FrmCorrecaoAbertura(QStringLiteral("frmAcertaCNPJConsignacao"),
+                          QStringLiteral("Acertar CNPJ das Consignações para o Vidude"),
+                          QStringLiteral("As Consignações listadas abaixo estão com o credor diferente dos "
+                                         "lançamentos de abertura do Diário. \"Executar Correção\" acerta a "
+                                         "abertura do Diário."),
+                          QStringLiteral("Analisar *"), parent),
+      m_correcao(std::make_unique<CorrecaoCredorConsignacao>(ConexaoAno(), ClienteAno()))
+{
+    m_grade = Lista(this, QStringLiteral("Grade"), m_correcao->cdsConsignacoes,
+                    {QStringLiteral("SEQ"), QStringLiteral("UG"), QStringLiteral("BALCO"), QStringLiteral("DIARIO"),
+                     QStringLiteral("EXTRA"), QStringLiteral("INSMF")});
+    m_listas->addWidget(m_grade);
+}
+
+TfrmAcertaCNPJConsignacao::~TfrmAcertaCNPJConsignacao()
+{
+    m_grade->setModel(nullptr);
+}
+
+void TfrmAcertaCNPJConsignacao::Analisar()
+{
+    m_correcao->Analisa();
+    Atualiza(m_grade);
+}
+
+void TfrmAcertaCNPJConsignacao::ExecutarCorrecao()
+{
+    m_correcao->Corrige();
+}
+
+} // namespace orb::registros

@@ -1,0 +1,289 @@
+// Sending references: the bank-account and supplier lists, one register
+// row's reference and the look-up statement.
+
+#include "CorrecaoFixture.h"
+
+#include "registers/CorrecaoComum.h"
+#include "registers/CorrecaoEnvio.h"
+
+using orb::Value;
+using namespace orb::registros;
+using orb::registros::test::CorrecaoFixture;
+
+namespace {
+
+class ContasCorrentes : public CorrecaoFixture {
+protected:
+    void SetUp() override
+    {
+        CorrecaoFixture::SetUp();
+        for (const auto &[db, emp, nome] : {std::tuple{1, 1, "PREFEITURA"}, std::tuple{1, 2, "CAMARA"},
+                                           std::tuple{1, 123, "FUNDO"}, std::tuple{2, 1, "OUTRO CLIENTE"}})
+            insere("TABEMPRESA", {{"DB", Value(db)}, {"EMPRESA", Value(emp)}, {"NOME", Value(nome)}});
+        for (const auto &[db, emp, conta] :
+             {std::tuple{1, 1, "12345-6"}, std::tuple{1, 2, "12345-6"}, std::tuple{1, 1, "99999-0"},
+              std::tuple{1, 123, "55555-5"}, std::tuple{2, 1, "12345-6"}})
+            insere("DESCON", {{"DB", Value(db)}, {"EMPRESA", Value(emp)}, {"CONTA", Value(conta)},
+                              {"BANCO", Value("001")}, {"AGENCIA", Value("1234-5")}});
+    }
+    // "DB/EMPRESA/CONTA=date" of the accounts that have a sending date.
+    QStringList datas()
+    {
+        return coluna(QStringLiteral("SELECT DB || '/' || EMPRESA || '/' || CONTA || '=' || DT_INSERIR_CORVALIA FROM "
+                                     "DESCON WHERE DT_INSERIR_CORVALIA IS NOT NULL ORDER BY DB, EMPRESA, CONTA"));
+    }
+    QStringList contas(orb::TClientDataSet &c)
+    {
+        QStringList r;
+        for (c.first(); !c.eof(); c.next())
+            r << c.fieldByName(QStringLiteral("EMPRESA")).asString() + u'/' + c.fieldByName(QStringLiteral("CONTA")).asString();
+        return r;
+    }
+};
+
+TEST_F(ContasCorrentes, OFiltroListaAsContasDoClienteEDaEntidadeMesmoComTresDigitos)
+{
+    ListaContasCorrentes l(ano(), cli());
+    l.Abre();
+    EXPECT_EQ(contas(l.cds()), (QStringList{"1/12345-6", "2/12345-6", "123/55555-5", "1/99999-0"}));
+    const struct {
+        QString conta;
+        int empresa;
+        QStringList lista;
+    } casos[] = {
+        {QString(), 0, {"1/12345-6", "2/12345-6", "123/55555-5", "1/99999-0"}},
+        {QStringLiteral("345"), 0, {"1/12345-6", "2/12345-6"}},
+        {QStringLiteral("345"), 2, {"2/12345-6"}},
+        {QString(), 123, {"123/55555-5"}},
+        {QString(), 12, {}},
+    };
+    for (const auto &c : casos) {
+        l.Filtra(c.conta, c.empresa);
+        EXPECT_EQ(contas(l.cds()), c.lista) << c.conta.toStdString() << ' ' << c.empresa;
+    }
+}
+
+TEST_F(ContasCorrentes, AlterarTodasDepoisDoFiltroGravaSoAsListadasNaColunaQueAExportacaoLe)
+{
+    ListaContasCorrentes l(ano(), cli());
+    l.Filtra(QStringLiteral("12345"), 1);
+    l.AlteraTodas(Value(QDate(2025, 3, 1)));
+    EXPECT_TRUE(datas().isEmpty()) << "nothing is written before saving";
+    EXPECT_TRUE(l.Salva());
+    EXPECT_EQ(scripted.last().text, QStringLiteral("Informações Salvas Com Sucesso!"));
+    EXPECT_EQ(scripted.last().caption, QStringLiteral("Atenção"));
+    // The same number of the other entity and of the other client stay apart.
+    EXPECT_EQ(datas(), QStringList{"1/1/12345-6=2025-03-01"});
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM DESCON WHERE DT_INSERIR IS NOT NULL")).toInt(), 0);
+}
+
+TEST_F(ContasCorrentes, SalvarSemPendenciasConfirmaEUmaRecusaNaoGravaNada)
+{
+    ListaContasCorrentes l(ano(), cli());
+    l.Abre();
+    EXPECT_TRUE(l.Salva());
+    EXPECT_EQ(scripted.last().text, QStringLiteral("Informações Salvas Com Sucesso!"));
+
+    l.AlteraTodas(Value(QDate(2025, 5, 1)));
+    // One listed account disappears before the save: all or nothing.
+    conn().execute(QStringLiteral("DELETE FROM DESCON WHERE CONTA = '99999-0'"));
+    EXPECT_FALSE(l.Salva());
+    EXPECT_NE(scripted.last().text, QStringLiteral("Informações Salvas Com Sucesso!"));
+    EXPECT_TRUE(datas().isEmpty());
+    EXPECT_EQ(l.cds().changeCount(), 4) << "the changes stay pending";
+    EXPECT_FALSE(ano().inTransaction());
+}
+
+TEST_F(ContasCorrentes, EntidadesGuardamOCodigoForaDoTexto)
+{
+    orb::TClientDataSet ent;
+    ent.addField(QStringLiteral("EMPRESA"), orb::ds::FieldType::Integer);
+    ent.addField(QStringLiteral("NOME"), orb::ds::FieldType::String, 40);
+    ent.createDataSet();
+    ent.appendRecord({Value(1), Value("PREFEITURA")});
+    ent.appendRecord({Value(123), Value("FUNDO")});
+    const QList<ItemEmpresa> itens = ItensEmpresas(ent);
+    ASSERT_EQ(itens.size(), 3);
+    EXPECT_EQ(itens[0].texto, QStringLiteral("00 - CONSOLIDADO"));
+    EXPECT_EQ(itens[0].codigo, 0);
+    EXPECT_EQ(itens[1].texto, QStringLiteral("01 - PREFEITURA"));
+    EXPECT_EQ(itens[2].texto, QStringLiteral("123 - FUNDO"));
+    EXPECT_EQ(itens[2].codigo, 123);
+}
+
+TEST(ContaSemDigito, ODigitoEAContaSemEle)
+{
+    const struct {
+        const char *conta, *semDigito;
+    } casos[] = {{"12345-6", "12345"}, {"12.345-x", "12345"}, {"123 ", ""}, {"", ""}, {"7", ""}};
+    for (const auto &c : casos)
+        EXPECT_EQ(RetornaDazarUemDigito(QString::fromUtf8(c.conta)), QString::fromUtf8(c.semDigito)) << c.conta;
+}
+
+class Fornecedores : public CorrecaoFixture {
+protected:
+    void SetUp() override
+    {
+        CorrecaoFixture::SetUp();
+        for (const auto &[emp, cpf, ref, nome] :
+             {std::tuple{1, "11122233344", "01.2025", "ANA"}, std::tuple{2, "11122233344", "01.2025", "ANA"},
+              std::tuple{1, "55566677788", "02.2025", "BETO"}, std::tuple{1, "99900011122", "", "CARLA"}})
+            insere("VIDUDE_FORNECEDOR",
+                   {{"EMPRESA", Value(emp)}, {"CPFCNPJ", Value(cpf)}, {"REF", Value(ref)}, {"NOME", Value(nome)}});
+    }
+    QStringList refs()
+    {
+        return coluna(QStringLiteral("SELECT EMPRESA || '/' || CPFCNPJ || '=' || REF FROM VIDUDE_FORNECEDOR "
+                                     "ORDER BY EMPRESA, CPFCNPJ"));
+    }
+};
+
+TEST_F(Fornecedores, OFiltroNuncaListaSemReferenciaEAlterarTodasSoMudaAsListadas)
+{
+    ListaFornecedores l(ano(), cli());
+    l.Abre();
+    EXPECT_EQ(l.cds().recordCount(), 4) << "the first list shows every staged supplier";
+    l.Filtra(QString(), QString());
+    EXPECT_EQ(l.cds().recordCount(), 3);
+    l.Filtra(QStringLiteral("BET"), QStringLiteral(" "));
+    ASSERT_EQ(l.cds().recordCount(), 1);
+    l.AlteraTodas(Value(QStringLiteral("04.2025")));
+    EXPECT_TRUE(l.Salva());
+    EXPECT_EQ(refs(), (QStringList{"1/11122233344=01.2025", "1/55566677788=04.2025", "1/99900011122=",
+                                   "2/11122233344=01.2025"}));
+}
+
+TEST_F(Fornecedores, OMesmoDocumentoDeOutraEntidadeFicaComoEstava)
+{
+    ListaFornecedores l(ano(), cli());
+    l.Filtra(QStringLiteral("ANA"), QStringLiteral("111"));
+    ASSERT_EQ(l.cds().recordCount(), 2);
+    ASSERT_TRUE(l.cds().locate(QStringLiteral("EMPRESA"), Value(2)));
+    l.cds().edit();
+    l.cds().fieldByName(QStringLiteral("REF")).setAsString(QStringLiteral("06.2025"));
+    l.cds().post();
+    EXPECT_TRUE(l.Salva());
+    EXPECT_EQ(refs(), (QStringList{"1/11122233344=01.2025", "1/55566677788=02.2025", "1/99900011122=",
+                                   "2/11122233344=06.2025"}));
+}
+
+TEST(Referencias, OsDozeMesesDoAnoESeuPrimeiroDia)
+{
+    const QStringList r = ReferenciasDoAno(QStringLiteral("2025"));
+    ASSERT_EQ(r.size(), 12);
+    EXPECT_EQ(r.first(), QStringLiteral("01.2025"));
+    EXPECT_EQ(r.last(), QStringLiteral("12.2025"));
+    EXPECT_EQ(DataDaReferencia(QStringLiteral("03.2025")), QDate(2025, 3, 1));
+    EXPECT_FALSE(DataDaReferencia(QStringLiteral("13.2025")).isValid());
+    EXPECT_FALSE(DataDaReferencia(QStringLiteral("3.2025")).isValid());
+}
+
+class Acerto : public CorrecaoFixture {
+protected:
+    void SetUp() override
+    {
+        CorrecaoFixture::SetUp();
+        for (int db : {1, 2}) {
+            insere("TABPROGRAMA", {{"DB", Value(db)}, {"PROGRAMA", Value("0012")}});
+            insere("TABPROJATIV", {{"DB", Value(db)}, {"PROJATIV", Value("2001")}});
+            insere("TABUNIDADE", {{"DB", Value(db)}, {"CODLO", Value("020100")}});
+            insere("DESDIS", {{"DB", Value(db)}, {"FICHA", Value(7)}, {"EXTRA", Value("N")}, {"CATEC", Value("33903900")}});
+        }
+        insere("TABPROGRAMA", {{"DB", Value(1)}, {"PROGRAMA", Value("1200")}});
+        insere("TABPROGRAMA", {{"DB", Value(1)}, {"PROGRAMA", Value("0034")}});
+    }
+    QStringList datas(const char *tabela)
+    {
+        return coluna(QStringLiteral("SELECT DB || '=' || DT_INSERIR FROM %1 WHERE DT_INSERIR IS NOT NULL ORDER BY DB")
+                          .arg(QLatin1String(tabela)));
+    }
+};
+
+TEST_F(Acerto, ExecutarPoeOPrimeiroDiaDoMesSoNoCodigoDoCliente)
+{
+    const struct {
+        GrupoAcerto grupo;
+        const char *tabela, *codigo, *referencia;
+        ResultadoAcerto resultado;
+        const char *mensagem;
+        QStringList datas;
+    } casos[] = {
+        {GrupoAcerto::Programa, "TABPROGRAMA", "0012", "", ResultadoAcerto::SemReferencia,
+         "Selecione um Referência Antes de Executar ...", {}},
+        {GrupoAcerto::Programa, "TABPROGRAMA", "", "03.2025", ResultadoAcerto::SemCodigo,
+         "Digite um Programa Antes de Executar ...", {}},
+        {GrupoAcerto::Ficha, "DESDIS", "", "03.2025", ResultadoAcerto::SemCodigo, "Digite uma Ficha Antes de Executar ...",
+         {}},
+        {GrupoAcerto::Ficha, "DESDIS", "7a", "03.2025", ResultadoAcerto::Erro, "Ocorreram Alguns Erros, Operação Cancelada",
+         {}},
+        {GrupoAcerto::Ficha, "DESDIS", "8", "03.2025", ResultadoAcerto::NaoEncontrado,
+         "Ficha Não Encontrada, Verifique a Existencia dessa Ficha", {}},
+        {GrupoAcerto::Acao, "TABPROJATIV", "2001", "11.2025", ResultadoAcerto::Feito, "Operação Efetuada Com Sucesso!",
+         {"1=2025-11-01"}},
+        {GrupoAcerto::Unidade, "TABUNIDADE", "020100", "03.2025", ResultadoAcerto::Feito,
+         "Operação Efetuada Com Sucesso!", {"1=2025-03-01"}},
+        {GrupoAcerto::Ficha, "DESDIS", "7", "12.2025", ResultadoAcerto::Feito, "Operação Efetuada Com Sucesso!",
+         {"1=2025-12-01"}},
+    };
+    for (const auto &c : casos) {
+        EXPECT_EQ(ExecutaAcerto(ano(), cli(), c.grupo, QString::fromUtf8(c.codigo), QString::fromUtf8(c.referencia)),
+                  c.resultado)
+            << c.tabela << ' ' << c.codigo;
+        EXPECT_EQ(scripted.last().text, QString::fromUtf8(c.mensagem)) << c.tabela << ' ' << c.codigo;
+        EXPECT_EQ(datas(c.tabela), c.datas) << c.tabela << ' ' << c.codigo;
+    }
+}
+
+TEST_F(Acerto, TodasAsContasNaReferencia)
+{
+    insere("DESCON", {{"DB", Value(1)}, {"CONTA", Value("1")}});
+    insere("DESCON", {{"DB", Value(2)}, {"CONTA", Value("1")}});
+    insere("CONPLA", {{"DB", Value(1)}, {"BALCO", Value("111")}});
+    EXPECT_EQ(AcertaTodasContas(ano(), cli(), QString()), ResultadoAcerto::SemReferencia);
+    EXPECT_EQ(AcertaTodasContas(ano(), cli(), QStringLiteral("02.2025")), ResultadoAcerto::Feito);
+    EXPECT_EQ(coluna(QStringLiteral("SELECT DB || '=' || DT_INSERIR_CORVALIA FROM DESCON WHERE DT_INSERIR_CORVALIA "
+                                    "IS NOT NULL")),
+              QStringList{"1=2025-02-01"});
+    EXPECT_EQ(datas("CONPLA"), QStringList{"1=2025-02-01"});
+}
+
+TEST_F(Acerto, AConsultaComTextoListaOsCodigosQueOContem)
+{
+    const ConsultaAcerto p = ConsultaDoGrupo(GrupoAcerto::Programa, cli());
+    const struct {
+        const char *texto;
+        QStringList codigos;
+    } casos[] = {{"", {"0012", "0034", "1200"}}, {"12", {"0012", "1200"}}, {"x", {}}};
+    for (const auto &c : casos) {
+        const ComandoConsulta q = MontaConsulta(p.filtro, p.campo, QString::fromUtf8(c.texto));
+        QStringList codigos;
+        for (const auto &l : conn().query(q.sql, q.params).rows)
+            codigos << l[0].toString();
+        codigos.sort();
+        EXPECT_EQ(codigos, c.codigos) << c.texto;
+    }
+    EXPECT_EQ(ConsultaDoGrupo(GrupoAcerto::Ficha, cli()).titulo, QStringLiteral("Consulta - CATEC"));
+    const ConsultaAcerto f = ConsultaDoGrupo(GrupoAcerto::Ficha, cli());
+    const ComandoConsulta q = MontaConsulta(f.filtro, f.campo, QStringLiteral("3390"));
+    EXPECT_EQ(conn().query(q.sql, q.params).rows.size(), 1u);
+}
+
+TEST(DimensionaColunas, OEspacoQueSobraSegueOTamanhoDosCampos)
+{
+    const struct {
+        std::vector<ColunaGrade> colunas;
+        int cliente, grade;
+        bool linhas, indicador;
+        std::vector<int> larguras;
+    } casos[] = {
+        // 40 + 50 + 2 lines + 11 = 103; 197 left: 197*10/40 = 49, 197*30/40 = 147.
+        {{{40, 10}, {50, 30}}, 300, 310, true, true, {89, 197}},
+        {{{40, 10}, {50, 30}}, 300, 310, false, false, {92, 207}},
+        // No sizes: the grid's width less six letters, shared.
+        {{{40, 0}, {50, 0}}, 300, 400, true, true, {170, 170}},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(DimensionaColunas(c.colunas, c.cliente, c.grade, 60, c.linhas, c.indicador), c.larguras);
+}
+
+} // namespace
