@@ -315,8 +315,10 @@ END^
      3 cheques not yet debited by the bank (DEBIT), as CONCILIA's group 1;
      4 bank debits not booked and 5 positive yield: none from the books;
      6 the book balance (SALDO).
-   DATA and CHEQUE are the line's date and cheque; the item lines carry the
-   book balance in SALDO. Only the session's client when one is set. */
+   DATA and CHEQUE are the item line's date and cheque (null on the two
+   balance lines, so that the lines of two dates pair by account, kind,
+   date, cheque and text); the item lines carry the book balance in SALDO.
+   Only the session's client when one is set. */
 CREATE OR ALTER PROCEDURE CONCILIACAO (
   DATAREF DATE)
 RETURNS (
@@ -351,7 +353,7 @@ BEGIN
           INTO :GR, :VC, :VD
     DO
       IF (GR = 1) THEN SALDO = SALDO + VC; ELSE SALDO = SALDO - VD;
-    GRUPO = 1; DATA = DATAREF; CHEQUE = NULL; NOME = 'SALDO BANCO';
+    GRUPO = 1; DATA = NULL; CHEQUE = NULL; NOME = 'SALDO BANCO';
     CREDIT = 0; DEBIT = 0;
     SUSPEND;
     SALDO = LIVRO;
@@ -372,7 +374,7 @@ BEGIN
       END
       SUSPEND;
     END
-    GRUPO = 6; DATA = DATAREF; CHEQUE = NULL; NOME = 'SALDO CONTABIL';
+    GRUPO = 6; DATA = NULL; CHEQUE = NULL; NOME = 'SALDO CONTABIL';
     CREDIT = 0; DEBIT = 0; SALDO = LIVRO;
     SUSPEND;
   END

@@ -1,0 +1,40 @@
+#pragma once
+// The bank reconciliation ("ANEXO I" / "MODELO XVII"): every account's lines
+// of the database's CONCILIACAO at the month's end, each with its value at
+// the end of the month before.
+
+#include "reports/SqlAnexo.h"
+
+#include "platform/base/Decimal.h"
+
+#include <vector>
+
+struct LinhaConciliacao {
+    QString BANCO, NOME, CONTA;
+    int GRUPO = 0;
+    QDate DATA;
+    QString CHEQUE;
+    orb::Decimal CREDIT, DEBIT, SALDO, SALDOINICIAL;
+    QString NOME_1; // the line's history
+};
+
+class ConciliacaoBancaria {
+public:
+    ParamAnexo p;
+    // Leave out lines without balance or movement.
+    bool chComSaldo = false;
+
+    SqlAnexo Sql(const QString &conta) const;
+    void Abre(orb::db::Connection &conexao, const QString &conta);
+    std::vector<LinhaConciliacao> linhas;
+
+    // The kind's printed name and which amount its lines show.
+    static QString NomeGrupo(int grupo);
+    static orb::Decimal ValorGrupo(const LinhaConciliacao &l);
+    // The printed captions by tag: annex label and title.
+    QString Legenda() const;
+    QString Titulo() const;
+};
+
+// The account typed in the parameter form is registered.
+bool ContaCadastrada(orb::db::Connection &conexao, const QString &conta);

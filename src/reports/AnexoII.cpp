@@ -1,0 +1,123 @@
+#include "reports/AnexoII.h"
+
+#include <QMap>
+
+using orb::Decimal;
+using orb::Value;
+
+namespace {
+
+const char *const kJuncao = " FROM ICADREQ INNER JOIN REQUI ON REQUI.REQUI = ICADREQ.REQUI "
+                            "LEFT JOIN CENTROCUSTO ON CENTROCUSTO.CODCCUSTO = REQUI.CODCCUSTO "
+                            "LEFT JOIN DESTINO ON DESTINO.COD = CENTROCUSTO.DESTINO ";
+
+} // namespace
+
+std::optional<QString> NomeDestino(orb::db::Connection &conexao, const QString &codigo)
+{
+    SqlAnexo s(QStringLiteral("select cod, desti from destino where cod = :COD "));
+    s.liga(QStringLiteral("COD"), Value(codigo.trimmed()));
+    const auto r = s.abre(conexao);
+    if (r.rows.empty())
+        return std::nullopt;
+    return r.rows[0][1].toString();
+}
+
+QDate FluxoAlmoxarifado::Inicio() const
+{
+    return QDate(exercicio, cbMesValor.left(2).toInt(), 1);
+}
+
+QDate FluxoAlmoxarifado::Fim() const
+{
+    const QDate i = Inicio();
+    return QDate(i.year(), i.month(), i.daysInMonth());
+}
+
+SqlAnexo FluxoAlmoxarifado::Filtro() const
+{
+    SqlAnexo s;
+    if (RadioGroupValor == 1) {
+        if (!codemp.isEmpty() && codemp != QLatin1String("00")) {
+            s << QStringLiteral(" AND (DESTINO.EMPRESA = :EMPRESA) ");
+            s.liga(QStringLiteral("EMPRESA"), Value(codemp.toInt()));
+        }
+    } else if (!EditCodDestinoValor.trimmed().isEmpty()) {
+        s << QStringLiteral(" AND (CENTROCUSTO.DESTINO = :DESTINO) ");
+        s.liga(QStringLiteral("DESTINO"), Value(EditCodDestinoValor.trimmed()));
+    }
+    return s;
+}
+
+SqlAnexo FluxoAlmoxarifado::SqlAnterior(bool entradas) const
+{
+    SqlAnexo s(QStringLiteral("SELECT ICADREQ.CADPRO, COALESCE(SUM(ICADREQ.%1), 0) AS %2")
+                   .arg(entradas ? QStringLiteral("QUAN1") : QStringLiteral("QUAN2"),
+                        entradas ? QStringLiteral("QTDE") : QStringLiteral("QTDS"))
+               + QLatin1String(kJuncao)
+               + QStringLiteral("WHERE (REQUI.DATAE < :INICIO OR REQUI.DTPAG < :INICIO) "));
+    s.liga(QStringLiteral("INICIO"), Value(Inicio()));
+    s << Filtro() << QStringLiteral(" GROUP BY ICADREQ.CADPRO ORDER BY ICADREQ.CADPRO");
+    return s;
+}
+
+SqlAnexo FluxoAlmoxarifado::SqlMovto() const
+{
+    SqlAnexo s(QStringLiteral("SELECT 1 AS GRUPO, ICADREQ.CADPRO, CAST(SUBSTRING(CADEST.DISC1 FROM 1 FOR 1024) AS "
+                              "VARCHAR(1024)) AS DISC1, CAST(SUBSTRING(CADEST.UNID1 FROM 1 FOR 5) AS VARCHAR(5)) AS "
+                              "UNID1, CENTROCUSTO.CODCCUSTO AS DESTINO, CENTROCUSTO.DESCR AS DESTI, "
+                              "COALESCE(SUM(ICADREQ.QUAN1), 0) AS QUAN1, COALESCE(SUM(ICADREQ.QUAN2), 0) AS QUAN2, "
+                              "COALESCE(SUM(ICADREQ.VATO1), 0) AS VATO1")
+               + QLatin1String(kJuncao)
+               + QStringLiteral("INNER JOIN CADEST ON CADEST.CADPRO = ICADREQ.CADPRO "
+                                "WHERE (REQUI.ENTR = 'S' OR REQUI.SAID = 'S') "
+                                "AND ((REQUI.DATAE BETWEEN :INICIO AND :FIM) OR (REQUI.DTPAG BETWEEN :INICIO AND :FIM)) "));
+    s.liga(QStringLiteral("INICIO"), Value(Inicio())).liga(QStringLiteral("FIM"), Value(Fim()));
+    s << Filtro() << QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6 ORDER BY 3, 8, 7, 6");
+    return s;
+}
+
+void FluxoAlmoxarifado::Abre(orb::db::Connection &conexao)
+{
+    QMap<QString, Decimal> entradas, saidas;
+    for (const auto &r : SqlAnterior(true).abre(conexao).rows)
+        entradas.insert(r[0].toString(), DecimalDe(r[1]));
+    for (const auto &r : SqlAnterior(false).abre(conexao).rows)
+        saidas.insert(r[0].toString(), DecimalDe(r[1]));
+    qrFluxo.clear();
+    Decimal saldo;
+    QString anterior;
+    bool primeiro = true;
+    for (const auto &r : SqlMovto().abre(conexao).rows) {
+        LinhaFluxo l;
+        l.GRUPO = r[0].toInt();
+        l.CADPRO = r[1].toString();
+        // A new item starts from what came in and went out before the month;
+        // the next destination of the same item from the line before.
+        if (primeiro || l.CADPRO != anterior)
+            saldo = entradas.value(l.CADPRO) - saidas.value(l.CADPRO);
+        primeiro = false;
+        anterior = l.CADPRO;
+        l.DISC1 = r[2].toString();
+        l.UNID1 = r[3].toString();
+        l.SALDOANT = saldo;
+        l.ENTRADAS = DecimalDe(r[6]);
+        l.SAIDAS = DecimalDe(r[7]);
+        l.SALDO = l.SALDOANT + l.ENTRADAS - l.SAIDAS;
+        if (l.ENTRADAS > Decimal()) {
+            const Decimal vato = DecimalDe(r[8]);
+            l.CUSTOMEDIO = vato.divided(l.ENTRADAS, 6);
+            l.CUSTOTOTAL = vato;
+        }
+        l.DESTINO = r[5].toString();
+        saldo = l.SALDO;
+        qrFluxo.push_back(l);
+    }
+}
+
+QString FluxoAlmoxarifado::LinhaUnidade() const
+{
+    if (RadioGroupValor == 0 && !EditDestinoValor.trimmed().isEmpty())
+        return QStringLiteral("UNIDADE/SETOR: ") + EditDestinoValor;
+    return {};
+}
