@@ -15,6 +15,7 @@
 #include "pcasp/uTPCASPDataNUVE.h"
 #include "platform/dataset/DataSetError.h"
 #include "validation/CriaVerificacoes.h"
+#include "reports/RegistroAnexosExecucao.h"
 
 using orb::pcasp::TdmPCASP;
 
@@ -107,6 +108,7 @@ bool CriaModulos(ModulosGlobais &m, const QStringList &argumentos)
     }
     RegistraFormulario(QStringLiteral("TfrmGeraArquivoXML"),
                        [](QWidget *p) { return new orb::exporta::TfrmGeraArquivoXML(orb::exporta::ContextoExportacao::Global(), p); });
+    RegistraFormulariosAnexosExecucao();
     ExecutaProtegido([&] { m.FrmPrincipalQZ = std::make_unique<TFrmPrincipalQZ>(cliente); });
     if (TerminoSolicitado() || !m.FrmPrincipalQZ)
         return false;
