@@ -48,10 +48,10 @@ RelatorioAnexo TFAnexoVI::Relatorio(orb::db::Connection &conexao, const QString 
         {QStringLiteral("Despesa Paga\nAté o Mês"), QStringLiteral("EMPPAGACU"), 16, kValor, true, dir},
         {QStringLiteral("Saldo do\nEmpenho ou\nRestos à Pagar"), QStringLiteral("RestosPagar"), w - 255, kValor, true, dir}};
     Group &g = r.addGroup(QStringLiteral("CODLO"));
-    Label &u = g.header.addLabel({0, 1, 30, 4.5}, QStringLiteral("Unidade Orçamentária"));
+    Label &u = g.header.addLabel({0, 1, 34, 4.5}, QStringLiteral("Unidade Orçamentária"));
     u.font.bold = true;
     u.font.pointSize = 8;
-    g.header.addField({30, 1, 150, 4.5}, QStringLiteral("NOMEUNIDADE")).font.pointSize = 8;
+    g.header.addField({35, 1, 145, 4.5}, QStringLiteral("NOMEUNIDADE")).font.pointSize = 8;
     Label &c = g.header.addLabel({185, 1, 15, 4.5}, QStringLiteral("Código"));
     c.font.bold = true;
     c.font.pointSize = 8;

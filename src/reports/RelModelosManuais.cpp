@@ -87,15 +87,15 @@ RelatorioAnexo RelatorioModeloXXVIII(TdmModeloXXVIII &m, const QString &exercici
     double x = 0;
     for (const Coluna &c : colunas) {
         const double topo = c.campo == u"descricao" ? y : y + 4;
-        Label &t = r.pageHeader.addLabel({x, topo, c.largura, y + 9 - topo}, c.titulo);
+        Label &t = r.pageHeader.addLabel({x, topo, c.largura, y + 12 - topo}, c.titulo);
         t.font.bold = true;
         t.font.pointSize = 7;
         t.wordWrap = true;
         t.alignment = Qt::AlignCenter;
-        r.pageHeader.addBox({x, topo, c.largura, y + 9 - topo}).weight = 0.5;
+        r.pageHeader.addBox({x, topo, c.largura, y + 12 - topo}).weight = 0.5;
         x += c.largura;
     }
-    r.pageHeader.height = y + 10;
+    r.pageHeader.height = y + 13;
 
     r.detail.height = 3;
     Subtotal(Bloco(rel, r.detail, 0, w, QStringLiteral("PODER EXECUTIVO - ADMINISTRAÇÃO DIRETA"), m.CdsBlocoED,

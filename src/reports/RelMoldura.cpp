@@ -32,6 +32,7 @@ double CabecalhoAnexo(Report &r, const Cabecalho &c)
     titulo.name = QStringLiteral("ppTitulo");
     titulo.font.bold = true;
     titulo.alignment = Qt::AlignHCenter;
+    titulo.wordWrap = titulo.stretch = true;
     double y = 15;
     for (const auto &[nome, texto] : {std::pair{"ppReferencia", c.referencia}, {"ppEntidade", c.entidade},
                                       {"ppVinc", c.vinculo}}) {
