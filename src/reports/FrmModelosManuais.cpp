@@ -12,6 +12,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -59,6 +61,19 @@ private:
             return false;
         ds->withRecord(ds->bookmarkAt(row), [&] { g = ds->fieldByName(QStringLiteral("nivel")).asInteger() == 1; });
         return g;
+    }
+};
+
+// The publication date is typed through the mask "99/99/9999" and kept as
+// typed, separators included.
+class DelegadoData : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *e = new QLineEdit(parent);
+        e->setInputMask(QStringLiteral("99/99/9999;_"));
+        return e;
     }
 };
 
@@ -312,6 +327,8 @@ void TfrmModeloX::montaPaginas()
            new orb::ds::DataSetTableModel(&m_dm->CdsRREO));
     pagina(QStringLiteral("Demonstrativos - RGF"), QStringLiteral("DBGridRGF"),
            new orb::ds::DataSetTableModel(&m_dm->cdsRGF));
+    for (QTableView *g : m_grades)
+        g->setItemDelegateForColumn(3, new DelegadoData(g));
     // The fiscal management report only every four months.
     PageControl->setTabVisible(1, m_dm->TemRGF());
 }

@@ -170,7 +170,7 @@ void ImprimeModeloXXVIII(TdmModeloXXVIII &m)
 void ImprimeModeloX(TdmModeloX &m)
 {
     RelatorioAnexo rel = RelatorioModeloX(m, dm->Cadcli->Exercicio());
-    ImprimeAnexo(*rel.relatorio, {QStringLiteral("ORBQZ_MOD10_"), QStringLiteral("MOD10"),
+    ImprimeAnexo(*rel.relatorio, {QStringLiteral("ORBQZ_ANX40_"), QStringLiteral("ANX40"),
                                   QStringLiteral("ORB-QZ - Modelo 10 - Demonstrativo de Publicações da LRF"), m.cbmes});
 }
 
