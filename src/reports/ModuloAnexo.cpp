@@ -1,0 +1,405 @@
+#include "reports/ModuloAnexo.h"
+
+#include "core/BaseDados.h"
+#include "core/Caminhos.h"
+#include "export/UdmGeral.h"
+#include "platform/report/ImprimeParaArquivo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+
+using orb::Value;
+namespace rep = orb::report;
+
+static void iniciaRecursosAnexos()
+{
+    Q_INIT_RESOURCE(anexos);
+}
+
+namespace {
+
+std::vector<DadosAnexo> leTabela()
+{
+    iniciaRecursosAnexos();
+    QFile f(QStringLiteral(":/reports/anexos.json"));
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("anexos.json missing from the resources");
+    std::vector<DadosAnexo> r;
+    const QJsonArray linhas = QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("anexos")).toArray();
+    for (const QJsonValue &v : linhas) {
+        const QJsonObject o = v.toObject();
+        DadosAnexo d;
+        d.modulo = o.value(QStringLiteral("modulo")).toString();
+        d.formulario = o.value(QStringLiteral("formulario")).toString();
+        const QJsonArray leg = o.value(QStringLiteral("legenda")).toArray();
+        const QJsonArray ass = o.value(QStringLiteral("assinatura")).toArray();
+        for (int i = 0; i < 2; ++i) {
+            d.legenda[i] = leg.at(i).toString();
+            d.assinatura[i] = ass.at(i).toString();
+        }
+        d.prefixo = o.value(QStringLiteral("prefixo")).toString();
+        d.codigo = o.value(QStringLiteral("codigo")).toString();
+        d.titulo = o.value(QStringLiteral("titulo")).toString();
+        r.push_back(d);
+    }
+    return r;
+}
+
+QString &titulo()
+{
+    static QString t = QStringLiteral("Anexos - ");
+    return t;
+}
+
+QMap<QString, FabricaAnexo> &fabricas()
+{
+    static QMap<QString, FabricaAnexo> f;
+    return f;
+}
+
+const QString kLados[3] = {QStringLiteral("ESQ"), QStringLiteral("CEN"), QStringLiteral("DIR")};
+const QString kCampos[3] = {QStringLiteral("ESQUERDA"), QStringLiteral("CENTRO"), QStringLiteral("DIREITA")};
+
+} // namespace
+
+const std::vector<DadosAnexo> &TabelaAnexos()
+{
+    static const std::vector<DadosAnexo> t = leTabela();
+    return t;
+}
+
+const DadosAnexo *DadosDoAnexo(const QString &modulo)
+{
+    for (const DadosAnexo &d : TabelaAnexos())
+        if (d.modulo == modulo)
+            return &d;
+    return nullptr;
+}
+
+QString TituloAnexos()
+{
+    return titulo();
+}
+
+void DefineTituloAnexos(const QString &norma)
+{
+    titulo() = QStringLiteral("Anexos - ") + norma;
+}
+
+QString LinhaReferencia(const QString &cbmes, const QString &exercicio)
+{
+    return QStringLiteral("Referência : ") + cbmes.mid(5, 10).trimmed() + QStringLiteral(" de ") + exercicio;
+}
+
+QString LinhaEntidade(const QString &cboent, const QString &codemp, int largura)
+{
+    if (EmpresaConsolidada(codemp))
+        return QStringLiteral("Entidade: Consolidado");
+    // The name follows the code and " - ", whatever the code's width.
+    const int traco = cboent.indexOf(QStringLiteral(" - "));
+    const QString nome = traco >= 0 ? cboent.mid(traco + 3) : cboent.mid(4);
+    return QStringLiteral("Entidade: ") + nome.left(largura).trimmed();
+}
+
+QString LinhaVinculo(const QString &grupo, const QString &codigo)
+{
+    if (grupo.trimmed().isEmpty())
+        return {};
+    return QStringLiteral("VINGRUPO = ") + grupo.trimmed() + QStringLiteral(" VINCODIGO = ") + codigo.trimmed();
+}
+
+// --- TModuloAnexo ----------------------------------------------------------
+
+std::function<void(rep::Report &)> TModuloAnexo::Visualizador;
+
+TModuloAnexo::TModuloAnexo(const QString &modulo) : m_modulo(modulo)
+{
+    if (const DadosAnexo *d = DadosDoAnexo(modulo))
+        m_dados = *d;
+    else
+        m_dados.modulo = modulo;
+    relatorio.name = m_dados.titulo.isEmpty() ? modulo : m_dados.titulo;
+    relatorio.onPreviewFormCreate = [this] { relatorioPrev(); };
+}
+
+TModuloAnexo::~TModuloAnexo() = default;
+
+void TModuloAnexo::DefineParametros(const ParametrosAnexo &p)
+{
+    cbmes = p.cbmes;
+    vGrupo = p.vGrupo;
+    vCodigo = p.vCodigo;
+    vFundo = p.vFundo;
+    cboent = p.cboent;
+    codemp = p.codemp;
+    dtIni = p.dtIni;
+    dtFim = p.dtFim;
+    tag = p.tag;
+    TagRelatorio = p.TagRelatorio;
+    Caminho = p.Caminho;
+}
+
+QString TModuloAnexo::CodigoAssinatura() const
+{
+    return m_dados.assinatura[tag == 1 ? 1 : 0];
+}
+
+QString TModuloAnexo::Exercicio() const
+{
+    return dm && dm->Cadcli ? dm->Cadcli->Exercicio() : QString();
+}
+
+orb::db::Connection &TModuloAnexo::Conexao() const
+{
+    return dm->Conexao;
+}
+
+void TModuloAnexo::FiltroEmpresa(CondicoesSQL &c, const QString &coluna) const
+{
+    if (!Consolidado())
+        c.adiciona(QStringLiteral(" AND ") + coluna + QStringLiteral(" = :EMPRESA "), QStringLiteral("EMPRESA"),
+                   Value(NumeroEmpresa(codemp)));
+}
+
+// STARTING WITH is the prefix match: the typed text's "%" and "_" stay
+// literal, and a blank prefix still leaves the null groups out.
+void TModuloAnexo::FiltroVinculo(CondicoesSQL &c, const QString &colunaGrupo, const QString &colunaCodigo) const
+{
+    c.adiciona(QStringLiteral(" and ") + colunaGrupo + QStringLiteral(" STARTING WITH :VINGRUPO "),
+               QStringLiteral("VINGRUPO"), Value(vGrupo.trimmed()));
+    if (!vCodigo.trimmed().isEmpty())
+        c.adiciona(QStringLiteral(" and ") + colunaCodigo + QStringLiteral(" STARTING WITH :VINCODIGO "),
+                   QStringLiteral("VINCODIGO"), Value(vCodigo.trimmed()));
+}
+
+void TModuloAnexo::FiltroFundo(CondicoesSQL &c, const QString &coluna) const
+{
+    if (!vFundo.trimmed().isEmpty())
+        c.adiciona(QStringLiteral(" and ") + coluna + QStringLiteral(" STARTING WITH :FUNDO "), QStringLiteral("FUNDO"),
+                   Value(vFundo.trimmed()));
+}
+
+double TModuloAnexo::LarguraUtil() const
+{
+    return relatorio.pageWidthMm() - relatorio.margins.left() - relatorio.margins.right();
+}
+
+rep::FieldText &TModuloAnexo::AdicionaColuna(rep::Band &cabecalho, double topoTitulo, const QString &titulo,
+                                             const QString &campo, double x, double largura, const QString &formato,
+                                             Qt::Alignment alinhamento)
+{
+    rep::Label &t = cabecalho.addLabel(QRectF(x, topoTitulo, largura, 8), titulo);
+    t.font.pointSize = 7;
+    t.font.bold = true;
+    t.wordWrap = true;
+    t.alignment = alinhamento | Qt::AlignVCenter;
+    if (cabecalho.height < topoTitulo + 8)
+        cabecalho.height = topoTitulo + 8;
+    rep::FieldText &f = relatorio.detail.addField(QRectF(x, 0, largura, 4.5), campo, formato);
+    f.font.pointSize = 7;
+    f.alignment = alinhamento | Qt::AlignVCenter;
+    if (relatorio.detail.height < 4.5)
+        relatorio.detail.height = 4.5;
+    return f;
+}
+
+rep::Total &TModuloAnexo::AdicionaTotal(rep::Band &banda, double topo, const QString &campo, double x, double largura,
+                                        const QString &formato)
+{
+    rep::Total &t = banda.addTotal(QRectF(x, topo, largura, 5), campo, formato);
+    t.font.pointSize = 7;
+    t.font.bold = true;
+    t.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    if (banda.height < topo + 5)
+        banda.height = topo + 5;
+    return t;
+}
+
+double TModuloAnexo::MontaCabecalho(rep::Band &band, double topo)
+{
+    const double w = LarguraUtil();
+    auto texto = [&](const QString &nome, const QRectF &r, double pontos, bool negrito, Qt::Alignment a) {
+        rep::Label &l = band.addLabel(r, QString());
+        l.name = nome;
+        l.font.pointSize = pontos;
+        l.font.bold = negrito;
+        l.alignment = a | Qt::AlignVCenter;
+        return &l;
+    };
+    texto(QStringLiteral("ppCLNT1"), QRectF(0, topo, w - 45, 6), 11, true, Qt::AlignLeft);
+    rep::Label *anexo = texto(QStringLiteral("ppAnexo"), QRectF(w - 45, topo, 45, 6), 12, true, Qt::AlignRight);
+    anexo->text = m_dados.legenda[0];
+    texto(QStringLiteral("ppEND_CGC"), QRectF(0, topo + 6, w, 5), 8, false, Qt::AlignLeft);
+    rep::Label *t = texto(QStringLiteral("ppTitulo"), QRectF(0, topo + 12, w, 6), 11, true, Qt::AlignHCenter);
+    t->wordWrap = true;
+    t->stretch = true;
+    rep::Label *norma = texto(QStringLiteral("ppresolucao"), QRectF(0, topo + 18, w, 5), 9, false, Qt::AlignHCenter);
+    norma->text = QStringLiteral("Resolução");
+    texto(QStringLiteral("ppReferencia"), QRectF(0, topo + 24, w / 2, 5), 9, true, Qt::AlignLeft);
+    texto(QStringLiteral("ppVinc"), QRectF(w / 2, topo + 24, w / 2, 5), 9, false, Qt::AlignRight);
+    texto(QStringLiteral("ppEntidade"), QRectF(0, topo + 29, w, 5), 9, true, Qt::AlignLeft);
+    band.addLine(QRectF(0, topo + 35, w, 0.5));
+    if (band.height < topo + 36)
+        band.height = topo + 36;
+    return 36;
+}
+
+double TModuloAnexo::MontaAssinaturas(rep::Band &band, double topo, const QString &sufixo)
+{
+    if (!m_assinatura) {
+        if (!udmGeral)
+            throw std::logic_error("the shared export module is needed for the signatures");
+        m_assinatura = std::make_unique<rep::DataSetPipeline>(udmGeral->CdsAssinatura);
+    }
+    const double largura = LarguraUtil() / 3;
+    const double altura = 26;
+    for (int i = 0; i < 3; ++i) {
+        rep::Region &r = band.addRegion(QRectF(i * largura, topo, largura, altura), QStringLiteral("ppRegion") + kLados[i] + sufixo);
+        r.visible = false;
+        auto campo = [&](const QString &prefixo, double y, bool negrito) {
+            rep::FieldText &f = r.addField(QRectF(3, y, largura - 6, 5), prefixo + kCampos[i], {}, m_assinatura.get());
+            f.name = QStringLiteral("pp") + prefixo + kLados[i] + sufixo;
+            f.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+            f.font.pointSize = 8;
+            f.font.bold = negrito;
+        };
+        campo(QStringLiteral("NOME_"), 10, true);
+        r.addLine(QRectF(5, 15.5, largura - 10, 0.5));
+        campo(QStringLiteral("CARGO_"), 16, false);
+        campo(QStringLiteral("CPF_"), 21, false);
+    }
+    m_sufixos << sufixo;
+    if (band.height < topo + altura)
+        band.height = topo + altura;
+    return altura;
+}
+
+void TModuloAnexo::AplicaLinhaVinculo()
+{
+    if (auto *v = relatorio.find<rep::Label>(QStringLiteral("ppVinc"))) {
+        v->text = LinhaVinculo(vGrupo, vCodigo);
+        v->visible = !v->text.isEmpty();
+    }
+}
+
+void TModuloAnexo::AplicaTitulo()
+{
+    if (auto *r = relatorio.find<rep::Label>(QStringLiteral("ppresolucao")))
+        r->text = TituloAnexos();
+    // The client's lines of the central module's report header.
+    if (!dm)
+        return;
+    orb::TClientDataSet &cab = dm->cdsCabRel.cds;
+    if (!cab.active())
+        cab.open();
+    const int cliente = dm->Cadcli ? dm->Cadcli->GetDB() : -1;
+    if (cliente >= 0 && cab.findField(QStringLiteral("DB")))
+        cab.locate(QStringLiteral("DB"), Value(cliente));
+    else
+        cab.first();
+    if (cab.isEmpty())
+        return;
+    if (auto *l = relatorio.find<rep::Label>(QStringLiteral("ppCLNT1")))
+        l->text = cab.fieldByName(QStringLiteral("CLNT1")).asString();
+    if (auto *l = relatorio.find<rep::Label>(QStringLiteral("ppEND_CGC")))
+        l->text = cab.fieldByName(QStringLiteral("END_CGC")).asString();
+}
+
+void TModuloAnexo::MostraAssinaturas()
+{
+    orb::ds::DataSet *a = udmGeral ? &udmGeral->CdsAssinatura : nullptr;
+    const bool atual = a && a->active() && !a->isEmpty() && !a->eof();
+    for (const QString &s : m_sufixos)
+        for (int i = 0; i < 3; ++i)
+            if (auto *r = relatorio.find<rep::Region>(QStringLiteral("ppRegion") + kLados[i] + s))
+                r->visible = atual && a->fieldByName(QStringLiteral("FAZ_") + kCampos[i]).asBoolean();
+}
+
+void TModuloAnexo::relatorioPrev()
+{
+    const int t = tag == 1 ? 1 : 0;
+    if (auto *l = relatorio.find<rep::Label>(QStringLiteral("ppAnexo")))
+        l->text = m_dados.legenda[t].isEmpty() ? m_dados.legenda[0] : m_dados.legenda[t];
+    if (auto *l = relatorio.find<rep::Label>(QStringLiteral("ppTitulo")))
+        l->text = TituloLinha[t].isEmpty() ? TituloLinha[0] : TituloLinha[t];
+    if (auto *l = relatorio.find<rep::Label>(QStringLiteral("ppReferencia")))
+        l->text = LinhaReferencia(cbmes, Exercicio());
+    if (auto *l = relatorio.find<rep::Label>(QStringLiteral("ppEntidade")))
+        l->text = LinhaEntidade(cboent, codemp, LarguraEntidade);
+}
+
+void TModuloAnexo::Visualiza()
+{
+    relatorio.deviceType = QStringLiteral("Screen");
+    if (Visualizador)
+        Visualizador(relatorio);
+    else
+        relatorio.print();
+}
+
+QString TModuloAnexo::PastaPortal() const
+{
+    const QString pasta = RetornaCaminho(QStringLiteral("AP")) + QStringLiteral("PORTAL") + L + Exercicio() + L;
+    if (!QDir(pasta).exists() && !QDir().mkpath(pasta))
+        throw std::runtime_error(QStringLiteral("Não é possível criar o diretório: %1").arg(pasta).toStdString());
+    return pasta;
+}
+
+QString TModuloAnexo::NomeArquivoPDF() const
+{
+    return PastaPortal() + m_dados.prefixo + Mes() + QStringLiteral(".PDF");
+}
+
+void TModuloAnexo::GravaPDF()
+{
+    m_pdf.clear();
+    if (m_dados.prefixo.isEmpty())
+        return;
+    const QString arquivo = NomeArquivoPDF();
+    orb::ImprimeParaArquivo(relatorio, QStringLiteral("PDF"), arquivo);
+    m_pdf = arquivo;
+}
+
+void TModuloAnexo::Publica()
+{
+    if (m_pdf.isEmpty() || m_dados.codigo.isEmpty() || !dm)
+        return;
+    dm->SALVA_WEB(QStringLiteral("RELPRESTACAO"), m_dados.codigo, m_pdf, cbmes, m_dados.titulo);
+}
+
+void TModuloAnexo::Imprime()
+{
+    if (!PreparaDados())
+        return;
+    AplicaLinhaVinculo();
+    AplicaTitulo();
+    MostraAssinaturas();
+    Visualiza();
+    GravaPDF();
+    Publica();
+}
+
+// --- Registry --------------------------------------------------------------
+
+void RegistraAnexo(const QString &classe, FabricaAnexo fabrica)
+{
+    if (fabrica)
+        fabricas().insert(classe, std::move(fabrica));
+    else
+        fabricas().remove(classe);
+}
+
+std::unique_ptr<TModuloAnexo> CriaAnexo(const QString &classe)
+{
+    const FabricaAnexo f = fabricas().value(classe);
+    return f ? f() : nullptr;
+}
+
+bool AnexoRegistrado(const QString &classe)
+{
+    return fabricas().contains(classe);
+}

@@ -1,0 +1,271 @@
+#include "AnexoFixture.h"
+
+#include "PdfTools.h"
+#include "core/Aplicacao.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+using orb::Value;
+namespace rep = orb::report;
+
+namespace {
+
+// The commitments annex's frame with a one-column list of its rows.
+class AnexoTeste : public TModuloAnexo {
+public:
+    explicit AnexoTeste(const QString &modulo = QStringLiteral("TAnexoVIII")) : TModuloAnexo(modulo)
+    {
+        TituloLinha[0] = QStringLiteral("RELAÇÃO DE EMPENHOS EMITIDOS");
+        TituloLinha[1] = QStringLiteral("RELAÇÃO DE NOTAS EMPENHOS EMITIDAS");
+        MontaCabecalho(relatorio.pageHeader);
+        relatorio.pipeline = &linhas;
+        relatorio.detail.height = 5;
+        relatorio.detail.addField(QRectF(0, 0, 40, 5), QStringLiteral("NEMPG"));
+        MontaAssinaturas(relatorio.summary, 4);
+        linhas.addRow({Value(QStringLiteral("0000123"))});
+        cbmes = QStringLiteral("05 - Maio");
+        cboent = QStringLiteral("00 - CONSOLIDADO");
+        codemp = QStringLiteral("00");
+    }
+    rep::MemoryPipeline linhas{{QStringLiteral("NEMPG")}};
+    bool seguir = true;
+
+protected:
+    bool PreparaDados() override { return seguir; }
+};
+
+} // namespace
+
+TEST(LinhasAnexo, ReferenceEntityAndLinkLines)
+{
+    struct Ref {
+        const char *cbmes, *esperado;
+    } refs[] = {
+        {"05 - Maio", "Referência : Maio de 2025"}, // shorter than ten characters
+        {"03 - Março", "Referência : Março de 2025"},
+        {"09 - Setembro", "Referência : Setembro de 2025"},
+        {"12 - Dezembro", "Referência : Dezembro de 2025"},
+    };
+    for (const Ref &r : refs)
+        EXPECT_EQ(LinhaReferencia(QString::fromUtf8(r.cbmes), QStringLiteral("2025")), QString::fromUtf8(r.esperado));
+
+    struct Ent {
+        const char *cboent, *codemp;
+        int largura;
+        const char *esperado;
+    } ents[] = {
+        {"00 - CONSOLIDADO", "00", 50, "Entidade: Consolidado"},
+        {"01 - PREFEITURA MUNICIPAL ", "01", 50, "Entidade: PREFEITURA MUNICIPAL"},
+        {"123 - CÂMARA MUNICIPAL", "123", 50, "Entidade: CÂMARA MUNICIPAL"}, // a three-digit entity keeps its name
+        {"02 - ABCDEFGHIJ", "02", 5, "Entidade: ABCDE"},
+    };
+    for (const Ent &e : ents)
+        EXPECT_EQ(LinhaEntidade(QString::fromUtf8(e.cboent), QString::fromUtf8(e.codemp), e.largura),
+                  QString::fromUtf8(e.esperado));
+    EXPECT_THROW(LinhaEntidade(QStringLiteral("XX - ?"), QStringLiteral("XX")), orb::ConversionError);
+
+    EXPECT_EQ(LinhaVinculo(QStringLiteral("110 "), QStringLiteral("001")), QStringLiteral("VINGRUPO = 110 VINCODIGO = 001"));
+    EXPECT_EQ(LinhaVinculo(QStringLiteral("   "), QStringLiteral("001")), QString()); // a code alone: hidden
+}
+
+TEST(TabelaAnexos, EveryFileAndPortalCodeBelongsToOneAnnex)
+{
+    QSet<QString> prefixos, codigos, titulos;
+    for (const DadosAnexo &a : TabelaAnexos()) {
+        if (!a.prefixo.isEmpty()) {
+            EXPECT_FALSE(prefixos.contains(a.prefixo)) << a.modulo.toStdString();
+            EXPECT_TRUE(a.prefixo.startsWith(QStringLiteral("ORBQZ_ANX")) && a.prefixo.endsWith(u'_'));
+            prefixos << a.prefixo;
+        }
+        if (!a.codigo.isEmpty()) {
+            EXPECT_FALSE(codigos.contains(a.codigo)) << a.modulo.toStdString();
+            EXPECT_FALSE(titulos.contains(a.titulo)) << a.modulo.toStdString();
+            codigos << a.codigo;
+            titulos << a.titulo;
+        }
+    }
+    const DadosAnexo *viii = DadosDoAnexo(QStringLiteral("TAnexoVIII"));
+    ASSERT_NE(viii, nullptr);
+    EXPECT_EQ(viii->legenda[0], "ANEXO VII");
+    EXPECT_EQ(viii->legenda[1], "MODELO XXII");
+    EXPECT_EQ(viii->assinatura[1], "MOD XXII");
+    EXPECT_EQ(viii->prefixo, "ORBQZ_ANX08_");
+    EXPECT_EQ(viii->codigo, "ANX8");
+    EXPECT_EQ(DadosDoAnexo(QStringLiteral("TdmModeloXVIII"))->prefixo, QString()); // preview only
+    EXPECT_EQ(DadosDoAnexo(QStringLiteral("TanexoXIX"))->assinatura[0], "XVIII");
+}
+
+using ModuloAnexo = AnexoFixture;
+
+TEST_F(ModuloAnexo, CaptionsByListAndTheHeaderLines)
+{
+    DefineTituloAnexos(QStringLiteral("Portaria nº 928/2024"));
+    struct Caso {
+        int tag;
+        const char *legenda, *titulo;
+    } casos[] = {
+        {0, "ANEXO VII", "RELAÇÃO DE EMPENHOS EMITIDOS"},
+        {1, "MODELO XXII", "RELAÇÃO DE NOTAS EMPENHOS EMITIDAS"},
+    };
+    for (const Caso &c : casos) {
+        AnexoTeste a;
+        a.tag = c.tag;
+        a.Imprime();
+        EXPECT_TRUE(pagina.contains(QString::fromUtf8(c.legenda))) << pagina.join(u'|').toStdString();
+        EXPECT_TRUE(pagina.contains(QString::fromUtf8(c.titulo)));
+        EXPECT_TRUE(pagina.contains(QStringLiteral("Anexos - Portaria nº 928/2024")));
+        EXPECT_TRUE(pagina.contains(QStringLiteral("Referência : Maio de 2025")));
+        EXPECT_TRUE(pagina.contains(QStringLiteral("Entidade: Consolidado")));
+        EXPECT_TRUE(pagina.contains(QStringLiteral("PREFEITURA DE UM")));
+        EXPECT_FALSE(pagina.join(u'|').contains(QStringLiteral("VINGRUPO"))); // no group: no link line
+    }
+
+    AnexoTeste v;
+    v.vGrupo = QStringLiteral("110");
+    v.vCodigo = QStringLiteral("002");
+    v.cboent = QStringLiteral("01 - PREFEITURA");
+    v.codemp = QStringLiteral("01");
+    v.Imprime();
+    EXPECT_TRUE(pagina.contains(QStringLiteral("VINGRUPO = 110 VINCODIGO = 002")));
+    EXPECT_TRUE(pagina.contains(QStringLiteral("Entidade: PREFEITURA")));
+
+    AnexoTeste parado;
+    parado.seguir = false; // the annex stopped (a question answered so)
+    previas = 0;
+    parado.Imprime();
+    EXPECT_EQ(previas, 0);
+    EXPECT_TRUE(parado.ArquivoPDF().isEmpty());
+}
+
+TEST_F(ModuloAnexo, SignatureRegionsFollowTheShowFlagsOfTheCurrentRecord)
+{
+    struct Caso {
+        bool esq, cen, dir;
+    } casos[] = {{true, true, true}, {true, false, true}, {false, true, false}, {false, false, false}};
+    for (const Caso &c : casos) {
+        assinaturas(QStringLiteral("0"), QStringLiteral("VII"), c.esq, c.cen, c.dir);
+        ASSERT_TRUE(geral->VerificaAssinatura(QStringLiteral("00"), QStringLiteral("VII")));
+        AnexoTeste a;
+        a.Imprime();
+        EXPECT_EQ(pagina.contains(QStringLiteral("NOME ESQUERDA")), c.esq);
+        EXPECT_EQ(pagina.contains(QStringLiteral("CARGO CENTRO")), c.cen);
+        EXPECT_EQ(pagina.contains(QStringLiteral("NOME DIREITA")), c.dir);
+    }
+    // No signatories and the user goes on without them: no region.
+    scripted.answer(mbNo);
+    ASSERT_TRUE(geral->VerificaAssinatura(QStringLiteral("05"), QStringLiteral("VII")));
+    AnexoTeste a;
+    a.Imprime();
+    EXPECT_FALSE(pagina.join(u'|').contains(QStringLiteral("NOME ")));
+}
+
+TEST_F(ModuloAnexo, PdfInThePortalFolderReplacedByTheNextPrint)
+{
+    AnexoTeste a;
+    a.Imprime();
+    const QString esperado = RetornaCaminho(QStringLiteral("AP")) + QStringLiteral("PORTAL/2025/ORBQZ_ANX08_05.PDF");
+    EXPECT_EQ(a.ArquivoPDF(), esperado);
+    QStringList paginas = orb::test::pdfPages(esperado);
+    ASSERT_EQ(paginas.size(), 1);
+    EXPECT_TRUE(paginas[0].contains(QStringLiteral("ANEXO VII")));
+    EXPECT_TRUE(paginas[0].contains(QStringLiteral("Referência : Maio de 2025")));
+
+    AnexoTeste b;
+    b.tag = 1;
+    b.Imprime();
+    EXPECT_EQ(b.ArquivoPDF(), esperado);
+    paginas = orb::test::pdfPages(esperado);
+    ASSERT_EQ(paginas.size(), 1);
+    EXPECT_TRUE(paginas[0].contains(QStringLiteral("MODELO XXII")));
+    EXPECT_FALSE(paginas[0].contains(QStringLiteral("ANEXO VII")));
+
+    AnexoTeste outro(QStringLiteral("TanexoXXII"));
+    outro.cbmes = QStringLiteral("11 - Novembro");
+    outro.Imprime();
+    EXPECT_EQ(QFileInfo(outro.ArquivoPDF()).fileName(), "ORBQZ_ANX22_11.PDF");
+
+    AnexoTeste soVisualiza(QStringLiteral("TdmModeloXVIII"));
+    soVisualiza.Imprime();
+    EXPECT_TRUE(soVisualiza.ArquivoPDF().isEmpty());
+}
+
+TEST_F(ModuloAnexo, PublishedOnlyWithTheUsersRightOnePortalRowPerMonth)
+{
+    auto publicados = [this] {
+        QStringList r;
+        for (const auto &row : conn().query(QStringLiteral("SELECT SUBGRUPO, CODIGOREL, PERIODO, RELATORIO FROM TAB_TRANSP_WEB")).rows)
+            r << QStringList{row[0].toString(), row[1].toString(), row[2].toString(), row[3].toString()}.join(u'|');
+        return r;
+    };
+    usuario(QStringLiteral("12"), u'N');
+    AnexoTeste sem;
+    sem.Imprime();
+    EXPECT_TRUE(scripted.messages().empty()); // not even asked
+    EXPECT_TRUE(publicados().isEmpty());
+    EXPECT_FALSE(sem.ArquivoPDF().isEmpty()); // the PDF is written all the same
+
+    usuario(QStringLiteral("34"), u'S');
+    for (int vez = 0; vez < 2; ++vez) {
+        scripted.answer(mbYes);
+        AnexoTeste com;
+        com.Imprime();
+    }
+    EXPECT_EQ(scripted.messages().size(), 2u);
+    EXPECT_EQ(publicados(), QStringList{QStringLiteral("RELPRESTACAO|ANX8|05 - Maio|ORB-QZ - Anexo 08 - Relação de "
+                                                       "Empenhos Emitidos")});
+}
+
+TEST_F(ModuloAnexo, FiltersBindTheTypedValuesAndMatchPrefixes)
+{
+    const char *linhas[][3] = {
+        // NEMPG, VINGRUPO, FICHA
+        {"1", "110", "1"}, {"2", "111", "1"}, {"3", nullptr, "1"}, {"4", "1%0", "2"}, {"5", "210", "2"},
+    };
+    conn().execute(QStringLiteral("INSERT INTO DESDIS (PK_DESDIS, FICHA, EMPRESA, FUNDO) VALUES (-1, 1, 1, 'F01')"));
+    conn().execute(QStringLiteral("INSERT INTO DESDIS (PK_DESDIS, FICHA, EMPRESA, FUNDO) VALUES (-1, 2, 123, 'F0''2')"));
+    for (const auto &l : linhas)
+        conn().execute(QStringLiteral("INSERT INTO DESPES (PK_DESPES, PKEMP, NEMPG, VINGRUPO, VINCODIGO, FICHA) "
+                                      "VALUES (-1, :P, :N, :G, '001', :F)"),
+                       {{QStringLiteral("P"), Value(QString::fromLatin1(l[0]).toInt())},
+                        {QStringLiteral("N"), Value(QString::fromLatin1(l[0]))},
+                        {QStringLiteral("G"), l[1] ? Value(QString::fromLatin1(l[1])) : Value()},
+                        {QStringLiteral("F"), Value(QString::fromLatin1(l[2]).toInt())}});
+    class Filtros : public AnexoTeste {
+    public:
+        QStringList nempg(orb::db::Connection &c)
+        {
+            CondicoesSQL f;
+            FiltroEmpresa(f, QStringLiteral("DD.EMPRESA"));
+            FiltroVinculo(f, QStringLiteral("DP.VINGRUPO"), QStringLiteral("DP.VINCODIGO"));
+            FiltroFundo(f, QStringLiteral("DD.FUNDO"));
+            QStringList r;
+            for (const auto &row : c.query(QStringLiteral("SELECT DP.NEMPG FROM DESPES DP INNER JOIN DESDIS DD ON "
+                                                          "DD.FICHA = DP.FICHA WHERE 1 = 1") + f.texto
+                                               + QStringLiteral(" ORDER BY 1"),
+                                           f.parametros)
+                                     .rows)
+                r << row[0].toString();
+            return r;
+        }
+    };
+    struct Caso {
+        const char *grupo, *codigo, *fundo, *codemp, *esperado;
+    } casos[] = {
+        {"", "", "", "00", "1,2,4,5"},      // a blank group matches every non-null group
+        {"11", "", "", "00", "1,2"},
+        {"1%", "", "", "00", "4"},          // the typed "%" is no wildcard
+        {"", "002", "", "00", ""},
+        {"", "00", "", "123", "4,5"},       // the whole entity code
+        {"", "", "F0'", "00", "4,5"},       // a quote in the fund is a value, not SQL
+        {"", "", "F01", "01", "1,2"},
+    };
+    for (const Caso &c : casos) {
+        Filtros f;
+        f.vGrupo = QString::fromLatin1(c.grupo);
+        f.vCodigo = QString::fromLatin1(c.codigo);
+        f.vFundo = QString::fromLatin1(c.fundo);
+        f.codemp = QString::fromLatin1(c.codemp);
+        EXPECT_EQ(f.nempg(conn()).join(u','), QString::fromLatin1(c.esperado)) << c.grupo << '/' << c.codigo << '/' << c.fundo;
+    }
+}
