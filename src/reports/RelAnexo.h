@@ -42,13 +42,11 @@ double CabecalhoAnexo(orb::report::Report &r, const Cabecalho &c);
 void AssinaturasAnexo(orb::report::Band &b, double y, double largura, const QString &sufixo = QString());
 
 struct Saida {
-    QString prefixo;  // PDF file prefix ("ORBQZ_ANX06_"); empty: preview only
-    QString codigo;   // publication code ("ANX6")
-    QString titulo;   // publication title
-    QString cbmes;    // the month text: file's month number and the period
+    QString modulo; // the annex's row of the table of annexes
+    QString cbmes;  // the month text: file's month number and the period
 };
-// Preview; then, for an annex with a file prefix, the PDF in the portal
-// folder and the offer to publish it.
+// Preview; then, for an annex whose row has a file prefix, the PDF in the
+// portal folder and the offer to publish it.
 void ImprimeAnexo(orb::report::Report &r, const Saida &s);
 
 // The printable width of the report's page.

@@ -58,8 +58,7 @@ void TAnexoVII::Imprime()
 {
     LivroCaixa livro = Dados(dm->Conexao);
     RelatorioAnexo rel = Relatorio(livro, dm->Cadcli->Exercicio());
-    ImprimeAnexo(*rel.relatorio, {QStringLiteral("ORBQZ_ANX07_"), QStringLiteral("ANX7"),
-                                  QStringLiteral("ORB-QZ - Anexo 07 - Demonstrativo da Conta Caixa"), parametros.cbmes});
+    ImprimeAnexo(*rel.relatorio, {QStringLiteral("TAnexoVII"), parametros.cbmes});
 }
 
 MovimentoBancario TdmModeloXVIII::Dados(orb::db::Connection &conexao, const QString &edConta) const
@@ -125,7 +124,7 @@ void TdmModeloXVIII::Imprime(const QString &edConta)
     MovimentoBancario m = Dados(dm->Conexao, edConta);
     SALDOFINAL = m.SALDOFINAL;
     RelatorioAnexo rel = Relatorio(m);
-    ImprimeAnexo(*rel.relatorio, {});
+    ImprimeAnexo(*rel.relatorio, {QStringLiteral("TdmModeloXVIII"), QString()});
 }
 
 void ImprimeAnexoVII(const ParametrosAnexo &p, bool semDescontos, bool soCaixas)

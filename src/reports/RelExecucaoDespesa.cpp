@@ -66,9 +66,7 @@ RelatorioAnexo TFAnexoVI::Relatorio(orb::db::Connection &conexao, const QString 
 void TFAnexoVI::Imprime()
 {
     RelatorioAnexo rel = Relatorio(dm->Conexao, dm->Cadcli->Exercicio());
-    ImprimeAnexo(*rel.relatorio, {QStringLiteral("ORBQZ_ANX06_"), QStringLiteral("ANX6"),
-                                  QStringLiteral("ORB-QZ - Anexo 06 - Demonstrativo da Execução da Despesa Orçamentária"),
-                                  parametros.cbmes});
+    ImprimeAnexo(*rel.relatorio, {QStringLiteral("TFAnexoVI"), parametros.cbmes});
 }
 
 RelatorioAnexo TAnexoXXXV::Relatorio(orb::db::Connection &conexao, const QString &exercicio) const
@@ -135,9 +133,7 @@ RelatorioAnexo TAnexoXXXV::Relatorio(orb::db::Connection &conexao, const QString
 void TAnexoXXXV::Imprime()
 {
     RelatorioAnexo rel = Relatorio(dm->Conexao, dm->Cadcli->Exercicio());
-    ImprimeAnexo(*rel.relatorio, {QStringLiteral("ORBQZ_ANX35_"), QStringLiteral("ANX35"),
-                                  QStringLiteral("ORB-QZ - Modelo 35 - Demonstrativo da Apuração de Créditos Suplementares"),
-                                  parametros.cbmes});
+    ImprimeAnexo(*rel.relatorio, {QStringLiteral("TAnexoXXXV"), parametros.cbmes});
 }
 
 } // namespace orb::anexos

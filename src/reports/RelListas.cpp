@@ -60,8 +60,7 @@ RelatorioAnexo TAnexoXV::Relatorio(orb::db::Connection &conexao, const QString &
 void TAnexoXV::Imprime()
 {
     RelatorioAnexo rel = Relatorio(dm->Conexao, dm->Cadcli->Exercicio());
-    ImprimeAnexo(*rel.relatorio, {QStringLiteral("ORBQZ_ANX15_"), QStringLiteral("ANX15"),
-                                  QStringLiteral("ORB-QZ - Anexo 15 - Relação de Convênios Firmados"), parametros.cbmes});
+    ImprimeAnexo(*rel.relatorio, {QStringLiteral("TAnexoXV"), parametros.cbmes});
 }
 
 RelatorioAnexo TAnexoXVI::Relatorio(orb::db::Connection &conexao, const QString &exercicio) const
@@ -120,7 +119,7 @@ RelatorioAnexo TAnexoXVI::Relatorio(orb::db::Connection &conexao, const QString 
 void TAnexoXVI::Imprimir()
 {
     RelatorioAnexo rel = Relatorio(dm->Conexao, dm->Cadcli->Exercicio());
-    ImprimeAnexo(*rel.relatorio, {});
+    ImprimeAnexo(*rel.relatorio, {QStringLiteral("TAnexoXVI"), QString()});
 }
 
 RelatorioAnexo TdmAnexoUnico::Relatorio(orb::db::Connection &conexao, const QString &exercicio) const
@@ -159,9 +158,7 @@ RelatorioAnexo TdmAnexoUnico::Relatorio(orb::db::Connection &conexao, const QStr
 void TdmAnexoUnico::Imprimir()
 {
     RelatorioAnexo rel = Relatorio(dm->Conexao, dm->Cadcli->Exercicio());
-    ImprimeAnexo(*rel.relatorio, {QStringLiteral("ORBQZ_ANX30_"), QStringLiteral("ANX30"),
-                                  QStringLiteral("ORB-QZ - Anexo 30 - EMPENHOS LÍQUIDADOS NO PERÍODO DE REFERÊNCIA"),
-                                  parametros.cbmes});
+    ImprimeAnexo(*rel.relatorio, {QStringLiteral("TdmAnexoUnico"), parametros.cbmes});
 }
 
 RelatorioAnexo TanexoXIX::Relatorio(const QString &exercicio) const
@@ -184,10 +181,7 @@ RelatorioAnexo TanexoXIX::Relatorio(const QString &exercicio) const
 void TanexoXIX::Imprime()
 {
     RelatorioAnexo rel = Relatorio(dm->Cadcli->Exercicio());
-    ImprimeAnexo(*rel.relatorio, {QStringLiteral("ORBQZ_ANX19_"), QStringLiteral("ANX19"),
-                                  QStringLiteral("ORB-QZ - Anexo 19 - RELAÇÃO DOS PARCELAMENTOS E/OU REPARCELAMENTOS EM "
-                                                 "VIGOR"),
-                                  parametros.cbmes});
+    ImprimeAnexo(*rel.relatorio, {QStringLiteral("TanexoXIX"), parametros.cbmes});
 }
 
 RelatorioAnexo TanexoXXI::Relatorio(const QString &exercicio) const
@@ -212,10 +206,7 @@ RelatorioAnexo TanexoXXI::Relatorio(const QString &exercicio) const
 void TanexoXXI::Imprime()
 {
     RelatorioAnexo rel = Relatorio(dm->Cadcli->Exercicio());
-    ImprimeAnexo(*rel.relatorio, {QStringLiteral("ORBQZ_ANX21_"), QStringLiteral("ANX21"),
-                                  QStringLiteral("ORB-QZ - Anexo 21 - SITUAÇÃO DA DÍVIDA PARCELADA A PAGAR ATÉ A DATA "
-                                                 "DA PUBLICAÇÃO DA LEI DE EXTINÇÃO DO RPPS"),
-                                  parametros.cbmes});
+    ImprimeAnexo(*rel.relatorio, {QStringLiteral("TanexoXXI"), parametros.cbmes});
 }
 
 RelatorioAnexo TdmModelo29_D277::Relatorio(orb::db::Connection &conexao, bool CkTipo) const
@@ -263,7 +254,7 @@ RelatorioAnexo TdmModelo29_D277::Relatorio(orb::db::Connection &conexao, bool Ck
 void TdmModelo29_D277::Imprimir(bool CkTipo)
 {
     RelatorioAnexo rel = Relatorio(dm->Conexao, CkTipo);
-    ImprimeAnexo(*rel.relatorio, {});
+    ImprimeAnexo(*rel.relatorio, {QStringLiteral("TdmModelo29_D277"), QString()});
 }
 
 } // namespace orb::anexos

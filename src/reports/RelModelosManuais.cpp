@@ -161,17 +161,13 @@ RelatorioAnexo RelatorioModeloX(TdmModeloX &m, const QString &exercicio)
 void ImprimeModeloXXVIII(TdmModeloXXVIII &m)
 {
     RelatorioAnexo rel = RelatorioModeloXXVIII(m, dm->Cadcli->Exercicio());
-    ImprimeAnexo(*rel.relatorio, {QStringLiteral("ORBQZ_ANX28_"), QStringLiteral("ANX28"),
-                                  QStringLiteral("ORB-QZ - Anexo 28 - Base de cálc. de incid. das alíq. de contrib. do "
-                                                 "RPPS por plano"),
-                                  m.cbmes});
+    ImprimeAnexo(*rel.relatorio, {QStringLiteral("TdmModeloXXVIII"), m.cbmes});
 }
 
 void ImprimeModeloX(TdmModeloX &m)
 {
     RelatorioAnexo rel = RelatorioModeloX(m, dm->Cadcli->Exercicio());
-    ImprimeAnexo(*rel.relatorio, {QStringLiteral("ORBQZ_ANX40_"), QStringLiteral("ANX40"),
-                                  QStringLiteral("ORB-QZ - Modelo 10 - Demonstrativo de Publicações da LRF"), m.cbmes});
+    ImprimeAnexo(*rel.relatorio, {QStringLiteral("TdmModeloX"), m.cbmes});
 }
 
 } // namespace orb::anexos

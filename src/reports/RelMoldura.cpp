@@ -5,6 +5,7 @@
 #include "export/UdmGeral.h"
 #include "platform/report/DataSetPipeline.h"
 #include "platform/report/ImprimeParaArquivo.h"
+#include "reports/ModuloAnexo.h"
 
 #include <QDir>
 #include <memory>
@@ -33,7 +34,11 @@ double CabecalhoAnexo(Report &r, const Cabecalho &c)
     titulo.font.bold = true;
     titulo.alignment = Qt::AlignHCenter;
     titulo.wordWrap = titulo.stretch = true;
-    double y = 15;
+    Label &norma = b.addLabel({0, 15, w, 4.5}, TituloAnexos());
+    norma.name = QStringLiteral("ppresolucao");
+    norma.font.pointSize = 8;
+    norma.alignment = Qt::AlignHCenter;
+    double y = 20;
     for (const auto &[nome, texto] : {std::pair{"ppReferencia", c.referencia}, {"ppEntidade", c.entidade},
                                       {"ppVinc", c.vinculo}}) {
         if (texto.isEmpty())
@@ -78,15 +83,21 @@ void AssinaturasAnexo(Band &b, double y, double largura, const QString &sufixo)
 void ImprimeAnexo(Report &r, const Saida &s)
 {
     r.deviceType = QStringLiteral("Screen");
-    r.print();
-    if (s.prefixo.isEmpty() || !dm || !dm->Cadcli)
+    if (TModuloAnexo::Visualizador)
+        TModuloAnexo::Visualizador(r);
+    else
+        r.print();
+    const DadosAnexo *d = DadosDoAnexo(s.modulo);
+    if (!d || d->prefixo.isEmpty() || !dm || !dm->Cadcli)
         return;
     const QString pasta = RetornaCaminho(QStringLiteral("AP")) + QStringLiteral("PORTAL") + QDir::separator() +
                           dm->Cadcli->Exercicio() + QDir::separator();
-    QDir().mkpath(pasta);
-    const QString arquivo = pasta + s.prefixo + s.cbmes.left(2) + QStringLiteral(".PDF");
+    if (!QDir(pasta).exists() && !QDir().mkpath(pasta))
+        throw std::runtime_error(QStringLiteral("Não é possível criar o diretório: %1").arg(pasta).toStdString());
+    const QString arquivo = pasta + d->prefixo + s.cbmes.left(2) + QStringLiteral(".PDF");
     orb::ImprimeParaArquivo(r, QStringLiteral("PDF"), arquivo);
-    dm->SALVA_WEB(QStringLiteral("RELPRESTACAO"), s.codigo, arquivo, s.cbmes, s.titulo);
+    if (!d->codigo.isEmpty())
+        dm->SALVA_WEB(QStringLiteral("RELPRESTACAO"), d->codigo, arquivo, s.cbmes, d->titulo);
 }
 
 } // namespace orb::anexos
