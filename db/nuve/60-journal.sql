@@ -190,7 +190,7 @@ CREATE TABLE TRANSFERENCIA (
 /* Revenue receipts: VAREC collected on DTLAN into the account CONTA, by the
    payer CODIF. A withholding names the commitment and instalment it came
    from (PKEMP, NUMSUB). FICHADEDUZ is the revenue record a deduction
-   reduces. */
+   reduces; CONVENIO the agreement (CADCONV) a transfer was received under. */
 CREATE TABLE RECEIT (
   PK_RECEIT   INTEGER NOT NULL,
   DB          INTEGER,
@@ -204,6 +204,7 @@ CREATE TABLE RECEIT (
   CONTA       VARCHAR(12),
   PKEMP       INTEGER,
   NUMSUB      INTEGER,
+  CONVENIO    INTEGER,
   CONSTRAINT PK_RECEIT PRIMARY KEY (PK_RECEIT)
 );
 CREATE INDEX IX_RECEIT_FICHA ON RECEIT (FICHA, DTLAN);
@@ -381,9 +382,11 @@ BEGIN
 END^
 
 /* LIVRO_CAIXA(first day, last day) -> the treasury lines of the period, one
-   per ORDCAI row: CONTA, DB, DATA, NTRANSF, CREDIT (leaving), DEBIT
-   (entering), HISTO (the line's text) and NLANC (its number, ascending in
-   the order of entry). Only the session's client when one is set. */
+   per ORDCAI row: CONTA, DB, DATA, NTRANSF, CREDIT and DEBIT (the line's
+   CREDI and DEBIT, 0 for null: the bank-movement demonstrative takes
+   CREDIT - DEBIT as the line's value, as its opening balance sums
+   CREDI - DEBIT), HISTO (the line's text) and NLANC (its number, ascending
+   in the order of entry). Only the session's client when one is set. */
 CREATE OR ALTER PROCEDURE LIVRO_CAIXA (
   DATAINI DATE,
   DATAFIM DATE)

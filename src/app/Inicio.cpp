@@ -19,6 +19,7 @@
 #include "platform/dataset/DataSetError.h"
 #include "registers/RegistroCorrecoes.h"
 #include "validation/CriaVerificacoes.h"
+#include "reports/RegistroAnexosExecucao.h"
 
 using orb::pcasp::TdmPCASP;
 
@@ -115,6 +116,7 @@ bool CriaModulos(ModulosGlobais &m, const QStringList &argumentos)
     RegistraFormulariosAnexos();
     RegistraFormulariosCadastros();
     RegistraFormulariosRelacionamentos();
+    RegistraFormulariosAnexosExecucao();
     ExecutaProtegido([&] { m.FrmPrincipalQZ = std::make_unique<TFrmPrincipalQZ>(cliente); });
     if (TerminoSolicitado() || !m.FrmPrincipalQZ)
         return false;

@@ -1,0 +1,81 @@
+#include "reports/LimiteSuplementacao.h"
+
+#include "platform/report/FormatFloat.h"
+
+namespace orb::anexos {
+
+namespace {
+
+// The period's changes of kinds 1 to 5 whose decree is one of the period's
+// decrees under the budget law in force.
+const char *const kAlteracoesDoPeriodo =
+    "D.DTLAN BETWEEN :INI AND :FIM AND D.IE IN (1, 2, 3, 4, 5) "
+    "AND D.DECRETO IN (SELECT CD.DECRETO FROM CADDECRETO CD WHERE CD.DTLAN BETWEEN :INI AND :FIM "
+    "AND CD.LEI IN (SELECT P.LEI FROM PARAMORC P)) ";
+
+Condicoes Periodo(const QDate &dtFim, const QString &codemp, const QString &alias)
+{
+    Condicoes c;
+    c.params.push_back({QStringLiteral("INI"), Value(QDate(dtFim.year(), 1, 1))});
+    c.params.push_back({QStringLiteral("FIM"), Value(dtFim)});
+    if (!Consolidado(codemp))
+        c.adiciona(QStringLiteral(" AND %1.EMPRESA = :EMPRESA ").arg(alias),
+                   {{QStringLiteral("EMPRESA"), Value(CodigoEntidade(codemp))}});
+    return c;
+}
+
+} // namespace
+
+MemoriaCalculo CalculaLimite(orb::db::Connection &conexao, const QDate &dtFim, const QString &codemp)
+{
+    MemoriaCalculo m;
+    Condicoes entidade;
+    if (!Consolidado(codemp))
+        entidade.adiciona(QStringLiteral(" WHERE DESDIS.EMPRESA = :EMPRESA "),
+                          {{QStringLiteral("EMPRESA"), Value(CodigoEntidade(codemp))}});
+    m.orcado = Total(conexao,
+                     QStringLiteral("SELECT CAST(COALESCE(SUM(DOTAC), 0) AS NUMERIC(18,2)) AS TOTAL FROM DESDIS ")
+                         + entidade.texto,
+                     entidade.params);
+
+    // B takes the positive changes; C the exception-marked ones in their
+    // place, whatever their sign, as the law's exclusion list reads them.
+    const Condicoes c = Periodo(dtFim, codemp, QStringLiteral("F"));
+    const QString soma = QStringLiteral("SELECT CAST(COALESCE(SUM(D.VALOR), 0) AS NUMERIC(18,2)) AS TOTAL FROM DESALD D "
+                                        "INNER JOIN DESDIS F ON F.PK_DESDIS = D.FK_DESDIS WHERE ")
+        + QString::fromLatin1(kAlteracoesDoPeriodo);
+    m.suplementado = Total(conexao, soma + QStringLiteral("AND D.VALOR > 0 ") + c.texto, c.params);
+    m.excluido = Total(conexao, soma + QStringLiteral("AND COALESCE(D.EXCECAO, 'N') = 'S' ") + c.texto, c.params);
+    m.saldo = m.suplementado - m.excluido;
+    m.apurado = m.orcado.isZero() ? orb::Decimal(0, 2)
+                                  : (m.saldo * orb::Decimal::fromInt(100)).divided(m.orcado, 2);
+    m.autorizado = Total(conexao, QStringLiteral("SELECT FIRST 1 CAST(COALESCE(PERCE, 0) AS NUMERIC(18,2)) AS TOTAL "
+                                                 "FROM PARAMORC"));
+    return m;
+}
+
+orb::report::MemoryPipeline DecretosExcluidos(orb::db::Connection &conexao, const QDate &dtFim, const QString &codemp)
+{
+    const Condicoes c = Periodo(dtFim, codemp, QStringLiteral("F"));
+    return Linhas(conexao,
+                  QStringLiteral("SELECT C.DECRETONUM, C.DATAPUB, "
+                                 "COALESCE(C.VEICPUB || ' ' || C.NUMPUB, 'NÃO INFORMADO') AS DIARIO, "
+                                 "F.CODLO, F.FUNCAO, F.SUBFUNCAO, F.PROGRAMA, F.PROJATIV, F.ACAO, F.CATEC, "
+                                 "COALESCE(J.ARTIGO, 'NÃO INFORMADO') AS ARTIGO, "
+                                 "CAST(COALESCE(SUM(CASE WHEN D.EXCECAO = 'S' THEN D.VALOR END), 0) AS NUMERIC(18,2)) AS VALOR "
+                                 "FROM DESALD D "
+                                 "INNER JOIN CADDECRETO C ON C.PK_CADDECRETO = D.FK_DECRETO "
+                                 "INNER JOIN DESDIS F ON F.PK_DESDIS = D.FK_DESDIS "
+                                 "LEFT JOIN DESALD_EXCECAO_JUST J ON J.PK_DESALD_EXCECAO_JUST = D.FK_DESALD_EXCECAO_JUST "
+                                 "WHERE ")
+                      + QString::fromLatin1(kAlteracoesDoPeriodo) + c.texto
+                      + QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 ORDER BY 1, 4, 11"),
+                  c.params);
+}
+
+QString FormataFigura(const orb::Decimal &valor)
+{
+    return orb::formatFloat(u"##,##0.00", valor);
+}
+
+} // namespace orb::anexos

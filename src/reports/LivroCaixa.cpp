@@ -1,0 +1,144 @@
+#include "reports/LivroCaixa.h"
+
+namespace orb::anexos {
+
+namespace {
+
+orb::Decimal Dec(const Value &v)
+{
+    return v.isNull() ? orb::Decimal(0, 2) : v.toDecimal();
+}
+
+// Discount, link and entity conditions of the cash book, in that order.
+Condicoes FiltrosCaixa(const FiltroCaixa &f)
+{
+    Condicoes c;
+    if (f.soCaixas)
+        c.adiciona(QStringLiteral(" AND (C.BALCO LIKE '3111%' OR C.BANCO = '000') "));
+    if (f.semDescontos)
+        c.adiciona(QStringLiteral(" AND (R.ORDPG IS NULL) AND ((O.CHEQN <> 'DESCON') OR (O.CHEQN IS NULL)) "));
+    c.comecaCom(QStringLiteral("C.VINCODIGO"), QStringLiteral("CODIGO"), f.vCodigo);
+    c.comecaCom(QStringLiteral("C.VINGRUPO"), QStringLiteral("GRUPO"), f.vGrupo);
+    if (!Consolidado(f.codemp))
+        c.adiciona(QStringLiteral(" AND (C.EMPRESA = :EMPRESA) "), {{QStringLiteral("EMPRESA"), Value(CodigoEntidade(f.codemp))}});
+    return c;
+}
+
+} // namespace
+
+LivroCaixa CarregaLivroCaixa(orb::db::Connection &conexao, const FiltroCaixa &f)
+{
+    Condicoes c = FiltrosCaixa(f);
+    const QString saldo = QStringLiteral(
+        "SELECT COALESCE(SUM(O.CREDI), 0) - COALESCE(SUM(O.DEBIT), 0) AS SALDO FROM ORDCAI O "
+        "LEFT JOIN DESCON C ON C.CONTA = O.CONTA LEFT JOIN ORDCRE R ON R.ORDCRE = O.ORDCRE WHERE O.DTLAN %1 :DATA ");
+    orb::db::Params pAnt = c.params, pAtual = c.params, pMov = c.params;
+    pAnt.push_back({QStringLiteral("DATA"), Value(f.dtIni)});
+    pAtual.push_back({QStringLiteral("DATA"), Value(f.dtFim)});
+    pMov.push_back({QStringLiteral("INI"), Value(f.dtIni)});
+    pMov.push_back({QStringLiteral("FIM"), Value(f.dtFim)});
+
+    LivroCaixa livro;
+    livro.saldoAnterior = Total(conexao, saldo.arg(QStringLiteral("<")) + c.texto, pAnt);
+    livro.saldoAtual = Total(conexao, saldo.arg(QStringLiteral("<=")) + c.texto, pAtual);
+
+    const orb::db::ResultSet r = conexao.query(
+        QStringLiteral("SELECT O.DTLAN, O.ORDCRE AS ORDEM, Q.ORDPG, O.NTRANSF, O.CHEQN, O.CONTA, O.NOME AS HISTORICO, "
+                       "O.DEBIT AS CREDITO, O.CREDI AS DEBITO, C.BANCO AS BCO FROM ORDCAI O "
+                       "INNER JOIN DESCON C ON C.CONTA = O.CONTA LEFT JOIN ORDCRE R ON R.ORDCRE = O.ORDCRE "
+                       "LEFT JOIN CHEQORD Q ON Q.CHEQORD = O.CHEQORD "
+                       "WHERE O.DTLAN BETWEEN :INI AND :FIM AND (O.CREDI <> 0 OR O.DEBIT <> 0) ")
+            + c.texto + QStringLiteral(" ORDER BY 1, 8, 2, 3, 4"),
+        pMov);
+
+    livro.movimento.setFields({QStringLiteral("ORDPG"), QStringLiteral("REG"), QStringLiteral("DTLAN"),
+                               QStringLiteral("ORDEM"), QStringLiteral("BCO"), QStringLiteral("CONTA"),
+                               QStringLiteral("CHEQN"), QStringLiteral("HISTORICO"), QStringLiteral("DEBITO"),
+                               QStringLiteral("CREDITO"), QStringLiteral("NTRANSF"), QStringLiteral("SALDO")});
+    orb::Decimal corrente = livro.saldoAnterior;
+    int reg = 0;
+    for (const auto &row : r.rows) {
+        const auto v = [&](const char *campo) { return row[std::size_t(r.columnIndex(QString::fromLatin1(campo)))]; };
+        corrente = corrente - Dec(v("CREDITO")) + Dec(v("DEBITO"));
+        livro.movimento.addRow({v("ORDPG"), Value(++reg), v("DTLAN"), v("ORDEM"), v("BCO"), v("CONTA"), v("CHEQN"),
+                                v("HISTORICO"), Value(Dec(v("DEBITO"))), Value(Dec(v("CREDITO"))), v("NTRANSF"),
+                                Value(corrente)});
+    }
+    if (r.rows.empty()) {
+        const Value conta = conexao.scalar(QStringLiteral("SELECT FIRST 1 CONTA FROM DESCON WHERE BANCO = '000'"));
+        livro.movimento.addRow({Value(0), Value(0), Value(f.dtFim), Value(0), Value(QStringLiteral("000")),
+                                conta.isNull() ? Value(QStringLiteral("-")) : conta, Value(QStringLiteral("-")),
+                                Value(QStringLiteral("-")), Value(orb::Decimal(0, 2)), Value(orb::Decimal(0, 2)),
+                                Value(0), Value(livro.saldoAnterior)});
+    }
+    return livro;
+}
+
+MovimentoBancario CarregaMovimentoBancario(orb::db::Connection &conexao, const FiltroMovimentoBancario &f)
+{
+    Condicoes c;
+    // The group condition holds always: a blank group matches every group.
+    c.adiciona(QStringLiteral(" WHERE D.VINGRUPO LIKE CAST(:GRUPO AS VARCHAR(30)) || '%' "),
+               {{QStringLiteral("GRUPO"), Value(f.vGrupo.trimmed())}});
+    c.comecaCom(QStringLiteral("D.VINCODIGO"), QStringLiteral("CODIGO"), f.vCodigo);
+    c.comecaCom(QStringLiteral("D.FUNDO"), QStringLiteral("FUNDO"), f.vFundo);
+    if (!f.conta.trimmed().isEmpty())
+        c.adiciona(QStringLiteral(" AND D.CONTA = :CONTA "), {{QStringLiteral("CONTA"), Value(f.conta.trimmed())}});
+    if (!Consolidado(f.codemp))
+        c.adiciona(QStringLiteral(" AND D.EMPRESA = :EMPRESA "), {{QStringLiteral("EMPRESA"), Value(CodigoEntidade(f.codemp))}});
+    c.params.push_back({QStringLiteral("INI"), Value(f.dtIni)});
+    c.params.push_back({QStringLiteral("FIM"), Value(f.dtFim)});
+
+    // The client column joins with IS NOT DISTINCT FROM: a database of one
+    // client leaves it null on every row.
+    const QString recebida = QStringLiteral("(L.NTRANSF IS NOT NULL AND T.NTRANSF IS NOT NULL AND L.CREDIT > 0)");
+    const QString enviada = QStringLiteral("(L.NTRANSF IS NOT NULL AND T.NTRANSF IS NOT NULL AND L.DEBIT > 0)");
+    const QString contraparte = QStringLiteral("CASE WHEN %1 THEN %3 WHEN %2 THEN %4 ELSE %5 END AS %6 ");
+    const QString sql =
+        QStringLiteral("SELECT BC.BANCO, BC.NOME, D.AGENCIA, D.CONTA, "
+                       "CASE WHEN D.CLASSQZ = 6 THEN 'CONTA APLICAÇÃO' ELSE 'CONTA CORRENTE' END AS TIPO, "
+                       "COALESCE((SELECT SUM(COALESCE(O.CREDI, 0) - COALESCE(O.DEBIT, 0)) FROM ORDCAI O "
+                       "WHERE O.CONTA = D.CONTA AND O.DB IS NOT DISTINCT FROM D.DB AND O.DTLAN < :INI), 0) AS SALDOANTERIOR, "
+                       "L.DATA, ")
+        + contraparte.arg(recebida, enviada, QStringLiteral("BTO.BANCO"), QStringLiteral("BTD.BANCO"),
+                          QStringLiteral("BC.BANCO"), QStringLiteral("MOVBANCO"))
+        + QStringLiteral(", ")
+        + contraparte.arg(recebida, enviada, QStringLiteral("DTO.AGENCIA"), QStringLiteral("DTD.AGENCIA"),
+                          QStringLiteral("D.AGENCIA"), QStringLiteral("MOVAGENCIA"))
+        + QStringLiteral(", ")
+        + contraparte.arg(recebida, enviada, QStringLiteral("DTO.CONTA"), QStringLiteral("DTD.CONTA"),
+                          QStringLiteral("D.CONTA"), QStringLiteral("MOVCONTA"))
+        + QStringLiteral(", CASE WHEN L.DEBIT <> 0 THEN 'DÉBITO' ELSE 'CRÉDITO' END AS MOVTIPO, L.HISTO, "
+                         "COALESCE(L.CREDIT, 0) - COALESCE(L.DEBIT, 0) AS MOVVALOR "
+                         "FROM LIVRO_CAIXA(:INI, :FIM) L "
+                         "INNER JOIN DESCON D ON D.CONTA = L.CONTA AND D.DB IS NOT DISTINCT FROM L.DB "
+                         "INNER JOIN BANCOS BC ON BC.BANCO = D.BANCO AND BC.DB IS NOT DISTINCT FROM D.DB "
+                         "LEFT JOIN TRANSFERENCIA T ON T.NTRANSF = L.NTRANSF AND T.DB IS NOT DISTINCT FROM L.DB "
+                         "LEFT JOIN DESCON DTO ON DTO.CONTA = T.CONTAORIGEM AND DTO.DB IS NOT DISTINCT FROM T.DB "
+                         "LEFT JOIN DESCON DTD ON DTD.CONTA = T.CONTADESTINO AND DTD.DB IS NOT DISTINCT FROM T.DB "
+                         "LEFT JOIN BANCOS BTO ON BTO.BANCO = DTO.BANCO AND BTO.DB IS NOT DISTINCT FROM DTO.DB "
+                         "LEFT JOIN BANCOS BTD ON BTD.BANCO = DTD.BANCO AND BTD.DB IS NOT DISTINCT FROM DTD.DB ")
+        + c.texto + QStringLiteral(" ORDER BY L.NLANC");
+
+    MovimentoBancario m;
+    m.dados = Linhas(conexao, sql, c.params);
+    // The first line's opening balance plus every line's value.
+    bool primeira = true;
+    for (m.dados.first(); !m.dados.eof(); m.dados.next()) {
+        if (primeira && !m.dados.value(QStringLiteral("SALDOANTERIOR")).isNull())
+            m.SALDOFINAL += m.dados.value(QStringLiteral("SALDOANTERIOR")).toDecimal();
+        primeira = false;
+        m.SALDOFINAL += Dec(m.dados.value(QStringLiteral("MOVVALOR")));
+    }
+    m.dados.first();
+    return m;
+}
+
+bool ContaExiste(orb::db::Connection &conexao, const QString &conta)
+{
+    return !conexao.query(QStringLiteral("SELECT SALDO FROM DESCON WHERE CONTA = :CONTA"),
+                          {{QStringLiteral("CONTA"), Value(conta.trimmed())}})
+                .isEmpty();
+}
+
+} // namespace orb::anexos

@@ -1,0 +1,58 @@
+#include "reports/RelAnexo.h"
+
+#include <QStringList>
+
+namespace orb::anexos {
+
+using namespace orb::report;
+
+const QString kValor = QStringLiteral("#,0.00;-#,0.00");
+
+double Largura(const Report &r)
+{
+    return r.pageWidthMm() - r.margins.left() - r.margins.right();
+}
+
+void Colunas(Report &r, Band &cabecalho, double y, double altura, const std::vector<Coluna> &colunas, double x0)
+{
+    double x = x0;
+    for (const Coluna &c : colunas) {
+        Label &t = cabecalho.addLabel({x, y, c.largura, altura}, c.titulo);
+        t.font.bold = true;
+        t.font.pointSize = 7;
+        t.wordWrap = true;
+        t.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+        cabecalho.addBox({x, y, c.largura, altura}).weight = 0.5;
+        FieldText &f = r.detail.addField({x + 0.5, 0.5, c.largura - 1, 4}, c.campo, c.formato);
+        f.font.pointSize = 7;
+        f.alignment = c.alinhamento | Qt::AlignVCenter;
+        x += c.largura;
+    }
+    cabecalho.height = std::max(cabecalho.height, y + altura);
+    r.detail.height = std::max(r.detail.height, 5.0);
+}
+
+void Totais(Band &b, double y, const std::vector<Coluna> &colunas, const Group *grupo, const QString &rotulo, double x0)
+{
+    double x = x0, inicio = -1;
+    for (const Coluna &c : colunas) {
+        if (c.total) {
+            if (inicio < 0) {
+                inicio = x;
+                Label &l = b.addLabel({x0, y, std::max(0.0, x - x0 - 1), 5}, rotulo);
+                l.font.bold = true;
+                l.font.pointSize = 7;
+                l.alignment = Qt::AlignRight | Qt::AlignVCenter;
+            }
+            Total &t = b.addTotal({x + 0.5, y, c.largura - 1, 5}, c.campo, c.formato.isEmpty() ? kValor : c.formato, grupo);
+            t.font.bold = true;
+            t.font.pointSize = 7;
+            t.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        }
+        x += c.largura;
+    }
+    b.addLine({x0, y, x - x0, 0.3});
+    b.height = std::max(b.height, y + 6);
+}
+
+} // namespace orb::anexos

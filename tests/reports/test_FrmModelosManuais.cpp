@@ -1,0 +1,82 @@
+#include "reports/FrmModelosManuais.h"
+
+#include "core/BaseDadosFixture.h"
+
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+
+using namespace orb::anexos;
+
+namespace {
+
+class FrmModelosManuais : public BaseDadosFixture {
+protected:
+    void SetUp() override
+    {
+        BaseDadosFixture::SetUp();
+        dm = d.get();
+    }
+    void TearDown() override
+    {
+        dm = nullptr;
+        BaseDadosFixture::TearDown();
+    }
+};
+
+} // namespace
+
+// Browse state on show; "Alterar" enters the edit state, "Cancelar" drops
+// what was typed; "Confirmar" keeps it.
+TEST_F(FrmModelosManuais, BrowseEditCancelConfirm)
+{
+    TfrmModeloXXVIII f;
+    f.setProperty("lcbmes", QStringLiteral("06 - Junho"));
+    f.show();
+    auto *grade = f.findChild<QTableView *>(QStringLiteral("DBGridED"));
+    ASSERT_NE(grade, nullptr);
+    EXPECT_FALSE(grade->isEnabled());
+    EXPECT_FALSE(f.BtnConfirmar->isEnabled());
+    EXPECT_TRUE(f.BtnAlterar->isEnabled());
+    EXPECT_EQ(f.PageControl->count(), 3);
+
+    orb::ds::ClientDataSet &ed = f.modulo()->CdsBlocoED;
+    const auto digita = [&](const char *valor) {
+        f.BtnAlterarClick();
+        EXPECT_EQ(f.BtnFechar->text(), "Cancelar");
+        EXPECT_TRUE(grade->isEnabled());
+        ASSERT_TRUE(ed.locate(QStringLiteral("ID"), orb::Value(2)));
+        ed.edit();
+        ed.fieldByName(QStringLiteral("valor_c")).setAsString(QString::fromLatin1(valor));
+        ed.post();
+    };
+    const auto grupo = [&] {
+        EXPECT_TRUE(ed.locate(QStringLiteral("ID"), orb::Value(1)));
+        return ed.fieldByName(QStringLiteral("valor_c")).asString();
+    };
+    digita("70");
+    f.BtnFecharClick(); // cancels
+    EXPECT_EQ(f.BtnFechar->text(), "Fechar");
+    EXPECT_FALSE(grade->isEnabled());
+    EXPECT_EQ(grupo(), "");
+    digita("70");
+    f.BtnConfirmarClick();
+    EXPECT_EQ(grupo(), "70");
+    EXPECT_FALSE(f.BtnConfirmar->isEnabled());
+
+    TdmModeloXXVIII outro(*d);
+    outro.cbmes = QStringLiteral("06 - Junho");
+    outro.CARREGAR_XML();
+    ASSERT_TRUE(outro.CdsBlocoED.locate(QStringLiteral("ID"), orb::Value(1)));
+    EXPECT_EQ(outro.CdsBlocoED.fieldByName(QStringLiteral("valor_c")).asString(), "70");
+}
+
+TEST_F(FrmModelosManuais, FiscalReportPageOnlyEveryFourMonths)
+{
+    for (int mes : {2, 8}) {
+        TfrmModeloX f;
+        f.setProperty("lmes", mes);
+        f.show();
+        EXPECT_EQ(f.PageControl->isTabVisible(1), mes == 8) << mes;
+    }
+}

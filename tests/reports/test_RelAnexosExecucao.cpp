@@ -1,0 +1,120 @@
+#include "reports/RelAnexosExecucao.h"
+#include "reports/RelCaixa.h"
+
+
+#include "AnexosFixture.h"
+
+using namespace orb::anexos;
+using namespace orb::anexos::test;
+using orb::Value;
+
+namespace {
+
+class RelatoriosTest : public BaseAnexos {
+protected:
+    static ParametrosAnexo fevereiro(const char *entidade = "00")
+    {
+        ParametrosAnexo p;
+        p.cbmes = QStringLiteral("02 - Fevereiro");
+        p.codemp = QString::fromLatin1(entidade);
+        p.cboent = QStringLiteral("01 - PREFEITURA MUNICIPAL");
+        p.dtIni = QDate(2025, 2, 1);
+        p.dtFim = QDate(2025, 2, 28);
+        return p;
+    }
+};
+
+} // namespace
+
+// The goals annex's title carries the fiscal year it is printed for.
+TEST_F(RelatoriosTest, GoalsTitleCarriesTheFiscalYear)
+{
+    insere("TABEMPRESA", {{"EMPRESA", Value(1)}, {"NOME", Value("PREFEITURA")}});
+    insere("TABPROGRAMA", {{"PROGRAMA", Value("0001")}, {"NOME", Value("GESTAO")}, {"OBJETIVO", Value("GERIR")}});
+    insere("TABPROJATIV", {{"PROJATIV", Value("2001")}, {"NOME", Value("MANUTENCAO")}, {"UNIDADE", Value("UN")}});
+    insere("PPA_CADASTRO", {{"CODLEI", Value(1)}});
+    insere("PPA_PROGRAMA", {{"CODPROG", Value(1)}, {"PROGRAMA", Value("0001")}, {"CODLEI", Value(1)}});
+    insere("PPA_ACOES", {{"CODACAO", Value(1)}, {"CODPROG", Value(1)}, {"CODLEI", Value(1)}, {"EMPRESA", Value(1)},
+                         {"PROJATIV", Value("2001")}, {"META2", D("12.00")}});
+    RelatorioAnexo rel = TAnexoXVI().Relatorio(conn(), QStringLiteral("2026"));
+    const QStringList t = Textos(rel);
+    EXPECT_TRUE(t.contains(QStringLiteral("DIRETRIZES ORÇAMENTÁRIAS PARA O EXERCÍCIO FINANCEIRO DE 2026")));
+    EXPECT_FALSE(t.join(u' ').contains(QStringLiteral("2016")));
+    EXPECT_TRUE(t.contains(QStringLiteral("00012001"))); // programme and action
+    EXPECT_TRUE(t.contains(QStringLiteral("MANUTENCAO")));
+}
+
+// With no movement the summary prints its headings and a total of zeros.
+TEST_F(RelatoriosTest, AssetSummaryWithoutMovementTotalsZero)
+{
+    TdmModelo29_D277 m;
+    m.exercicio = 2025;
+    RelatorioAnexo rel = m.Relatorio(conn(), false);
+    const QStringList t = Textos(rel);
+    EXPECT_TRUE(t.contains(QStringLiteral("TOTAL")));
+    EXPECT_EQ(t.count(QStringLiteral("0,00")), 4);
+    EXPECT_TRUE(t.contains(QStringLiteral("Período: 01/01/2025 até 31/12/2025")));
+}
+
+// The unit's and the report's totals add the lines' amounts exactly.
+TEST_F(RelatoriosTest, ExpenseExecutionTotals)
+{
+    insere("TABPODER", {{"PODER", Value("01")}, {"NOME", Value("EXECUTIVO")}});
+    insere("TABORGAO", {{"PODER", Value("01")}, {"ORGAO", Value("02")}, {"NOME", Value("SECRETARIA")}});
+    insere("TABUNIDADE", {{"CODLO", Value("02.01")}, {"NOME", Value("GABINETE")}});
+    insere("TABUNIDADE", {{"CODLO", Value("02.02")}, {"NOME", Value("OBRAS")}});
+    const auto ficha = [&](int n, const char *codlo, const char *catec, const char *dotac) {
+        insere("DESDIS", {{"FICHA", Value(n)}, {"EMPRESA", Value(1)}, {"EXTRA", Value("N")}, {"PODER", Value("01")},
+                          {"ORGAO", Value("02")}, {"CODLO", Value(codlo)}, {"FUNCAO", Value("04")},
+                          {"SUBFUNCAO", Value("122")}, {"PROGRAMA", Value("0001")}, {"PROJATIV", Value("2001")},
+                          {"CFPRO", Value("04.122.0001.2001")}, {"CATEC", Value(catec)}, {"FONINDUSO", Value("0")},
+                          {"FONGRUPO", Value("100")}, {"DOTAC", D(dotac)}});
+    };
+    ficha(1, "02.01", "3.3.90.30", "1000.10");
+    ficha(2, "02.01", "3.3.90.39", "2000.20");
+    ficha(3, "02.02", "4.4.90.51", "0.03");
+    TFAnexoVI a;
+    a.parametros = fevereiro();
+    RelatorioAnexo rel = a.Relatorio(conn(), QStringLiteral("2025"));
+    const QStringList t = Textos(rel);
+    EXPECT_TRUE(t.contains(QStringLiteral("ANEXO V")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Referência : Fevereiro de 2025")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Entidade: Consolidado")));
+    EXPECT_TRUE(t.contains(QStringLiteral("3.000,30"))); // unit 02.01
+    EXPECT_TRUE(t.contains(QStringLiteral("3.000,33"))); // the whole report
+    EXPECT_EQ(t.count(QStringLiteral("TOTAL DA UNIDADE")), 2);
+
+    a.parametros.tag = 1;
+    a.parametros.codemp = QStringLiteral("01");
+    RelatorioAnexo modelo = a.Relatorio(conn(), QStringLiteral("2025"));
+    const QStringList tm = Textos(modelo);
+    EXPECT_TRUE(tm.contains(QStringLiteral("MODELO XXI")));
+    EXPECT_TRUE(tm.contains(QStringLiteral("Entidade: PREFEITURA MUNICIPAL")));
+}
+
+// Model XXXV shows its six figures; A = 0 gives a computed share of 0,00.
+TEST_F(RelatoriosTest, SupplementationLimitFigures)
+{
+    TAnexoXXXV a;
+    a.parametros = fevereiro();
+    a.parametros.tag = 1;
+    RelatorioAnexo rel = a.Relatorio(conn(), QStringLiteral("2025"));
+    const QStringList t = Textos(rel);
+    EXPECT_TRUE(t.contains(QStringLiteral("% Apurado (D/A)")));
+    EXPECT_EQ(t.count(QStringLiteral("0,00")), 6);
+}
+
+// Two blank forms: headings and signatures only.
+TEST_F(RelatoriosTest, BlankForms)
+{
+    TanexoXIX xix;
+    xix.parametros = fevereiro("01");
+    RelatorioAnexo branco = xix.Relatorio(QStringLiteral("2025"));
+    const QStringList t = Textos(branco);
+    EXPECT_TRUE(t.contains(QStringLiteral("ANEXO XVIII")));
+    EXPECT_TRUE(t.contains(QStringLiteral("REFERÊNCIA DO ACORDO")));
+    TanexoXXI xxi;
+    xxi.parametros = fevereiro();
+    RelatorioAnexo r = xxi.Relatorio(QStringLiteral("2025"));
+    EXPECT_TRUE(Textos(r).contains(QStringLiteral("MONTANTE\nA PAGAR")));
+}
