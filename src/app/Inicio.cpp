@@ -14,6 +14,7 @@
 #include "pcasp/UnitDMPCASP.h"
 #include "pcasp/uTPCASPDataNUVE.h"
 #include "platform/dataset/DataSetError.h"
+#include "reports/RegistroDemonstrativosCSV.h"
 #include "validation/CriaVerificacoes.h"
 
 using orb::pcasp::TdmPCASP;
@@ -107,6 +108,7 @@ bool CriaModulos(ModulosGlobais &m, const QStringList &argumentos)
     }
     RegistraFormulario(QStringLiteral("TfrmGeraArquivoXML"),
                        [](QWidget *p) { return new orb::exporta::TfrmGeraArquivoXML(orb::exporta::ContextoExportacao::Global(), p); });
+    RegistraFormulariosDemonstrativosCSV();
     ExecutaProtegido([&] { m.FrmPrincipalQZ = std::make_unique<TFrmPrincipalQZ>(cliente); });
     if (TerminoSolicitado() || !m.FrmPrincipalQZ)
         return false;
