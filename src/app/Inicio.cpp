@@ -18,6 +18,7 @@
 #include "reports/RegistroAnexos.h"
 #include "platform/dataset/DataSetError.h"
 #include "registers/RegistroCorrecoes.h"
+#include "reports/RegistroDemonstrativosCSV.h"
 #include "validation/CriaVerificacoes.h"
 #include "reports/RegistroAnexosExecucao.h"
 
@@ -117,6 +118,7 @@ bool CriaModulos(ModulosGlobais &m, const QStringList &argumentos)
     RegistraFormulariosCadastros();
     RegistraFormulariosRelacionamentos();
     RegistraFormulariosAnexosExecucao();
+    RegistraFormulariosDemonstrativosCSV();
     ExecutaProtegido([&] { m.FrmPrincipalQZ = std::make_unique<TFrmPrincipalQZ>(cliente); });
     if (TerminoSolicitado() || !m.FrmPrincipalQZ)
         return false;

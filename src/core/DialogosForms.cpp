@@ -1,6 +1,7 @@
 #include "core/DialogosForms.h"
 
 #include "core/Caminhos.h"
+#include "core/CoresGrade.h"
 #include "core/DialogosComuns.h"
 #include "platform/dataset/DataSetTableModel.h"
 
@@ -20,26 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Rows on alternating backgrounds in black; the chosen cell on orange.
-class CoresLinhas : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter *p, const QStyleOptionViewItem &opcao, const QModelIndex &indice) const override
-    {
-        QStyleOptionViewItem o = opcao;
-        initStyleOption(&o, indice);
-        const bool escolhida = o.state & (QStyle::State_Selected | QStyle::State_HasFocus);
-        const QColor fundo = escolhida ? QColor(0xFF, 0xB6, 0x6C)
-                             : ((indice.row() + 1) % 2) ? QColor(0xDA, 0xDA, 0xC5)
-                                                        : QColor(0xF9, 0xF9, 0xF7);
-        p->fillRect(o.rect, fundo);
-        o.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-        o.backgroundBrush = fundo;
-        o.palette.setColor(QPalette::Text, Qt::black);
-        QStyledItemDelegate::paint(p, o, indice);
-    }
-};
 
 QPushButton *botao(const QString &texto, QWidget *pai)
 {
@@ -151,7 +132,7 @@ TFrmPesquisaEmpresa::TFrmPesquisaEmpresa(QWidget *parent)
     Grade->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grade->setSelectionMode(QAbstractItemView::SingleSelection);
     Grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grade->setItemDelegate(new CoresLinhas(Grade));
+    Grade->setItemDelegate(new CoresLinhas(QColor(0xDA, 0xDA, 0xC5), QColor(0xF9, 0xF9, 0xF7), QColor(0xFF, 0xB6, 0x6C), Grade));
     Grade->verticalHeader()->hide();
     Grade->horizontalHeader()->setStretchLastSection(true);
     m_modelo = new orb::ds::DataSetTableModel(&cdsLocEmpresa.cds, this);

@@ -1,0 +1,16 @@
+#include "core/CoresGrade.h"
+
+#include <QPainter>
+
+void CoresLinhas::paint(QPainter *p, const QStyleOptionViewItem &opcao, const QModelIndex &indice) const
+{
+    QStyleOptionViewItem o = opcao;
+    initStyleOption(&o, indice);
+    const bool escolhida = o.state & (QStyle::State_Selected | QStyle::State_HasFocus);
+    const QColor fundo = escolhida ? m_escolhida : (indice.row() % 2) ? m_par : m_impar;
+    p->fillRect(o.rect, fundo);
+    o.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    o.backgroundBrush = fundo;
+    o.palette.setColor(QPalette::Text, Qt::black);
+    QStyledItemDelegate::paint(p, o, indice);
+}

@@ -1,0 +1,15 @@
+// The forms of the demonstratives and of the CSV exports, by the class names
+// the main window's commands open.
+
+#include "reports/RegistroDemonstrativosCSV.h"
+
+#include "core/Formularios.h"
+#include "reports/forms/FrmDemonstrativos.h"
+#include "reports/forms/FrmExportaCSV.h"
+
+void RegistraFormulariosDemonstrativosCSV()
+{
+    RegistraFormulario(QStringLiteral("TfrmGerarRelatorio"), [](QWidget *p) { return new TfrmGerarRelatorio(p); });
+    RegistraFormulario(QStringLiteral("TFrmDemSaude"), [](QWidget *p) { return new TFrmDemSaude(p); });
+    RegistraFormulario(QStringLiteral("TFrmDemEnsino"), [](QWidget *p) { return new TFrmDemEnsino(p); });
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the forms of the demonstratives and of the CSV exports.
+void RegistraFormulariosDemonstrativosCSV();
