@@ -1,38 +1,17 @@
 #pragma once
-// A fresh year's database for the annexes' data: rows go in by table and
-// column, the keys the database fills.
-
-#include "platform/base/Decimal.h"
-#include "platform/base/Value.h"
-
-#include "TestDatabase.h"
-
-#include <QStringList>
-#include <gtest/gtest.h>
-#include <initializer_list>
-#include <utility>
-
-namespace orb::anexos::test {
-
-using Coluna = std::pair<const char *, orb::Value>;
-
-inline orb::Value dinheiro(const char *texto)
-{
-    return orb::Value(orb::Decimal::fromString(QString::fromLatin1(texto)));
-}
-
-inline orb::Decimal dec(const char *texto)
-{
-    return orb::Decimal::fromString(QString::fromLatin1(texto));
 // A fresh year's database for the annexes' statements, a row helper and
 // readers of a pipeline's rows.
 
+#include "platform/base/Decimal.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPipeline.h"
 #include "reports/RelAnexo.h"
 
+#include "TestDatabase.h"
 
+#include <gtest/gtest.h>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace orb::anexos::test {
@@ -56,24 +35,6 @@ inline QStringList Textos(orb::anexos::RelatorioAnexo &rel)
 
 class BaseAnexos : public ::testing::Test {
 protected:
-    orb::db::Connection &banco() { return m_banco.conn(); }
-
-    void insere(const char *tabela, std::initializer_list<Coluna> colunas)
-    {
-        QStringList nomes, marcas;
-        orb::db::Params p;
-        for (const auto &[nome, valor] : colunas) {
-            nomes << QString::fromLatin1(nome);
-            marcas << u':' + QString::fromLatin1(nome);
-            p.push_back({QString::fromLatin1(nome), valor});
-        }
-        banco().execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(QString::fromLatin1(tabela), nomes.join(u','), marcas.join(u',')),
-                        p);
-    }
-
-private:
-    orb::test::TestDatabase m_banco{QStringLiteral("nuve")};
     orb::db::Connection &conn() { return m_db.conn(); }
 
     // One row of a table: the key column PK_<table>, when not given, takes

@@ -1,8 +1,8 @@
-#include "AnexosFixture.h"
+#include "AnexosDadosFixture.h"
 
 #include "reports/AnexoV.h"
 
-using namespace orb::anexos::test;
+using namespace orb::anexos::dados::test;
 using orb::Value;
 
 namespace {

@@ -1,9 +1,9 @@
-#include "AnexosFixture.h"
+#include "AnexosDadosFixture.h"
 
 #include "core/ScriptedDialogs.h"
 #include "reports/AnexoX.h"
 
-using namespace orb::anexos::test;
+using namespace orb::anexos::dados::test;
 using orb::Value;
 
 namespace {

@@ -1,10 +1,10 @@
-#include "AnexosFixture.h"
+#include "AnexosDadosFixture.h"
 
 #include "reports/AnexoI.h"
 #include "reports/AnexoII.h"
 #include "reports/AnexoIFUNDEF.h"
 
-using namespace orb::anexos::test;
+using namespace orb::anexos::dados::test;
 using orb::Value;
 
 namespace {

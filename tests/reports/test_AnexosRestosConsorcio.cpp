@@ -1,10 +1,10 @@
-#include "AnexosFixture.h"
+#include "AnexosDadosFixture.h"
 
 #include "core/ScriptedDialogs.h"
 #include "reports/AnexoXII.h"
 #include "reports/AnexoXIII.h"
 
-using namespace orb::anexos::test;
+using namespace orb::anexos::dados::test;
 using orb::Value;
 
 namespace {

@@ -1,0 +1,51 @@
+#pragma once
+// A fresh year's database for the annexes' data: rows go in by table and
+// column, the keys the database fills.
+
+#include "platform/base/Decimal.h"
+#include "platform/base/Value.h"
+
+#include "TestDatabase.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <utility>
+
+namespace orb::anexos::dados::test {
+
+using Coluna = std::pair<const char *, orb::Value>;
+
+inline orb::Value dinheiro(const char *texto)
+{
+    return orb::Value(orb::Decimal::fromString(QString::fromLatin1(texto)));
+}
+
+inline orb::Decimal dec(const char *texto)
+{
+    return orb::Decimal::fromString(QString::fromLatin1(texto));
+}
+
+class BaseAnexos : public ::testing::Test {
+protected:
+    orb::db::Connection &banco() { return m_banco.conn(); }
+
+    void insere(const char *tabela, std::initializer_list<Coluna> colunas)
+    {
+        QStringList nomes, marcas;
+        orb::db::Params p;
+        for (const auto &[nome, valor] : colunas) {
+            nomes << QString::fromLatin1(nome);
+            marcas << u':' + QString::fromLatin1(nome);
+            p.push_back({QString::fromLatin1(nome), valor});
+        }
+        banco().execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(QString::fromLatin1(tabela), nomes.join(u','), marcas.join(u',')),
+                        p);
+    }
+
+private:
+    orb::test::TestDatabase m_banco{QStringLiteral("nuve")};
+};
+
+} // namespace orb::anexos::dados::test
