@@ -49,10 +49,7 @@ QString onlyDigits(const QString &t)
 Generator::Generator(Connection &year, Connection *previous, Connection &chart, const DemoOptions &o)
     : m_c(year), m_prev(previous), m_chart(chart), m_o(o), m_r(o.seed), m_y(o.year)
 {
-    if (o.linesPerMonth < 1)
-        throw std::invalid_argument("demo: the journal lines per month must be positive");
-    if (o.year < 2000 || o.year > 2100)
-        throw std::invalid_argument("demo: the fiscal year is out of range");
+    checkOptions(o);
     // A commitment's life (issue, liquidation, payment) takes about twenty
     // journal lines, a receipt six; payroll, withholdings, transfers and
     // depreciation about 150 a month whatever the size.
@@ -130,6 +127,16 @@ DemoSummary Generator::run()
 } // namespace orb::demo::gen
 
 namespace orb::demo {
+
+void checkOptions(const DemoOptions &o)
+{
+    if (o.linesPerMonth < 1)
+        throw std::invalid_argument("demo: the journal lines per month must be positive");
+    if (o.year < 2000 || o.year > 2100)
+        throw std::invalid_argument("demo: the fiscal year is out of range (2000 to 2100)");
+    if (o.client < 1)
+        throw std::invalid_argument("demo: the client number must be positive");
+}
 
 DemoSummary generateDemo(db::Connection &year, db::Connection *previous, db::Connection &chart,
                          const DemoOptions &options)
