@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps configure build test run demo bench clean
+.PHONY: deps configure build program test run demo bench clean
 
 deps:
 	@scripts/install-deps
@@ -19,7 +19,11 @@ build: configure
 test: build
 	scripts/run-tests $(BUILD)
 
-demo: build
+# The program and the database tool only; `make test` builds the rest.
+program: configure
+	cmake --build $(BUILD) -j $(JOBS) --target orbqz orb-make-databases
+
+demo: program
 	scripts/make-demo $(BUILD)
 
 run: demo

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 #include <stdexcept>
 
 namespace orb::dbtool {
@@ -20,6 +21,34 @@ QString Layout::yearDatabase(int y) const
 QString Layout::tablesFolder() const { return QDir(root).filePath(QStringLiteral("DUREDE")); }
 
 QString Layout::chartDatabase() const { return QDir(tablesFolder()).filePath(QStringLiteral("ORB_PCASP.FDB")); }
+
+QStringList Layout::databases() const
+{
+    return {yearDatabase(year), yearDatabase(year - 1), chartDatabase()};
+}
+
+namespace {
+
+void moveFile(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(QFileInfo(to).absolutePath()))
+        throw std::runtime_error(("cannot create the folder " + QFileInfo(to).absolutePath()).toStdString());
+    // rename() replaces the old file in one step: it is never missing.
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        throw std::runtime_error(("cannot move " + from + " to " + to).toStdString());
+}
+
+} // namespace
+
+void moveInto(const Layout &from, const Layout &to)
+{
+    const QStringList made = from.databases(), places = to.databases();
+    for (int i = 0; i < made.size(); ++i)
+        moveFile(made[i], places[i]);
+    const QDir tables(from.tablesFolder());
+    for (const QString &f : tables.entryList(QDir::Files))
+        moveFile(tables.filePath(f), QDir(to.tablesFolder()).filePath(f));
+}
 
 QStringList schemaScripts(const QString &ddlDir, const QString &schema)
 {

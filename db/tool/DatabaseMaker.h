@@ -25,7 +25,14 @@ struct Layout {
     QString yearDatabase(int y) const;
     QString tablesFolder() const;
     QString chartDatabase() const;
+    // The three databases, in the order above.
+    QStringList databases() const;
 };
+
+// Moves what a build made under `from` (its databases and the court's files
+// of its tables folder) to the same places under `to`, replacing what is
+// there; raises std::runtime_error when a file cannot be moved.
+void moveInto(const Layout &from, const Layout &to);
 
 // The texts of <ddlDir>/<schema>/*.sql in file-name order; raises
 // std::runtime_error when the folder is missing or empty.

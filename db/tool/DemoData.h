@@ -44,6 +44,10 @@ struct DemoSummary {
     int suppliers = 0;
 };
 
+// Raises std::invalid_argument when the options cannot make a demo (no
+// lines, a year out of range, a client number that is not positive).
+void checkOptions(const DemoOptions &options);
+
 // Fills the three databases, which must have been created from the
 // definitions and be empty. Runs in one transaction per database.
 // `previous` may be null: the previous year's database is then left out.

@@ -8,7 +8,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <cstdio>
+#include <stdexcept>
 
 using namespace orb;
 
@@ -40,32 +43,58 @@ int main(int argc, char **argv)
     const QCommandLineOption force(QStringLiteral("force"), QStringLiteral("Replace databases that exist."));
     p.addOptions({out, ddl, year, demo, lines, seed, client, force});
     p.process(app);
-    if (!p.isSet(out)) {
-        std::fprintf(stderr, "orb-make-databases: --out is required\n");
-        return 2;
-    }
+    // Progress goes to stdout and errors to stderr; stdout is line-buffered
+    // so that an error comes after the lines printed before it.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    auto fail = [](const QString &message, int code) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "orb-make-databases: %s\n", qPrintable(message));
+        return code;
+    };
+    if (!p.isSet(out))
+        return fail(QStringLiteral("--out is required"), 2);
     bool ok1 = false, ok2 = false, ok3 = false, ok4 = false;
     demo::DemoOptions o;
     o.year = p.value(year).toInt(&ok1);
     o.linesPerMonth = p.value(lines).toInt(&ok2);
     o.seed = p.value(seed).toULongLong(&ok3);
     o.client = p.value(client).toInt(&ok4);
-    if (!ok1 || !ok2 || !ok3 || !ok4) {
-        std::fprintf(stderr, "orb-make-databases: --year, --lines, --seed and --client take numbers\n");
-        return 2;
-    }
+    if (!ok1 || !ok2 || !ok3 || !ok4)
+        return fail(QStringLiteral("--year, --lines, --seed and --client take whole numbers"), 2);
+    // Every argument is checked before anything is made or replaced.
+    QStringList nuve, pcasp;
+    const dbtool::Layout target{QDir(p.value(out)).absolutePath(), o.year};
+    bool createdRoot = false;
     try {
-        dbtool::Layout layout{QDir(p.value(out)).absolutePath(), o.year};
-        o.courtTablesFolder = layout.tablesFolder();
-        const QStringList nuve = dbtool::schemaScripts(p.value(ddl), QStringLiteral("nuve"));
-        const QStringList pcasp = dbtool::schemaScripts(p.value(ddl), QStringLiteral("pcasp"));
+        demo::checkOptions(o);
+        nuve = dbtool::schemaScripts(p.value(ddl), QStringLiteral("nuve"));
+        pcasp = dbtool::schemaScripts(p.value(ddl), QStringLiteral("pcasp"));
+        if (!p.isSet(force))
+            for (const QString &f : target.databases())
+                if (QFileInfo::exists(f))
+                    throw std::runtime_error(("the database already exists (--force replaces it): " + f).toStdString());
+        createdRoot = !QDir(target.root).exists();
+        if (!QDir().mkpath(target.root))
+            throw std::runtime_error(("cannot create the folder " + target.root).toStdString());
+    } catch (const std::exception &e) {
+        return fail(QString::fromUtf8(e.what()), 2);
+    }
+    // The new databases are built beside the old ones and take their place
+    // only once the whole build succeeded.
+    QTemporaryDir staging(QDir(target.root).filePath(QStringLiteral(".orb-make-databases-XXXXXX")));
+    if (!staging.isValid())
+        return fail(QStringLiteral("cannot create a working folder in ") + target.root, 1);
+    try {
+        const dbtool::Layout layout{staging.path(), o.year};
+        if (p.isSet(demo))
+            o.courtTablesFolder = layout.tablesFolder();
         QElapsedTimer t;
         t.start();
-        auto current = dbtool::createDatabase(layout.yearDatabase(o.year), nuve, p.isSet(force));
-        auto previous = dbtool::createDatabase(layout.yearDatabase(o.year - 1), nuve, p.isSet(force));
-        auto chart = dbtool::createDatabase(layout.chartDatabase(), pcasp, p.isSet(force));
-        std::printf("created %s, %s and %s\n", qPrintable(layout.yearDatabase(o.year)),
-                    qPrintable(layout.yearDatabase(o.year - 1)), qPrintable(layout.chartDatabase()));
+        auto current = dbtool::createDatabase(layout.yearDatabase(o.year), nuve, false);
+        auto previous = dbtool::createDatabase(layout.yearDatabase(o.year - 1), nuve, false);
+        auto chart = dbtool::createDatabase(layout.chartDatabase(), pcasp, false);
+        std::printf("created the databases of %d, %d and the chart in %s\n", o.year, o.year - 1,
+                    qPrintable(staging.path()));
         if (p.isSet(demo)) {
             const demo::DemoSummary s = demo::generateDemo(*current, previous.get(), *chart, o);
             std::printf("demo %d (seed %llu): %d journal entries, %d lines, %d commitments, %d receipts, "
@@ -76,10 +105,15 @@ int main(int argc, char **argv)
         current->disconnect();
         previous->disconnect();
         chart->disconnect();
+        dbtool::moveInto(layout, target);
+        std::printf("placed %s, %s and %s\n", qPrintable(target.yearDatabase(o.year)),
+                    qPrintable(target.yearDatabase(o.year - 1)), qPrintable(target.chartDatabase()));
         std::printf("done in %.1f s\n", double(t.elapsed()) / 1000.0);
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "orb-make-databases: %s\n", e.what());
-        return 1;
+        staging.remove();
+        if (createdRoot)
+            QDir().rmdir(target.root); // only when nothing else is in it
+        return fail(QString::fromUtf8(e.what()), 1);
     }
     return 0;
 }

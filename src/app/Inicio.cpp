@@ -41,11 +41,14 @@ ModulosGlobais::~ModulosGlobais()
     dmPCASP.reset();
 }
 
-int ClienteLancamento()
+std::optional<int> ClienteLancamento()
 {
+    const QString valor = qEnvironmentVariable("ORBQZ_DB").trimmed();
+    if (valor.isEmpty())
+        return -1;
     bool ok = false;
-    const int n = qEnvironmentVariable("ORBQZ_DB").trimmed().toInt(&ok);
-    return ok ? n : -1;
+    const int n = valor.toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
 }
 
 namespace {
@@ -86,7 +89,15 @@ bool CriaModulos(ModulosGlobais &m, const QStringList &argumentos)
     });
     orb::InterceptSettings::setCommandLine(argumentos);
     orb::InterceptSettings::showMessage = [](const QString &t) { ShowMessage(t); };
-    const int cliente = ClienteLancamento();
+    const std::optional<int> lancado = ClienteLancamento();
+    if (!lancado) {
+        MessageBox(QStringLiteral("O cliente informado na variável ORBQZ_DB (\"%1\") não é um número inteiro. O Sistema "
+                                  "será finalizado.").arg(qEnvironmentVariable("ORBQZ_DB")),
+                   QStringLiteral("Erro na Base de Dados"), MB_ICONERROR | MB_OK);
+        SolicitaTermino();
+        return false;
+    }
+    const int cliente = *lancado;
 
     m.dmPCASP = std::make_unique<TdmPCASP>();
     orb::pcasp::dmPCASP = m.dmPCASP.get();

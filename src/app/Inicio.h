@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 namespace orb::pcasp {
 class TdmPCASP;
@@ -27,8 +28,8 @@ struct ModulosGlobais {
 };
 
 // The client handed over by the family's main module: environment variable
-// ORBQZ_DB (-1 when absent or not a number).
-int ClienteLancamento();
+// ORBQZ_DB (-1 when absent or empty; nothing when it is not a whole number).
+std::optional<int> ClienteLancamento();
 
 // Creates the modules in order; false when one of them asked the program to
 // end (its message has been shown).

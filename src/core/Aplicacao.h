@@ -1,7 +1,7 @@
 #pragma once
 // Requests that outlive the call that makes them: a module's creation may
 // tell the application to end, and the program ends at the first turn of its
-// message loop.
+// message loop; a request made while the loop runs ends the loop.
 
 #include <QStringList>
 

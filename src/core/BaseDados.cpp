@@ -9,6 +9,7 @@
 #include "platform/dataset/DataSetError.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <stdexcept>
 
 using orb::db::Connection;
@@ -154,6 +155,41 @@ orb::db::ConnectParams Tdm::parametros(const QString &database) const
     return p;
 }
 
+QString MotivoFalhaConexao(const std::exception &e)
+{
+    const auto *fb = dynamic_cast<const orb::db::FbError *>(&e);
+    const QString m = fb ? fb->message() : QString::fromUtf8(e.what());
+    auto tem = [&](const char *t) { return m.contains(QLatin1String(t), Qt::CaseInsensitive); };
+    namespace gds = orb::db::gds;
+    if (fb && fb->hasCode(gds::login))
+        return QStringLiteral("o servidor recusou o usuário ou a senha do banco de dados.");
+    if (tem("Unable to complete network request") || (fb && fb->hasCode(gds::network_error)))
+        return QStringLiteral("o servidor de banco de dados não responde (desligado, inacessível ou nome errado).");
+    if (tem("no permission for read-write") || tem("read-only") || tem("Permission denied"))
+        return QStringLiteral("sem permissão para gravar no arquivo do banco de dados.");
+    if (tem("No such file or directory") || tem("cannot find the file") || tem("cannot find the path"))
+        return QStringLiteral("o arquivo não foi encontrado.");
+    if (tem("is not a valid database") || tem("less than expected") || tem("file is not a valid")
+        || tem("database file appears corrupt") || tem("wrong page type"))
+        return QStringLiteral("o arquivo não é um banco de dados válido (vazio, incompleto ou corrompido).");
+    return QStringLiteral("o banco de dados não pôde ser aberto: ") + m;
+}
+
+QString ProblemaAnoConfiguracao(const QString &arquivoIni)
+{
+    if (!QFileInfo::exists(IniFile::resolveCase(arquivoIni)))
+        return QStringLiteral("Arquivo de configuração não encontrado: ") + arquivoIni;
+    const QString ano = IniFile(arquivoIni).readString(QStringLiteral("NUVE"), QStringLiteral("ano")).trimmed();
+    if (ano.isEmpty())
+        return QStringLiteral("O arquivo de configuração ") + arquivoIni
+               + QStringLiteral(" não tem a chave Ano na seção [NUVE] (o ano do exercício).");
+    static const QRegularExpression quatroAlgarismos(QStringLiteral("^[0-9]{4}$"));
+    if (!quatroAlgarismos.match(ano).hasMatch())
+        return QStringLiteral("A chave Ano da seção [NUVE] do arquivo de configuração ") + arquivoIni
+               + QStringLiteral(" vale \"") + ano + QStringLiteral("\", que não é um ano (quatro algarismos).");
+    return {};
+}
+
 bool Tdm::TestaConexao(const QString &arquivo, const QString &codigo)
 {
     // Key DLL is read and, as before, not applied: the client library is the platform's.
@@ -162,27 +198,38 @@ bool Tdm::TestaConexao(const QString &arquivo, const QString &codigo)
     const qsizetype d = cod.indexOf(u'D');
     if (d >= 0)
         cod[d] = u'B';
+    QString caminho;
     try {
-        Connection teste(parametros(RetornaCaminho(cod) + arquivo));
+        caminho = RetornaCaminho(cod) + arquivo;
+        Connection teste(parametros(caminho));
         teste.connect();
         teste.disconnect();
+        m_falhaConexao.clear();
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        m_falhaConexao = QStringLiteral("Banco de dados: ") + caminho + QStringLiteral("\rMotivo: ") + MotivoFalhaConexao(e);
         return false;
     }
+}
+
+void Tdm::terminaSemBanco(const QString &texto, const QString &detalhe)
+{
+    MessageBox(texto + QStringLiteral("\r\r") + detalhe, kCaptionErro, MB_ICONERROR | MB_OK);
+    SolicitaTermino();
+    // The connect stops here: one message, no second error after it.
+    throw orb::ds::EAbort();
 }
 
 void Tdm::ConexaoBeforeConnect(Connection &c)
 {
     m_login = LeLoginBanco();
+    const QString textoAno = QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado.");
+    const QString problema = ProblemaAnoConfiguracao(arquivoIni());
+    if (!problema.isEmpty())
+        terminaSemBanco(textoAno, problema);
     const QString a = ano();
-    if (!TestaConexao(QStringLiteral("NUVE") + a + QStringLiteral(".FDB"), QStringLiteral("D"))) {
-        MessageBox(QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado."),
-                   kCaptionErro, MB_ICONERROR | MB_OK);
-        SolicitaTermino();
-        // The connect stops here: one message, no second error after it.
-        throw orb::ds::EAbort();
-    }
+    if (!TestaConexao(QStringLiteral("NUVE") + a + QStringLiteral(".FDB"), QStringLiteral("D")))
+        terminaSemBanco(textoAno, m_falhaConexao);
     c.setParams(parametros(RetornaCaminho(QStringLiteral("B")) + QStringLiteral("NUVE") + a + QStringLiteral(".FDB")));
 }
 
@@ -218,11 +265,9 @@ void Tdm::ConexaoPCASPBeforeConnect(Connection &c)
         c.setParams(parametros(RetornaCaminho(QStringLiteral("TB")) + QStringLiteral("ORB_PCASP.FDB")));
         return;
     }
-    MessageBox(QStringLiteral("Base de Dados do sistema não encontrada ") + QStringLiteral("ORB_PCASP.FDB")
-                   + QStringLiteral("!!! O Sistema será finalizado."),
-               kCaptionErro, MB_ICONERROR | MB_OK);
-    SolicitaTermino();
-    throw orb::ds::EAbort();
+    terminaSemBanco(QStringLiteral("Base de Dados do sistema não encontrada ") + QStringLiteral("ORB_PCASP.FDB")
+                        + QStringLiteral(" !!! O Sistema será finalizado."),
+                    m_falhaConexao);
 }
 
 void Tdm::DataModuleCreate()
@@ -236,6 +281,15 @@ void Tdm::DataModuleCreate()
     }
     Conexao.connect();
     Cadcli = std::make_unique<TCadCli>(&Conexao, -1);
+    if (ClienteLancamento != -1
+        && Conexao.scalar(QStringLiteral("SELECT COUNT(*) FROM CADCLI WHERE DB = :DB"), {{QStringLiteral("DB"), ClienteLancamento}})
+                   .toInt64() == 0) {
+        MessageBox(QStringLiteral("O cliente %1 informado na variável ORBQZ_DB não existe na Base de Dados (tabela "
+                                  "CADCLI). O Sistema será finalizado.").arg(ClienteLancamento),
+                   kCaptionErro, MB_ICONERROR | MB_OK);
+        SolicitaTermino();
+        throw orb::ds::EAbort();
+    }
     DefineClienteAtual(Cadcli.get());
     orb::InterceptSettings::clientNumber = [this] { return Cadcli ? Cadcli->GetDB() : -1; };
 
@@ -250,7 +304,11 @@ void Tdm::DataModuleCreate()
     servicos.usuario = [this] { return m_login.usuario; };
     servicos.senha = [this] { return m_login.senha; };
     servicos.reconecta = [this] {
-        Conexao.disconnect();
+        try {
+            Conexao.disconnect();
+        } catch (const std::exception &) {
+            // A lost attachment cannot commit; the reconnect goes on.
+        }
         Conexao.connect();
         if (Cadcli)
             Cadcli->setContextoDB(&Conexao);

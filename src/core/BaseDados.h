@@ -47,6 +47,9 @@ public:
     // True when a trial connection to that database opens ("D" tests the
     // file in folder "B", "DA" in "BA", "TD" in "TB").
     bool TestaConexao(const QString &arquivo, const QString &codigo);
+    // What the last failed TestaConexao tried and why it failed, in
+    // Portuguese ("Banco de dados: <path>\rMotivo: <reason>"); empty after a success.
+    QString FalhaConexao() const { return m_falhaConexao; }
 
     void ConexaoBeforeConnect(orb::db::Connection &c);
     void ConexaoAntBeforeConnect(orb::db::Connection &c);
@@ -119,6 +122,10 @@ private:
     orb::db::ConnectParams parametros(const QString &database) const;
     QString ano() const;
     LoginBanco m_login;
+    QString m_falhaConexao;
+    // The message of a database the start-up cannot open: the fixed text,
+    // then what the user needs to act on.
+    void terminaSemBanco(const QString &texto, const QString &detalhe);
 };
 
 extern Tdm *dm;
@@ -128,6 +135,15 @@ extern Tdm *dm;
 // ";" are dropped and its line breaks become blanks, so a record stays on
 // one line. Empty for an empty dataset.
 QString MontaTextoCSV(orb::ds::DataSet &DataSet);
+// Why a connection could not be opened, in Portuguese: not found, not a
+// valid database, no permission to write, server unreachable, login refused,
+// or else the engine's own message.
+QString MotivoFalhaConexao(const std::exception &e);
+// What is wrong with the fiscal year of the settings file (the file missing,
+// key Ano of section NUVE absent, or not a year of four digits); empty when
+// the year can be used.
+QString ProblemaAnoConfiguracao(const QString &arquivoIni);
+
 // The text of an error: the engine's or the dataset's message, or what().
 QString TextoExcecao(const std::exception &e);
 // The name part of a path (after its last "/" or backslash); the store

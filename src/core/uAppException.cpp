@@ -259,9 +259,19 @@ QString mascara(QString texto)
     return texto;
 }
 
+ClasseExcecao classeDe(const std::exception &e)
+{
+    ClasseExcecao classe = ClasseExcecao::Outra;
+    for (const auto &c : g_classificadores)
+        if ((classe = c(e)) != ClasseExcecao::Outra)
+            break;
+    return classe;
+}
+
 void reconecta(Variante v, const QString &m, bool comParametros)
 {
-    mostra(v, Tipo::Geral, QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!") + m);
+    // The engine's message on a line of its own.
+    mostra(v, Tipo::Geral, QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!\r") + m);
     if (!g_servicos || !g_servicos->reconecta)
         return;
     if (comParametros && g_servicos->parametrosConexao)
@@ -269,6 +279,10 @@ void reconecta(Variante v, const QString &m, bool comParametros)
     try {
         g_servicos->reconecta();
     } catch (const std::exception &e) {
+        // A silent stop follows a message of its own (the opening handler's,
+        // which also ends the program): nothing more to show.
+        if (classeDe(e) == ClasseExcecao::Abortar)
+            return;
         // Shown once, without a second reconnect.
         mostra(v, Tipo::Geral, QStringLiteral("O seguinte erro ocorreu...\rErro:") + mascara(QString::fromUtf8(e.what())));
     } catch (...) {
@@ -376,10 +390,7 @@ void trata(Variante v, std::exception_ptr E) noexcept
             erroBanco(v, e);
         } catch (const std::exception &e) {
             const QString m = QString::fromUtf8(e.what());
-            ClasseExcecao classe = ClasseExcecao::Outra;
-            for (const auto &c : g_classificadores)
-                if ((classe = c(e)) != ClasseExcecao::Outra)
-                    break;
+            const ClasseExcecao classe = classeDe(e);
             if (classe == ClasseExcecao::Abortar)
                 return;
             if (classe == ClasseExcecao::BancoDados)

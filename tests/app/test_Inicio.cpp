@@ -15,6 +15,13 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <QTimer>
+#include <csignal>
+#include <unistd.h>
+#include <optional>
 #include <gtest/gtest.h>
 
 using orb::db::Connection;
@@ -137,25 +144,155 @@ TEST_F(InstalacaoLocal, WithoutArgumentsTheUserIsEmptyAndThereIsNoClient)
     EXPECT_TRUE(dm->Cadcli->FiltraDB(QStringLiteral("A"), QStringLiteral("AND")).isEmpty());
 }
 
-TEST_F(InstalacaoLocal, MissingYearDatabaseEndsWithOneMessage)
+namespace {
+
+const QString kSemBancoAno = QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado.\r\r");
+const QString kSemBancoPlano =
+    QStringLiteral("Base de Dados do sistema não encontrada ORB_PCASP.FDB !!! O Sistema será finalizado.\r\r");
+const QString kNaoEncontrado = QStringLiteral("\rMotivo: o arquivo não foi encontrado.");
+const QString kInvalido = QStringLiteral("\rMotivo: o arquivo não é um banco de dados válido (vazio, incompleto ou corrompido).");
+
+} // namespace
+
+// Every way the settings or the databases can be broken ends the start-up
+// with one message that keeps the fixed text and says what to mend.
+TEST_F(InstalacaoLocal, EachStartUpFailureSaysWhatAndWhere)
 {
-    ASSERT_TRUE(QFile::remove(raiz + QStringLiteral("ARQ2025/NUVE2025.FDB")));
-    EXPECT_FALSE(inicia());
-    EXPECT_TRUE(TerminoSolicitado());
-    ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
-    EXPECT_EQ(scripted.texts().first(), QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado."));
-    EXPECT_EQ(scripted.last().caption, QStringLiteral("Erro na Base de Dados"));
-    EXPECT_EQ(modulos->FrmPrincipalQZ, nullptr);
+    const QString ini = programa + QStringLiteral("Nuve.ini");
+    const QString bom = raiz + QStringLiteral("ARQ2025/NUVE2025.FDB");
+    // A copy of the installation whose year's database is given bytes.
+    auto copia = [&](const QString &nome, const QByteArray &conteudo) {
+        const QString r = dir.path() + u'/' + nome + QStringLiteral("/NUVE_8/");
+        QDir().mkpath(r + QStringLiteral("ARQ2025"));
+        QDir().mkpath(r + QStringLiteral("DUREDE"));
+        QFile::copy(raiz + QStringLiteral("DUREDE/ORB_PCASP.FDB"), r + QStringLiteral("DUREDE/ORB_PCASP.FDB"));
+        QFile f(r + QStringLiteral("ARQ2025/NUVE2025.FDB"));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(conteudo);
+        return r;
+    };
+    QFile original(bom);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray banco = original.readAll();
+    original.close();
+    auto config = [](const QString &r, const QString &extra = {}) {
+        return QStringLiteral("[NUVE]\r\nAno=2025\r\nCaminho_Base_Dados=%1\r\nSO_Servidor=LINUX\r\n").arg(r) + extra;
+    };
+    const QString semPlano = copia(QStringLiteral("semplano"), banco);
+    QFile::remove(semPlano + QStringLiteral("DUREDE/ORB_PCASP.FDB"));
+    const QString somenteLeitura = copia(QStringLiteral("leitura"), banco);
+    QFile::setPermissions(somenteLeitura + QStringLiteral("ARQ2025/NUVE2025.FDB"), QFile::ReadOwner | QFile::ReadGroup);
+
+    struct Caso {
+        const char *nome;
+        std::optional<QByteArray> ini; // nothing: no settings file
+        QString esperado;
+    };
+    const Caso casos[] = {
+        {"no settings file", std::nullopt, kSemBancoAno + QStringLiteral("Arquivo de configuração não encontrado: ") + ini},
+        {"empty settings file", QByteArray(), kSemBancoAno + QStringLiteral("O arquivo de configuração ") + ini
+                                                  + QStringLiteral(" não tem a chave Ano na seção [NUVE] (o ano do exercício).")},
+        {"binary settings file", QByteArray("\x00\x01\xff\xfe\x89PNG\r\n\x1a\n\x00\x00", 14),
+         kSemBancoAno + QStringLiteral("O arquivo de configuração ") + ini
+             + QStringLiteral(" não tem a chave Ano na seção [NUVE] (o ano do exercício).")},
+        {"a year that is not one", config(raiz).replace(QStringLiteral("Ano=2025"), QStringLiteral("Ano=20X5")).toUtf8(),
+         kSemBancoAno + QStringLiteral("A chave Ano da seção [NUVE] do arquivo de configuração ") + ini
+             + QStringLiteral(" vale \"20X5\", que não é um ano (quatro algarismos).")},
+        {"a year without its database", config(raiz).replace(QStringLiteral("Ano=2025"), QStringLiteral("Ano=2031")).toUtf8(),
+         kSemBancoAno + QStringLiteral("Banco de dados: ") + raiz + QStringLiteral("ARQ2031/NUVE2031.FDB") + kNaoEncontrado},
+        {"a missing folder", config(dir.path() + QStringLiteral("/nada/")).toUtf8(),
+         kSemBancoAno + QStringLiteral("Banco de dados: ") + dir.path() + QStringLiteral("/nada/ARQ2025/NUVE2025.FDB")
+             + kNaoEncontrado},
+        {"an empty database file", config(copia(QStringLiteral("vazio"), {})).toUtf8(),
+         kSemBancoAno + QStringLiteral("Banco de dados: ") + dir.path() + QStringLiteral("/vazio/NUVE_8/ARQ2025/NUVE2025.FDB")
+             + kInvalido},
+        {"a corrupt database file", config(copia(QStringLiteral("lixo"), QByteArray(20000, 'x'))).toUtf8(),
+         kSemBancoAno + QStringLiteral("Banco de dados: ") + dir.path() + QStringLiteral("/lixo/NUVE_8/ARQ2025/NUVE2025.FDB")
+             + kInvalido},
+        {"a database cut short", config(copia(QStringLiteral("cortado"), banco.left(banco.size() / 3))).toUtf8(),
+         kSemBancoAno + QStringLiteral("Banco de dados: ") + dir.path() + QStringLiteral("/cortado/NUVE_8/ARQ2025/NUVE2025.FDB")
+             + kInvalido},
+        {"a read-only database", config(somenteLeitura).toUtf8(),
+         kSemBancoAno + QStringLiteral("Banco de dados: ") + somenteLeitura
+             + QStringLiteral("ARQ2025/NUVE2025.FDB\rMotivo: sem permissão para gravar no arquivo do banco de dados.")},
+        {"a server that is down", config(raiz, QStringLiteral("Servidor=127.0.0.1/1\r\n")).toUtf8(),
+         kSemBancoAno + QStringLiteral("Banco de dados: 127.0.0.1/1:") + raiz
+             + QStringLiteral("ARQ2025/NUVE2025.FDB\rMotivo: o servidor de banco de dados não responde (desligado, "
+                              "inacessível ou nome errado).")},
+        {"no chart database", config(semPlano).toUtf8(),
+         kSemBancoPlano + QStringLiteral("Banco de dados: ") + semPlano + QStringLiteral("DUREDE/ORB_PCASP.FDB") + kNaoEncontrado},
+    };
+    qputenv("ORBQZ_DB", "1");
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        QFile::remove(ini);
+        QFile::remove(programa + QStringLiteral("NUVE.INI"));
+        if (c.ini) {
+            QFile f(programa + QStringLiteral("NUVE.INI"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(*c.ini);
+        }
+        CancelaTermino();
+        scripted.clear();
+        EXPECT_FALSE(inicia());
+        EXPECT_TRUE(TerminoSolicitado());
+        ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
+        EXPECT_EQ(scripted.last().text, c.esperado);
+        EXPECT_EQ(scripted.last().caption, QStringLiteral("Erro na Base de Dados"));
+        EXPECT_EQ(modulos->FrmPrincipalQZ, nullptr);
+        modulos.reset();
+    }
 }
 
-TEST_F(InstalacaoLocal, MissingChartDatabaseEndsWithItsMessage)
+// A server that refuses the login says so (the embedded engine takes any).
+TEST_F(InstalacaoLocal, ARefusedLoginSaysSo)
 {
-    ASSERT_TRUE(QFile::remove(raiz + QStringLiteral("DUREDE/ORB_PCASP.FDB")));
-    qputenv("ORBQZ_DB", "1");
+    const orb::test::TestServer servidor = orb::test::TestServer::fromEnvironment();
+    if (!servidor.available())
+        GTEST_SKIP() << "no Firebird server for this run";
+    QFile f(programa + QStringLiteral("NUVE.INI"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("[NUVE]\r\nAno=2025\r\nServidor=%1/%2\r\nCaminho_Base_Dados=%3\r\nSO_Servidor=LINUX\r\n"
+                           "[ORBQZ]\r\nDB_SENHA=errada\r\n")
+                .arg(servidor.host, servidor.port, raiz)
+                .toUtf8());
+    f.close();
     EXPECT_FALSE(inicia());
-    ASSERT_FALSE(scripted.messages().empty());
-    EXPECT_EQ(scripted.texts().first(),
-              QStringLiteral("Base de Dados do sistema não encontrada ORB_PCASP.FDB!!! O Sistema será finalizado."));
+    ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(scripted.last().text.startsWith(kSemBancoAno)) << scripted.last().text.toStdString();
+    EXPECT_TRUE(scripted.last().text.endsWith(QStringLiteral("\rMotivo: o servidor recusou o usuário ou a senha do banco de dados.")))
+        << scripted.last().text.toStdString();
+}
+
+TEST_F(InstalacaoLocal, AClientHandedOverMustBeANumberThatNamesAClient)
+{
+    const struct {
+        const char *valor;
+        QString esperado;
+    } casos[] = {
+        {"abc", QStringLiteral("O cliente informado na variável ORBQZ_DB (\"abc\") não é um número inteiro. O Sistema será finalizado.")},
+        {"1.5", QStringLiteral("O cliente informado na variável ORBQZ_DB (\"1.5\") não é um número inteiro. O Sistema será finalizado.")},
+        {"999", QStringLiteral("O cliente 999 informado na variável ORBQZ_DB não existe na Base de Dados (tabela CADCLI). O Sistema será finalizado.")},
+        {"0", QStringLiteral("O cliente 0 informado na variável ORBQZ_DB não existe na Base de Dados (tabela CADCLI). O Sistema será finalizado.")},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.valor);
+        qputenv("ORBQZ_DB", c.valor);
+        CancelaTermino();
+        scripted.clear();
+        EXPECT_FALSE(inicia());
+        EXPECT_TRUE(TerminoSolicitado());
+        ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
+        EXPECT_EQ(scripted.last().text, c.esperado);
+        EXPECT_EQ(modulos->FrmPrincipalQZ, nullptr);
+        modulos.reset();
+    }
+    // Absent or empty: every client, as before.
+    qputenv("ORBQZ_DB", "");
+    CancelaTermino();
+    scripted.clear();
+    EXPECT_FALSE(inicia()); // two clients and none handed over: the rules cannot be built
+    EXPECT_TRUE(scripted.texts().first().startsWith(QStringLiteral("Não foi possível montar as regras")));
 }
 
 TEST_F(InstalacaoLocal, MissingPreviousYearIsAnInformationEachTime)
@@ -187,4 +324,69 @@ TEST_F(InstalacaoLocal, PlanoNovoAsksTheRulesObjectOfTheRun)
     qputenv("ORBQZ_DB", "1");
     ASSERT_TRUE(inicia());
     EXPECT_TRUE(PlanoNovoPCASP()); // QZ 2025
+}
+
+// The year's connection lost under the running program, on a real server:
+// the attachment is ended by the server's administrator. When the server
+// can be reached again the reconnect brings every later statement back;
+// when it cannot, its message is the last one and the program ends.
+TEST_F(InstalacaoLocal, ALostConnectionRecoversOrEndsTheProgram)
+{
+    const orb::test::TestServer servidor = orb::test::TestServer::fromEnvironment();
+    if (!servidor.available())
+        GTEST_SKIP() << "no Firebird server for this run";
+    auto config = [&](const QString &srv) {
+        QFile f(programa + QStringLiteral("NUVE.INI"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("[NUVE]\r\nAno=2025\r\nServidor=%1\r\nCaminho_Base_Dados=%2\r\nSO_Servidor=LINUX\r\n"
+                               "[ORBQZ]\r\nDB_SENHA=%3\r\n")
+                    .arg(srv, raiz, servidor.password)
+                    .toUtf8());
+    };
+    const QString srv = servidor.host + u'/' + servidor.port;
+    config(srv);
+    qputenv("ORBQZ_DB", "1");
+    ASSERT_TRUE(inicia()) << scripted.texts().join(u'\n').toStdString();
+    ASSERT_TRUE(dm->Conexao.params().database.startsWith(srv + u':'));
+
+    auto encerraConexao = [&] {
+        const qint64 id = dm->Conexao.scalar(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")).toInt64();
+        orb::db::ConnectParams p = dm->Conexao.params();
+        Connection admin(p);
+        admin.connect();
+        admin.execute(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = %1").arg(id));
+        admin.disconnect();
+    };
+    const QString consulta = QStringLiteral("SELECT COUNT(*) FROM CADCLI");
+    const QString falha = QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!\r");
+
+    // The server is there: one reconnect, then direct statements and datasets work.
+    encerraConexao();
+    scripted.clear();
+    EXPECT_FALSE(ExecutaProtegido([&] { dm->Conexao.scalar(consulta); }));
+    ASSERT_EQ(scripted.messages().size(), 2u) << scripted.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(scripted.texts()[0].startsWith(falha));
+    EXPECT_FALSE(scripted.texts()[0].mid(falha.size()).isEmpty()); // the engine's message on its own line
+    EXPECT_TRUE(scripted.texts()[1].contains(QStringLiteral("Password=***********")));
+    EXPECT_FALSE(scripted.texts()[1].contains(servidor.password));
+    EXPECT_EQ(dm->Conexao.scalar(consulta).toInt(), 2);
+    dm->cdsCli.cds.close();
+    dm->cdsCli.cds.open();
+    EXPECT_EQ(dm->cdsCli.cds.recordCount(), 2);
+    EXPECT_FALSE(TerminoSolicitado());
+
+    // The server cannot be reached any more: the reconnect's message is the
+    // last one and the message loop ends.
+    config(QStringLiteral("127.0.0.1/1"));
+    encerraConexao();
+    scripted.clear();
+    QTimer::singleShot(0, [&] { ExecutaProtegido([&] { dm->Conexao.scalar(consulta); }); });
+    QTimer::singleShot(30000, [] { QCoreApplication::exit(2); });
+    EXPECT_EQ(QApplication::exec(), 1);
+    EXPECT_TRUE(TerminoSolicitado());
+    ASSERT_EQ(scripted.messages().size(), 3u) << scripted.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(scripted.texts()[0].startsWith(falha));
+    EXPECT_EQ(scripted.texts()[2], kSemBancoAno + QStringLiteral("Banco de dados: 127.0.0.1/1:") + raiz
+                                       + QStringLiteral("ARQ2025/NUVE2025.FDB\rMotivo: o servidor de banco de dados não "
+                                                        "responde (desligado, inacessível ou nome errado)."));
 }

@@ -126,7 +126,7 @@ TEST_F(Traducao, LostConnectionReconnectsShowingTheMaskedParameters)
     ASSERT_EQ(perdida.kind(), FbError::Kind::ConnectionLost);
     app(perdida);
     ASSERT_EQ(d.messages().size(), 2u);
-    EXPECT_EQ(d.messages()[0].text, QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!") + perdida.message());
+    EXPECT_EQ(d.messages()[0].text, QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!\r") + perdida.message());
     EXPECT_EQ(d.messages()[1].text, QStringLiteral("DriverID=FB\rDatabase=srv:/opt/base/ARQ2025/NUVE2025.FDB\r"
                                                    "User_Name=***********\rPassword=***********\rRoleName=RoleName"));
     EXPECT_EQ(reconexoes, 1);
@@ -134,7 +134,7 @@ TEST_F(Traducao, LostConnectionReconnectsShowingTheMaskedParameters)
     // The twin reconnects without the list.
     d.clear();
     gemeo(perdida);
-    EXPECT_EQ(d.texts(), QStringList{QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!") + perdida.message()});
+    EXPECT_EQ(d.texts(), QStringList{QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!\r") + perdida.message()});
     EXPECT_EQ(d.last().style, MsgStyle::Plain);
     EXPECT_EQ(reconexoes, 2);
 

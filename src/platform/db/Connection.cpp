@@ -1057,8 +1057,10 @@ void Connection::setBeforeConnect(std::function<void(Connection &)> handler)
 
 void Connection::connect()
 {
-    if (d->att)
+    if (d->att && !d->lost)
         return;
+    if (d->att)
+        disconnect(); // a lost attachment is released, then attached again
     if (d->beforeConnect)
         d->beforeConnect(*this);
     attach(d.get(), false, {});

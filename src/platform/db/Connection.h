@@ -136,7 +136,8 @@ public:
     void setParams(const ConnectParams &params);
 
     // Runs the before-connect handler (which may change the parameters, or
-    // raise to refuse the connection), then attaches.
+    // raise to refuse the connection), then attaches; a lost attachment is
+    // released and attached again.
     void connect();
     void setBeforeConnect(std::function<void(Connection &)> handler);
     // Commits an open transaction, then detaches.
