@@ -21,7 +21,7 @@ void carrega(rep::MemoryPipeline &p, const orb::db::ResultSet &rs)
 {
     QStringList campos;
     for (const auto &c : rs.columns)
-        campos << c.name;
+        campos << c.alias; // the name the SELECT gives it
     p.clear();
     p.setFields(campos);
     for (const auto &row : rs.rows)

@@ -88,7 +88,7 @@ TEST_F(Listas, CommitmentsIssuedCancellationsHiddenOnRequestPaidInTheMonth)
     EXPECT_TRUE(pagina.contains(QStringLiteral("RELAÇÃO DE EMPENHOS EMITIDOS")));
 }
 
-TEST_F(Listas, DISABLED_PaymentsByKindDiscountDocumentsAndTheUnsplitWarning)
+TEST_F(Listas, PaymentsByKindDiscountDocumentsAndTheUnsplitWarning)
 {
     empenho(1, "0000001", "OR", QDate(2025, 5, 10), 100);
     empenho(6, "0000006", "GL", QDate(2025, 5, 2), 10, 2);
@@ -144,7 +144,7 @@ TEST_F(Listas, DISABLED_PaymentsByKindDiscountDocumentsAndTheUnsplitWarning)
     EXPECT_EQ(previas, 1);
 }
 
-TEST_F(Listas, DISABLED_CovidCommitmentsByStandardFilterPeriodAndEntityNumber)
+TEST_F(Listas, CovidCommitmentsByStandardFilterPeriodAndEntityNumber)
 {
     insere(QStringLiteral("VINCODIGO"), {{"VINGRUPO", Value("110")}, {"VINCODIGO", Value("001")}, {"FILTROPADRAO", Value("COVID19")}});
     insere(QStringLiteral("VINCODIGO"), {{"VINGRUPO", Value("110")}, {"VINCODIGO", Value("002")}});
