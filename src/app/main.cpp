@@ -1,12 +1,10 @@
 #include "app/Inicio.h"
-#include "app/SinaisTermino.h"
 #include "core/FrmPrincipalQZ.h"
 #include "core/OrbApplication.h"
 #include "core/QtDialogs.h"
 
 int main(int argc, char *argv[])
 {
-    RetemSinaisTermino();
     OrbApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ORB-QZ [VIDUDE]"));
     QApplication::setApplicationVersion(QStringLiteral(ORBQZ_VERSION));
@@ -16,7 +14,6 @@ int main(int argc, char *argv[])
     ModulosGlobais modulos;
     if (!CriaModulos(modulos, QCoreApplication::arguments()))
         return 1;
-    InstalaSinaisTermino();
     modulos.FrmPrincipalQZ->show();
     return app.exec();
 }
