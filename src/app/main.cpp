@@ -2,9 +2,11 @@
 #include "core/FrmPrincipalQZ.h"
 #include "core/OrbApplication.h"
 #include "core/QtDialogs.h"
+#include "core/SinaisTermino.h"
 
 int main(int argc, char *argv[])
 {
+    RetemSinaisTermino();
     OrbApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ORB-QZ [VIDUDE]"));
     QApplication::setApplicationVersion(QStringLiteral(ORBQZ_VERSION));
@@ -14,6 +16,7 @@ int main(int argc, char *argv[])
     ModulosGlobais modulos;
     if (!CriaModulos(modulos, QCoreApplication::arguments()))
         return 1;
+    InstalaSinaisTermino();
     modulos.FrmPrincipalQZ->show();
     return app.exec();
 }

@@ -3,6 +3,7 @@
 #include "core/Caminhos.h"
 #include "core/Dialogs.h"
 #include "core/LogDBClasse.h"
+#include "core/SinaisTermino.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -239,6 +240,7 @@ bool TFDScripts::executaFerramenta(const QString &programa, const QStringList &a
                                    QStringList *linhas, QString &erro)
 {
     QProcess p;
+    LiberaSinaisNoFilho(p);
     // The login travels in the tool's environment, never on its command line.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ISC_USER"), _paramsConfig.User_Name);

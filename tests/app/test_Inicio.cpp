@@ -390,3 +390,94 @@ TEST_F(InstalacaoLocal, ALostConnectionRecoversOrEndsTheProgram)
                                        + QStringLiteral("ARQ2025/NUVE2025.FDB\rMotivo: o servidor de banco de dados não "
                                                         "responde (desligado, inacessível ou nome errado)."));
 }
+
+namespace {
+
+// Whether the started program has a thread of that name, or a file open
+// whose path ends with `arquivo`.
+bool temThread(qint64 pid, const QString &nome)
+{
+    const QDir tarefas(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &t : tarefas.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tarefas.filePath(t + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == nome.toUtf8())
+            return true;
+    }
+    return false;
+}
+bool temArquivoAberto(qint64 pid, const QString &arquivo)
+{
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QFileInfo &fd : fds.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+        if (fd.symLinkTarget().endsWith(arquivo))
+            return true;
+    return false;
+}
+template <class F> bool espera(F &&condicao, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condicao()) {
+        if (t.elapsed() > ms)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+} // namespace
+
+// kill and Ctrl+C end a started program through its normal shutdown: the
+// message loop ends, main returns 0 and the year's database is let go. A
+// signal that comes while the program is still starting waits for it.
+TEST_F(InstalacaoLocal, TerminationSignalsEndTheProgramThroughItsShutdown)
+{
+    const QString binario = QCoreApplication::applicationDirPath() + QStringLiteral("/orbqz");
+    ASSERT_TRUE(QFile::exists(binario));
+    // The program reads NUVE.INI beside itself: a hard link keeps its folder (a symbolic one is resolved).
+    const QString copia = programa + QStringLiteral("orbqz");
+    if (::link(QFile::encodeName(binario).constData(), QFile::encodeName(copia).constData()) != 0) {
+        ASSERT_TRUE(QFile::copy(binario, copia));
+    }
+    const QString ano = QStringLiteral("ARQ2025/NUVE2025.FDB");
+
+    const struct {
+        int sinal;
+        const char *nome;
+        bool aposInicio; // sent once start-up is over, or while the year's database is being opened
+    } casos[] = {{SIGTERM, "SIGTERM", true}, {SIGHUP, "SIGHUP", true}, {SIGINT, "SIGINT", false}, {SIGTERM, "SIGTERM", false}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::string(c.nome) + (c.aposInicio ? " after start-up" : " during start-up"));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ORBQZ_DB"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(copia, {});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        const qint64 pid = p.processId();
+        const bool pronto = c.aposInicio ? espera([&] { return temThread(pid, QStringLiteral("orbqz-sinais")); }, 60000)
+                                         : espera([&] { return temArquivoAberto(pid, ano); }, 60000);
+        if (!pronto) {
+            p.kill();
+            p.waitForFinished();
+            FAIL() << "the program did not start: " << p.readAll().toStdString();
+        }
+        ASSERT_EQ(::kill(pid, c.sinal), 0);
+        const bool terminou = p.waitForFinished(30000);
+        if (!terminou) {
+            p.kill();
+            p.waitForFinished();
+        }
+        ASSERT_TRUE(terminou) << "still running after the signal";
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << p.readAll().toStdString();
+        EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+    }
+    // Nothing holds the year's database: it opens and reads.
+    orb::db::ConnectParams params;
+    params.database = raiz + ano;
+    Connection c(params);
+    c.connect();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM CADCLI")).toInt(), 2);
+}

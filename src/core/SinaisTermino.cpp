@@ -1,0 +1,64 @@
+#include "core/SinaisTermino.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QProcess>
+
+#include <csignal>
+#include <pthread.h>
+#include <thread>
+
+namespace {
+
+sigset_t sinais()
+{
+    sigset_t s;
+    sigemptyset(&s);
+    for (int n : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&s, n);
+    return s;
+}
+
+// Runs in a child between fork and exec: only async-signal-safe calls.
+void desbloqueia()
+{
+    const sigset_t s = sinais();
+    pthread_sigmask(SIG_UNBLOCK, &s, nullptr);
+}
+
+} // namespace
+
+void RetemSinaisTermino()
+{
+    const sigset_t s = sinais();
+    pthread_sigmask(SIG_BLOCK, &s, nullptr);
+    static const bool registrado = pthread_atfork(nullptr, nullptr, desbloqueia) == 0;
+    (void)registrado;
+}
+
+void InstalaSinaisTermino()
+{
+    static bool instalado = false;
+    if (instalado || !QCoreApplication::instance())
+        return;
+    instalado = true;
+    QObject *app = QCoreApplication::instance();
+    std::thread([app] {
+        pthread_setname_np(pthread_self(), "orbqz-sinais");
+        const sigset_t s = sinais();
+        bool primeiro = true;
+        for (;;) {
+            int sinal = 0;
+            if (sigwait(&s, &sinal) != 0)
+                continue;
+            if (primeiro)
+                QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+            primeiro = false;
+        }
+    }).detach();
+}
+
+void LiberaSinaisNoFilho(QProcess &processo)
+{
+    processo.setChildProcessModifier(desbloqueia);
+}
