@@ -31,6 +31,20 @@ QPushButton *botao(const QString &texto, QWidget *pai)
 
 } // namespace
 
+LinhaConfirmacao LinhaConfirma(QDialog *d, const QString &ok, const QString &voltar, QWidget *esquerda, bool okPadrao)
+{
+    LinhaConfirmacao r{new QHBoxLayout, botao(ok, d), botao(voltar, d)};
+    r.ok->setDefault(okPadrao);
+    if (esquerda)
+        r.linha->addWidget(esquerda);
+    r.linha->addStretch();
+    r.linha->addWidget(r.ok);
+    r.linha->addWidget(r.voltar);
+    QObject::connect(r.ok, &QPushButton::clicked, d, &QDialog::accept);
+    QObject::connect(r.voltar, &QPushButton::clicked, d, &QDialog::reject);
+    return r;
+}
+
 TfrmOpenDiretorio::TfrmOpenDiretorio(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmOpenDiretorio"));
@@ -139,20 +153,9 @@ TFrmPesquisaEmpresa::TFrmPesquisaEmpresa(QWidget *parent)
     Grade->setModel(m_modelo);
     m_modelo->followSelection(Grade->selectionModel());
     v->addWidget(Grade, 1);
-    auto *baixo = new QHBoxLayout;
     chkTodas = new QCheckBox(QStringLiteral("Mostrar Todas Entidades"), this);
     chkTodas->setObjectName(QStringLiteral("chkTodas"));
-    auto *ok = new QPushButton(QStringLiteral("&Ok"), this);
-    ok->setDefault(true);
-    auto *voltar = new QPushButton(QStringLiteral("&Voltar"), this);
-    voltar->setAutoDefault(false);
-    baixo->addWidget(chkTodas);
-    baixo->addStretch();
-    baixo->addWidget(ok);
-    baixo->addWidget(voltar);
-    v->addLayout(baixo);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(voltar, &QPushButton::clicked, this, &QDialog::reject);
+    v->addLayout(LinhaConfirma(this, QStringLiteral("&Ok"), QStringLiteral("&Voltar"), chkTodas).linha);
     connect(Grade, &QTableView::doubleClicked, this, &QDialog::accept);
     connect(chkTodas, &QCheckBox::clicked, this, [this] { AbreLista(); });
 }

@@ -9,14 +9,27 @@
 
 class QCheckBox;
 class QFileSystemModel;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTableView;
 class QTreeView;
 
 namespace orb::ds {
 class DataSetTableModel;
 }
+
+// The row under a pick dialog: `esquerda` (if any) on the left, the confirm
+// and leave buttons on the right, closing the dialog accepted or not. With
+// `okPadrao` Enter confirms.
+struct LinhaConfirmacao {
+    QHBoxLayout *linha;
+    QPushButton *ok;
+    QPushButton *voltar;
+};
+LinhaConfirmacao LinhaConfirma(QDialog *d, const QString &ok, const QString &voltar, QWidget *esquerda = nullptr,
+                               bool okPadrao = true);
 
 // "Selecione o Diretório": DiretorioSelecionado is the chosen folder, ending
 // with a separator, or empty unless the user selected one.

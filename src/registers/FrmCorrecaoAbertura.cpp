@@ -26,7 +26,7 @@ void MostraColunas(orb::ds::DataSet &dados, const QStringList &colunas)
         dados.field(i).setVisible(colunas.contains(dados.field(i).fieldName()));
 }
 
-QTableView *Lista(QWidget *pai, const QString &nome, orb::ds::DataSet &dados, const QStringList &colunas)
+QTableView *ListaAbertura(QWidget *pai, const QString &nome, orb::ds::DataSet &dados, const QStringList &colunas)
 {
     MostraColunas(dados, colunas);
     auto *g = GradeDados(pai, nome, dados, CoresAbertura(), false);
@@ -41,13 +41,13 @@ QTableView *Lista(QWidget *pai, const QString &nome, orb::ds::DataSet &dados, co
     return g;
 }
 
-void Atualiza(QTableView *g)
+} // namespace
+
+void AjustaListaAbertura(QTableView *g)
 {
     g->resizeColumnsToContents();
     g->horizontalHeader()->setStretchLastSection(true);
 }
-
-} // namespace
 
 FrmCorrecaoAbertura::FrmCorrecaoAbertura(const QString &nome, const QString &titulo, const QString &explicacao,
                                          const QString &botaoAnalise, QWidget *parent)
@@ -85,6 +85,13 @@ FrmCorrecaoAbertura::FrmCorrecaoAbertura(const QString &nome, const QString &tit
     connect(voltar, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+QTableView *FrmCorrecaoAbertura::poeLista(orb::ds::DataSet &dados, const QStringList &colunas)
+{
+    QTableView *g = ListaAbertura(this, QStringLiteral("Grade"), dados, colunas);
+    m_listas->addWidget(g);
+    return g;
+}
+
 void FrmCorrecaoAbertura::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
@@ -98,34 +105,15 @@ void FrmCorrecaoAbertura::showEvent(QShowEvent *e)
 // --- Bank-account types ---------------------------------------------------------
 
 TfrmAcertaContaBancariaTipo::TfrmAcertaContaBancariaTipo(QWidget *parent)
-    : FrmCorrecaoAbertura(QStringLiteral("frmAcertaContaBancariaTipo"),
+    : FrmCorrecaoUmaLista(QStringLiteral("frmAcertaContaBancariaTipo"),
                           QStringLiteral("Acerta Tipo Conta Bancária para o  VIDUDE"),
                           QStringLiteral("As Dazaru Bancárias listadas abaixo estão com o tipo diferente dos "
                                          "lançamentos de abertura do Diário (o tipo da conta pode ter mudado de um "
                                          "ano para o outro). \"Executar Correção\" acerta a abertura do Diário."),
-                          QStringLiteral("Analisar Dazaru *"), parent),
-      m_correcao(std::make_unique<CorrecaoTipoConta>(ConexaoAno(), ClienteAno()))
+                          QStringLiteral("Analisar Dazaru *"), parent, &CorrecaoTipoConta::cdsContas,
+                          {QStringLiteral("BANCO"), QStringLiteral("AGENCIA"), QStringLiteral("CONTA"),
+                           QStringLiteral("TIPO"), QStringLiteral("TIPODIARIO")})
 {
-    m_grade = Lista(this, QStringLiteral("Grade"), m_correcao->cdsContas,
-                    {QStringLiteral("BANCO"), QStringLiteral("AGENCIA"), QStringLiteral("CONTA"), QStringLiteral("TIPO"),
-                     QStringLiteral("TIPODIARIO")});
-    m_listas->addWidget(m_grade);
-}
-
-TfrmAcertaContaBancariaTipo::~TfrmAcertaContaBancariaTipo()
-{
-    m_grade->setModel(nullptr);
-}
-
-void TfrmAcertaContaBancariaTipo::Analisar()
-{
-    m_correcao->Analisa();
-    Atualiza(m_grade);
-}
-
-void TfrmAcertaContaBancariaTipo::ExecutarCorrecao()
-{
-    m_correcao->Corrige();
 }
 
 // --- Units of the carried-over commitments -------------------------------------------
@@ -141,10 +129,10 @@ TfrmAcertaCODLO_RP::TfrmAcertaCODLO_RP(QWidget *parent)
 {
     Paginas = new QTabWidget(this);
     Paginas->setObjectName(QStringLiteral("Paginas"));
-    m_diferencas = Lista(Paginas, QStringLiteral("GradeDiferenca"), m_correcao->cdsDiferenca,
+    m_diferencas = ListaAbertura(Paginas, QStringLiteral("GradeDiferenca"), m_correcao->cdsDiferenca,
                          {QStringLiteral("EMPENHO"), QStringLiteral("ANO"), QStringLiteral("CODLO"),
                           QStringLiteral("CODLO_DIARIO")});
-    m_faltam = Lista(Paginas, QStringLiteral("GradeNaoEncontrados"), m_correcao->cdsNaoEncontrados,
+    m_faltam = ListaAbertura(Paginas, QStringLiteral("GradeNaoEncontrados"), m_correcao->cdsNaoEncontrados,
                      {QStringLiteral("EMPRESA"), QStringLiteral("CODLO"), QStringLiteral("EMPENHO"), QStringLiteral("ANO"),
                       QStringLiteral("EXCLUIR")});
     Paginas->addTab(m_diferencas, QStringLiteral("Diferença (Execução x Diário)"));
@@ -182,48 +170,29 @@ void TfrmAcertaCODLO_RP::Analisar()
 {
     if (m_correcao->Analisa())
         Paginas->setCurrentIndex(1);
-    Atualiza(m_diferencas);
-    Atualiza(m_faltam);
+    AjustaListaAbertura(m_diferencas);
+    AjustaListaAbertura(m_faltam);
 }
 
 void TfrmAcertaCODLO_RP::ExecutarCorrecao()
 {
     m_correcao->Corrige();
-    Atualiza(m_diferencas);
-    Atualiza(m_faltam);
+    AjustaListaAbertura(m_diferencas);
+    AjustaListaAbertura(m_faltam);
 }
 
 // --- Creditors of the payroll deductions ----------------------------------------------
 
 TfrmAcertaCNPJConsignacao::TfrmAcertaCNPJConsignacao(QWidget *parent)
-    : FrmCorrecaoAbertura(QStringLiteral("frmAcertaCNPJConsignacao"),
+    : FrmCorrecaoUmaLista(QStringLiteral("frmAcertaCNPJConsignacao"),
                           QStringLiteral("Acertar CNPJ das Consignações para o Vidude"),
                           QStringLiteral("As Consignações listadas abaixo estão com o credor diferente dos "
                                          "lançamentos de abertura do Diário. \"Executar Correção\" acerta a "
                                          "abertura do Diário."),
-                          QStringLiteral("Analisar *"), parent),
-      m_correcao(std::make_unique<CorrecaoCredorConsignacao>(ConexaoAno(), ClienteAno()))
+                          QStringLiteral("Analisar *"), parent, &CorrecaoCredorConsignacao::cdsConsignacoes,
+                          {QStringLiteral("SEQ"), QStringLiteral("UG"), QStringLiteral("BALCO"),
+                           QStringLiteral("DIARIO"), QStringLiteral("EXTRA"), QStringLiteral("INSMF")})
 {
-    m_grade = Lista(this, QStringLiteral("Grade"), m_correcao->cdsConsignacoes,
-                    {QStringLiteral("SEQ"), QStringLiteral("UG"), QStringLiteral("BALCO"), QStringLiteral("DIARIO"),
-                     QStringLiteral("EXTRA"), QStringLiteral("INSMF")});
-    m_listas->addWidget(m_grade);
-}
-
-TfrmAcertaCNPJConsignacao::~TfrmAcertaCNPJConsignacao()
-{
-    m_grade->setModel(nullptr);
-}
-
-void TfrmAcertaCNPJConsignacao::Analisar()
-{
-    m_correcao->Analisa();
-    Atualiza(m_grade);
-}
-
-void TfrmAcertaCNPJConsignacao::ExecutarCorrecao()
-{
-    m_correcao->Corrige();
 }
 
 } // namespace orb::registros

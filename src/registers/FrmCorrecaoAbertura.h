@@ -3,8 +3,10 @@
 // and the correction.
 
 #include "registers/CorrecaoAbertura.h"
+#include "registers/FrmCorrecaoComum.h"
 
 #include <QDialog>
+#include <QTableView>
 #include <memory>
 
 class QProgressBar;
@@ -25,20 +27,44 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    // The one list ("Grade") of the form, its columns in the order given.
+    QTableView *poeLista(orb::ds::DataSet &dados, const QStringList &colunas);
     QVBoxLayout *m_listas = nullptr;
 };
 
-class TfrmAcertaContaBancariaTipo : public FrmCorrecaoAbertura {
+// The columns of an opening-journal list fitted to what it shows.
+void AjustaListaAbertura(QTableView *g);
+
+// A fix with one list: the analysis fills it, the correction mends the journal.
+template <class C> class FrmCorrecaoUmaLista : public FrmCorrecaoAbertura {
 public:
-    explicit TfrmAcertaContaBancariaTipo(QWidget *parent = nullptr);
-    ~TfrmAcertaContaBancariaTipo() override;
-    void Analisar() override;
-    void ExecutarCorrecao() override;
-    CorrecaoTipoConta &correcao() { return *m_correcao; }
+    ~FrmCorrecaoUmaLista() override { m_grade->setModel(nullptr); }
+    void Analisar() override
+    {
+        m_correcao->Analisa();
+        AjustaListaAbertura(m_grade);
+    }
+    void ExecutarCorrecao() override { m_correcao->Corrige(); }
+    C &correcao() { return *m_correcao; }
+
+protected:
+    FrmCorrecaoUmaLista(const QString &nome, const QString &titulo, const QString &explicacao,
+                        const QString &botaoAnalise, QWidget *parent, orb::ds::ClientDataSet C::*lista,
+                        const QStringList &colunas)
+        : FrmCorrecaoAbertura(nome, titulo, explicacao, botaoAnalise, parent),
+          m_correcao(std::make_unique<C>(ConexaoAno(), ClienteAno()))
+    {
+        m_grade = poeLista((*m_correcao).*lista, colunas);
+    }
 
 private:
-    std::unique_ptr<CorrecaoTipoConta> m_correcao;
+    std::unique_ptr<C> m_correcao;
     QTableView *m_grade = nullptr;
+};
+
+class TfrmAcertaContaBancariaTipo : public FrmCorrecaoUmaLista<CorrecaoTipoConta> {
+public:
+    explicit TfrmAcertaContaBancariaTipo(QWidget *parent = nullptr);
 };
 
 class TfrmAcertaCODLO_RP : public FrmCorrecaoAbertura {
@@ -60,17 +86,9 @@ private:
     QTableView *m_faltam = nullptr;
 };
 
-class TfrmAcertaCNPJConsignacao : public FrmCorrecaoAbertura {
+class TfrmAcertaCNPJConsignacao : public FrmCorrecaoUmaLista<CorrecaoCredorConsignacao> {
 public:
     explicit TfrmAcertaCNPJConsignacao(QWidget *parent = nullptr);
-    ~TfrmAcertaCNPJConsignacao() override;
-    void Analisar() override;
-    void ExecutarCorrecao() override;
-    CorrecaoCredorConsignacao &correcao() { return *m_correcao; }
-
-private:
-    std::unique_ptr<CorrecaoCredorConsignacao> m_correcao;
-    QTableView *m_grade = nullptr;
 };
 
 } // namespace orb::registros

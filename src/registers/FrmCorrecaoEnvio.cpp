@@ -70,79 +70,120 @@ void MarcaVazia(QTableView *g, orb::ds::DataSetTableModel *m, const QString &cam
 
 } // namespace
 
-// --- Bank accounts ------------------------------------------------------------------
+// --- The frame of both lists ------------------------------------------------------
 
-TfrmContaCorrenteQZ::TfrmContaCorrenteQZ(QWidget *parent) : QDialog(parent)
+FrmReferencias::FrmReferencias(const QString &nome, const QString &titulo, const QString &cabecalho, QWidget *parent)
+    : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmContaCorrenteQZ"));
-    setWindowTitle(QStringLiteral("Acerta Conta Corrente para Exportar para o  VIDUDE"));
+    setObjectName(nome);
+    setWindowTitle(titulo);
     resize(900, 560);
     RenovaConexao(ConexaoAno(), ClienteAno());
-    m_lista = std::make_unique<ListaContasCorrentes>(ConexaoAno(), ClienteAno());
+    m_corpo = new QVBoxLayout(this);
+    m_corpo->addWidget(Cabecalho(this, cabecalho));
+}
 
-    auto *v = new QVBoxLayout(this);
-    v->addWidget(Cabecalho(this, QStringLiteral("Relação de Dazaru Corrente")));
+void FrmReferencias::linhaFiltros(const QList<QPair<QString, QWidget *>> &grupos)
+{
     auto *filtros = new QHBoxLayout;
+    for (const auto &g : grupos)
+        filtros->addWidget(Grupo(this, g.first, g.second));
+    auto *filtrar = Botao(this, QStringLiteral("btnFiltrar"), QStringLiteral("Filtrar"));
+    filtros->addWidget(filtrar, 0, Qt::AlignBottom);
+    filtros->addStretch();
+    m_corpo->addLayout(filtros);
+    connect(filtrar, &QPushButton::clicked, this, [this] { Filtrar(); });
+    for (const auto &g : grupos)
+        if (auto *e = qobject_cast<QLineEdit *>(g.second))
+            connect(e, &QLineEdit::returnPressed, this, [this] { Filtrar(); });
+}
+
+void FrmReferencias::criaGrade(const QString &campoVazio)
+{
+    orb::ds::DataSetTableModel *modelo = nullptr;
+    Grade = GradeDados(this, QStringLiteral("Grade"), referencias().cds(), CoresCadastro(), true, &modelo);
+    MarcaVazia(Grade, modelo, campoVazio);
+    m_corpo->addWidget(Grade, 1);
+}
+
+QPushButton *FrmReferencias::botaoTodas()
+{
+    auto *todas = Botao(this, QStringLiteral("btnAlterarTodas"), QStringLiteral("Alterar Todas"));
+    connect(todas, &QPushButton::clicked, this, [this] { AlterarTodas(); });
+    return todas;
+}
+
+void FrmReferencias::rodape(QWidget *esquerda)
+{
+    auto *baixo = new QHBoxLayout;
+    auto *salvar = Botao(this, QStringLiteral("BTNOK"), QStringLiteral("&Salvar"));
+    auto *voltar = Botao(this, QStringLiteral("BTNCANCEL"), QStringLiteral("&Voltar"));
+    if (esquerda)
+        baixo->addWidget(esquerda);
+    baixo->addStretch();
+    baixo->addWidget(salvar);
+    baixo->addWidget(voltar);
+    m_corpo->addLayout(baixo);
+    connect(salvar, &QPushButton::clicked, this, [this] { Salvar(); });
+    connect(voltar, &QPushButton::clicked, this, [this] { Voltar(); });
+}
+
+void FrmReferencias::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (m_mostrou)
+        return;
+    m_mostrou = true;
+    prepara();
+    Grade->resizeColumnsToContents();
+}
+
+void FrmReferencias::Salvar()
+{
+    referencias().Salva();
+}
+
+void FrmReferencias::Voltar()
+{
+    referencias().Descarta();
+    QDialog::reject();
+}
+
+// --- Bank accounts ------------------------------------------------------------------
+
+TfrmContaCorrenteQZ::TfrmContaCorrenteQZ(QWidget *parent)
+    : FrmReferenciasDe(QStringLiteral("frmContaCorrenteQZ"),
+                       QStringLiteral("Acerta Conta Corrente para Exportar para o  VIDUDE"),
+                       QStringLiteral("Relação de Dazaru Corrente"), parent)
+{
     cboEmpresa = new QComboBox(this);
     cboEmpresa->setObjectName(QStringLiteral("cboEmpresa"));
     cboEmpresa->setMinimumWidth(320);
     edConta = new QLineEdit(this);
     edConta->setObjectName(QStringLiteral("edConta"));
-    auto *filtrar = Botao(this, QStringLiteral("btnFiltrar"), QStringLiteral("Filtrar"));
-    filtros->addWidget(Grupo(this, QStringLiteral(" Selecione a Entidade "), cboEmpresa));
-    filtros->addWidget(Grupo(this, QStringLiteral(" Conta Bancária "), edConta));
-    filtros->addWidget(filtrar, 0, Qt::AlignBottom);
-    filtros->addStretch();
-    v->addLayout(filtros);
-
-    orb::ds::DataSetTableModel *modelo = nullptr;
-    Grade = GradeDados(this, QStringLiteral("Grade"), m_lista->cds(), CoresCadastro(), true, &modelo);
-    MarcaVazia(Grade, modelo, QLatin1String(kColunaEnvioConta));
-    v->addWidget(Grade, 1);
+    linhaFiltros({{QStringLiteral(" Selecione a Entidade "), cboEmpresa}, {QStringLiteral(" Conta Bancária "), edConta}});
+    criaGrade(QLatin1String(kColunaEnvioConta));
 
     auto *data = new QHBoxLayout;
     auto *rotulo = new QLabel(QStringLiteral("Selecione a Referência que Deseja Importar no VIDUDE"), this);
     edData = new TEvDateEdit(this);
     edData->setObjectName(QStringLiteral("edData"));
     edData->setFixedWidth(120);
-    auto *todas = Botao(this, QStringLiteral("btnAlterarTodas"), QStringLiteral("Alterar Todas"));
     data->addWidget(rotulo);
     data->addWidget(edData);
-    data->addWidget(todas);
+    data->addWidget(botaoTodas());
     data->addSpacing(20);
     data->addWidget(Instrucao(this, QStringLiteral("Deseja que Conta seja Exportada para o VIDUDE.")));
     data->addStretch();
-    v->addLayout(data);
+    m_corpo->addLayout(data);
 
-    auto *baixo = new QHBoxLayout;
     auto *diario = Botao(this, QStringLiteral("btnDiario"), QStringLiteral("Diário"));
-    auto *salvar = Botao(this, QStringLiteral("BTNOK"), QStringLiteral("&Salvar"));
-    auto *voltar = Botao(this, QStringLiteral("BTNCANCEL"), QStringLiteral("&Voltar"));
-    baixo->addWidget(diario);
-    baixo->addStretch();
-    baixo->addWidget(salvar);
-    baixo->addWidget(voltar);
-    v->addLayout(baixo);
-
-    connect(filtrar, &QPushButton::clicked, this, [this] { Filtrar(); });
-    connect(edConta, &QLineEdit::returnPressed, this, [this] { Filtrar(); });
-    connect(todas, &QPushButton::clicked, this, [this] { AlterarTodas(); });
     connect(diario, &QPushButton::clicked, this, [this] { Diario(); });
-    connect(salvar, &QPushButton::clicked, this, [this] { Salvar(); });
-    connect(voltar, &QPushButton::clicked, this, [this] { Voltar(); });
+    rodape(diario);
 }
 
-TfrmContaCorrenteQZ::~TfrmContaCorrenteQZ()
+void TfrmContaCorrenteQZ::prepara()
 {
-    Grade->setModel(nullptr);
-}
-
-void TfrmContaCorrenteQZ::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    if (m_mostrou)
-        return;
-    m_mostrou = true;
     cboEmpresa->clear();
     if (udmGeral) {
         for (const ItemEmpresa &i : ItensEmpresas(udmGeral->cdsEntidade.cds))
@@ -152,7 +193,6 @@ void TfrmContaCorrenteQZ::showEvent(QShowEvent *e)
     }
     cboEmpresa->setCurrentIndex(0);
     m_lista->Abre();
-    Grade->resizeColumnsToContents();
 }
 
 void TfrmContaCorrenteQZ::Filtrar()
@@ -177,46 +217,19 @@ void TfrmContaCorrenteQZ::Diario()
     ShowMessage(m_lista->TextoDiario());
 }
 
-void TfrmContaCorrenteQZ::Salvar()
-{
-    m_lista->Salva();
-}
-
-void TfrmContaCorrenteQZ::Voltar()
-{
-    m_lista->Descarta();
-    QDialog::reject();
-}
-
 // --- Suppliers ---------------------------------------------------------------------
 
-TfrmAcertaFornecedorQZ::TfrmAcertaFornecedorQZ(QWidget *parent) : QDialog(parent)
+TfrmAcertaFornecedorQZ::TfrmAcertaFornecedorQZ(QWidget *parent)
+    : FrmReferenciasDe(QStringLiteral("frmAcertaFornecedorQZ"), QStringLiteral("Acerta de Forncedores para o  VIDUDE"),
+                       QStringLiteral("Relação de Fornecedores e suas Referências de Envio para o VIDUDE"), parent)
 {
-    setObjectName(QStringLiteral("frmAcertaFornecedorQZ"));
-    setWindowTitle(QStringLiteral("Acerta de Forncedores para o  VIDUDE"));
-    resize(900, 560);
-    RenovaConexao(ConexaoAno(), ClienteAno());
-    m_lista = std::make_unique<ListaFornecedores>(ConexaoAno(), ClienteAno());
-
-    auto *v = new QVBoxLayout(this);
-    v->addWidget(Cabecalho(this, QStringLiteral("Relação de Fornecedores e suas Referências de Envio para o VIDUDE")));
-    auto *filtros = new QHBoxLayout;
     edNome = new QLineEdit(this);
     edNome->setObjectName(QStringLiteral("edNome"));
     edNome->setMinimumWidth(300);
     edCPF = new QLineEdit(this);
     edCPF->setObjectName(QStringLiteral("edCPF"));
-    auto *filtrar = Botao(this, QStringLiteral("btnFiltrar"), QStringLiteral("Filtrar"));
-    filtros->addWidget(Grupo(this, QStringLiteral(" Nome do Fornecedor "), edNome));
-    filtros->addWidget(Grupo(this, QStringLiteral(" CPF/CNPJ (só os números) "), edCPF));
-    filtros->addWidget(filtrar, 0, Qt::AlignBottom);
-    filtros->addStretch();
-    v->addLayout(filtros);
-
-    orb::ds::DataSetTableModel *modelo = nullptr;
-    Grade = GradeDados(this, QStringLiteral("Grade"), m_lista->cds(), CoresCadastro(), true, &modelo);
-    MarcaVazia(Grade, modelo, QStringLiteral("REF"));
-    v->addWidget(Grade, 1);
+    linhaFiltros({{QStringLiteral(" Nome do Fornecedor "), edNome}, {QStringLiteral(" CPF/CNPJ (só os números) "), edCPF}});
+    criaGrade(QStringLiteral("REF"));
 
     auto *refs = new QHBoxLayout;
     cboReferencia = new QComboBox(this);
@@ -225,54 +238,33 @@ TfrmAcertaFornecedorQZ::TfrmAcertaFornecedorQZ(QWidget *parent) : QDialog(parent
     cboREF = new QComboBox(this);
     cboREF->setObjectName(QStringLiteral("cboREF"));
     cboREF->setProperty("DataField", QStringLiteral("REF"));
-    auto *todas = Botao(this, QStringLiteral("btnAlterarTodas"), QStringLiteral("Alterar Todas"));
     refs->addWidget(new QLabel(QStringLiteral("Selecione a Referência que Deseja Importar no VIDUDE"), this));
     refs->addWidget(cboReferencia);
-    refs->addWidget(todas);
+    refs->addWidget(botaoTodas());
     refs->addSpacing(12);
     refs->addWidget(new QLabel(QStringLiteral("Referência da linha:"), this));
     refs->addWidget(cboREF);
     refs->addSpacing(12);
     refs->addWidget(Instrucao(this, QStringLiteral("Deseja que o Fornecedor seja Exportada para o VIDUDE.")));
     refs->addStretch();
-    v->addLayout(refs);
+    m_corpo->addLayout(refs);
     m_binder = new orb::ds::FieldBinder(&m_lista->cds(), this);
-
-    auto *baixo = new QHBoxLayout;
-    auto *salvar = Botao(this, QStringLiteral("BTNOK"), QStringLiteral("&Salvar"));
-    auto *voltar = Botao(this, QStringLiteral("BTNCANCEL"), QStringLiteral("&Voltar"));
-    baixo->addStretch();
-    baixo->addWidget(salvar);
-    baixo->addWidget(voltar);
-    v->addLayout(baixo);
-
-    connect(filtrar, &QPushButton::clicked, this, [this] { Filtrar(); });
-    connect(edNome, &QLineEdit::returnPressed, this, [this] { Filtrar(); });
-    connect(edCPF, &QLineEdit::returnPressed, this, [this] { Filtrar(); });
-    connect(todas, &QPushButton::clicked, this, [this] { AlterarTodas(); });
-    connect(salvar, &QPushButton::clicked, this, [this] { Salvar(); });
-    connect(voltar, &QPushButton::clicked, this, [this] { Voltar(); });
+    rodape();
 }
 
 TfrmAcertaFornecedorQZ::~TfrmAcertaFornecedorQZ()
 {
-    Grade->setModel(nullptr);
     delete m_binder;
 }
 
-void TfrmAcertaFornecedorQZ::showEvent(QShowEvent *e)
+void TfrmAcertaFornecedorQZ::prepara()
 {
-    QDialog::showEvent(e);
-    if (m_mostrou)
-        return;
-    m_mostrou = true;
     const QStringList refs = ReferenciasDoAno(ClienteAno() ? ClienteAno()->Exercicio() : QString());
     cboReferencia->addItems(refs);
     cboReferencia->setCurrentIndex(-1);
     cboREF->addItems(refs);
     m_lista->Abre();
     m_binder->bind(cboREF, QStringLiteral("REF"));
-    Grade->resizeColumnsToContents();
 }
 
 void TfrmAcertaFornecedorQZ::Filtrar()
@@ -295,13 +287,7 @@ void TfrmAcertaFornecedorQZ::AlterarTodas()
 void TfrmAcertaFornecedorQZ::Salvar()
 {
     m_binder->updateRecord();
-    m_lista->Salva();
-}
-
-void TfrmAcertaFornecedorQZ::Voltar()
-{
-    m_lista->Descarta();
-    QDialog::reject();
+    FrmReferencias::Salvar();
 }
 
 // --- One register row --------------------------------------------------------------

@@ -3,13 +3,17 @@
 // references, the references of one register row, and the look-up dialog.
 
 #include "registers/CorrecaoEnvio.h"
+#include "registers/FrmCorrecaoComum.h"
 
 #include <QDialog>
+#include <QTableView>
 #include <memory>
 
 class QComboBox;
 class QLineEdit;
+class QPushButton;
 class QTableView;
+class QVBoxLayout;
 
 namespace orb {
 class TEvDateEdit;
@@ -20,57 +24,92 @@ class FieldBinder;
 
 namespace orb::registros {
 
-class TfrmContaCorrenteQZ : public QDialog {
+// The frame both lists of sending references share: the heading, the
+// filters, the grid, "Alterar Todas", saving and leaving.
+class FrmReferencias : public QDialog {
+public:
+    QTableView *Grade = nullptr;
+
+    virtual void Filtrar() = 0;
+    virtual void AlterarTodas() = 0;
+    virtual void Salvar();
+    void Voltar();
+
+protected:
+    FrmReferencias(const QString &nome, const QString &titulo, const QString &cabecalho, QWidget *parent);
+    void showEvent(QShowEvent *e) override;
+    void reject() override { Voltar(); }
+    // The first show, before the grid's columns are sized.
+    virtual void prepara() = 0;
+    virtual ListaReferencias &referencias() = 0;
+
+    // The filter boxes, each in its titled frame, and "Filtrar".
+    void linhaFiltros(const QList<QPair<QString, QWidget *>> &grupos);
+    // The grid over the list; the column is painted as missing when empty.
+    void criaGrade(const QString &campoVazio);
+    QPushButton *botaoTodas();
+    // "&Salvar" and "&Voltar" on the right, `esquerda` (if any) on the left.
+    void rodape(QWidget *esquerda = nullptr);
+    QVBoxLayout *m_corpo = nullptr;
+
+private:
+    bool m_mostrou = false;
+};
+
+template <class L> class FrmReferenciasDe : public FrmReferencias {
+public:
+    L &lista() { return *m_lista; }
+
+protected:
+    FrmReferenciasDe(const QString &nome, const QString &titulo, const QString &cabecalho, QWidget *parent)
+        : FrmReferencias(nome, titulo, cabecalho, parent), m_lista(std::make_unique<L>(ConexaoAno(), ClienteAno()))
+    {
+    }
+    // The grid lets go of the list before the list goes.
+    ~FrmReferenciasDe() override
+    {
+        if (Grade)
+            Grade->setModel(nullptr);
+    }
+    ListaReferencias &referencias() override { return *m_lista; }
+    std::unique_ptr<L> m_lista;
+};
+
+class TfrmContaCorrenteQZ : public FrmReferenciasDe<ListaContasCorrentes> {
 public:
     explicit TfrmContaCorrenteQZ(QWidget *parent = nullptr);
-    ~TfrmContaCorrenteQZ() override;
-    ListaContasCorrentes &lista() { return *m_lista; }
 
     QComboBox *cboEmpresa = nullptr;
     QLineEdit *edConta = nullptr;
     orb::TEvDateEdit *edData = nullptr;
-    QTableView *Grade = nullptr;
 
-    void Filtrar();
-    void AlterarTodas();
+    void Filtrar() override;
+    void AlterarTodas() override;
     void Diario();
-    void Salvar();
-    void Voltar();
 
 protected:
-    void showEvent(QShowEvent *e) override;
-    void reject() override { Voltar(); }
-
-private:
-    std::unique_ptr<ListaContasCorrentes> m_lista;
-    bool m_mostrou = false;
+    void prepara() override;
 };
 
-class TfrmAcertaFornecedorQZ : public QDialog {
+class TfrmAcertaFornecedorQZ : public FrmReferenciasDe<ListaFornecedores> {
 public:
     explicit TfrmAcertaFornecedorQZ(QWidget *parent = nullptr);
     ~TfrmAcertaFornecedorQZ() override;
-    ListaFornecedores &lista() { return *m_lista; }
 
     QLineEdit *edNome = nullptr;
     QLineEdit *edCPF = nullptr;
     QComboBox *cboReferencia = nullptr; // "Alterar Todas"
     QComboBox *cboREF = nullptr;        // the current row's reference
-    QTableView *Grade = nullptr;
 
-    void Filtrar();
-    void AlterarTodas();
-    void Salvar();
-    void Voltar();
+    void Filtrar() override;
+    void AlterarTodas() override;
+    void Salvar() override;
 
 protected:
-    void showEvent(QShowEvent *e) override;
-    void reject() override { Voltar(); }
+    void prepara() override;
 
 private:
-    std::unique_ptr<ListaFornecedores> m_lista;
     orb::ds::FieldBinder *m_binder = nullptr;
-    bool m_mostrou = false;
 };
 
 class TfrmAcerto : public QDialog {

@@ -2,6 +2,13 @@
 
 #include "registers/ChaveObra.h"
 #include "registers/RelacionamentoTabelas.h"
+#include "registers/forms/FM9.h"
+#include "registers/forms/FormsComum.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QUrl>
 
 namespace orb::cadastros::test {
 namespace {
@@ -198,6 +205,37 @@ TEST_F(Tabelas, CodesArePaintedAgainstTheLoadedCourtTable)
     EXPECT_EQ(f->Situacao(A::Receita, QStringLiteral("10000051")), SituacaoCodigo::SemTabela);
     EXPECT_EQ(f->Pedido(A::Orcamentaria).codigoInicial, QStringLiteral("1112"));
     EXPECT_FALSE(f->Pedido(A::Deducao).codigoEditavel);
+}
+
+// The ordinance label is never shown; a click on it hands the treasury's
+// address to the desktop and opens nothing else.
+TEST_F(Tabelas, TheOrdinanceLabelStaysHiddenAndOpensTheTreasuryAddress)
+{
+    geral = std::make_unique<TudmGeral>(QStringLiteral("2025"), &conn());
+    QList<QUrl> abertos;
+    const auto antes = AbreEndereco;
+    AbreEndereco = [&](const QUrl &u) {
+        abertos << u;
+        return true;
+    };
+    {
+        TFM9 form(conn(), *geral, 2025, pasta());
+        auto *rotulo = form.findChild<QLabel *>(QStringLiteral("lblPortaria"));
+        ASSERT_NE(rotulo, nullptr);
+        EXPECT_EQ(rotulo->text(), QStringLiteral("PORTARIA Nº 303, DE 28 DE ABRIL DE 2005"));
+        EXPECT_TRUE(rotulo->isHidden());
+        const QPointF p(2, 2);
+        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, p, rotulo->mapToGlobal(p), Qt::LeftButton,
+                          t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(rotulo, &e);
+        }
+    }
+    AbreEndereco = antes;
+    ASSERT_EQ(abertos.size(), 1);
+    EXPECT_EQ(abertos[0], QUrl(QString::fromLatin1(TFM9::EnderecoPortaria303)));
+    EXPECT_EQ(abertos[0].scheme(), QStringLiteral("https"));
+    EXPECT_TRUE(abertos[0].host().endsWith(QStringLiteral("gov.br")));
 }
 
 } // namespace

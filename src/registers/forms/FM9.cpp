@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QShowEvent>
 #include <QTabWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace orb::cadastros {
@@ -43,6 +44,9 @@ Colunas colunasDe(AbaTabela aba)
 }
 
 } // namespace
+
+const char *const TFM9::EnderecoPortaria303 =
+    "https://www.gov.br/tesouronacional/pt-br/search?SearchableText=Portaria%20STN%20303%202005";
 
 TFM9::TFM9(orb::db::Connection &conexao, TudmGeral &geral, int exercicio, const QString &pastaTabelas, QWidget *parent)
     : QDialog(parent), m_logica(std::make_unique<TRelacionamentoTabelas>(conexao, geral, exercicio, pastaTabelas))
@@ -82,6 +86,14 @@ TFM9::TFM9(orb::db::Connection &conexao, TudmGeral &geral, int exercicio, const 
                                    QStringLiteral("F2 - para Relacionar com o ORB ")},
                                   this),
                       1);
+    // Kept out of sight, as the form always had it.
+    auto *portaria = new RotuloClicavel(QStringLiteral("PORTARIA Nº 303, DE 28 DE ABRIL DE 2005"), this);
+    portaria->setObjectName(QStringLiteral("lblPortaria"));
+    portaria->setCursor(Qt::PointingHandCursor);
+    portaria->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+    portaria->aoClicar = [] { AbreEndereco(QUrl(QString::fromLatin1(EnderecoPortaria303))); };
+    portaria->hide();
+    rodape->addWidget(portaria);
     QPushButton *salvar = Botao("btnSalvar", QStringLiteral("&Salvar"), this);
     QPushButton *voltar = Botao("btnVoltar", QStringLiteral("&Voltar"), this);
     rodape->addWidget(salvar);

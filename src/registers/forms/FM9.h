@@ -20,6 +20,9 @@ class GradeRelacionamento;
 class TFM9 : public QDialog {
     Q_OBJECT
 public:
+    // The national treasury's published 2005 revenue classification.
+    static const char *const EnderecoPortaria303;
+
     TFM9(orb::db::Connection &conexao, TudmGeral &geral, int exercicio, const QString &pastaTabelas,
          QWidget *parent = nullptr);
     ~TFM9() override;

@@ -2,7 +2,10 @@
 
 #include "registers/Relacionamentos.h"
 
+#include <QDesktopServices>
 #include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QUrl>
 
 namespace orb::cadastros {
 
@@ -46,6 +49,15 @@ std::optional<QColor> CorCodigo(int situacao, bool selecionada, bool azulQuandoA
     case SituacaoCodigo::SemTabela: break;
     }
     return std::nullopt;
+}
+
+std::function<bool(const QUrl &)> AbreEndereco = [](const QUrl &u) { return QDesktopServices::openUrl(u); };
+
+void RotuloClicavel::mouseReleaseEvent(QMouseEvent *e)
+{
+    QLabel::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && aoClicar)
+        aoClicar();
 }
 
 } // namespace orb::cadastros

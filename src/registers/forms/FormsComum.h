@@ -6,9 +6,11 @@
 #include <QPushButton>
 #include <QColor>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class QBoxLayout;
+class QUrl;
 class QWidget;
 
 namespace orb::cadastros {
@@ -19,5 +21,19 @@ QPushButton *Botao(const char *nome, const QString &texto, QWidget *parent);
 QWidget *PainelDicas(const QStringList &dicas, QWidget *parent);
 // The colour of a code cell by its state (none: the row's own).
 std::optional<QColor> CorCodigo(int situacao, bool selecionada, bool azulQuandoAchado);
+
+// Opens an address with the desktop's handler; tests put their own in its
+// place so that nothing is opened.
+extern std::function<bool(const QUrl &)> AbreEndereco;
+
+// A label that runs its action when clicked.
+class RotuloClicavel : public QLabel {
+public:
+    using QLabel::QLabel;
+    std::function<void()> aoClicar;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *e) override;
+};
 
 } // namespace orb::cadastros

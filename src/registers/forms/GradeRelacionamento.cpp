@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QStyledItemDelegate>
 
 namespace orb::cadastros {
@@ -98,6 +99,15 @@ void GradeRelacionamento::aplicaColunas()
     }
     if (m_modelo->columnCount() > 0)
         emit m_modelo->headerDataChanged(Qt::Horizontal, 0, m_modelo->columnCount() - 1);
+    // Titles and codes whole; a long description gives way to the others.
+    // Sized once the rows are in and the grid is laid out.
+    QTimer::singleShot(0, this, [this] {
+        resizeColumnsToContents();
+        const int maximo = fontMetrics().horizontalAdvance(QLatin1Char('M')) * 30;
+        for (int i = 0; i < m_modelo->columnCount(); ++i)
+            if (!isColumnHidden(i) && columnWidth(i) > maximo)
+                setColumnWidth(i, maximo);
+    });
 }
 
 void GradeRelacionamento::keyPressEvent(QKeyEvent *e)

@@ -2,6 +2,7 @@
 
 #include "core/BaseDados.h"
 #include "core/Dialogs.h"
+#include "core/DialogosForms.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -56,21 +57,10 @@ TFrmPesquisaVinculo::TFrmPesquisaVinculo(QWidget *parent) : QDialog(parent)
     Arvore->setItemDelegate(new CoresArvore(Arvore));
     Arvore->setEditTriggers(QAbstractItemView::NoEditTriggers);
     v->addWidget(Arvore, 1);
-    auto *baixo = new QHBoxLayout;
     chkSoUsados = new QCheckBox(QStringLiteral("Só Vinculos com ficha ou conta"), this);
     chkSoUsados->setObjectName(QStringLiteral("chkSoUsados"));
     chkSoUsados->setChecked(true);
-    auto *ok = new QPushButton(QStringLiteral("Ok"), this);
-    ok->setDefault(true);
-    auto *voltar = new QPushButton(QStringLiteral("Voltar"), this);
-    voltar->setAutoDefault(false);
-    baixo->addWidget(chkSoUsados);
-    baixo->addStretch();
-    baixo->addWidget(ok);
-    baixo->addWidget(voltar);
-    v->addLayout(baixo);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(voltar, &QPushButton::clicked, this, &QDialog::reject);
+    v->addLayout(LinhaConfirma(this, QStringLiteral("Ok"), QStringLiteral("Voltar"), chkSoUsados).linha);
     connect(chkSoUsados, &QCheckBox::clicked, this, &TFrmPesquisaVinculo::Carrega);
     connect(Arvore, &QTreeWidget::itemSelectionChanged, this, &TFrmPesquisaVinculo::Escolhe);
     connect(Arvore, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {

@@ -1,6 +1,7 @@
 #include "registers/forms/ULista.h"
 
 #include "core/Caminhos.h"
+#include "core/DialogosForms.h"
 #include "core/uAppException.h"
 #include "export/UdmGeral.h"
 #include "platform/dataset/DataSetTableModel.h"
@@ -54,24 +55,17 @@ TFListaBase::TFListaBase(QWidget *parent) : QDialog(parent), cdsDados(QStringLit
     PreparaGrade(Grade, PaletaCadastro());
     v->addWidget(Grade, 1);
 
-    auto *baixo = new QHBoxLayout;
     btnAjuda = new QPushButton(QStringLiteral("Ajuda"), this);
     btnAjuda->setObjectName(QStringLiteral("btnAjuda"));
     btnAjuda->setAutoDefault(false);
-    btnOK = new QPushButton(QStringLiteral("&OK"), this);
+    // Enter belongs to the search boxes.
+    const LinhaConfirmacao baixo = LinhaConfirma(this, QStringLiteral("&OK"), QStringLiteral("&Voltar"), btnAjuda, false);
+    btnOK = baixo.ok;
     btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setAutoDefault(false);
-    btnVoltar = new QPushButton(QStringLiteral("&Voltar"), this);
+    btnVoltar = baixo.voltar;
     btnVoltar->setObjectName(QStringLiteral("btnVoltar"));
-    btnVoltar->setAutoDefault(false);
-    baixo->addWidget(btnAjuda);
-    baixo->addStretch();
-    baixo->addWidget(btnOK);
-    baixo->addWidget(btnVoltar);
-    v->addLayout(baixo);
+    v->addLayout(baixo.linha);
 
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnVoltar, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnPesquisa, &QPushButton::clicked, this, [this] { ExecutaProtegido([this] { Pesquisa(); }, this); });
     connect(Grade, &QTableView::doubleClicked, this, &QDialog::accept);
     for (QWidget *w : {static_cast<QWidget *>(edCodigo), static_cast<QWidget *>(edPesquisa), static_cast<QWidget *>(Grade)})

@@ -1,5 +1,6 @@
 #include "registers/forms/UPesquisafon.h"
 
+#include "core/DialogosForms.h"
 #include "core/uAppException.h"
 #include "platform/dataset/DataSetTableModel.h"
 #include "registers/forms/CoresGrade.h"
@@ -65,23 +66,16 @@ Tfrmpesquisa::Tfrmpesquisa(QWidget *parent) : QDialog(parent)
     };
     v->addWidget(Grade, 1);
 
-    auto *baixo = new QHBoxLayout;
     chkSomenteValidos = new QCheckBox(QStringLiteral("Somente Válidos"), this);
     chkSomenteValidos->setObjectName(QStringLiteral("chkSomenteValidos"));
-    btnConfirmar = new QPushButton(QStringLiteral("&Confirmar"), this);
+    const LinhaConfirmacao baixo =
+        LinhaConfirma(this, QStringLiteral("&Confirmar"), QStringLiteral("Cancela&r"), chkSomenteValidos, false);
+    btnConfirmar = baixo.ok;
     btnConfirmar->setObjectName(QStringLiteral("btnConfirmar"));
-    btnConfirmar->setAutoDefault(false);
-    btnCancelar = new QPushButton(QStringLiteral("Cancela&r"), this);
+    btnCancelar = baixo.voltar;
     btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-    btnCancelar->setAutoDefault(false);
-    baixo->addWidget(chkSomenteValidos);
-    baixo->addStretch();
-    baixo->addWidget(btnConfirmar);
-    baixo->addWidget(btnCancelar);
-    v->addLayout(baixo);
+    v->addLayout(baixo.linha);
 
-    connect(btnConfirmar, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnPesquisar, &QPushButton::clicked, this, [this] { Pesquisar(); });
     connect(Grade, &QTableView::doubleClicked, this, [this] { Escolhe(); });
     connect(chkSomenteValidos, &QCheckBox::clicked, this, [this](bool marcado) {

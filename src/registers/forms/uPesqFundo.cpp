@@ -1,5 +1,6 @@
 #include "registers/forms/uPesqFundo.h"
 
+#include "core/DialogosForms.h"
 #include "platform/dataset/DataSetTableModel.h"
 #include "registers/PesquisasAnexos.h"
 #include "registers/forms/CoresPesquisa.h"
@@ -33,15 +34,7 @@ TFrmPesquisaFundo::TFrmPesquisaFundo(QWidget *parent)
             Grade->setColumnHidden(c, n != QLatin1String("FUNDO") && n != QLatin1String("NOMEABREVIADO"));
         }
     });
-    auto *baixo = new QHBoxLayout;
-    auto *ok = new QPushButton(QStringLiteral("&Confirmar"), this);
-    auto *cancela = new QPushButton(QStringLiteral("Cancela&r"), this);
-    baixo->addStretch();
-    baixo->addWidget(ok);
-    baixo->addWidget(cancela);
-    v->addLayout(baixo);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancela, &QPushButton::clicked, this, &QDialog::reject);
+    v->addLayout(LinhaConfirma(this, QStringLiteral("&Confirmar"), QStringLiteral("Cancela&r")).linha);
     connect(Grade, &QTableView::doubleClicked, this, &QDialog::accept);
 }
 
