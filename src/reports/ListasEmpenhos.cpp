@@ -40,35 +40,52 @@ QDate ultimoDia(int mes, int ano)
 
 } // namespace
 
+// --- The lists' frame -----------------------------------------------------------
+
+void TListaAnexo::Colunas(double topo, std::initializer_list<Coluna> colunas)
+{
+    for (const Coluna &c : colunas) {
+        const bool valor = c.tipo == Tipo::Valor;
+        AdicionaColuna(relatorio.pageHeader, topo, c.titulo, c.campo, c.x, c.largura,
+                       valor ? kValor : c.tipo == Tipo::Data ? kData : QString(), valor ? Qt::AlignRight : Qt::AlignLeft);
+        m_colunas.push_back(c);
+    }
+}
+
+void TListaAnexo::TotalGeral(std::initializer_list<const char *> campos)
+{
+    rep::Band &s = relatorio.summary;
+    s.addLine(QRectF(0, 0, LarguraUtil(), 0.5));
+    s.addLabel(QRectF(0, 1, 60, 5), QStringLiteral("Total Geral")).font.bold = true;
+    for (const char *campo : campos)
+        for (const Coluna &c : m_colunas)
+            if (c.campo == QLatin1String(campo))
+                AdicionaTotal(s, 1, c.campo, c.x, c.largura);
+    MontaAssinaturas(s, 14);
+    relatorio.summaryWhenEmpty = true;
+    relatorio.noDataText = QStringLiteral("Nenhum dado encontrado");
+}
+
 // --- Commitments issued --------------------------------------------------------
 
-TAnexoVIII::TAnexoVIII() : TModuloAnexo(QStringLiteral("TAnexoVIII"))
+TAnexoVIII::TAnexoVIII() : TListaAnexo(QStringLiteral("TAnexoVIII"))
 {
     relatorio.orientation = QPageLayout::Landscape;
     TituloLinha[0] = QStringLiteral("RELAÇÃO DE EMPENHOS EMITIDOS");
     TituloLinha[1] = QStringLiteral("RELAÇÃO DE NOTAS EMPENHOS EMITIDAS");
-    rep::Band &cab = relatorio.pageHeader;
-    const double y = MontaCabecalho(cab) + 1;
-    AdicionaColuna(cab, y, QStringLiteral("Nº Empenho"), QStringLiteral("NEMPG"), 0, 22);
-    AdicionaColuna(cab, y, QStringLiteral("Data"), QStringLiteral("DATAE"), 22, 18, kData);
-    AdicionaColuna(cab, y, QStringLiteral("Unidade Orçamentária"), QStringLiteral("UND"), 40, 24);
-    AdicionaColuna(cab, y, QStringLiteral("Função"), QStringLiteral("FUNCAO"), 64, 12);
-    AdicionaColuna(cab, y, QStringLiteral("Proj./Ativ."), QStringLiteral("PROJATIV"), 76, 16);
-    AdicionaColuna(cab, y, QStringLiteral("Elemento de Despesa"), QStringLiteral("CATEC"), 92, 26);
-    AdicionaColuna(cab, y, QStringLiteral("Valor Empenhado"), QStringLiteral("VADEM"), 118, 26, kValor, Qt::AlignRight);
-    AdicionaColuna(cab, y, QStringLiteral("Valor Pago no Mês"), QStringLiteral("VAPAG"), 144, 26, kValor, Qt::AlignRight);
-    AdicionaColuna(cab, y, QStringLiteral("Valor a Pagar"), QStringLiteral("APAGAR"), 170, 26, kValor, Qt::AlignRight);
-    AdicionaColuna(cab, y, QStringLiteral("Credor"), QStringLiteral("NOME"), 198, LarguraUtil() - 198);
+    Colunas(MontaCabecalho(relatorio.pageHeader) + 1,
+            {{QStringLiteral("Nº Empenho"), QStringLiteral("NEMPG"), 0, 22},
+             {QStringLiteral("Data"), QStringLiteral("DATAE"), 22, 18, Tipo::Data},
+             {QStringLiteral("Unidade Orçamentária"), QStringLiteral("UND"), 40, 24},
+             {QStringLiteral("Função"), QStringLiteral("FUNCAO"), 64, 12},
+             {QStringLiteral("Proj./Ativ."), QStringLiteral("PROJATIV"), 76, 16},
+             {QStringLiteral("Elemento de Despesa"), QStringLiteral("CATEC"), 92, 26},
+             {QStringLiteral("Valor Empenhado"), QStringLiteral("VADEM"), 118, 26, Tipo::Valor},
+             {QStringLiteral("Valor Pago no Mês"), QStringLiteral("VAPAG"), 144, 26, Tipo::Valor},
+             {QStringLiteral("Valor a Pagar"), QStringLiteral("APAGAR"), 170, 26, Tipo::Valor},
+             {QStringLiteral("Credor"), QStringLiteral("NOME"), 198, LarguraUtil() - 198}});
     relatorio.pipeline = &cdsEmpEmi;
-    rep::Band &s = relatorio.summary;
-    s.addLine(QRectF(0, 0, LarguraUtil(), 0.5));
-    s.addLabel(QRectF(0, 1, 60, 5), QStringLiteral("Total Geral")).font.bold = true;
-    AdicionaTotal(s, 1, QStringLiteral("VADEM"), 118, 26);
-    AdicionaTotal(s, 1, QStringLiteral("VAPAG"), 144, 26);
-    AdicionaTotal(s, 1, QStringLiteral("APAGAR"), 170, 26);
-    MontaAssinaturas(s, 14);
-    relatorio.summaryWhenEmpty = true;
-    relatorio.noDataText = QStringLiteral("Nenhum dado encontrado");
+    TotalGeral({"VADEM", "VAPAG", "APAGAR"});
 }
 
 bool TAnexoVIII::PreparaDados()
@@ -121,7 +138,7 @@ bool TAnexoVIII::PreparaDados()
 
 // --- Payments made ---------------------------------------------------------------
 
-TAnexoIX::TAnexoIX() : TModuloAnexo(QStringLiteral("TAnexoIX"))
+TAnexoIX::TAnexoIX() : TListaAnexo(QStringLiteral("TAnexoIX"))
 {
     relatorio.orientation = QPageLayout::Landscape;
     TituloLinha[0] = TituloLinha[1] = QStringLiteral("RELAÇÃO DE PAGAMENTOS REALIZADOS");
@@ -131,24 +148,16 @@ TAnexoIX::TAnexoIX() : TModuloAnexo(QStringLiteral("TAnexoIX"))
     tipo.name = QStringLiteral("ppTipo");
     tipo.font.pointSize = 9;
     tipo.font.bold = true;
-    y += 6;
-    AdicionaColuna(cab, y, QStringLiteral("Nº Empenho"), QStringLiteral("NEMPG"), 0, 22);
-    AdicionaColuna(cab, y, QStringLiteral("Data Empenho"), QStringLiteral("DATAE"), 22, 20, kData);
-    AdicionaColuna(cab, y, QStringLiteral("Data Pagamento"), QStringLiteral("DTPAG"), 42, 20, kData);
-    AdicionaColuna(cab, y, QStringLiteral("Conta Pagadora"), QStringLiteral("CONTA"), 62, 26);
-    AdicionaColuna(cab, y, QStringLiteral("Nº Documento"), QStringLiteral("NROCHEQUE"), 88, 22);
-    AdicionaColuna(cab, y, QStringLiteral("Credor"), QStringLiteral("NOME"), 110, 110);
-    AdicionaColuna(cab, y, QStringLiteral("Valor Pago"), QStringLiteral("VAPAG"), 220, 28, kValor, Qt::AlignRight);
-    AdicionaColuna(cab, y, QStringLiteral("Descontos"), QStringLiteral("DESCO"), 248, 28, kValor, Qt::AlignRight);
+    Colunas(y + 6, {{QStringLiteral("Nº Empenho"), QStringLiteral("NEMPG"), 0, 22},
+                    {QStringLiteral("Data Empenho"), QStringLiteral("DATAE"), 22, 20, Tipo::Data},
+                    {QStringLiteral("Data Pagamento"), QStringLiteral("DTPAG"), 42, 20, Tipo::Data},
+                    {QStringLiteral("Conta Pagadora"), QStringLiteral("CONTA"), 62, 26},
+                    {QStringLiteral("Nº Documento"), QStringLiteral("NROCHEQUE"), 88, 22},
+                    {QStringLiteral("Credor"), QStringLiteral("NOME"), 110, 110},
+                    {QStringLiteral("Valor Pago"), QStringLiteral("VAPAG"), 220, 28, Tipo::Valor},
+                    {QStringLiteral("Descontos"), QStringLiteral("DESCO"), 248, 28, Tipo::Valor}});
     relatorio.pipeline = &cdsPagamentos;
-    rep::Band &s = relatorio.summary;
-    s.addLine(QRectF(0, 0, LarguraUtil(), 0.5));
-    s.addLabel(QRectF(0, 1, 60, 5), QStringLiteral("Total Geral")).font.bold = true;
-    AdicionaTotal(s, 1, QStringLiteral("VAPAG"), 220, 28);
-    AdicionaTotal(s, 1, QStringLiteral("DESCO"), 248, 28);
-    MontaAssinaturas(s, 14);
-    relatorio.summaryWhenEmpty = true;
-    relatorio.noDataText = QStringLiteral("Nenhum dado encontrado");
+    TotalGeral({"VAPAG", "DESCO"});
 }
 
 QString TAnexoIX::LinhaTipo() const
@@ -229,7 +238,7 @@ void ImprimePagamentos(const ParametrosAnexo &p, bool orcamentaria, bool extraOr
 
 // --- Covid-19 commitments -------------------------------------------------------
 
-TanexoXXII::TanexoXXII() : TModuloAnexo(QStringLiteral("TanexoXXII"))
+TanexoXXII::TanexoXXII() : TListaAnexo(QStringLiteral("TanexoXXII"))
 {
     relatorio.orientation = QPageLayout::Landscape;
     LarguraEntidade = 100;
@@ -237,17 +246,17 @@ TanexoXXII::TanexoXXII() : TModuloAnexo(QStringLiteral("TanexoXXII"))
                                                      "PANDEMIA DO NOVO CORONAVÍRUS - COVID-19");
     rep::Band &cab = relatorio.pageHeader;
     const double y = MontaCabecalho(cab) + 5;
-    AdicionaColuna(cab, y, QStringLiteral("Nº Empenho"), QStringLiteral("NEMPG"), 0, 18);
-    AdicionaColuna(cab, y, QStringLiteral("Data"), QStringLiteral("DATAE"), 18, 16, kData);
-    AdicionaColuna(cab, y, QStringLiteral("Unidade Orçamentária"), QStringLiteral("CODLO"), 34, 20);
-    AdicionaColuna(cab, y, QStringLiteral("Função"), QStringLiteral("FUNCAO"), 54, 10);
-    AdicionaColuna(cab, y, QStringLiteral("Proj./Ativ."), QStringLiteral("PROJATIV"), 64, 12);
-    AdicionaColuna(cab, y, QStringLiteral("Elemento"), QStringLiteral("ELEMENTO"), 76, 12);
-    AdicionaColuna(cab, y, QStringLiteral("Valor Empenhado"), QStringLiteral("VADEM"), 88, 22, kValor, Qt::AlignRight);
-    AdicionaColuna(cab, y, QStringLiteral("Valor Pago"), QStringLiteral("VALOR_PAGO"), 110, 22, kValor, Qt::AlignRight);
-    AdicionaColuna(cab, y, QStringLiteral("Valor a Pagar"), QStringLiteral("VALOR_A_PAGAR"), 132, 22, kValor, Qt::AlignRight);
-    AdicionaColuna(cab, y, QStringLiteral("CPF/CNPJ"), QStringLiteral("INSMF"), 156, 26);
-    AdicionaColuna(cab, y, QStringLiteral("Credor"), QStringLiteral("NOME"), 182, 45);
+    Colunas(y, {{QStringLiteral("Nº Empenho"), QStringLiteral("NEMPG"), 0, 18},
+                {QStringLiteral("Data"), QStringLiteral("DATAE"), 18, 16, Tipo::Data},
+                {QStringLiteral("Unidade Orçamentária"), QStringLiteral("CODLO"), 34, 20},
+                {QStringLiteral("Função"), QStringLiteral("FUNCAO"), 54, 10},
+                {QStringLiteral("Proj./Ativ."), QStringLiteral("PROJATIV"), 64, 12},
+                {QStringLiteral("Elemento"), QStringLiteral("ELEMENTO"), 76, 12},
+                {QStringLiteral("Valor Empenhado"), QStringLiteral("VADEM"), 88, 22, Tipo::Valor},
+                {QStringLiteral("Valor Pago"), QStringLiteral("VALOR_PAGO"), 110, 22, Tipo::Valor},
+                {QStringLiteral("Valor a Pagar"), QStringLiteral("VALOR_A_PAGAR"), 132, 22, Tipo::Valor},
+                {QStringLiteral("CPF/CNPJ"), QStringLiteral("INSMF"), 156, 26},
+                {QStringLiteral("Credor"), QStringLiteral("NOME"), 182, 45}});
     rep::RichText &obj = relatorio.detail.addRichText(QRectF(228, 0, LarguraUtil() - 228, 4.5), QString(),
                                                       rep::RichText::Format::Plain);
     obj.field = QStringLiteral("OBJ_DE_EMPENHO");
@@ -256,15 +265,7 @@ TanexoXXII::TanexoXXII() : TModuloAnexo(QStringLiteral("TanexoXXII"))
     t.font.pointSize = 7;
     t.font.bold = true;
     relatorio.pipeline = &cdsCovid;
-    rep::Band &s = relatorio.summary;
-    s.addLine(QRectF(0, 0, LarguraUtil(), 0.5));
-    s.addLabel(QRectF(0, 1, 60, 5), QStringLiteral("Total Geral")).font.bold = true;
-    AdicionaTotal(s, 1, QStringLiteral("VADEM"), 88, 22);
-    AdicionaTotal(s, 1, QStringLiteral("VALOR_PAGO"), 110, 22);
-    AdicionaTotal(s, 1, QStringLiteral("VALOR_A_PAGAR"), 132, 22);
-    MontaAssinaturas(s, 14);
-    relatorio.summaryWhenEmpty = true;
-    relatorio.noDataText = QStringLiteral("Nenhum dado encontrado");
+    TotalGeral({"VADEM", "VALOR_PAGO", "VALOR_A_PAGAR"});
 }
 
 bool TanexoXXII::PreparaDados()

@@ -5,7 +5,31 @@
 
 #include "reports/ModuloAnexo.h"
 
-class TAnexoVIII : public TModuloAnexo {
+#include <initializer_list>
+#include <vector>
+
+// What the three lists share: columns from a table and the summary of the
+// sums under their columns ("Total Geral") with the signatures.
+class TListaAnexo : public TModuloAnexo {
+protected:
+    using TModuloAnexo::TModuloAnexo;
+    enum class Tipo { Texto, Data, Valor };
+    struct Coluna {
+        QString titulo, campo;
+        double x, largura;
+        Tipo tipo = Tipo::Texto;
+    };
+    // The columns' titles in the page header at topo, their fields in the detail.
+    void Colunas(double topo, std::initializer_list<Coluna> colunas);
+    // The summary: a rule, "Total Geral", the sums of these columns' fields,
+    // the signatures; "Nenhum dado encontrado" without rows.
+    void TotalGeral(std::initializer_list<const char *> campos);
+
+private:
+    std::vector<Coluna> m_colunas;
+};
+
+class TAnexoVIII : public TListaAnexo {
 public:
     TAnexoVIII();
     // The rows printed: NEMPG, DATAE, UND, FUNCAO, PROJATIV, CATEC, VADEM,
@@ -16,12 +40,12 @@ protected:
     bool PreparaDados() override;
 };
 
-class TAnexoIX : public TModuloAnexo {
+class TAnexoIX : public TListaAnexo {
 public:
     TAnexoIX();
     // The two kinds of the parameter form: budget and extra-budget.
     void Imprime(bool orcamentaria, bool extraOrcamentaria);
-    using TModuloAnexo::Imprime;
+    using TListaAnexo::Imprime;
     // "ORÇAMENTÁRIA", "EXTRA ORÇAMENTÁRIA" or empty (both kinds or neither).
     QString LinhaTipo() const;
     // NEMPG, DATAE, DTPAG, CONTA, NROCHEQUE, PROC, NOME, VAPAG, DESCO.
@@ -32,7 +56,7 @@ protected:
     bool PreparaDados() override;
 };
 
-class TanexoXXII : public TModuloAnexo {
+class TanexoXXII : public TListaAnexo {
 public:
     TanexoXXII();
     // VINGRUPO, VINCODIGO, NEMPG, DATAE, CODLO, FUNCAO, PROJATIV, ELEMENTO,

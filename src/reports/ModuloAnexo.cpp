@@ -141,6 +141,7 @@ void TModuloAnexo::DefineParametros(const ParametrosAnexo &p)
     tag = p.tag;
     TagRelatorio = p.TagRelatorio;
     Caminho = p.Caminho;
+    Arquivo = p.Arquivo;
 }
 
 QString TModuloAnexo::CodigoAssinatura() const

@@ -49,6 +49,7 @@ struct ParametrosAnexo {
     int tag = 0;            // 0 resolution list, 1 ordinance list
     int TagRelatorio = 0;   // revenue annex layout: 0 official, 1 landscape
     QString Caminho;        // works spreadsheet: the chosen folder, with separator
+    QString Arquivo;        // works spreadsheet: the chosen file name, without folder
 };
 
 // A parameter or manual-entry form of an annex takes the selection's values
@@ -81,6 +82,7 @@ public:
     int tag = 0;
     int TagRelatorio = 0;
     QString Caminho;
+    QString Arquivo;
     void DefineParametros(const ParametrosAnexo &p);
 
     const QString &Modulo() const { return m_modulo; }

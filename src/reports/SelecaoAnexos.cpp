@@ -184,6 +184,7 @@ bool TSelecaoAnexos::executa(const QJsonObject &acao, JanelaAnexos &janela)
         if (!pasta.endsWith(u'/'))
             pasta += u'/';
         p.Caminho = pasta;
+        p.Arquivo = QFileInfo(arquivo).fileName(); // the name typed, not only its folder
         sDtIni = QStringLiteral("01.01.") + QString::number(exercicio);
         sDtFim = QStringLiteral("31.12.") + QString::number(exercicio);
         p.dtIni = QDate(exercicio, 1, 1);

@@ -63,13 +63,14 @@ QDate LeDataPonto(const QString &texto)
 }
 
 TDM_ANEXO_OBRAS::TDM_ANEXO_OBRAS(Tdm &d)
-    : cdsObra(QStringLiteral("cdsObra"), &d.Conexao), cdsAnalitico(QStringLiteral("cdsAnalitico"), &d.Conexao), m_dm(d)
+    : TModuloAnexo(QStringLiteral("TDM_ANEXO_OBRAS")), cdsObra(QStringLiteral("cdsObra"), &d.Conexao),
+      cdsAnalitico(QStringLiteral("cdsAnalitico"), &d.Conexao), m_pipeline(cdsAnalitico.cds), m_dm(d)
 {
 }
 
 TDM_ANEXO_OBRAS::~TDM_ANEXO_OBRAS()
 {
-    m_relatorio.reset();
+    relatorio.pipeline = nullptr;
     cdsObra.cds.close();
     cdsAnalitico.cds.close();
 }
@@ -94,8 +95,6 @@ void TDM_ANEXO_OBRAS::DefineArquivo(const QString &caminhoCompleto)
     const QFileInfo f(caminhoCompleto);
     Caminho = PastaComSeparador(f.absolutePath());
     Arquivo = f.fileName();
-    if (!Arquivo.isEmpty() && f.suffix().isEmpty())
-        Arquivo += QStringLiteral(".CSV");
 }
 
 QString TDM_ANEXO_OBRAS::Cabecalho()
@@ -154,7 +153,9 @@ void TDM_ANEXO_OBRAS::Planilha(const QString &dtini, const QString &dtfim)
 {
     const QDate inicio = LeDataPonto(dtini);
     const QDate fim = LeDataPonto(dtfim);
-    const QString nome = Arquivo.isEmpty() ? NomePlanilha(m_dm.Cadcli ? m_dm.Cadcli->Exercicio() : QString()) : Arquivo;
+    QString nome = Arquivo.isEmpty() ? NomePlanilha(m_dm.Cadcli ? m_dm.Cadcli->Exercicio() : QString()) : Arquivo;
+    if (QFileInfo(nome).suffix().isEmpty())
+        nome += QStringLiteral(".CSV");
     const QString caminho = Caminho + nome;
     // The old list never stands for this run's.
     if (QFile::exists(caminho) && !QFile::remove(caminho)) {
@@ -208,6 +209,16 @@ void TDM_ANEXO_OBRAS::Planilha(const QString &dtini, const QString &dtfim)
     aviso(QStringLiteral("Arquivo ") + nome + QStringLiteral(" exportado com sucesso!"), MB_ICONINFORMATION);
 }
 
+void TDM_ANEXO_OBRAS::Planilha()
+{
+    if (dtIni.isValid() && dtFim.isValid()) {
+        Planilha(dtIni.toString(QStringLiteral("dd.MM.yyyy")), dtFim.toString(QStringLiteral("dd.MM.yyyy")));
+        return;
+    }
+    const QString ano = Exercicio();
+    Planilha(QStringLiteral("01.01.") + ano, QStringLiteral("31.12.") + ano);
+}
+
 // --- The printed annex ----------------------------------------------------------
 
 void TDM_ANEXO_OBRAS::AbreAnalitico(const QString &dtFim, const QString &Vinc, const QString &Ving,
@@ -243,29 +254,23 @@ void TDM_ANEXO_OBRAS::AbreAnalitico(const QString &dtFim, const QString &Vinc, c
                      + filtro(QStringLiteral("B")) + (w.isEmpty() ? QString() : QStringLiteral(" WHERE ") + w.join(QStringLiteral(" AND ")))
                      + QStringLiteral(" ORDER BY 11, 1, 2, 3, 4, 5"));
     c.open();
-    montaRelatorio();
-}
-
-orb::report::Report &TDM_ANEXO_OBRAS::relatorio()
-{
-    if (!m_relatorio)
+    // Laid out once, on the first query: the spreadsheet needs no report.
+    if (!m_montado)
         montaRelatorio();
-    return *m_relatorio;
+    m_montado = true;
+    relatorio.pipeline = &m_pipeline;
+    if (auto *l = relatorio.find<orb::report::Label>(QStringLiteral("cli")))
+        l->text = cboent.trimmed().isEmpty() ? LeClienteRelatorio(m_dm).nome : cboent;
 }
 
 void TDM_ANEXO_OBRAS::montaRelatorio()
 {
     using namespace orb::report;
-    m_relatorio = std::make_unique<Report>();
-    m_pipeline = std::make_unique<DataSetPipeline>(cdsAnalitico.cds);
-    Report &r = *m_relatorio;
-    r.name = QStringLiteral("relatorio");
+    Report &r = relatorio;
     r.orientation = QPageLayout::Landscape;
-    r.pipeline = cdsAnalitico.cds.active() ? m_pipeline.get() : nullptr;
-    const double w = r.pageWidthMm() - r.margins.left() - r.margins.right();
+    const double w = LarguraUtil();
     const QString formato = QStringLiteral("#,0.00;-#,0.00");
 
-    const ClienteRelatorio cliente = LeClienteRelatorio(m_dm);
     Font negrito;
     negrito.bold = true;
     Band &h = r.pageHeader;
@@ -278,10 +283,11 @@ void TDM_ANEXO_OBRAS::montaRelatorio()
     h.addLabel({0, 11, w, 5}, QStringLiteral("de equipamentos, veículos, máquinas, motores e do material permanente, com respectivos valores"))
         .alignment = Qt::AlignHCenter;
     h.addLabel({0, 16, w, 5}, QStringLiteral("Resolução nº 1.605/2007")).alignment = Qt::AlignHCenter;
-    auto &cli = h.addLabel({0, 22, w - 40, 5}, Entidade.trimmed().isEmpty() ? cliente.nome : Entidade);
+    auto &cli = h.addLabel({0, 22, w - 40, 5}, QString());
     cli.name = QStringLiteral("cli");
     cli.font = negrito;
-    h.addLabel({0, 27, w - 40, 5}, cliente.endereco + QStringLiteral("  -  CNPJ: ") + cliente.cnpj);
+    // The address and CNPJ line: the frame fills it from the client's header.
+    h.addLabel({0, 27, w - 40, 5}, QString()).name = QStringLiteral("ppEND_CGC");
     h.addSystem({w - 40, 22, 40, 5}, SystemKind::PageNumber, QStringLiteral("Página %1")).alignment = Qt::AlignRight;
     // Columns: programme, unit, class, commitment, date, amounts.
     const double xs[] = {0, 40, 58, 88, 106, 126, 156, 186, 216, 246};
@@ -346,6 +352,7 @@ void TDM_ANEXO_OBRAS::montaRelatorio()
     r.summary.addLine({0, 0, w, 0.5});
     r.summary.addLabel({0, 1, xs[5] - 2, 5}, QStringLiteral("TOTAIS")).font = negrito;
     somas(r.summary, nullptr);
+    MontaAssinaturas(r.summary, 14);
     r.summaryWhenEmpty = true;
     r.noDataText = QStringLiteral("Sem Movimento no Período");
 }
@@ -354,6 +361,18 @@ void TDM_ANEXO_OBRAS::Imprimir(const QString &dtIni, const QString &dtFim, const
                                const QString &CodEnt)
 {
     Q_UNUSED(dtIni);
-    AbreAnalitico(dtFim, Vinc, Ving, CodEnt);
-    m_relatorio->print();
+    QString fim = dtFim.trimmed();
+    if (fim.size() >= 2 && fim.startsWith(u'\'') && fim.endsWith(u'\''))
+        fim = fim.mid(1, fim.size() - 2);
+    this->dtFim = LeDataPonto(fim);
+    vCodigo = Vinc;
+    vGrupo = Ving;
+    codemp = CodEnt;
+    Imprime();
+}
+
+bool TDM_ANEXO_OBRAS::PreparaDados()
+{
+    AbreAnalitico(dtFim.toString(QStringLiteral("dd.MM.yyyy")), vCodigo, vGrupo, codemp);
+    return true;
 }

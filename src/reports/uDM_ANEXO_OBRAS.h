@@ -4,27 +4,27 @@
 // investments by budget element (Imprimir).
 
 #include "core/BaseDados.h"
-#include "platform/report/Report.h"
+#include "reports/ModuloAnexo.h"
 
 #include <QByteArray>
 #include <QString>
 #include <memory>
 
-class TDM_ANEXO_OBRAS {
+class TDM_ANEXO_OBRAS : public TModuloAnexo {
 public:
     explicit TDM_ANEXO_OBRAS(Tdm &d);
-    ~TDM_ANEXO_OBRAS();
+    ~TDM_ANEXO_OBRAS() override;
 
-    // Output folder, ending with the separator.
-    QString Caminho;
-    // The file name the user chose; empty: NomePlanilha of the year.
-    QString Arquivo;
-    // Caminho and Arquivo from the path the save dialog answered.
+    // Caminho (the frame's): output folder, ending with the separator.
+    // Arquivo: the file name the user chose; empty: NomePlanilha of the year.
+    // Both from the path the save dialog answered.
     void DefineArquivo(const QString &caminhoCompleto);
 
     // The works list of the period (dates 'dd.mm.yyyy', refused otherwise):
     // the old file of that name goes first; no file without works.
     void Planilha(const QString &dtini, const QString &dtfim);
+    // The selection's spreadsheet entry: the whole fiscal year.
+    void Planilha() override;
 
     static QString NomePadrao(const QString &exercicio); // without extension
     static QString NomePlanilha(const QString &exercicio);
@@ -37,27 +37,26 @@ public:
     static QString ValorColuna(const QString &valor);
     static QString SQLObras(const QString &filtroObra, const QString &filtroEmpresa, const QString &filtroDespesa);
 
-    // The printed annex: the investments up to dtFim (a 'dd.mm.yyyy' text,
-    // quoted or not; dtIni is not used), by link code and group (blank: all)
-    // and entity ("00" or empty: all).
+    // The printed annex through the frame: the investments up to dtFim (a
+    // 'dd.mm.yyyy' text, quoted or not; dtIni is not used), by link code and
+    // group (blank: all) and entity ("00" or empty: all).
     void Imprimir(const QString &dtIni, const QString &dtFim, const QString &Vinc, const QString &Ving,
                   const QString &CodEnt);
-    // The query of the annex and its report, without printing.
+    // The query of the annex and its report's lines, without printing.
     void AbreAnalitico(const QString &dtFim, const QString &Vinc, const QString &Ving, const QString &CodEnt);
-    orb::report::Report &relatorio();
-    // The entity text of the selection form (empty: the client's name), its
-    // month text and the report's period.
-    QString Entidade;
-    QString Mes;
 
     ListaBanco cdsObra;
     ListaBanco cdsAnalitico;
 
+protected:
+    // The frame's data step: the investments of the selection's values.
+    bool PreparaDados() override;
+
 private:
     QString filtro(const QString &alias) const;
     void montaRelatorio();
-    std::unique_ptr<orb::report::Report> m_relatorio;
-    std::unique_ptr<orb::report::ReportPipeline> m_pipeline;
+    orb::report::DataSetPipeline m_pipeline;
+    bool m_montado = false;
     Tdm &m_dm;
 };
 

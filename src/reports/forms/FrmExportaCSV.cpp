@@ -35,6 +35,7 @@ TfrmGerarRelatorio::TfrmGerarRelatorio(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmGerarRelatorio"));
     setWindowTitle(QStringLiteral("Exportar em CSV"));
     setAttribute(Qt::WA_DeleteOnClose);
+    resize(660, 240); // the demonstratives' texts whole
     auto *v = new QVBoxLayout(this);
     lstRelatorio = new QTreeWidget(this);
     lstRelatorio->setObjectName(QStringLiteral("lstRelatorio"));
@@ -152,6 +153,8 @@ void TfrmExportaRelatorio::ligaGrade()
         gridpesquisa->setModel(m_modelo);
         m_modelo->followSelection(gridpesquisa->selectionModel());
     }
+    // The court's column names are long: each column as wide as its name.
+    gridpesquisa->resizeColumnsToContents();
 }
 
 void TfrmExportaRelatorio::cboMesChange()
@@ -160,6 +163,7 @@ void TfrmExportaRelatorio::cboMesChange()
         return;
     m_exp->EscolheMesTexto(cboMes->currentText());
     gridpesquisa->horizontalHeader()->setSortIndicatorShown(false);
+    gridpesquisa->resizeColumnsToContents();
 }
 
 void TfrmExportaRelatorio::OrdenaColuna(int coluna)
