@@ -18,6 +18,13 @@ QString CondicoesSQL::proximoNome(const QString &raiz) const
     return raiz + QString::number(parametros.size());
 }
 
+void CondicoesSQL::comecaCom(const QString &coluna, const QString &nome, const QString &valor)
+{
+    const QString v = valor.trimmed();
+    if (!v.isEmpty())
+        adiciona(QStringLiteral(" AND %1 LIKE CAST(:%2 AS VARCHAR(30)) || '%' ").arg(coluna, nome), nome, orb::Value(v));
+}
+
 QString FiltroLikeParametros(CondicoesSQL &c, const QString &campo, const QString &texto)
 {
     QStringList partes;

@@ -15,6 +15,9 @@ struct CondicoesSQL {
     void adiciona(const QString &trecho, const QString &parametro, const orb::Value &valor);
     // The next free parameter name of that stem (P0, P1, ...).
     QString proximoNome(const QString &raiz) const;
+    // " AND <coluna> LIKE :nome || '%'" with the trimmed value bound; nothing
+    // when the value is blank.
+    void comecaCom(const QString &coluna, const QString &nome, const QString &valor);
 };
 
 // The search condition of a text with ";"-separated terms: the first term at

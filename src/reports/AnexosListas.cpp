@@ -4,10 +4,10 @@ namespace orb::anexos {
 
 orb::report::MemoryPipeline ConveniosFirmados(orb::db::Connection &conexao, const QDate &dtFim, const QString &codemp)
 {
-    Condicoes c;
-    c.params.push_back({QStringLiteral("FIM"), Value(dtFim)});
-    if (!Consolidado(codemp))
-        c.adiciona(QStringLiteral(" AND C.EMPRESA = :EMPRESA"), {{QStringLiteral("EMPRESA"), Value(CodigoEntidade(codemp))}});
+    CondicoesSQL c;
+    c.parametros.push_back({QStringLiteral("FIM"), Value(dtFim)});
+    if (!EmpresaConsolidada(codemp))
+        c.adiciona(QStringLiteral(" AND C.EMPRESA = :EMPRESA"), QStringLiteral("EMPRESA"), Value(NumeroEmpresa(codemp)));
     return Linhas(conexao,
                   QStringLiteral("SELECT C.CONVENIO, C.ANO, C.DATA, C.CODIF_CONC, F.NOME, C.ESPECIF, "
                                  "COALESCE(C.VALOR, 0) AS VALOR, COALESCE(C.VALORCONTRAPARTIDA, 0) AS VALORCONTRAPARTIDA, "
@@ -19,7 +19,7 @@ orb::report::MemoryPipeline ConveniosFirmados(orb::db::Connection &conexao, cons
                                  "FROM CADCONV C LEFT JOIN DESFOR F ON F.CODIF = C.CODIF_CONC "
                                  "WHERE C.CONVENIO IS NOT NULL AND ((C.DATA_ANU > :FIM) OR (C.DATA_ANU IS NULL)) ")
                       + c.texto,
-                  c.params);
+                  c.parametros);
 }
 
 orb::report::MemoryPipeline MetasPrioridades(orb::db::Connection &conexao)
@@ -45,11 +45,11 @@ QString TituloMetas(const QString &exercicio)
 orb::report::MemoryPipeline EmpenhosLiquidados(orb::db::Connection &conexao, const QDate &dtIni, const QDate &dtFim,
                                                const QString &codemp)
 {
-    Condicoes c;
-    c.params.push_back({QStringLiteral("INI"), Value(dtIni)});
-    c.params.push_back({QStringLiteral("FIM"), Value(dtFim)});
-    if (!Consolidado(codemp))
-        c.adiciona(QStringLiteral(" AND C.EMPRESA = :EMPRESA"), {{QStringLiteral("EMPRESA"), Value(CodigoEntidade(codemp))}});
+    CondicoesSQL c;
+    c.parametros.push_back({QStringLiteral("INI"), Value(dtIni)});
+    c.parametros.push_back({QStringLiteral("FIM"), Value(dtFim)});
+    if (!EmpresaConsolidada(codemp))
+        c.adiciona(QStringLiteral(" AND C.EMPRESA = :EMPRESA"), QStringLiteral("EMPRESA"), Value(NumeroEmpresa(codemp)));
     return Linhas(conexao,
                   QStringLiteral("SELECT C.FONGRUPO AS FONTERECURSO, G.NOME AS CREDOR, G.INSMF AS CNPJ, ' ' AS OBJETO, "
                                  "B.NEMPG AS NUMEMP, B.DATAE AS DATAEMP, B.VADEM AS VALOREMP, "
@@ -65,7 +65,7 @@ orb::report::MemoryPipeline EmpenhosLiquidados(orb::db::Connection &conexao, con
                                  "LEFT JOIN ORDPAG F ON F.ORDPG = E.ORDPG "
                                  "WHERE A.DATAE BETWEEN :INI AND :FIM AND B.TPEM = 'OR' ")
                       + c.texto + QStringLiteral(" ORDER BY 1, 9"),
-                  c.params);
+                  c.parametros);
 }
 
 } // namespace orb::anexos

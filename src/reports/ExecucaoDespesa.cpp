@@ -17,7 +17,7 @@ QString Soma(const QString &valor, const QString &de, const QString &condicao)
 
 } // namespace
 
-Condicoes SqlExecucaoDespesa(const FiltroDespesa &f, QString &sql)
+CondicoesSQL SqlExecucaoDespesa(const FiltroDespesa &f, QString &sql)
 {
     const QString alteracoes = QStringLiteral("DESALD S JOIN DESDIS DD ON DD.FICHA = S.FICHA");
     const QString empenhos = QStringLiteral("DESPES E JOIN DESDIS DD ON DD.FICHA = E.FICHA");
@@ -27,13 +27,13 @@ Condicoes SqlExecucaoDespesa(const FiltroDespesa &f, QString &sql)
         QStringLiteral("RATEIO_PAGAMENTO A JOIN DESPES AE ON AE.PKEMP = A.PKEMP JOIN DESDIS DD ON DD.FICHA = AE.FICHA");
     const QString mesDe = QStringLiteral("EXTRACT(MONTH FROM %1) %2 :MES");
 
-    Condicoes c;
+    CondicoesSQL c;
     c.comecaCom(QStringLiteral("XX.VINGRUPO"), QStringLiteral("GRUPO"), f.vGrupo);
     c.comecaCom(QStringLiteral("XX.VINCODIGO"), QStringLiteral("CODIGO"), f.vCodigo);
     c.comecaCom(QStringLiteral("XX.FUNDO"), QStringLiteral("FUNDO"), f.vFundo);
-    if (!Consolidado(f.codemp))
-        c.adiciona(QStringLiteral(" AND XX.EMPRESA = :EMPRESA "), {{QStringLiteral("EMPRESA"), Value(CodigoEntidade(f.codemp))}});
-    c.params.push_back({QStringLiteral("MES"), Value(f.mes)});
+    if (!EmpresaConsolidada(f.codemp))
+        c.adiciona(QStringLiteral(" AND XX.EMPRESA = :EMPRESA "), QStringLiteral("EMPRESA"), Value(NumeroEmpresa(f.codemp)));
+    c.parametros.push_back({QStringLiteral("MES"), Value(f.mes)});
 
     sql = QStringLiteral(
               "SELECT XX.FONINDUSO || '.' || XX.FONGRUPO AS FONTERECURSO, XX.CODLO, XX.PODER, TP.NOME AS NOMEPODER, "
@@ -87,8 +87,8 @@ QStringList ColunasValorExecucaoDespesa()
 orb::report::MemoryPipeline ExecucaoDespesa(orb::db::Connection &conexao, const FiltroDespesa &f)
 {
     QString sql;
-    const Condicoes c = SqlExecucaoDespesa(f, sql);
-    orb::db::ResultSet r = conexao.query(sql, c.params);
+    const CondicoesSQL c = SqlExecucaoDespesa(f, sql);
+    orb::db::ResultSet r = conexao.query(sql, c.parametros);
     QStringList nomes;
     for (const auto &col : r.columns)
         nomes << (col.alias.isEmpty() ? col.name : col.alias);

@@ -15,7 +15,7 @@ struct FiltroDespesa {
 };
 
 // The statement of the rows with its bound values.
-Condicoes SqlExecucaoDespesa(const FiltroDespesa &f, QString &sql);
+CondicoesSQL SqlExecucaoDespesa(const FiltroDespesa &f, QString &sql);
 // The rows, in unit, functional code and class order, with the calculated
 // columns DotacaoAtu, Suplementacao, SaldoDisponivel, PagosMes, PagosAcu and
 // RestosPagar after the database's.

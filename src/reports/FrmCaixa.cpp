@@ -1,7 +1,9 @@
 #include "reports/FrmCaixa.h"
 
 #include "core/BaseDados.h"
+#include "core/UFundo.h"
 #include "export/UdmGeral.h"
+#include "registers/forms/LocalizaConta.h"
 #include "reports/LivroCaixa.h"
 #include "reports/RelCaixa.h"
 
@@ -19,21 +21,6 @@ namespace orb::anexos {
 
 namespace {
 
-ParametrosAnexo Parametros(const TfrmParametrosAnexo &f)
-{
-    ParametrosAnexo p;
-    p.cbmes = f.lcbmes;
-    p.cboent = f.lcboent;
-    p.codemp = f.lcodemp;
-    p.vGrupo = f.lvGrupo;
-    p.vCodigo = f.lvCodigo;
-    p.vFundo = f.lvFundo;
-    p.dtIni = f.ldtini;
-    p.dtFim = f.ldtFim;
-    p.tag = f.ltag;
-    return p;
-}
-
 QLabel *titulo(QWidget *pai, const QString &texto)
 {
     auto *l = new QLabel(texto, pai);
@@ -46,6 +33,34 @@ QLabel *titulo(QWidget *pai, const QString &texto)
 }
 
 } // namespace
+
+void TfrmParametrosAnexo::DefineParametros(const ParametrosAnexo &p)
+{
+    lcbmes = p.cbmes;
+    lcboent = p.cboent;
+    lcodemp = p.codemp;
+    lvGrupo = p.vGrupo;
+    lvCodigo = p.vCodigo;
+    lvFundo = p.vFundo;
+    ldtini = p.dtIni;
+    ldtFim = p.dtFim;
+    ltag = p.tag;
+}
+
+ParametrosAnexo TfrmParametrosAnexo::Parametros() const
+{
+    ParametrosAnexo p;
+    p.cbmes = lcbmes;
+    p.cboent = lcboent;
+    p.codemp = lcodemp;
+    p.vGrupo = lvGrupo;
+    p.vCodigo = lvCodigo;
+    p.vFundo = lvFundo;
+    p.dtIni = ldtini;
+    p.dtFim = ldtFim;
+    p.tag = ltag;
+    return p;
+}
 
 TFAnexoVII::TFAnexoVII(QWidget *parent) : TfrmParametrosAnexo(parent)
 {
@@ -76,12 +91,18 @@ TFAnexoVII::TFAnexoVII(QWidget *parent) : TfrmParametrosAnexo(parent)
     v->addLayout(h);
     connect(btnImprimir, &QPushButton::clicked, this, [this] { btnImprimirClick(); });
     connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
-    Imprime = [this](bool semDescontos, bool soCaixas) { ImprimeAnexoVII(Parametros(*this), semDescontos, soCaixas); };
+    Imprime = [this](bool semDescontos, bool soCaixas) {
+        TAnexoVII a;
+        a.DefineParametros(Parametros());
+        a.chDesconto = semDescontos;
+        a.RadioGroup = soCaixas ? 1 : 0;
+        a.Imprime();
+    };
 }
 
 void TFAnexoVII::DoShow()
 {
-    setWindowTitle(Consolidado(lcodemp) ? QStringLiteral(" Impressão de Livro Caixa - (Consolidado)")
+    setWindowTitle(EmpresaConsolidada(lcodemp) ? QStringLiteral(" Impressão de Livro Caixa - (Consolidado)")
                                         : QStringLiteral(" Impressão de Livro Caixa - (Empresa: ") + lcodemp +
                                               QStringLiteral(")"));
 }
@@ -127,7 +148,17 @@ TfrmModeloXVIII::TfrmModeloXVIII(QWidget *parent) : TfrmParametrosAnexo(parent)
     connect(btnConta, &QToolButton::clicked, this, [this] { pesquisa(); });
     connect(btnImprimir, &QPushButton::clicked, this, [this] { btnImprimirClick(); });
     connect(btnVoltar, &QPushButton::clicked, this, &QDialog::reject);
-    Imprime = [this](const QString &conta) { ImprimeModeloXVIII(Parametros(*this), conta); };
+    Imprime = [this](const QString &conta) {
+        TdmModeloXVIII m;
+        m.DefineParametros(Parametros());
+        m.Imprime(conta);
+    };
+    PesquisaConta = [this](const QString &empresa, const QString &fundo) {
+        TFrmpesqconta p(this);
+        p.codemp = empresa;
+        p.fundo = fundo;
+        return ShowModalComFundo(&p) == 1 ? p.ContaAtual() : QString();
+    };
 }
 
 void TfrmModeloXVIII::pesquisa()

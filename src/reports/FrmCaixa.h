@@ -3,6 +3,7 @@
 // the bank-movement demonstrative (the account).
 
 #include "core/InterceptTForm.h"
+#include "reports/ModuloAnexo.h"
 
 #include <QDate>
 #include <functional>
@@ -16,7 +17,7 @@ class QToolButton;
 namespace orb::anexos {
 
 // The parameters a selection form hands to an annex window.
-class TfrmParametrosAnexo : public TForm {
+class TfrmParametrosAnexo : public TForm, public IParametrosAnexo {
     Q_OBJECT
     Q_PROPERTY(QString lcbmes MEMBER lcbmes)
     Q_PROPERTY(QString lcboent MEMBER lcboent)
@@ -32,6 +33,9 @@ public:
     QString lcbmes, lcboent, lcodemp = QStringLiteral("00"), lvGrupo, lvCodigo, lvFundo;
     QDate ldtini, ldtFim;
     int ltag = 0;
+
+    void DefineParametros(const ParametrosAnexo &p) override;
+    ParametrosAnexo Parametros() const;
 
 protected:
     using TForm::TForm;
@@ -67,7 +71,8 @@ public:
     // the search opens.
     void edContaExit();
     void btnImprimirClick();
-    // The account search (answers the account chosen, empty when none).
+    // The account search (answers the account chosen, empty when none);
+    // the bank-account search dialog unless set.
     std::function<QString(const QString &empresa, const QString &fundo)> PesquisaConta;
     std::function<void(const QString &conta)> Imprime;
 

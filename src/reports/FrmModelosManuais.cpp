@@ -147,6 +147,21 @@ QTableView *TfrmManualMensal::pagina(const QString &titulo, const QString &nomeG
     return g;
 }
 
+void TfrmManualMensal::DefineParametros(const ParametrosAnexo &p)
+{
+    lcbmes = p.cbmes;
+    lcboent = p.cboent;
+    lcodemp = p.codemp;
+    ldtini = p.dtIni;
+    ldtFim = p.dtFim;
+}
+
+void TfrmModeloX::DefineParametros(const ParametrosAnexo &p)
+{
+    TfrmManualMensal::DefineParametros(p);
+    lmes = p.cbmes.left(2).toInt();
+}
+
 void TfrmManualMensal::DoShow()
 {
     if (!m_grades.empty())
@@ -266,6 +281,8 @@ void TfrmModeloXXVIII::criaModulo()
     m_dm->cbmes = lcbmes;
     m_dm->cboent = lcboent;
     m_dm->codemp = lcodemp;
+    m_dm->dtIni = ldtini;
+    m_dm->dtFim = ldtFim;
     m_dm->tag = ltag;
 }
 
@@ -295,7 +312,7 @@ void TfrmModeloXXVIII::ajustaCampos()
 
 void TfrmModeloXXVIII::imprimeRelatorio()
 {
-    ImprimeModeloXXVIII(*m_dm);
+    m_dm->Imprime();
 }
 
 // --- model X ---------------------------------------------------------------
@@ -319,6 +336,9 @@ void TfrmModeloX::criaModulo()
     m_dm->cbmes = lcbmes;
     m_dm->cboent = lcboent;
     m_dm->codemp = lcodemp;
+    m_dm->dtIni = ldtini;
+    m_dm->dtFim = ldtFim;
+    m_dm->tag = ltag;
 }
 
 void TfrmModeloX::montaPaginas()
@@ -354,7 +374,7 @@ void TfrmModeloX::ajustaCampos()
 
 void TfrmModeloX::imprimeRelatorio()
 {
-    ImprimeModeloX(*m_dm);
+    m_dm->Imprime();
 }
 
 } // namespace orb::anexos

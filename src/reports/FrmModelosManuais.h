@@ -19,7 +19,7 @@ class DataSetTableModel;
 
 namespace orb::anexos {
 
-class TfrmManualMensal : public TForm {
+class TfrmManualMensal : public TForm, public IParametrosAnexo {
     Q_OBJECT
     Q_PROPERTY(QString lcbmes MEMBER lcbmes)
     Q_PROPERTY(QString lcboent MEMBER lcboent)
@@ -29,6 +29,10 @@ class TfrmManualMensal : public TForm {
 public:
     QString lcbmes, lcboent, lcodemp = QStringLiteral("00");
     int ltag = 1;
+    QDate ldtini, ldtFim;
+    // The selection's month, entity and dates; the list flag stays 1 (both
+    // models are of the ordinance lists).
+    void DefineParametros(const ParametrosAnexo &p) override;
 
     QTabWidget *PageControl;
     QPushButton *BtnAlterar, *BtnExcluir, *BtnImprimir, *BtnConfirmar, *BtnFechar;
@@ -95,6 +99,8 @@ public:
     ~TfrmModeloX() override;
     int lmes = 2;
     TdmModeloX *modulo() const { return m_dm.get(); }
+    // Also the month number.
+    void DefineParametros(const ParametrosAnexo &p) override;
 
 protected:
     void criaModulo() override;

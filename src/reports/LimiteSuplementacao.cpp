@@ -13,14 +13,13 @@ const char *const kAlteracoesDoPeriodo =
     "AND D.DECRETO IN (SELECT CD.DECRETO FROM CADDECRETO CD WHERE CD.DTLAN BETWEEN :INI AND :FIM "
     "AND CD.LEI IN (SELECT P.LEI FROM PARAMORC P)) ";
 
-Condicoes Periodo(const QDate &dtFim, const QString &codemp, const QString &alias)
+CondicoesSQL Periodo(const QDate &dtFim, const QString &codemp, const QString &alias)
 {
-    Condicoes c;
-    c.params.push_back({QStringLiteral("INI"), Value(QDate(dtFim.year(), 1, 1))});
-    c.params.push_back({QStringLiteral("FIM"), Value(dtFim)});
-    if (!Consolidado(codemp))
-        c.adiciona(QStringLiteral(" AND %1.EMPRESA = :EMPRESA ").arg(alias),
-                   {{QStringLiteral("EMPRESA"), Value(CodigoEntidade(codemp))}});
+    CondicoesSQL c;
+    c.parametros.push_back({QStringLiteral("INI"), Value(QDate(dtFim.year(), 1, 1))});
+    c.parametros.push_back({QStringLiteral("FIM"), Value(dtFim)});
+    if (!EmpresaConsolidada(codemp))
+        c.adiciona(QStringLiteral(" AND %1.EMPRESA = :EMPRESA ").arg(alias), QStringLiteral("EMPRESA"), Value(NumeroEmpresa(codemp)));
     return c;
 }
 
@@ -29,23 +28,22 @@ Condicoes Periodo(const QDate &dtFim, const QString &codemp, const QString &alia
 MemoriaCalculo CalculaLimite(orb::db::Connection &conexao, const QDate &dtFim, const QString &codemp)
 {
     MemoriaCalculo m;
-    Condicoes entidade;
-    if (!Consolidado(codemp))
-        entidade.adiciona(QStringLiteral(" WHERE DESDIS.EMPRESA = :EMPRESA "),
-                          {{QStringLiteral("EMPRESA"), Value(CodigoEntidade(codemp))}});
+    CondicoesSQL entidade;
+    if (!EmpresaConsolidada(codemp))
+        entidade.adiciona(QStringLiteral(" WHERE DESDIS.EMPRESA = :EMPRESA "), QStringLiteral("EMPRESA"), Value(NumeroEmpresa(codemp)));
     m.orcado = Total(conexao,
                      QStringLiteral("SELECT CAST(COALESCE(SUM(DOTAC), 0) AS NUMERIC(18,2)) AS TOTAL FROM DESDIS ")
                          + entidade.texto,
-                     entidade.params);
+                     entidade.parametros);
 
     // B takes the positive changes; C the exception-marked ones in their
     // place, whatever their sign, as the law's exclusion list reads them.
-    const Condicoes c = Periodo(dtFim, codemp, QStringLiteral("F"));
+    const CondicoesSQL c = Periodo(dtFim, codemp, QStringLiteral("F"));
     const QString soma = QStringLiteral("SELECT CAST(COALESCE(SUM(D.VALOR), 0) AS NUMERIC(18,2)) AS TOTAL FROM DESALD D "
                                         "INNER JOIN DESDIS F ON F.PK_DESDIS = D.FK_DESDIS WHERE ")
         + QString::fromLatin1(kAlteracoesDoPeriodo);
-    m.suplementado = Total(conexao, soma + QStringLiteral("AND D.VALOR > 0 ") + c.texto, c.params);
-    m.excluido = Total(conexao, soma + QStringLiteral("AND COALESCE(D.EXCECAO, 'N') = 'S' ") + c.texto, c.params);
+    m.suplementado = Total(conexao, soma + QStringLiteral("AND D.VALOR > 0 ") + c.texto, c.parametros);
+    m.excluido = Total(conexao, soma + QStringLiteral("AND COALESCE(D.EXCECAO, 'N') = 'S' ") + c.texto, c.parametros);
     m.saldo = m.suplementado - m.excluido;
     m.apurado = m.orcado.isZero() ? orb::Decimal(0, 2)
                                   : (m.saldo * orb::Decimal::fromInt(100)).divided(m.orcado, 2);
@@ -56,7 +54,7 @@ MemoriaCalculo CalculaLimite(orb::db::Connection &conexao, const QDate &dtFim, c
 
 orb::report::MemoryPipeline DecretosExcluidos(orb::db::Connection &conexao, const QDate &dtFim, const QString &codemp)
 {
-    const Condicoes c = Periodo(dtFim, codemp, QStringLiteral("F"));
+    const CondicoesSQL c = Periodo(dtFim, codemp, QStringLiteral("F"));
     return Linhas(conexao,
                   QStringLiteral("SELECT C.DECRETONUM, C.DATAPUB, "
                                  "COALESCE(C.VEICPUB || ' ' || C.NUMPUB, 'NÃO INFORMADO') AS DIARIO, "
@@ -70,7 +68,7 @@ orb::report::MemoryPipeline DecretosExcluidos(orb::db::Connection &conexao, cons
                                  "WHERE ")
                       + QString::fromLatin1(kAlteracoesDoPeriodo) + c.texto
                       + QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 ORDER BY 1, 4, 11"),
-                  c.params);
+                  c.parametros);
 }
 
 QString FormataFigura(const orb::Decimal &valor)

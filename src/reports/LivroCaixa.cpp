@@ -10,17 +10,17 @@ orb::Decimal Dec(const Value &v)
 }
 
 // Discount, link and entity conditions of the cash book, in that order.
-Condicoes FiltrosCaixa(const FiltroCaixa &f)
+CondicoesSQL FiltrosCaixa(const FiltroCaixa &f)
 {
-    Condicoes c;
+    CondicoesSQL c;
     if (f.soCaixas)
         c.adiciona(QStringLiteral(" AND (C.BALCO LIKE '3111%' OR C.BANCO = '000') "));
     if (f.semDescontos)
         c.adiciona(QStringLiteral(" AND (R.ORDPG IS NULL) AND ((O.CHEQN <> 'DESCON') OR (O.CHEQN IS NULL)) "));
     c.comecaCom(QStringLiteral("C.VINCODIGO"), QStringLiteral("CODIGO"), f.vCodigo);
     c.comecaCom(QStringLiteral("C.VINGRUPO"), QStringLiteral("GRUPO"), f.vGrupo);
-    if (!Consolidado(f.codemp))
-        c.adiciona(QStringLiteral(" AND (C.EMPRESA = :EMPRESA) "), {{QStringLiteral("EMPRESA"), Value(CodigoEntidade(f.codemp))}});
+    if (!EmpresaConsolidada(f.codemp))
+        c.adiciona(QStringLiteral(" AND (C.EMPRESA = :EMPRESA) "), QStringLiteral("EMPRESA"), Value(NumeroEmpresa(f.codemp)));
     return c;
 }
 
@@ -28,11 +28,11 @@ Condicoes FiltrosCaixa(const FiltroCaixa &f)
 
 LivroCaixa CarregaLivroCaixa(orb::db::Connection &conexao, const FiltroCaixa &f)
 {
-    Condicoes c = FiltrosCaixa(f);
+    CondicoesSQL c = FiltrosCaixa(f);
     const QString saldo = QStringLiteral(
         "SELECT COALESCE(SUM(O.CREDI), 0) - COALESCE(SUM(O.DEBIT), 0) AS SALDO FROM ORDCAI O "
         "LEFT JOIN DESCON C ON C.CONTA = O.CONTA LEFT JOIN ORDCRE R ON R.ORDCRE = O.ORDCRE WHERE O.DTLAN %1 :DATA ");
-    orb::db::Params pAnt = c.params, pAtual = c.params, pMov = c.params;
+    orb::db::Params pAnt = c.parametros, pAtual = c.parametros, pMov = c.parametros;
     pAnt.push_back({QStringLiteral("DATA"), Value(f.dtIni)});
     pAtual.push_back({QStringLiteral("DATA"), Value(f.dtFim)});
     pMov.push_back({QStringLiteral("INI"), Value(f.dtIni)});
@@ -76,18 +76,17 @@ LivroCaixa CarregaLivroCaixa(orb::db::Connection &conexao, const FiltroCaixa &f)
 
 MovimentoBancario CarregaMovimentoBancario(orb::db::Connection &conexao, const FiltroMovimentoBancario &f)
 {
-    Condicoes c;
+    CondicoesSQL c;
     // The group condition holds always: a blank group matches every group.
-    c.adiciona(QStringLiteral(" WHERE D.VINGRUPO LIKE CAST(:GRUPO AS VARCHAR(30)) || '%' "),
-               {{QStringLiteral("GRUPO"), Value(f.vGrupo.trimmed())}});
+    c.adiciona(QStringLiteral(" WHERE D.VINGRUPO LIKE CAST(:GRUPO AS VARCHAR(30)) || '%' "), QStringLiteral("GRUPO"), Value(f.vGrupo.trimmed()));
     c.comecaCom(QStringLiteral("D.VINCODIGO"), QStringLiteral("CODIGO"), f.vCodigo);
     c.comecaCom(QStringLiteral("D.FUNDO"), QStringLiteral("FUNDO"), f.vFundo);
     if (!f.conta.trimmed().isEmpty())
-        c.adiciona(QStringLiteral(" AND D.CONTA = :CONTA "), {{QStringLiteral("CONTA"), Value(f.conta.trimmed())}});
-    if (!Consolidado(f.codemp))
-        c.adiciona(QStringLiteral(" AND D.EMPRESA = :EMPRESA "), {{QStringLiteral("EMPRESA"), Value(CodigoEntidade(f.codemp))}});
-    c.params.push_back({QStringLiteral("INI"), Value(f.dtIni)});
-    c.params.push_back({QStringLiteral("FIM"), Value(f.dtFim)});
+        c.adiciona(QStringLiteral(" AND D.CONTA = :CONTA "), QStringLiteral("CONTA"), Value(f.conta.trimmed()));
+    if (!EmpresaConsolidada(f.codemp))
+        c.adiciona(QStringLiteral(" AND D.EMPRESA = :EMPRESA "), QStringLiteral("EMPRESA"), Value(NumeroEmpresa(f.codemp)));
+    c.parametros.push_back({QStringLiteral("INI"), Value(f.dtIni)});
+    c.parametros.push_back({QStringLiteral("FIM"), Value(f.dtFim)});
 
     // The client column joins with IS NOT DISTINCT FROM: a database of one
     // client leaves it null on every row.
@@ -121,7 +120,7 @@ MovimentoBancario CarregaMovimentoBancario(orb::db::Connection &conexao, const F
         + c.texto + QStringLiteral(" ORDER BY L.NLANC");
 
     MovimentoBancario m;
-    m.dados = Linhas(conexao, sql, c.params);
+    m.dados = Linhas(conexao, sql, c.parametros);
     // The first line's opening balance plus every line's value.
     bool primeira = true;
     for (m.dados.first(); !m.dados.eof(); m.dados.next()) {
@@ -136,8 +135,7 @@ MovimentoBancario CarregaMovimentoBancario(orb::db::Connection &conexao, const F
 
 bool ContaExiste(orb::db::Connection &conexao, const QString &conta)
 {
-    return !conexao.query(QStringLiteral("SELECT SALDO FROM DESCON WHERE CONTA = :CONTA"),
-                          {{QStringLiteral("CONTA"), Value(conta.trimmed())}})
+    return !conexao.query(QStringLiteral("SELECT SALDO FROM DESCON WHERE CONTA = :CONTA"), {{QStringLiteral("CONTA"), Value(conta.trimmed())}})
                 .isEmpty();
 }
 

@@ -61,9 +61,10 @@ void GravaPendentes(std::initializer_list<ClientDataSet *> tabelas)
 // --- model XXVIII ----------------------------------------------------------
 
 TdmModeloXXVIII::TdmModeloXXVIII(Tdm &d)
-    : CdsBlocoED(QStringLiteral("CdsBlocoED")), cdsBlocoEI(QStringLiteral("cdsBlocoEI")),
+    : TModuloAnexo(QStringLiteral("TdmModeloXXVIII")), CdsBlocoED(QStringLiteral("CdsBlocoED")), cdsBlocoEI(QStringLiteral("cdsBlocoEI")),
       cdsBlocoL(QStringLiteral("cdsBlocoL")), m_d(d)
 {
+    tag = 1;
     for (ClientDataSet *t : {&CdsBlocoED, &cdsBlocoEI, &cdsBlocoL}) {
         defineCampos(*t);
         t->afterPost = [this](orb::ds::DataSet &ds) { SOMA_LINHAS(static_cast<ClientDataSet &>(ds)); };
@@ -222,7 +223,7 @@ TdmModeloXXVIII::Totais TdmModeloXXVIII::TotalGeral()
 
 // --- model X ---------------------------------------------------------------
 
-TdmModeloX::TdmModeloX(Tdm &d) : CdsRREO(QStringLiteral("CdsRREO")), cdsRGF(QStringLiteral("cdsRGF")), m_d(d)
+TdmModeloX::TdmModeloX(Tdm &d) : TModuloAnexo(QStringLiteral("TdmModeloX")), CdsRREO(QStringLiteral("CdsRREO")), cdsRGF(QStringLiteral("cdsRGF")), m_d(d)
 {
     defineCampos(CdsRREO);
     defineCampos(cdsRGF);

@@ -7,9 +7,13 @@
 
 #include "platform/base/Decimal.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/report/ReportPipeline.h"
+#include "reports/ModuloAnexo.h"
 
 #include <QString>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class Tdm;
 
@@ -25,12 +29,11 @@ void CarregaArmazenado(Tdm &d, orb::ds::ClientDataSet &tabela, const QString &ar
 // Posts a pending insert or edit of each table.
 void GravaPendentes(std::initializer_list<orb::ds::ClientDataSet *> tabelas);
 
-class TdmModeloXXVIII {
+// The frame's parameters; the list flag is 1 (ordinance list) unless set.
+class TdmModeloXXVIII : public TModuloAnexo {
 public:
     explicit TdmModeloXXVIII(Tdm &d);
 
-    QString cbmes, cboent, codemp = QStringLiteral("00");
-    int tag = 1;
     int id = 0;
 
     orb::ds::ClientDataSet CdsBlocoED, cdsBlocoEI, cdsBlocoL;
@@ -54,6 +57,10 @@ public:
     // Three blocks together ("TOTAL GERAL").
     Totais TotalGeral();
 
+protected:
+    // The three blocks as they stand (loaded first when still closed).
+    bool PreparaDados() override;
+
 private:
     void defineCampos(orb::ds::ClientDataSet &t);
     void propoe(orb::ds::ClientDataSet &t, const char *bloco);
@@ -61,14 +68,14 @@ private:
     void linha(orb::ds::ClientDataSet &t, const QString &grupo, int nivel, const QString &descricao);
     Tdm &m_d;
     bool m_somando = false;
+    std::vector<std::unique_ptr<orb::report::ReportPipeline>> m_blocos;
 };
 
-class TdmModeloX {
+class TdmModeloX : public TModuloAnexo {
 public:
     explicit TdmModeloX(Tdm &d);
 
-    int mes = 2;
-    QString cbmes, cboent, codemp = QStringLiteral("00");
+    int mes = 2; // the month number the window hands over
 
     orb::ds::ClientDataSet CdsRREO, cdsRGF;
 
@@ -80,9 +87,13 @@ public:
     void Grava();
     void Exclui();
 
+protected:
+    bool PreparaDados() override;
+
 private:
     void defineCampos(orb::ds::ClientDataSet &t);
     Tdm &m_d;
+    std::vector<std::unique_ptr<orb::report::ReportPipeline>> m_blocos;
 };
 
 } // namespace orb::anexos

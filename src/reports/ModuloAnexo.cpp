@@ -144,6 +144,23 @@ void TModuloAnexo::DefineParametros(const ParametrosAnexo &p)
     Arquivo = p.Arquivo;
 }
 
+ParametrosAnexo TModuloAnexo::Parametros() const
+{
+    ParametrosAnexo p;
+    p.cbmes = cbmes;
+    p.vGrupo = vGrupo;
+    p.vCodigo = vCodigo;
+    p.vFundo = vFundo;
+    p.cboent = cboent;
+    p.codemp = codemp;
+    p.dtIni = dtIni;
+    p.dtFim = dtFim;
+    p.tag = tag;
+    p.TagRelatorio = TagRelatorio;
+    p.Caminho = Caminho;
+    return p;
+}
+
 QString TModuloAnexo::CodigoAssinatura() const
 {
     return m_dados.assinatura[tag == 1 ? 1 : 0];
@@ -328,9 +345,9 @@ void TModuloAnexo::relatorioPrev()
     if (auto *l = relatorio.find<rep::Label>(QStringLiteral("ppTitulo")))
         l->text = TituloLinha[t].isEmpty() ? TituloLinha[0] : TituloLinha[t];
     if (auto *l = relatorio.find<rep::Label>(QStringLiteral("ppReferencia")))
-        l->text = LinhaReferencia(cbmes, Exercicio());
+        l->text = MostraReferencia ? LinhaReferencia(cbmes, Exercicio()) : QString();
     if (auto *l = relatorio.find<rep::Label>(QStringLiteral("ppEntidade")))
-        l->text = LinhaEntidade(cboent, codemp, LarguraEntidade);
+        l->text = MostraEntidade ? LinhaEntidade(cboent, codemp, LarguraEntidade) : QString();
 }
 
 void TModuloAnexo::Visualiza()

@@ -44,7 +44,7 @@ struct ParametrosAnexo {
     QString cbmes;          // "01 - Janeiro" .. "12 - Dezembro"
     QString vGrupo, vCodigo, vFundo;
     QString cboent;         // "00 - CONSOLIDADO" or "<code> - <name>"
-    QString codemp;         // the entity code, "00": consolidated
+    QString codemp = QStringLiteral("00"); // the entity code, "00": consolidated
     QDate dtIni, dtFim;
     int tag = 0;            // 0 resolution list, 1 ordinance list
     int TagRelatorio = 0;   // revenue annex layout: 0 official, 1 landscape
@@ -77,13 +77,16 @@ public:
     TModuloAnexo &operator=(const TModuloAnexo &) = delete;
 
     // Parameters (set by the creator before the print routine).
-    QString cbmes, vGrupo, vCodigo, vFundo, cboent, codemp;
+    QString cbmes, vGrupo, vCodigo, vFundo, cboent;
+    QString codemp = QStringLiteral("00");
     QDate dtIni, dtFim;
     int tag = 0;
     int TagRelatorio = 0;
     QString Caminho;
     QString Arquivo;
     void DefineParametros(const ParametrosAnexo &p);
+    // The parameters as DefineParametros took them.
+    ParametrosAnexo Parametros() const;
 
     const QString &Modulo() const { return m_modulo; }
     // The annex's row of the table (an empty row when it has none).
@@ -112,6 +115,9 @@ public:
     QString TituloLinha[2];
     // Width of the entity's name on the entity line.
     int LarguraEntidade = 50;
+    // False: the preview leaves the reference or the entity line blank (an
+    // annex of no month or of no entity).
+    bool MostraReferencia = true, MostraEntidade = true;
 
     // The PDF the last print wrote (empty when none).
     const QString &ArquivoPDF() const { return m_pdf; }

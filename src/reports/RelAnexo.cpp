@@ -8,11 +8,6 @@ using namespace orb::report;
 
 const QString kValor = QStringLiteral("#,0.00;-#,0.00");
 
-double Largura(const Report &r)
-{
-    return r.pageWidthMm() - r.margins.left() - r.margins.right();
-}
-
 void Colunas(Report &r, Band &cabecalho, double y, double altura, const std::vector<Coluna> &colunas, double x0)
 {
     double x = x0;

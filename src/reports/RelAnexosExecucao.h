@@ -1,74 +1,98 @@
 #pragma once
-// The execution annexes without a parameter window of their own: each takes
-// the selection form's parameters, builds its rows and report, and prints
-// through the annex frame.
+// The execution annexes without a parameter window of their own, on the
+// annex frame: each takes the selection's parameters, loads its rows in
+// PreparaDados and lays out its bands under the frame's header and over its
+// signature regions.
 
 #include "reports/ConsultaAnexo.h"
 #include "reports/LimiteSuplementacao.h"
+#include "reports/ModuloAnexo.h"
 #include "reports/RelAnexo.h"
 
 namespace orb::anexos {
 
 // Expense execution: "ANEXO V" (tag 0) or "MODELO XXI" (tag 1).
-class TFAnexoVI {
+class TFAnexoVI : public TModuloAnexo {
 public:
-    ParametrosAnexo parametros;
-    RelatorioAnexo Relatorio(orb::db::Connection &conexao, const QString &exercicio) const;
-    void Imprime();
+    TFAnexoVI();
+    orb::report::MemoryPipeline cdsDados;
+
+protected:
+    bool PreparaDados() override;
 };
 
 // Agreements in force, "ANEXO XIII".
-class TAnexoXV {
+class TAnexoXV : public TModuloAnexo {
 public:
-    ParametrosAnexo parametros;
-    RelatorioAnexo Relatorio(orb::db::Connection &conexao, const QString &exercicio) const;
-    void Imprime();
+    TAnexoXV();
+    orb::report::MemoryPipeline qrDados;
+
+protected:
+    bool PreparaDados() override;
 };
 
 // Goals and priorities: the same content whatever month or entity.
-class TAnexoXVI {
+class TAnexoXVI : public TModuloAnexo {
 public:
-    RelatorioAnexo Relatorio(orb::db::Connection &conexao, const QString &exercicio) const;
-    void Imprimir();
+    TAnexoXVI();
+    orb::report::MemoryPipeline cdsMetas;
+    void Imprimir() { Imprime(); }
+
+protected:
+    bool PreparaDados() override;
 };
 
 // Commitments liquidated in the month, "ANEXO ÚNICO".
-class TdmAnexoUnico {
+class TdmAnexoUnico : public TModuloAnexo {
 public:
-    ParametrosAnexo parametros;
-    RelatorioAnexo Relatorio(orb::db::Connection &conexao, const QString &exercicio) const;
-    void Imprimir();
+    TdmAnexoUnico();
+    orb::report::MemoryPipeline cdsDazaru;
+    void Imprimir() { Imprime(); }
+
+protected:
+    bool PreparaDados() override;
 };
 
 // The blank forms "ANEXO XVIII" and "ANEXO XXI".
-class TanexoXIX {
+class TanexoXIX : public TModuloAnexo {
 public:
-    ParametrosAnexo parametros;
-    RelatorioAnexo Relatorio(const QString &exercicio) const;
-    void Imprime();
+    TanexoXIX();
+
+protected:
+    bool PreparaDados() override;
 };
-class TanexoXXI {
+class TanexoXXI : public TModuloAnexo {
 public:
-    ParametrosAnexo parametros;
-    RelatorioAnexo Relatorio(const QString &exercicio) const;
-    void Imprime();
+    TanexoXXI();
+
+protected:
+    bool PreparaDados() override;
 };
 
-// Supplementary-credits limit, "ANEXO XXXV".
-class TAnexoXXXV {
+// Supplementary-credits limit, "ANEXO XXXV" (dtFim: the month's last day).
+class TAnexoXXXV : public TModuloAnexo {
 public:
-    ParametrosAnexo parametros; // dtFim: the month's last day
-    RelatorioAnexo Relatorio(orb::db::Connection &conexao, const QString &exercicio) const;
-    void Imprime();
+    TAnexoXXXV();
+    orb::report::MemoryPipeline cdsDecretos;
+    MemoriaCalculo memoria;
+
+protected:
+    bool PreparaDados() override;
 };
 
-// Fixed and intangible asset summary, previewed only.
-class TdmModelo29_D277 {
+// Fixed and intangible asset summary, previewed only; its header is the
+// entity's, not the frame's.
+class TdmModelo29_D277 : public TModuloAnexo {
 public:
+    TdmModelo29_D277();
     int CODEMP = 0;
     int exercicio = 0;
-    RelatorioAnexo Relatorio(orb::db::Connection &conexao, bool CkTipo) const;
-    void Imprimir(bool CkTipo = false);
+    bool CkTipo = false;
+    orb::report::MemoryPipeline cdsResumo;
+    void Imprimir(bool tipo = false);
+
+protected:
+    bool PreparaDados() override;
 };
 
 } // namespace orb::anexos

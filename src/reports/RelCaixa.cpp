@@ -1,32 +1,38 @@
 #include "reports/RelCaixa.h"
 
-#include "core/BaseDados.h"
 #include "platform/report/FormatFloat.h"
 
 namespace orb::anexos {
 
 using namespace orb::report;
 
-LivroCaixa TAnexoVII::Dados(orb::db::Connection &conexao) const
+namespace {
+
+// The frame's parameters, as the data functions take them.
+template <class F> F Filtro(const TModuloAnexo &m)
 {
-    FiltroCaixa f;
-    static_cast<ParametrosAnexo &>(f) = parametros;
-    f.semDescontos = chDesconto;
-    f.soCaixas = RadioGroup == 1;
-    return CarregaLivroCaixa(conexao, f);
+    F f;
+    static_cast<ParametrosAnexo &>(f) = m.Parametros();
+    return f;
 }
 
-RelatorioAnexo TAnexoVII::Relatorio(LivroCaixa &livro, const QString &exercicio) const
+} // namespace
+
+TAnexoVII::TAnexoVII() : TModuloAnexo(QStringLiteral("TAnexoVII"))
 {
-    RelatorioAnexo rel;
-    Report &r = *rel.relatorio;
-    r.name = QStringLiteral("RelAnexoVII");
+    TituloLinha[0] = QStringLiteral("DEMONSTRATIVO DA CONTA CAIXA");
+}
+
+bool TAnexoVII::PreparaDados()
+{
+    FiltroCaixa f = Filtro<FiltroCaixa>(*this);
+    f.semDescontos = chDesconto;
+    f.soCaixas = RadioGroup == 1;
+    livro = CarregaLivroCaixa(Conexao(), f);
+    Report &r = relatorio;
     r.pipeline = &livro.movimento;
-    const double w = Largura(r);
-    const double y = CabecalhoAnexo(r, {QStringLiteral("ANEXO VI"), QStringLiteral("DEMONSTRATIVO DA CONTA CAIXA"),
-                                        LinhaReferencia(parametros.cbmes, exercicio),
-                                        LinhaEntidade(parametros.codemp, parametros.cboent),
-                                        LinhaVinculo(parametros.vGrupo, parametros.vCodigo)});
+    const double w = LarguraUtil();
+    const double y = MontaCabecalho(r.pageHeader);
     const std::vector<Coluna> colunas = {
         {QStringLiteral("Nº de\nOper."), QStringLiteral("REG"), 15, QStringLiteral("00000"), false, Qt::AlignHCenter},
         {QStringLiteral("Data"), QStringLiteral("DTLAN"), 20, QStringLiteral("dd/mm/yyyy"), false, Qt::AlignHCenter},
@@ -50,35 +56,34 @@ RelatorioAnexo TAnexoVII::Relatorio(LivroCaixa &livro, const QString &exercicio)
     vf.name = QStringLiteral("ppSaldoAtual");
     vf.font.bold = true;
     vf.alignment = Qt::AlignRight;
-    AssinaturasAnexo(r.summary, 10, w);
-    return rel;
+    MontaAssinaturas(r.summary, 10);
+    return true;
 }
 
-void TAnexoVII::Imprime()
+TdmModeloXVIII::TdmModeloXVIII() : TModuloAnexo(QStringLiteral("TdmModeloXVIII"))
 {
-    LivroCaixa livro = Dados(dm->Conexao);
-    RelatorioAnexo rel = Relatorio(livro, dm->Cadcli->Exercicio());
-    ImprimeAnexo(*rel.relatorio, {QStringLiteral("TAnexoVII"), parametros.cbmes});
+    TituloLinha[0] = QStringLiteral("Demonstrativo Mensal da Movimentação Bancária da PPP");
+    MostraReferencia = MostraEntidade = false;
 }
 
-MovimentoBancario TdmModeloXVIII::Dados(orb::db::Connection &conexao, const QString &edConta) const
+
+void TdmModeloXVIII::Imprime(const QString &conta)
 {
-    FiltroMovimentoBancario f;
-    static_cast<ParametrosAnexo &>(f) = parametros;
+    edConta = conta;
+    Imprime();
+}
+
+bool TdmModeloXVIII::PreparaDados()
+{
+    FiltroMovimentoBancario f = Filtro<FiltroMovimentoBancario>(*this);
     f.conta = edConta;
-    return CarregaMovimentoBancario(conexao, f);
-}
-
-RelatorioAnexo TdmModeloXVIII::Relatorio(MovimentoBancario &m) const
-{
-    RelatorioAnexo rel;
-    Report &r = *rel.relatorio;
-    r.name = QStringLiteral("RelModeloXVIII");
+    movimento = CarregaMovimentoBancario(Conexao(), f);
+    MovimentoBancario &m = movimento;
+    SALDOFINAL = m.SALDOFINAL;
+    Report &r = relatorio;
     r.pipeline = &m.dados;
-    const double w = Largura(r);
-    const double y = CabecalhoAnexo(r, {QStringLiteral("MODELO XVIII"),
-                                        QStringLiteral("Demonstrativo Mensal da Movimentação Bancária da PPP"), {}, {}, {}});
-    r.pageHeader.height = y;
+    const double w = LarguraUtil();
+    MontaCabecalho(r.pageHeader);
     Group &g = r.addGroup(QStringLiteral("CONTA"));
     Band &h = g.header;
     Label &dom = h.addLabel({0, 1, w, 5}, QStringLiteral("DOMICÍLIO BANCÁRIO"));
@@ -115,32 +120,8 @@ RelatorioAnexo TdmModeloXVIII::Relatorio(MovimentoBancario &m) const
     v.font.bold = true;
     v.alignment = Qt::AlignRight;
     r.summaryWhenEmpty = true;
-    AssinaturasAnexo(r.summary, 10, w);
-    return rel;
-}
-
-void TdmModeloXVIII::Imprime(const QString &edConta)
-{
-    MovimentoBancario m = Dados(dm->Conexao, edConta);
-    SALDOFINAL = m.SALDOFINAL;
-    RelatorioAnexo rel = Relatorio(m);
-    ImprimeAnexo(*rel.relatorio, {QStringLiteral("TdmModeloXVIII"), QString()});
-}
-
-void ImprimeAnexoVII(const ParametrosAnexo &p, bool semDescontos, bool soCaixas)
-{
-    TAnexoVII a;
-    a.parametros = p;
-    a.chDesconto = semDescontos;
-    a.RadioGroup = soCaixas ? 1 : 0;
-    a.Imprime();
-}
-
-void ImprimeModeloXVIII(const ParametrosAnexo &p, const QString &conta)
-{
-    TdmModeloXVIII m;
-    m.parametros = p;
-    m.Imprime(conta);
+    MontaAssinaturas(r.summary, 10);
+    return true;
 }
 
 } // namespace orb::anexos

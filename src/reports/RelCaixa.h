@@ -1,37 +1,40 @@
 #pragma once
 // The printed cash account demonstrative (annex VI of the resolution list)
-// and the bank-movement demonstrative of one account (model XVIII).
+// and the bank-movement demonstrative of one account (model XVIII), on the
+// annex frame.
 
 #include "reports/ConsultaAnexo.h"
 #include "reports/LivroCaixa.h"
+#include "reports/ModuloAnexo.h"
 #include "reports/RelAnexo.h"
 
 namespace orb::anexos {
 
 // TAnexoVII: the parameters come from the selection form.
-class TAnexoVII {
+class TAnexoVII : public TModuloAnexo {
 public:
-    ParametrosAnexo parametros;
+    TAnexoVII();
     bool chDesconto = false;
     int RadioGroup = 0; // 0 "Caixa e Bancos", 1 "Só caixas"
+    LivroCaixa livro;
 
-    LivroCaixa Dados(orb::db::Connection &conexao) const;
-    RelatorioAnexo Relatorio(LivroCaixa &livro, const QString &exercicio) const;
-    void Imprime();
+protected:
+    bool PreparaDados() override;
 };
 
-// TdmModeloXVIII: previewed only.
-class TdmModeloXVIII {
+// TdmModeloXVIII: previewed only; edConta is the account its window gives.
+class TdmModeloXVIII : public TModuloAnexo {
 public:
-    ParametrosAnexo parametros;
+    TdmModeloXVIII();
+    QString edConta;
     orb::Decimal SALDOFINAL;
+    MovimentoBancario movimento;
 
-    MovimentoBancario Dados(orb::db::Connection &conexao, const QString &edConta) const;
-    RelatorioAnexo Relatorio(MovimentoBancario &m) const;
-    void Imprime(const QString &edConta);
+    using TModuloAnexo::Imprime;
+    void Imprime(const QString &conta);
+
+protected:
+    bool PreparaDados() override;
 };
-
-void ImprimeAnexoVII(const ParametrosAnexo &p, bool semDescontos, bool soCaixas);
-void ImprimeModeloXVIII(const ParametrosAnexo &p, const QString &conta);
 
 } // namespace orb::anexos

@@ -1,32 +1,29 @@
 #include "reports/ExecucaoDespesa.h"
 #include "reports/RelAnexosExecucao.h"
 
-#include "core/BaseDados.h"
-
 namespace orb::anexos {
 
 using namespace orb::report;
 
-RelatorioAnexo TFAnexoVI::Relatorio(orb::db::Connection &conexao, const QString &exercicio) const
+TFAnexoVI::TFAnexoVI() : TModuloAnexo(QStringLiteral("TFAnexoVI"))
+{
+    relatorio.orientation = QPageLayout::Landscape;
+    TituloLinha[0] = QStringLiteral("DEMONSTRATIVO DA EXECUÇÃO DA DESPESA ORÇAMENTÁRIA");
+}
+
+bool TFAnexoVI::PreparaDados()
 {
     FiltroDespesa f;
-    f.mes = NumeroMes(parametros.cbmes);
-    f.codemp = parametros.codemp;
-    f.vGrupo = parametros.vGrupo;
-    f.vCodigo = parametros.vCodigo;
-    f.vFundo = parametros.vFundo;
-    RelatorioAnexo rel;
-    Report &r = *rel.relatorio;
-    r.name = QStringLiteral("RelAnexoVI");
-    r.orientation = QPageLayout::Landscape;
-    r.pipeline = rel.guarda(ExecucaoDespesa(conexao, f));
-    const double w = Largura(r);
-    const double y = CabecalhoAnexo(r, {parametros.tag == 1 ? QStringLiteral("MODELO XXI") : QStringLiteral("ANEXO V"),
-                                        QStringLiteral("DEMONSTRATIVO DA EXECUÇÃO DA DESPESA ORÇAMENTÁRIA"),
-                                        LinhaReferencia(parametros.cbmes, exercicio),
-                                        LinhaEntidade(parametros.codemp, parametros.cboent),
-                                        LinhaVinculo(parametros.vGrupo, parametros.vCodigo)});
-    r.pageHeader.height = y;
+    f.mes = NumeroMes();
+    f.codemp = codemp;
+    f.vGrupo = vGrupo;
+    f.vCodigo = vCodigo;
+    f.vFundo = vFundo;
+    cdsDados = ExecucaoDespesa(Conexao(), f);
+    Report &r = relatorio;
+    r.pipeline = &cdsDados;
+    const double w = LarguraUtil();
+    MontaCabecalho(r.pageHeader);
     const Qt::Alignment dir = Qt::AlignRight;
     const std::vector<Coluna> colunas = {
         {QStringLiteral("FR"), QStringLiteral("FONTERECURSO"), 14, {}},
@@ -59,30 +56,25 @@ RelatorioAnexo TFAnexoVI::Relatorio(orb::db::Connection &conexao, const QString 
     Colunas(r, g.header, 6.5, 12, colunas);
     Totais(g.footer, 0.5, colunas, &g, QStringLiteral("TOTAL DA UNIDADE"));
     Totais(r.summary, 1, colunas, nullptr, QStringLiteral("TOTAL GERAL"));
-    AssinaturasAnexo(r.summary, 10, w);
-    return rel;
+    MontaAssinaturas(r.summary, 10);
+    return true;
 }
 
-void TFAnexoVI::Imprime()
+TAnexoXXXV::TAnexoXXXV() : TModuloAnexo(QStringLiteral("TAnexoXXXV"))
 {
-    RelatorioAnexo rel = Relatorio(dm->Conexao, dm->Cadcli->Exercicio());
-    ImprimeAnexo(*rel.relatorio, {QStringLiteral("TFAnexoVI"), parametros.cbmes});
+    relatorio.orientation = QPageLayout::Landscape;
+    TituloLinha[0] = QStringLiteral("DEMOSNTRATIVO DE APURAÇÃO DO LIMITE DE CRÉDITOS SUPLEMENTARES");
 }
 
-RelatorioAnexo TAnexoXXXV::Relatorio(orb::db::Connection &conexao, const QString &exercicio) const
+bool TAnexoXXXV::PreparaDados()
 {
-    RelatorioAnexo rel;
-    Report &r = *rel.relatorio;
-    r.name = QStringLiteral("RelAnexoXXXV");
-    r.orientation = QPageLayout::Landscape;
-    r.pipeline = rel.guarda(DecretosExcluidos(conexao, parametros.dtFim, parametros.codemp));
-    const MemoriaCalculo m = CalculaLimite(conexao, parametros.dtFim, parametros.codemp);
-    const double w = Largura(r);
-    const double y = CabecalhoAnexo(r, {QStringLiteral("ANEXO XXXV"),
-                                        QStringLiteral("DEMOSNTRATIVO DE APURAÇÃO DO LIMITE DE CRÉDITOS SUPLEMENTARES"),
-                                        LinhaReferencia(parametros.cbmes, exercicio),
-                                        LinhaEntidade(parametros.codemp, parametros.cboent), {}});
-    r.pageHeader.height = y;
+    Report &r = relatorio;
+    cdsDecretos = DecretosExcluidos(Conexao(), dtFim, codemp);
+    r.pipeline = &cdsDecretos;
+    memoria = CalculaLimite(Conexao(), dtFim, codemp);
+    const MemoriaCalculo &m = memoria;
+    const double w = LarguraUtil();
+    MontaCabecalho(r.pageHeader);
     Band &t = r.title;
     Label &mem = t.addLabel({0, 1, w - 50, 5}, QStringLiteral("MEMÓRIA DE CÁLCULO"));
     Label &val = t.addLabel({w - 50, 1, 50, 5}, QStringLiteral("VALORES (R$)"));
@@ -125,15 +117,9 @@ RelatorioAnexo TAnexoXXXV::Relatorio(orb::db::Connection &conexao, const QString
         {QStringLiteral("ARTIGO/PARÁGRAFO/\nINCISO/ALÍNEA DA\nLOA/LDO EM QUE SE\nENQUADRA A EXCLUSÃO"),
          QStringLiteral("ARTIGO"), w - 198, {}}};
     Colunas(r, t, yy + 2, 15, colunas);
-    AssinaturasAnexo(r.summary, 8, w);
+    MontaAssinaturas(r.summary, 8);
     r.summaryWhenEmpty = true;
-    return rel;
-}
-
-void TAnexoXXXV::Imprime()
-{
-    RelatorioAnexo rel = Relatorio(dm->Conexao, dm->Cadcli->Exercicio());
-    ImprimeAnexo(*rel.relatorio, {QStringLiteral("TAnexoXXXV"), parametros.cbmes});
+    return true;
 }
 
 } // namespace orb::anexos

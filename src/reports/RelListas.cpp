@@ -2,7 +2,6 @@
 #include "reports/RelAnexosExecucao.h"
 #include "reports/ResumoAtivo.h"
 
-#include "core/BaseDados.h"
 #include "export/UdmGeral.h"
 
 namespace orb::anexos {
@@ -12,9 +11,8 @@ using namespace orb::report;
 namespace {
 
 // The headings of a blank form over an empty detail area.
-void FormularioEmBranco(Report &r, double y, const QStringList &titulos)
+void FormularioEmBranco(Report &r, double w, double y, const QStringList &titulos)
 {
-    const double w = Largura(r);
     const double col = w / titulos.size();
     for (int i = 0; i < titulos.size(); ++i) {
         Label &t = r.title.addLabel({i * col, y, col, 10}, titulos[i]);
@@ -26,22 +24,23 @@ void FormularioEmBranco(Report &r, double y, const QStringList &titulos)
         r.title.addBox({i * col, y + 10, col, 80}).weight = 0.5;
     }
     r.title.height = y + 92;
-    AssinaturasAnexo(r.summary, 4, w);
     r.summaryWhenEmpty = true;
 }
 
 } // namespace
 
-RelatorioAnexo TAnexoXV::Relatorio(orb::db::Connection &conexao, const QString &exercicio) const
+TAnexoXV::TAnexoXV() : TModuloAnexo(QStringLiteral("TAnexoXV"))
 {
-    RelatorioAnexo rel;
-    Report &r = *rel.relatorio;
-    r.name = QStringLiteral("RelAnexoXV");
-    r.pipeline = rel.guarda(ConveniosFirmados(conexao, parametros.dtFim, parametros.codemp));
-    const double w = Largura(r);
-    const double y = CabecalhoAnexo(r, {QStringLiteral("ANEXO XIII"), QStringLiteral("RELAÇÃO DE CONVÊNIOS FIRMADOS"),
-                                        LinhaReferencia(parametros.cbmes, exercicio),
-                                        LinhaEntidade(parametros.codemp, parametros.cboent), {}});
+    TituloLinha[0] = QStringLiteral("RELAÇÃO DE CONVÊNIOS FIRMADOS");
+}
+
+bool TAnexoXV::PreparaDados()
+{
+    Report &r = relatorio;
+    qrDados = ConveniosFirmados(Conexao(), dtFim, codemp);
+    r.pipeline = &qrDados;
+    const double w = LarguraUtil();
+    const double y = MontaCabecalho(r.pageHeader);
     const std::vector<Coluna> colunas = {
         {QStringLiteral("Nº do\nConvênio"), QStringLiteral("CONVENIO"), 18, {}, false, Qt::AlignHCenter},
         {QStringLiteral("Convenente"), QStringLiteral("NOME"), 45, {}},
@@ -53,25 +52,25 @@ RelatorioAnexo TAnexoXV::Relatorio(orb::db::Connection &conexao, const QString &
     Colunas(r, r.pageHeader, y, 9, colunas);
     Totais(r.summary, 1, colunas, nullptr, QStringLiteral("Total Geral"));
     r.summaryWhenEmpty = true;
-    AssinaturasAnexo(r.summary, 10, w);
-    return rel;
+    MontaAssinaturas(r.summary, 10);
+    return true;
 }
 
-void TAnexoXV::Imprime()
+// Neither month nor entity: the goals are the plan's, whatever the selection.
+TAnexoXVI::TAnexoXVI() : TModuloAnexo(QStringLiteral("TAnexoXVI"))
 {
-    RelatorioAnexo rel = Relatorio(dm->Conexao, dm->Cadcli->Exercicio());
-    ImprimeAnexo(*rel.relatorio, {QStringLiteral("TAnexoXV"), parametros.cbmes});
+    MostraReferencia = MostraEntidade = false;
 }
 
-RelatorioAnexo TAnexoXVI::Relatorio(orb::db::Connection &conexao, const QString &exercicio) const
+
+bool TAnexoXVI::PreparaDados()
 {
-    RelatorioAnexo rel;
-    Report &r = *rel.relatorio;
-    r.name = QStringLiteral("RelMetas");
-    r.pipeline = rel.guarda(MetasPrioridades(conexao));
-    const double w = Largura(r);
-    const double y =
-        CabecalhoAnexo(r, {QStringLiteral("Metas e Prioridades (Art. 2º)"), TituloMetas(exercicio), {}, {}, {}});
+    Report &r = relatorio;
+    TituloLinha[0] = TituloMetas(Exercicio());
+    cdsMetas = MetasPrioridades(Conexao());
+    r.pipeline = &cdsMetas;
+    const double w = LarguraUtil();
+    const double y = MontaCabecalho(r.pageHeader);
     const std::vector<Coluna> colunas = {{QStringLiteral("CLASSE"), QStringLiteral("CLASSE"), 20, {}},
                                          {QStringLiteral("CÓDIGO"), QStringLiteral("CODIGOMETA"), 20, {}},
                                          {QStringLiteral("DENOMINAÇÃO"), QStringLiteral("DESCRICAO_CODIGOMETA"), w - 95, {}},
@@ -113,28 +112,22 @@ RelatorioAnexo TAnexoXVI::Relatorio(orb::db::Connection &conexao, const QString 
         x += colunas[i].largura;
     }
     r.detail.height = 5;
-    return rel;
+    return true;
 }
 
-void TAnexoXVI::Imprimir()
+TdmAnexoUnico::TdmAnexoUnico() : TModuloAnexo(QStringLiteral("TdmAnexoUnico"))
 {
-    RelatorioAnexo rel = Relatorio(dm->Conexao, dm->Cadcli->Exercicio());
-    ImprimeAnexo(*rel.relatorio, {QStringLiteral("TAnexoXVI"), QString()});
+    relatorio.orientation = QPageLayout::Landscape;
+    TituloLinha[0] = QStringLiteral("EMPENHOS LÍQUIDADOS NO PERÍODO DE REFERÊNCIA");
 }
 
-RelatorioAnexo TdmAnexoUnico::Relatorio(orb::db::Connection &conexao, const QString &exercicio) const
+bool TdmAnexoUnico::PreparaDados()
 {
-    RelatorioAnexo rel;
-    Report &r = *rel.relatorio;
-    r.name = QStringLiteral("rel_paisagem");
-    r.orientation = QPageLayout::Landscape;
-    r.pipeline = rel.guarda(EmpenhosLiquidados(conexao, parametros.dtIni, parametros.dtFim, parametros.codemp));
-    const double w = Largura(r);
-    const double y = CabecalhoAnexo(r, {QStringLiteral("ANEXO ÚNICO"),
-                                        QStringLiteral("EMPENHOS LÍQUIDADOS NO PERÍODO DE REFERÊNCIA"),
-                                        LinhaReferencia(parametros.cbmes, exercicio),
-                                        LinhaEntidade(parametros.codemp, parametros.cboent),
-                                        LinhaVinculo(parametros.vGrupo, parametros.vCodigo)});
+    Report &r = relatorio;
+    cdsDazaru = EmpenhosLiquidados(Conexao(), dtIni, dtFim, codemp);
+    r.pipeline = &cdsDazaru;
+    const double w = LarguraUtil();
+    const double y = MontaCabecalho(r.pageHeader);
     const QString data = QStringLiteral("dd/mm/yyyy");
     const Qt::Alignment dir = Qt::AlignRight, centro = Qt::AlignHCenter;
     std::vector<Coluna> colunas = {{QStringLiteral("FONTE DE\nRECURSO"), QStringLiteral("FONTERECURSO"), 16, {}, false, centro},
@@ -150,72 +143,66 @@ RelatorioAnexo TdmAnexoUnico::Relatorio(orb::db::Connection &conexao, const QStr
     }
     colunas.push_back({QStringLiteral("JUSTIFICATIVA"), QStringLiteral("JUSTIFICATIVA"), w - 235, {}});
     Colunas(r, r.pageHeader, y, 9, colunas);
-    AssinaturasAnexo(r.summary, 6, w);
+    MontaAssinaturas(r.summary, 6);
     r.summaryWhenEmpty = true;
-    return rel;
+    return true;
 }
 
-void TdmAnexoUnico::Imprimir()
+TanexoXIX::TanexoXIX() : TModuloAnexo(QStringLiteral("TanexoXIX"))
 {
-    RelatorioAnexo rel = Relatorio(dm->Conexao, dm->Cadcli->Exercicio());
-    ImprimeAnexo(*rel.relatorio, {QStringLiteral("TdmAnexoUnico"), parametros.cbmes});
+    TituloLinha[0] = QStringLiteral("RELAÇÃO DOS PARCELAMENTOS E/OU REPARCELAMENTOS EM VIGOR");
 }
 
-RelatorioAnexo TanexoXIX::Relatorio(const QString &exercicio) const
+bool TanexoXIX::PreparaDados()
 {
-    RelatorioAnexo rel;
-    Report &r = *rel.relatorio;
-    r.name = QStringLiteral("RelAnexoXIX");
-    const double y = CabecalhoAnexo(r, {QStringLiteral("ANEXO XVIII"),
-                                        QStringLiteral("RELAÇÃO DOS PARCELAMENTOS E/OU REPARCELAMENTOS EM VIGOR"),
-                                        LinhaReferencia(parametros.cbmes, exercicio),
-                                        LinhaEntidade(parametros.codemp, parametros.cboent), {}});
-    r.pageHeader.height = y;
-    FormularioEmBranco(r, 1,
+    Report &r = relatorio;
+    MontaCabecalho(r.pageHeader);
+    FormularioEmBranco(r, LarguraUtil(), 1,
                        {QStringLiteral("Nº DO\nACORDO"), QStringLiteral("DATA DO\nACORDO"),
                         QStringLiteral("VENCIMENTO DA\n1ª PARCELA"), QStringLiteral("Nº DA PARCELA PAGA"),
                         QStringLiteral("REFERÊNCIA DO ACORDO")});
-    return rel;
+    MontaAssinaturas(r.summary, 4);
+    return true;
 }
 
-void TanexoXIX::Imprime()
+TanexoXXI::TanexoXXI() : TModuloAnexo(QStringLiteral("TanexoXXI"))
 {
-    RelatorioAnexo rel = Relatorio(dm->Cadcli->Exercicio());
-    ImprimeAnexo(*rel.relatorio, {QStringLiteral("TanexoXIX"), parametros.cbmes});
+    TituloLinha[0] = QStringLiteral("SITUAÇÃO DA DÍVIDA PARCELADA A PAGAR ATÉ A DATA DA PUBLICAÇÃO "
+                                    "DA LEI DE EXTINÇÃO DO RPPS");
+    LarguraEntidade = 100;
 }
 
-RelatorioAnexo TanexoXXI::Relatorio(const QString &exercicio) const
+bool TanexoXXI::PreparaDados()
 {
-    RelatorioAnexo rel;
-    Report &r = *rel.relatorio;
-    r.name = QStringLiteral("RelAnexoXXI");
-    const double y = CabecalhoAnexo(r, {QStringLiteral("ANEXO XXI"),
-                                        QStringLiteral("SITUAÇÃO DA DÍVIDA PARCELADA A PAGAR ATÉ A DATA DA PUBLICAÇÃO "
-                                                       "DA LEI DE EXTINÇÃO DO RPPS"),
-                                        LinhaReferencia(parametros.cbmes, exercicio),
-                                        LinhaEntidade(parametros.codemp, parametros.cboent, 100), {}});
-    r.pageHeader.height = y;
-    FormularioEmBranco(r, 1,
+    Report &r = relatorio;
+    MontaCabecalho(r.pageHeader);
+    FormularioEmBranco(r, LarguraUtil(), 1,
                        {QStringLiteral("Nº DO\nACORDO"), QStringLiteral("DATA DO\nACORDO"),
                         QStringLiteral("QUANTIDADE DE \nPARCELAS ACORDADAS"),
                         QStringLiteral("MOTANTE ACORDADO\n(SEGUNDO CADA DCP)"), QStringLiteral("MONTANTE\nPAGO"),
                         QStringLiteral("MONTANTE\nA PAGAR")});
-    return rel;
+    MontaAssinaturas(r.summary, 4);
+    return true;
 }
 
-void TanexoXXI::Imprime()
+TdmModelo29_D277::TdmModelo29_D277() : TModuloAnexo(QStringLiteral("TdmModelo29_D277")) {}
+
+void TdmModelo29_D277::Imprimir(bool tipo)
 {
-    RelatorioAnexo rel = Relatorio(dm->Cadcli->Exercicio());
-    ImprimeAnexo(*rel.relatorio, {QStringLiteral("TanexoXXI"), parametros.cbmes});
+    CkTipo = tipo;
+    Imprime();
 }
 
-RelatorioAnexo TdmModelo29_D277::Relatorio(orb::db::Connection &conexao, bool CkTipo) const
+bool TdmModelo29_D277::PreparaDados()
 {
-    RelatorioAnexo rel;
-    Report &r = *rel.relatorio;
-    r.name = QStringLiteral("RelatorioResumo");
-    r.pipeline = rel.guarda(ResumoAtivo(conexao, exercicio, CODEMP, CkTipo));
-    const double w = Largura(r);
+    // The selection hands the year's first and last days and the entity.
+    if (exercicio == 0)
+        exercicio = dtIni.isValid() ? dtIni.year() : Exercicio().toInt();
+    CODEMP = NumeroEmpresa(codemp);
+    Report &r = relatorio;
+    cdsResumo = ResumoAtivo(Conexao(), exercicio, CODEMP, CkTipo);
+    r.pipeline = &cdsResumo;
+    const double w = LarguraUtil();
     Band &h = r.pageHeader;
     const auto entidade = [&](const char *campo) {
         return udmGeral ? udmGeral->Retorna_Entidade(QString::fromLatin1(campo), CODEMP) : QString();
@@ -247,14 +234,8 @@ RelatorioAnexo TdmModelo29_D277::Relatorio(orb::db::Connection &conexao, bool Ck
     Colunas(r, h, 31, 9, colunas);
     Totais(r.summary, 1, colunas, nullptr, QStringLiteral("TOTAL"));
     r.summaryWhenEmpty = true;
-    AssinaturasAnexo(r.summary, 12, w, QStringLiteral("C"));
-    return rel;
-}
-
-void TdmModelo29_D277::Imprimir(bool CkTipo)
-{
-    RelatorioAnexo rel = Relatorio(dm->Conexao, CkTipo);
-    ImprimeAnexo(*rel.relatorio, {QStringLiteral("TdmModelo29_D277"), QString()});
+    MontaAssinaturas(r.summary, 12, QStringLiteral("C"));
+    return true;
 }
 
 } // namespace orb::anexos

@@ -17,12 +17,13 @@ QString EmReais(const orb::Decimal &valor)
 namespace {
 
 // A sub-report of one table under its heading, with a frame around group lines.
-Report &Bloco(RelatorioAnexo &rel, Band &onde, double y, double largura, const QString &titulo,
+Report &Bloco(std::vector<std::unique_ptr<ReportPipeline>> &guarda, Band &onde, double y, double largura, const QString &titulo,
               orb::ds::ClientDataSet &tabela, const std::vector<Coluna> &colunas, bool grupos)
 {
     SubReport &sub = onde.addSubReport({0, y, largura, 1});
     Report &r = sub.report();
-    r.pipeline = rel.guarda(DataSetPipeline(tabela));
+    guarda.push_back(std::make_unique<DataSetPipeline>(tabela));
+    r.pipeline = guarda.back().get();
     Label &t = r.title.addLabel({0, 1, largura, 5}, titulo);
     t.font.bold = true;
     t.alignment = Qt::AlignHCenter;
@@ -64,16 +65,17 @@ void Subtotal(Report &bloco, double largura, const TdmModeloXXVIII::Totais &t)
 
 } // namespace
 
-RelatorioAnexo RelatorioModeloXXVIII(TdmModeloXXVIII &m, const QString &exercicio)
+bool TdmModeloXXVIII::PreparaDados()
 {
-    RelatorioAnexo rel;
-    Report &r = *rel.relatorio;
-    r.name = QStringLiteral("RelModeloXXVIII");
-    const double w = Largura(r);
-    double y = CabecalhoAnexo(r, {QStringLiteral("MODELO XXVIII"),
-                                  QStringLiteral("Base de cálculo de incid. das alíq. de contrib. do RPPS por plano, "
-                                                 "nos mesmos valores da base enviada ao CADPREV"),
-                                  LinhaReferencia(m.cbmes, exercicio), LinhaEntidade(m.codemp, m.cboent), {}});
+    if (!CdsBlocoED.active())
+        CARREGAR_XML();
+    TdmModeloXXVIII &m = *this;
+    auto &rel = m_blocos;
+    Report &r = relatorio;
+    TituloLinha[0] = TituloLinha[1] = QStringLiteral("Base de cálculo de incid. das alíq. de contrib. do RPPS por "
+                                                     "plano, nos mesmos valores da base enviada ao CADPREV");
+    const double w = LarguraUtil();
+    double y = MontaCabecalho(r.pageHeader);
     const std::vector<Coluna> colunas = {
         {QStringLiteral("UNIDADE ORÇAMENTÁRIA"), QStringLiteral("descricao"), w - 80, {}},
         {QStringLiteral("FUNDO EM\nCAPITALIZAÇÃO"), QStringLiteral("valor_c"), 40, kValor, false, Qt::AlignRight},
@@ -118,19 +120,25 @@ RelatorioAnexo RelatorioModeloXXVIII(TdmModeloXXVIII &m, const QString &exercici
         l->font.bold = true;
         l->alignment = Qt::AlignRight;
     }
-    AssinaturasAnexo(r.summary, 14, w);
-    return rel;
+    MontaAssinaturas(r.summary, 14);
+    return true;
 }
 
-RelatorioAnexo RelatorioModeloX(TdmModeloX &m, const QString &exercicio)
+bool TdmModeloX::PreparaDados()
 {
-    RelatorioAnexo rel;
-    Report &r = *rel.relatorio;
-    r.name = QStringLiteral("RelModeloX");
+    if (!cbmes.isEmpty())
+        mes = NumeroMes();
+    if (!CdsRREO.active())
+        CARREGAR_XML();
+    TdmModeloX &m = *this;
+    auto &rel = m_blocos;
+    Report &r = relatorio;
     r.orientation = QPageLayout::Landscape;
-    const double w = Largura(r);
-    const double y = CabecalhoAnexo(r, {QStringLiteral("MODELO X"), QStringLiteral("DEMONSTRATIVO DE PUBLICAÇÕES DA LRF"),
-                                        LinhaReferencia(m.cbmes, exercicio), {}, {}});
+    TituloLinha[0] = TituloLinha[1] = QStringLiteral("DEMONSTRATIVO DE PUBLICAÇÕES DA LRF");
+    // The publications are the municipality's: no entity line.
+    MostraEntidade = false;
+    const double w = LarguraUtil();
+    const double y = MontaCabecalho(r.pageHeader);
     const std::vector<Coluna> colunas = {
         {QStringLiteral("DEMONSTRATIVO"), QStringLiteral("ANEXO"), 30, {}, false, Qt::AlignHCenter},
         {QStringLiteral("NOME DO INFORMATIVO PUBLICADO"), QStringLiteral("LOCAL"), 80, {}},
@@ -154,20 +162,8 @@ RelatorioAnexo RelatorioModeloX(TdmModeloX &m, const QString &exercicio)
     // The fiscal management report only every four months.
     if (m.TemRGF())
         Bloco(rel, r.detail, 1, w, QStringLiteral("RGF - RELATÓRIO DE GESTÃO FISCAL"), m.cdsRGF, colunas, false);
-    AssinaturasAnexo(r.summary, 8, w);
-    return rel;
-}
-
-void ImprimeModeloXXVIII(TdmModeloXXVIII &m)
-{
-    RelatorioAnexo rel = RelatorioModeloXXVIII(m, dm->Cadcli->Exercicio());
-    ImprimeAnexo(*rel.relatorio, {QStringLiteral("TdmModeloXXVIII"), m.cbmes});
-}
-
-void ImprimeModeloX(TdmModeloX &m)
-{
-    RelatorioAnexo rel = RelatorioModeloX(m, dm->Cadcli->Exercicio());
-    ImprimeAnexo(*rel.relatorio, {QStringLiteral("TdmModeloX"), m.cbmes});
+    MontaAssinaturas(r.summary, 8);
+    return true;
 }
 
 } // namespace orb::anexos

@@ -4,12 +4,12 @@ namespace orb::anexos {
 
 orb::report::MemoryPipeline ResumoAtivo(orb::db::Connection &conexao, int exercicio, int entidade, bool todasEntradas)
 {
-    Condicoes c;
-    c.params.push_back({QStringLiteral("JAN"), Value(QDate(exercicio, 1, 1))});
-    c.params.push_back({QStringLiteral("DEZ"), Value(QDate(exercicio, 12, 31))});
+    CondicoesSQL c;
+    c.parametros.push_back({QStringLiteral("JAN"), Value(QDate(exercicio, 1, 1))});
+    c.parametros.push_back({QStringLiteral("DEZ"), Value(QDate(exercicio, 12, 31))});
     // FILTRO_EMPRESA_DETALHES
     if (entidade != 0)
-        c.adiciona(QStringLiteral(" AND (PT_CADPAT.EMPRESA_PAT = :EMPRESA) "), {{QStringLiteral("EMPRESA"), Value(entidade)}});
+        c.adiciona(QStringLiteral(" AND (PT_CADPAT.EMPRESA_PAT = :EMPRESA) "), QStringLiteral("EMPRESA"), Value(entidade));
     const QString filtroEntradas =
         todasEntradas ? QString()
                       : QStringLiteral(" AND (SUBSTRING(PT_MOVBEM.CODIGO_CPL_MOV FROM 1 FOR 4) IN ('1231','1232')) ");
@@ -42,7 +42,7 @@ orb::report::MemoryPipeline ResumoAtivo(orb::db::Connection &conexao, int exerci
                     c.texto)
         + QStringLiteral(") X GROUP BY TITCO ORDER BY TITCO");
 
-    orb::db::ResultSet r = conexao.query(sql, c.params);
+    orb::db::ResultSet r = conexao.query(sql, c.parametros);
     orb::report::MemoryPipeline resumo({QStringLiteral("TITCO"), QStringLiteral("SALDO_ANTERIOR"),
                                         QStringLiteral("ENTRADAS0"), QStringLiteral("SAIDAS"),
                                         QStringLiteral("SALDO_ATUAL")});

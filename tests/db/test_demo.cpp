@@ -208,7 +208,7 @@ TEST_F(DemoTest, TheJournalAgreesWithTheRegisters)
         const Decimal journal = c().scalar(q("SELECT SUM(COALESCE(DEBIT, 0) - COALESCE(CREDI, 0)) FROM CONDIA_ORB "
                                              "WHERE CONTA = :C AND BALCO = :B AND IE <> 1"), p)
                                     .toDecimal();
-        const Decimal books = c().scalar(q("SELECT SUM(COALESCE(DEBIT, 0) - COALESCE(CREDI, 0)) FROM ORDCAI "
+        const Decimal books = c().scalar(q("SELECT SUM(COALESCE(CREDI, 0) - COALESCE(DEBIT, 0)) FROM ORDCAI "
                                            "WHERE CONTA = :C"), {p[0]})
                                   .toDecimal();
         EXPECT_EQ(journal.rescaled(2), books.rescaled(2)) << a[0].toString().toStdString();

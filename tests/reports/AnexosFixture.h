@@ -5,7 +5,7 @@
 #include "platform/base/Decimal.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPipeline.h"
-#include "reports/RelAnexo.h"
+#include "platform/report/Report.h"
 
 #include "TestDatabase.h"
 
@@ -24,9 +24,9 @@ inline orb::Value D(const char *valor)
 }
 
 // Every text the laid-out report prints, page after page.
-inline QStringList Textos(orb::anexos::RelatorioAnexo &rel)
+inline QStringList Textos(orb::report::Report &r)
 {
-    const orb::report::Document doc = orb::report::layoutReport(*rel.relatorio);
+    const orb::report::Document doc = orb::report::layoutReport(r);
     QStringList t;
     for (int i = 0; i < doc.pageCount(); ++i)
         t << doc.pageTexts(i);

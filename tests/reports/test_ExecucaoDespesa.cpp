@@ -118,7 +118,7 @@ TEST_F(ExecucaoDespesaTest, TypedFiltersAreBound)
     f.vCodigo = QStringLiteral("0' OR '1'='1");
     f.vFundo = QStringLiteral("X'");
     QString sql;
-    const Condicoes c = SqlExecucaoDespesa(f, sql);
+    const CondicoesSQL c = SqlExecucaoDespesa(f, sql);
     EXPECT_FALSE(sql.contains(QStringLiteral("'1'='1")));
     EXPECT_EQ(ExecucaoDespesa(conn(), f).recordCount(), 0);
 }

@@ -2,7 +2,7 @@
 #include "reports/RelModelosManuais.h"
 
 
-#include "core/BaseDadosFixture.h"
+#include "AnexoFixture.h"
 
 #include "AnexosFixture.h"
 #include "core/Caminhos.h"
@@ -14,7 +14,7 @@ using orb::ds::ClientDataSet;
 
 namespace {
 
-class ModelosManuais : public BaseDadosFixture {
+class ModelosManuais : public AnexoFixture {
 protected:
     void entidade(int n, const char *nome, int tipo)
     {
@@ -104,8 +104,8 @@ TEST_F(ModelosManuais, ContributionBasesProposedOnceThenKept)
     EXPECT_EQ(texto(TdmModeloXXVIII::TotalBloco(outra.CdsBlocoED)), "300,50/10,00");
     EXPECT_EQ(texto(TdmModeloXXVIII::TotalBloco(outra.cdsBlocoEI)), "5,00/1,25");
     EXPECT_EQ(texto(outra.TotalGeral()), "345,50/13,25");
-    RelatorioAnexo rel = RelatorioModeloXXVIII(outra, QStringLiteral("2025"));
-    const QStringList impresso = Textos(rel);
+    outra.Imprime();
+    const QStringList impresso = Textos(outra.relatorio);
     for (const char *v : {"R$ 300,50", "R$ 10,00", "R$ 5,00", "R$ 1,25", "R$ 345,50", "R$ 13,25"})
         EXPECT_TRUE(impresso.contains(QString::fromUtf8(v))) << v;
     EXPECT_TRUE(impresso.contains(QStringLiteral("Referência : Março de 2025")));
@@ -179,8 +179,8 @@ TEST_F(ModelosManuais, PrintedFiscalReportOnlyEveryFourMonths)
         m.cbmes = QString::fromUtf8(mes);
         m.mes = m.cbmes.left(2).toInt();
         m.CARREGAR_XML();
-        RelatorioAnexo rel = RelatorioModeloX(m, QStringLiteral("2025"));
-        const QStringList t = Textos(rel);
+        m.Imprime();
+        const QStringList t = Textos(m.relatorio);
         EXPECT_TRUE(t.contains(QStringLiteral("RREO - RELATÓRIO RESUMIDO DA EXECUÇÃO ORÇAMENTÁRIA"))) << mes;
         EXPECT_EQ(t.contains(QStringLiteral("RGF - RELATÓRIO DE GESTÃO FISCAL")), m.mes == 4) << mes;
         EXPECT_EQ(t.count(QStringLiteral("Anexo 05")), m.mes == 4 ? 1 : 0) << mes;

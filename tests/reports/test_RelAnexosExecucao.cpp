@@ -1,17 +1,37 @@
 #include "reports/RelAnexosExecucao.h"
 #include "reports/RelCaixa.h"
 
-
+#include "AnexoFixture.h"
 #include "AnexosFixture.h"
 
 using namespace orb::anexos;
-using namespace orb::anexos::test;
+using orb::anexos::test::D;
 using orb::Value;
 
 namespace {
 
-class RelatoriosTest : public BaseAnexos {
+// The annexes print through the frame; the preview keeps every page's texts.
+class RelatoriosTest : public AnexoFixture {
 protected:
+    void SetUp() override
+    {
+        AnexoFixture::SetUp();
+        TModuloAnexo::Visualizador = [this](orb::report::Report &r) {
+            if (r.onPreviewFormCreate)
+                r.onPreviewFormCreate();
+            const orb::report::Document doc = orb::report::layoutReport(r);
+            textos.clear();
+            for (int i = 0; i < doc.pageCount(); ++i)
+                textos << doc.pageTexts(i);
+        };
+    }
+    QStringList imprime(TModuloAnexo &a)
+    {
+        a.Imprime();
+        return textos;
+    }
+    QStringList textos;
+
     static ParametrosAnexo fevereiro(const char *entidade = "00")
     {
         ParametrosAnexo p;
@@ -36,9 +56,9 @@ TEST_F(RelatoriosTest, GoalsTitleCarriesTheFiscalYear)
     insere("PPA_PROGRAMA", {{"CODPROG", Value(1)}, {"PROGRAMA", Value("0001")}, {"CODLEI", Value(1)}});
     insere("PPA_ACOES", {{"CODACAO", Value(1)}, {"CODPROG", Value(1)}, {"CODLEI", Value(1)}, {"EMPRESA", Value(1)},
                          {"PROJATIV", Value("2001")}, {"META2", D("12.00")}});
-    RelatorioAnexo rel = TAnexoXVI().Relatorio(conn(), QStringLiteral("2026"));
-    const QStringList t = Textos(rel);
-    EXPECT_TRUE(t.contains(QStringLiteral("DIRETRIZES ORÇAMENTÁRIAS PARA O EXERCÍCIO FINANCEIRO DE 2026")));
+    TAnexoXVI metas;
+    const QStringList t = imprime(metas);
+    EXPECT_TRUE(t.contains(QStringLiteral("DIRETRIZES ORÇAMENTÁRIAS PARA O EXERCÍCIO FINANCEIRO DE 2025")));
     EXPECT_FALSE(t.join(u' ').contains(QStringLiteral("2016")));
     EXPECT_TRUE(t.contains(QStringLiteral("00012001"))); // programme and action
     EXPECT_TRUE(t.contains(QStringLiteral("MANUTENCAO")));
@@ -49,8 +69,7 @@ TEST_F(RelatoriosTest, AssetSummaryWithoutMovementTotalsZero)
 {
     TdmModelo29_D277 m;
     m.exercicio = 2025;
-    RelatorioAnexo rel = m.Relatorio(conn(), false);
-    const QStringList t = Textos(rel);
+    const QStringList t = imprime(m);
     EXPECT_TRUE(t.contains(QStringLiteral("TOTAL")));
     EXPECT_EQ(t.count(QStringLiteral("0,00")), 4);
     EXPECT_TRUE(t.contains(QStringLiteral("Período: 01/01/2025 até 31/12/2025")));
@@ -74,9 +93,8 @@ TEST_F(RelatoriosTest, ExpenseExecutionTotals)
     ficha(2, "02.01", "3.3.90.39", "2000.20");
     ficha(3, "02.02", "4.4.90.51", "0.03");
     TFAnexoVI a;
-    a.parametros = fevereiro();
-    RelatorioAnexo rel = a.Relatorio(conn(), QStringLiteral("2025"));
-    const QStringList t = Textos(rel);
+    a.DefineParametros(fevereiro());
+    const QStringList t = imprime(a);
     EXPECT_TRUE(t.contains(QStringLiteral("ANEXO V")));
     EXPECT_TRUE(t.contains(QStringLiteral("Referência : Fevereiro de 2025")));
     EXPECT_TRUE(t.contains(QStringLiteral("Entidade: Consolidado")));
@@ -84,10 +102,11 @@ TEST_F(RelatoriosTest, ExpenseExecutionTotals)
     EXPECT_TRUE(t.contains(QStringLiteral("3.000,33"))); // the whole report
     EXPECT_EQ(t.count(QStringLiteral("TOTAL DA UNIDADE")), 2);
 
-    a.parametros.tag = 1;
-    a.parametros.codemp = QStringLiteral("01");
-    RelatorioAnexo modelo = a.Relatorio(conn(), QStringLiteral("2025"));
-    const QStringList tm = Textos(modelo);
+    ParametrosAnexo modelo = fevereiro("01");
+    modelo.tag = 1;
+    TFAnexoVI b;
+    b.DefineParametros(modelo);
+    const QStringList tm = imprime(b);
     EXPECT_TRUE(tm.contains(QStringLiteral("MODELO XXI")));
     EXPECT_TRUE(tm.contains(QStringLiteral("Entidade: PREFEITURA MUNICIPAL")));
 }
@@ -96,10 +115,10 @@ TEST_F(RelatoriosTest, ExpenseExecutionTotals)
 TEST_F(RelatoriosTest, SupplementationLimitFigures)
 {
     TAnexoXXXV a;
-    a.parametros = fevereiro();
-    a.parametros.tag = 1;
-    RelatorioAnexo rel = a.Relatorio(conn(), QStringLiteral("2025"));
-    const QStringList t = Textos(rel);
+    ParametrosAnexo p = fevereiro();
+    p.tag = 1;
+    a.DefineParametros(p);
+    const QStringList t = imprime(a);
     EXPECT_TRUE(t.contains(QStringLiteral("% Apurado (D/A)")));
     EXPECT_EQ(t.count(QStringLiteral("0,00")), 6);
 }
@@ -108,13 +127,11 @@ TEST_F(RelatoriosTest, SupplementationLimitFigures)
 TEST_F(RelatoriosTest, BlankForms)
 {
     TanexoXIX xix;
-    xix.parametros = fevereiro("01");
-    RelatorioAnexo branco = xix.Relatorio(QStringLiteral("2025"));
-    const QStringList t = Textos(branco);
+    xix.DefineParametros(fevereiro("01"));
+    const QStringList t = imprime(xix);
     EXPECT_TRUE(t.contains(QStringLiteral("ANEXO XVIII")));
     EXPECT_TRUE(t.contains(QStringLiteral("REFERÊNCIA DO ACORDO")));
     TanexoXXI xxi;
-    xxi.parametros = fevereiro();
-    RelatorioAnexo r = xxi.Relatorio(QStringLiteral("2025"));
-    EXPECT_TRUE(Textos(r).contains(QStringLiteral("MONTANTE\nA PAGAR")));
+    xxi.DefineParametros(fevereiro());
+    EXPECT_TRUE(imprime(xxi).contains(QStringLiteral("MONTANTE\nA PAGAR")));
 }

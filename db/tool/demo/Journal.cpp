@@ -233,8 +233,9 @@ void Generator::bankMove(const QDate &d, Account &a, const Decimal &in, const De
 {
     m_ordcai->insert({m_ordcai->rows() + 1, m_o.client, a.entity, a.conta, 1, d, ordcre ? Value(ordcre) : Value(),
                       cheqord ? Value(cheqord) : Value(), ntransf ? Value(ntransf) : Value(),
-                      cheqn.isEmpty() ? Value() : Value(cheqn), nome.left(50), in.isZero() ? Value() : Value(in),
-                      out.isZero() ? Value() : Value(out)});
+                      cheqn.isEmpty() ? Value() : Value(cheqn), nome.left(50),
+                      // The treasury book credits what enters the account (CREDI) and debits what leaves it.
+                      out.isZero() ? Value() : Value(out), in.isZero() ? Value() : Value(in)});
     a.balance = a.balance + in - out;
 }
 
