@@ -1,5 +1,6 @@
 #include "registers/CondicoesSQL.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 void CondicoesSQL::adiciona(const QString &trecho)
@@ -60,4 +61,75 @@ void AbreComCondicoes(orb::ds::ClientDataSet &cds, const QString &sql, const Con
     for (const auto &p : c.parametros)
         cds.params().createParam(orb::ds::FieldType::Unknown, p.name).setValue(p.value);
     cds.open();
+}
+
+CondicoesSQL CondicoesSQL::Com(const QString &trecho)
+{
+    CondicoesSQL c;
+    c.texto = trecho;
+    return c;
+}
+
+CondicoesSQL &CondicoesSQL::operator<<(const QString &trecho)
+{
+    texto += trecho;
+    return *this;
+}
+
+CondicoesSQL &CondicoesSQL::operator<<(const CondicoesSQL &outra)
+{
+    texto += outra.texto;
+    for (const auto &p : outra.parametros)
+        liga(p.name, p.value);
+    return *this;
+}
+
+CondicoesSQL &CondicoesSQL::liga(const QString &nome, const orb::Value &valor)
+{
+    for (auto &p : parametros)
+        if (p.name.compare(nome, Qt::CaseInsensitive) == 0) {
+            p.value = valor;
+            return *this;
+        }
+    parametros.push_back({nome, valor});
+    return *this;
+}
+
+CondicoesSQL &CondicoesSQL::comecaCom(const QString &ligacao, const QString &coluna, const QString &nome,
+                                      const QString &valor, bool sempre)
+{
+    if (!sempre && valor.trimmed().isEmpty())
+        return *this;
+    texto += u' ' + ligacao + u' ' + coluna + QStringLiteral(" like :") + nome + u' ';
+    return liga(nome, PrefixoLike(valor));
+}
+
+QString TextoSemTruncamento(const QString &sql, const orb::db::Params &p)
+{
+    QString t = sql;
+    for (const auto &par : p)
+        if (par.value.type() == orb::Value::Type::Text)
+            t.replace(QRegularExpression(QStringLiteral(":%1\\b").arg(par.name)),
+                      QStringLiteral("CAST(:%1 AS VARCHAR(250))").arg(par.name));
+    return t;
+}
+
+QString CondicoesSQL::textoExecutado() const
+{
+    return TextoSemTruncamento(texto, parametros);
+}
+
+orb::db::ResultSet CondicoesSQL::abre(orb::db::Connection &conexao) const
+{
+    return conexao.query(textoExecutado(), parametros);
+}
+
+orb::Value CondicoesSQL::escalar(orb::db::Connection &conexao) const
+{
+    return conexao.scalar(textoExecutado(), parametros);
+}
+
+orb::Value PrefixoLike(const QString &texto)
+{
+    return orb::Value(texto.trimmed() + QLatin1Char('%'));
 }

@@ -18,7 +18,32 @@ struct CondicoesSQL {
     // " AND <coluna> LIKE :nome || '%'" with the trimmed value bound; nothing
     // when the value is blank.
     void comecaCom(const QString &coluna, const QString &nome, const QString &valor);
+
+    // A statement assembled piece by piece with its values.
+    static CondicoesSQL Com(const QString &trecho);
+    CondicoesSQL &operator<<(const QString &trecho);
+    CondicoesSQL &operator<<(const CondicoesSQL &outra);
+    // Sets the value of :nome (replacing an earlier one of the same name).
+    CondicoesSQL &liga(const QString &nome, const orb::Value &valor);
+    // " <ligacao> <coluna> like :NOME " for the typed text as a prefix; with
+    // sempre false, only when the text is not blank.
+    CondicoesSQL &comecaCom(const QString &ligacao, const QString &coluna, const QString &nome, const QString &valor,
+                            bool sempre = false);
+    // Runs texto; a typed text longer than the column it is compared with
+    // matches nothing instead of raising the engine's truncation error.
+    orb::db::ResultSet abre(orb::db::Connection &conexao) const;
+    orb::Value escalar(orb::db::Connection &conexao) const;
+    // texto as it is run (see TextoSemTruncamento).
+    QString textoExecutado() const;
 };
+
+// The statement with each text parameter of p read as a long VARCHAR: the
+// engine would type it after the column it meets and raise a truncation
+// error for a longer typed text, which can only match nothing.
+QString TextoSemTruncamento(const QString &sql, const orb::db::Params &p);
+
+// The value of a "begins with" condition: the trimmed text followed by "%".
+orb::Value PrefixoLike(const QString &texto);
 
 // The search condition of a text with ";"-separated terms: the first term at
 // the start of the column, each further term anywhere in it, upper case

@@ -5,14 +5,14 @@ using orb::Value;
 
 bool ContaCadastrada(orb::db::Connection &conexao, const QString &conta)
 {
-    SqlAnexo s(QStringLiteral("select saldo from descon where conta=:CONTA"));
+    CondicoesSQL s = CondicoesSQL::Com(QStringLiteral("select saldo from descon where conta=:CONTA"));
     s.liga(QStringLiteral("CONTA"), Value(conta.trimmed()));
     return !s.abre(conexao).rows.empty();
 }
 
-SqlAnexo ConciliacaoBancaria::Sql(const QString &conta) const
+CondicoesSQL ConciliacaoBancaria::Sql(const QString &conta) const
 {
-    SqlAnexo s(QStringLiteral(
+    CondicoesSQL s = CondicoesSQL::Com(QStringLiteral(
         "SELECT BC.BANCO, BC.NOME, CC.CONTA, CC.GRUPO, CC.DATA, CC.CHEQUE, CC.CREDIT, CC.DEBIT, CC.SALDO, "
         "COALESCE((SELECT FIRST 1 A.SALDO FROM CONCILIACAO(:DTANTERIOR) A "
         "WHERE COALESCE(A.CONTA,'') = COALESCE(CC.CONTA,'') AND COALESCE(A.CHEQUE,'') = COALESCE(CC.CHEQUE,'') "

@@ -3,7 +3,7 @@
 // of the database's CONCILIACAO at the month's end, each with its value at
 // the end of the month before.
 
-#include "reports/SqlAnexo.h"
+#include "reports/ModuloAnexo.h"
 
 #include "platform/base/Decimal.h"
 
@@ -20,11 +20,11 @@ struct LinhaConciliacao {
 
 class ConciliacaoBancaria {
 public:
-    ParamAnexo p;
+    ParametrosAnexo p;
     // Leave out lines without balance or movement.
     bool chComSaldo = false;
 
-    SqlAnexo Sql(const QString &conta) const;
+    CondicoesSQL Sql(const QString &conta) const;
     void Abre(orb::db::Connection &conexao, const QString &conta);
     std::vector<LinhaConciliacao> linhas;
 

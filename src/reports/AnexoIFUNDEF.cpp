@@ -3,9 +3,9 @@
 using orb::Decimal;
 using orb::Value;
 
-SqlAnexo PrecatoriosFundef::SqlDados(const QString &conta) const
+CondicoesSQL PrecatoriosFundef::SqlDados(const QString &conta) const
 {
-    SqlAnexo s(QStringLiteral("SELECT DESCON.CONTA, DESCON.AGENCIA, DESCON.SALDOINICIAL, DESCON.SALDO, RECEIT.DTREC, "
+    CondicoesSQL s = CondicoesSQL::Com(QStringLiteral("SELECT DESCON.CONTA, DESCON.AGENCIA, DESCON.SALDOINICIAL, DESCON.SALDO, RECEIT.DTREC, "
                               "SUM(RECEIT.VAREC) AS VALOR_RECEBIDO FROM DESCON "
                               "INNER JOIN RECEIT ON RECEIT.CONTA = DESCON.CONTA WHERE DESCON.CONTA = :CONTA "
                               "GROUP BY 1, 2, 3, 4, 5 ORDER BY 5"));
@@ -13,9 +13,9 @@ SqlAnexo PrecatoriosFundef::SqlDados(const QString &conta) const
     return s;
 }
 
-SqlAnexo PrecatoriosFundef::SqlDetalhe(const QString &conta, const QString &fongrupo, const QString &foncodigo) const
+CondicoesSQL PrecatoriosFundef::SqlDetalhe(const QString &conta, const QString &fongrupo, const QString &foncodigo) const
 {
-    SqlAnexo s(QStringLiteral(
+    CondicoesSQL s = CondicoesSQL::Com(QStringLiteral(
         "SELECT DISTINCT A.NEMPG, B.CODLO, EXTRACT(YEAR FROM A.DATAE) AS ANO, C.NOME AS CREDOR, A.VADEM AS VALOR, "
         "CAST(NULL AS VARCHAR(20)) AS NUM_PROCESSO_LIC, D.PROCLIC AS LICITACAO, E.SACOP AS NUM_PROCESSO_CONT, "
         "A.CONTRATO FROM DESPES A "

@@ -3,7 +3,7 @@
 // account that received the money, its receipts and balances, and the
 // commitments paid from it.
 
-#include "reports/SqlAnexo.h"
+#include "reports/ModuloAnexo.h"
 
 #include "platform/base/Decimal.h"
 
@@ -28,8 +28,8 @@ class PrecatoriosFundef {
 public:
     // The account's part and the commitments paid by payment orders drawn on
     // it, narrowed to the expense records' source group and code when given.
-    SqlAnexo SqlDados(const QString &conta) const;
-    SqlAnexo SqlDetalhe(const QString &conta, const QString &fongrupo, const QString &foncodigo) const;
+    CondicoesSQL SqlDados(const QString &conta) const;
+    CondicoesSQL SqlDetalhe(const QString &conta, const QString &fongrupo, const QString &foncodigo) const;
     void Abre(orb::db::Connection &conexao, const QString &conta, const QString &fongrupo, const QString &foncodigo);
     std::vector<LinhaContaFundef> CdsDados;
     std::vector<LinhaEmpenhoFundef> cdsDetalhe;

@@ -15,7 +15,7 @@ const char *const kJuncao = " FROM ICADREQ INNER JOIN REQUI ON REQUI.REQUI = ICA
 
 std::optional<QString> NomeDestino(orb::db::Connection &conexao, const QString &codigo)
 {
-    SqlAnexo s(QStringLiteral("select cod, desti from destino where cod = :COD "));
+    CondicoesSQL s = CondicoesSQL::Com(QStringLiteral("select cod, desti from destino where cod = :COD "));
     s.liga(QStringLiteral("COD"), Value(codigo.trimmed()));
     const auto r = s.abre(conexao);
     if (r.rows.empty())
@@ -34,13 +34,13 @@ QDate FluxoAlmoxarifado::Fim() const
     return QDate(i.year(), i.month(), i.daysInMonth());
 }
 
-SqlAnexo FluxoAlmoxarifado::Filtro() const
+CondicoesSQL FluxoAlmoxarifado::Filtro() const
 {
-    SqlAnexo s;
+    CondicoesSQL s;
     if (RadioGroupValor == 1) {
-        if (!codemp.isEmpty() && codemp != QLatin1String("00")) {
+        if (!codemp.trimmed().isEmpty() && !EmpresaConsolidada(codemp)) {
             s << QStringLiteral(" AND (DESTINO.EMPRESA = :EMPRESA) ");
-            s.liga(QStringLiteral("EMPRESA"), Value(codemp.toInt()));
+            s.liga(QStringLiteral("EMPRESA"), Value(NumeroEmpresa(codemp)));
         }
     } else if (!EditCodDestinoValor.trimmed().isEmpty()) {
         s << QStringLiteral(" AND (CENTROCUSTO.DESTINO = :DESTINO) ");
@@ -49,9 +49,9 @@ SqlAnexo FluxoAlmoxarifado::Filtro() const
     return s;
 }
 
-SqlAnexo FluxoAlmoxarifado::SqlAnterior(bool entradas) const
+CondicoesSQL FluxoAlmoxarifado::SqlAnterior(bool entradas) const
 {
-    SqlAnexo s(QStringLiteral("SELECT ICADREQ.CADPRO, COALESCE(SUM(ICADREQ.%1), 0) AS %2")
+    CondicoesSQL s = CondicoesSQL::Com(QStringLiteral("SELECT ICADREQ.CADPRO, COALESCE(SUM(ICADREQ.%1), 0) AS %2")
                    .arg(entradas ? QStringLiteral("QUAN1") : QStringLiteral("QUAN2"),
                         entradas ? QStringLiteral("QTDE") : QStringLiteral("QTDS"))
                + QLatin1String(kJuncao)
@@ -61,9 +61,9 @@ SqlAnexo FluxoAlmoxarifado::SqlAnterior(bool entradas) const
     return s;
 }
 
-SqlAnexo FluxoAlmoxarifado::SqlMovto() const
+CondicoesSQL FluxoAlmoxarifado::SqlMovto() const
 {
-    SqlAnexo s(QStringLiteral("SELECT 1 AS GRUPO, ICADREQ.CADPRO, CAST(SUBSTRING(CADEST.DISC1 FROM 1 FOR 1024) AS "
+    CondicoesSQL s = CondicoesSQL::Com(QStringLiteral("SELECT 1 AS GRUPO, ICADREQ.CADPRO, CAST(SUBSTRING(CADEST.DISC1 FROM 1 FOR 1024) AS "
                               "VARCHAR(1024)) AS DISC1, CAST(SUBSTRING(CADEST.UNID1 FROM 1 FOR 5) AS VARCHAR(5)) AS "
                               "UNID1, CENTROCUSTO.CODCCUSTO AS DESTINO, CENTROCUSTO.DESCR AS DESTI, "
                               "COALESCE(SUM(ICADREQ.QUAN1), 0) AS QUAN1, COALESCE(SUM(ICADREQ.QUAN2), 0) AS QUAN2, "

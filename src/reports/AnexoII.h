@@ -2,7 +2,7 @@
 // The stores flow ("ANEXO II"): per item and destination, the month's
 // opening stock, entries, exits, closing stock and costs.
 
-#include "reports/SqlAnexo.h"
+#include "reports/ModuloAnexo.h"
 
 #include "platform/base/Decimal.h"
 
@@ -27,9 +27,9 @@ public:
 
     QDate Inicio() const;
     QDate Fim() const;
-    SqlAnexo Filtro() const;
-    SqlAnexo SqlAnterior(bool entradas) const; // qrEnt_Ant / qrSai_Ant
-    SqlAnexo SqlMovto() const;
+    CondicoesSQL Filtro() const;
+    CondicoesSQL SqlAnterior(bool entradas) const; // qrEnt_Ant / qrSai_Ant
+    CondicoesSQL SqlMovto() const;
     void Abre(orb::db::Connection &conexao);
     std::vector<LinhaFluxo> qrFluxo;
     // "UNIDADE/SETOR: " + name for option 0 with a destination, else blank.

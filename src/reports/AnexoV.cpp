@@ -25,16 +25,16 @@ LinhaReceitaNivel linha(const std::vector<Value> &r, int primeiroValor)
 
 } // namespace
 
-SqlAnexo ReceitaPorNivel::periodo(const QString &texto) const
+CondicoesSQL ReceitaPorNivel::periodo(const QString &texto) const
 {
-    SqlAnexo s(texto + QStringLiteral("RECEITA_NIVEL(:DTINI,:DTFIM) "));
+    CondicoesSQL s = CondicoesSQL::Com(texto + QStringLiteral("RECEITA_NIVEL(:DTINI,:DTFIM) "));
     s.liga(QStringLiteral("DTINI"), Value(p.dtIni)).liga(QStringLiteral("DTFIM"), Value(p.dtFim));
     return s;
 }
 
-SqlAnexo ReceitaPorNivel::condicaoVinculo() const
+CondicoesSQL ReceitaPorNivel::condicaoVinculo() const
 {
-    SqlAnexo s(QStringLiteral("VinGrupo = :VINGRUPO"));
+    CondicoesSQL s = CondicoesSQL::Com(QStringLiteral("VinGrupo = :VINGRUPO"));
     s.liga(QStringLiteral("VINGRUPO"), Value(p.vGrupo.trimmed()));
     if (!p.vCodigo.trimmed().isEmpty()) {
         s << QStringLiteral(" and VinCodigo = :VINCODIGO");
@@ -43,9 +43,9 @@ SqlAnexo ReceitaPorNivel::condicaoVinculo() const
     return s;
 }
 
-SqlAnexo ReceitaPorNivel::SqlTotais() const
+CondicoesSQL ReceitaPorNivel::SqlTotais() const
 {
-    SqlAnexo s = periodo(QStringLiteral("Select") + QLatin1String(kSomas) + QStringLiteral("From "));
+    CondicoesSQL s = periodo(QStringLiteral("Select") + QLatin1String(kSomas) + QStringLiteral("From "));
     s << QStringLiteral("INNER JOIN RECDIS ON RECDIS.FICHA = RECEITA_NIVEL.FICHA ");
     const bool comGrupo = !p.vGrupo.trimmed().isEmpty();
     if (comGrupo)
@@ -57,10 +57,10 @@ SqlAnexo ReceitaPorNivel::SqlTotais() const
     return s;
 }
 
-SqlAnexo ReceitaPorNivel::SqlNiveis() const
+CondicoesSQL ReceitaPorNivel::SqlNiveis() const
 {
     const bool comGrupo = !p.vGrupo.trimmed().isEmpty();
-    SqlAnexo s;
+    CondicoesSQL s;
     for (int n = 1; n <= 7; ++n) {
         const QString k = QString::number(n);
         const QString colunas = n == 1 ? QStringLiteral("SELECT N1 NIVEL, NOME1 NOME,") + QLatin1String(kSomas)

@@ -2,7 +2,7 @@
 // The revenue execution annex ("ANEXO IV"): forecast and collection of every
 // level of the revenue classification, from the database's RECEITA_NIVEL.
 
-#include "reports/SqlAnexo.h"
+#include "reports/ModuloAnexo.h"
 
 #include "platform/base/Decimal.h"
 
@@ -17,12 +17,12 @@ struct LinhaReceitaNivel {
 class ReceitaPorNivel {
 public:
     // Month, period, entity and link of the selection form.
-    ParamAnexo p;
+    ParametrosAnexo p;
     int TagRelatorio = 0; // 0 official layout, 1 landscape A4
 
     // The "Totais" line and the level lines.
-    SqlAnexo SqlTotais() const;
-    SqlAnexo SqlNiveis() const;
+    CondicoesSQL SqlTotais() const;
+    CondicoesSQL SqlNiveis() const;
     // Runs both statements.
     void Abre(orb::db::Connection &conexao);
 
@@ -33,6 +33,6 @@ public:
     QString LinhaVinculo() const;
 
 private:
-    SqlAnexo periodo(const QString &texto) const;
-    SqlAnexo condicaoVinculo() const;
+    CondicoesSQL periodo(const QString &texto) const;
+    CondicoesSQL condicaoVinculo() const;
 };

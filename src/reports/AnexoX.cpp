@@ -44,16 +44,16 @@ QString CreditosAdicionais::Inicio() const
     return QStringLiteral("01.01.") + QString::number(exercicio);
 }
 
-SqlAnexo CreditosAdicionais::periodo(const QString &texto) const
+CondicoesSQL CreditosAdicionais::periodo(const QString &texto) const
 {
-    SqlAnexo s(texto);
+    CondicoesSQL s = CondicoesSQL::Com(texto);
     s.liga(QStringLiteral("INICIO"), Value(QDate(exercicio, 1, 1))).liga(QStringLiteral("FIM"), Value(p.dtFim));
     return s;
 }
 
-SqlAnexo CreditosAdicionais::filtroEntidade(const QString &coluna) const
+CondicoesSQL CreditosAdicionais::filtroEntidade(const QString &coluna) const
 {
-    SqlAnexo s;
+    CondicoesSQL s;
     if (!Consolidado(p)) {
         s << QStringLiteral(" AND ") + coluna + QStringLiteral(" = :EMPRESA");
         s.liga(QStringLiteral("EMPRESA"), Value(Empresa(p)));
@@ -75,18 +75,18 @@ bool CreditosAdicionais::VerificaLei(orb::db::Connection &conexao) const
     return false;
 }
 
-SqlAnexo CreditosAdicionais::SqlDotacao() const
+CondicoesSQL CreditosAdicionais::SqlDotacao() const
 {
     // The same entity in every denominator: the credits of one entity set
     // against that entity's appropriations, in all three lines.
-    SqlAnexo s(QStringLiteral("SELECT SUM(DESDIS.DOTAC) FROM DESDIS WHERE DESDIS.EMPRESA >= 0"));
+    CondicoesSQL s = CondicoesSQL::Com(QStringLiteral("SELECT SUM(DESDIS.DOTAC) FROM DESDIS WHERE DESDIS.EMPRESA >= 0"));
     s << filtroEntidade(QStringLiteral("DESDIS.EMPRESA"));
     return s;
 }
 
-SqlAnexo CreditosAdicionais::SqlTotalSuplementado() const
+CondicoesSQL CreditosAdicionais::SqlTotalSuplementado() const
 {
-    SqlAnexo s = periodo(QStringLiteral("SELECT SUM(DESALD.VALOR)") + QLatin1String(kDesaldDesdis)
+    CondicoesSQL s = periodo(QStringLiteral("SELECT SUM(DESALD.VALOR)") + QLatin1String(kDesaldDesdis)
                          + QStringLiteral("WHERE DESALD.VALOR > 0 AND DESALD.DTLAN >= :INICIO AND DESALD.DTLAN <= :FIM "
                                           "AND DESALD.IE BETWEEN 1 AND 5 "
                                           "AND (DESDIS.DOTAC > 0 OR DESDIS.CREDITO = 'OR') "
@@ -97,9 +97,9 @@ SqlAnexo CreditosAdicionais::SqlTotalSuplementado() const
     return s;
 }
 
-SqlAnexo CreditosAdicionais::SqlExcecoes(bool excecao) const
+CondicoesSQL CreditosAdicionais::SqlExcecoes(bool excecao) const
 {
-    SqlAnexo s = periodo(
+    CondicoesSQL s = periodo(
         QStringLiteral("SELECT SUM(DESALD.VALOR)") + QLatin1String(kDesaldDesdis)
         + QStringLiteral("INNER JOIN CADDECRETO ON CADDECRETO.DECRETO = DESALD.DECRETO "
                          "WHERE DESALD.DTLAN >= :INICIO AND DESALD.DTLAN <= :FIM "
@@ -112,9 +112,9 @@ SqlAnexo CreditosAdicionais::SqlExcecoes(bool excecao) const
     return s;
 }
 
-SqlAnexo CreditosAdicionais::SqlPorDecreto(const QString &nome, const QString &condicao) const
+CondicoesSQL CreditosAdicionais::SqlPorDecreto(const QString &nome, const QString &condicao) const
 {
-    SqlAnexo s = periodo(QStringLiteral("SELECT CADDECRETO.DECRETONUM AS DECRETO, SUM(DESALD.VALOR) AS ") + nome
+    CondicoesSQL s = periodo(QStringLiteral("SELECT CADDECRETO.DECRETONUM AS DECRETO, SUM(DESALD.VALOR) AS ") + nome
                          + QLatin1String(kDesaldDesdis)
                          + QStringLiteral("INNER JOIN CADDECRETO ON CADDECRETO.DECRETO = DESALD.DECRETO "
                                           "WHERE DESALD.DTLAN>=:INICIO AND DESALD.DTLAN<=:FIM ")
@@ -124,14 +124,14 @@ SqlAnexo CreditosAdicionais::SqlPorDecreto(const QString &nome, const QString &c
     return s;
 }
 
-SqlAnexo CreditosAdicionais::SqlDecretos() const
+CondicoesSQL CreditosAdicionais::SqlDecretos() const
 {
     return periodo(QStringLiteral(" SELECT CADDECRETO.LEI, CADDECRETO.DTLEI, CADDECRETO.DECRETONUM AS "
                                   "DECRETO,CADDECRETO.DTLAN FROM CADDECRETO WHERE  CADDECRETO.DTLAN>=:INICIO AND "
                                   "CADDECRETO.DTLAN<=:FIM ORDER BY CADDECRETO.DTLAN, CADDECRETO.DECRETONUM "));
 }
 
-LinhaResumo CreditosAdicionais::resumo(orb::db::Connection &c, const SqlAnexo &soma,
+LinhaResumo CreditosAdicionais::resumo(orb::db::Connection &c, const CondicoesSQL &soma,
                             const std::optional<Decimal> &dotacao) const
 {
     LinhaResumo r;
@@ -147,7 +147,7 @@ void CreditosAdicionais::Abre(orb::db::Connection &conexao)
 {
     if (exercicio == 0)
         exercicio = p.dtFim.year();
-    SqlAnexo prevista(QStringLiteral("SELECT SUM(RECDIS.TOTOR) TOTOR FROM RECDIS"));
+    CondicoesSQL prevista = CondicoesSQL::Com(QStringLiteral("SELECT SUM(RECDIS.TOTOR) TOTOR FROM RECDIS"));
     if (!Consolidado(p)) {
         prevista << QStringLiteral(" WHERE RECDIS.EMPRESA = :EMPRESA");
         prevista.liga(QStringLiteral("EMPRESA"), Value(Empresa(p)));
@@ -160,7 +160,7 @@ void CreditosAdicionais::Abre(orb::db::Connection &conexao)
         perce = ou0(opcional(lei_.rows[0][2]));
     }
 
-    const SqlAnexo dot = SqlDotacao();
+    const CondicoesSQL dot = SqlDotacao();
     const std::optional<Decimal> dotacao = opcional(dot.escalar(conexao));
     total = resumo(conexao, SqlTotalSuplementado(), dotacao);
     excecoes = resumo(conexao, SqlExcecoes(true), dotacao);

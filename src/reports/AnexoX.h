@@ -3,7 +3,7 @@
 // from 1 January to the month's end with each one's credits by funding, and
 // the credits set against the supplementation the budget law authorises.
 
-#include "reports/SqlAnexo.h"
+#include "reports/ModuloAnexo.h"
 
 #include "platform/base/Decimal.h"
 
@@ -30,7 +30,7 @@ struct LinhaResumo {
 
 class CreditosAdicionais {
 public:
-    ParamAnexo p;
+    ParametrosAnexo p;
     int exercicio = 0;
 
     // The budget law's number is a non-negative integer; else the message
@@ -54,15 +54,15 @@ public:
     orb::Decimal TotalValor() const;
 
     QString Inicio() const; // "01.01." + year
-    SqlAnexo filtroEntidade(const QString &coluna) const;
+    CondicoesSQL filtroEntidade(const QString &coluna) const;
     // The appropriations every percentage divides by.
-    SqlAnexo SqlDotacao() const;
-    SqlAnexo SqlTotalSuplementado() const;
-    SqlAnexo SqlExcecoes(bool excecao) const;
-    SqlAnexo SqlPorDecreto(const QString &nome, const QString &condicao) const;
-    SqlAnexo SqlDecretos() const;
+    CondicoesSQL SqlDotacao() const;
+    CondicoesSQL SqlTotalSuplementado() const;
+    CondicoesSQL SqlExcecoes(bool excecao) const;
+    CondicoesSQL SqlPorDecreto(const QString &nome, const QString &condicao) const;
+    CondicoesSQL SqlDecretos() const;
 
 private:
-    SqlAnexo periodo(const QString &texto) const;
-    LinhaResumo resumo(orb::db::Connection &c, const SqlAnexo &soma, const std::optional<orb::Decimal> &dotacao) const;
+    CondicoesSQL periodo(const QString &texto) const;
+    LinhaResumo resumo(orb::db::Connection &c, const CondicoesSQL &soma, const std::optional<orb::Decimal> &dotacao) const;
 };

@@ -11,9 +11,9 @@ void RestosAPagar::Pergunta()
                       == IDYES;
 }
 
-SqlAnexo RestosAPagar::Sql() const
+CondicoesSQL RestosAPagar::Sql() const
 {
-    SqlAnexo s(QStringLiteral(
+    CondicoesSQL s = CondicoesSQL::Com(QStringLiteral(
         "SELECT     COALESCE(F.FONINDUSO,'0') || '.' || COALESCE(F.FONGRUPO,'0') || '.' || COALESCE(F.FONRO,'0') AS "
         "FONTERECURSO,     V.NEMPG, E.DATAE, F.VINGRUPO, F.VINCODIGO, F.CODLO, F.FUNCAO, F.PROJATIV, V.CATEC, "
         "V.VADEM, V.APAGAR, D.NOME FROM CALCULA_APAGAR(:DATA) V "

@@ -2,7 +2,7 @@
 // The remainders annex ("ANEXO XI" / "MODELO XXV"): the commitments still to
 // be paid at the month's end, by funding source, from CALCULA_APAGAR.
 
-#include "reports/SqlAnexo.h"
+#include "reports/ModuloAnexo.h"
 
 #include "platform/base/Decimal.h"
 
@@ -18,14 +18,14 @@ struct LinhaRestos {
 
 class RestosAPagar {
 public:
-    ParamAnexo p;
+    ParametrosAnexo p;
     // The answer to "Deseja Relacionar Todos os Empenhos Independente do
     // Exercício ?": also the extra-budget ones of accounts "3211...".
     bool todosExercicios = false;
 
     // Asks the question above and keeps the answer.
     void Pergunta();
-    SqlAnexo Sql() const;
+    CondicoesSQL Sql() const;
     void Abre(orb::db::Connection &conexao);
     std::vector<LinhaRestos> linhas;
 };

@@ -10,10 +10,10 @@ QStringList TransferenciasConsorcio::CodigosConsorcio(int exercicio)
     return {QStringLiteral("1738.02.1%"), QStringLiteral("2438.01%")};
 }
 
-SqlAnexo TransferenciasConsorcio::Sql() const
+CondicoesSQL TransferenciasConsorcio::Sql() const
 {
     const QStringList codigos = CodigosConsorcio(exercicio ? exercicio : p.dtFim.year());
-    SqlAnexo s(QStringLiteral(
+    CondicoesSQL s = CondicoesSQL::Com(QStringLiteral(
         "SELECT RECEIT.FICHA, DESFOR.CODIF, DESFOR.NOME, "
         "SUM(CASE WHEN CAST(RECEIT.DTREC AS DATE) BETWEEN :DTINI AND :DTFIM THEN RECEIT.VAREC ELSE 0 END) AS MES, "
         "SUM(CASE WHEN CAST(RECEIT.DTREC AS DATE) <= :DTFIM THEN RECEIT.VAREC ELSE 0 END) AS ACUMULADO "

@@ -2,7 +2,7 @@
 // The consortium transfers annex ("ANEXO XII" / "MODELO XXVI"): what each
 // participating municipality paid in the month and up to its end.
 
-#include "reports/SqlAnexo.h"
+#include "reports/ModuloAnexo.h"
 
 #include "platform/base/Decimal.h"
 
@@ -18,12 +18,12 @@ struct LinhaConsorcio {
 
 class TransferenciasConsorcio {
 public:
-    ParamAnexo p;
+    ParametrosAnexo p;
     int exercicio = 0;
 
     // The revenue codes of consortium transfers in a fiscal year.
     static QStringList CodigosConsorcio(int exercicio);
-    SqlAnexo Sql() const;
+    CondicoesSQL Sql() const;
     void Abre(orb::db::Connection &conexao);
     std::vector<LinhaConsorcio> linhas;
     orb::Decimal TotalMes() const;

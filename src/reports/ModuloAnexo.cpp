@@ -112,6 +112,16 @@ QString LinhaVinculo(const QString &grupo, const QString &codigo)
     return QStringLiteral("VINGRUPO = ") + grupo.trimmed() + QStringLiteral(" VINCODIGO = ") + codigo.trimmed();
 }
 
+bool Consolidado(const ParametrosAnexo &p)
+{
+    return p.codemp.trimmed().isEmpty() || EmpresaConsolidada(p.codemp);
+}
+
+int Empresa(const ParametrosAnexo &p)
+{
+    return NumeroEmpresa(p.codemp);
+}
+
 // --- TModuloAnexo ----------------------------------------------------------
 
 std::function<void(rep::Report &)> TModuloAnexo::Visualizador;

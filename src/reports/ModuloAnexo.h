@@ -52,6 +52,16 @@ struct ParametrosAnexo {
     QString Arquivo;        // works spreadsheet: the chosen file name, without folder
 };
 
+// No entity filter: the consolidated report (a blank code too).
+bool Consolidado(const ParametrosAnexo &p);
+// The entity code as a number, compared bound.
+int Empresa(const ParametrosAnexo &p);
+// A NUMERIC value, 0 when null.
+inline orb::Decimal DecimalDe(const orb::Value &v)
+{
+    return v.isNull() ? orb::Decimal() : v.toDecimal();
+}
+
 // A parameter or manual-entry form of an annex takes the selection's values
 // through this before it is shown.
 class IParametrosAnexo {
