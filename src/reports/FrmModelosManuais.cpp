@@ -156,6 +156,26 @@ void TfrmManualMensal::DefineParametros(const ParametrosAnexo &p)
     ldtFim = p.dtFim;
 }
 
+ParametrosAnexo TfrmManualMensal::parametros() const
+{
+    ParametrosAnexo p;
+    p.cbmes = lcbmes;
+    p.cboent = lcboent;
+    p.codemp = lcodemp;
+    p.dtIni = ldtini;
+    p.dtFim = ldtFim;
+    p.tag = ltag;
+    return p;
+}
+
+void TfrmManualMensal::liberaGrades()
+{
+    // The grids' models go before the tables they show.
+    for (QTableView *g : m_grades)
+        delete g;
+    m_grades.clear();
+}
+
 void TfrmModeloX::DefineParametros(const ParametrosAnexo &p)
 {
     TfrmManualMensal::DefineParametros(p);
@@ -267,23 +287,12 @@ TfrmModeloXXVIII::TfrmModeloXXVIII(QWidget *parent)
     setObjectName(QStringLiteral("frmModeloXXVIII"));
 }
 
-TfrmModeloXXVIII::~TfrmModeloXXVIII()
-{
-    // The grids' models go before the tables they show.
-    for (QTableView *g : m_grades)
-        delete g;
-    m_grades.clear();
-}
+TfrmModeloXXVIII::~TfrmModeloXXVIII() { liberaGrades(); }
 
 void TfrmModeloXXVIII::criaModulo()
 {
     m_dm = std::make_unique<TdmModeloXXVIII>(*dm);
-    m_dm->cbmes = lcbmes;
-    m_dm->cboent = lcboent;
-    m_dm->codemp = lcodemp;
-    m_dm->dtIni = ldtini;
-    m_dm->dtFim = ldtFim;
-    m_dm->tag = ltag;
+    m_dm->DefineParametros(parametros());
 }
 
 void TfrmModeloXXVIII::montaPaginas()
@@ -322,23 +331,13 @@ TfrmModeloX::TfrmModeloX(QWidget *parent) : TfrmManualMensal(QStringLiteral("Pub
     setObjectName(QStringLiteral("frmModeloX"));
 }
 
-TfrmModeloX::~TfrmModeloX()
-{
-    for (QTableView *g : m_grades)
-        delete g;
-    m_grades.clear();
-}
+TfrmModeloX::~TfrmModeloX() { liberaGrades(); }
 
 void TfrmModeloX::criaModulo()
 {
     m_dm = std::make_unique<TdmModeloX>(*dm);
+    m_dm->DefineParametros(parametros());
     m_dm->mes = lmes;
-    m_dm->cbmes = lcbmes;
-    m_dm->cboent = lcboent;
-    m_dm->codemp = lcodemp;
-    m_dm->dtIni = ldtini;
-    m_dm->dtFim = ldtFim;
-    m_dm->tag = ltag;
 }
 
 void TfrmModeloX::montaPaginas()

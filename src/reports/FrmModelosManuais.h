@@ -55,6 +55,12 @@ protected:
     QTableView *pagina(const QString &titulo, const QString &nomeGrade, orb::ds::DataSetTableModel *modelo);
     void navegacao();
 
+    // The window's values for its module.
+    ParametrosAnexo parametros() const;
+    // Frees the grids; a derived window calls it first in its destructor,
+    // while the tables its grids show still exist.
+    void liberaGrades();
+
     virtual void criaModulo() = 0;
     virtual void montaPaginas() = 0;
     virtual std::vector<orb::ds::ClientDataSet *> tabelas() = 0;
