@@ -20,6 +20,7 @@
 #include "registers/RegistroCorrecoes.h"
 #include "reports/RegistroDemonstrativosCSV.h"
 #include "validation/CriaVerificacoes.h"
+#include "reports/RegistroAnexosContabeis.h"
 #include "reports/RegistroAnexosExecucao.h"
 
 using orb::pcasp::TdmPCASP;
@@ -129,6 +130,7 @@ bool CriaModulos(ModulosGlobais &m, const QStringList &argumentos)
     RegistraFormulariosCadastros();
     RegistraFormulariosRelacionamentos();
     RegistraFormulariosAnexosExecucao();
+    RegistraAnexosContabeis();
     RegistraFormulariosDemonstrativosCSV();
     ExecutaProtegido([&] { m.FrmPrincipalQZ = std::make_unique<TFrmPrincipalQZ>(cliente); });
     if (TerminoSolicitado() || !m.FrmPrincipalQZ)

@@ -3,13 +3,6 @@
 using orb::Decimal;
 using orb::Value;
 
-bool ContaCadastrada(orb::db::Connection &conexao, const QString &conta)
-{
-    CondicoesSQL s = CondicoesSQL::Com(QStringLiteral("select saldo from descon where conta=:CONTA"));
-    s.liga(QStringLiteral("CONTA"), Value(conta.trimmed()));
-    return !s.abre(conexao).rows.empty();
-}
-
 CondicoesSQL ConciliacaoBancaria::Sql(const QString &conta) const
 {
     CondicoesSQL s = CondicoesSQL::Com(QStringLiteral(

@@ -35,6 +35,3 @@ public:
     QString Legenda() const;
     QString Titulo() const;
 };
-
-// The account typed in the parameter form is registered.
-bool ContaCadastrada(orb::db::Connection &conexao, const QString &conta);

@@ -132,13 +132,13 @@ CondicoesSQL CreditosAdicionais::SqlDecretos() const
 }
 
 LinhaResumo CreditosAdicionais::resumo(orb::db::Connection &c, const CondicoesSQL &soma,
-                            const std::optional<Decimal> &dotacao) const
+                            const std::optional<Decimal> &dotacao, bool zeroSemValor) const
 {
     LinhaResumo r;
     r.soma = opcional(soma.escalar(c));
     if (r.soma && dotacao && !dotacao->isZero())
         r.percentual = (*r.soma * Decimal::fromInt(100)).divided(*dotacao, 3);
-    else
+    else if (zeroSemValor)
         r.percentual = Decimal(0, 3);
     return r;
 }
@@ -162,9 +162,11 @@ void CreditosAdicionais::Abre(orb::db::Connection &conexao)
 
     const CondicoesSQL dot = SqlDotacao();
     const std::optional<Decimal> dotacao = opcional(dot.escalar(conexao));
-    total = resumo(conexao, SqlTotalSuplementado(), dotacao);
-    excecoes = resumo(conexao, SqlExcecoes(true), dotacao);
-    considerado = resumo(conexao, SqlExcecoes(false), dotacao);
+    // The first line's percentage is 0 when there is none; the other two
+    // show "0,00" then, as a missing sum does.
+    total = resumo(conexao, SqlTotalSuplementado(), dotacao, true);
+    excecoes = resumo(conexao, SqlExcecoes(true), dotacao, false);
+    considerado = resumo(conexao, SqlExcecoes(false), dotacao, false);
 
     QMap<int, Decimal> super, excesso, anulacao, credito;
     const struct {

@@ -64,5 +64,6 @@ public:
 
 private:
     CondicoesSQL periodo(const QString &texto) const;
-    LinhaResumo resumo(orb::db::Connection &c, const CondicoesSQL &soma, const std::optional<orb::Decimal> &dotacao) const;
+    LinhaResumo resumo(orb::db::Connection &c, const CondicoesSQL &soma, const std::optional<orb::Decimal> &dotacao,
+                       bool zeroSemValor) const;
 };

@@ -19,9 +19,7 @@
 
 namespace orb::anexos {
 
-namespace {
-
-QLabel *titulo(QWidget *pai, const QString &texto)
+QLabel *TituloJanela(QWidget *pai, const QString &texto)
 {
     auto *l = new QLabel(texto, pai);
     l->setObjectName(QStringLiteral("lblTitulo"));
@@ -32,7 +30,25 @@ QLabel *titulo(QWidget *pai, const QString &texto)
     return l;
 }
 
-} // namespace
+QString PesquisaContaBancaria(QWidget *pai, const QString &empresa, const QString &fundo)
+{
+    TFrmpesqconta p(pai);
+    p.codemp = empresa;
+    p.fundo = fundo;
+    return ShowModalComFundo(&p) == 1 ? p.ContaAtual() : QString();
+}
+
+void SaidaConta(QLineEdit *edConta, const std::function<QString()> &pesquisa)
+{
+    if (edConta->text().trimmed().isEmpty())
+        return;
+    if (dm && ContaExiste(dm->Conexao, edConta->text()))
+        return;
+    edConta->clear();
+    const QString conta = pesquisa ? pesquisa() : QString();
+    if (!conta.isEmpty())
+        edConta->setText(conta);
+}
 
 void TfrmParametrosAnexo::DefineParametros(const ParametrosAnexo &p)
 {
@@ -67,7 +83,7 @@ TFAnexoVII::TFAnexoVII(QWidget *parent) : TfrmParametrosAnexo(parent)
     setObjectName(QStringLiteral("FAnexoVII"));
     setWindowTitle(QStringLiteral("Impressão de Livro Caixa..."));
     auto *v = new QVBoxLayout(this);
-    v->addWidget(titulo(this, QStringLiteral("  ANEXO VII - Demonstrativo da Conta Caixa")));
+    v->addWidget(TituloJanela(this, QStringLiteral("  ANEXO VII - Demonstrativo da Conta Caixa")));
     auto *opcao = new QGroupBox(QStringLiteral(" Opção de Impressão: "), this);
     opcao->setObjectName(QStringLiteral("RadioGroup"));
     auto *ov = new QVBoxLayout(opcao);
@@ -120,7 +136,7 @@ TfrmModeloXVIII::TfrmModeloXVIII(QWidget *parent) : TfrmParametrosAnexo(parent)
     setWindowTitle(QStringLiteral("Demonstrativo Mensal da Movimentação Bancária da PPP"));
     ltag = 1;
     auto *v = new QVBoxLayout(this);
-    v->addWidget(titulo(this, QStringLiteral("  Demonstrativo Mensal da Movimentação Bancária da PPP")));
+    v->addWidget(TituloJanela(this, QStringLiteral("  Demonstrativo Mensal da Movimentação Bancária da PPP")));
     auto *h = new QHBoxLayout;
     h->addWidget(new QLabel(QStringLiteral("Conta"), this));
     edConta = new QLineEdit(this);
@@ -154,10 +170,7 @@ TfrmModeloXVIII::TfrmModeloXVIII(QWidget *parent) : TfrmParametrosAnexo(parent)
         m.Imprime(conta);
     };
     PesquisaConta = [this](const QString &empresa, const QString &fundo) {
-        TFrmpesqconta p(this);
-        p.codemp = empresa;
-        p.fundo = fundo;
-        return ShowModalComFundo(&p) == 1 ? p.ContaAtual() : QString();
+        return PesquisaContaBancaria(this, empresa, fundo);
     };
 }
 
@@ -172,12 +185,7 @@ void TfrmModeloXVIII::pesquisa()
 
 void TfrmModeloXVIII::edContaExit()
 {
-    if (edConta->text().trimmed().isEmpty())
-        return;
-    if (dm && ContaExiste(dm->Conexao, edConta->text()))
-        return;
-    edConta->clear();
-    pesquisa();
+    SaidaConta(edConta, [this] { return PesquisaConta ? PesquisaConta(lcodemp, lvFundo) : QString(); });
 }
 
 void TfrmModeloXVIII::btnImprimirClick()

@@ -9,12 +9,22 @@
 #include <functional>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
 
 namespace orb::anexos {
+
+// The bold title line of an annex window.
+QLabel *TituloJanela(QWidget *pai, const QString &texto);
+// The bank-account search of an entity and fund: the account chosen, empty
+// when none.
+QString PesquisaContaBancaria(QWidget *pai, const QString &empresa, const QString &fundo);
+// Leaving an account edit: a typed account that is not registered is
+// cleared and the search opens (an account it answers fills the edit).
+void SaidaConta(QLineEdit *edConta, const std::function<QString()> &pesquisa);
 
 // The parameters a selection form hands to an annex window.
 class TfrmParametrosAnexo : public TForm, public IParametrosAnexo {

@@ -135,8 +135,11 @@ MovimentoBancario CarregaMovimentoBancario(orb::db::Connection &conexao, const F
 
 bool ContaExiste(orb::db::Connection &conexao, const QString &conta)
 {
-    return !conexao.query(QStringLiteral("SELECT SALDO FROM DESCON WHERE CONTA = :CONTA"), {{QStringLiteral("CONTA"), Value(conta.trimmed())}})
-                .isEmpty();
+    // Through the long-text guard: a typed account longer than the column is
+    // simply not registered.
+    CondicoesSQL s = CondicoesSQL::Com(QStringLiteral("SELECT SALDO FROM DESCON WHERE CONTA = :CONTA"));
+    s.liga(QStringLiteral("CONTA"), Value(conta.trimmed()));
+    return !s.abre(conexao).rows.empty();
 }
 
 } // namespace orb::anexos

@@ -26,23 +26,26 @@ inline orb::Decimal dec(const char *texto)
     return orb::Decimal::fromString(QString::fromLatin1(texto));
 }
 
+// A row of a table by column, the database filling what is left.
+inline void Insere(orb::db::Connection &banco, const char *tabela, std::initializer_list<Coluna> colunas)
+{
+    QStringList nomes, marcas;
+    orb::db::Params p;
+    for (const auto &[nome, valor] : colunas) {
+        nomes << QString::fromLatin1(nome);
+        marcas << u':' + QString::fromLatin1(nome);
+        p.push_back({QString::fromLatin1(nome), valor});
+    }
+    banco.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(QString::fromLatin1(tabela), nomes.join(u','), marcas.join(u',')),
+                  p);
+}
+
 class BaseAnexos : public ::testing::Test {
 protected:
     orb::db::Connection &banco() { return m_banco.conn(); }
 
-    void insere(const char *tabela, std::initializer_list<Coluna> colunas)
-    {
-        QStringList nomes, marcas;
-        orb::db::Params p;
-        for (const auto &[nome, valor] : colunas) {
-            nomes << QString::fromLatin1(nome);
-            marcas << u':' + QString::fromLatin1(nome);
-            p.push_back({QString::fromLatin1(nome), valor});
-        }
-        banco().execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(QString::fromLatin1(tabela), nomes.join(u','), marcas.join(u',')),
-                        p);
-    }
+    void insere(const char *tabela, std::initializer_list<Coluna> colunas) { Insere(banco(), tabela, colunas); }
 
 private:
     orb::test::TestDatabase m_banco{QStringLiteral("nuve")};

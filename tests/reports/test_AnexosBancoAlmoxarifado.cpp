@@ -3,6 +3,7 @@
 #include "reports/AnexoI.h"
 #include "reports/AnexoII.h"
 #include "reports/AnexoIFUNDEF.h"
+#include "reports/LivroCaixa.h"
 
 using namespace orb::anexos::dados::test;
 using orb::Value;
@@ -83,11 +84,11 @@ TEST_F(AnexoConciliacao, LinhasFiltrosESaldoInicial)
     }
 }
 
-TEST_F(AnexoConciliacao, ContaCadastradaEGrupos)
+TEST_F(AnexoConciliacao, ContaExisteEGrupos)
 {
-    EXPECT_TRUE(ContaCadastrada(banco(), QStringLiteral("1111")));
-    EXPECT_FALSE(ContaCadastrada(banco(), QStringLiteral("9999")));
-    EXPECT_FALSE(ContaCadastrada(banco(), QStringLiteral("1111' OR '1'='1")));
+    EXPECT_TRUE(orb::anexos::ContaExiste(banco(), QStringLiteral("1111")));
+    EXPECT_FALSE(orb::anexos::ContaExiste(banco(), QStringLiteral("9999")));
+    EXPECT_FALSE(orb::anexos::ContaExiste(banco(), QStringLiteral("1111' OR '1'='1")));
     EXPECT_EQ(ConciliacaoBancaria::NomeGrupo(3), QStringLiteral("Cheques Emitidos e ainda não debitados pelo Banco"));
     ConciliacaoBancaria a;
     EXPECT_EQ(a.Legenda() + u'/' + a.Titulo(), QStringLiteral("ANEXO I/CONCILIAÇÃO BANCÁRIA"));

@@ -1,0 +1,422 @@
+// The annexes over the accounting data printed through the annex frame:
+// each by its module name, its rows and totals on the page and in the
+// portal PDF, and the parameter windows of the reconciliation, the stores
+// flow and the FUNDEF court orders.
+
+#include "AnexoFixture.h"
+#include "AnexosDadosFixture.h"
+
+#include "core/Formularios.h"
+#include "reports/AnexosContabeis.h"
+#include "reports/FrmAnexosContabeis.h"
+#include "reports/RegistroAnexosContabeis.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+
+using orb::Decimal;
+using orb::Value;
+
+namespace {
+
+using orb::anexos::dados::test::dinheiro;
+
+class AnexosContabeisModulo : public AnexoFixture {
+protected:
+    void SetUp() override
+    {
+        AnexoFixture::SetUp();
+        RegistraAnexosContabeis();
+    }
+
+    void linha(const char *tabela, std::initializer_list<orb::anexos::dados::test::Coluna> colunas)
+    {
+        orb::anexos::dados::test::Insere(conn(), tabela, colunas);
+    }
+
+    ParametrosAnexo marco(int tag = 0)
+    {
+        ParametrosAnexo p;
+        p.cbmes = QStringLiteral("03 - Março");
+        p.codemp = QStringLiteral("01");
+        p.cboent = QStringLiteral("01 - PREFEITURA MUNICIPAL");
+        p.dtIni = QDate(2025, 3, 1);
+        p.dtFim = QDate(2025, 3, 31);
+        p.tag = tag;
+        return p;
+    }
+
+    // As a selection form does: the module by name, the signatory check,
+    // the print.
+    std::unique_ptr<TModuloAnexo> imprime(const QString &modulo, const ParametrosAnexo &p)
+    {
+        std::unique_ptr<TModuloAnexo> m = CriaAnexo(modulo);
+        EXPECT_NE(m, nullptr) << modulo.toStdString();
+        if (!m)
+            return m;
+        m->DefineParametros(p);
+        if (geral->VerificaAssinatura(p.codemp, m->CodigoAssinatura()))
+            m->Imprime();
+        return m;
+    }
+
+    static QString pdf(const QString &arquivo)
+    {
+        QProcess texto;
+        texto.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
+        texto.waitForFinished(30000);
+        return QString::fromUtf8(texto.readAllStandardOutput());
+    }
+    // The PDF's line holding the label, its runs of spaces made one.
+    static QString linhaDe(const QString &texto, const QString &rotulo)
+    {
+        for (const QString &l : texto.split(u'\n'))
+            if (l.contains(rotulo))
+                return l.simplified();
+        return {};
+    }
+    static QString portal(const char *arquivo)
+    {
+        return RetornaCaminho(QStringLiteral("AP")) + QStringLiteral("PORTAL/2025/") + QString::fromLatin1(arquivo);
+    }
+};
+
+TEST_F(AnexosContabeisModulo, EachAnnexOpensByItsModuleNameWithItsListsSignatureCode)
+{
+    struct Caso {
+        const char *modulo, *assinatura, *assinaturaPortaria;
+    } casos[] = {
+        {"TAnexoI", "I", "MOD XVII"},     {"TAnexoII", "II", ""},          {"TFAnexoV", "IV", ""},
+        {"TAnexoX", "IX", "MOD XXIV"},    {"TAnexoXII", "XI", "MOD XXV"}, {"TAnexoXIII", "XII", "MOD XXVI"},
+        {"TAnexoIFUNDEF", "I", ""},
+    };
+    for (const Caso &c : casos)
+        for (int tag : {0, 1}) {
+            std::unique_ptr<TModuloAnexo> a = CriaAnexo(QString::fromLatin1(c.modulo));
+            ASSERT_NE(a, nullptr) << c.modulo;
+            a->DefineParametros(marco(tag));
+            EXPECT_EQ(a->CodigoAssinatura(), QString::fromLatin1(tag ? c.assinaturaPortaria : c.assinatura)) << c.modulo;
+            EXPECT_EQ(a->dtFim, QDate(2025, 3, 31));
+        }
+    for (const char *classe : {"TFAnexoI", "TFAnexoII", "TFAnexoIFundef"}) {
+        const FabricaFormulario f = FabricaDe(QString::fromLatin1(classe));
+        ASSERT_TRUE(f) << classe;
+        std::unique_ptr<QWidget> w(f(nullptr));
+        auto *par = dynamic_cast<IParametrosAnexo *>(w.get());
+        ASSERT_NE(par, nullptr) << classe;
+        par->DefineParametros(marco(1));
+        EXPECT_EQ(w->property("lcodemp").toString(), "01") << classe;
+        EXPECT_EQ(w->property("ltag").toInt(), 1) << classe;
+    }
+}
+
+// Three commitments of two funding sources, one partly paid: each source
+// with its subtotal, then the grand total, in the ordinance list's caption.
+// The procedure's VADEM is the unpaid value, as is APAGAR.
+TEST_F(AnexosContabeisModulo, RemaindersPrintBySourceWithSubtotalsAndTheGrandTotal)
+{
+    linha("DESFOR", {{"CODIF", 1}, {"NOME", "FORNECEDOR A"}});
+    linha("DESFOR", {{"CODIF", 2}, {"NOME", "FORNECEDOR B"}});
+    const auto ficha = [&](int f, const char *grupo) {
+        linha("DESDIS", {{"FICHA", f}, {"EXTRA", "N"}, {"FONINDUSO", "1"}, {"FONGRUPO", grupo}, {"FONRO", "0000"},
+                         {"VINGRUPO", "001"}, {"EMPRESA", 1}, {"CODLO", "02.01"}});
+    };
+    ficha(1, "500");
+    ficha(2, "500");
+    ficha(3, "540");
+    const auto empenho = [&](int pk, int f, const char *nempg, const char *valor, int codif) {
+        linha("DESPES", {{"PKEMP", pk}, {"FICHA", f}, {"NEMPG", nempg}, {"TPEM", "OR"}, {"DATAE", QDate(2025, 1, 10)},
+                         {"VADEM", dinheiro(valor)}, {"CODIF", codif}, {"VINGRUPO", "001"}, {"DB", 1}});
+    };
+    empenho(1, 1, "1/2025", "1000.10", 1);
+    empenho(2, 2, "2/2025", "250.25", 2);
+    empenho(3, 3, "3/2025", "99.99", 1);
+    linha("DESSUB", {{"PKEMP", 1}, {"NUMSUB", 1}, {"DTPAG", QDate(2025, 2, 15)}, {"VAPAG", dinheiro("400")}});
+    assinaturas(QStringLiteral("1"), QStringLiteral("MOD XXV"), true, true, false);
+
+    scripted.answer(mbNo); // only this year's budget commitments
+    imprime(QStringLiteral("TAnexoXII"), marco(1));
+    ASSERT_EQ(previas, 1);
+    EXPECT_EQ(scripted.messages().front().text,
+              QStringLiteral("Deseja Relacionar Todos os Empenhos Independente do Exercício ?"));
+    const QString t = pdf(portal("ORBQZ_ANX12_03.PDF"));
+    ASSERT_FALSE(t.isEmpty());
+    for (const char *e : {"MODELO XXV", "RELAÇÃO DOS RESTOS A PAGAR", "Referência : Março de 2025",
+                          "Entidade: PREFEITURA MUNICIPAL", "Fonte de Recurso 1.500.0000", "Fonte de Recurso 1.540.0000",
+                          "FORNECEDOR B", "NOME ESQUERDA", "NOME CENTRO"})
+        EXPECT_TRUE(t.simplified().contains(QString::fromUtf8(e))) << e << "\n" << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("NOME DIREITA")));
+    // 600,10 + 250,25 unpaid; then 99,99.
+    const QStringList subtotais = t.split(u'\n').filter(QStringLiteral("Sub Total Geral"));
+    ASSERT_EQ(subtotais.size(), 2) << t.toStdString();
+    EXPECT_TRUE(subtotais[0].simplified().endsWith(QStringLiteral("850,35 850,35"))) << subtotais[0].toStdString();
+    EXPECT_TRUE(subtotais[1].simplified().endsWith(QStringLiteral("99,99 99,99"))) << subtotais[1].toStdString();
+    QString total;
+    for (const QString &l : t.split(u'\n'))
+        if (l.contains(QStringLiteral("Total Geral")) && !l.contains(QStringLiteral("Sub Total")))
+            total = l.simplified();
+    EXPECT_TRUE(total.endsWith(QStringLiteral("950,34 950,34"))) << total.toStdString();
+}
+
+TEST_F(AnexosContabeisModulo, CreditsAnnexPrintsEachDecreeByFundingAndTheThreeSummaryLines)
+{
+    // Without a budget law: the message and nothing printed.
+    std::unique_ptr<TModuloAnexo> sem = imprime(QStringLiteral("TAnexoX"), marco());
+    EXPECT_EQ(previas, 0);
+    EXPECT_TRUE(sem->ArquivoPDF().isEmpty());
+    ASSERT_FALSE(scripted.messages().empty());
+    EXPECT_TRUE(scripted.messages().back().text.startsWith(QStringLiteral("Lei não cadastrada ou inválido.")));
+
+    linha("PARAMORC", {{"LEI", "123"}, {"DTLEI", QDate(2024, 12, 10)}, {"PERCE", dinheiro("20")}});
+    linha("RECDIS", {{"FICHA", 1}, {"EMPRESA", 1}, {"TOTOR", dinheiro("10000")}});
+    linha("DESDIS", {{"FICHA", 10}, {"EMPRESA", 1}, {"DOTAC", dinheiro("5000")}, {"CREDITO", "OR"}});
+    const auto decreto = [&](int chave, int numero, const QDate &data) {
+        linha("CADDECRETO", {{"DECRETO", chave}, {"DECRETONUM", numero}, {"LEI", "123"},
+                             {"DTLEI", QDateTime(QDate(2024, 12, 10), QTime(0, 0))}, {"DTLAN", data}});
+    };
+    const auto alteracao = [&](int d, const QDate &data, const char *valor, int ie) {
+        linha("DESALD", {{"FICHA", 10}, {"DECRETO", d}, {"DTLAN", data}, {"VALOR", dinheiro(valor)}, {"IE", ie},
+                         {"EXCECAO", "N"}});
+    };
+    decreto(1, 10, QDate(2025, 2, 1));
+    decreto(2, 11, QDate(2025, 3, 5));
+    alteracao(1, QDate(2025, 2, 1), "100", 3);
+    alteracao(1, QDate(2025, 2, 1), "50.50", 5); // 3 and 5: both surplus
+    alteracao(2, QDate(2025, 3, 5), "200", 2);
+    alteracao(2, QDate(2025, 3, 5), "30", 1);
+    alteracao(2, QDate(2025, 3, 5), "-20", 1); // a negative cancellation counts nowhere
+    alteracao(2, QDate(2025, 3, 5), "10", 4);
+    assinaturas(QStringLiteral("1"), QStringLiteral("IX"), false, false, true);
+    scripted.clear();
+
+    std::unique_ptr<TModuloAnexo> m = imprime(QStringLiteral("TAnexoX"), marco());
+    ASSERT_EQ(previas, 1);
+    const QString t = pdf(portal("ORBQZ_ANX10_03.PDF"));
+    for (const char *e : {"ANEXO IX", "DEMOSNTRATIVO DOS CRÉDITOS ADICIONAIS", "RECEITA PREVISTA: R$10.000,00",
+                          "SUPLEMENTAÇÃO AUTORIZADA: 20% ( 2.000,00 )", "NOME DIREITA"})
+        EXPECT_TRUE(t.simplified().contains(QString::fromUtf8(e))) << e << "\n" << t.toStdString();
+    // Decree 10: 150,50 of surplus; decree 11: 30 + 200 + 10.
+    EXPECT_TRUE(linhaDe(t, QStringLiteral("01/02/2025")).endsWith(QStringLiteral("150,50 150,50")))
+        << linhaDe(t, QStringLiteral("01/02/2025")).toStdString();
+    EXPECT_TRUE(linhaDe(t, QStringLiteral("05/03/2025")).endsWith(QStringLiteral("240,00 30,00 200,00 10,00")))
+        << linhaDe(t, QStringLiteral("05/03/2025")).toStdString();
+    EXPECT_TRUE(linhaDe(t, QStringLiteral("TOTAIS")).endsWith(QStringLiteral("390,50 30,00 200,00 150,50 10,00")))
+        << linhaDe(t, QStringLiteral("TOTAIS")).toStdString();
+    // 390,50 of 5.000,00 appropriated.
+    EXPECT_EQ(linhaDe(t, QStringLiteral("TOTAL SUPLEMENTADO")),
+              QStringLiteral("TOTAL SUPLEMENTADO SOBRE A LEI ORÇAMENTÁRIA: 390,50 ( 7,81% )"));
+    EXPECT_EQ(linhaDe(t, QStringLiteral("EXCEÇÕES")).toStdString(),
+              "EXCEÇÕES SUPLEMENTADO SOBRE A LEI ORÇAMENTÁRIA: 0,00 ( 0,00% )");
+    EXPECT_EQ(linhaDe(t, QStringLiteral("TOTAL CONSIDERADO")),
+              QStringLiteral("TOTAL CONSIDERADO SOBRE A LEI ORÇAMENTÁRIA: 390,50 ( 7,81% )"));
+}
+
+// The official and the landscape layout print the same lines, each with
+// its own signature set; the totals come from their own statement.
+TEST_F(AnexosContabeisModulo, RevenueAnnexPrintsInEitherLayout)
+{
+    linha("RECTAB", {{"CODRE", "1"}, {"NOMRE", "RECEITAS CORRENTES"}, {"DB", 1}});
+    linha("RECTAB", {{"CODRE", "1.1"}, {"NOMRE", "IMPOSTOS"}, {"DB", 1}});
+    linha("RECDIS", {{"FICHA", 1}, {"CODRE", "1.1"}, {"EMPRESA", 1}, {"TOTOR", dinheiro("1000")}, {"DB", 1}});
+    linha("RECEIT", {{"FICHA", 1}, {"DTLAN", QDate(2025, 1, 15)}, {"VAREC", dinheiro("100")}, {"DB", 1}});
+    linha("RECEIT", {{"FICHA", 1}, {"DTLAN", QDate(2025, 3, 10)}, {"VAREC", dinheiro("150.25")}, {"DB", 1}});
+    assinaturas(QStringLiteral("1"), QStringLiteral("IV"), true, false, false);
+    for (int layout : {0, 1}) {
+        SCOPED_TRACE(layout);
+        std::unique_ptr<TModuloAnexo> m = CriaAnexo(QStringLiteral("TFAnexoV"));
+        ParametrosAnexo p = marco();
+        p.TagRelatorio = layout;
+        m->DefineParametros(p);
+        ASSERT_TRUE(geral->VerificaAssinatura(p.codemp, m->CodigoAssinatura()));
+        m->Imprime();
+        EXPECT_EQ(m->relatorio.orientation, layout ? QPageLayout::Landscape : QPageLayout::Portrait);
+        const QString sufixo = layout ? QStringLiteral("1") : QString();
+        const auto *regiao = m->relatorio.find<orb::report::Region>(QStringLiteral("ppRegionESQ") + sufixo);
+        ASSERT_NE(regiao, nullptr);
+        EXPECT_TRUE(regiao->visible);
+        const QString t = pdf(portal("ORBQZ_ANX05_03.PDF"));
+        for (const char *e : {"ANEXO IV", "DEMONSTRATIVO DA EXECUÇÃO DA RECEITA ORÇAMENTÁRIA", "RECEITAS CORRENTES",
+                              "IMPOSTOS", "NOME ESQUERDA"})
+            EXPECT_TRUE(t.contains(QString::fromUtf8(e))) << e << "\n" << t.toStdString();
+        // Forecast 1.000,00; 150,25 in March, 250,25 up to it, 749,75 below.
+        EXPECT_TRUE(linhaDe(t, QStringLiteral("Totais")).endsWith(QStringLiteral("1.000,00 150,25 250,25 0,00 749,75")))
+            << linhaDe(t, QStringLiteral("Totais")).toStdString();
+    }
+}
+
+TEST_F(AnexosContabeisModulo, ConsortiumAnnexPrintsEachMunicipalityInTheMonthAndUpToIt)
+{
+    linha("DESFOR", {{"CODIF", 10}, {"NOME", "MUNICIPIO ALFA"}});
+    linha("DESFOR", {{"CODIF", 11}, {"NOME", "MUNICIPIO BETA"}});
+    linha("RECDIS", {{"FICHA", 100}, {"CODRE", "1739.50.0.1"}, {"EMPRESA", 1}});
+    const auto receita = [&](int codif, const QDate &data, const char *valor) {
+        linha("RECEIT", {{"FICHA", 100}, {"CODIF", codif}, {"DTREC", QDateTime(data, QTime(10, 0))}, {"DTLAN", data},
+                         {"VAREC", dinheiro(valor)}});
+    };
+    receita(10, QDate(2025, 3, 10), "1000");
+    receita(10, QDate(2025, 2, 10), "500.50");
+    receita(11, QDate(2025, 1, 20), "300"); // only before the month
+    assinaturas(QStringLiteral("1"), QStringLiteral("MOD XXVI"), true, false, false);
+    imprime(QStringLiteral("TAnexoXIII"), marco(1));
+    ASSERT_EQ(previas, 1);
+    const QString t = pdf(portal("ORBQZ_ANX13_03.PDF"));
+    for (const char *e : {"MODELO XXVI", "DEMONSTRATIVO DAS TRANSFERÊNCIAS RECEBIDAS DOS ENTES CONSORCIADOS",
+                          "VALOR RECEBIDO - R$", "Nome do Município Participante"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(e))) << e << "\n" << t.toStdString();
+    EXPECT_TRUE(linhaDe(t, QStringLiteral("MUNICIPIO ALFA")).endsWith(QStringLiteral("1.000,00 1.500,50")));
+    EXPECT_TRUE(linhaDe(t, QStringLiteral("MUNICIPIO BETA")).endsWith(QStringLiteral("0,00 300,00")));
+    EXPECT_TRUE(linhaDe(t, QStringLiteral("Total Geral")).endsWith(QStringLiteral("1.000,00 1.800,50")))
+        << linhaDe(t, QStringLiteral("Total Geral")).toStdString();
+}
+
+// From the ordinance list: "MODELO XVII" with the signatories of "MOD XVII";
+// an account that is not registered is cleared and the search opens.
+TEST_F(AnexosContabeisModulo, ReconciliationWindowPrintsTheAccountFromTheOrdinanceList)
+{
+    linha("BANCOS", {{"BANCO", "001"}, {"NOME", "BANCO UM"}});
+    linha("DESCON", {{"CONTA", "1111"}, {"EMPRESA", 1}, {"BANCO", "001"}, {"SALDOINICIAL", dinheiro("1000")},
+                     {"VINGRUPO", "001"}, {"VINCODIGO", "100"}, {"FUNDO", "01"}, {"DB", 1}});
+    const auto caixa = [&](const QDate &data, const char *debito, const char *credito, const char *cheque) {
+        linha("ORDCAI", {{"CONTA", "1111"}, {"DTLAN", data}, {"DEBIT", debito ? dinheiro(debito) : Value()},
+                         {"CREDI", credito ? dinheiro(credito) : Value()},
+                         {"CHEQN", cheque ? Value(QString::fromLatin1(cheque)) : Value()}, {"NOME", "MOVIMENTO"},
+                         {"DB", 1}});
+    };
+    caixa(QDate(2025, 2, 10), "250", nullptr, nullptr);
+    caixa(QDate(2025, 3, 15), "100", nullptr, nullptr);
+    caixa(QDate(2025, 3, 30), nullptr, "50", "000123"); // issued, not yet debited
+    assinaturas(QStringLiteral("1"), QStringLiteral("MOD XVII"), true, false, false);
+
+    orb::anexos::TFAnexoI f;
+    f.DefineParametros(marco(1));
+    f.show();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral(" Conciliação Bancária - (Empresa: 01)"));
+    QStringList pesquisas;
+    f.PesquisaConta = [&](const QString &empresa, const QString &fundo) {
+        pesquisas << empresa + u'/' + fundo;
+        return QStringLiteral("1111");
+    };
+    f.edConta->setText(QStringLiteral("9999' OR '1'='1"));
+    f.edContaExit();
+    EXPECT_EQ(pesquisas, QStringList{QStringLiteral("01/")});
+    EXPECT_EQ(f.edConta->text(), QStringLiteral("1111"));
+    f.edContaExit(); // registered: no search
+    EXPECT_EQ(pesquisas.size(), 1);
+
+    f.btnImprimir->click();
+    ASSERT_EQ(previas, 1);
+    const QString t = pdf(portal("ORBQZ_ANX01_03.PDF"));
+    const QString s = t.simplified();
+    for (const char *e : {"MODELO XVII", "DEMONSTRATIVO DA CONCILIAÇÃO BANCÁRIA", "Nº DA CONTA / BANCO: 1111 / BANCO UM",
+                          "SALDO INICIAL: 1.250,00", "Cheques Emitidos e ainda não debitados pelo Banco", "000123",
+                          "Contabilidade", "SALDO FINAL: 1.300,00", "NOME ESQUERDA"})
+        EXPECT_TRUE(s.contains(QString::fromUtf8(e))) << e << "\n" << t.toStdString();
+    EXPECT_TRUE(linhaDe(t, QStringLiteral("000123")).endsWith(QStringLiteral("50,00")));
+}
+
+// The month of the window, one item issued to two destinations (the second
+// starting from the first one's closing stock), and the unit line.
+TEST_F(AnexosContabeisModulo, StoresFlowWindowPrintsTheMonthItShows)
+{
+    linha("CADEST", {{"CADPRO", "P1"}, {"DISC1", "PAPEL A4"}, {"UNID1", "RESMA"}});
+    linha("DESTINO", {{"COD", "000000001"}, {"DESTI", "SECRETARIA DE SAUDE"}, {"EMPRESA", 1}});
+    linha("CENTROCUSTO", {{"CODCCUSTO", "CC1"}, {"DESCR", "SAUDE - ALMOX"}, {"DESTINO", "000000001"}});
+    linha("CENTROCUSTO", {{"CODCCUSTO", "CC2"}, {"DESCR", "EDUCACAO - ALMOX"}, {"DESTINO", "000000001"}});
+    const auto requisicao = [&](int r, const QDate &data, const char *tipo, const char *centro, const char *entrada,
+                                const char *saida, const char *valor) {
+        linha("REQUI", {{"REQUI", r}, {"DATAE", data}, {tipo, "S"}, {"CODCCUSTO", centro}});
+        linha("ICADREQ", {{"REQUI", r}, {"CADPRO", "P1"}, {"QUAN1", dinheiro(entrada)}, {"QUAN2", dinheiro(saida)},
+                          {"VATO1", dinheiro(valor)}});
+    };
+    requisicao(1, QDate(2025, 2, 10), "ENTR", "CC1", "100", "0", "200");
+    requisicao(2, QDate(2025, 4, 5), "SAID", "CC1", "0", "30", "0");
+    requisicao(3, QDate(2025, 4, 6), "SAID", "CC2", "0", "20", "0");
+    requisicao(4, QDate(2025, 4, 7), "ENTR", "CC1", "40", "0", "100");
+    assinaturas(QStringLiteral("1"), QStringLiteral("II"), false, true, false);
+
+    orb::anexos::TFAnexoII f;
+    f.DefineParametros(marco());
+    f.show();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Almoxarifado (Empresa: 01)"));
+    EXPECT_EQ(f.cbMes->currentText(), QStringLiteral("03 - Março"));
+    int pesquisas = 0;
+    f.PesquisaDestino = [&](QString &codigo, QString &descricao) {
+        ++pesquisas;
+        codigo = QStringLiteral("000000001");
+        descricao = QStringLiteral("SECRETARIA DE SAUDE");
+        return true;
+    };
+    f.EditCodDestino->setText(QStringLiteral("000000009")); // not registered: the search
+    f.EditCodDestinoExit();
+    EXPECT_EQ(pesquisas, 1);
+    EXPECT_EQ(f.EditDestino->text(), QStringLiteral("SECRETARIA DE SAUDE"));
+    f.RadioGroup->button(1)->setChecked(true);
+    EXPECT_TRUE(f.gbUnidade->isHidden());
+    f.RadioGroup->button(0)->setChecked(true);
+    EXPECT_FALSE(f.gbUnidade->isHidden());
+
+    f.cbMes->setCurrentIndex(3); // April
+    f.btnImprimir->click();
+    ASSERT_EQ(previas, 1);
+    const QString t = pdf(portal("ORBQZ_ANX02_04.PDF"));
+    for (const char *e : {"ANEXO II", "DEMONSTRATIVO DO FLUXO DE ALMOXARIFADO", "Referência : Abril de 2025",
+                          "UNIDADE/SETOR: SECRETARIA DE SAUDE", "Quantidade", "NOME CENTRO"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(e))) << e << "\n" << t.toStdString();
+    // 100 in before April; 20 to education, then 40 in and 30 out to health
+    // from the 80 left: average cost 100 / 40.
+    EXPECT_TRUE(linhaDe(t, QStringLiteral("EDUCACAO")).contains(QStringLiteral("PAPEL A4 RESMA 100 0 20 80")))
+        << t.toStdString();
+    EXPECT_TRUE(linhaDe(t, QStringLiteral("SAUDE - ALMOX")).contains(QStringLiteral("PAPEL A4 RESMA 80 40 30 90 2,50 100,00")))
+        << t.toStdString();
+}
+
+// Preview only; the source searches fill their edits.
+TEST_F(AnexosContabeisModulo, FundefWindowPrintsTheAccountWithoutPdf)
+{
+    linha("DESCON", {{"CONTA", "7777"}, {"AGENCIA", "0001"}, {"SALDOINICIAL", dinheiro("0")}, {"SALDO", dinheiro("1000")}});
+    linha("RECEIT", {{"CONTA", "7777"}, {"DTREC", QDateTime(QDate(2025, 3, 10), QTime(10, 0))}, {"VAREC", dinheiro("600")}});
+    linha("DESFOR", {{"CODIF", 1}, {"NOME", "CONSTRUTORA X"}});
+    linha("DESDIS", {{"FICHA", 1}, {"FONGRUPO", "54"}, {"FONCODIGO", "0001"}, {"CODLO", "02.01"}});
+    linha("DESPES", {{"PKEMP", 1}, {"FICHA", 1}, {"NEMPG", "10"}, {"DATAE", QDate(2025, 3, 15)},
+                     {"VADEM", dinheiro("300")}, {"CODIF", 1}});
+    linha("SUBORD", {{"ORDPG", 100}, {"PKEMP", 1}, {"NUMSUB", 1}});
+    linha("CHEQORD", {{"CHEQORD", 1}, {"ORDPG", 100}, {"CONTA", "7777"}});
+    assinaturas(QStringLiteral("1"), QStringLiteral("I"), true, false, false);
+
+    orb::anexos::TFAnexoIFundef f;
+    f.DefineParametros(marco());
+    QStringList pedidas;
+    QString resposta = QStringLiteral("54");
+    f.Pesquisa = [&](const QString &titulo, const QString &tabela, const QString &, const QString &) {
+        pedidas << titulo + u'/' + tabela;
+        return resposta;
+    };
+    f.PesquisaFonte(true);
+    EXPECT_EQ(f.EdFRG->text(), QStringLiteral("54"));
+    resposta.clear(); // cancelled: the edit is cleared
+    f.EdFRC->setText(QStringLiteral("9"));
+    f.PesquisaFonte(false);
+    EXPECT_TRUE(f.EdFRC->text().isEmpty());
+    EXPECT_EQ(pedidas, (QStringList{QStringLiteral(" Localiza FONGRUPO/fongrupo"), QStringLiteral(" Localiza FONCODIGO/foncodigo")}));
+
+    f.edConta->setText(QStringLiteral("7777"));
+    f.btnImprimir->click();
+    ASSERT_EQ(previas, 1);
+    EXPECT_EQ(f.result(), int(QDialog::Accepted));
+    const QString s = pagina.join(u' ');
+    for (const char *e : {"ANEXO I", "PRECATÓRIOS FUNDEF", "INSTRUÇÃO NORMATIVA Nº 03, DE 27 DE JUNHO 2019.", "7777",
+                          "0001", "1.000,00", "600,00", "10/03/2025", "CONSTRUTORA X", "300,00", "NOME ESQUERDA"})
+        EXPECT_TRUE(pagina.contains(QString::fromUtf8(e))) << e << "\n" << s.toStdString();
+    EXPECT_FALSE(QDir(RetornaCaminho(QStringLiteral("AP")) + QStringLiteral("PORTAL/2025")).exists()
+                 && !QDir(RetornaCaminho(QStringLiteral("AP")) + QStringLiteral("PORTAL/2025")).isEmpty());
+}
+
+} // namespace
