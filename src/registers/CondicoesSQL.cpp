@@ -21,9 +21,7 @@ QString CondicoesSQL::proximoNome(const QString &raiz) const
 
 void CondicoesSQL::comecaCom(const QString &coluna, const QString &nome, const QString &valor)
 {
-    const QString v = valor.trimmed();
-    if (!v.isEmpty())
-        adiciona(QStringLiteral(" AND %1 LIKE CAST(:%2 AS VARCHAR(30)) || '%' ").arg(coluna, nome), nome, orb::Value(v));
+    comecaCom(QStringLiteral("AND"), coluna, nome, valor);
 }
 
 QString FiltroLikeParametros(CondicoesSQL &c, const QString &campo, const QString &texto)
@@ -100,7 +98,9 @@ CondicoesSQL &CondicoesSQL::comecaCom(const QString &ligacao, const QString &col
 {
     if (!sempre && valor.trimmed().isEmpty())
         return *this;
-    texto += u' ' + ligacao + u' ' + coluna + QStringLiteral(" like :") + nome + u' ';
+    // Typed as a long text here, so that a statement run without the guard
+    // of abre() does not take the column's width for the typed prefix.
+    texto += u' ' + ligacao + u' ' + coluna + QStringLiteral(" like CAST(:") + nome + QStringLiteral(" AS VARCHAR(250)) ");
     return liga(nome, PrefixoLike(valor));
 }
 

@@ -15,8 +15,7 @@ struct CondicoesSQL {
     void adiciona(const QString &trecho, const QString &parametro, const orb::Value &valor);
     // The next free parameter name of that stem (P0, P1, ...).
     QString proximoNome(const QString &raiz) const;
-    // " AND <coluna> LIKE :nome || '%'" with the trimmed value bound; nothing
-    // when the value is blank.
+    // comecaCom("AND", coluna, nome, valor).
     void comecaCom(const QString &coluna, const QString &nome, const QString &valor);
 
     // A statement assembled piece by piece with its values.
