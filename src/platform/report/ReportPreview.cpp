@@ -3,7 +3,9 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportOutput.h"
 
+#include <QGuiApplication>
 #include <QPrintDialog>
+#include <QScreen>
 
 namespace orb::report {
 
@@ -24,6 +26,10 @@ void showPreview(Report &report, QWidget *parent)
     if (report.onPreviewFormCreate)
         report.onPreviewFormCreate();
     ReportPreviewDialog dialog(layoutReport(report), report.name, parent);
+    // Sized to the screen too: without a window manager the maximized state
+    // is ignored and the preview would open at its tiny default size.
+    if (const QScreen *tela = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        dialog.setGeometry(tela->availableGeometry());
     dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
     dialog.exec();
 }
