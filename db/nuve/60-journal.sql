@@ -230,7 +230,9 @@ BEGIN
 END^
 
 /* The book balance of an account at a date: its opening balance plus the
-   treasury lines (DEBIT - CREDI) dated up to the date. */
+   treasury lines dated up to the date, CREDI entering the account and DEBIT
+   leaving it (as the cash book and the bank-movement demonstrative read
+   them). */
 CREATE OR ALTER PROCEDURE SALDO_CONTA (
   CONTA VARCHAR(12),
   DB    INTEGER,
@@ -242,7 +244,7 @@ BEGIN
   SELECT COALESCE(MAX(C.SALDOINICIAL), 0) FROM DESCON C
    WHERE C.CONTA = :CONTA AND C.DB IS NOT DISTINCT FROM :DB
     INTO :SALDO;
-  SALDO = SALDO + COALESCE((SELECT SUM(COALESCE(O.DEBIT, 0) - COALESCE(O.CREDI, 0))
+  SALDO = SALDO + COALESCE((SELECT SUM(COALESCE(O.CREDI, 0) - COALESCE(O.DEBIT, 0))
                               FROM ORDCAI O
                              WHERE O.CONTA = :CONTA AND O.DB IS NOT DISTINCT FROM :DB
                                AND O.DTLAN <= :DATA), 0);
@@ -253,8 +255,10 @@ END^
    date (the last day of a month):
      GRUPO 0  the book balance: DEBIT = SALDO = the balance, dated the date;
      GRUPO 1  cheques issued in the last three days of the date's month, not
-              yet debited by the bank (CREDI = the cheque's amount);
-     GRUPO 2  receipts of the date itself, not yet credited (DEBIT = amount).
+              yet debited by the bank (CREDI = the cheque's amount, the
+              treasury line's DEBIT);
+     GRUPO 2  receipts of the date itself, not yet credited (DEBIT = amount,
+              the treasury line's CREDI).
    Groups 3 and 4 (bank debits and credits not booked) come empty from the
    books. Every row carries the account's CONTA, NOME, DTLAN, CHEQN and the
    book balance SALDO. Only the session's client when one is set. */
@@ -284,21 +288,21 @@ BEGIN
     GRUPO = 0; NOME = 'SALDO CONTABIL'; DTLAN = DATA; CHEQN = NULL;
     DEBIT = SALDO; CREDI = 0;
     SUSPEND;
-    FOR SELECT O.NOME, O.DTLAN, O.CHEQN, O.CREDI FROM ORDCAI O
+    FOR SELECT O.NOME, O.DTLAN, O.CHEQN, O.DEBIT FROM ORDCAI O
          WHERE O.CONTA = :CONTA AND O.DB IS NOT DISTINCT FROM :CDB
            AND O.DTLAN > :DATA - 3 AND O.DTLAN <= :DATA
            AND O.CHEQN IS NOT NULL AND O.CHEQN <> 'DESCON'
-           AND COALESCE(O.CREDI, 0) > 0
+           AND COALESCE(O.DEBIT, 0) > 0
           INTO :NOME, :DTLAN, :CHEQN, :CREDI
     DO
     BEGIN
       GRUPO = 1; DEBIT = 0;
       SUSPEND;
     END
-    FOR SELECT O.NOME, O.DTLAN, O.DEBIT FROM ORDCAI O
+    FOR SELECT O.NOME, O.DTLAN, O.CREDI FROM ORDCAI O
          WHERE O.CONTA = :CONTA AND O.DB IS NOT DISTINCT FROM :CDB
            AND O.DTLAN = :DATA AND O.ORDCRE IS NOT NULL
-           AND COALESCE(O.DEBIT, 0) > 0
+           AND COALESCE(O.CREDI, 0) > 0
           INTO :NOME, :DTLAN, :DEBIT
     DO
     BEGIN

@@ -40,9 +40,9 @@ protected:
             INSERT INTO DESSUB (PKEMP, NUMSUB, NUMLIQ, DTPAG, VAPAG, DESCO, DB) VALUES (1, 1, 1, '25.01.2025', 400, 20, 0);
             INSERT INTO DESSUB (PKEMP, NUMSUB, NUMLIQ, DTPAG, VAPAG, DESCO, DB) VALUES (1, 2, 2, '20.03.2025', 500, 0, 0);
             INSERT INTO DESCON (CONTA, EMPRESA, BANCO, AGENCIA, SALDOINICIAL, BALCO, DB) VALUES ('123-4', 1, '001', '1234', 1000, '311201', 0);
-            INSERT INTO ORDCAI (CONTA, DTLAN, CHEQN, NOME, CREDI, DB) VALUES ('123-4', '15.01.2025', '000100', 'PAGTO A', 20, 0);
-            INSERT INTO ORDCAI (CONTA, DTLAN, CHEQN, NOME, CREDI, DB) VALUES ('123-4', '30.01.2025', '000123', 'PAGTO B', 300, 0);
-            INSERT INTO ORDCAI (CONTA, DTLAN, ORDCRE, NOME, DEBIT, DB) VALUES ('123-4', '31.01.2025', 7, 'RECEB', 50, 0);
+            INSERT INTO ORDCAI (CONTA, DTLAN, CHEQN, NOME, DEBIT, DB) VALUES ('123-4', '15.01.2025', '000100', 'PAGTO A', 20, 0);
+            INSERT INTO ORDCAI (CONTA, DTLAN, CHEQN, NOME, DEBIT, DB) VALUES ('123-4', '30.01.2025', '000123', 'PAGTO B', 300, 0);
+            INSERT INTO ORDCAI (CONTA, DTLAN, ORDCRE, NOME, CREDI, DB) VALUES ('123-4', '31.01.2025', 7, 'RECEB', 50, 0);
         )"));
     }
     void setClient(const char *db)
@@ -205,9 +205,10 @@ TEST_F(ProceduresTest, LivroCaixaListsThePeriodsLinesInOrder)
                                "FROM LIVRO_CAIXA('01/20/2025', '01/31/2025') L "
                                "INNER JOIN DESCON D ON D.CONTA = L.CONTA AND D.DB = L.DB ORDER BY L.NLANC"));
     ASSERT_EQ(r.rows.size(), 2u);
+    // Money leaves an account as DEBIT and enters it as CREDI.
     EXPECT_EQ(r.value(0, q("HISTO")).toString(), q("PAGTO B"));
-    EXPECT_EQ(r.value(0, q("CREDIT")).toDecimal(), money("300.00"));
-    EXPECT_EQ(r.value(1, q("DEBIT")).toDecimal(), money("50.00"));
+    EXPECT_EQ(r.value(0, q("DEBIT")).toDecimal(), money("300.00"));
+    EXPECT_EQ(r.value(1, q("CREDIT")).toDecimal(), money("50.00"));
     EXPECT_LT(r.value(0, q("NLANC")).toInt(), r.value(1, q("NLANC")).toInt());
 }
 

@@ -479,7 +479,7 @@ TEST_F(ConciliacaoBancaria2025, StagedAndWrittenPerEntityAndMonth)
     contaBancaria("4567-8", 1, "1234.5");
     // A cheque of the month's last days, not yet debited.
     insere("ORDCAI", {{"CONTA", Value("4567-8")}, {"DTLAN", Value(QDate(2025, 2, 27))}, {"CHEQN", Value("981")},
-                      {"NOME", Value("PAGAMENTO/FORNECEDOR")}, {"CREDI", Value(orb::Decimal::fromString(u"34.5"))}});
+                      {"NOME", Value("PAGAMENTO/FORNECEDOR")}, {"DEBIT", Value(orb::Decimal::fromString(u"34.5"))}});
     auto m = secao(2);
     m->ConciliacaoBancaria();
     EXPECT_EQ(estagiadas("01.2025", 1), 1); // January staged first

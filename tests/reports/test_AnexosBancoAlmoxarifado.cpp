@@ -31,11 +31,12 @@ protected:
         insere("DESCON", {{"CONTA", c}, {"EMPRESA", empresa}, {"BANCO", "001"}, {"SALDOINICIAL", dinheiro(saldoInicial)},
                           {"VINGRUPO", grupo}, {"VINCODIGO", codigo}, {"FUNDO", fundo}});
     }
-    void caixa(const char *c, const QDate &data, const char *debito, const char *credito, const char *cheque,
+    // Money enters an account as CREDI and leaves it as DEBIT.
+    void caixa(const char *c, const QDate &data, const char *entrada, const char *saida, const char *cheque,
                const char *nome)
     {
-        insere("ORDCAI", {{"CONTA", c}, {"DTLAN", data}, {"DEBIT", debito ? dinheiro(debito) : Value()},
-                          {"CREDI", credito ? dinheiro(credito) : Value()},
+        insere("ORDCAI", {{"CONTA", c}, {"DTLAN", data}, {"CREDI", entrada ? dinheiro(entrada) : Value()},
+                          {"DEBIT", saida ? dinheiro(saida) : Value()},
                           {"CHEQN", cheque ? Value(QString::fromLatin1(cheque)) : Value()}, {"NOME", nome}});
     }
 };

@@ -284,9 +284,10 @@ TEST_F(AnexosContabeisModulo, ReconciliationWindowPrintsTheAccountFromTheOrdinan
     linha("BANCOS", {{"BANCO", "001"}, {"NOME", "BANCO UM"}});
     linha("DESCON", {{"CONTA", "1111"}, {"EMPRESA", 1}, {"BANCO", "001"}, {"SALDOINICIAL", dinheiro("1000")},
                      {"VINGRUPO", "001"}, {"VINCODIGO", "100"}, {"FUNDO", "01"}, {"DB", 1}});
-    const auto caixa = [&](const QDate &data, const char *debito, const char *credito, const char *cheque) {
-        linha("ORDCAI", {{"CONTA", "1111"}, {"DTLAN", data}, {"DEBIT", debito ? dinheiro(debito) : Value()},
-                         {"CREDI", credito ? dinheiro(credito) : Value()},
+    // Money enters as CREDI and leaves as DEBIT.
+    const auto caixa = [&](const QDate &data, const char *entrada, const char *saida, const char *cheque) {
+        linha("ORDCAI", {{"CONTA", "1111"}, {"DTLAN", data}, {"CREDI", entrada ? dinheiro(entrada) : Value()},
+                         {"DEBIT", saida ? dinheiro(saida) : Value()},
                          {"CHEQN", cheque ? Value(QString::fromLatin1(cheque)) : Value()}, {"NOME", "MOVIMENTO"},
                          {"DB", 1}});
     };
