@@ -21,6 +21,7 @@
 #include "reports/RegistroDemonstrativosCSV.h"
 #include "validation/CriaVerificacoes.h"
 #include "reports/RegistroAnexosExecucao.h"
+#include "reports/RegistroAnexosManuais.h"
 
 using orb::pcasp::TdmPCASP;
 
@@ -129,6 +130,7 @@ bool CriaModulos(ModulosGlobais &m, const QStringList &argumentos)
     RegistraFormulariosCadastros();
     RegistraFormulariosRelacionamentos();
     RegistraFormulariosAnexosExecucao();
+    RegistraFormulariosAnexosManuais();
     RegistraFormulariosDemonstrativosCSV();
     ExecutaProtegido([&] { m.FrmPrincipalQZ = std::make_unique<TFrmPrincipalQZ>(cliente); });
     if (TerminoSolicitado() || !m.FrmPrincipalQZ)
