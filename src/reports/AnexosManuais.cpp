@@ -417,6 +417,9 @@ void TanexoXXIII::Incluir(int pagina)
     b.append();
     b.fieldByName(QStringLiteral("PODER")).setAsString(pagina == 0 ? QStringLiteral("EXECUTIVO")
                                                                    : QStringLiteral("LEGISLATIVO"));
+    // Posted, so that the grid lists it and its cells take what is typed;
+    // "Cancelar" still drops it.
+    b.post();
 }
 
 // --- Annex XXIV -------------------------------------------------------------
