@@ -102,7 +102,7 @@ TFrmAnexoIII::TFrmAnexoIII(QWidget *parent)
                       parent)
 {
     setObjectName(QStringLiteral("FrmAnexoIII"));
-    resize(1000, 600);
+    resize(1200, 600);
 }
 
 std::unique_ptr<TAnexoManual> TFrmAnexoIII::novoModulo()
@@ -166,10 +166,13 @@ void TFrmAnexoIII::montaPaginas()
 
 void TFrmAnexoIII::ajustaCampos()
 {
-    // The lower grid is the agreement's: its code is the upper grid's row.
-    if (auto *f = anexo().CdsBlocoC2().findField(QStringLiteral("ID_BLOCOD")))
-        f->setVisible(false);
     TfrmAnexoManual::ajustaCampos();
+    // The lower grid is the agreement's: its code is the upper grid's row.
+    if (QTableView *g = findChild<QTableView *>(QStringLiteral("DBGridC2"))) {
+        auto *m = static_cast<orb::ds::DataSetTableModel *>(g->model());
+        for (int c = 0; c < m->columnCount(); ++c)
+            g->setColumnHidden(c, m->fieldAt(c)->fieldName() == u"ID_BLOCOD");
+    }
 }
 
 void TFrmAnexoIII::BtnMaisClick()
@@ -245,7 +248,7 @@ TfrmModeloXXVII::TfrmModeloXXVII(QWidget *parent)
                       parent)
 {
     setObjectName(QStringLiteral("frmModeloXXVII"));
-    resize(1100, 640);
+    resize(1300, 640);
 }
 
 std::unique_ptr<TAnexoManual> TfrmModeloXXVII::novoModulo()

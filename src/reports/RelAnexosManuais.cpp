@@ -242,7 +242,7 @@ bool TanexoXXIII::PreparaDados()
         const QString &f = campos[i];
         colunas.push_back({Rotulo(QStringLiteral("XXIII"), f), f, larguras[i] > 0 ? larguras[i] : w - 124,
                            f == u"VALOR" ? kValor : f == u"DATALEI" ? kData : QString(), f == u"VALOR",
-                           f == u"VALOR" ? Qt::AlignRight : f == u"DATALEI" ? Qt::AlignHCenter : Qt::AlignLeft});
+                           f == u"VALOR" ? Qt::AlignRight : f == u"DATALEI" || f == u"LEI" ? Qt::AlignHCenter : Qt::AlignLeft});
     }
     orb::anexos::Colunas(relatorio, relatorio.pageHeader, y, 9, colunas);
     Group &g = relatorio.addGroup(QStringLiteral("PODER"));
