@@ -87,6 +87,8 @@ void TfrmAnexoManual::imprimeRelatorio()
 {
     m_dm->DefineParametros(parametros());
     m_dm->Imprime();
+    // The print reloaded the blocks under the grids.
+    ajustaCampos();
 }
 
 void TfrmAnexoManual::ajustaCampos()
