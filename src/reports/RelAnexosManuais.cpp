@@ -290,7 +290,6 @@ bool TdmModeloXXVII::PreparaDados()
     if (m_montado)
         return true;
     m_montado = true;
-    relatorio.orientation = QPageLayout::Landscape;
     MontaSecoes({{{QStringLiteral("F"), QStringLiteral("REGIME PRÓPRIO DE PREVIDÊNCIA SOCIAL (RPPS) - PLANO FINANCEIRO "),
                    QStringLiteral("A")}},
                  {{QStringLiteral("P"),
