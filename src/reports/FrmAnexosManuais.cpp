@@ -147,8 +147,8 @@ void TFrmAnexoIII::montaPaginas()
     EdVencimento = campo("EdVencimento", QStringLiteral("Vencimento da Parcela"), false, true, 120);
     EdTermo->setMaxLength(10);
     EdTipo->setMaxLength(250);
-    BtnMais = botao(p, "BtnMais", QStringLiteral("+"), 2);
-    BtnMenos = botao(p, "BtnMenos", QStringLiteral("-"), 2);
+    BtnMais = BotaoDeEstado(p, "BtnMais", QStringLiteral("+"), 2);
+    BtnMenos = BotaoDeEstado(p, "BtnMenos", QStringLiteral("-"), 2);
     for (QPushButton *b : {BtnMais, BtnMenos}) {
         b->setFixedWidth(32);
         campos->addWidget(b, 1, coluna++);
@@ -199,7 +199,7 @@ TfrmAnexoXXIII::TfrmAnexoXXIII(QWidget *parent)
     : TfrmAnexoManual(QStringLiteral("Aportes para Cobertura de Déficit Atuarial"), parent)
 {
     setObjectName(QStringLiteral("frmAnexoXXIII"));
-    BtnIncluir = botao(this, "BtnIncluir", QStringLiteral("Incluir"), 0);
+    BtnIncluir = BotaoDeEstado(this, "BtnIncluir", QStringLiteral("Incluir"), 0);
     auto *botoes = static_cast<QBoxLayout *>(BtnAlterar->parentWidget()->layout()->itemAt(2)->layout());
     botoes->insertWidget(0, BtnIncluir);
     connect(BtnIncluir, &QPushButton::clicked, this, [this] { BtnIncluirClick(); });

@@ -90,7 +90,7 @@ void rotula(ClientDataSet &t, const QStringList &mostrados, const QStringList &r
 
 } // namespace
 
-QPushButton *botao(QWidget *pai, const char *nome, const QString &texto, int tag)
+QPushButton *BotaoDeEstado(QWidget *pai, const char *nome, const QString &texto, int tag)
 {
     auto *b = new QPushButton(texto, pai);
     b->setObjectName(QString::fromLatin1(nome));
@@ -116,11 +116,11 @@ TfrmManualMensal::TfrmManualMensal(const QString &titulo, QWidget *parent) : TFo
     v->addWidget(PageControl, 1);
     auto *h = new QHBoxLayout;
     // Tag 2: enabled only while editing; tag 3: in both states.
-    BtnAlterar = botao(this, "BtnAlterar", QStringLiteral("Alterar"), 0);
-    BtnExcluir = botao(this, "BtnExcluir", QStringLiteral("Excluir"), 0);
-    BtnImprimir = botao(this, "BtnImprimir", QStringLiteral("Imprimir"), 0);
-    BtnConfirmar = botao(this, "BtnConfirmar", QStringLiteral("Confirmar"), 2);
-    BtnFechar = botao(this, "BtnFechar", QStringLiteral("Fechar"), 3);
+    BtnAlterar = BotaoDeEstado(this, "BtnAlterar", QStringLiteral("Alterar"), 0);
+    BtnExcluir = BotaoDeEstado(this, "BtnExcluir", QStringLiteral("Excluir"), 0);
+    BtnImprimir = BotaoDeEstado(this, "BtnImprimir", QStringLiteral("Imprimir"), 0);
+    BtnConfirmar = BotaoDeEstado(this, "BtnConfirmar", QStringLiteral("Confirmar"), 2);
+    BtnFechar = BotaoDeEstado(this, "BtnFechar", QStringLiteral("Fechar"), 3);
     for (QPushButton *b : {BtnAlterar, BtnExcluir, BtnImprimir, BtnConfirmar, BtnFechar})
         h->addWidget(b);
     h->addStretch(1);

@@ -21,7 +21,7 @@ namespace orb::anexos {
 
 // A button the browse and edit states switch by its tag (0: browse only,
 // 2: edit only, 3: both).
-QPushButton *botao(QWidget *pai, const char *nome, const QString &texto, int tag);
+QPushButton *BotaoDeEstado(QWidget *pai, const char *nome, const QString &texto, int tag);
 
 class TfrmManualMensal : public TForm, public IParametrosAnexo {
     Q_OBJECT
