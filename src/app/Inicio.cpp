@@ -22,6 +22,7 @@
 #include "validation/CriaVerificacoes.h"
 #include "reports/RegistroAnexosContabeis.h"
 #include "reports/RegistroAnexosExecucao.h"
+#include "reports/RegistroAnexosManuais.h"
 
 using orb::pcasp::TdmPCASP;
 
@@ -131,6 +132,7 @@ bool CriaModulos(ModulosGlobais &m, const QStringList &argumentos)
     RegistraFormulariosRelacionamentos();
     RegistraFormulariosAnexosExecucao();
     RegistraAnexosContabeis();
+    RegistraFormulariosAnexosManuais();
     RegistraFormulariosDemonstrativosCSV();
     ExecutaProtegido([&] { m.FrmPrincipalQZ = std::make_unique<TFrmPrincipalQZ>(cliente); });
     if (TerminoSolicitado() || !m.FrmPrincipalQZ)

@@ -77,7 +77,18 @@ void TAnexoManual::DefineCampos(orb::ds::DataSet &ds, const QString &grupo)
     }
 }
 
-TAnexoManual::TAnexoManual(const QString &anexo, Tdm &tdm) : m_tdm(tdm), m_anexo(anexo)
+QString TAnexoManual::ModuloDoAnexo(const QString &anexo)
+{
+    return dadosAnexos().value(QStringLiteral("modulos")).toObject().value(anexo).toString();
+}
+
+QString TAnexoManual::Rotulo(const QString &grupo, const QString &campo)
+{
+    return dadosAnexos().value(QStringLiteral("rotulos")).toObject().value(grupo).toObject().value(campo).toString(campo);
+}
+
+TAnexoManual::TAnexoManual(const QString &anexo, Tdm &tdm)
+    : TModuloAnexo(ModuloDoAnexo(anexo)), m_tdm(tdm), m_anexo(anexo)
 {
     const QJsonArray lista = dadosAnexos().value(QStringLiteral("anexos")).toObject().value(anexo).toArray();
     if (lista.isEmpty())
@@ -162,6 +173,12 @@ void TAnexoManual::carrega(BlocoManual &b)
     m_tdm.LOAD_XML_DB(c, caminho(b));
     if (!c.active())
         c.open();
+    const QString &grupo = m_grupos[std::size_t(&b - m_blocos.data())];
+    for (int i = 0; i < c.fieldCount(); ++i)
+        c.field(i).setDisplayLabel(Rotulo(grupo, c.field(i).fieldName()));
+    // The seeded months are not typed over.
+    if (b.campoSemente == QLatin1String("MES"))
+        c.fieldByName(b.campoSemente).setReadOnly(true);
     c.first();
 }
 
@@ -222,9 +239,19 @@ bool TAnexoManual::ExcluirPerguntando()
     return true;
 }
 
+void TAnexoManual::Imprime()
+{
+    CARREGAR_XML();
+    TModuloAnexo::Imprime();
+}
+
 // --- Annex III --------------------------------------------------------------
 
-TDMAnexoIII::TDMAnexoIII(Tdm &tdm) : TAnexoManual(QStringLiteral("III"), tdm) {}
+TDMAnexoIII::TDMAnexoIII(Tdm &tdm) : TAnexoManual(QStringLiteral("III"), tdm)
+{
+    TituloLinha[0] = TituloLinha[1] =
+        QStringLiteral("RELAÇÃO DOS VALORES DEVIDOS E RECOLHIDOS AOS REGIMES PRÓPRIOS DE PREVIDÊNCIA SOCIAL");
+}
 
 void TDMAnexoIII::aposCarregar()
 {
@@ -378,15 +405,38 @@ bool TDMAnexoIII::RemoveParcelamento()
 
 // --- Annex XXIII ------------------------------------------------------------
 
+TanexoXXIII::TanexoXXIII(Tdm &tdm) : TAnexoManual(QStringLiteral("XXIII"), tdm)
+{
+    TituloLinha[0] = TituloLinha[1] = QStringLiteral("APORTES PARA COBERTURA DE DÉFICIT ATUARIAL");
+    LarguraEntidade = 100;
+}
+
 void TanexoXXIII::Incluir(int pagina)
 {
     orb::TClientDataSet &b = pagina == 0 ? CdsBlocoE() : CdsBlocoL();
     b.append();
     b.fieldByName(QStringLiteral("PODER")).setAsString(pagina == 0 ? QStringLiteral("EXECUTIVO")
                                                                    : QStringLiteral("LEGISLATIVO"));
+    // Posted, so that the grid lists it and its cells take what is typed;
+    // "Cancelar" still drops it.
+    b.post();
+}
+
+// --- Annex XXIV -------------------------------------------------------------
+
+TAnexoXXIV::TAnexoXXIV(Tdm &tdm) : TAnexoManual(QStringLiteral("XXIV"), tdm)
+{
+    TituloLinha[0] = TituloLinha[1] = QStringLiteral("APORTES PARA COBERTURA DE INSUFICIÊNCIA FINANCEIRA");
+    LarguraEntidade = 100;
 }
 
 // --- Model XXVII ------------------------------------------------------------
+
+TdmModeloXXVII::TdmModeloXXVII(Tdm &tdm) : TAnexoManual(QStringLiteral("XXVII"), tdm)
+{
+    TituloLinha[0] = TituloLinha[1] =
+        QStringLiteral("RELAÇÃO DOS VALORES DEVIDOS E RECOLHIDOS AOS REGIMES PRÓPRIOS DE PREVIDÊNCIA SOCIAL");
+}
 
 void TdmModeloXXVII::Calcula(orb::ds::DataSet &ds)
 {

@@ -6,8 +6,11 @@
 
 #include "platform/base/Decimal.h"
 #include "platform/dataset/InterceptClientDataSet.h"
+#include "platform/report/ReportPipeline.h"
+#include "reports/ModuloAnexo.h"
 
 #include <QDate>
+#include <array>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -26,17 +29,13 @@ struct BlocoManual {
     std::unique_ptr<orb::TClientDataSet> cds;
 };
 
-class TAnexoManual {
+class TAnexoManual : public TModuloAnexo {
 public:
     // anexo: "III", "XXIII", "XXIV" or "XXVII"; tdm: the stored-file services.
     TAnexoManual(const QString &anexo, Tdm &tdm);
-    virtual ~TAnexoManual();
-    TAnexoManual(const TAnexoManual &) = delete;
-    TAnexoManual &operator=(const TAnexoManual &) = delete;
-
-    // Parameters of the frame (the entity, the month and the list flag).
-    QString cbmes, cboent, codemp;
-    int tag = 0;
+    ~TAnexoManual() override;
+    // The module class of an annex ("III" gives "TDMAnexoIII").
+    static QString ModuloDoAnexo(const QString &anexo);
 
     // Seeds every block whose file is not stored yet, then loads every block
     // from storage and goes to its first row.
@@ -52,6 +51,9 @@ public:
     void Excluir();
     // The question and Excluir on Yes; true when deleted.
     bool ExcluirPerguntando();
+
+    // Reloads the stored blocks, then runs the frame.
+    void Imprime() override;
 
     int blocos() const { return int(m_blocos.size()); }
     BlocoManual &bloco(int i) { return m_blocos[std::size_t(i)]; }
@@ -71,6 +73,23 @@ protected:
     virtual void aposGravar(BlocoManual &) {}
     void grava(BlocoManual &b, bool vazio);
     void carrega(BlocoManual &b);
+    // The block's rows into the report's rows: a leading section code, then
+    // the fields (amounts as exact decimals).
+    void CopiaLinhas(orb::ds::DataSet &ds, const QString &secao, const QStringList &campos);
+    // Reports of several sections (field "SECAO" of the rows), each on its
+    // own page under its heading, ending with the signature regions of its
+    // suffix: secoes holds (code, heading, suffix). Built before any other group.
+    void MontaSecoes(const std::vector<std::array<QString, 3>> &secoes);
+    // The plan sections among them (annex III A and B, model XXVII F and P):
+    // the columns of the block group's fields, into the detail's region
+    // `detalhe`, and a "TOTAL" line over every numeric column.
+    void MontaPlanos(const QStringList &planos, const QString &grupo, const QStringList &campos,
+                     orb::report::Region &detalhe);
+    // The display label of a field of a block group.
+    static QString Rotulo(const QString &grupo, const QString &campo);
+    // The report's rows, refilled at every print; the bands are built once.
+    orb::report::MemoryPipeline m_linhas;
+    bool m_montado = false;
     Tdm &m_tdm;
 
 private:
@@ -107,6 +126,7 @@ public:
     void FiltraParcelas();
 
 protected:
+    bool PreparaDados() override;
     void aposCarregar() override;
     void antesGravar(BlocoManual &b) override;
     void aposGravar(BlocoManual &b) override;
@@ -118,24 +138,30 @@ private:
 // Annex XXIII: contributions of the executive (E) and legislative (L) powers.
 class TanexoXXIII : public TAnexoManual {
 public:
-    explicit TanexoXXIII(Tdm &tdm) : TAnexoManual(QStringLiteral("XXIII"), tdm) {}
+    explicit TanexoXXIII(Tdm &tdm);
     orb::TClientDataSet &CdsBlocoE() { return Bloco(QStringLiteral("CdsBlocoE")); }
     orb::TClientDataSet &CdsBlocoL() { return Bloco(QStringLiteral("CdsBlocoL")); }
     // "Incluir": a new row of the power's block (page 0 executive, 1 legislative).
     void Incluir(int pagina);
+
+protected:
+    bool PreparaDados() override;
 };
 
 // Annex XXIV: monthly contributions to the two funds.
 class TAnexoXXIV : public TAnexoManual {
 public:
-    explicit TAnexoXXIV(Tdm &tdm) : TAnexoManual(QStringLiteral("XXIV"), tdm) {}
+    explicit TAnexoXXIV(Tdm &tdm);
     orb::TClientDataSet &CdsBloco() { return Bloco(QStringLiteral("CdsBloco")); }
+
+protected:
+    bool PreparaDados() override;
 };
 
 // Model XXVII: social-security (P) and financial (F) plans.
 class TdmModeloXXVII : public TAnexoManual {
 public:
-    explicit TdmModeloXXVII(Tdm &tdm) : TAnexoManual(QStringLiteral("XXVII"), tdm) {}
+    explicit TdmModeloXXVII(Tdm &tdm);
     orb::TClientDataSet &CdsBlocoP() { return Bloco(QStringLiteral("CdsBlocoP")); }
     orb::TClientDataSet &cdsBlocoF() { return Bloco(QStringLiteral("cdsBlocoF")); }
     void CALCULAP() { Calcula(CdsBlocoP()); }
@@ -143,6 +169,9 @@ public:
     // The current row: a due amount from its rate when none was typed, and
     // the balances to collect.
     static void Calcula(orb::ds::DataSet &ds);
+
+protected:
+    bool PreparaDados() override;
 };
 
 // The month names of the seed rows.

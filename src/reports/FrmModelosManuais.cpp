@@ -77,15 +77,6 @@ public:
     }
 };
 
-QPushButton *botao(QWidget *pai, const char *nome, const QString &texto, int tag)
-{
-    auto *b = new QPushButton(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setProperty("vclClass", QStringLiteral("TRzBitBtn"));
-    b->setProperty("Tag", tag);
-    return b;
-}
-
 void rotula(ClientDataSet &t, const QStringList &mostrados, const QStringList &rotulos)
 {
     for (int i = 0; i < t.fieldCount(); ++i) {
@@ -98,6 +89,15 @@ void rotula(ClientDataSet &t, const QStringList &mostrados, const QStringList &r
 }
 
 } // namespace
+
+QPushButton *BotaoDeEstado(QWidget *pai, const char *nome, const QString &texto, int tag)
+{
+    auto *b = new QPushButton(texto, pai);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setProperty("vclClass", QStringLiteral("TRzBitBtn"));
+    b->setProperty("Tag", tag);
+    return b;
+}
 
 TfrmManualMensal::TfrmManualMensal(const QString &titulo, QWidget *parent) : TForm(parent)
 {
@@ -116,11 +116,11 @@ TfrmManualMensal::TfrmManualMensal(const QString &titulo, QWidget *parent) : TFo
     v->addWidget(PageControl, 1);
     auto *h = new QHBoxLayout;
     // Tag 2: enabled only while editing; tag 3: in both states.
-    BtnAlterar = botao(this, "BtnAlterar", QStringLiteral("Alterar"), 0);
-    BtnExcluir = botao(this, "BtnExcluir", QStringLiteral("Excluir"), 0);
-    BtnImprimir = botao(this, "BtnImprimir", QStringLiteral("Imprimir"), 0);
-    BtnConfirmar = botao(this, "BtnConfirmar", QStringLiteral("Confirmar"), 2);
-    BtnFechar = botao(this, "BtnFechar", QStringLiteral("Fechar"), 3);
+    BtnAlterar = BotaoDeEstado(this, "BtnAlterar", QStringLiteral("Alterar"), 0);
+    BtnExcluir = BotaoDeEstado(this, "BtnExcluir", QStringLiteral("Excluir"), 0);
+    BtnImprimir = BotaoDeEstado(this, "BtnImprimir", QStringLiteral("Imprimir"), 0);
+    BtnConfirmar = BotaoDeEstado(this, "BtnConfirmar", QStringLiteral("Confirmar"), 2);
+    BtnFechar = BotaoDeEstado(this, "BtnFechar", QStringLiteral("Fechar"), 3);
     for (QPushButton *b : {BtnAlterar, BtnExcluir, BtnImprimir, BtnConfirmar, BtnFechar})
         h->addWidget(b);
     h->addStretch(1);
@@ -134,7 +134,14 @@ TfrmManualMensal::TfrmManualMensal(const QString &titulo, QWidget *parent) : TFo
 
 QTableView *TfrmManualMensal::pagina(const QString &titulo, const QString &nomeGrade, orb::ds::DataSetTableModel *modelo)
 {
-    auto *g = new QTableView(PageControl);
+    QTableView *g = grade(PageControl, nomeGrade, modelo);
+    PageControl->addTab(g, titulo);
+    return g;
+}
+
+QTableView *TfrmManualMensal::grade(QWidget *pai, const QString &nomeGrade, orb::ds::DataSetTableModel *modelo)
+{
+    auto *g = new QTableView(pai);
     g->setObjectName(nomeGrade);
     g->setProperty("vclClass", QStringLiteral("TDBGrid"));
     modelo->setParent(g);
@@ -142,7 +149,6 @@ QTableView *TfrmManualMensal::pagina(const QString &titulo, const QString &nomeG
     modelo->followSelection(g->selectionModel());
     g->horizontalHeader()->setStretchLastSection(true);
     g->verticalHeader()->setDefaultSectionSize(22);
-    PageControl->addTab(g, titulo);
     m_grades.push_back(g);
     return g;
 }
@@ -212,7 +218,7 @@ void TfrmManualMensal::navegacao()
         g->setEnabled(false);
 }
 
-void TfrmManualMensal::BtnAlterarClick()
+void TfrmManualMensal::edicao()
 {
     ModoEdicao(this);
     BtnAlterar->setEnabled(false);
@@ -220,10 +226,15 @@ void TfrmManualMensal::BtnAlterarClick()
     BtnImprimir->setEnabled(false);
     BtnConfirmar->setEnabled(true);
     BtnFechar->setEnabled(true);
+    BtnFechar->setText(QStringLiteral("Cancelar"));
+}
+
+void TfrmManualMensal::BtnAlterarClick()
+{
+    edicao();
     for (ClientDataSet *t : tabelas())
         if (t->active() && !t->isEmpty())
             t->edit();
-    BtnFechar->setText(QStringLiteral("Cancelar"));
     for (QTableView *g : m_grades)
         g->setEnabled(true);
 }

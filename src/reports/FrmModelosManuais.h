@@ -19,6 +19,10 @@ class DataSetTableModel;
 
 namespace orb::anexos {
 
+// A button the browse and edit states switch by its tag (0: browse only,
+// 2: edit only, 3: both).
+QPushButton *BotaoDeEstado(QWidget *pai, const char *nome, const QString &texto, int tag);
+
 class TfrmManualMensal : public TForm, public IParametrosAnexo {
     Q_OBJECT
     Q_PROPERTY(QString lcbmes MEMBER lcbmes)
@@ -53,7 +57,13 @@ protected:
     // The page of one table.
     // The page of one table, its grid over the model (owned by the grid).
     QTableView *pagina(const QString &titulo, const QString &nomeGrade, orb::ds::DataSetTableModel *modelo);
+    // A grid over the model (owned by the grid) on the given parent, one of
+    // the grids the states enable and disable.
+    QTableView *grade(QWidget *pai, const QString &nomeGrade, orb::ds::DataSetTableModel *modelo);
     void navegacao();
+    // The edit state of the buttons ("Fechar" reads "Cancelar"); the grids
+    // and the tables are the caller's.
+    void edicao();
 
     // The window's values for its module.
     ParametrosAnexo parametros() const;

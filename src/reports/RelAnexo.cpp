@@ -10,6 +10,14 @@ const QString kValor = QStringLiteral("#,0.00;-#,0.00");
 
 void Colunas(Report &r, Band &cabecalho, double y, double altura, const std::vector<Coluna> &colunas, double x0)
 {
+    Colunas(cabecalho, r.detail, y, altura, colunas, x0);
+    cabecalho.height = std::max(cabecalho.height, y + altura);
+    r.detail.height = std::max(r.detail.height, 5.0);
+}
+
+void Colunas(Container &cabecalho, Container &detalhe, double y, double altura, const std::vector<Coluna> &colunas,
+             double x0)
+{
     double x = x0;
     for (const Coluna &c : colunas) {
         Label &t = cabecalho.addLabel({x, y, c.largura, altura}, c.titulo);
@@ -18,13 +26,11 @@ void Colunas(Report &r, Band &cabecalho, double y, double altura, const std::vec
         t.wordWrap = true;
         t.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
         cabecalho.addBox({x, y, c.largura, altura}).weight = 0.5;
-        FieldText &f = r.detail.addField({x + 0.5, 0.5, c.largura - 1, 4}, c.campo, c.formato);
+        FieldText &f = detalhe.addField({x + 0.5, 0.5, c.largura - 1, 4}, c.campo, c.formato);
         f.font.pointSize = 7;
         f.alignment = c.alinhamento | Qt::AlignVCenter;
         x += c.largura;
     }
-    cabecalho.height = std::max(cabecalho.height, y + altura);
-    r.detail.height = std::max(r.detail.height, 5.0);
 }
 
 void Totais(Band &b, double y, const std::vector<Coluna> &colunas, const Group *grupo, const QString &rotulo, double x0)

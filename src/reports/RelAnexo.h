@@ -18,6 +18,10 @@ struct Coluna {
     bool total = false;
     Qt::Alignment alinhamento = Qt::AlignLeft;
 };
+// Headings at y of a band or region and the detail fields into another
+// (heights are the caller's).
+void Colunas(orb::report::Container &cabecalho, orb::report::Container &detalhe, double y, double altura,
+             const std::vector<Coluna> &colunas, double x0 = 0);
 // Headings at y of the band (of the given height) and the detail fields of
 // the report's detail band; answers the x after the last column.
 void Colunas(orb::report::Report &r, orb::report::Band &cabecalho, double y, double altura,
