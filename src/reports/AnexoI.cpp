@@ -7,14 +7,11 @@ CondicoesSQL ConciliacaoBancaria::Sql(const QString &conta) const
 {
     CondicoesSQL s = CondicoesSQL::Com(QStringLiteral(
         "SELECT BC.BANCO, BC.NOME, CC.CONTA, CC.GRUPO, CC.DATA, CC.CHEQUE, CC.CREDIT, CC.DEBIT, CC.SALDO, "
-        "COALESCE((SELECT FIRST 1 A.SALDO FROM CONCILIACAO(:DTANTERIOR) A "
-        "WHERE COALESCE(A.CONTA,'') = COALESCE(CC.CONTA,'') AND COALESCE(A.CHEQUE,'') = COALESCE(CC.CHEQUE,'') "
-        "AND A.DATA IS NOT DISTINCT FROM CC.DATA AND COALESCE(A.NOME,'') = COALESCE(CC.NOME,'') "
-        "AND A.GRUPO = CC.GRUPO), 0) AS SALDOINICIAL, CC.NOME AS NOME_1 "
+        "CC.NOME AS NOME_1 "
         "FROM CONCILIACAO(:DTFIM) CC "
         "INNER JOIN DESCON DC ON DC.CONTA = CC.CONTA "
         "INNER JOIN BANCOS BC ON DC.BANCO = BC.BANCO "));
-    s.liga(QStringLiteral("DTFIM"), Value(p.dtFim)).liga(QStringLiteral("DTANTERIOR"), Value(p.dtIni.addDays(-1)));
+    s.liga(QStringLiteral("DTFIM"), Value(p.dtFim));
     s.comecaCom(QStringLiteral("where"), QStringLiteral("DC.VINGRUPO"), QStringLiteral("VINGRUPO"), p.vGrupo, true);
     s.comecaCom(QStringLiteral("and"), QStringLiteral("DC.VINCODIGO"), QStringLiteral("VINCODIGO"), p.vCodigo);
     if (!conta.trimmed().isEmpty()) {
@@ -34,9 +31,49 @@ CondicoesSQL ConciliacaoBancaria::Sql(const QString &conta) const
     return s;
 }
 
+namespace {
+
+// A reconciliation line's identity across two dates: account, cheque, date
+// (a missing one its own value), text and kind, the texts compared as the
+// engine compares them (trailing blanks ignored).
+QString ChaveLinha(const Value &conta, const Value &cheque, const Value &data, const Value &nome, const Value &grupo)
+{
+    const auto texto = [](const Value &v) {
+        QString t = v.isNull() ? QString() : v.toString();
+        while (t.endsWith(u' '))
+            t.chop(1);
+        return t;
+    };
+    return texto(conta) + u'\x1f' + texto(cheque) + u'\x1f'
+           + (data.isNull() ? QStringLiteral("-") : data.toDate().toString(Qt::ISODate)) + u'\x1f' + texto(nome)
+           + u'\x1f' + QString::number(grupo.toInt());
+}
+
+} // namespace
+
+// The opening value of a line is the first line of the same identity in the
+// reconciliation of the day before the month: that reconciliation is read
+// once, not once per line (the procedure goes through every account).
+QHash<QString, Decimal> ConciliacaoBancaria::SaldosIniciais(orb::db::Connection &conexao) const
+{
+    CondicoesSQL s = CondicoesSQL::Com(
+        QStringLiteral("SELECT A.CONTA, A.CHEQUE, A.DATA, A.NOME, A.GRUPO, A.SALDO FROM CONCILIACAO(:DTANTERIOR) A"));
+    s.liga(QStringLiteral("DTANTERIOR"), Value(p.dtIni.addDays(-1)));
+    QHash<QString, Decimal> saldos;
+    for (const auto &r : s.abre(conexao).rows) {
+        if (r[4].isNull())
+            continue;
+        const QString chave = ChaveLinha(r[0], r[1], r[2], r[3], r[4]);
+        if (!saldos.contains(chave))
+            saldos.insert(chave, DecimalDe(r[5]));
+    }
+    return saldos;
+}
+
 void ConciliacaoBancaria::Abre(orb::db::Connection &conexao, const QString &conta)
 {
     linhas.clear();
+    const QHash<QString, Decimal> saldos = SaldosIniciais(conexao);
     for (const auto &r : Sql(conta).abre(conexao).rows) {
         LinhaConciliacao l;
         l.BANCO = r[0].toString();
@@ -48,8 +85,8 @@ void ConciliacaoBancaria::Abre(orb::db::Connection &conexao, const QString &cont
         l.CREDIT = DecimalDe(r[6]);
         l.DEBIT = DecimalDe(r[7]);
         l.SALDO = DecimalDe(r[8]);
-        l.SALDOINICIAL = DecimalDe(r[9]);
-        l.NOME_1 = r[10].toString();
+        l.SALDOINICIAL = saldos.value(ChaveLinha(r[2], r[5], r[4], r[9], r[3]));
+        l.NOME_1 = r[9].toString();
         linhas.push_back(l);
     }
 }

@@ -7,6 +7,7 @@
 
 #include "platform/base/Decimal.h"
 
+#include <QHash>
 #include <vector>
 
 struct LinhaConciliacao {
@@ -25,6 +26,8 @@ public:
     bool chComSaldo = false;
 
     CondicoesSQL Sql(const QString &conta) const;
+    // Opening value of each line of the day before the month, by the line's identity.
+    QHash<QString, orb::Decimal> SaldosIniciais(orb::db::Connection &conexao) const;
     void Abre(orb::db::Connection &conexao, const QString &conta);
     std::vector<LinhaConciliacao> linhas;
 
