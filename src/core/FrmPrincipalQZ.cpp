@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMdiArea>
+#include <QCloseEvent>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -476,16 +477,29 @@ void TFrmPrincipalQZ::dispara(const ComandoPrincipal &c, QWidget *origem)
     }
 }
 
-void TFrmPrincipalQZ::fechaFilhas()
+bool TFrmPrincipalQZ::fechaFilhas()
 {
     if (!m_mdi)
-        return;
+        return true;
     for (QMdiSubWindow *s : m_mdi->subWindowList()) {
         s->setAttribute(Qt::WA_DeleteOnClose, false);
-        s->close();
+        if (!s->close()) {
+            s->setAttribute(Qt::WA_DeleteOnClose);
+            return false;
+        }
         delete s;
     }
     mostraCentro();
+    return true;
+}
+
+void TFrmPrincipalQZ::closeEvent(QCloseEvent *e)
+{
+    if (!fechaFilhas()) {
+        e->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(e);
 }
 
 void TFrmPrincipalQZ::mostraCentro()
@@ -496,7 +510,8 @@ void TFrmPrincipalQZ::mostraCentro()
 
 void TFrmPrincipalQZ::abreMdi(const ComandoPrincipal &c)
 {
-    fechaFilhas();
+    if (!fechaFilhas())
+        return;
     setUpdatesEnabled(false);
     struct Libera {
         QWidget *w;

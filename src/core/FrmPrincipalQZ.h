@@ -63,6 +63,7 @@ protected:
     void showEvent(QShowEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
 
 private:
     void FormShow();
@@ -73,7 +74,9 @@ private:
     void dispara(const ComandoPrincipal &c, QWidget *origem);
     void abreMdi(const ComandoPrincipal &c);
     void abreModal(const ComandoPrincipal &c, bool comFundo);
-    void fechaFilhas();
+    // Closes and frees the children; false when one refuses (a running
+    // export), which then stays as it is.
+    bool fechaFilhas();
     void mostraCentro();
     bool precisaFormulario(const ComandoPrincipal &c) const;
 

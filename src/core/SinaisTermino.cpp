@@ -4,11 +4,20 @@
 #include <QMetaObject>
 #include <QProcess>
 
+#include <QMap>
+
 #include <csignal>
 #include <pthread.h>
 #include <thread>
 
 namespace {
+
+// Main thread only.
+QMap<int, std::function<void()>> &paradas()
+{
+    static QMap<int, std::function<void()>> p;
+    return p;
+}
 
 sigset_t sinais()
 {
@@ -52,7 +61,13 @@ void InstalaSinaisTermino()
             if (sigwait(&s, &sinal) != 0)
                 continue;
             if (primeiro)
-                QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    app,
+                    [] {
+                        ParaTrabalhosEmAndamento();
+                        QCoreApplication::exit(0);
+                    },
+                    Qt::QueuedConnection);
             primeiro = false;
         }
     }).detach();
@@ -61,4 +76,21 @@ void InstalaSinaisTermino()
 void LiberaSinaisNoFilho(QProcess &processo)
 {
     processo.setChildProcessModifier(desbloqueia);
+}
+
+int AoPedirTermino(std::function<void()> parada)
+{
+    static int proximo = 0;
+    paradas().insert(++proximo, std::move(parada));
+    return proximo;
+}
+
+void RemoveAoPedirTermino(int id) { paradas().remove(id); }
+
+void ParaTrabalhosEmAndamento()
+{
+    const auto copia = paradas();
+    for (const auto &p : copia)
+        if (p)
+            p();
 }

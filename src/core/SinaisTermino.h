@@ -9,6 +9,8 @@
 // handled on the main thread left the engine spinning in the detach of the
 // shutdown that followed). Child processes get them unblocked again.
 
+#include <functional>
+
 class QProcess;
 
 // Blocks the signals while the program starts: called first in main,
@@ -25,3 +27,12 @@ void InstalaSinaisTermino();
 // runs its program. Processes started detached get them through the fork
 // handler RetemSinaisTermino installs.
 void LiberaSinaisNoFilho(QProcess &processo);
+
+// Work that must stop before the program ends (a running export): the
+// signal's first act on the main thread, before the message loop is asked
+// to end, so the work stops as its own stop button would and the loop ends
+// right after it. Registered for the work's duration; main thread only.
+int AoPedirTermino(std::function<void()> parada);
+void RemoveAoPedirTermino(int id);
+// Asks every registered work to stop (what a termination signal does first).
+void ParaTrabalhosEmAndamento();

@@ -4,8 +4,10 @@
 #include "core/Caminhos.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
+#include "core/SinaisTermino.h"
 #include "export/Formatacao.h"
 #include "export/layouts/2025/UdmGeral_2025.h"
+#include "platform/base/ErroArquivo.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/InterceptClientDataSet.h"
 
@@ -57,6 +59,23 @@ QString ExecucaoExportacao::PastaDoMes(const QString &pasta, int mes)
     return pasta + QString::number(mes) + QStringLiteral("/contabil/");
 }
 
+QString ExecucaoExportacao::RecusaPeriodoParcial(const QDate &inicio, const QDate &fim, int mes, int ano)
+{
+    if (!inicio.isValid() || !fim.isValid())
+        return QStringLiteral("Período Parcial Inválido! Informe as datas no formato dd/mm/aaaa.");
+    if (fim < inicio)
+        return QStringLiteral("A data final é anterior à inicial!");
+    if (inicio.year() != ano || fim.year() != ano)
+        return QStringLiteral("O período deve estar dentro do exercício %1!").arg(ano);
+    QDate edicao, primeiro, ultimo;
+    PeriodoDoMes(mes, ano, edicao, primeiro, ultimo);
+    if (inicio < primeiro || fim > ultimo)
+        return QStringLiteral("O período deve estar dentro do mês escolhido (%1): de %2 a %3!")
+            .arg(TudmGeral::NomeMes(mes), primeiro.toString(QStringLiteral("dd/MM/yyyy")),
+                 ultimo.toString(QStringLiteral("dd/MM/yyyy")));
+    return {};
+}
+
 QStringList ExecucaoExportacao::ArquivosDoMes()
 {
     return {QString::fromLatin1(ArquivoCadastrosAuxiliares()), QString::fromLatin1(ArquivoLancamentosContabeis()),
@@ -74,13 +93,16 @@ QString ExecucaoExportacao::tipoEntidade(int empresa)
 bool ExecucaoExportacao::recusa(const QString &texto, const QString &titulo, bool aviso)
 {
     m_ultima = texto;
-    MessageBox(texto, titulo, MB_OK | (aviso ? MB_ICONWARNING : MB_ICONINFORMATION));
+    if (!m_encerrando)
+        MessageBox(texto, titulo, MB_OK | (aviso ? MB_ICONWARNING : MB_ICONINFORMATION));
     throw Parada{};
 }
 
 bool ExecucaoExportacao::pergunta(const QString &texto, const QString &titulo, bool erro)
 {
     m_ultima = texto;
+    if (m_encerrando) // the program is ending: nobody to answer
+        throw Parada{};
     if (titulo.isEmpty())
         return MessageDlg(texto, mtConfirmation, mbYesNo) == mrYes;
     return MessageBox(texto, titulo, MB_YESNO | (erro ? MB_ICONERROR : MB_ICONQUESTION)) == IDYES;
@@ -89,6 +111,8 @@ bool ExecucaoExportacao::pergunta(const QString &texto, const QString &titulo, b
 MsgButton ExecucaoExportacao::dialogoRateio(const QString &texto)
 {
     m_ultima = texto;
+    if (m_encerrando)
+        throw Parada{};
     DialogMessage m;
     m.icon = MsgIcon::Information;
     m.caption = QStringLiteral("DIARIO ORB");
@@ -496,20 +520,35 @@ FimExecucao ExecucaoExportacao::Executa(const EscolhasExportacao &e)
     g.ARQUIVOEXPORTAR = false;
     g.IniciaLogErros();
     m_removidos = false;
+    m_encerrando = false;
 
     FimExecucao fim = FimExecucao::Recusada;
+    // A termination signal stops the run as the Cancel button does, and
+    // nobody is left to answer its messages.
+    const int parada = AoPedirTermino([this] {
+        m_encerrando = true;
+        g._Parar = true;
+    });
+    struct RemoveParada {
+        int id;
+        ~RemoveParada() { RemoveAoPedirTermino(id); }
+    } removeParada{parada};
     try {
-        // The period.
+        // The period: a month of the list, and a partial period only inside
+        // that month of the database's year, so that no other month's files
+        // and staging are replaced.
         const int mes = e.mes.left(2).toInt();
+        if (e.mes.trimmed().isEmpty() || e.mes.startsWith(QStringLiteral("==")) || mes < 1 || mes > 14)
+            recusa(QStringLiteral("Escolha o Mês de Referência !"));
         if (e.parcial) {
             const QDate ini = QDate::fromString(e.dataInicial.trimmed(), QStringLiteral("dd/MM/yyyy"));
             const QDate fimP = QDate::fromString(e.dataFinal.trimmed(), QStringLiteral("dd/MM/yyyy"));
-            if (!ini.isValid() || !fimP.isValid() || fimP < ini)
-                recusa(QStringLiteral("Período Parcial Inválido! Informe as datas no formato dd/mm/aaaa."));
+            const QString motivo = anoOk ? RecusaPeriodoParcial(ini, fimP, mes, ano)
+                                         : RecusaPeriodoParcial(ini, fimP, mes, ini.year());
+            if (!motivo.isEmpty())
+                recusa(motivo);
             g.DefinePeriodo(ini, fimP);
         } else {
-            if (e.mes.trimmed().isEmpty() || e.mes.startsWith(QStringLiteral("==")) || mes < 1 || mes > 14)
-                recusa(QStringLiteral("Escolha o Mês de Referência !"));
             QDate edicao, ini, fimM;
             PeriodoDoMes(mes, ano, edicao, ini, fimM);
             g.DefinePeriodo(ini, fimM);
@@ -528,12 +567,29 @@ FimExecucao ExecucaoExportacao::Executa(const EscolhasExportacao &e)
             recusa(QStringLiteral("Entidade Contábil, Não Pode Ficar Vázio!"));
         if (!empresaOk)
             recusa(QStringLiteral("Entidade Contábil Inválida: \"") + e.empresa.trimmed() + QStringLiteral("\"!"));
+        if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM TABEMPRESA WHERE EMPRESA = :E"),
+                     {{QStringLiteral("E"), Value(empresa)}})
+                .toInt64()
+            == 0)
+            recusa(QStringLiteral("A Entidade Contábil %1 não está cadastrada!\rInforme o código de uma entidade "
+                                  "cadastrada ou escolha-a na pesquisa ao lado do campo.")
+                       .arg(empresa),
+                   kInterrompido, true);
         g.Empresa = empresa;
         g.edEmpresa = QString::number(empresa);
 
         const QString sep = QDir::separator();
         if (!(e.pasta.endsWith(u'/') || e.pasta.endsWith(sep)) || !QFileInfo(e.pasta).isDir())
             recusa(QStringLiteral("Caminho Onde Serão Salvos o Arquivos Não Existe ou Está Inacessível!"));
+        // A folder the run cannot write is told now, not after the checks.
+        {
+            const QString pastaMes = QDir::cleanPath(QFileInfo(PastaDoMes(e.pasta, mes)).absoluteFilePath());
+            const QString motivo = orb::MotivoPastaNaoGravavel(pastaMes);
+            if (!motivo.isEmpty())
+                recusa(QStringLiteral("Não é possível gravar os arquivos na pasta %1:\r%2.")
+                           .arg(QDir::toNativeSeparators(pastaMes), motivo),
+                       kAtencao, true);
+        }
 
         g.EnviadoPor = ParamStr(3);
         verificacoes(e, ano, mes);
@@ -583,13 +639,13 @@ FimExecucao ExecucaoExportacao::Executa(const EscolhasExportacao &e)
 
 FimExecucao ExecucaoExportacao::gera(const EscolhasExportacao &e, int ano, int mes)
 {
-    // Preparation.
+    // Preparation. A stop asked for from here on is this run's.
+    g._Parar = false;
     g.lstStatus.clear();
     g.LinhaAtual = -1;
     g.Progresso1(false, false, 0);
     g._lblStatusCaption.clear();
     g.ErrosEncontrados = false;
-    g._Parar = false;
     g.TipoEntidade = tipoEntidade(g.Empresa);
     g.Progresso2(false, false, mes <= 12 ? 16 : 1);
 
@@ -639,6 +695,13 @@ FimExecucao ExecucaoExportacao::gera(const EscolhasExportacao &e, int ano, int m
         m_removidos = true;
         return algum;
     };
+    // What the form chose, for the headers of the three files.
+    g.edUnidade = e.unidade;
+    g.lblNome = e.nomeEntidade;
+    g.edContador = e.contador;
+    g.edGestor = e.gestor;
+    g.edControlador = e.controlador;
+    g.ARQUIVOEXPORTAR = false;
     try {
         if (ModoDesign)
             g.CriaTrace();
@@ -649,6 +712,8 @@ FimExecucao ExecucaoExportacao::gera(const EscolhasExportacao &e, int ano, int m
             c.execute(QStringLiteral("UPDATE CONDIA_ORB SET FONGRUPO = '979', FONTE_STN = '1.979.0000' WHERE BALCO IN "
                                      "('721120000', '721110000', '821110100', '721130000', '821130200') AND FONGRUPO = '970'"));
         }
+        // The run's staging stands or falls with its files.
+        EscritaAtomica transacao(c);
         std::unique_ptr<TdmGeralAnual> modulo = CriaModulo ? CriaModulo(ano, m_ctx) : nullptr;
         if (!modulo)
             recusa(QStringLiteral("Gerador de Arquivos Vidude ") + m_ctx.exercicio + QStringLiteral(", não está Disponível!"));
@@ -671,6 +736,8 @@ FimExecucao ExecucaoExportacao::gera(const EscolhasExportacao &e, int ano, int m
         modulo->Gera_CadastrosAuxiliares();
         modulo->Gera_LancamentosContabeis();
         modulo->Gera_EmpenhoseRP();
+        modulo.reset();
+        transacao.Confirma();
         if (ModoDesign) {
             const QString pasta = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
             QDir().mkpath(pasta);
@@ -678,13 +745,27 @@ FimExecucao ExecucaoExportacao::gera(const EscolhasExportacao &e, int ano, int m
         }
     } catch (const orb::ds::EAbort &) {
         removeDaExecucao();
+        g.MarcaNaoGravados();
         m_ultima = QStringLiteral("Operação Cancelada pelo Usuário!\rOs arquivos gerados nesta execução foram removidos.");
-        MessageBox(m_ultima, QStringLiteral("Gerando Arquivo"), MB_OK | MB_ICONERROR);
+        if (!m_encerrando)
+            MessageBox(m_ultima, QStringLiteral("Gerando Arquivo"), MB_OK | MB_ICONERROR);
         return FimExecucao::Cancelada;
     } catch (const Parada &) {
         removeDaExecucao();
+        g.MarcaNaoGravados();
         throw;
+    } catch (const orb::FileWriteError &falha) {
+        // Told here, whole: which file, where and why; the log stays.
+        removeDaExecucao();
+        g.MarcaNaoGravados(QFileInfo(falha.caminho()).fileName());
+        m_ultima = QStringLiteral("Não foi possível gravar o arquivo %1:\r%2.\rOs arquivos gerados nesta execução foram "
+                                  "removidos.")
+                       .arg(QDir::toNativeSeparators(falha.caminho()), falha.motivo());
+        if (!m_encerrando)
+            MessageBox(m_ultima, QStringLiteral("Gerando Arquivo"), MB_OK | MB_ICONERROR);
+        return FimExecucao::Falha;
     } catch (...) {
+        g.MarcaNaoGravados();
         // The reason follows from the error handler; this says what became of the files.
         if (removeDaExecucao()) {
             m_ultima = QStringLiteral("A geração dos arquivos foi interrompida por um erro.\r"
@@ -701,14 +782,17 @@ void ExecucaoExportacao::epilogo(FimExecucao &fim)
     g.Progresso1(false, false, 0);
     g.Progresso2(false, false, 0);
     g._lblStatusCaption.clear();
-    if (fim == FimExecucao::Falha) {
+    // A stop asked for belongs to this run only.
+    g._Parar = false;
+    if (fim == FimExecucao::Falha || m_encerrando) {
         if (g.ErrosEncontrados)
             g.SalvaLogErros();
-        return; // the failure goes on to the error handler
+        return; // the failure has been told, or goes on to the error handler
     }
     if (g.ErrosEncontrados) {
         g.SalvaLogErros();
-        m_ultima = QStringLiteral("Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!");
+        // The button as the form shows it.
+        m_ultima = QStringLiteral("Arquivos Gerados Com Erro, Clique em Imprimir Erros para Conferir!");
         MessageDlg(m_ultima, mtWarning, mbOK);
         if (fim == FimExecucao::Sucesso)
             fim = FimExecucao::ComErro;

@@ -61,6 +61,10 @@ public:
     // run: months 13 and 14 are 31 December; January's edits start on the
     // 2nd while the run's period starts on the 1st.
     static void PeriodoDoMes(int mes, int ano, QDate &inicioEdicao, QDate &inicio, QDate &fim);
+    // Empty when a partial period may be exported for the month of the
+    // list: valid dates, the end not before the start, inside the fiscal
+    // year and inside the month; else why not.
+    static QString RecusaPeriodoParcial(const QDate &inicio, const QDate &fim, int mes, int ano);
     // Chosen folder + month number without leading zero + "/contabil/".
     static QString PastaDoMes(const QString &pasta, int mes);
     // The three files of a month folder.
@@ -89,6 +93,7 @@ private:
     orb::db::Connection &c;
     QString m_ultima;
     bool m_removidos = false;
+    bool m_encerrando = false; // a termination signal came during the run
 };
 
 } // namespace orb::exporta

@@ -232,6 +232,33 @@ void TudmGeral::VerificaParada() const
         throw orb::ds::EAbort();
 }
 
+void TudmGeral::Avanca() const
+{
+    Progresso1(false, true, 0);
+    VerificaParada();
+}
+
+void TudmGeral::MarcaNaoGravados(const QString &falhou)
+{
+    bool achou = falhou.isEmpty();
+    for (int i = 0; i < lstStatus.size(); ++i) {
+        LinhaStatus &l = lstStatus[i];
+        // Rows still running belong to the file being written.
+        if (l.estado == 2 || (!l.arquivo.isEmpty() && l.estado != 3)) {
+            achou = achou || l.arquivo == falhou || l.estado == 2;
+            l.estado = 4;
+            if (OnStatus)
+                OnStatus(i, false);
+        }
+    }
+    if (!achou) {
+        lstStatus.append({falhou, {}, falhou, 4});
+        LinhaAtual = int(lstStatus.size()) - 1;
+        if (OnStatus)
+            OnStatus(LinhaAtual, true);
+    }
+}
+
 // --- Status list -------------------------------------------------------------
 
 void TudmGeral::ESCREVE_ESTATUS_XML(const QString &ELEMENTO, const QString &ARQUIVO, const QString &CONDICAO,

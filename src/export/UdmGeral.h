@@ -36,7 +36,8 @@ struct LinhaStatus {
     QString elemento;  // "Nome do Elemento"
     QString registros; // "Registros"
     QString arquivo;   // "Arquivo"
-    int estado = 2;    // 2 running, 1 written, 0 written with refusals, 3 nothing to write
+    int estado = 2;    // 2 running, 1 written, 0 written with refusals, 3 nothing to write,
+                       // 4 not kept (the run stopped or failed)
     QString data, tamanho; // the older status writer's day and file size ("12,50 Kb")
 };
 
@@ -122,6 +123,13 @@ public:
 
     // Silent abort when the stop was asked for: the end of every section.
     void VerificaParada() const;
+    // One record handled: the part bar advances, and a stop asked for ends
+    // the run here, so a stop never waits for the end of a long section.
+    void Avanca() const;
+    // The run's files were removed (a stop or a failure): every row of a
+    // written or running section shows it; the file that failed (its name)
+    // gets a row of its own when no section row names it.
+    void MarcaNaoGravados(const QString &falhou = {});
 
     // --- Journal routines outside the run ----------------------------------
     // Numbers the period's journal lines of the filtered entities for the

@@ -1,5 +1,7 @@
 #include "export/uKelXmlSaxBuilder.h"
 
+#include "platform/base/ErroArquivo.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -303,9 +305,7 @@ void TKelXmlSaxBuilder::flushToFile()
             if (::ftruncate(m_fd, static_cast<off_t>(m_fileBytes)) == 0)
                 m_trailingGt = false;
         }
-        throw XmlSaxBuilderError(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                                     .arg(FFilename, QString::fromLocal8Bit(std::strerror(err)))
-                                     .toStdString());
+        throw orb::FileWriteError(QFileInfo(FFilename).absoluteFilePath(), orb::MotivoErroSistema(err));
     };
     if (!spill() || m_len > 0)
         fail(errno ? errno : EIO);

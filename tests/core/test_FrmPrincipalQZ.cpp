@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCryptographicHash>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +46,22 @@ protected:
 
 private:
     std::function<void(FormTeste &)> m_aoMostrar;
+};
+
+// A child that refuses to close while it is busy, as the export form does
+// during a run.
+class FormOcupado : public QWidget {
+public:
+    bool ocupado = true;
+
+protected:
+    void closeEvent(QCloseEvent *e) override
+    {
+        if (ocupado)
+            e->ignore();
+        else
+            QWidget::closeEvent(e);
+    }
 };
 
 class Principal : public BaseDadosFixture {
@@ -151,6 +168,34 @@ TEST_F(Principal, OneChildAtATimeAndSairClosesTheChildBeforeTheProgram)
     EXPECT_TRUE(w.PCenter->isVisible());
     w.Botao(QStringLiteral("spSair"))->click();
     EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(Principal, ABusyChildIsNeitherReplacedNorFreedUntilItClosesItself)
+{
+    QPointer<FormOcupado> ocupado;
+    registra(QStringLiteral("TfrmGeraArquivoXML"), [&ocupado](QWidget *) {
+        ocupado = new FormOcupado;
+        ocupado->setObjectName(QStringLiteral("gera"));
+        return static_cast<QWidget *>(ocupado.data());
+    });
+    registra(QStringLiteral("TfrmAnexosORB"), [](QWidget *) { return formMdi(QStringLiteral("anexos")); });
+    TFrmPrincipalQZ &w = abre();
+    w.Executa(QStringLiteral("spGerar"));
+    ASSERT_FALSE(ocupado.isNull());
+    // Another child's command, Sair and the window's close all leave it be.
+    w.Executa(QStringLiteral("spAnexo"));
+    w.Botao(QStringLiteral("spSair"))->click();
+    EXPECT_FALSE(w.close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(ocupado.isNull());
+    EXPECT_EQ(w.FilhaAtiva(), ocupado.data());
+    EXPECT_TRUE(w.isVisible());
+    // Once it is free, the next command replaces it.
+    ocupado->ocupado = false;
+    w.Executa(QStringLiteral("spAnexo"));
+    EXPECT_TRUE(ocupado.isNull());
+    ASSERT_NE(w.FilhaAtiva(), nullptr);
+    EXPECT_EQ(w.FilhaAtiva()->objectName(), QStringLiteral("anexos"));
 }
 
 TEST_F(Principal, ACommandWithoutItsFormStaysDisabledThroughTheRegisterStates)

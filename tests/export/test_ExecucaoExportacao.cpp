@@ -7,13 +7,23 @@
 #include "export/forms/FrmGeraArquivoXML.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTableView>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "XmlLint.h"
+#include "core/SinaisTermino.h"
+#include "platform/xml/Document.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +36,13 @@ using namespace orb::exporta::test;
 namespace {
 
 QString s(const char *utf8) { return QString::fromUtf8(utf8); }
+
+// The entries of LancamentosContabeis.xml are being written.
+bool nasEntradas(const TudmGeral &g)
+{
+    return g.LinhaAtual >= 0 && g.LinhaAtual < g.lstStatus.size() && g.lstStatus[g.LinhaAtual].estado == 2
+           && g.lstStatus[g.LinhaAtual].elemento == QLatin1String("LancamentoContabilItem");
+}
 
 class ExecucaoDemo : public ::testing::Test {
 protected:
@@ -48,6 +65,9 @@ protected:
         escolhas.controlador = QStringLiteral("390.533.447-05");
         escolhas.consolidado = true;
     }
+
+    // Windows closed in a test go before the session they point at.
+    void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     ExecucaoExportacao execucao()
     {
@@ -95,22 +115,196 @@ TEST_F(ExecucaoDemo, AMonthOfTheDemoWritesItsThreeFilesTheSameTwice)
     }
     EXPECT_GT(primeira[1].size(), 10000);
 
-    // A second run on the same database: the same bytes.
+    EXPECT_TRUE(primeira[0].contains("<aux:numeroSequencial>")) << "the month has reconciliation items";
+
+    // A run stopped in the entries, then a run to the end: the stopped run
+    // numbered nothing and the month's items keep their numbers, so the
+    // files are the same to the byte.
+    sessao = std::make_unique<SessaoExportacao>(*s_demo->ano, *s_demo->plano, 1);
+    sessao->geral().setArquivoLogErros(saidas.filePath(QStringLiteral("LOG_ERROS.XML")));
+    TudmGeral &g = sessao->geral();
+    g.setOnProgresso1([&g](void *, bool, bool pInc, int) {
+        if (pInc && nasEntradas(g))
+            g._Parar = true;
+    });
+    EXPECT_EQ(executa(), FimExecucao::Cancelada);
     sessao = std::make_unique<SessaoExportacao>(*s_demo->ano, *s_demo->plano, 1);
     sessao->geral().setArquivoLogErros(saidas.filePath(QStringLiteral("LOG_ERROS.XML")));
     executa();
     i = 0;
-    // The reconciliation items are numbered by the staging's generator, so a
-    // month staged again numbers them anew; everything else is the same.
-    auto semNumeracao = [](QByteArray x) {
-        return QString::fromUtf8(x).replace(QRegularExpression(QStringLiteral("<aux:numeroSequencial>\\d+<")),
-                                            QStringLiteral("<aux:numeroSequencial><"));
-    };
     for (const QString &a : ExecucaoExportacao::ArquivosDoMes()) {
-        EXPECT_EQ(semNumeracao(le(mes + a)).toStdString(), semNumeracao(primeira[i]).toStdString()) << a.toStdString();
+        EXPECT_EQ(QString::fromUtf8(le(mes + a)).toStdString(), QString::fromUtf8(primeira[i]).toStdString())
+            << a.toStdString();
         ++i;
     }
-    EXPECT_EQ(le(mes + "LancamentosContabeis.xml"), primeira[1]);
+}
+
+TEST_F(ExecucaoDemo, EachFilesHeaderCarriesTheChoicesOfTheRun)
+{
+    escolhas.mes = TudmGeral::NomeMes(2);
+    const FimExecucao fim = executa();
+    ASSERT_TRUE(fim == FimExecucao::Sucesso || fim == FimExecucao::ComErro) << dialogos.texts().join("\n").toStdString();
+    // The unit and name as given, the CPFs' digits, February of 2025 from
+    // the 1st to the 28th.
+    const QList<QPair<QString, QString>> esperado = {
+        {"codigoUnidGestora", "1001"},     {"nomeUnidGestora", "PREFEITURA MUNICIPAL DE VILA SERENA"},
+        {"cpfContador", "11144477735"},    {"cpfGestor", "52998224725"},
+        {"cpfControlador", "39053344705"}, {"anoReferencia", "2025"},
+        {"mesReferencia", "02"},           {"versaoXml", "0"},
+        {"diaInicPresDazaru", "01"},       {"diaFinaPresDazaru", "28"},
+    };
+    const struct {
+        const char *arquivo, *cabecalho;
+    } arquivos[] = {{"CadastrosAuxiliares.xml", "aux:PrestacaoDazaru"},
+                    {"LancamentosContabeis.xml", "lan:PrestacaoDazaru"},
+                    {"EmpenhoseRP.xml", "emp:PrestacaoDazaru"}};
+    for (const auto &a : arquivos) {
+        QByteArray dados = le(pasta + QStringLiteral("2/contabil/") + QLatin1String(a.arquivo));
+        ASSERT_FALSE(dados.isEmpty()) << a.arquivo;
+        const orb::xml::Document doc = orb::xml::Document::parse(dados);
+        const orb::xml::Element cab = doc.documentElement().children().value(0);
+        EXPECT_EQ(cab.name(), QLatin1String(a.cabecalho)) << a.arquivo;
+        const QList<orb::xml::Element> filhos = cab.children();
+        ASSERT_EQ(filhos.size(), esperado.size()) << a.arquivo;
+        for (int i = 0; i < filhos.size(); ++i) {
+            EXPECT_EQ(filhos[i].name(), QStringLiteral("aux:") + esperado[i].first) << a.arquivo;
+            EXPECT_EQ(filhos[i].text(), esperado[i].second) << a.arquivo << " " << esperado[i].first.toStdString();
+        }
+    }
+}
+
+TEST_F(ExecucaoDemo, APartialPeriodOutsideItsMonthOrYearIsRefusedBeforeAnythingChanges)
+{
+    struct Caso {
+        const char *nome, *inicio, *fim, *mensagem; // no message: the run goes on
+    } casos[] = {
+        {"inside the month", "05/03/2025", "20/03/2025", nullptr},
+        {"another year", "01/03/2026", "31/03/2026", "O período deve estar dentro do exercício 2025!"},
+        {"across the year", "31/12/2024", "31/03/2025", "O período deve estar dentro do exercício 2025!"},
+        {"another month", "01/01/2025", "31/01/2025",
+         "O período deve estar dentro do mês escolhido (03 - Março): de 01/03/2025 a 31/03/2025!"},
+        {"into the next month", "10/03/2025", "02/04/2025",
+         "O período deve estar dentro do mês escolhido (03 - Março): de 01/03/2025 a 31/03/2025!"},
+        {"reversed", "20/03/2025", "10/03/2025", "A data final é anterior à inicial!"},
+        {"not a date", "31/02/2025", "10/03/2025", "Período Parcial Inválido! Informe as datas no formato dd/mm/aaaa."},
+    };
+    orb::db::Connection &c = *s_demo->ano;
+    const QString mes = pasta + QStringLiteral("3/contabil/");
+    auto contagem = [&c] {
+        return c.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM VIDUDE_FORNECEDOR) || '/' || (SELECT COUNT(*) FROM "
+                                       "VIDUDE_CONCILIA) FROM RDB$DATABASE"))
+            .toString();
+    };
+    for (const Caso &k : casos) {
+        QDir().mkpath(mes);
+        for (const QString &a : ExecucaoExportacao::ArquivosDoMes()) {
+            QFile f(mes + a);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("<antigo/>");
+        }
+        const QString antes = contagem();
+        dialogos.clear();
+        escolhas.parcial = true;
+        escolhas.dataInicial = QLatin1String(k.inicio);
+        escolhas.dataFinal = QLatin1String(k.fim);
+        const FimExecucao fim = executa();
+        if (!k.mensagem) {
+            EXPECT_TRUE(fim == FimExecucao::Sucesso || fim == FimExecucao::ComErro) << k.nome;
+            EXPECT_NE(le(mes + "CadastrosAuxiliares.xml"), QByteArray("<antigo/>")) << k.nome;
+            continue;
+        }
+        EXPECT_EQ(fim, FimExecucao::Recusada) << k.nome;
+        EXPECT_TRUE(dialogos.texts().contains(s(k.mensagem))) << k.nome << ": "
+                                                              << dialogos.texts().join(" / ").toStdString();
+        for (const QString &a : ExecucaoExportacao::ArquivosDoMes())
+            EXPECT_EQ(le(mes + a), QByteArray("<antigo/>")) << k.nome << " " << a.toStdString();
+        EXPECT_EQ(contagem(), antes) << k.nome;
+    }
+}
+
+TEST_F(ExecucaoDemo, AFolderThatCannotBeWrittenIsToldBeforeTheChecks)
+{
+    // "3" is a file where the month folder should be.
+    QFile f(pasta + QStringLiteral("3"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_EQ(executa(), FimExecucao::Recusada);
+    const QStringList t = dialogos.texts();
+    ASSERT_GE(t.size(), 2);
+    EXPECT_EQ(t[0].toStdString(), (s("Não é possível gravar os arquivos na pasta ") + QDir(pasta).absoluteFilePath("3/contabil")
+                                   + s(":\rum dos nomes do caminho não é uma pasta."))
+                                      .toStdString());
+    EXPECT_TRUE(relatorios.isEmpty()) << "no check ran";
+}
+
+TEST_F(ExecucaoDemo, AFileThatCannotBeWrittenFailsTheRunAndRemovesTheOthers)
+{
+    // A folder in the place of the entries' file: the other two are written
+    // first, then that one fails.
+    const QString mes = pasta + QStringLiteral("3/contabil/");
+    ASSERT_TRUE(QDir().mkpath(mes + QStringLiteral("LancamentosContabeis.xml")));
+    TudmGeral &g = sessao->geral();
+    const FimExecucao fim = executa();
+    EXPECT_EQ(fim, FimExecucao::Falha);
+    const QString caminho = QFileInfo(mes + QStringLiteral("LancamentosContabeis.xml")).absoluteFilePath();
+    EXPECT_TRUE(dialogos.texts().contains(s("Não foi possível gravar o arquivo ") + caminho
+                                          + s(":\rjá existe uma pasta com esse nome.\rOs arquivos gerados nesta "
+                                              "execução foram removidos.")))
+        << dialogos.texts().join(" / ").toStdString();
+    EXPECT_FALSE(dialogos.texts().contains(s("Arquivos Gerados Com Sucesso!")));
+    EXPECT_FALSE(QFile::exists(mes + QStringLiteral("CadastrosAuxiliares.xml")));
+    EXPECT_FALSE(QFile::exists(mes + QStringLiteral("EmpenhoseRP.xml")));
+    // No row tells of a file written.
+    bool linhaDoArquivo = false;
+    for (const LinhaStatus &l : g.lstStatus) {
+        EXPECT_NE(l.estado, 1) << l.elemento.toStdString();
+        EXPECT_NE(l.estado, 0) << l.elemento.toStdString();
+        linhaDoArquivo = linhaDoArquivo || (l.arquivo == "LancamentosContabeis.xml" && l.estado == 4);
+    }
+    EXPECT_TRUE(linhaDoArquivo);
+    EXPECT_EQ(QFile::exists(g.ArquivoLogErros()), g.ErrosEncontrados);
+}
+
+TEST_F(ExecucaoDemo, AStopInTheEntriesEndsTheRunAtTheNextEntry)
+{
+    TudmGeral &g = sessao->geral();
+    int depois = -1;
+    g.setOnProgresso1([&](void *, bool, bool pInc, int) {
+        if (!pInc || !nasEntradas(g))
+            return;
+        if (depois >= 0)
+            ++depois;
+        else if (g.vRegistros == 0) {
+            g._Parar = true; // pressed while the first entry was written
+            depois = 0;
+        }
+    });
+    EXPECT_EQ(executa(), FimExecucao::Cancelada);
+    EXPECT_EQ(depois, 0) << "entries written after the stop";
+    EXPECT_FALSE(QFile::exists(pasta + QStringLiteral("3/contabil/CadastrosAuxiliares.xml")));
+    EXPECT_FALSE(g._Parar) << "the stop belongs to the run that took it";
+    for (const LinhaStatus &l : g.lstStatus)
+        EXPECT_TRUE(l.estado == 4 || l.estado == 3) << l.elemento.toStdString() << " " << l.estado;
+}
+
+TEST_F(ExecucaoDemo, ATerminationSignalStopsTheRunWithoutAskingAnybody)
+{
+    TudmGeral &g = sessao->geral();
+    qsizetype antes = -1;
+    g.setOnProgresso1([&](void *, bool, bool pInc, int) {
+        if (pInc && nasEntradas(g) && antes < 0) {
+            antes = dialogos.texts().size();
+            ParaTrabalhosEmAndamento(); // what the signal does first on the main thread
+        }
+    });
+    EXPECT_EQ(executa(), FimExecucao::Cancelada);
+    ASSERT_GE(antes, 0);
+    EXPECT_EQ(dialogos.texts().size(), antes) << dialogos.texts().join(" / ").toStdString();
+    for (const QString &a : ExecucaoExportacao::ArquivosDoMes())
+        EXPECT_FALSE(QFile::exists(pasta + QStringLiteral("3/contabil/") + a)) << a.toStdString();
+    // Outside a run the signal has nothing of the export to stop.
+    ParaTrabalhosEmAndamento();
+    EXPECT_FALSE(g._Parar);
 }
 
 TEST_F(ExecucaoDemo, RefusalsStopTheRunWithTheirMessage)
@@ -292,6 +486,66 @@ TEST_F(ExecucaoDemo, TheFormRunsAMonthAndShowsEverySection)
     EXPECT_EQ(g->edCaminho->text(), pasta);
     EXPECT_EQ(g->edContador->text(), escolhas.contador);
     g->close();
+}
+
+TEST_F(ExecucaoDemo, TheFormClosedDuringARunStopsItFirstOrStaysOpen)
+{
+    for (const MsgButton resposta : {mbNo, mbYes}) {
+        dialogos.clear();
+        ScopedDialogs escopo(dialogos);
+        QMdiArea area;
+        auto *f = new TfrmGeraArquivoXML(sessao->contexto());
+        f->setArquivoParametros(saidas.filePath(QStringLiteral("ORBQZPARAM.ini")));
+        f->setPastaTabelas(s_demo->tabelas());
+        f->MostraRelatorio = [](const RelatorioVerificacao &) {};
+        QMdiSubWindow *sub = area.addSubWindow(f);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        area.show();
+        QPointer<QWidget> janela(sub);
+        f->cboMesVIDUDE->setCurrentIndex(2);
+        f->edCaminho->setText(pasta);
+        f->edEmpresa->setText(QStringLiteral("1"));
+        f->edEmpresa->editingFinished();
+        f->edContador->setText(escolhas.contador);
+        f->edGestor->setText(escolhas.gestor);
+        f->edControlador->setText(escolhas.controlador);
+        // The window is closed as soon as the run lets events through.
+        bool fechou = false;
+        QTimer::singleShot(0, sub, [&] {
+            dialogos.answer(resposta);
+            fechou = sub->close();
+        });
+        const FimExecucao fim = f->btnGeraArqClick();
+        EXPECT_FALSE(fechou);
+        EXPECT_TRUE(dialogos.texts().contains(s("Há uma exportação em andamento.\rDeseja cancelá-la e fechar a janela?")));
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (resposta == mbYes) {
+            EXPECT_TRUE(fim == FimExecucao::Cancelada || fim == FimExecucao::Recusada);
+            EXPECT_FALSE(dialogos.texts().contains(s("Arquivos Gerados Com Sucesso!")));
+            EXPECT_TRUE(janela.isNull()) << "closed once the run ended";
+        } else {
+            EXPECT_TRUE(fim == FimExecucao::Sucesso || fim == FimExecucao::ComErro);
+            ASSERT_FALSE(janela.isNull());
+            EXPECT_TRUE(sub->close());
+        }
+    }
+}
+
+TEST_F(ExecucaoDemo, TheErrorPaneShowsItsTitles)
+{
+    ScopedDialogs escopo(dialogos);
+    auto *f = new TfrmGeraArquivoXML(sessao->contexto());
+    sessao->geral().ESCREVE_ERRO(3, QStringLiteral("EMPENHOS"), QStringLiteral("2025/001"), QStringLiteral("VALOR"),
+                                 QString(300, u'S'));
+    f->show();
+    QStringList titulos;
+    QAbstractItemModel *m = f->DBGridErro->model();
+    QHeaderView *cab = f->DBGridErro->horizontalHeader();
+    for (int v = 0; v < cab->count(); ++v)
+        titulos << m->headerData(cab->logicalIndex(v), Qt::Horizontal).toString();
+    EXPECT_EQ(titulos, QStringList({"...", "SEQ", "TIPO", "CHAVE", "ERRO", s("SOLUÇÃO")}));
+    f->close();
 }
 
 TEST_F(ExecucaoDemo, TheFormsButtonsOpenTheSettingsAndTheEntitySearch)

@@ -305,13 +305,19 @@ TEST_F(Lancamentos2025, Creditor)
     EXPECT_EQ(erros(), QStringList{s("8|4|CNPJ/CPF DO CREDOR/FORNECEDOR INVÁLIDO")});
 }
 
-TEST_F(Lancamentos2025, AStopEndsTheRunAfterTheFileIsWhole)
+TEST_F(Lancamentos2025, AStopEndsTheRunAtTheEntryItCameInAndLeavesNoFile)
 {
     conta("111110100", "(21)");
     linha(1, "111110100", "1", "");
-    geral()._Parar = true;
+    linha(2, "111110100", "1", "");
+    int entradas = 0;
+    geral().setOnProgresso1([&](void *, bool, bool pInc, int) {
+        if (pInc && ++entradas == 1)
+            geral()._Parar = true;
+    });
     EXPECT_THROW(modulo()->Gera_LancamentosContabeis(), orb::ds::EAbort);
-    EXPECT_TRUE(orb::test::isWellFormedXml(arquivo("LancamentosContabeis.xml")));
+    EXPECT_EQ(entradas, 1);
+    EXPECT_FALSE(QFile::exists(arquivo("LancamentosContabeis.xml")));
 }
 
 TEST(ItensContaCorrente, TypeTexts)

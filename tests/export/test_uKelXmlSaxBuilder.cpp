@@ -1,4 +1,5 @@
 #include "export/uKelXmlSaxBuilder.h"
+#include "platform/base/ErroArquivo.h"
 
 #include "support/XmlLint.h"
 
@@ -218,7 +219,13 @@ TEST_F(SaxBuilder, MissingFolderFailsAtFlushAndKeepsTheText)
     for (int i = 0; i < 60000; ++i)
         w.beginTag(u"item").tagText(u"valor").endTag(u"item");
     w.endTag(u"raiz");
-    EXPECT_THROW(w.flushToFile(), XmlSaxBuilderError);
+    try {
+        w.flushToFile();
+        ADD_FAILURE() << "flushed into a missing folder";
+    } catch (const orb::FileWriteError &e) {
+        EXPECT_EQ(e.caminho(), target);
+        EXPECT_EQ(e.motivo(), QStringLiteral("a pasta não existe"));
+    }
     EXPECT_FALSE(QFile::exists(target));
     ASSERT_TRUE(QDir().mkpath(folder));
     w.flushToFile();

@@ -22,6 +22,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QMdiSubWindow>
+#include <QPen>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -43,12 +47,12 @@ const char *const kSecao = "PCEQZ";
 // 2 being filled, 3 nothing found.
 QIcon iconeEstado(int estado)
 {
-    static QIcon icones[4];
-    if (estado < 0 || estado > 3)
+    static QIcon icones[5];
+    if (estado < 0 || estado > 4)
         return {};
     if (icones[estado].isNull()) {
-        static const QColor cores[4] = {QColor(214, 48, 49), QColor(39, 174, 96), QColor(243, 156, 18),
-                                        QColor(149, 165, 166)};
+        static const QColor cores[5] = {QColor(214, 48, 49), QColor(39, 174, 96), QColor(243, 156, 18),
+                                        QColor(149, 165, 166), QColor(60, 60, 60)};
         QPixmap p(16, 16);
         p.fill(Qt::transparent);
         QPainter g(&p);
@@ -56,6 +60,11 @@ QIcon iconeEstado(int estado)
         g.setBrush(cores[estado]);
         g.setPen(Qt::NoPen);
         g.drawEllipse(2, 2, 12, 12);
+        if (estado == 4) { // a cross: the file is not there
+            g.setPen(QPen(Qt::white, 2));
+            g.drawLine(5, 5, 11, 11);
+            g.drawLine(11, 5, 5, 11);
+        }
         icones[estado] = QIcon(p);
     }
     return icones[estado];
@@ -68,6 +77,7 @@ QString legenda(int estado)
     case 1: return QStringLiteral("Gerado com Sucesso");
     case 2: return QStringLiteral("Sendo Preenchido");
     case 3: return QStringLiteral("Nenhuma Informação Encontrada");
+    case 4: return QStringLiteral("Arquivo não gravado: a geração foi interrompida e os arquivos removidos");
     default: return {};
     }
 }
@@ -85,6 +95,19 @@ public:
         op.state &= ~QStyle::State_Selected;
         op.palette.setColor(QPalette::Text, Qt::black);
         QStyledItemDelegate::paint(p, op, i);
+    }
+};
+
+// The whole text of a cell as its tooltip: the error and solution columns
+// are too long for any width.
+class TextoInteiro : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex &i, int role) const override
+    {
+        if (role == Qt::ToolTipRole)
+            return QIdentityProxyModel::data(i, Qt::DisplayRole);
+        return QIdentityProxyModel::data(i, role);
     }
 };
 
@@ -247,8 +270,7 @@ TfrmGeraArquivoXML::TfrmGeraArquivoXML(ContextoExportacao ctx, QWidget *parent) 
     TudmGeral &g = *m_ctx.geral;
     if (!g.cdsXML_Erros.active())
         g.cdsXML_Erros.createDataSet();
-    m_modeloErros = std::make_unique<orb::ds::DataSetTableModel>(&g.cdsXML_Erros);
-    DBGridErro->setModel(m_modeloErros.get());
+    mostraLogErros();
 
     g.setOnProgresso1([this](void *, bool a, bool i, int t) { progresso(GParte, a, i, t); });
     g.setOnProgresso2([this](void *, bool a, bool i, int t) { progresso(GTodos, a, i, t); });
@@ -342,8 +364,10 @@ void TfrmGeraArquivoXML::entidadeSaida()
     if (m_pesquisando)
         return;
     const QString texto = edEmpresa->text().trimmed();
-    if (texto.isEmpty())
+    if (texto.isEmpty()) {
+        lblNome->clear(); // no entity: no name of an earlier one
         return;
+    }
     bool ok = false;
     const int codigo = texto.toInt(&ok);
     orb::db::ResultSet r;
@@ -431,7 +455,8 @@ void TfrmGeraArquivoXML::progresso(orb::TEvGauge *barra, bool pAddTotal, bool pI
     b.Aplica(pAddTotal, pInc, pTotal);
     barra->setMaxValue(std::max(1, b.total));
     barra->setProgress(b.feitos);
-    lblStatus->setText(m_ctx.geral->_lblStatusCaption);
+    lblStatus->setText(m_executando && m_ctx.geral->_Parar ? QStringLiteral("Cancelando...")
+                                                           : m_ctx.geral->_lblStatusCaption);
     QCoreApplication::processEvents();
 }
 
@@ -495,11 +520,20 @@ FimExecucao TfrmGeraArquivoXML::btnGeraArqClick()
             f.BitParar->setEnabled(true);
             f.lblStatus->clear();
             f.m_executando = false;
+            if (f.m_fecharAoTerminar) {
+                f.m_fecharAoTerminar = false;
+                // Once the run's calls have left this window.
+                QTimer::singleShot(0, &f, [w = &f] {
+                    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+                        sub->close();
+                    else
+                        w->close();
+                });
+            }
         }
     } restaura{*this};
     fim = x.Executa(escolhas());
-    m_modeloErros = std::make_unique<orb::ds::DataSetTableModel>(&g.cdsXML_Erros);
-    DBGridErro->setModel(m_modeloErros.get());
+    mostraLogErros();
     if (g.ErrosEncontrados) {
         btnVisualizar->setVisible(true);
         abrePainelErros();
@@ -510,7 +544,46 @@ FimExecucao TfrmGeraArquivoXML::btnGeraArqClick()
 void TfrmGeraArquivoXML::BitPararClick()
 {
     m_ctx.geral->_Parar = true;
+    if (m_executando)
+        lblStatus->setText(QStringLiteral("Cancelando..."));
     QCoreApplication::processEvents();
+}
+
+void TfrmGeraArquivoXML::mostraLogErros()
+{
+    orb::ds::ClientDataSet &log = m_ctx.geral->cdsXML_Erros;
+    // The grid's columns and titles; the whole solution stays for the print.
+    static const struct {
+        const char *campo, *titulo;
+    } colunas[] = {{"STATUS", "..."}, {"SEQ", "SEQ"},   {"TIPO", "TIPO"},
+                   {"ID", "CHAVE"},   {"ERRO", "ERRO"}, {"RESUMO_SOULUCAO", "SOLUÇÃO"}};
+    for (int i = 0; i < log.fieldCount(); ++i)
+        log.field(i).setVisible(false);
+    for (const auto &c : colunas)
+        if (orb::ds::Field *f = log.findField(QString::fromLatin1(c.campo))) {
+            f->setVisible(true);
+            f->setDisplayLabel(QString::fromUtf8(c.titulo));
+        }
+    DBGridErro->setModel(nullptr);
+    m_textoInteiro.reset();
+    m_modeloErros = std::make_unique<orb::ds::DataSetTableModel>(&log);
+    m_textoInteiro = std::make_unique<TextoInteiro>();
+    m_textoInteiro->setSourceModel(m_modeloErros.get());
+    DBGridErro->setModel(m_textoInteiro.get());
+    // In the order above, whatever the order of the fields.
+    QHeaderView *cab = DBGridErro->horizontalHeader();
+    for (int destino = 0; destino < int(std::size(colunas)); ++destino)
+        for (int i = 0; i < m_modeloErros->columnCount(); ++i)
+            if (m_modeloErros->fieldAt(i)->fieldName() == QLatin1String(colunas[destino].campo)) {
+                cab->moveSection(cab->visualIndex(i), destino);
+                break;
+            }
+    DBGridErro->resizeColumnsToContents();
+    const int maxima = std::max(200, DBGridErro->fontMetrics().averageCharWidth() * 60);
+    for (int i = 0; i < m_modeloErros->columnCount(); ++i)
+        if (DBGridErro->columnWidth(i) > maxima)
+            DBGridErro->setColumnWidth(i, maxima);
+    cab->setStretchLastSection(true);
 }
 
 void TfrmGeraArquivoXML::imprimeErros()
@@ -552,6 +625,19 @@ void TfrmGeraArquivoXML::abreArquivo(QTreeWidgetItem *item)
 
 void TfrmGeraArquivoXML::closeEvent(QCloseEvent *e)
 {
+    // The run writes into this window: it closes only after the run ends.
+    if (m_executando) {
+        e->ignore();
+        if (!m_fecharAoTerminar
+            && MessageDlg(QStringLiteral("Há uma exportação em andamento.\rDeseja cancelá-la e fechar a janela?"),
+                          mtConfirmation, mbYesNo)
+                   == mrYes
+            && m_executando) {
+            m_fecharAoTerminar = true;
+            BitPararClick();
+        }
+        return;
+    }
     const QList<int> s = RzSplitter1->sizes();
     const int total = s.value(0) + s.value(1);
     const int p = total > 0 ? s.value(0) * 100 / total : 100;

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QAbstractProxyModel;
 class QDialog;
 class QLabel;
 class QLineEdit;
@@ -78,12 +79,15 @@ private:
     void statusMudou(int linha, bool nova);
     void leParametros();
     void abrePainelErros();
+    void mostraLogErros();
     QString arquivoParametros() const;
 
     ContextoExportacao m_ctx;
     QString m_arquivoParametros, m_pastaTabelas;
     std::unique_ptr<orb::ds::DataSetTableModel> m_modeloErros;
+    std::unique_ptr<QAbstractProxyModel> m_textoInteiro;
     bool m_executando = false;
+    bool m_fecharAoTerminar = false; // closed during a run: close once it ends
     bool m_pesquisando = false;
 };
 

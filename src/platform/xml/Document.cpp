@@ -1,8 +1,13 @@
 #include "platform/xml/Document.h"
 
+#include "platform/base/ErroArquivo.h"
+
 #include "platform/xml/XmlText.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -235,15 +240,16 @@ QByteArray Document::toByteArray() const
 
 void Document::save(const QString &path) const
 {
+    const QString absoluto = QFileInfo(path).absoluteFilePath();
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        throw XmlError(QStringLiteral("Não foi possível criar o arquivo %1: %2")
-                           .arg(path, file.errorString()).toStdString());
+        throw orb::FileWriteError(absoluto, orb::MotivoErroSistema(errno ? errno : EACCES));
     SaveFileWriter w(file);
     m_doc->save(w, kIndent, kSaveFlags, pugi::encoding_utf8);
+    errno = 0;
     if (!w.ok || !file.commit())
-        throw XmlError(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                           .arg(path, file.errorString()).toStdString());
+        throw orb::FileWriteError(absoluto, orb::MotivoErroSistema(errno ? errno : EIO));
 }
 
 Document Document::parse(const QByteArray &data)

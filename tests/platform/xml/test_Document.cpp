@@ -1,8 +1,10 @@
 #include "platform/xml/Document.h"
+#include "platform/base/ErroArquivo.h"
 
 #include "support/XmlLint.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -182,7 +184,13 @@ TEST(XmlDocument, SaveReplacesWholeFileOrFailsLeavingNothing)
     EXPECT_EQ(f.readAll(), d.toByteArray());
 
     const QString missing = dir.filePath(QStringLiteral("nao/existe/EmpenhoseRP.xml"));
-    EXPECT_THROW(d.save(missing), XmlError);
+    try {
+        d.save(missing);
+        ADD_FAILURE() << "saved into a missing folder";
+    } catch (const orb::FileWriteError &e) {
+        EXPECT_EQ(e.caminho(), QFileInfo(missing).absoluteFilePath());
+        EXPECT_EQ(e.motivo(), QStringLiteral("a pasta não existe"));
+    }
     EXPECT_FALSE(QFile::exists(missing));
 }
 

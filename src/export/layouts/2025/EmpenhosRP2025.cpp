@@ -287,7 +287,7 @@ template <class F> void percorre(TdmGeralAnual &m, orb::ds::DataSet &d, QString 
     for (d.first(); !d.eof(); d.next()) {
         if (escreve(l))
             ++m.vRegistros;
-        g.Progresso1(false, true, 0);
+        g.Avanca();
     }
 }
 

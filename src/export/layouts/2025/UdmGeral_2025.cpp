@@ -277,7 +277,7 @@ void TdmGeral2025::Gera_LancamentosContabeis()
 
             b.endTag(QStringLiteral("lan:LancamentoContabil"));
             ++vRegistros;
-            g.Progresso1(false, true, 0);
+            g.Avanca();
         }
         b.endTag(QStringLiteral("lan:LancamentosContabeis"));
         b.flushToFile();

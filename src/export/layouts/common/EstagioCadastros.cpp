@@ -1,7 +1,10 @@
 #include "export/Formatacao.h"
 #include "export/layouts/common/ModuloAnual.h"
+#include "platform/dataset/DataSetError.h"
 
+#include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <utility>
 
 // The two registers the court receives from staging tables: the suppliers,
@@ -52,6 +55,16 @@ std::pair<QDate, QDate> mesDaReferencia(const QString &ref)
     if (!okMes || !okAno || mes < 1 || mes > 12)
         throw orb::ConversionError(QStringLiteral("'%1' não é uma referência válida").arg(ref).toStdString());
     return {QDate(ano, mes, 1), QDate(ano, mes, UltimoDiaMes(mes, ano))};
+}
+
+// What makes a staged reconciliation item the same item: its entity and
+// reference (the query's), account, kind, date, document and amount.
+QString chaveItemConciliacao(const QString &banco, const QString &agencia, const QString &conta, const QString &tipo,
+                             const QDate &data, const QString &cheque, const QString &documento, const orb::Decimal &valor)
+{
+    return QStringList{banco.trimmed(), agencia.trimmed(), conta.trimmed(), tipo.trimmed(),
+                       data.toString(Qt::ISODate), cheque.trimmed(), documento.trimmed(), valor.toString(u'.', 2)}
+        .join(QChar(0x1f));
 }
 
 QString ouPadrao(const QString &valor, const QString &padrao)
@@ -225,9 +238,11 @@ bool TdmGeralAnual::GRAVA_Fornecedores(const QString &REFERENCIA)
                 enviados.insert(documento);
             }
             ++vRegistros;
-            g.Progresso1(false, true, 0);
+            g.Avanca();
         }
         escrita.Confirma();
+    } catch (const orb::ds::EAbort &) {
+        throw; // a stop: the staging is undone with the run
     } catch (const std::exception &e) {
         // Nothing of the reference changed: the earlier staging stands.
         erro(REFERENCIA, u8("FALHA AO GRAVAR OS FORNECEDORES DA REFERÊNCIA ") + REFERENCIA + QStringLiteral(": ")
@@ -279,43 +294,80 @@ bool TdmGeralAnual::GRAVA_ConciliacaoBancaria(const QString &REFERENCIA, int EMP
 
     try {
         EscritaAtomica escrita(c);
-        c.execute(QStringLiteral("DELETE FROM VIDUDE_CONCILIA WHERE REF = :REF AND EMPRESA = :EMPRESA"),
-                  {{QStringLiteral("REF"), Value(REFERENCIA)}, {QStringLiteral("EMPRESA"), Value(EMPRESA)}});
+        const Params chave = {{QStringLiteral("REF"), Value(REFERENCIA)}, {QStringLiteral("EMPRESA"), Value(EMPRESA)}};
+        // A month staged again keeps each item's number: the court must not
+        // see the same item under a new one. Only a new item takes a number,
+        // above every number in use, inside this transaction, so a run that
+        // fails or stops numbers nothing.
+        QHash<QString, QList<qint64>> numeros;
+        {
+            const Consulta ja(c,
+                              QStringLiteral("SELECT ID, BANCO, AGENCIA, CONTA, TIPOCONCILIA, DATAFATO, CHEQUE, DOC, VALOR "
+                                             "FROM VIDUDE_CONCILIA WHERE REF = :REF AND EMPRESA = :EMPRESA ORDER BY ID"),
+                              chave);
+            for (int i = 0; i < ja.linhas(); ++i)
+                numeros[chaveItemConciliacao(ja.texto(i, QStringLiteral("BANCO")), ja.texto(i, QStringLiteral("AGENCIA")),
+                                             ja.texto(i, QStringLiteral("CONTA")),
+                                             ja.texto(i, QStringLiteral("TIPOCONCILIA")),
+                                             ja.data(i, QStringLiteral("DATAFATO")), ja.texto(i, QStringLiteral("CHEQUE")),
+                                             ja.texto(i, QStringLiteral("DOC")),
+                                             ja.valor(i, QStringLiteral("VALOR")).toDecimal())]
+                    .append(ja.valor(i, QStringLiteral("ID")).toInt64());
+        }
+        c.execute(QStringLiteral("DELETE FROM VIDUDE_CONCILIA WHERE REF = :REF AND EMPRESA = :EMPRESA"), chave);
         if (!lista.vazia()) {
             g.ARQUIVOEXPORTAR = true;
             vRegistros = 0;
             g.Progresso1(false, false, lista.linhas());
+            qint64 ultimo = std::max(c.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM VIDUDE_CONCILIA")).toInt64(),
+                                     c.scalar(QStringLiteral("SELECT GEN_ID(GEN_VIDUDE_CONCILIA_ID, 0) FROM RDB$DATABASE"))
+                                         .toInt64());
+            for (const QList<qint64> &ids : std::as_const(numeros))
+                for (qint64 id : ids)
+                    ultimo = std::max(ultimo, id);
             auto insercao = c.prepare(QStringLiteral(
                 "INSERT INTO VIDUDE_CONCILIA (ID, EMPRESA, REF, BANCO, AGENCIA, CONTA, TIPOCONTA, TIPOCONCILIA, "
-                "DESCRICAO, DATAFATO, CHEQUE, DOC, VALOR, SALDO, SALDOBAN, SALDOCON) VALUES (0, :EMPRESA, :REF, "
+                "DESCRICAO, DATAFATO, CHEQUE, DOC, VALOR, SALDO, SALDOBAN, SALDOCON) VALUES (:ID, :EMPRESA, :REF, "
                 ":BANCO, :AGENCIA, :CONTA, :TIPOCONTA, :TIPOCONCILIA, :DESCRICAO, :DATAFATO, :CHEQUE, :DOC, :VALOR, 0, "
                 ":SALDOBAN, :SALDOCON)"));
             for (int i = 0; i < lista.linhas(); ++i) {
                 const QString grupo = lista.texto(i, QStringLiteral("GRUPO")).trimmed();
+                const QString banco = FormataCodigo(lista.texto(i, QStringLiteral("BANCO")), 3);
+                const QString agencia = FormataCodigo(RetornaAgencia(lista.texto(i, QStringLiteral("AGENCIA"))), 6);
+                const QString conta = FormataCodigo(lista.texto(i, QStringLiteral("CONTA")), 12);
+                const QDate data = grupo == QLatin1String("1") ? dataRef : primeiroDia;
+                const QString cheque = FormataCodigo(SoNumeros(lista.texto(i, QStringLiteral("CHEQN"))), 6);
+                const QString documento = QStringLiteral("00000000000");
+                const orb::Decimal valor = Arredonda(2, lista.valor(i, QStringLiteral("VALOR")).toDecimal());
+                QList<qint64> &livres =
+                    numeros[chaveItemConciliacao(banco, agencia, conta, grupo, data, cheque, documento, valor)];
+                const qint64 id = livres.isEmpty() ? ++ultimo : livres.takeFirst();
                 insercao->clearParams();
                 insercao->setParams({
+                    {QStringLiteral("ID"), Value(std::int64_t(id))},
                     {QStringLiteral("EMPRESA"), Value(EMPRESA)},
                     {QStringLiteral("REF"), Value(REFERENCIA)},
-                    {QStringLiteral("BANCO"), Value(FormataCodigo(lista.texto(i, QStringLiteral("BANCO")), 3))},
-                    {QStringLiteral("AGENCIA"),
-                     Value(FormataCodigo(RetornaAgencia(lista.texto(i, QStringLiteral("AGENCIA"))), 6))},
-                    {QStringLiteral("CONTA"), Value(FormataCodigo(lista.texto(i, QStringLiteral("CONTA")), 12))},
+                    {QStringLiteral("BANCO"), Value(banco)},
+                    {QStringLiteral("AGENCIA"), Value(agencia)},
+                    {QStringLiteral("CONTA"), Value(conta)},
                     {QStringLiteral("TIPOCONTA"), Value(lista.texto(i, QStringLiteral("CLASSQZ")).trimmed())},
                     {QStringLiteral("TIPOCONCILIA"), Value(grupo)},
                     {QStringLiteral("DESCRICAO"), Value(LimpaTexto(lista.texto(i, QStringLiteral("NOME"))))},
-                    {QStringLiteral("DATAFATO"), Value(grupo == QLatin1String("1") ? dataRef : primeiroDia)},
-                    {QStringLiteral("CHEQUE"), Value(FormataCodigo(SoNumeros(lista.texto(i, QStringLiteral("CHEQN"))), 6))},
-                    {QStringLiteral("DOC"), Value(QStringLiteral("00000000000"))},
-                    {QStringLiteral("VALOR"), Value(Arredonda(2, lista.valor(i, QStringLiteral("VALOR")).toDecimal()))},
+                    {QStringLiteral("DATAFATO"), Value(data)},
+                    {QStringLiteral("CHEQUE"), Value(cheque)},
+                    {QStringLiteral("DOC"), Value(documento)},
+                    {QStringLiteral("VALOR"), Value(valor)},
                     {QStringLiteral("SALDOBAN"), Value(lista.valor(i, QStringLiteral("SALDOB")).toDecimal())},
                     {QStringLiteral("SALDOCON"), Value(lista.valor(i, QStringLiteral("SALDOC")).toDecimal())},
                 });
                 insercao->execute();
                 ++vRegistros;
-                g.Progresso1(false, true, 0);
+                g.Avanca();
             }
         }
         escrita.Confirma();
+    } catch (const orb::ds::EAbort &) {
+        throw;
     } catch (const std::exception &e) {
         g.ESCREVE_ERRO(7, u8("CONCILIAÇÃO BANCARIA"), REFERENCIA,
                        u8("FALHA AO GRAVAR A CONCILIAÇÃO BANCARIA DA REFERÊNCIA ") + REFERENCIA + QStringLiteral(": ")

@@ -350,7 +350,7 @@ bool SecaoArquivo::Linhas(int total)
 void SecaoArquivo::Conta()
 {
     ++m.vRegistros;
-    m.Geral().Progresso1(false, true, 0);
+    m.Geral().Avanca();
 }
 
 void SecaoArquivo::Fecha() { m.FechaSecao(m_elemento, m_arquivo, estado); }
@@ -367,10 +367,13 @@ const orb::Value &Consulta::valor(int linha, const QString &coluna) const
 
 EscritaAtomica::EscritaAtomica(orb::db::Connection &c) : m_c(c), m_propria(!c.inTransaction())
 {
+    // A name of its own: one inside another keeps the outer savepoint.
+    static int contador = 0;
+    m_savepoint = QStringLiteral("ESCRITA_ATOMICA_%1").arg(++contador);
     if (m_propria)
         m_c.startTransaction();
     else
-        m_c.execute(QStringLiteral("SAVEPOINT ESCRITA_ATOMICA"));
+        m_c.execute(QStringLiteral("SAVEPOINT ") + m_savepoint);
 }
 
 EscritaAtomica::~EscritaAtomica()
@@ -384,7 +387,7 @@ void EscritaAtomica::Confirma()
     if (m_propria)
         m_c.commit();
     else
-        m_c.execute(QStringLiteral("RELEASE SAVEPOINT ESCRITA_ATOMICA ONLY"));
+        m_c.execute(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint + QStringLiteral(" ONLY"));
     m_feita = true;
 }
 
@@ -395,8 +398,8 @@ void EscritaAtomica::desfaz() noexcept
             if (m_c.inTransaction())
                 m_c.rollback();
         } else {
-            m_c.execute(QStringLiteral("ROLLBACK TO SAVEPOINT ESCRITA_ATOMICA"));
-            m_c.execute(QStringLiteral("RELEASE SAVEPOINT ESCRITA_ATOMICA ONLY"));
+            m_c.execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint);
+            m_c.execute(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint + QStringLiteral(" ONLY"));
         }
     } catch (...) {
     }

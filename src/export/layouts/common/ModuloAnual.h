@@ -204,6 +204,7 @@ private:
     orb::db::Connection &m_c;
     bool m_propria;
     bool m_feita = false;
+    QString m_savepoint;
 };
 
 // File names of the set.
