@@ -1,7 +1,6 @@
 #include "export/layouts/2025/UdmGeral_2025.h"
 
 #include "export/Formatacao.h"
-#include "validation/Conversao.h"
 #include "validation/Verificacoes_Cadastro.h"
 
 // The sections of EmpenhoseRP.xml: the period's commitments, their
@@ -189,8 +188,6 @@ public:
             try {
                 return bool(f());
             } catch (const orb::ConversionError &) {
-                return false;
-            } catch (const orb::validation::EConvertError &) {
                 return false;
             }
         };
