@@ -143,7 +143,7 @@ public:
 
     static QString historico(const QString &produ)
     {
-        QString h = LimpaTexto(RemoveQuebraLinha(produ)).left(510);
+        QString h = TextoHistorico(produ).left(510);
         if (h.isEmpty())
             h = s(kHistoricoVazio);
         if (h.size() < 50)
