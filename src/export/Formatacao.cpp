@@ -155,6 +155,17 @@ QString CompletaHistorico(const QString &historico, int minimo)
     return historico;
 }
 
+QString TextoCadastro(const QString &texto, qsizetype tamanho)
+{
+    const QString limpo = RemoveQuebraLinha(LimpaTexto(texto));
+    return tamanho < 0 ? limpo : limpo.left(tamanho);
+}
+
+QString TextoHistorico(const QString &texto)
+{
+    return LimpaTexto(RemoveQuebraLinha(texto));
+}
+
 QString RetornaContaDigito(const QString &conta)
 {
     if (conta.isEmpty())

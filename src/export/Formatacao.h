@@ -36,6 +36,16 @@ QString LimpaTexto(const QString &texto);
 // Histories no longer than the minimum get the fixed complement.
 QString CompletaHistorico(const QString &historico, int minimo);
 
+// The two orders in which the files' texts go through both cleaners; the
+// order changes the text, so every writer takes its order from here.
+// Names and descriptions of the registers (programmes, actions): cleaned
+// first, so a carriage return leaves a blank between the words, then the line
+// feeds out, then cut to its first `tamanho` characters (negative: not cut).
+QString TextoCadastro(const QString &texto, qsizetype tamanho = -1);
+// Histories and descriptions of entries, commitments and reconciliations:
+// line breaks out first, so the words of two lines join, then cleaned.
+QString TextoHistorico(const QString &texto);
+
 // Account with its check digit: "12.345-x" -> "12345X"; empty when the last
 // character is blank.
 QString RetornaContaDigito(const QString &conta);

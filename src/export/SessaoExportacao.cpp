@@ -44,7 +44,7 @@ ContextoExportacao SessaoExportacao::contexto()
     c.verificacoes = [this] { return verificacoes(); };
     c.exercicio = m_exercicio;
     c.versaoPrograma = VersaoPrograma();
-    c.hostTribunal = QString::fromLatin1(HostTribunalPadrao());
+    c.hostTribunal = HostTribunal(); // the setting, as the program's own context reads it
     return c;
 }
 

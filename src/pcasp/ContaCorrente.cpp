@@ -198,6 +198,9 @@ ContaCorrenteTable ContaCorrenteTable::fromJson(const QByteArray &json)
     rendering.forms = textMap(root.value(QLatin1String("render")), QStringLiteral("render"));
     ContaCorrenteTable table;
     table.m_readsYearAlways = root.value(QLatin1String("readsYearAlways")).toBool();
+    if (root.contains(QLatin1String("yearKinds")))
+        table.m_yearKinds = textArray(root.value(QLatin1String("yearKinds")), QStringLiteral("yearKinds"));
+    table.m_earliestBandFirst = root.value(QLatin1String("earliestBandFirst")).toBool();
     table.m_emptyFrom = yearBound(root, "emptyFrom");
     for (const QJsonValue &r : root.value(QLatin1String("rows")).toArray()) {
         if (!r.isObject())
@@ -233,24 +236,47 @@ bool ContaCorrenteTable::readsYear(int type) const
     return false;
 }
 
+bool ContaCorrenteTable::readsYear(int type, const QString &kind) const
+{
+    return (m_yearKinds.isEmpty() || m_yearKinds.contains(kind)) && readsYear(type);
+}
+
+void ContaCorrenteTable::assign(const PCASPVariant &answer, PCASPVariant &result, const QString &filtroFonte) const
+{
+    result = answer;
+    // The rules object's funding-source expression goes in as the object holds it.
+    if (const QString *t = result.text(); t && t->contains(kFonte))
+        result = QString(*t).replace(kFonte, filtroFonte);
+}
+
 void ContaCorrenteTable::answer(int type, const QString &kind, const QString &exercicio,
                                 PCASPVariant &result, const QString &filtroFonte) const
 {
     std::optional<int> year;
-    if (readsYear(type))
+    if (readsYear(type, kind)) {
+        if (m_earliestBandFirst) {
+            for (const Row &r : m_rows) {
+                if (!r.holdsType(type) || r.from || !r.to || !r.holdsExercicio(exercicio))
+                    continue;
+                if (auto a = r.answers.constFind(kind); a != r.answers.constEnd())
+                    assign(*a, result, filtroFonte);
+                break;
+            }
+        }
         year = orb::Value(exercicio).toInt();
-    if (m_emptyFrom && *year >= *m_emptyFrom)
+    }
+    if (m_emptyFrom && year && *year >= *m_emptyFrom)
         result = QString();
     for (const Row &r : m_rows) {
-        if (!r.holdsType(type) || (year && !r.holdsYear(*year)) || !r.holdsExercicio(exercicio))
+        if (!r.holdsType(type) || !r.holdsExercicio(exercicio))
+            continue;
+        // A banded row holds for no request that left the year unread.
+        if (r.hasYearBand() && (!year || !r.holdsYear(*year)))
             continue;
         auto a = r.answers.constFind(kind);
         if (a == r.answers.constEnd())
             return;
-        result = *a;
-        // The rules object's funding-source expression goes in as the object holds it.
-        if (const QString *t = result.text(); t && t->contains(kFonte))
-            result = QString(*t).replace(kFonte, filtroFonte);
+        assign(*a, result, filtroFonte);
         return;
     }
 }

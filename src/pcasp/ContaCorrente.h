@@ -40,17 +40,27 @@ public:
     // Assigns the answer for the type, kind and fiscal-year text to result, or
     // leaves result untouched when there is none. A type with year-banded rows
     // (every type, in a table that reads the year always) reads the year on
-    // every request: a text that is not a whole number raises
-    // orb::ConversionError. The first row that holds the type and the year
-    // decides. filtroFonte stands in for "{FONTE}" in the answer.
+    // every request of the kinds that the table reads it for (all, unless the
+    // table names them): a text that is not a whole number raises
+    // orb::ConversionError. Banded rows answer no request of another
+    // kind. In a table that answers for the earliest years first, the
+    // answer of the type's earliest band is assigned before the year is read,
+    // so the result holds it when the year is refused. The first row that
+    // holds the type and the year decides. filtroFonte stands in for "{FONTE}"
+    // in the answer.
     void answer(int type, const QString &kind, const QString &exercicio, PCASPVariant &result,
                 const QString &filtroFonte = QString()) const;
     bool readsYear(int type) const;
+    bool readsYear(int type, const QString &kind) const;
     const std::vector<Row> &rows() const { return m_rows; }
 
 private:
+    void assign(const PCASPVariant &answer, PCASPVariant &result, const QString &filtroFonte) const;
+
     std::vector<Row> m_rows;
     bool m_readsYearAlways = false;
+    QStringList m_yearKinds;          // the kinds that read the year; empty: every kind
+    bool m_earliestBandFirst = false; // the open-ended earliest band answers before the year is read
     std::optional<int> m_emptyFrom; // from this year a request without answer gets the empty text
 };
 

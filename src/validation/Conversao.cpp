@@ -6,7 +6,7 @@
 namespace orb::validation {
 
 EConvertError::EConvertError(const QString &texto)
-    : std::runtime_error(QStringLiteral("'%1' is not a valid integer value").arg(texto).toStdString())
+    : orb::ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(texto).toStdString())
 {
 }
 

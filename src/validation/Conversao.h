@@ -2,15 +2,18 @@
 // Strict whole-number reading of court codes, and sets of codes written as
 // "500..503, 540, 599..605".
 
+#include "platform/base/Value.h"
+
 #include <QString>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
 namespace orb::validation {
 
-// A text that is not a decimal whole number (or does not fit).
-class EConvertError : public std::runtime_error {
+// A text that is not a decimal whole number (or does not fit). It is the
+// platform's conversion error, so a caller catches orb::ConversionError once
+// for this reading and for the values' own conversions.
+class EConvertError : public orb::ConversionError {
 public:
     explicit EConvertError(const QString &texto);
 };

@@ -365,6 +365,56 @@ TEST_F(Cadastros2025, ProgrammesTextsAmountsAndAllocations)
     EXPECT_EQ(ultima().estado, 3);
 }
 
+// A carriage return becomes a blank before the line feeds go and before the
+// cut: the words of two lines stay apart, and the cut counts that blank.
+TEST_F(Cadastros2025, ProgrammeAndActionTextsWithLineBreaks)
+{
+    const QString nome68 = QString(68, u'A');
+    const QString obj148 = QString(148, u'B');
+    struct Caso {
+        const char *codigo;
+        QString nome, objetivos, denominacao, descricao;
+    } programas[] = {
+        {"1", s("Saneamento municipal.\r\nAmpliar rede"), s("Objetivo:\r\nágua tratada"),
+         "SANEAMENTO MUNICIPAL. AMPLIAR REDE", "OBJETIVO: AGUA TRATADA"},
+        // CR at character 69 (149), LF at 70 (150): the blank is the last kept.
+        {"2", nome68 + s("\r\nFIM"), obj148 + s("\r\nFIM"), nome68 + u' ', obj148 + u' '},
+    };
+    int pk = 0;
+    for (const Caso &c : programas) {
+        ++pk;
+        insere("TABPROGRAMA", {{"PK_TABPROGRAMA", Value(pk)}, {"PROGRAMA", Value(c.codigo)}, {"NOME", Value(c.nome)},
+                               {"CLASSIF", Value("1")}, {"DT_INSERIR", Value(QDate(2025, 1, 5))}});
+        insere("PPATABPROGRAMAS", {{"PROGRAMA", Value(c.codigo)}, {"OBJETIVOS", Value(c.objetivos)}});
+    }
+    const struct {
+        const char *codigo;
+        QString nome, denominacao;
+    } acoes[] = {
+        {"2001", s("Construção de escola\r\nmunicipal"), "CONSTRUCAO DE ESCOLA MUNICIPAL"},
+        {"2002", QString(67, u'C') + s("\r\nDE"), QString(67, u'C') + QStringLiteral(" D")},
+        {"2003", s("Manutenção\r\n"), "MANUTENCAO"},
+    };
+    for (const auto &a : acoes)
+        insere("TABPROJATIV", {{"PROJATIV", Value(a.codigo)}, {"NOME", Value(a.nome)}, {"TIPO", Value("1")},
+                               {"DT_INSERIR", Value(QDate(2025, 1, 5))}});
+
+    auto m = secao(1);
+    m->DefineEntidade(1, true, true);
+    m->Programas();
+    m->Acao();
+    QStringList denominacoes, descricoes, nomesAcoes;
+    for (const Caso &c : programas) {
+        denominacoes << c.denominacao;
+        descricoes << c.descricao;
+    }
+    for (const auto &a : acoes)
+        nomesAcoes << a.denominacao;
+    EXPECT_EQ(em(*m, "aux:denominacaoPrograma"), denominacoes);
+    EXPECT_EQ(em(*m, "aux:descricaoObjePrograma"), descricoes);
+    EXPECT_EQ(em(*m, "aux:denominacaoAcao"), nomesAcoes);
+}
+
 TEST_F(Cadastros2025, ActionsKindsAndEntity)
 {
     const char *tipos[][3] = {{"2001", "1", "1"}, {"2002", "2", "2"}, {"2003", "3", "0"}, {"2004", "4", "0"}, {"2005", "5", ""}};

@@ -191,6 +191,21 @@ TEST_F(EmpenhosRP2025, RefusalsOfOneCommitmentGiveOneRowPerKey)
     EXPECT_EQ(estado("Empenho"), 0);
 }
 
+TEST_F(EmpenhosRP2025, ASourceGroupThatIsNotANumberIsRefusedNotFatal)
+{
+    // The validation's reading of the group raises the one conversion error;
+    // the writer refuses the group and still writes the commitment.
+    fornecedor(1, "01", "111.444.777-35");
+    empenho(1, QStringLiteral("001"));
+    ano().execute(QStringLiteral("UPDATE DESDIS SET FONGRUPO = 'X1' WHERE FICHA = 1"));
+    empenhos();
+    EXPECT_EQ(de("emp:Empenho").size(), 1);
+    const QStringList e = errosDaSecao(15);
+    ASSERT_EQ(e.size(), 1) << e.join(u'\n').toStdString();
+    EXPECT_TRUE(e[0].startsWith(s("15|001|FONTE DE RECURSO INFORMADA NO EMPENHO - [X1"))) << e[0].toStdString();
+    EXPECT_EQ(estado("Empenho"), 0);
+}
+
 TEST_F(EmpenhosRP2025, OverlappingAuthorizersGiveTheLatestTermAndOneRow)
 {
     fornecedor(1, "01", "111.444.777-35");

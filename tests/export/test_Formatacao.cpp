@@ -129,6 +129,23 @@ TEST(Formatacao, LimpaTexto)
     });
 }
 
+// Both cleaners in the two orders the files use: a register's name is cleaned
+// first (the CR leaves a blank), a history loses its line breaks first.
+TEST(Formatacao, TextoCadastroAndTextoHistorico)
+{
+    check({
+        {"register: CR LF between words", TextoCadastro(s("MUNICIPAL.\r\nAMPLIAR")), s("MUNICIPAL. AMPLIAR")},
+        {"register: blank and CR LF", TextoCadastro(s("MUNICIPAL. \r\nAMPLIAR")), s("MUNICIPAL. AMPLIAR")},
+        {"register: LF alone", TextoCadastro(s("a\nb")), s("AB")},
+        {"register: CR LF at the end", TextoCadastro(s("gestão\r\n")), s("GESTAO")},
+        {"register: cut after the blank", TextoCadastro(s("abc\r\ndef"), 4), s("ABC ")},
+        {"register: cut counts the blank", TextoCadastro(s("abc\r\ndef"), 5), s("ABC D")},
+        {"register: not cut", TextoCadastro(s("abc"), -1), s("ABC")},
+        {"history: CR LF between words", TextoHistorico(s("MUNICIPAL.\r\nAMPLIAR")), s("MUNICIPAL.AMPLIAR")},
+        {"history: cleaned after", TextoHistorico(s("tarifa\r\n d'água")), s("TARIFA D AGUA")},
+    });
+}
+
 TEST(Formatacao, CompletaHistorico)
 {
     const QString complemento =

@@ -1,5 +1,6 @@
 #include "ExportacaoFixture.h"
 
+#include "core/Caminhos.h"
 #include "export/layouts/common/ItensContaCorrente.h"
 #include "platform/dataset/DataSetError.h"
 
@@ -79,6 +80,28 @@ TEST_F(Lancamentos2025, FileFrameHeaderAndLayout)
     EXPECT_EQ(geral().lstStatus[1].estado, 1);
     EXPECT_EQ(geral().lstStatus[1].registros, "1");
     EXPECT_EQ(geral().lstStatus[1].arquivo, "LancamentosContabeis.xml");
+}
+
+// A run without the program around it takes the court's host from the
+// settings, as the program does: key HOST_TRIBUNAL of section ORBQZ of NUVE.INI.
+TEST_F(Lancamentos2025, TheSessionWritesTheConfiguredCourtHost)
+{
+    QTemporaryDir programa;
+    QFile ini(programa.path() + QStringLiteral("/NUVE.INI"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[NUVE]\r\nAno=2025\r\n[ORBQZ]\r\nHOST_TRIBUNAL=tce.exemplo.gov.br\r\n");
+    ini.close();
+    AmbientePrograma a = Ambiente();
+    a.pastaPrograma = programa.path() + u'/';
+    const AmbienteEscopo escopo(a);
+
+    conta("111110100", "(21)");
+    linha(7, "111110100", "10", "");
+    ASSERT_FALSE(lancamentos().isEmpty());
+    const orb::xml::Element raiz = documento().documentElement();
+    const QString host = QStringLiteral("http://tce.exemplo.gov.br/vidude2025/xml/");
+    EXPECT_EQ(raiz.attribute(QStringLiteral("xmlns:lan")), host + QStringLiteral("LancamentosContabeis"));
+    EXPECT_EQ(raiz.attribute(QStringLiteral("xmlns:gen")), host + QStringLiteral("genericos"));
 }
 
 TEST_F(Lancamentos2025, AMonthWithoutEntriesLeavesNoFileNotEvenAnOldOne)

@@ -338,6 +338,37 @@ TEST(ContaCorrenteRR, SourceItemsChangeIn2019)
     checkThrows("RR", {0, 2, 3, 9, 21, 22}, "S", false);
 }
 
+// A year text that is not a number: read only for the kinds "A", "S" and "G"
+// of the banded types, and only after the answer for the years up to 2018 is
+// in the result, which holds it when the error reaches the caller.
+TEST(ContaCorrenteRR, ANonNumericYearIsReadAfterTheEarliestAnswerAndOnlyForItsKinds)
+{
+    const PCASPVariant antes(QStringLiteral("ANTES"));
+    const struct {
+        int tipo;
+        const char *kind;
+        bool raises;
+        PCASPVariant result; // what the caller holds afterwards
+    } casos[] = {
+        {1, "S", true, "CONDIA_ORB.UG, CONDIA_ORB.BALCO, CAST(COALESCE(NULLIF(FONGRUPO.FONGRUPOORB, ''), NULLIF(FONGRUPO.FONGRUPO, ''), 0) AS INTEGER) AS FONGRUPO, COALESCE(CONDIA_ORB.ISF, CONPLA_ORB.IDENTIFICADOR_SUP_FINAN) AS ISF"},
+        {7, "A", true, names("UG, BALCO, CDCATEC, CODLO, UO, CDFUNCAO, CDSUBFUNCAO, CDPROGRAMA, CDPROJATIV, FONGRUPO")},
+        {1, "s", false, antes},
+        {2, "A", false, names("UG, FONINDUSO, FONGRUPO, FONCODIGO, BALCO, BANCO, AGENCIA, DVAGENCIA, CONTA_XML, DVCONTA_XML, CONTA_TIPO, ISF")},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(testing::Message() << "type " << c.tipo << " kind '" << c.kind << "'");
+        PCASPVariant result = antes;
+        auto call = [&] {
+            RetornaCamposContaCorrente(QStringLiteral("RR"), QStringLiteral("20x5"), c.tipo, QString::fromLatin1(c.kind), result);
+        };
+        if (c.raises)
+            EXPECT_THROW(call(), orb::ConversionError);
+        else
+            EXPECT_NO_THROW(call());
+        EXPECT_EQ(result, c.result) << show(result);
+    }
+}
+
 TEST(ContaCorrenteRO, FourBandsAndTwoTypesFrom2025)
 {
     check({

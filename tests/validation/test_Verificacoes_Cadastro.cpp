@@ -29,6 +29,22 @@ TEST(ConversaoInteiro, LeadingBlanksAndSignPassOtherTextsRaise)
     EXPECT_EQ(orb::validation::StrToInt64(QStringLiteral("2899000001")), 2899000001LL);
 }
 
+// The strict reading raises the platform's conversion error, the one type the
+// export's writers catch for it and for the values' own conversions.
+TEST(ConversaoInteiro, TheErrorIsThePlatformsConversionError)
+{
+    for (const char *texto : {"5A", "2147483648", ""}) {
+        SCOPED_TRACE(texto);
+        try {
+            orb::validation::StrToInt(QString::fromUtf8(texto));
+            ADD_FAILURE() << "no error";
+        } catch (const orb::ConversionError &e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("'%1' is not a valid integer value").arg(texto));
+        }
+    }
+    EXPECT_THROW(orb::validation::StrToInt64(QStringLiteral("9223372036854775808")), orb::ConversionError);
+}
+
 TEST_F(ObjetoValidacao, ReadsTheClientRowAndUpperCasesTheState)
 {
     cliente(Value(), QStringLiteral("2025"), QStringLiteral("sp"), QStringLiteral("12.345.678/0001-90"));
@@ -69,6 +85,7 @@ TEST_F(ObjetoValidacao, NoClientRowLeavesTheFieldsEmptyAndYearRulesRaise)
     EXPECT_TRUE(v->UF.isEmpty());
     v->UF = QStringLiteral("QZ");
     EXPECT_THROW(v->VALIDA_GRUPO_FR(QStringLiteral("500")), orb::validation::EConvertError);
+    EXPECT_THROW(v->VALIDA_GRUPO_FR(QStringLiteral("500")), orb::ConversionError);
 }
 
 TEST_F(ObjetoValidacao, ClientFilterByNumberAliasAndConnective)

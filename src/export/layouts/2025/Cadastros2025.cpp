@@ -325,11 +325,11 @@ void TdmGeral2025::Programas()
 
         orb::xml::Element p = NodeCadastrosAuxiliares.addChild(QStringLiteral("Programa"));
         Filho(p, "codigoPrograma", FormataCodigo(q.texto(i, QStringLiteral("PROGRAMA")), 4));
-        Filho(p, "denominacaoPrograma", LimpaTexto(RemoveQuebraLinha(nome)).left(69));
-        Filho(p, "descricaoObjePrograma", LimpaTexto(RemoveQuebraLinha(objetivos)).left(149));
+        Filho(p, "denominacaoPrograma", TextoCadastro(nome, 69));
+        Filho(p, "descricaoObjePrograma", TextoCadastro(objetivos, 149));
         Filho(p, "valorPrevDespCorrPpa", Valor16(corrente));
         Filho(p, "valorPrevDespCapiPpa", Valor16(capital));
-        Filho(p, "tipoPrograma", LimpaTexto(RemoveQuebraLinha(q.texto(i, QStringLiteral("CLASSIF")))));
+        Filho(p, "tipoPrograma", TextoCadastro(q.texto(i, QStringLiteral("CLASSIF"))));
         if (!q.texto(i, QStringLiteral("ALT_LEI")).trimmed().isEmpty())
             NumeroAno(p, "numeroLeiCriaAltePpa", FormataCodigo(q.texto(i, QStringLiteral("ALT_LEI")), 6),
                       FormataCodigo(q.texto(i, QStringLiteral("ALT_ANO_LEI")), 4));
@@ -370,7 +370,7 @@ void TdmGeral2025::Acao()
                    QStringLiteral("INFORME NO MODULO DAZARU MENU CADASTRO AUXILIARES, TABELA DA DESPESA"));
         orb::xml::Element a = NodeCadastrosAuxiliares.addChild(QStringLiteral("Acao"));
         Filho(a, "codigoAcao", FormataCodigo(codigo, 4));
-        Filho(a, "denominacaoAcao", LimpaTexto(RemoveQuebraLinha(nome)).left(69));
+        Filho(a, "denominacaoAcao", TextoCadastro(nome, 69));
         Filho(a, "tipoAcao", q.texto(i, QStringLiteral("TIPO")).trimmed());
         s.Conta();
     }

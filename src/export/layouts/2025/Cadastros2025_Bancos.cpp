@@ -189,7 +189,7 @@ void TdmGeral2025::ConciliacaoBancaria()
         Filho(e, "numeroSequencial", FormataCodigo(q.texto(i, QStringLiteral("ID")), 8));
         Filho(e, "tipoConcBancaria", q.texto(i, QStringLiteral("TIPOCONCILIA")).trimmed());
         Filho(e, "descricaoSobrValoConciliado",
-              CompletaHistorico(LimpaTexto(RemoveQuebraLinha(q.texto(i, QStringLiteral("DESCRICAO")))), 50).left(50));
+              CompletaHistorico(TextoHistorico(q.texto(i, QStringLiteral("DESCRICAO"))), 50).left(50));
         Filho(e, "dataFatoConciliado", FormataDataXML(q.data(i, QStringLiteral("DATAFATO"))));
         Filho(e, "numeroChequeDocumento", q.texto(i, QStringLiteral("CHEQUE")).trimmed());
         Filho(e, "numeroDocDebiAutomatico", q.texto(i, QStringLiteral("DOC")).trimmed());

@@ -1,7 +1,6 @@
 #include "export/layouts/2025/UdmGeral_2025.h"
 
 #include "export/Formatacao.h"
-#include "validation/Conversao.h"
 #include "validation/Verificacoes_Cadastro.h"
 
 // The sections of EmpenhoseRP.xml: the period's commitments, their
@@ -144,7 +143,7 @@ public:
 
     static QString historico(const QString &produ)
     {
-        QString h = LimpaTexto(RemoveQuebraLinha(produ)).left(510);
+        QString h = TextoHistorico(produ).left(510);
         if (h.isEmpty())
             h = s(kHistoricoVazio);
         if (h.size() < 50)
@@ -189,8 +188,6 @@ public:
             try {
                 return bool(f());
             } catch (const orb::ConversionError &) {
-                return false;
-            } catch (const orb::validation::EConvertError &) {
                 return false;
             }
         };

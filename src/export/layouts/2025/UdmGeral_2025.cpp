@@ -255,7 +255,7 @@ void TdmGeral2025::Gera_LancamentosContabeis()
 
             QString historico = QStringLiteral("HISTÓRICO NÃO INFORMADO");
             if (historicos.cds.findKey({orb::Value(seq)}) && !fHist.asString().trimmed().isEmpty())
-                historico = LimpaTexto(RemoveQuebraLinha(fHist.asString().left(150)));
+                historico = TextoHistorico(fHist.asString().left(150));
 
             b.beginTag(QStringLiteral("lan:LancamentoContabil"));
             auto filho = [&b](const QString &nome, const QString &valor) {

@@ -3,7 +3,6 @@
 #include "export/Formatacao.h"
 #include "export/layouts/common/ModuloAnual.h"
 #include "pcasp/uTPCASP.h"
-#include "validation/Conversao.h"
 #include "validation/Verificacoes_Cadastro.h"
 
 #include <optional>
@@ -136,8 +135,6 @@ void ItemContexto::verificaGrupoFonte(int secao, const QString &titulo, const QS
         aceito = v && v->VALIDA_GRUPO_FR(texto(coluna));
     } catch (const orb::ConversionError &) {
         aceito = false; // a group that is not a number is refused, the export goes on
-    } catch (const orb::validation::EConvertError &) {
-        aceito = false;
     }
     if (!aceito)
         erro(secao, titulo, sequencia, QStringLiteral("FONTE DE RECURSO INVÁLIDO"),
