@@ -7,6 +7,7 @@
 #include "core/ScriptedDialogs.h"
 #include "export/ExecucaoExportacao.h"
 #include "export/SessaoExportacao.h"
+#include "export/layouts/2025/UdmGeral_2025.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +17,64 @@
 #include <tuple>
 
 using namespace orb;
+
+namespace {
+
+// Where the run's time goes: the checks until the year's module is made,
+// then each file's driver, and inside the registers file the two sections
+// that stage their rows first (bank reconciliation, suppliers), timed from
+// their status row to the next one.
+struct Fases {
+    QElapsedTimer relogio;
+    double inicioModulo = -1, fimCadastros = 0, lancamentos = 0, empenhos = 0, estagio = 0, cadastros = 0;
+    QString secaoAberta;
+    double inicioSecao = 0;
+
+    double agora() const { return double(relogio.nsecsElapsed()) / 1e6; }
+    void abreSecao(const QString &elemento)
+    {
+        fechaSecao();
+        secaoAberta = elemento;
+        inicioSecao = agora();
+    }
+    void fechaSecao()
+    {
+        if (secaoAberta == QLatin1String("ConciliacaoBancaria") || secaoAberta == QLatin1String("Fornecedor"))
+            estagio += agora() - inicioSecao;
+        secaoAberta.clear();
+    }
+};
+
+class ModuloMedido : public exporta::TdmGeral2025 {
+public:
+    ModuloMedido(const exporta::ContextoExportacao &ctx, Fases &f) : TdmGeral2025(ctx), m_f(f) {}
+    void Gera_CadastrosAuxiliares() override
+    {
+        const double t0 = m_f.agora();
+        TdmGeral2025::Gera_CadastrosAuxiliares();
+        m_f.fechaSecao();
+        m_f.cadastros = m_f.agora() - t0;
+    }
+    void Gera_LancamentosContabeis() override
+    {
+        const double t0 = m_f.agora();
+        TdmGeral2025::Gera_LancamentosContabeis();
+        m_f.fechaSecao();
+        m_f.lancamentos = m_f.agora() - t0;
+    }
+    void Gera_EmpenhoseRP() override
+    {
+        const double t0 = m_f.agora();
+        TdmGeral2025::Gera_EmpenhoseRP();
+        m_f.fechaSecao();
+        m_f.empenhos = m_f.agora() - t0;
+    }
+
+private:
+    Fases &m_f;
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -39,6 +98,15 @@ int main(int argc, char **argv)
     e.consolidado = true;
 
     exporta::ExecucaoExportacao x(sessao.contexto());
+    Fases fases;
+    x.CriaModulo = [&fases](int, const exporta::ContextoExportacao &ctx) -> std::unique_ptr<exporta::TdmGeralAnual> {
+        fases.inicioModulo = fases.agora();
+        return std::make_unique<ModuloMedido>(ctx, fases);
+    };
+    sessao.geral().OnStatus = [&fases, &sessao](int linha, bool nova) {
+        if (nova)
+            fases.abreSecao(sessao.geral().lstStatus.value(linha).elemento);
+    };
     x.PastaTabelas = demo.lay.tablesFolder() + QStringLiteral("/");
     x.ArquivoParametros = demo.dir.filePath(QStringLiteral("ORBQZPARAM.ini"));
     ScriptedDialogs dialogos; // every question takes its default answer
@@ -48,6 +116,7 @@ int main(int argc, char **argv)
     const long antes = bench::statusKb("VmHWM:");
     QElapsedTimer t;
     t.start();
+    fases.relogio.start();
     const exporta::FimExecucao fim = x.Executa(e);
     const double exportMs = bench::ms(t);
     const long picoKb = bench::statusKb("VmHWM:") - antes;
@@ -63,6 +132,11 @@ int main(int argc, char **argv)
     long lidas = 0;
     std::tie(leituraMs, lidas) = bench::leituraSimples(*demo.ano);
     std::printf("month of %ld journal lines, three files %.1f MiB\n", lidas, double(bytes) / (1024.0 * 1024.0));
+    std::printf("  checks                               %9.1f ms\n", fases.inicioModulo);
+    std::printf("  staging (reconciliation, suppliers)  %9.1f ms\n", fases.estagio);
+    std::printf("  CadastrosAuxiliares.xml (the rest)   %9.1f ms\n", fases.cadastros - fases.estagio);
+    std::printf("  LancamentosContabeis.xml             %9.1f ms\n", fases.lancamentos);
+    std::printf("  EmpenhoseRP.xml                      %9.1f ms\n", fases.empenhos);
     std::printf("  export run (checks and three files)  %9.1f ms\n", exportMs);
     std::printf("  plain read of the month              %9.1f ms\n", leituraMs);
     std::printf("peak memory growth of the run: %ld KiB\n", picoKb);

@@ -1,5 +1,8 @@
 #include "export/layouts/2025/UdmGeral_2025.h"
+#include "export/layouts/common/Ordenadores.h"
 #include "export/layouts/common/RegistrosXml.h"
+
+#include <QSet>
 
 // The sections of CadastrosAuxiliares.xml: budget laws, decrees and fiscal
 // targets; budget units, programmes and actions; political agents,
@@ -36,9 +39,20 @@ orb::Decimal valorLido(SecaoArquivo &s, const Value &v, const QString &id, const
     }
 }
 
+// The units a query answers, compared as the database compares them.
+QSet<QString> unidadesDe(orb::db::Connection &c, const QString &sql)
+{
+    QSet<QString> u;
+    for (const auto &l : c.query(sql).rows)
+        if (!l[0].isNull())
+            u.insert(ChaveTexto(l[0].toString()));
+    return u;
+}
+
 // Terms of one unit that overlap, one of them starting or ending in the
 // period: the commitments of that time cannot tell who authorized them.
-void termosSobrepostos(SecaoArquivo &s, orb::db::Connection &c, const QString &tabela, const QString &unidades,
+// Only the given units (all without a set).
+void termosSobrepostos(SecaoArquivo &s, orb::db::Connection &c, const QString &tabela, const QSet<QString> *unidades,
                        const TudmGeral &g, const QString &quem)
 {
     const QString fim = QStringLiteral("COALESCE(%1.DTFIM, DATE '9999-12-31')");
@@ -50,12 +64,11 @@ void termosSobrepostos(SecaoArquivo &s, orb::db::Connection &c, const QString &t
                             .arg(tabela)
                             + fim.arg(QStringLiteral("O1")) + QStringLiteral(" AND O1.DTINI <= ") + fim.arg(QStringLiteral("O2"))
                             + QStringLiteral(" AND O2.CODIGO_AG <> O1.CODIGO_AG WHERE ") + noPeriodo.arg(QStringLiteral("O1"))
-                            + (unidades.isEmpty() ? QString()
-                                                  : QStringLiteral(" AND O1.UNIDADE IN (SELECT X.UNIDADE FROM (") + unidades
-                                                        + QStringLiteral(") X)"))
                             + QStringLiteral(" ORDER BY 1"));
     for (int i = 0; i < q.linhas(); ++i) {
         const QString unidade = q.texto(i, QStringLiteral("UNIDADE"));
+        if (unidades && !unidades->contains(ChaveTexto(unidade)))
+            continue;
         s.Erro(unidade, u8("%1 COM VIGÊNCIAS SOBREPOSTAS NA UNIDADE ").arg(quem) + unidade,
                u8("INFORME NESSE MODULO CADASTRO AUXILIARES AS DATAS DE INÍCIO E FIM DE CADA %1").arg(quem));
     }
@@ -440,8 +453,8 @@ void TdmGeral2025::Ordenador()
     SecaoArquivo s(*this, QStringLiteral("Ordenador"), arquivoCadastros(), QStringLiteral("12. ORDENADOR"), 12,
                    QStringLiteral("ORDENADOR"));
     FILTRA_DATA.clear();
-    // The units of the exported entities, as a sub-select: the codes never
-    // pass through the statement's text, and no unit means no row.
+    // The units of the exported entities, read once: as a sub-select of the
+    // terms' query they were read again for every term. No unit means no row.
     QString unidades =
         QStringLiteral("SELECT DISTINCT    T.CODLO AS \"UNIDADE\"  FROM TABUNIDADE T    INNER JOIN DESDIS D               "
                        "ON D.CODLO   = T.CODLO    INNER JOIN TABEMPRESA E           ON E.EMPRESA = D.EMPRESA WHERE "
@@ -462,20 +475,24 @@ void TdmGeral2025::Ordenador()
         + _EMPRESA;
     if (!_EMPRESA.isEmpty())
         unidades += QStringLiteral(" UNION SELECT DISTINCT    T.CODLO AS \"UNIDADE\"  FROM TABUNIDADE T WHERE T.CODORB = '6' ");
-    const QString naUnidade = QStringLiteral("AND O.UNIDADE IN (SELECT X.UNIDADE FROM (") + unidades + QStringLiteral(") X)");
+    const QSet<QString> daEntidade = unidadesDe(*m_ctx.conexao, unidades);
     const QString parte =
         QStringLiteral("SELECT DISTINCT       O.UNIDADE AS UNIDADE, A.CPF,       O.%1  AS \"DATA\",       '%2' AS "
                        "\"TIPO\" FROM ORBQZ_ORDENADOR O INNER JOIN ORBQZ_AGENTEPOLITICO A ON A.CODIGO = O.CODIGO_AG "
                        "INNER JOIN TABUNIDADE T           ON T.CODLO     =  O.UNIDADE LEFT JOIN TABEMPRESA              "
                        "ON TABEMPRESA.CODLO_ORB = T.CODLO WHERE     (O.%1 between ")
-        + g.sDtIni + QStringLiteral(" and ") + g.sDtFim + QStringLiteral(" )") + naUnidade;
+        + g.sDtIni + QStringLiteral(" and ") + g.sDtFim + QStringLiteral(" )");
     const Consulta q(*m_ctx.conexao, parte.arg(QStringLiteral("DTFIM"), QStringLiteral("2")) + QStringLiteral(" UNION ALL ")
                                          + parte.arg(QStringLiteral("DTINI"), QStringLiteral("1"))
                                          + QStringLiteral(" ORDER by 3, 4"));
-    termosSobrepostos(s, *m_ctx.conexao, QStringLiteral("ORBQZ_ORDENADOR"), unidades, g, QStringLiteral("ORDENADORES"));
-    if (!s.Linhas(q.linhas()))
+    termosSobrepostos(s, *m_ctx.conexao, QStringLiteral("ORBQZ_ORDENADOR"), &daEntidade, g, QStringLiteral("ORDENADORES"));
+    QList<int> linhas;
+    for (int i = 0; i < q.linhas(); ++i)
+        if (daEntidade.contains(ChaveTexto(q.texto(i, QStringLiteral("UNIDADE")))))
+            linhas << i;
+    if (!s.Linhas(int(linhas.size())))
         return;
-    for (int i = 0; i < q.linhas(); ++i) {
+    for (const int i : linhas) {
         orb::xml::Element o = NodeCadastrosAuxiliares.addChild(QStringLiteral("Ordenador"));
         Filho(o, "cpfAgenPolitico", SoNumeros(q.texto(i, QStringLiteral("CPF"))));
         Filho(o, "codigoUnidOrcamentaria", FormataCodigo(q.texto(i, QStringLiteral("UNIDADE")), 6));
@@ -507,11 +524,12 @@ void TdmGeral2025::Gestor()
                               "A.CODIGO INNER JOIN TABUNIDADE U ON U.CODLO = G.UNIDADE WHERE U.CODORB = '6' ");
     sql += QStringLiteral(" ORDER by  2, 4");
     const Consulta q(*m_ctx.conexao, sql);
-    termosSobrepostos(s, *m_ctx.conexao, QStringLiteral("ORBQZ_GESTOR"),
-                      _EMPRESA.isEmpty() ? QString()
-                                         : QStringLiteral("SELECT E.CODLO_ORB AS UNIDADE FROM TABEMPRESA E WHERE 1 = 1 ")
-                                               + _EMPRESA,
-                      g, QStringLiteral("GESTORES"));
+    const QSet<QString> daEntidade =
+        _EMPRESA.isEmpty() ? QSet<QString>()
+                           : unidadesDe(*m_ctx.conexao,
+                                        QStringLiteral("SELECT E.CODLO_ORB AS UNIDADE FROM TABEMPRESA E WHERE 1 = 1 ") + _EMPRESA);
+    termosSobrepostos(s, *m_ctx.conexao, QStringLiteral("ORBQZ_GESTOR"), _EMPRESA.isEmpty() ? nullptr : &daEntidade, g,
+                      QStringLiteral("GESTORES"));
     if (!s.Linhas(q.linhas()))
         return;
     for (int i = 0; i < q.linhas(); ++i) {

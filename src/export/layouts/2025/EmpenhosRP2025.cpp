@@ -1,6 +1,7 @@
 #include "export/layouts/2025/UdmGeral_2025.h"
 
 #include "export/Formatacao.h"
+#include "export/layouts/common/Ordenadores.h"
 #include "validation/Verificacoes_Cadastro.h"
 
 // The sections of EmpenhoseRP.xml: the period's commitments, their
@@ -288,18 +289,6 @@ template <class F> void percorre(TdmGeralAnual &m, orb::ds::DataSet &d, QString 
     }
 }
 
-// The authorizer of the budget unit on a date: the term that began last, so
-// overlapping terms give one answer; the count of distinct CPFs beside it.
-QString ordenador(const QString &data, const QString &unidade, const char *alias)
-{
-    const QString sel = QStringLiteral(" FROM ORBQZ_ORDENADOR Z INNER JOIN ORBQZ_AGENTEPOLITICO X ON Z.CODIGO_AG = X.CODIGO "
-                                       "WHERE (%1 >= Z.DTINI) AND (%1 <= Z.DTFIM) AND (Z.UNIDADE = %2)")
-                            .arg(data, unidade);
-    return QStringLiteral("(SELECT FIRST 1 X.CPF") + sel + QStringLiteral(" ORDER BY Z.DTINI DESC, Z.CODIGO DESC) AS ")
-           + QString::fromLatin1(alias) + QStringLiteral(", (SELECT COUNT(DISTINCT X.CPF)") + sel
-           + QStringLiteral(") AS ") + QString::fromLatin1(alias) + QStringLiteral("_QTD");
-}
-
 const char *const kSolucaoOrdenador =
     "INFORME NESSE MÓDULO NO MENU \"CADASTROS AUXILIARES\"> \"CADASTRO DE ORDENADORES DE DESPESA\"";
 
@@ -333,34 +322,45 @@ void TdmGeral2025::Empenhos()
     // A supplier or application pair missing from its register does not hide
     // the commitment: it is logged and written with the defaults.
     TrioDados &q = m_ctx.xml->cdsAux;
+    // The row's key stands where the history would: a 4000-character column
+    // would make the DISTINCT sort carry it for every row.
     q.Abre(QStringLiteral(
                "SELECT DISTINCT B.EMPRESA, B.CODLO AS UNIDADE, B.FUNCAO, B.SUBFUNCAO, B.PROGRAMA, B.PROJATIV, "
                "A.CATEGORIA, A.GRUPO, A.MODALIDADE, A.ELEMENTO, A.DESDOBRO, "
                "(SELECT FIRST 1 T.COD_ORB FROM TABCATEC T WHERE T.CATEC = A.CATEC ORDER BY T.COD_ORB) AS DESDOBRO_ORB, "
                "A.LICIT, A.PROCLIC AS NUMLIC, A.NEMPG, A.TPEM, A.DATAE, A.VADEM, C.INSMF, C.AUDESP_NUMERO, C.CODTIP, "
-               "COALESCE(C.CODIF, A.CODIF) AS CODIF, CASE WHEN C.CODIF IS NULL THEN 'N' ELSE 'S' END AS TEM_CREDOR, ")
-           + produ(QStringLiteral("A.PRODU"))
-           + QStringLiteral(" AS PRODU, O.NUMERO, COALESCE(A.FONRO, '9999') AS FONRO, A.VINGRUPO, "
-                            "COALESCE(B.FONINDUSO, A.FRI) AS FONINDUSO, B.FONGRUPO, ")
-           + ordenador(QStringLiteral("A.DATAE"), QStringLiteral("B.CODLO"), "AG_CPF")
-           + QStringLiteral(", CASE WHEN EXISTS (SELECT 1 FROM VINCODIGO V WHERE V.VINGRUPO = A.VINGRUPO AND "
-                            "V.VINCODIGO = A.VINCODIGO) THEN 'S' ELSE 'N' END AS TEM_VINCULO, "
-                            "W.SACOP AS NUMCONTRATOORB "
-                            "FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
-                            "LEFT JOIN DESFOR C ON C.CODIF = A.CODIF "
-                            "LEFT JOIN CADOBRA O ON O.SEQUENCIAL = A.CODOBRA "
-                            "LEFT JOIN CONTRATOS W ON W.CODIGO = A.CONTRATO "
-                            "WHERE (A.VADEM <> 0) AND (B.EXTRA = 'N') AND A.DATAE BETWEEN ")
+               "COALESCE(C.CODIF, A.CODIF) AS CODIF, CASE WHEN C.CODIF IS NULL THEN 'N' ELSE 'S' END AS TEM_CREDOR, "
+               "A.PK_DESPES, O.NUMERO, COALESCE(A.FONRO, '9999') AS FONRO, A.VINGRUPO, "
+               "COALESCE(B.FONINDUSO, A.FRI) AS FONINDUSO, B.FONGRUPO, "
+               "CASE WHEN EXISTS (SELECT 1 FROM VINCODIGO V WHERE V.VINGRUPO = A.VINGRUPO AND "
+               "V.VINCODIGO = A.VINCODIGO) THEN 'S' ELSE 'N' END AS TEM_VINCULO, "
+               "W.SACOP AS NUMCONTRATOORB "
+               "FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
+               "LEFT JOIN DESFOR C ON C.CODIF = A.CODIF "
+               "LEFT JOIN CADOBRA O ON O.SEQUENCIAL = A.CODOBRA "
+               "LEFT JOIN CONTRATOS W ON W.CODIGO = A.CONTRATO "
+               "WHERE (A.VADEM <> 0) AND (B.EXTRA = 'N') AND A.DATAE BETWEEN ")
            + g.sDtIni + QStringLiteral(" AND ") + g.sDtFim + g.FiltroEmpresa(QStringLiteral("B.EMPRESA"))
            + QStringLiteral(" ORDER BY B.CODLO, A.DATAE, A.NEMPG"));
+    // The period's histories by key, cleaned as they are written.
+    QHash<qint64, QString> historicos;
+    for (const auto &h : m_ctx.conexao
+                             ->query(QStringLiteral("SELECT A.PK_DESPES, ") + produ(QStringLiteral("A.PRODU"))
+                                     + QStringLiteral(" AS PRODU FROM DESPES A WHERE (A.VADEM <> 0) AND A.DATAE BETWEEN ")
+                                     + g.sDtIni + QStringLiteral(" AND ") + g.sDtFim)
+                             .rows)
+        historicos.insert(h[0].toInt64(), Escrita::historico(h[1].toString()));
+    const OrdenadoresUnidade &ordenadores = Ordenadores();
     percorre(*this, q.cds, e.estado, [&](const Registro &l) {
             const QString nempg = l("NEMPG");
             const QString unidade = l("UNIDADE");
             const QString credor = e.credor(l);
-            const QString ag = LimpaTexto(l("AG_CPF")).trimmed();
+            const QDate data = l.campo("DATAE").asDate();
+            const OrdenadoresUnidade::Vigente ordenador = ordenadores.Em(unidade, data);
+            const QString ag = LimpaTexto(ordenador.cpf).trimmed();
             if (ag.isEmpty())
                 e.erro(unidade, s("UNIDADE ORÇ. SEM ORDENADOR DE DESPESA"), s(kSolucaoOrdenador));
-            else if (l.campo("AG_CPF_QTD").asInteger() > 1)
+            else if (ordenador.cpfs > 1)
                 e.erro(unidade,
                        s("UNIDADE ORÇ. COM MAIS DE UM ORDENADOR DE DESPESA NA DATA DO EMPENHO ") + nempg
                            + s(" (PERÍODOS SOBREPOSTOS)"),
@@ -371,10 +371,9 @@ void TdmGeral2025::Empenhos()
                                                                                            "ENTIDADE  ")
                            + l("EMPRESA"),
                        s(kSolucaoEmpenho));
-            const QString historico = Escrita::historico(l("PRODU"));
+            const QString historico = historicos.value(l.campo("PK_DESPES").asLargeInt(), Escrita::historico({}));
             const QString sub = e.subelemento(l, Escrita::natureza(l));
             e.fontes(l);
-            const QDate data = l.campo("DATAE").asDate();
 
             orb::xml::Element emp = NodeEmpenhoseRP.addChild(elemento);
             e.classificacao(emp, l);
@@ -385,7 +384,7 @@ void TdmGeral2025::Empenhos()
             emp.addChild(QStringLiteral("numeroEmpenho")).setText(FormataCodigo(DEVOLVE_NEMPG(nempg, g.TipoNEMPG), 7));
             emp.addChild(QStringLiteral("dataEmisEmpenho")).setText(FormataDataXML(data));
             Escrita::historicoEmpenho(emp, historico);
-            emp.addChild(QStringLiteral("cpfOrdeDespesa")).setText(FormataCodigo(SoNumeros(l("AG_CPF")), 11));
+            emp.addChild(QStringLiteral("cpfOrdeDespesa")).setText(FormataCodigo(SoNumeros(ordenador.cpf), 11));
             emp.addChild(QStringLiteral("cpfCnpjCredor")).setText(credor);
             emp.addChild(QStringLiteral("codigoAplicacao")).setText(FormataCodigo(l("VINGRUPO"), 3));
             emp.addChild(QStringLiteral("tipoEmpenho")).setText(e.tipoEmpenho(l("TPEM")));

@@ -5,6 +5,7 @@
 #include "core/FuncoesGerais.h"
 #include "core/IniFile.h"
 #include "export/Formatacao.h"
+#include "export/layouts/common/Ordenadores.h"
 #include "pcasp/UnitDMPCASP.h"
 #include "platform/report/FormatFloat.h"
 
@@ -41,6 +42,13 @@ TdmGeralAnual::TdmGeralAnual(ContextoExportacao ctx, int anoLayout) : m_ctx(std:
 }
 
 TdmGeralAnual::~TdmGeralAnual() = default;
+
+const OrdenadoresUnidade &TdmGeralAnual::Ordenadores()
+{
+    if (!m_ordenadores)
+        m_ordenadores = std::make_unique<OrdenadoresUnidade>(*m_ctx.conexao);
+    return *m_ordenadores;
+}
 
 void TdmGeralAnual::ESCREVE_ESTATUS_XML(const QString &ELEMENTO, const QString &ARQUIVO, const QString &CONDICAO,
                                         int REGISTROS)

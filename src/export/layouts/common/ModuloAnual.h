@@ -20,6 +20,8 @@ class TVerificacoesCadastro;
 
 namespace orb::exporta {
 
+class OrdenadoresUnidade;
+
 // The court's host inside the namespace URIs: key HOST_TRIBUNAL of section
 // ORBQZ of NUVE.INI, else the default.
 QString HostTribunal();
@@ -108,6 +110,8 @@ public:
     // Answers of a lookup kept for the run (the database does not change
     // under an export), by the lookup's name.
     QHash<QString, QString> &Memoria(const QString &consulta) { return m_memorias[consulta]; }
+    // The authorizers' terms, read on first use.
+    const OrdenadoresUnidade &Ordenadores();
     TudmGeral &Geral() const { return *m_ctx.geral; }
     int AnoLayout() const { return m_anoLayout; }
 
@@ -145,6 +149,7 @@ private:
     QHash<QString, int> m_qntNumLiq;
     bool m_numLiqLido = false;
     QHash<QString, QHash<QString, QString>> m_memorias;
+    std::unique_ptr<OrdenadoresUnidade> m_ordenadores;
 };
 
 // One section of a file: its status row and caption, its state ("1", "0"

@@ -1,0 +1,58 @@
+#include "export/layouts/common/Ordenadores.h"
+
+#include <QSet>
+
+namespace orb::exporta {
+
+QString ChaveTexto(const QString &texto)
+{
+    qsizetype n = texto.size();
+    while (n > 0 && texto[n - 1] == u' ')
+        --n;
+    return texto.left(n);
+}
+
+OrdenadoresUnidade::OrdenadoresUnidade(orb::db::Connection &c)
+{
+    const orb::db::ResultSet r =
+        c.query(QStringLiteral("SELECT Z.UNIDADE, Z.DTINI, Z.DTFIM, Z.CODIGO, X.CPF FROM ORBQZ_ORDENADOR Z "
+                               "INNER JOIN ORBQZ_AGENTEPOLITICO X ON Z.CODIGO_AG = X.CODIGO"));
+    for (const auto &l : r.rows) {
+        // A term without a unit or a date is never in force.
+        if (l[0].isNull() || l[1].isNull() || l[2].isNull())
+            continue;
+        Termo t;
+        t.inicio = l[1].toDate();
+        t.fim = l[2].toDate();
+        t.codigo = l[3].toInt64();
+        t.temCpf = !l[4].isNull();
+        t.cpf = l[4].toString();
+        m_termos[ChaveTexto(l[0].toString())].push_back(t);
+    }
+}
+
+OrdenadoresUnidade::Vigente OrdenadoresUnidade::Em(const QString &unidade, const QDate &data) const
+{
+    Vigente v;
+    if (!data.isValid())
+        return v;
+    const auto achado = m_termos.constFind(ChaveTexto(unidade));
+    if (achado == m_termos.constEnd())
+        return v;
+    const Termo *ultimo = nullptr;
+    QSet<QString> cpfs;
+    for (const Termo &t : *achado) {
+        if (t.inicio > data || t.fim < data)
+            continue;
+        if (!ultimo || t.inicio > ultimo->inicio || (t.inicio == ultimo->inicio && t.codigo > ultimo->codigo))
+            ultimo = &t;
+        if (t.temCpf)
+            cpfs.insert(ChaveTexto(t.cpf));
+    }
+    if (ultimo)
+        v.cpf = ultimo->cpf;
+    v.cpfs = int(cpfs.size());
+    return v;
+}
+
+} // namespace orb::exporta
