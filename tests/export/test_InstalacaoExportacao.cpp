@@ -211,8 +211,9 @@ TEST_F(Instalacao, ALostServerGivesOneMessageWithoutTheConnectionsParameters)
                 TrataExcecao(nullptr, std::current_exception());
             }
         }
-        if (k.durante)
+        if (k.durante) {
             EXPECT_TRUE(antes.join(u' ').contains(QStringLiteral("foram removidos"))) << antes.join(" / ").toStdString();
+        }
         const QStringList t = dialogos.texts();
         ASSERT_EQ(t.size(), 1) << t.join(" / ").toStdString();
         for (const QString &segredo : {QStringLiteral("User_Name"), QStringLiteral("Password"), QStringLiteral("RoleName"),
