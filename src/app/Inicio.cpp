@@ -82,13 +82,7 @@ void criaRegras(Tdm &d)
 bool CriaModulos(ModulosGlobais &m, const QStringList &argumentos)
 {
     DefineArgumentos(argumentos);
-    RegistraClassificadorExcecao([](const std::exception &e) {
-        if (dynamic_cast<const orb::ds::EAbort *>(&e))
-            return ClasseExcecao::Abortar;
-        if (dynamic_cast<const orb::ds::DataSetError *>(&e))
-            return ClasseExcecao::BancoDados;
-        return ClasseExcecao::Outra;
-    });
+    RegistraClassificadorDataset();
     orb::InterceptSettings::setCommandLine(argumentos);
     orb::InterceptSettings::showMessage = [](const QString &t) { ShowMessage(t); };
     const std::optional<int> lancado = ClienteLancamento();

@@ -264,40 +264,61 @@ void TEvGauge::DrawProgress()
     const int w = FBmp.width();
     const int h = FBmp.height();
     const double f = Fraction();
+    int cheio = 0; // the filled part's width, from the left
     switch (FGaugeStyle) {
     case gsBoxes: {
         const int n = toPixels(f * FBoxNumber);
         const int bw = BoxWidth();
         // Boxes past the strip (a limit moved after the progress) are not drawn.
         if (bw > 0)
-            for (int i = 0, x = 0; i < n && x < w; ++i, x += bw + FBoxSpace)
+            for (int i = 0, x = 0; i < n && x < w; ++i, x += bw + FBoxSpace) {
                 p.fillRect(x, 0, bw, h, FBoxColor);
+                cheio = qMin(x + bw, w);
+            }
         break;
     }
     case gsBar: {
         const int fill = toPixels(w * f);
         if (fill > 0)
             p.fillRect(0, 0, qMin(fill, w), h, FBoxColor);
+        cheio = qBound(0, fill, w);
         break;
     }
     case gsImage:
         if (!FImage.isNull()) {
             const int src = toPixels(FImage.width() * f);
             const int dst = toPixels(w * f);
-            if (src > 0 && dst > 0)
+            if (src > 0 && dst > 0) {
                 p.drawImage(QRect(0, 0, dst, h), FImage, QRect(0, 0, src, FImage.height()));
+                cheio = qMin(dst, w);
+            }
         }
         break;
     }
     if (FShowPercent) {
         const QString text = QString::number(toPixels(f * 100)) + QLatin1Char('%');
         p.setFont(font());
-        p.setPen(FontColor());
         const QFontMetrics fm(font());
         const int x = (w - fm.horizontalAdvance(text)) / 2;
         const int y = (h - fm.height()) / 2;
+        // The font colour over the filled part; over the bare strip a colour
+        // that stands out from it, so an idle "0%" stays legible.
+        p.setClipRect(0, 0, cheio, h);
+        p.setPen(FontColor());
+        p.drawText(x, y + fm.ascent(), text);
+        p.setClipRect(cheio, 0, w - cheio, h);
+        p.setPen(CorSobreFundo());
         p.drawText(x, y + fm.ascent(), text);
     }
+}
+
+QColor TEvGauge::CorSobreFundo() const
+{
+    auto luz = [](const QColor &c) { return 0.299 * c.redF() + 0.587 * c.greenF() + 0.114 * c.blueF(); };
+    const double fundo = luz(Color());
+    if (std::abs(luz(FontColor()) - fundo) >= 0.4)
+        return FontColor();
+    return fundo > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
 }
 
 void TEvGauge::paintEvent(QPaintEvent *)

@@ -86,6 +86,9 @@ public:
     void Initialize(int Min, int Max);
 
     int Inset() const;
+    // The percentage's colour over the unfilled strip: the font colour when
+    // it stands out from the control's colour, else black or white.
+    QColor CorSobreFundo() const;
     int BoxWidth() const;
     float Fraction() const;
 

@@ -22,9 +22,11 @@ namespace {
 
 const QString kCaptionErro = QStringLiteral("Erro na Base de Dados");
 
+// The settings file under the name it has on disk (NUVE.INI when missing),
+// so messages name it as the user finds it.
 QString arquivoIni()
 {
-    return RetornaDiretorioIni(QStringLiteral("NUVE.INI"), false) + QStringLiteral("Nuve.ini");
+    return IniFile::resolveCase(RetornaDiretorioIni(QStringLiteral("NUVE.INI"), false) + QStringLiteral("NUVE.INI"));
 }
 
 // The report header: every client column, the address with the CNPJ
@@ -207,13 +209,19 @@ bool Tdm::TestaConexao(const QString &arquivo, const QString &codigo)
         m_falhaConexao.clear();
         return true;
     } catch (const std::exception &e) {
-        m_falhaConexao = QStringLiteral("Banco de dados: ") + caminho + QStringLiteral("\rMotivo: ") + MotivoFalhaConexao(e);
+        m_motivoFalha = MotivoFalhaConexao(e);
+        m_falhaConexao = QStringLiteral("Banco de dados: ") + caminho + QStringLiteral("\rMotivo: ") + m_motivoFalha;
         return false;
     }
 }
 
-void Tdm::terminaSemBanco(const QString &texto, const QString &detalhe)
+void Tdm::terminaSemBanco(const QString &texto, const QString &detalhe, const QString &motivo)
 {
+    if (m_reconectando) {
+        // The error translator shows it, with what was lost, and ends the program.
+        m_falhaReconexao = texto + QStringLiteral("\r\r") + (motivo.isEmpty() ? detalhe : QStringLiteral("Motivo: ") + motivo);
+        throw orb::ds::EAbort();
+    }
     MessageBox(texto + QStringLiteral("\r\r") + detalhe, kCaptionErro, MB_ICONERROR | MB_OK);
     SolicitaTermino();
     // The connect stops here: one message, no second error after it.
@@ -229,7 +237,7 @@ void Tdm::ConexaoBeforeConnect(Connection &c)
         terminaSemBanco(textoAno, problema);
     const QString a = ano();
     if (!TestaConexao(QStringLiteral("NUVE") + a + QStringLiteral(".FDB"), QStringLiteral("D")))
-        terminaSemBanco(textoAno, m_falhaConexao);
+        terminaSemBanco(textoAno, m_falhaConexao, m_motivoFalha);
     c.setParams(parametros(RetornaCaminho(QStringLiteral("B")) + QStringLiteral("NUVE") + a + QStringLiteral(".FDB")));
 }
 
@@ -267,7 +275,7 @@ void Tdm::ConexaoPCASPBeforeConnect(Connection &c)
     }
     terminaSemBanco(QStringLiteral("Base de Dados do sistema não encontrada ") + QStringLiteral("ORB_PCASP.FDB")
                         + QStringLiteral(" !!! O Sistema será finalizado."),
-                    m_falhaConexao);
+                    m_falhaConexao, m_motivoFalha);
 }
 
 void Tdm::DataModuleCreate()
@@ -294,13 +302,6 @@ void Tdm::DataModuleCreate()
     orb::InterceptSettings::clientNumber = [this] { return Cadcli ? Cadcli->GetDB() : -1; };
 
     ServicosTradutor servicos;
-    servicos.parametrosConexao = [this] {
-        const auto &p = Conexao.params();
-        return QStringList{QStringLiteral("DriverID=FB"), QStringLiteral("DataBase=") + p.database,
-                           QStringLiteral("User_Name=") + p.user, QStringLiteral("Password=") + p.password,
-                           QStringLiteral("RoleName=") + p.role, QStringLiteral("CharacterSet=WIN1252"),
-                           QStringLiteral("SQLDialect=3")};
-    };
     servicos.usuario = [this] { return m_login.usuario; };
     servicos.senha = [this] { return m_login.senha; };
     servicos.reconecta = [this] {
@@ -309,9 +310,21 @@ void Tdm::DataModuleCreate()
         } catch (const std::exception &) {
             // A lost attachment cannot commit; the reconnect goes on.
         }
-        Conexao.connect();
+        m_reconectando = true;
+        m_falhaReconexao.clear();
+        try {
+            Conexao.connect();
+        } catch (const orb::ds::EAbort &) {
+            m_reconectando = false;
+            return m_falhaReconexao;
+        } catch (...) {
+            m_reconectando = false;
+            throw;
+        }
+        m_reconectando = false;
         if (Cadcli)
             Cadcli->setContextoDB(&Conexao);
+        return QString();
     };
     servicos.conexaoSeparada = [this] {
         auto c = std::make_unique<Connection>(Conexao.params());

@@ -123,9 +123,14 @@ private:
     QString ano() const;
     LoginBanco m_login;
     QString m_falhaConexao;
+    QString m_motivoFalha;
+    // While the error translator reopens a lost connection the opening
+    // handler shows nothing and leaves its message here.
+    bool m_reconectando = false;
+    QString m_falhaReconexao;
     // The message of a database the start-up cannot open: the fixed text,
     // then what the user needs to act on.
-    void terminaSemBanco(const QString &texto, const QString &detalhe);
+    void terminaSemBanco(const QString &texto, const QString &detalhe, const QString &motivo = {});
 };
 
 extern Tdm *dm;

@@ -64,13 +64,25 @@ QString baseFotos(const QString &cbf, QChar sep)
 struct Config {
     QString ano, srv, srvF, srvT, cbd, cbf, cbdt, ds, dsf, dst;
     QChar sep;
+    // Why the share's root is unknown (empty: known).
+    QString semDiretorio;
     int anoNum() const { return inteiro(ano); }
     QString anoMais(int n) const { return QString::number(anoNum() + n); }
 };
 
+// A folder key's value with its closing separator, which users often leave out.
+QString pastaComSeparador(const QString &pasta)
+{
+    const QString t = pasta.trimmed();
+    if (t.isEmpty() || t.endsWith(u'/') || t.endsWith(u'\\'))
+        return pasta;
+    return t + (t.contains(u'\\') && !t.contains(u'/') ? u'\\' : u'/');
+}
+
 Config leConfig()
 {
-    const IniFile ini(RetornaDiretorioIni(kIni, false) + kIni);
+    const QString arquivo = IniFile::resolveCase(RetornaDiretorioIni(kIni, false) + kIni);
+    const IniFile ini(arquivo);
     auto le = [&](const char *chave) { return ini.readString(kSecao, QLatin1String(chave)); };
     Config c;
     c.ano = le("Ano");
@@ -83,8 +95,28 @@ Config leConfig()
     c.ds = le("Diretorio_Servidor");
     c.dst = le("Diretorio_Servidor_DUREDE");
     c.dsf = le("Diretorio_Servidor_FOTOS");
-    c.sep = ini.readString(kSecao, QStringLiteral("SO_Servidor"), QStringLiteral("WINDOWS")) == u"LINUX"
-                ? QChar(u'/') : QChar(u'\\');
+    c.cbd = pastaComSeparador(c.cbd);
+    c.ds = pastaComSeparador(c.ds);
+    if (c.srv.isEmpty()) {
+        // Local files: this machine's separator, whatever SO_Servidor says.
+        c.sep = L;
+    } else {
+        c.sep = ini.readString(kSecao, QStringLiteral("SO_Servidor"), QStringLiteral("WINDOWS")) == u"LINUX"
+                    ? QChar(u'/') : QChar(u'\\');
+        // Without the share's root, the working folders are the database
+        // folder itself when this machine sees it under the server's path
+        // (the server runs here, or the folder is mounted at the same place).
+        if (c.ds.trimmed().isEmpty()) {
+            const QFileInfo base(c.cbd);
+            if (base.isAbsolute() && base.isDir())
+                c.ds = c.cbd.endsWith(L) ? c.cbd : c.cbd + L;
+            else
+                c.semDiretorio = QStringLiteral("A chave Diretorio_Servidor da seção [NUVE] de %1 não está preenchida: "
+                                                "informe a pasta compartilhada do servidor como esta máquina a vê (a "
+                                                "pasta de banco de dados %2 não existe nesta máquina).")
+                                     .arg(QDir::toNativeSeparators(QFileInfo(arquivo).absoluteFilePath()), c.cbd);
+        }
+    }
     if (c.dst.trimmed().isEmpty())
         c.dst = c.ds;
     if (c.dsf.trimmed().isEmpty())
@@ -114,8 +146,20 @@ int anosAtras(const QString &c, int ultimo)
     return 0;
 }
 
+// The codes of folders on the share (they need Diretorio_Servidor).
+bool usaCompartilhamento(const QString &cod)
+{
+    static const QStringList inteiros{QStringLiteral("D"), QStringLiteral("DF"), QStringLiteral("TD"),
+                                      QStringLiteral("BKAD"), QStringLiteral("BKAB"), QStringLiteral("AP"),
+                                      QStringLiteral("TPD"), QStringLiteral("TPB"), QStringLiteral("DE"),
+                                      QStringLiteral("DI"), QStringLiteral("RTM"), QStringLiteral("EXE")};
+    return inteiros.contains(cod) || cod.startsWith(u"DA") || cod.startsWith(u"DS");
+}
+
 QString caminhoServidor(const Config &c, const QString &cod)
 {
+    if (!c.semDiretorio.isEmpty() && usaCompartilhamento(cod))
+        throw std::runtime_error(c.semDiretorio.toStdString());
     const QString base = c.srv + u':' + c.cbd + QStringLiteral("ARQ");
     const QString arqDS = c.ds + QStringLiteral("ARQ");
     // A working folder of the year on the share, made when missing.
@@ -231,11 +275,22 @@ QString caminhoLocal(const Config &c, const QString &cod)
 AmbientePrograma AmbienteDoProcesso()
 {
     AmbientePrograma a;
-    a.pastaPrograma = QCoreApplication::applicationDirPath() + L;
-    a.arquivoPrograma = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const QString caminho =
+        CaminhoChamado(QCoreApplication::arguments().value(0), QCoreApplication::applicationFilePath());
+    a.pastaPrograma = QFileInfo(caminho).path() + L;
+    a.arquivoPrograma = QFileInfo(caminho).fileName();
     a.pastaUsuario = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     a.variavel = [](const QString &nome) { return qEnvironmentVariable(nome.toLocal8Bit().constData()); };
     return a;
+}
+
+QString CaminhoChamado(const QString &chamado, const QString &executavel)
+{
+    // A name without a folder was found on PATH.
+    const QString caminho = chamado.contains(u'/') ? chamado : QStandardPaths::findExecutable(chamado);
+    if (caminho.isEmpty() || !QFileInfo::exists(caminho))
+        return executavel;
+    return QDir::cleanPath(QFileInfo(caminho).absoluteFilePath());
 }
 
 const AmbientePrograma &Ambiente()

@@ -25,7 +25,13 @@ struct AmbientePrograma {
     std::function<QString(const QString &)> variavel; // environment variables
 };
 
+// The program's folder is the folder of the path it was started by: through
+// a symbolic link, the link's folder (the system names the link's target).
 AmbientePrograma AmbienteDoProcesso();
+// The absolute path the program was started by (argument 0, looked up on
+// PATH when it names no folder); the executable's own path when it cannot
+// be found.
+QString CaminhoChamado(const QString &chamado, const QString &executavel);
 const AmbientePrograma &Ambiente();
 void DefineAmbiente(const AmbientePrograma &ambiente);
 

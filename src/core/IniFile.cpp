@@ -95,6 +95,26 @@ void IniFile::load()
         m_lines.push_back(parse(r));
 }
 
+namespace {
+
+// Why a settings file cannot be written, in Portuguese, with its absolute path.
+QString motivoGravacao(const QString &caminho)
+{
+    const QFileInfo arquivo(caminho);
+    const QFileInfo pasta(arquivo.absolutePath());
+    QString motivo;
+    if (!pasta.isDir())
+        motivo = QStringLiteral("a pasta %1 não existe").arg(QDir::toNativeSeparators(pasta.absoluteFilePath()));
+    else if (!pasta.isWritable() || (arquivo.exists() && !arquivo.isWritable()))
+        motivo = QStringLiteral("sem permissão de gravação");
+    else
+        motivo = QStringLiteral("falha ao gravar no disco");
+    return QStringLiteral("Não foi possível gravar o arquivo %1: %2.")
+        .arg(QDir::toNativeSeparators(arquivo.absoluteFilePath()), motivo);
+}
+
+} // namespace
+
 void IniFile::save() const
 {
     QString text;
@@ -112,7 +132,7 @@ void IniFile::save() const
         bytes = (enc == Encoding::Utf8Bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
     QSaveFile f(m_path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw std::runtime_error(QStringLiteral("Unable to write to %1").arg(m_path).toStdString());
+        throw std::runtime_error(motivoGravacao(m_path).toStdString());
 }
 
 int IniFile::findSection(const QString &section) const

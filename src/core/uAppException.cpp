@@ -1,7 +1,9 @@
 #include "core/uAppException.h"
 
+#include "core/Aplicacao.h"
 #include "core/Dialogs.h"
 #include "platform/base/Value.h"
+#include "platform/dataset/DataSetError.h"
 #include "platform/db/Connection.h"
 
 #include <QFile>
@@ -268,35 +270,48 @@ ClasseExcecao classeDe(const std::exception &e)
     return classe;
 }
 
-void reconecta(Variante v, const QString &m, bool comParametros)
+// A lost connection: reopened in silence, then one box. When it is back the
+// user may try again; when the database cannot be reached the opening
+// handler's message says so and the program ends. The engine's text comes
+// last, as a detail; the connection's parameters are never shown.
+void reconecta(Variante v, const QString &m)
 {
-    // The engine's message on a line of its own.
-    mostra(v, Tipo::Geral, QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!\r") + m);
-    if (!g_servicos || !g_servicos->reconecta)
+    const QString detalhe = QStringLiteral("\r\rDetalhe: ") + mascara(m);
+    const QString tenteNovamente = QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!");
+    if (!g_servicos || !g_servicos->reconecta) {
+        mostra(v, Tipo::Geral, tenteNovamente + detalhe);
         return;
-    if (comParametros && g_servicos->parametrosConexao)
-        mostra(v, Tipo::Geral, mascara(g_servicos->parametrosConexao().join(u'\r')));
-    try {
-        g_servicos->reconecta();
-    } catch (const std::exception &e) {
-        // A silent stop follows a message of its own (the opening handler's,
-        // which also ends the program): nothing more to show.
-        if (classeDe(e) == ClasseExcecao::Abortar)
-            return;
-        // Shown once, without a second reconnect.
-        mostra(v, Tipo::Geral, QStringLiteral("O seguinte erro ocorreu...\rErro:") + mascara(QString::fromUtf8(e.what())));
-    } catch (...) {
     }
+    QString falha;
+    try {
+        falha = g_servicos->reconecta();
+    } catch (const std::exception &e) {
+        // Not reopened: the program goes on and the user may try again.
+        if (classeDe(e) != ClasseExcecao::Abortar)
+            mostra(v, Tipo::Geral, tenteNovamente + detalhe + QStringLiteral("\rO seguinte erro ocorreu ao reconectar: ")
+                                       + mascara(QString::fromUtf8(e.what())));
+        return;
+    } catch (...) {
+        mostra(v, Tipo::Geral, tenteNovamente + detalhe);
+        return;
+    }
+    if (falha.isEmpty()) {
+        mostra(v, Tipo::Geral, tenteNovamente + detalhe);
+        return;
+    }
+    MessageBox(QStringLiteral("FALHA DE CONEXÃO.\r") + mascara(falha) + detalhe, QStringLiteral("Erro na Base de Dados"),
+               MB_ICONERROR | MB_OK);
+    SolicitaTermino();
 }
 
-void cadeiaBanco(Variante v, const QString &m, bool comParametros)
+void cadeiaBanco(Variante v, const QString &m)
 {
     const QString maiusculo = m.toUpper();
     for (const Regra &r : kCadeia) {
         if ((r.soGemeo && v != Variante::Dm) || !casa(r, m, maiusculo))
             continue;
         if (r.acao == Acao::Reconecta)
-            reconecta(v, m, comParametros && v == Variante::App);
+            reconecta(v, m);
         else
             mostra(v, r.tipo, r.monta ? r.monta(m, v) : QString::fromUtf16(r.texto));
         return;
@@ -313,7 +328,7 @@ void outraExcecao(Variante v, const QString &m)
     else if (maiusculo.contains(QStringLiteral("COLUMN UNKNOWN")))
         mostra(v, Tipo::Estrutura, colunaDesconhecida(m, v));
     else if (v == Variante::App && maiusculo.contains(QStringLiteral("UNABLE TO COMPLETE")))
-        reconecta(v, m, true);
+        reconecta(v, m);
     else if (v == Variante::App)
         mostra(v, Tipo::Geral, QStringLiteral("O seguinte erro ocorreu...\rErro:") + m);
     else
@@ -366,9 +381,9 @@ void erroBanco(Variante v, const FbError &e)
             mostra(v, Tipo::ErroIcone,
                    QStringLiteral("DLL de conexão “FBCLIENT.DLL” do Firebird instalado no servidor deve ser de mesma versão e 32 bits (x86).\r\r") + m);
         else
-            cadeiaBanco(v, m, false);
+            cadeiaBanco(v, m);
     } else if (e.kind() == FbError::Kind::ConnectionLost) {
-        reconecta(v, m, v == Variante::App);
+        reconecta(v, m);
     } else {
         traduzCodigo(v, e);
     }
@@ -394,7 +409,7 @@ void trata(Variante v, std::exception_ptr E) noexcept
             if (classe == ClasseExcecao::Abortar)
                 return;
             if (classe == ClasseExcecao::BancoDados)
-                cadeiaBanco(v, m, true);
+                cadeiaBanco(v, m);
             else if (dynamic_cast<const orb::ConversionError *>(&e) || dynamic_cast<const orb::DecimalError *>(&e))
                 mostra(v, Tipo::Geral,
                        QStringLiteral("Data ou Número Inválido.\r Verifique se os dados digitados estão dentro da faixa permitida! O seguinte Erro Ocorreu:") + m);
@@ -460,6 +475,21 @@ void RemoveServicosTradutor()
 void RegistraClassificadorExcecao(ClassificadorExcecao classificador)
 {
     g_classificadores.push_back(std::move(classificador));
+}
+
+void RegistraClassificadorDataset()
+{
+    static bool registrado = false;
+    if (registrado)
+        return;
+    registrado = true;
+    RegistraClassificadorExcecao([](const std::exception &e) {
+        if (dynamic_cast<const orb::ds::EAbort *>(&e))
+            return ClasseExcecao::Abortar;
+        if (dynamic_cast<const orb::ds::DataSetError *>(&e))
+            return ClasseExcecao::BancoDados;
+        return ClasseExcecao::Outra;
+    });
 }
 
 void InstalaTratamentoExcecao()

@@ -22,13 +22,14 @@ class Connection;
 // What the translator asks of the central module; it sets them once its year
 // connection exists and clears them when it goes.
 struct ServicosTradutor {
-    // The year connection's parameters, one "Name=Value" per item.
-    std::function<QStringList()> parametrosConexao;
     // The configured login: masked wherever it appears in what is shown.
     std::function<QString()> usuario;
     std::function<QString()> senha;
-    // Closes and reopens the year's connection (its opening handler runs again).
-    std::function<void()> reconecta;
+    // Closes and reopens the year's connection (its opening handler runs
+    // again, showing nothing). Empty when the connection is back; else the
+    // opening handler's message for a database it cannot reach, which the
+    // translator shows once before the program ends.
+    std::function<QString()> reconecta;
     // A new connection to the year's database with the same login, connected.
     std::function<std::unique_ptr<orb::db::Connection>()> conexaoSeparada;
     // The current client's filter, FiltroEntidade(alias, connector).
@@ -43,6 +44,9 @@ void RemoveServicosTradutor();
 enum class ClasseExcecao { Outra, BancoDados, Abortar };
 using ClassificadorExcecao = std::function<ClasseExcecao(const std::exception &)>;
 void RegistraClassificadorExcecao(ClassificadorExcecao classificador);
+// The dataset layer's: its errors are database errors, its EAbort a silent
+// stop. Registered once, however often it is called.
+void RegistraClassificadorDataset();
 
 // The handler in force is the last one assigned.
 using TratadorExcecao = void (*)(QObject *Sender, std::exception_ptr E);

@@ -35,7 +35,8 @@ RelatorioPronto RelErro(orb::ds::DataSet &log, const CabecalhoCliente &cliente)
                          log.fieldByName(QStringLiteral("ERRO")).value(), log.fieldByName(QStringLiteral("SOLUCAO")).value()});
     p.relatorio = std::make_unique<Report>();
     Report &r = *p.relatorio;
-    r.name = QStringLiteral("RelErro");
+    // The preview window's caption.
+    r.name = QStringLiteral("Relatório de Erros da Exportação");
     r.pipeline = p.dados.get();
     const double w = r.pageWidthMm() - r.margins.left() - r.margins.right();
     cabecalho(r, QStringLiteral("RELATORIO DE ERROS EXPORTAÇÃO VIDUDE"), cliente, w);
@@ -75,7 +76,15 @@ RelatorioPronto RelVerificacao(const RelatorioVerificacao &v, const CabecalhoCli
     for (int i = 0; i < campos.size(); ++i) {
         auto &t = r.pageHeader.addLabel({i * col, 24, col, 5}, v.cabecalhos.value(i, v.linhas.columns[std::size_t(i)].alias));
         t.font.bold = true;
-        r.detail.addField({i * col, 0.5, col - 1, 4.5}, campos[i]);
+        auto &f = r.detail.addField({i * col, 0.5, col - 1, 4.5}, campos[i]);
+        // Amounts as every report of the program prints them.
+        const orb::db::Column &c = v.linhas.columns[std::size_t(i)];
+        if ((c.type == orb::db::ColumnType::Decimal && c.scale > 0) || c.type == orb::db::ColumnType::Float
+            || c.type == orb::db::ColumnType::Double) {
+            f.displayFormat = QStringLiteral("#,0.00;-#,0.00");
+            f.alignment = Qt::AlignRight | Qt::AlignTop;
+            t.alignment = Qt::AlignRight | Qt::AlignTop;
+        }
     }
     r.detail.height = 5;
     return p;

@@ -303,7 +303,7 @@ QString TudmGeral::ArquivoLogErros() const
 {
     if (!m_arquivoLog.isEmpty())
         return m_arquivoLog;
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("LOG_ERROS.XML"));
+    return Ambiente().pastaPrograma + QStringLiteral("LOG_ERROS.XML");
 }
 
 void TudmGeral::IniciaLogErros()

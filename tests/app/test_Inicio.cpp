@@ -158,7 +158,7 @@ const QString kInvalido = QStringLiteral("\rMotivo: o arquivo não é um banco d
 // with one message that keeps the fixed text and says what to mend.
 TEST_F(InstalacaoLocal, EachStartUpFailureSaysWhatAndWhere)
 {
-    const QString ini = programa + QStringLiteral("Nuve.ini");
+    const QString ini = programa + QStringLiteral("NUVE.INI");
     const QString bom = raiz + QStringLiteral("ARQ2025/NUVE2025.FDB");
     // A copy of the installation whose year's database is given bytes.
     auto copia = [&](const QString &nome, const QByteArray &conteudo) {

@@ -64,20 +64,56 @@ TEST_F(BarGauge, PercentageIsCentredInTheStrip)
     g.setShowPercent(true);
     const QImage withText = shot(g);
 
-    // Expected: the plain strip with "50%" in the gauge's font and colour,
-    // centred by integer division.
+    // Expected: the plain strip with "50%" in the gauge's font, centred by
+    // integer division: white over the bar, black over the light grey rest.
     const QRect strip(2, 2, 196, 14);
     QImage expected = plain.copy(strip);
     {
         QPainter p(&expected);
         p.setFont(g.font());
-        p.setPen(Qt::white);
         const QFontMetrics fm(g.font());
         const QString text = "50%";
-        p.drawText((196 - fm.horizontalAdvance(text)) / 2, (14 - fm.height()) / 2 + fm.ascent(), text);
+        const QPoint at((196 - fm.horizontalAdvance(text)) / 2, (14 - fm.height()) / 2 + fm.ascent());
+        p.setClipRect(0, 0, 98, 14);
+        p.setPen(Qt::white);
+        p.drawText(at, text);
+        p.setClipRect(98, 0, 98, 14);
+        p.setPen(Qt::black);
+        p.drawText(at, text);
     }
     EXPECT_NE(withText.copy(strip), plain.copy(strip));
     EXPECT_EQ(withText.copy(strip), expected);
+}
+
+// An idle gauge writes its "0%" in a colour that stands out from the strip;
+// a font colour that already does is kept.
+TEST(TEvGauge, TheIdlePercentageStandsOutFromTheStrip)
+{
+    struct Caso {
+        QColor fundo, fonte, esperada;
+    } casos[] = {
+        {QColor(240, 240, 240), Qt::white, Qt::black},
+        {QColor(40, 40, 40), Qt::black, Qt::white},
+        {QColor(240, 240, 240), QColor(0, 0, 128), QColor(0, 0, 128)},
+    };
+    for (const Caso &c : casos) {
+        TEvGauge g;
+        g.setGaugeStyle(TEvGauge::gsBar);
+        g.resize(200, 18);
+        g.setColor(c.fundo);
+        g.setFontColor(c.fonte);
+        g.setProgress(0);
+        g.setShowPercent(true);
+        EXPECT_EQ(g.CorSobreFundo(), c.esperada) << c.fundo.name().toStdString();
+        // Legible: the text's pixels stand well apart from the strip's.
+        const QImage img = shot(g);
+        auto luz = [](QRgb p) { return (299 * qRed(p) + 587 * qGreen(p) + 114 * qBlue(p)) / 1000; };
+        int texto = 0;
+        for (int y = 2; y < 16; ++y)
+            for (int x = 2; x < 198; ++x)
+                texto += std::abs(luz(img.pixel(x, y)) - luz(c.fundo.rgb())) > 80;
+        EXPECT_GT(texto, 10) << c.fundo.name().toStdString();
+    }
 }
 
 TEST(TEvGauge, BoxesShowTheRoundedShare)

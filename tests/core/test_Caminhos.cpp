@@ -125,6 +125,73 @@ TEST_F(Instalacao, DatabaseServerSeparatorOnlyForExactLinux)
     }
 }
 
+// What the README's short settings leave out: a local installation uses this
+// machine's separator whatever SO_Servidor says, a folder without its
+// closing separator gets one, and a server installation without the share's
+// root works in the database folder when this machine sees it.
+TEST_F(Instalacao, TheReadmesShortSettingsGiveEveryFolderTheyNeed)
+{
+    QDir().mkpath(t("/dados"));
+    struct Linha {
+        const char *codigo, *esperado;
+    };
+    const struct {
+        const char *nome, *ini;
+        std::vector<Linha> linhas;
+    } casos[] = {
+        {"local", "Caminho_Base_Dados=$/dados/\r\n",
+         {{"B", "$/dados/ARQ2025/"}, {"D", "$/dados/ARQ2025/"}, {"DA", "$/dados/ARQ2024/"}, {"TD", "$/dados/DUREDE/"}}},
+        {"local, Windows server system named", "SO_Servidor=WINDOWS\r\nCaminho_Base_Dados=$/dados/\r\n",
+         {{"B", "$/dados/ARQ2025/"}, {"TB", "$/dados/DUREDE/"}}},
+        {"local, no closing separator", "Caminho_Base_Dados=$/dados\r\n", {{"D", "$/dados/ARQ2025/"}}},
+        {"server on this machine", "Servidor=127.0.0.1/3050\r\nSO_Servidor=LINUX\r\nCaminho_Base_Dados=$/dados/\r\n",
+         {{"B", "127.0.0.1/3050:$/dados/ARQ2025/"}, {"D", "$/dados/ARQ2025/"}, {"AP", "$/dados/"},
+          {"TB", "127.0.0.1/3050:$/dados/DUREDE/"}, {"TD", "$/dados/DUREDE/"}}},
+    };
+    for (const auto &c : casos) {
+        ini(QStringLiteral("Ano=2025\r\n") + QString::fromUtf8(c.ini).replace(u'$', tmp.path()));
+        for (const Linha &l : c.linhas)
+            EXPECT_EQ(RetornaCaminho(QString::fromLatin1(l.codigo)), QString::fromUtf8(l.esperado).replace(u'$', tmp.path()))
+                << c.nome << ": " << l.codigo;
+    }
+}
+
+// A server installation whose share's root is not given and whose database
+// folder this machine does not see: the working folders' error names the key
+// and the settings file by its absolute path; the server-side paths still work.
+TEST_F(Instalacao, AServersFolderThisMachineDoesNotSeeNamesTheMissingKey)
+{
+    ini(QStringLiteral("Ano=2025\r\nServidor=srv\r\nSO_Servidor=LINUX\r\nCaminho_Base_Dados=/nao/existe/\r\n"));
+    EXPECT_EQ(RetornaCaminho(QStringLiteral("B")), QStringLiteral("srv:/nao/existe/ARQ2025/"));
+    EXPECT_EQ(RetornaCaminho(QStringLiteral("TB")), QStringLiteral("srv:/nao/existe/DUREDE/"));
+    for (const char *codigo : {"D", "TD", "DA"}) {
+        try {
+            RetornaCaminho(QString::fromLatin1(codigo));
+            ADD_FAILURE() << "no error for " << codigo;
+        } catch (const std::runtime_error &e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("A chave Diretorio_Servidor da seção [NUVE] de ")
+                                                               + programa + QStringLiteral("NUVE.INI não está preenchida")))
+                << e.what();
+        }
+    }
+}
+
+// Started through a symbolic link, the program's folder is the link's.
+TEST(CaminhoChamado, TheFolderOfThePathTheProgramWasStartedBy)
+{
+    QTemporaryDir tmp;
+    const QString alvo = tmp.path() + QStringLiteral("/build/bin/orbqz");
+    escreve(alvo, QStringLiteral("#!/bin/sh\n"));
+    QDir().mkpath(tmp.path() + QStringLiteral("/municipio"));
+    const QString link = tmp.path() + QStringLiteral("/municipio/orbqz");
+    ASSERT_TRUE(QFile::link(alvo, link));
+    EXPECT_EQ(CaminhoChamado(link, alvo), link);
+    EXPECT_EQ(CaminhoChamado(tmp.path() + QStringLiteral("/municipio/../municipio/orbqz"), alvo), link);
+    EXPECT_EQ(CaminhoChamado(alvo, alvo), alvo);
+    // A name that cannot be found leaves the executable's own path.
+    EXPECT_EQ(CaminhoChamado(QStringLiteral("nao-existe-orbqz"), alvo), alvo);
+}
+
 TEST_F(Instalacao, StandardTablesAndPhotosFromTheirOwnKeys)
 {
     ini(QStringLiteral("Ano=2025\r\nServidor=srv\r\nServidorDUREDE=servidor-tabelas\r\nSO_Servidor=LINUX\r\n"

@@ -1,6 +1,7 @@
 #include "TestDatabase.h"
 
 #include "ImprimeQt.h"
+#include "core/Aplicacao.h"
 #include "core/OrbApplication.h"
 #include "core/ScriptedDialogs.h"
 #include "core/uAppException.h"
@@ -47,16 +48,15 @@ protected:
     void SetUp() override { InstalaTratamentoExcecao(); }
     void TearDown() override { RemoveServicosTradutor(); }
 
-    void comServicos(std::function<void()> reconecta = {})
+    void comServicos(std::function<QString()> reconecta = {})
     {
         ServicosTradutor s;
-        s.parametrosConexao = [] {
-            return QStringList{"DriverID=FB", "Database=srv:/opt/base/ARQ2025/NUVE2025.FDB", "User_Name=orbuser",
-                               "Password=s3cret", "RoleName=RoleName"};
-        };
         s.usuario = [] { return QStringLiteral("orbuser"); };
         s.senha = [] { return QStringLiteral("s3cret"); };
-        s.reconecta = reconecta ? reconecta : [this] { ++reconexoes; };
+        s.reconecta = reconecta ? reconecta : [this] {
+            ++reconexoes;
+            return QString();
+        };
         DefineServicosTradutor(s);
     }
     template <class E> void app(const E &e) { AppException(nullptr, std::make_exception_ptr(e)); }
@@ -118,40 +118,64 @@ TEST_F(Traducao, RealDuplicateKeyAndForeignKeyFromTheEngine)
                                       "Este registro não pode ser excluído porque\rExistem outros que dependem dele e que não foram excluídos"}));
 }
 
-TEST_F(Traducao, LostConnectionReconnectsShowingTheMaskedParameters)
+TEST_F(Traducao, LostConnectionGivesOneMessageWithoutTheConnectionsParameters)
 {
-    comServicos();
     const FbError perdida(QStringLiteral("Unable to complete network request to host \"srv\".\nError writing data to the connection."),
                           {gds::network_error, gds::net_write_err});
     ASSERT_EQ(perdida.kind(), FbError::Kind::ConnectionLost);
-    app(perdida);
-    ASSERT_EQ(d.messages().size(), 2u);
-    EXPECT_EQ(d.messages()[0].text, QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!\r") + perdida.message());
-    EXPECT_EQ(d.messages()[1].text, QStringLiteral("DriverID=FB\rDatabase=srv:/opt/base/ARQ2025/NUVE2025.FDB\r"
-                                                   "User_Name=***********\rPassword=***********\rRoleName=RoleName"));
-    EXPECT_EQ(reconexoes, 1);
-
-    // The twin reconnects without the list.
-    d.clear();
-    gemeo(perdida);
-    EXPECT_EQ(d.texts(), QStringList{QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!\r") + perdida.message()});
-    EXPECT_EQ(d.last().style, MsgStyle::Plain);
-    EXPECT_EQ(reconexoes, 2);
-
-    // Without the central module there is nothing to reopen.
-    RemoveServicosTradutor();
-    d.clear();
-    app(perdida);
-    EXPECT_EQ(d.messages().size(), 1u);
+    const QString detalhe = QStringLiteral("\r\rDetalhe: ") + perdida.message();
+    const QString inalcancavel = QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado.\r\r"
+                                                "Motivo: o servidor de banco de dados não responde.");
+    struct Caso {
+        const char *nome;
+        bool gemeo, servicos;
+        QString falhaReconexao; // what the reopened connection's handler found
+        QString texto;
+        MsgStyle estilo;
+        bool termina;
+    } casos[] = {
+        {"back", false, true, {}, QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!") + detalhe, MsgStyle::Box, false},
+        {"back, twin", true, true, {}, QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!") + detalhe, MsgStyle::Plain, false},
+        {"unreachable", false, true, inalcancavel, QStringLiteral("FALHA DE CONEXÃO.\r") + inalcancavel + detalhe,
+         MsgStyle::Box, true},
+        {"unreachable, twin", true, true, inalcancavel, QStringLiteral("FALHA DE CONEXÃO.\r") + inalcancavel + detalhe,
+         MsgStyle::Box, true},
+        {"no central module", false, false, {}, QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!") + detalhe,
+         MsgStyle::Box, false},
+    };
+    for (const Caso &k : casos) {
+        d.clear();
+        CancelaTermino();
+        reconexoes = 0;
+        RemoveServicosTradutor();
+        if (k.servicos)
+            comServicos([&] {
+                ++reconexoes;
+                return k.falhaReconexao;
+            });
+        k.gemeo ? gemeo(perdida) : app(perdida);
+        ASSERT_EQ(d.messages().size(), 1u) << k.nome << ": " << d.texts().join(" / ").toStdString();
+        EXPECT_EQ(d.last().text, k.texto) << k.nome;
+        EXPECT_EQ(d.last().style, k.estilo) << k.nome;
+        EXPECT_EQ(reconexoes, k.servicos ? 1 : 0) << k.nome;
+        EXPECT_EQ(TerminoSolicitado(), k.termina) << k.nome;
+        if (k.termina) {
+            EXPECT_EQ(d.last().caption, QStringLiteral("Erro na Base de Dados")) << k.nome;
+            EXPECT_EQ(d.last().icon, MsgIcon::Error) << k.nome;
+        }
+    }
+    CancelaTermino();
 }
 
 TEST_F(Traducao, FailedReconnectIsShownOnceAndNothingEscapes)
 {
-    comServicos([] { throw FbError(QStringLiteral("I/O error for file \"/x.fdb\" (user orbuser)"), {gds::io_error}); });
+    comServicos([]() -> QString { throw FbError(QStringLiteral("I/O error for file \"/x.fdb\" (user orbuser)"), {gds::io_error}); });
     app(FbError(QStringLiteral("connection shutdown"), {gds::att_shutdown}));
-    ASSERT_EQ(d.messages().size(), 3u);
-    EXPECT_TRUE(d.last().text.startsWith(QStringLiteral("O seguinte erro ocorreu...\rErro:I/O error")));
+    ASSERT_EQ(d.messages().size(), 1u);
+    EXPECT_TRUE(d.last().text.startsWith(QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!\r\rDetalhe: connection shutdown")));
+    EXPECT_TRUE(d.last().text.contains(QStringLiteral("I/O error")));
     EXPECT_FALSE(d.last().text.contains(QStringLiteral("orbuser")));
+    EXPECT_FALSE(TerminoSolicitado());
 }
 
 struct CasoCadeia {
@@ -259,7 +283,7 @@ TEST_F(Traducao, UnableToCompleteOutsideTheDatabaseLayer)
 {
     comServicos();
     app(std::runtime_error("Unable to complete network request to host \"srv\"."));
-    EXPECT_EQ(d.messages().size(), 2u);
+    EXPECT_EQ(d.messages().size(), 1u);
     EXPECT_EQ(reconexoes, 1);
     d.clear();
     gemeo(std::runtime_error("Unable to complete network request to host \"srv\"."));

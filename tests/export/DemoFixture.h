@@ -5,6 +5,8 @@
 
 #include "DatabaseMaker.h"
 #include "DemoData.h"
+#include "export/ExecucaoExportacao.h"
+#include "export/UdmGeral.h"
 
 #include <QTemporaryDir>
 #include <memory>
@@ -32,5 +34,21 @@ struct DemoPequena {
     dbtool::Layout lay;
     std::unique_ptr<db::Connection> ano, plano;
 };
+
+// The form's choices for a month of the demo's prefeitura, consolidated.
+inline EscolhasExportacao EscolhasDemo(const QString &pasta, int mes = 3)
+{
+    EscolhasExportacao e;
+    e.mes = TudmGeral::NomeMes(mes);
+    e.pasta = pasta;
+    e.empresa = QStringLiteral("1");
+    e.unidade = QStringLiteral("1001");
+    e.nomeEntidade = QStringLiteral("PREFEITURA MUNICIPAL DE VILA SERENA");
+    e.contador = QStringLiteral("111.444.777-35");
+    e.gestor = QStringLiteral("529.982.247-25");
+    e.controlador = QStringLiteral("390.533.447-05");
+    e.consolidado = true;
+    return e;
+}
 
 } // namespace orb::exporta::test

@@ -55,15 +55,7 @@ protected:
         sessao->geral().setArquivoLogErros(saidas.filePath(QStringLiteral("LOG_ERROS.XML")));
         pasta = saidas.path() + QStringLiteral("/saida/");
         QDir().mkpath(pasta);
-        escolhas.mes = TudmGeral::NomeMes(3);
-        escolhas.pasta = pasta;
-        escolhas.empresa = QStringLiteral("1");
-        escolhas.unidade = QStringLiteral("1001");
-        escolhas.nomeEntidade = QStringLiteral("PREFEITURA MUNICIPAL DE VILA SERENA");
-        escolhas.contador = QStringLiteral("111.444.777-35");
-        escolhas.gestor = QStringLiteral("529.982.247-25");
-        escolhas.controlador = QStringLiteral("390.533.447-05");
-        escolhas.consolidado = true;
+        escolhas = EscolhasDemo(pasta);
     }
 
     // Windows closed in a test go before the session they point at.
@@ -305,6 +297,33 @@ TEST_F(ExecucaoDemo, ATerminationSignalStopsTheRunWithoutAskingAnybody)
     // Outside a run the signal has nothing of the export to stop.
     ParaTrabalhosEmAndamento();
     EXPECT_FALSE(g._Parar);
+}
+
+// The demo is consistent with its own court tables and the run's checks: a
+// first export of the opening month, of a month of the year and of the
+// closing month asks nothing, shows no check report and logs no error row.
+TEST_F(ExecucaoDemo, AFirstExportOfAnyMonthOfTheDemoEndsWithSuccess)
+{
+    for (int mes : {1, 3, 13}) {
+        SCOPED_TRACE(mes);
+        sessao = std::make_unique<SessaoExportacao>(*s_demo->ano, *s_demo->plano, 1);
+        sessao->geral().setArquivoLogErros(saidas.filePath(QStringLiteral("LOG_ERROS.XML")));
+        dialogos.clear();
+        relatorios.clear();
+        escolhas.mes = TudmGeral::NomeMes(mes);
+        const FimExecucao fim = executa();
+        EXPECT_EQ(fim, FimExecucao::Sucesso);
+        EXPECT_EQ(dialogos.texts(), QStringList{s("Arquivos Gerados Com Sucesso!")});
+        EXPECT_TRUE(relatorios.isEmpty()) << relatorios.join(" / ").toStdString();
+        TudmGeral &g = sessao->geral();
+        EXPECT_FALSE(g.ErrosEncontrados);
+        if (g.cdsXML_Erros.active())
+            for (g.cdsXML_Erros.first(); !g.cdsXML_Erros.eof(); g.cdsXML_Erros.next())
+                ADD_FAILURE() << g.cdsXML_Erros.fieldByName(QStringLiteral("ERRO")).asString().toStdString();
+        EXPECT_FALSE(QFile::exists(saidas.filePath(QStringLiteral("LOG_ERROS.XML"))));
+        for (const QString &a : ExecucaoExportacao::ArquivosDoMes())
+            EXPECT_TRUE(orb::test::isWellFormedXml(ExecucaoExportacao::PastaDoMes(pasta, mes) + a)) << a.toStdString();
+    }
 }
 
 TEST_F(ExecucaoDemo, RefusalsStopTheRunWithTheirMessage)

@@ -72,16 +72,7 @@ protected:
                         && g.lstStatus.at(g.LinhaAtual).estado == 2)
                         corta(*ano);
                 });
-            EscolhasExportacao e;
-            e.mes = TudmGeral::NomeMes(3);
-            e.pasta = pasta;
-            e.empresa = QStringLiteral("1");
-            e.unidade = QStringLiteral("1001");
-            e.nomeEntidade = QStringLiteral("PREFEITURA MUNICIPAL DE VILA SERENA");
-            e.contador = QStringLiteral("111.444.777-35");
-            e.gestor = QStringLiteral("529.982.247-25");
-            e.controlador = QStringLiteral("390.533.447-05");
-            e.consolidado = true;
+            const EscolhasExportacao e = EscolhasDemo(pasta);
             ExecucaoExportacao x(sessao.contexto());
             x.PastaTabelas = demo->tabelas();
             x.ArquivoParametros = saidas.filePath(QStringLiteral("ORBQZPARAM.ini"));

@@ -82,31 +82,35 @@ void Generator::buildRevenue()
         {1, "1.7.2.1.50.0.1", "COTA-PARTE DO ICMS", "452130100", 0, 4, 12000000},
         {1, "1.7.5.1.50.0.1", "TRANSFERÊNCIAS DO FUNDEB", "452130100", 1, 4, 9000000},
         {1, "1.7.1.3.50.0.1", "TRANSFERÊNCIAS DO SUS - ATENÇÃO BÁSICA", "452130100", 2, 3, 5000000},
-        {1, "1.3.2.1.00.1.1", "REMUNERAÇÃO DE DEPÓSITOS BANCÁRIOS", "443110100", 4, 1, 300000},
-        {2, "1.3.2.1.00.1.1", "REMUNERAÇÃO DE DEPÓSITOS BANCÁRIOS", "443110100", 4, 1, 20000},
+        {1, "1.3.2.1.00.1.1", "REMUNERAÇÃO DE DEPÓSITOS BANCÁRIOS", "443110100", 0, 1, 300000},
+        {2, "1.3.2.1.00.1.1", "REMUNERAÇÃO DE DEPÓSITOS BANCÁRIOS", "443110100", 0, 1, 20000},
         {3, "1.2.1.5.01.1.1", "CONTRIBUIÇÃO DO SERVIDOR AO RPPS", "421110100", 3, 3, 3000000},
         {3, "1.3.2.1.00.1.1", "REMUNERAÇÃO DE DEPÓSITOS BANCÁRIOS", "443110100", 3, 1, 200000},
     };
-    // The forecast covers the appropriations of the same entity and source,
-    // the rows sharing it by their weight; the prefeitura's free source also
-    // covers the câmara's budget, which it hands over month by month. The
-    // câmara's and the deposits' yields are as given.
-    std::map<std::pair<int, int>, std::int64_t> need, shares;
+    // The court checks the initial budget entity by entity and source by
+    // source: the forecast equals the appropriations of the same entity and
+    // source, shared among its rows by their given amounts, in whole reais.
+    std::map<std::pair<int, int>, std::int64_t> need, shares, left;
+    std::map<std::pair<int, int>, int> rowsLeft;
     for (const Ficha &f : m_fichas)
         if (f.budget())
-            need[{f.entity == 2 ? 1 : f.entity, f.entity == 2 ? 0 : f.source}] += f.dotac.units();
-    auto fixed = [](const R &x) { return x.entity == 2 || x.source == 4; };
-    for (const R &x : rows)
-        if (!fixed(x))
-            shares[{x.entity, x.source}] += x.forecast;
+            need[{f.entity, f.source}] += f.dotac.units();
+    for (const R &x : rows) {
+        shares[{x.entity, x.source}] += x.forecast;
+        ++rowsLeft[{x.entity, x.source}];
+    }
+    for (const auto &[key, units] : need)
+        if (!shares.count(key))
+            throw std::logic_error("demo: appropriations of a source without revenue");
+    left = need;
     int number = 1;
     for (const R &x : rows) {
         RevFicha f{number++, x.entity, x.source, s(x.codre), s(x.nome), s(x.vpa)};
         f.weight = x.weight;
         const std::pair<int, int> key{x.entity, x.source};
-        const std::int64_t whole =
-            fixed(x) ? x.forecast * 100 : need[key] / shares[key] * x.forecast * 105 / 100;
-        f.totor = Decimal(whole / 100 * 100, 2);
+        const std::int64_t whole = --rowsLeft[key] == 0 ? left[key] : std::int64_t(__int128(need[key]) * x.forecast / shares[key]) / 100 * 100;
+        left[key] -= whole;
+        f.totor = Decimal(whole, 2);
         f.collected = zero();
         m_revWeight += x.weight;
         m_rev.push_back(f);
@@ -333,7 +337,7 @@ void Generator::budget()
 {
     const QDate d(m_y, 1, 1);
     for (const RevFicha &r : m_rev) {
-        if (r.withholding >= 0)
+        if (r.withholding >= 0 || r.totor.isZero())
             continue;
         Ctx x;
         x.rev = &r;

@@ -4,18 +4,19 @@
 
 namespace orb::demo::gen {
 
+// Each source carries an application group the court pairs with it.
 void Generator::buildSources()
 {
     m_sources = {
-        {s("1"), s("500"), s("001"), s("0000"), s("1.500.0000"), s("001"), s("0000"),
+        {s("1"), s("500"), s("001"), s("0000"), s("1.500.0000"), s("200"), s("0000"),
          s("RECURSOS NÃO VINCULADOS DE IMPOSTOS")},
-        {s("1"), s("540"), s("002"), s("0000"), s("1.540.0000"), s("002"), s("0001"),
+        {s("1"), s("540"), s("002"), s("0000"), s("1.540.0000"), s("220"), s("0001"),
          s("TRANSFERÊNCIAS DO FUNDEB - IMPOSTOS")},
-        {s("1"), s("600"), s("003"), s("0000"), s("1.600.0000"), s("003"), s("0001"),
+        {s("1"), s("600"), s("003"), s("0000"), s("1.600.0000"), s("999"), s("0001"),
          s("TRANSFERÊNCIAS FUNDO A FUNDO DO SUS")},
-        {s("1"), s("800"), s("004"), s("0000"), s("1.800.0000"), s("004"), s("0001"),
+        {s("1"), s("800"), s("004"), s("0000"), s("1.800.0000"), s("150"), s("0001"),
          s("RECURSOS VINCULADOS AO RPPS")},
-        {s("1"), s("501"), s("005"), s("0000"), s("1.501.0000"), s("005"), s("0000"),
+        {s("1"), s("501"), s("005"), s("0000"), s("1.501.0000"), s("120"), s("0000"),
          s("OUTROS RECURSOS NÃO VINCULADOS")},
     };
 }

@@ -18,11 +18,14 @@ void Generator::buildAgents()
         m_agents.push_back(a);
         return int(m_agents.size()) - 1;
     };
+    // The kinds of the agents' register: 0 accountant, 1 mayor, 2 deputy,
+    // 4 chamber's president, 5 municipal secretary, 7 director-president;
+    // the court takes no 6 (fund manager): the fund's head is its director.
     const int prefeito = add("1", "PREFEITO MUNICIPAL");
     add("2", "VICE-PREFEITO");
-    const int presidente = add("3", "PRESIDENTE DA CÂMARA");
-    const int gestorFundo = add("6", "GESTOR DO FUNDO DE PREVIDÊNCIA");
-    const int contador = add("5", "CONTADOR");
+    const int presidente = add("4", "PRESIDENTE DA CÂMARA");
+    const int gestorFundo = add("7", "DIRETOR-PRESIDENTE DO FUNDO DE PREVIDÊNCIA");
+    const int contador = add("0", "CONTADOR");
     for (int u = 0; u < int(m_units.size()); ++u) {
         Unit &unit = m_units[size_t(u)];
         if (unit.entity == 2)
@@ -32,7 +35,7 @@ void Generator::buildAgents()
         else if (unit.unidade == u"01")
             unit.head = prefeito;
         else
-            unit.head = add("4", "SECRETÁRIO MUNICIPAL");
+            unit.head = add("5", "SECRETÁRIO MUNICIPAL");
     }
     m_entities[0].manager = prefeito;
     m_entities[1].manager = presidente;
