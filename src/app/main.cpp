@@ -2,6 +2,7 @@
 #include "core/FrmPrincipalQZ.h"
 #include "core/OrbApplication.h"
 #include "core/QtDialogs.h"
+#include "core/RecursosPrograma.h"
 #include "core/SinaisTermino.h"
 
 int main(int argc, char *argv[])
@@ -10,6 +11,8 @@ int main(int argc, char *argv[])
     OrbApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ORB-QZ [VIDUDE]"));
     QApplication::setApplicationVersion(QStringLiteral(ORBQZ_VERSION));
+    InstalaTraducoesQt(app);
+    QApplication::setWindowIcon(IconePrograma());
     QtDialogs dialogos;
     setDialogs(&dialogos);
 

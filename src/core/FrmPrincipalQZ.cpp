@@ -150,6 +150,10 @@ TFrmPrincipalQZ::TFrmPrincipalQZ(int cliente, QWidget *parent) : QMainWindow(par
     m_pilha->addWidget(PCenter);
     m_pilha->addWidget(m_mdi);
     linha->addWidget(m_pilha, 1);
+    // The margins follow the window's width; they and the open form must
+    // not hold the window wider than the screen.
+    m_pilha->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    marca->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     setCentralWidget(corpo);
 
     auto *barra = new QStatusBar(this);

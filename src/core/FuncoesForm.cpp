@@ -161,9 +161,12 @@ bool nomeMaiusculoEm(const QWidget *w, std::initializer_list<const char *> nomes
     return std::any_of(nomes.begin(), nomes.end(), [&](const char *x) { return n == QLatin1String(x); });
 }
 
-bool nomeBotaoExato(const QWidget *w)
+// The confirm and cancel buttons, however their names are spelt: a form's
+// bit buttons and plain buttons follow one rule, so no rule of the list
+// undoes another on the same button.
+bool botaoConfirma(const QWidget *w)
 {
-    return nome(w) == u"btnOK" || nome(w) == u"btncancel";
+    return nomeMaiusculoEm(w, {"BTNOK", "BTNCANCEL"});
 }
 
 bool botaoRzEspecial(const QWidget *w)
@@ -192,13 +195,12 @@ const Regra kNavegacao[] = {
     {C::CheckBox, desabilita},
     {C::SpeedButton, desabilita},
     {C::DBComboBox, habilita},
-    {C::BitBtn, [](QWidget *w) { w->setEnabled(!nomeMaiusculoEm(w, {"BTNOK", "BTNCANCEL"})); }},
     {C::RzBitBtn, [](QWidget *w) {
          w->setEnabled(botaoRzEspecial(w) ? tag(w) == 2 : tag(w) != 2);
          if (tag(w) == 66)
              desabilita(w);
      }},
-    {C::Button, [](QWidget *w) { w->setEnabled(!nomeBotaoExato(w)); }},
+    {C::Button, [](QWidget *w) { w->setEnabled(!botaoConfirma(w)); }},
 };
 
 const Regra kEdicao[] = {
@@ -217,8 +219,7 @@ const Regra kEdicao[] = {
     {C::CheckBox, habilita},
     {C::SpeedButton, habilita},
     {C::DBGrid, desabilita},
-    {C::BitBtn, [](QWidget *w) { w->setEnabled(nomeMaiusculoEm(w, {"BTNOK", "BTNCANCEL"})); }},
-    {C::Button, [](QWidget *w) { w->setEnabled(nomeBotaoExato(w)); }},
+    {C::Button, [](QWidget *w) { w->setEnabled(botaoConfirma(w)); }},
     {C::RzBitBtn, [](QWidget *w) {
          w->setEnabled(botaoRzEspecial(w) ? tag(w) != 2 : tag(w) == 2);
          if (tag(w) == 3 || tag(w) == 66)

@@ -119,6 +119,10 @@ private:
 
 QWidget *QtDialogs::applicationWindow()
 {
+    // The modal window that asked, even while another window has the focus
+    // (a preview just closed): its message must not go behind the main window.
+    if (QWidget *w = QApplication::activeModalWidget())
+        return w;
     if (QWidget *w = QApplication::activeWindow())
         return w;
     for (QWidget *w : QApplication::topLevelWidgets())

@@ -167,6 +167,7 @@ std::unique_ptr<orb::report::Report> TFConfereSaldo::MontaRelatorio()
     using namespace orb::report;
     auto r = std::make_unique<Report>();
     r->name = QStringLiteral("ConfereSaldo");
+    r->caption = kTitulo.trimmed();
     r->pipeline = m_dados.get();
     Label &t = r->pageHeader.addLabel({0, 0, 190, 7}, kTitulo.trimmed());
     t.font.bold = true;

@@ -65,12 +65,11 @@ void TRelacionamentoEntidades::DefineUnidade(const std::optional<QString> &unida
     orb::ds::ClientDataSet &ds = cdsEntidade.cds;
     if (!ds.active() || ds.isEmpty())
         return;
+    // A cancelled search changes nothing.
+    if (!unidade)
+        return;
     ds.edit();
-    orb::ds::Field &f = ds.fieldByName(QStringLiteral("CODLO_ORB"));
-    if (unidade)
-        f.setAsString(*unidade);
-    else
-        f.clear();
+    ds.fieldByName(QStringLiteral("CODLO_ORB")).setAsString(*unidade);
     ds.post();
 }
 

@@ -20,8 +20,8 @@ public:
     explicit TRelacionamentoEntidades(orb::db::Connection &conexao);
     // (Re)opens the entity list at its first row.
     void Mostra();
-    // The unit search's answer: the unit picked, or nullopt when cancelled
-    // (the entity's unit is emptied). Posts and saves.
+    // The unit search's answer: the unit picked (posted and saved), or
+    // nullopt when cancelled (nothing changes).
     void DefineUnidade(const std::optional<QString> &unidade);
     // Posts and saves the current entity with its lock dates lifted and put
     // back in the same transaction; shows the outcome. True when saved.

@@ -439,11 +439,40 @@ std::vector<Gravacao> TRelacionamentoTabelas::gravacoes()
     return g;
 }
 
+QStringList TRelacionamentoTabelas::CodigosInvalidosAlterados()
+{
+    QStringList linhas;
+    QSet<const ClientDataSet *> vistos;
+    for (AbaTabela aba : {AbaTabela::Receita, AbaTabela::Despesa, AbaTabela::Orcamentaria, AbaTabela::Deducao}) {
+        ClientDataSet &ds = Dados(aba);
+        if (!Visivel(aba) || !ds.active() || ds.isEmpty() || vistos.contains(&ds))
+            continue;
+        vistos.insert(&ds);
+        ds.checkBrowseMode();
+        const orb::ds::Bookmark volta = ds.bookmark();
+        for (ds.first(); !ds.eof(); ds.next()) {
+            if (ds.updateStatus() != orb::ds::UpdateStatus::Modified)
+                continue;
+            const QString codigo = ds.fieldByName(QStringLiteral("COD_ORB")).asString().trimmed();
+            const SituacaoCodigo s = Situacao(aba, codigo);
+            if (s != SituacaoCodigo::Vazio && s != SituacaoCodigo::NaoEncontrado)
+                continue;
+            const QString ficha = QStringLiteral("Ficha ") + ds.fieldByName(QStringLiteral("FICHA")).asString();
+            linhas << (s == SituacaoCodigo::Vazio ? ficha + QStringLiteral(": sem código")
+                                                  : ficha + QStringLiteral(": ") + codigo);
+        }
+        ds.gotoBookmark(volta);
+    }
+    return linhas;
+}
+
 bool TRelacionamentoTabelas::Salva()
 {
     const bool silencioso = PrimeiroAcesso;
     PrimeiroAcesso = false;
+    QStringList invalidos;
     try {
+        invalidos = CodigosInvalidosAlterados();
         GravaEmUmaTransacao(m_conexao, gravacoes());
     } catch (const orb::ds::EAbort &) {
         return false;
@@ -451,7 +480,14 @@ bool TRelacionamentoTabelas::Salva()
         MessageDlg(QStringLiteral("Ocorreram Problemas: ") + MensagemDe(e), mtError, mbOK);
         return false;
     }
-    if (!silencioso)
+    // A code the court's table does not hold is saved as typed, and said so.
+    if (silencioso)
+        return true;
+    if (!invalidos.isEmpty())
+        MessageDlg(QStringLiteral("Informações Salvas, com Códigos não Encontrados na Tabela do VIDUDE:\r")
+                       + invalidos.join(u'\r'),
+                   mtWarning, mbOK);
+    else
         MessageDlg(QStringLiteral("Informações Salvas Com Sucesso!"), mtInformation, mbOK);
     return true;
 }

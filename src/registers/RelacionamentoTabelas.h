@@ -43,6 +43,9 @@ public:
     // Saves every visible tab in one transaction; a failure rolls all of it
     // back, keeps the edits and is shown. True when it was saved.
     bool Salva();
+    // "Ficha n: code" of the edited rows whose court code is blank or not in
+    // the court's loaded table.
+    QStringList CodigosInvalidosAlterados();
 
     // The corrections of the budget revenue codes over the loaded rows;
     // answers whether a dotted code was corrected.

@@ -162,3 +162,36 @@ void ConfirmaAssinaturas(TudmGeral &geral, const QString &codEmp, const QString 
     dm->SAVE_XML_DB(d, TudmGeral::ArquivoAssinaturas());
     MostraMensagem(QStringLiteral("Salvo com Sucesso!"), mtInformation);
 }
+
+std::function<void(const QString &, const QString &)> &AbreAssinaturasDoAnexo()
+{
+    static std::function<void(const QString &, const QString &)> abre;
+    return abre;
+}
+
+bool ConfereAssinaturas(const QString &codEmp, const QString &anexo)
+{
+    if (!udmGeral)
+        return true;
+    for (;;) {
+        bool definir = false;
+        const std::function<void()> anterior = udmGeral->AbreAssinaturas;
+        udmGeral->AbreAssinaturas = [&definir] { definir = true; };
+        bool ok = false;
+        try {
+            ok = udmGeral->VerificaAssinatura(codEmp, anexo);
+        } catch (...) {
+            udmGeral->AbreAssinaturas = anterior;
+            throw;
+        }
+        udmGeral->AbreAssinaturas = anterior;
+        if (ok || !definir)
+            return ok;
+        if (!AbreAssinaturasDoAnexo()) {
+            if (anterior)
+                anterior();
+            return false;
+        }
+        AbreAssinaturasDoAnexo()(codEmp, anexo);
+    }
+}

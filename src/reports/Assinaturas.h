@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <optional>
 
 class TudmGeral;
@@ -48,3 +49,13 @@ std::optional<LadoAssinatura> LadoDoTipo(orb::db::Connection &c, const QString &
                                          const LadoAssinatura &atual);
 // Edits or inserts the record, stores the whole file and says so.
 void ConfirmaAssinaturas(TudmGeral &geral, const QString &codEmp, const QString &anexo, const LadosAssinatura &lados);
+
+// The signatory check before an annex prints. When the entity has none and
+// the user chooses to define them now, the signatories open on the annex's
+// entity and annex (the opener below), and the check runs again: the print
+// goes on with what was defined, or without when the user declines. False
+// only where no opener is installed and the main window's one ran instead.
+bool ConfereAssinaturas(const QString &codEmp, const QString &anexo);
+// Opens the signatories on (entity, annex) and returns when they close;
+// installed by the module that owns the form.
+std::function<void(const QString &codEmp, const QString &anexo)> &AbreAssinaturasDoAnexo();

@@ -7,6 +7,7 @@
 #include "registers/forms/UPesquisafon.h"
 #include "reports/AnexosContabeis.h"
 #include "reports/AnexosManuais.h"
+#include "reports/Assinaturas.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -62,7 +63,7 @@ QHBoxLayout *botoes(QPushButton *a, QPushButton *b)
 
 bool assinaturas(const QString &codemp, const QString &codigo)
 {
-    return !udmGeral || udmGeral->VerificaAssinatura(codemp, codigo);
+    return ConfereAssinaturas(codemp, codigo);
 }
 
 } // namespace

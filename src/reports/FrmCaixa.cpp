@@ -4,6 +4,7 @@
 #include "core/UFundo.h"
 #include "export/UdmGeral.h"
 #include "registers/forms/LocalizaConta.h"
+#include "reports/Assinaturas.h"
 #include "reports/LivroCaixa.h"
 #include "reports/RelCaixa.h"
 
@@ -125,7 +126,7 @@ void TFAnexoVII::DoShow()
 
 void TFAnexoVII::btnImprimirClick()
 {
-    if (udmGeral && !udmGeral->VerificaAssinatura(lcodemp, QStringLiteral("VI")))
+    if (!ConfereAssinaturas(lcodemp, QStringLiteral("VI")))
         return;
     Imprime(chDesconto->isChecked(), rbSoCaixas->isChecked());
 }
@@ -194,7 +195,7 @@ void TfrmModeloXVIII::btnImprimirClick()
         edConta->setFocus();
         return;
     }
-    if (!udmGeral || udmGeral->VerificaAssinatura(lcodemp, QStringLiteral("MOD XVIII")))
+    if (ConfereAssinaturas(lcodemp, QStringLiteral("MOD XVIII")))
         Imprime(edConta->text().trimmed());
     accept();
 }

@@ -5,6 +5,7 @@
 #include "core/FuncoesForm.h"
 #include "export/UdmGeral.h"
 #include "platform/dataset/DataSetTableModel.h"
+#include "reports/Assinaturas.h"
 #include "reports/RelModelosManuais.h"
 
 #include <QBrush>
@@ -280,7 +281,7 @@ void TfrmManualMensal::BtnExcluirClick()
 
 void TfrmManualMensal::BtnImprimirClick()
 {
-    if (udmGeral && !udmGeral->VerificaAssinatura(lcodemp, codigoAssinatura()))
+    if (!ConfereAssinaturas(lcodemp, codigoAssinatura()))
         return;
     carrega();
     ajustaCampos();

@@ -5,6 +5,7 @@
 #include "core/FuncoesGerais.h"
 #include "export/Formatacao.h"
 #include "export/UdmGeral.h"
+#include "reports/Assinaturas.h"
 
 using orb::Value;
 using orb::exporta::UltimoDiaMes;
@@ -231,7 +232,7 @@ void ImprimePagamentos(const ParametrosAnexo &p, bool orcamentaria, bool extraOr
     auto espera = dialogs().pleaseWait(QStringLiteral("Aguarde..."));
     TAnexoIX anexo;
     anexo.DefineParametros(p);
-    if (udmGeral && !udmGeral->VerificaAssinatura(p.codemp, anexo.CodigoAssinatura()))
+    if (!ConfereAssinaturas(p.codemp, anexo.CodigoAssinatura()))
         return;
     anexo.Imprime(orcamentaria, extraOrcamentaria);
 }

@@ -133,6 +133,7 @@ TModuloAnexo::TModuloAnexo(const QString &modulo) : m_modulo(modulo)
     else
         m_dados.modulo = modulo;
     relatorio.name = m_dados.titulo.isEmpty() ? modulo : m_dados.titulo;
+    relatorio.caption = m_dados.titulo;
     relatorio.onPreviewFormCreate = [this] { relatorioPrev(); };
 }
 

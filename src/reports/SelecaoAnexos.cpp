@@ -4,6 +4,7 @@
 #include "core/Dialogs.h"
 #include "export/Formatacao.h"
 #include "export/UdmGeral.h"
+#include "reports/Assinaturas.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -155,7 +156,7 @@ bool TSelecaoAnexos::imprimeModulo(const QString &classe, const ParametrosAnexo 
         return true;
     }
     const QString codigo = m->CodigoAssinatura();
-    if (!codigo.isEmpty() && udmGeral && !udmGeral->VerificaAssinatura(p.codemp, codigo))
+    if (!codigo.isEmpty() && !ConfereAssinaturas(p.codemp, codigo))
         return true;
     m->Imprime();
     return true;

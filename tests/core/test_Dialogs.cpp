@@ -6,6 +6,7 @@
 #include "core/ScriptedDialogs.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -178,3 +179,27 @@ TEST(QtDialogs, OwnCaptionsAndAnEscapeThatAnswersNoButton)
 }
 
 } // namespace
+
+// A message a modal window asks for sits on that window, not behind it on
+// the main window, whichever window has the focus at the moment.
+TEST(QtDialogs, AMessageBelongsToTheModalWindowThatAsked)
+{
+    QWidget principal;
+    principal.setObjectName(QStringLiteral("FrmPrincipalQZ"));
+    principal.show();
+    QDialog modal(&principal);
+    modal.setWindowModality(Qt::ApplicationModal);
+    modal.show();
+    QWidget *pai = nullptr;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        pai = box->parentWidget();
+        box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->buttons().first()->click();
+    });
+    QtDialogs qt;
+    DialogMessage m;
+    m.text = QStringLiteral("Informações Salvas com Sucesso!");
+    qt.show(m);
+    EXPECT_EQ(pai, &modal);
+}

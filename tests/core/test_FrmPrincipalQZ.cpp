@@ -145,6 +145,21 @@ TEST_F(Principal, PortariaAndTheSideMarginsFollowTheirRules)
         EXPECT_EQ(LarguraMargem(l[0]), l[1]) << l[0];
 }
 
+// Opened on a large screen and moved to a 1366x768 one, the window fits:
+// its side margins follow its width and never hold it wider.
+TEST_F(Principal, TheWindowFitsA1366By768Screen)
+{
+    TFrmPrincipalQZ &w = abre();
+    w.setWindowState(Qt::WindowNoState);
+    w.resize(1920, 1080);
+    QCoreApplication::processEvents();
+    w.resize(1366, 768);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.width(), 1366);
+    EXPECT_LE(w.minimumSizeHint().width(), 1366);
+    EXPECT_LE(w.minimumSizeHint().height(), 768);
+}
+
 TEST_F(Principal, OneChildAtATimeAndSairClosesTheChildBeforeTheProgram)
 {
     registra(QStringLiteral("TfrmGeraArquivoXML"), [](QWidget *) { return formMdi(QStringLiteral("gera")); });

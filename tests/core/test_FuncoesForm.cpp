@@ -62,6 +62,7 @@ struct Formulario {
         novo<QLineEdit>(&form, "edDataFixa", 99, "TEvDBDateEdit");
         novo<QPushButton>(&form, "BtnOk");
         novo<QPushButton>(&form, "btnOK");
+        novo<QPushButton>(&form, "BtnCancel", 0, "TButton");
         novo<QPushButton>(&form, "btnGravar");
         novo<QPushButton>(&form, "btnCancel", 0, "TRzBitBtn");
         novo<QPushButton>(&form, "BTAUX", 2, "TRzBitBtn");
@@ -89,12 +90,14 @@ const Estado kEstados[] = {
     {"mmObs", false, true},       {"cbTipoDB", true, true},     {"cbFiltro", false, true},
     {"cbRz", false, true},        {"ckAtivo", false, true},     {"sbPesquisa", false, true},
     {"grdLista", true, false},    {"rgTipo", false, true},      {"rzGrupo", true, true},
-    {"edData", false, true},      {"BtnOk", true, false},       {"btnOK", false, true},
+    {"edData", false, true},      {"BtnOk", false, true},       {"btnOK", false, true},
     {"btnGravar", true, false},   {"btnCancel", false, true},   {"BTAUX", true, false},
     {"rzNovo", true, false},      {"rzInverte", false, true},   {"rzSempre", true, true},
-    {"rzSoEdicao", false, true},
+    {"rzSoEdicao", false, true},  {"BtnCancel", false, true},
 };
 
+// Confirm and cancel answer to their names in any letter case, bit and plain
+// buttons alike: editing always leaves a way to save and to cancel.
 TEST(FuncoesForm, BrowseAndEditStatesByKindNameAndTag)
 {
     Formulario f;

@@ -94,6 +94,26 @@ TEST_F(ContasCorrentes, SalvarSemPendenciasConfirmaEUmaRecusaNaoGravaNada)
     EXPECT_FALSE(ano().inTransaction());
 }
 
+// Whatever reaches the list, a save never moves an account to another
+// client: the change is refused and said, and nothing is written.
+TEST_F(ContasCorrentes, UmaGravacaoNuncaMudaOClienteDaConta)
+{
+    ListaContasCorrentes l(ano(), cli());
+    l.Abre();
+    orb::TClientDataSet &c = l.cds();
+    ASSERT_TRUE(c.locate(QStringLiteral("CONTA"), Value("99999-0")));
+    c.edit();
+    c.fieldByName(QStringLiteral("DB")).setAsInteger(2);
+    c.fieldByName(QLatin1String(kColunaEnvioConta)).setValue(Value(QDate(2025, 5, 1)));
+    c.post();
+    EXPECT_FALSE(l.Salva());
+    EXPECT_NE(scripted.last().text, QStringLiteral("Informações Salvas Com Sucesso!"));
+    EXPECT_TRUE(scripted.last().text.contains(QStringLiteral("'DB'"))) << scripted.last().text.toStdString();
+    EXPECT_EQ(coluna(QStringLiteral("SELECT DB FROM DESCON WHERE CONTA = '99999-0'")), QStringList{"1"});
+    EXPECT_TRUE(datas().isEmpty());
+    EXPECT_FALSE(ano().inTransaction());
+}
+
 TEST_F(ContasCorrentes, EntidadesGuardamOCodigoForaDoTexto)
 {
     orb::TClientDataSet ent;

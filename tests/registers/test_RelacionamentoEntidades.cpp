@@ -1,6 +1,12 @@
 #include "RelacionamentoFixture.h"
 
 #include "registers/RelacionamentoEntidades.h"
+#include "registers/forms/Escolhas.h"
+#include "registers/forms/FormsRelacionamento.h"
+#include "registers/forms/GradeRelacionamento.h"
+
+#include <QApplication>
+#include <QTest>
 
 #include <QDate>
 
@@ -81,7 +87,9 @@ TEST_F(Entidades, LockDatesComeBackAfterASaveAndAfterAFailure)
     }
 }
 
-TEST_F(Entidades, CancellingTheUnitSearchEmptiesTheUnitAndSaves)
+// A picked unit is saved at once; a cancelled search leaves the stored unit
+// and the row as they were, and saves nothing.
+TEST_F(Entidades, CancellingTheUnitSearchChangesNothingStored)
 {
     entidade(1, kSem, kSem);
     conn().execute(QStringLiteral("UPDATE TABEMPRESA SET CODLO_ORB = '0201', TRAVA = :T WHERE EMPRESA = 1"),
@@ -90,10 +98,60 @@ TEST_F(Entidades, CancellingTheUnitSearchEmptiesTheUnitAndSaves)
     f.Mostra();
     f.DefineUnidade(QStringLiteral("020100"));
     EXPECT_EQ(valor(QStringLiteral("SELECT CODLO_ORB FROM TABEMPRESA")).toString(), QStringLiteral("020100"));
+    EXPECT_EQ(scripted.texts(), QStringList{QStringLiteral("Informações Salvas com Sucesso!")});
+    scripted.clear();
     f.DefineUnidade(std::nullopt);
-    EXPECT_TRUE(valor(QStringLiteral("SELECT CODLO_ORB FROM TABEMPRESA")).isNull());
+    EXPECT_EQ(valor(QStringLiteral("SELECT CODLO_ORB FROM TABEMPRESA")).toString(), QStringLiteral("020100"));
+    EXPECT_EQ(f.cdsEntidade.cds.fieldByName(QStringLiteral("CODLO_ORB")).asString(), QStringLiteral("020100"));
+    EXPECT_EQ(f.cdsEntidade.cds.changeCount(), 0);
     EXPECT_EQ(travas(1).trava, kTrava);
-    EXPECT_EQ(scripted.texts().count(QStringLiteral("Informações Salvas com Sucesso!")), 2);
+    EXPECT_TRUE(scripted.texts().isEmpty());
+}
+
+// F2 in the window with the search cancelled (Voltar or Esc) changes
+// nothing stored and says nothing.
+TEST_F(Entidades, TheWindowsSearchCancelledKeepsTheUnit)
+{
+    entidade(1, kSem, kSem);
+    conn().execute(QStringLiteral("UPDATE TABEMPRESA SET CODLO_ORB = '0201'"));
+    int buscas = 0;
+    Escolhas().unidade = [&](QWidget *) {
+        ++buscas;
+        return EscolhaUnidade{};
+    };
+    TFVelmaEntidade f(conn());
+    f.show();
+    auto *g = f.findChild<GradeRelacionamento *>(QStringLiteral("grdEntidade"));
+    ASSERT_NE(g, nullptr);
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_F2);
+    EXPECT_EQ(buscas, 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT CODLO_ORB FROM TABEMPRESA")).toString(), QStringLiteral("0201"));
+    EXPECT_EQ(f.logica().cdsEntidade.cds.changeCount(), 0);
+    EXPECT_TRUE(scripted.texts().isEmpty());
+    Escolhas().unidade = nullptr;
+}
+
+// What the grid's columns refuse, with the reason the user reads; a value
+// that fits passes.
+TEST_F(Entidades, ACellTakesOnlyWhatItsColumnHolds)
+{
+    entidade(1, kSem, kSem);
+    TRelacionamentoEntidades f(conn());
+    f.Mostra();
+    orb::ds::DataSet &ds = f.cdsEntidade.cds;
+    struct Caso {
+        const char *campo, *texto;
+        bool aceito;
+    };
+    const Caso casos[] = {
+        {"CODLO_ORB", "ABCDEFGHIJ", false}, {"CODLO_ORB", "02.01", true}, {"CODLO_ORB", "02010011", false},
+        {"CODAUDESP", "abc", false},        {"CODAUDESP", "4001", true},  {"CODAUDESP", "", true},
+    };
+    for (const Caso &c : casos) {
+        const QString erro = ValorRecusado(ds.fieldByName(QLatin1String(c.campo)), QString::fromLatin1(c.texto));
+        EXPECT_EQ(erro.isEmpty(), c.aceito) << c.campo << " " << c.texto << " " << erro.toStdString();
+    }
 }
 
 TEST_F(Entidades, TheClassListFollowsTheYear)

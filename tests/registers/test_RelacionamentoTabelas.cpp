@@ -207,6 +207,40 @@ TEST_F(Tabelas, CodesArePaintedAgainstTheLoadedCourtTable)
     EXPECT_FALSE(f->Pedido(A::Deducao).codigoEditavel);
 }
 
+// A budget revenue code the court's table does not hold is saved as the
+// Part saves it, and the message says which row went with it: never the
+// plain success.
+TEST_F(Tabelas, ACodeOutsideTheCourtsTableIsSavedWithAWarning)
+{
+    arquivoTribunal(QStringLiteral("ORBQZ_RECEITAORC_2025.XML"), {QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO")},
+                    {{QStringLiteral("11125001"), QStringLiteral("IPTU")}});
+    receita(1, "N", "1112500100000", orb::Value(QStringLiteral("11125001")));
+    receita(2, "N", "1112500200000", orb::Value(QStringLiteral("11125001")));
+    auto f = forma({A::Orcamentaria});
+    f->Mostra();
+    struct Caso {
+        const char *codigo;
+        const char *aviso; // nullptr: the plain success
+    };
+    const Caso casos[] = {{"99999999", "Ficha 2: 99999999"}, {"11125001", nullptr}};
+    for (const Caso &c : casos) {
+        scripted.clear();
+        orb::ds::ClientDataSet &ds = f->Dados(A::Orcamentaria);
+        ASSERT_TRUE(ds.locate(QStringLiteral("FICHA"), orb::Value(2)));
+        f->AplicaEscolha(A::Orcamentaria, QString::fromLatin1(c.codigo));
+        ASSERT_TRUE(f->Salva());
+        EXPECT_EQ(codOrb(2), QString::fromLatin1(c.codigo));
+        ASSERT_EQ(scripted.messages().size(), 1u);
+        if (c.aviso) {
+            EXPECT_EQ(scripted.last().icon, MsgIcon::Warning);
+            EXPECT_TRUE(scripted.last().text.contains(QString::fromLatin1(c.aviso))) << scripted.last().text.toStdString();
+            EXPECT_FALSE(scripted.last().text.contains(QStringLiteral("Ficha 1")));
+        } else {
+            EXPECT_EQ(scripted.last().text, QStringLiteral("Informações Salvas Com Sucesso!"));
+        }
+    }
+}
+
 // The ordinance label is never shown; a click on it hands the treasury's
 // address to the desktop and opens nothing else.
 TEST_F(Tabelas, TheOrdinanceLabelStaysHiddenAndOpensTheTreasuryAddress)

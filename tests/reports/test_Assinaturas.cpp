@@ -1,5 +1,6 @@
 #include "AnexoFixture.h"
 
+#include "reports/Assinaturas.h"
 #include "reports/forms/UDefineAssina.h"
 
 #include <QCheckBox>
@@ -125,4 +126,49 @@ TEST(ItensAssinatura, AnnexCodesByFiscalYear)
     const QStringList a2024 = ItensAnexoAssinatura(2024);
     EXPECT_EQ(a2024.size(), a2023.size() + 14);
     EXPECT_EQ(a2024.mid(a2023.size(), 2), (QStringList{QStringLiteral("MOD X"), QStringLiteral("MOD XVII")}));
+}
+
+// Yes to the question opens the signatories on the annex's entity and annex;
+// once they close the print goes on, with what was defined, or without
+// them when the user declines the question the second time.
+TEST_F(DefineAssina, YesOpensTheAnnexsSignatoriesAndReturnsToThePrint)
+{
+    struct Aberto {
+        QString empresa, anexo, cboEmp, cboAnexo;
+    };
+    std::vector<Aberto> abertos;
+    bool define = true;
+    AbreAssinaturasDoAnexo() = [&](const QString &empresa, const QString &anexo) {
+        TFDefineAssina f;
+        f.EmpresaInicial = empresa;
+        f.AnexoInicial = anexo;
+        f.show();
+        abertos.push_back({empresa, anexo, f.cboEmp->currentText(), f.cboAnexo->currentText()});
+        if (define) {
+            f.lados[0].edNome->setText(QStringLiteral("PREFEITO"));
+            f.BtnConfirmaClick();
+        }
+    };
+    bool mainWindowsOpened = false;
+    geral->AbreAssinaturas = [&] { mainWindowsOpened = true; };
+
+    scripted.answer(mbYes);
+    EXPECT_TRUE(ConfereAssinaturas(QStringLiteral("01"), QStringLiteral("VII")));
+    ASSERT_EQ(abertos.size(), 1u);
+    EXPECT_EQ(abertos[0].cboEmp, QStringLiteral("1 - PREFEITURA"));
+    EXPECT_EQ(abertos[0].cboAnexo, QStringLiteral("VII"));
+    EXPECT_EQ(scripted.texts().count(QStringLiteral("Salvo com Sucesso!")), 1);
+    // The print finds the record just defined.
+    EXPECT_EQ(geral->CdsAssinatura.fieldByName(QStringLiteral("NOME_ESQUERDA")).asString(), QStringLiteral("PREFEITO"));
+
+    define = false;
+    abertos.clear();
+    scripted.clear();
+    scripted.answer(mbYes);
+    scripted.answer(mbNo);
+    EXPECT_TRUE(ConfereAssinaturas(QStringLiteral("123"), QStringLiteral("IX")));
+    EXPECT_EQ(abertos.size(), 1u);
+    EXPECT_EQ(scripted.messages().size(), 2u); // asked again after the form closed
+    EXPECT_FALSE(mainWindowsOpened);
+    AbreAssinaturasDoAnexo() = nullptr;
 }

@@ -1,12 +1,15 @@
 #include "AnexoFixture.h"
 
 #include "PdfTools.h"
+#include "Teclado.h"
 #include "core/Formularios.h"
 #include "platform/dataset/DataSetTableModel.h"
 #include "reports/FrmAnexosManuais.h"
 #include "reports/RegistroAnexosManuais.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QTest>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -278,6 +281,53 @@ TEST_F(FrmAnexosManuais, AnnexIIIAgreementsPage)
     EXPECT_EQ(outro.CdsBlocoC().recordCount(), 0);
     outro.CdsBlocoC2().setFiltered(false);
     EXPECT_EQ(outro.CdsBlocoC2().recordCount(), 0);
+}
+
+namespace {
+QStringList avisosQt;
+void guardaAviso(QtMsgType, const QMessageLogContext &, const QString &m) { avisosQt << m; }
+} // namespace
+
+// Typing in the grid and leaving the cell with Tab, Enter or an arrow keeps
+// every value typed, and Qt never finds an editor that left the grid.
+TEST_F(FrmAnexosManuais, AnnexIIIGridKeepsWhatIsTypedAcrossTabEnterAndArrows)
+{
+    auto w = abre("TFrmAnexoIII");
+    auto &f = static_cast<TFrmAnexoIII &>(*w);
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.BtnAlterarClick();
+    QTableView *g = grade(f, "DBGridA");
+    auto *m = static_cast<orb::ds::DataSetTableModel *>(g->model());
+    int valor = -1;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->fieldAt(c)->fieldName() == u"VALOR")
+            valor = c;
+    ASSERT_GE(valor, 0);
+    avisosQt.clear();
+    const QtMessageHandler anterior = qInstallMessageHandler(guardaAviso);
+    const auto digita = orb::test::DigitaNoFoco;
+    const auto tecla = orb::test::TeclaNoFoco;
+    g->setFocus();
+    g->setCurrentIndex(m->index(0, valor));
+    digita(QStringLiteral("900,00"));
+    tecla(Qt::Key_Tab);
+    digita(QStringLiteral("20,00"));
+    tecla(Qt::Key_Tab);
+    digita(QStringLiteral("11,00"));
+    tecla(Qt::Key_Return);
+    tecla(Qt::Key_Down);
+    digita(QStringLiteral("12,00"));
+    tecla(Qt::Key_Down);
+    digita(QStringLiteral("13,00"));
+    tecla(Qt::Key_Up);
+    qInstallMessageHandler(anterior);
+    EXPECT_TRUE(avisosQt.filter(QStringLiteral("commitData")).isEmpty()) << avisosQt.join(u'|').toStdString();
+    EXPECT_EQ(celula(g, 0, "VALOR"), "900,00");
+    EXPECT_EQ(celula(g, 0, "ALIQ_PAT"), "20,00");
+    EXPECT_EQ(celula(g, 0, "ALIQ_SERV"), "11,00");
+    EXPECT_EQ(celula(g, 1, "ALIQ_SERV"), "12,00");
+    EXPECT_EQ(celula(g, 2, "ALIQ_SERV"), "13,00");
 }
 
 // The modules open by their names with the signature codes of both lists.

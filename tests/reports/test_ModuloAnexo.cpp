@@ -170,6 +170,9 @@ TEST_F(ModuloAnexo, PdfInThePortalFolderReplacedByTheNextPrint)
     ASSERT_EQ(paginas.size(), 1);
     EXPECT_TRUE(paginas[0].contains(QStringLiteral("ANEXO VII")));
     EXPECT_TRUE(paginas[0].contains(QStringLiteral("Referência : Maio de 2025")));
+    // The document is titled as the annex is published.
+    EXPECT_EQ(orb::test::pdfInfo(esperado, QStringLiteral("Title")),
+              QStringLiteral("ORB-QZ - Anexo 08 - Relação de Empenhos Emitidos"));
 
     AnexoTeste b;
     b.tag = 1;

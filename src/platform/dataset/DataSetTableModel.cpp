@@ -1,5 +1,9 @@
 #include "platform/dataset/DataSetTableModel.h"
 
+#include "platform/dataset/KeyPolicy.h"
+
+#include <utility>
+
 namespace orb::ds {
 
 namespace {
@@ -31,6 +35,7 @@ DataSetTableModel::DataSetTableModel(DataSet *dataSet, QObject *parent) : QAbstr
 {
     m_ds->addDataLink(this);
     rebuildColumns();
+    m_rowsShown = rowCount();
 }
 
 DataSetTableModel::~DataSetTableModel() { m_ds->removeDataLink(this); }
@@ -40,8 +45,11 @@ void DataSetTableModel::rebuildColumns()
     m_columns.clear();
     if (!m_ds->active())
         return;
+    // The surrogate keys and the client column are the program's, never the
+    // user's: a grid neither shows nor edits them.
+    const bool policy = KeyPolicy::inForce();
     for (int i = 0; i < m_ds->fieldCount(); ++i)
-        if (m_ds->field(i).visible())
+        if (m_ds->field(i).visible() && !(policy && KeyPolicy::isPolicyName(m_ds->field(i).fieldName())))
             m_columns.push_back(&m_ds->field(i));
 }
 
@@ -107,6 +115,17 @@ bool DataSetTableModel::setData(const QModelIndex &index, const QVariant &value,
     if (role != Qt::EditRole || !f)
         return false;
     m_lastError.clear();
+    m_inSetData = true;
+    m_changedInSetData = false;
+    struct Fim {
+        DataSetTableModel &m;
+        ~Fim()
+        {
+            m.m_inSetData = false;
+            if (std::exchange(m.m_changedInSetData, false))
+                m.refreshRows();
+        }
+    } fim{*this};
     try {
         const Bookmark b = m_ds->bookmarkAt(index.row());
         if (m_ds->bookmark() != b)
@@ -172,14 +191,34 @@ void DataSetTableModel::activeChanged()
 {
     beginResetModel();
     rebuildColumns();
+    m_rowsShown = rowCount();
     endResetModel();
     syncSelection();
 }
 
 void DataSetTableModel::dataSetChanged()
 {
-    beginResetModel();
-    endResetModel();
+    // While a cell's value is posted the row leaves and rejoins the view:
+    // the grid hears of it once, when the post is over.
+    if (m_inSetData) {
+        m_changedInSetData = true;
+        return;
+    }
+    refreshRows();
+}
+
+void DataSetTableModel::refreshRows()
+{
+    // The same rows are repainted, which keeps the grid's editors (a reset
+    // would close the one Tab or an arrow is moving to).
+    if (rowCount() == m_rowsShown) {
+        if (m_rowsShown > 0 && columnCount() > 0)
+            emit dataChanged(index(0, 0), index(m_rowsShown - 1, columnCount() - 1));
+    } else {
+        beginResetModel();
+        m_rowsShown = rowCount();
+        endResetModel();
+    }
     syncSelection();
 }
 

@@ -45,6 +45,7 @@ private:
     void dataSetScrolled() override;
     void recordChanged(Field *field) override;
     void rebuildColumns();
+    void refreshRows();
     void syncSelection();
 
     DataSet *m_ds;
@@ -52,6 +53,8 @@ private:
     QPointer<QItemSelectionModel> m_selection;
     QString m_lastError;
     bool m_syncing = false;
+    int m_rowsShown = 0;
+    bool m_inSetData = false, m_changedInSetData = false;
 };
 
 } // namespace orb::ds

@@ -1,5 +1,6 @@
 #include "platform/dataset/Resolver.h"
 
+#include "platform/dataset/KeyPolicy.h"
 #include "platform/db/Connection.h"
 
 #include <QRegularExpression>
@@ -195,9 +196,15 @@ int resolveUpdates(db::Connection &conn, DataSet &ds, const ResolveOptions &opt,
                     }
                 } else if (c.kind == UpdateKind::Modify) {
                     QStringList sets;
-                    for (std::size_t i = 0; i < cols.size(); ++i)
-                        if ((rec.flags[i] & pfInUpdate) && !(rec.oldValues[i] == rec.newValues[i]))
-                            sets << quoted(cols[i].name, opt.quoteNames) + QStringLiteral(" = ") + bind(rec.newValues[i]);
+                    for (std::size_t i = 0; i < cols.size(); ++i) {
+                        if (!(rec.flags[i] & pfInUpdate) || rec.oldValues[i] == rec.newValues[i])
+                            continue;
+                        // A row never moves to another client.
+                        if (KeyPolicy::inForce() && KeyPolicy::isClientName(cols[i].name.trimmed().toUpper())
+                            && !rec.oldValues[i].isNull())
+                            throw DataSetError(msg::readOnlyField(cols[i].name));
+                        sets << quoted(cols[i].name, opt.quoteNames) + QStringLiteral(" = ") + bind(rec.newValues[i]);
+                    }
                     if (sets.isEmpty()) {
                         c.applied = true;
                         continue;

@@ -9,7 +9,7 @@ void ImprimeParaArquivo(report::Report &report, const QString &deviceType, const
     report.deviceType = deviceType;
     report.textFileName = fileName;
     report.pdfSettings.author = QStringLiteral("Varentis");
-    report.pdfSettings.title = QStringLiteral("NUVE");
+    report.pdfSettings.title = report.caption.isEmpty() ? QStringLiteral("NUVE") : report.caption;
     report.pdfSettings.openPdfFile = false;
     report.print();
     report.deviceType = QStringLiteral("Screen");

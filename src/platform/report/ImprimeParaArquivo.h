@@ -6,7 +6,8 @@
 
 namespace orb {
 
-// deviceType: callers pass "PDF". Errors of the report engine travel to the
+// deviceType: callers pass "PDF". The document is titled with the report's
+// caption ("NUVE" without one). Errors of the report engine travel to the
 // caller; the report then keeps the file settings.
 void ImprimeParaArquivo(report::Report &report, const QString &deviceType, const QString &fileName);
 

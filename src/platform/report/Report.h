@@ -323,6 +323,8 @@ public:
     // Print settings of the producer: device "Screen" (preview, from which
     // the user prints), "Printer" or "PDF" (to textFileName).
     QString deviceType = QStringLiteral("Screen");
+    // The title a user reads: the preview window's and the PDF document's.
+    QString caption;
     bool showPrintDialog = true;
     bool allowPrintToFile = false;
     QString textFileName;

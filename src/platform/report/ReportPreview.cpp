@@ -25,7 +25,7 @@ void showPreview(Report &report, QWidget *parent)
 {
     if (report.onPreviewFormCreate)
         report.onPreviewFormCreate();
-    ReportPreviewDialog dialog(layoutReport(report), report.name, parent);
+    ReportPreviewDialog dialog(layoutReport(report), report.caption.isEmpty() ? report.name : report.caption, parent);
     // Sized to the screen too: without a window manager the maximized state
     // is ignored and the preview would open at its tiny default size.
     if (const QScreen *tela = parent ? parent->screen() : QGuiApplication::primaryScreen())

@@ -1,14 +1,33 @@
 #include "registers/forms/GradeRelacionamento.h"
 
+#include "core/Dialogs.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QTimer>
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 namespace orb::cadastros {
 
 CoresGrade CoresRelacionamento() { return {QColor(218, 218, 197), QColor(249, 249, 247), QColor(255, 182, 108)}; }
 CoresGrade CoresPesquisa() { return {QColor(239, 239, 230), QColor(247, 247, 239), QColor(247, 222, 156)}; }
+
+QString ValorRecusado(const orb::ds::Field &campo, const QString &texto)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty())
+        return {};
+    if (orb::ds::isIntegerType(campo.dataType()) && !QRegularExpression(QStringLiteral("^[0-9]{1,9}$")).match(t).hasMatch())
+        return QStringLiteral("informe apenas números.");
+    // Budget-unit codes: digits, with or without their dots.
+    if (campo.fieldName().startsWith(u"CODLO") && !QRegularExpression(QStringLiteral("^[0-9.]+$")).match(t).hasMatch())
+        return QStringLiteral("o código da unidade tem apenas números e pontos.");
+    if (orb::ds::isTextType(campo.dataType()) && campo.size() > 0 && texto.size() > campo.size())
+        return QStringLiteral("cabem no máximo %1 caracteres.").arg(campo.size());
+    return {};
+}
 
 namespace {
 
@@ -45,6 +64,33 @@ protected:
         o->palette.setColor(QPalette::Highlight, fundo);
         if (atual && m_g->negritoAtual)
             o->font.setBold(true);
+    }
+
+public:
+    // An edit takes at most what its column holds, so nothing is cut when
+    // the row is saved.
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &o, const QModelIndex &i) const override
+    {
+        QWidget *w = QStyledItemDelegate::createEditor(parent, o, i);
+        orb::ds::Field *f = m_g->modelo()->fieldAt(i.column());
+        if (auto *e = qobject_cast<QLineEdit *>(w); e && f && orb::ds::isTextType(f->dataType()) && f->size() > 0)
+            e->setMaxLength(f->size());
+        return w;
+    }
+    // A value the column or the row refuses is not dropped in silence: the
+    // cell keeps what it held and the user reads why.
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &i) const override
+    {
+        orb::ds::Field *f = m_g->modelo()->fieldAt(i.column());
+        const auto *e = qobject_cast<QLineEdit *>(editor);
+        QString erro = f && e ? ValorRecusado(*f, e->text()) : QString();
+        if (erro.isEmpty()) {
+            QStyledItemDelegate::setModelData(editor, model, i);
+            erro = m_g->modelo()->lastError();
+        }
+        if (!erro.isEmpty())
+            MessageDlg(QStringLiteral("Valor não aceito em \"%1\": %2").arg(f ? f->displayLabel() : QString(), erro),
+                       mtWarning, mbOK);
     }
 
 private:

@@ -22,6 +22,11 @@ CoresGrade CoresRelacionamento();
 // The search dialogs and court-table editors.
 CoresGrade CoresPesquisa();
 
+// Why a typed value does not fit its column (empty when it does): a number
+// column takes digits, a budget-unit code digits and dots, a text column
+// its size.
+QString ValorRecusado(const orb::ds::Field &campo, const QString &texto);
+
 class GradeRelacionamento : public QTableView {
     Q_OBJECT
 public:

@@ -137,9 +137,11 @@ bool TFrmPesquisaCadastro::eventFilter(QObject *o, QEvent *e)
     if (e->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent *>(e)->key();
         if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-            if (o == Grade)
-                accept();
-            else
+            // A pick needs a row under the cursor: an empty result picks nothing.
+            if (o == Grade) {
+                if (Query1.active() && !Query1.isEmpty())
+                    accept();
+            } else
                 Pesquisar();
             return true;
         }

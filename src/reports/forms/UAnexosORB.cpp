@@ -39,6 +39,10 @@ TfrmListaAnexos::TfrmListaAnexos(TSelecaoAnexos::Lista lista, QWidget *parent)
     cboEnt = new QComboBox(this);
     cboEnt->setObjectName(QStringLiteral("cboEnt"));
     cboEnt->setMinimumWidth(320);
+    // Long entity names and the norm's title must not widen the window
+    // past the screen: the list scrolls, the title wraps.
+    cboEnt->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cboEnt->setMinimumContentsLength(40);
     f->addRow(QStringLiteral("Entidade:"), cboEnt);
     auto *fundo = new QHBoxLayout;
     VFUNDO = new QLineEdit(this);
@@ -73,6 +77,7 @@ TfrmListaAnexos::TfrmListaAnexos(TSelecaoAnexos::Lista lista, QWidget *parent)
     lblResolucao = new QLabel(this);
     lblResolucao->setObjectName(QStringLiteral("lblResolucao"));
     lblResolucao->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 11pt;"));
+    lblResolucao->setWordWrap(true);
     v->addWidget(lblResolucao);
     lstMunicipais = new QTreeWidget(this);
     lstMunicipais->setObjectName(QStringLiteral("lstMunicipais"));

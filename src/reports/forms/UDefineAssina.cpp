@@ -120,6 +120,14 @@ void TFDefineAssina::FormShow()
     cboAnexo->addItems(ItensAnexoAssinatura(ano));
     cboAnexo->setCurrentIndex(0);
     VarAnexo.clear();
+    if (!EmpresaInicial.isEmpty() || !AnexoInicial.isEmpty()) {
+        if (const int i = cboEmp->findData(EmpresaInicial.trimmed().toInt()); i >= 0 && !EmpresaInicial.isEmpty())
+            cboEmp->setCurrentIndex(i);
+        if (const int i = cboAnexo->findText(AnexoInicial); i >= 0)
+            cboAnexo->setCurrentIndex(i);
+        MudaSelecao();
+        return;
+    }
     mostra();
 }
 

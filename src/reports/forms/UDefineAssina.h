@@ -18,6 +18,8 @@ public:
 
     QString VarCodEMP = QStringLiteral("0");
     QString VarAnexo;
+    // The entity code and annex the form opens on (the first ones when empty).
+    QString EmpresaInicial, AnexoInicial;
 
     QComboBox *cboEmp, *cboAnexo;
     struct Lado {

@@ -4,6 +4,9 @@
 #include "platform/dataset/DataSetTableModel.h"
 #include "platform/dataset/FieldBinder.h"
 
+#include "Teclado.h"
+
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTableView>
@@ -113,3 +116,65 @@ TEST_F(Grid, BinderShowsTheCurrentRowAndWritesBeforeThePost)
 }
 
 } // namespace
+
+// Surrogate keys and the client column stay the program's: no column of a
+// grid shows or edits them.
+TEST(GridKeys, KeysAndTheClientColumnAreNoColumnsOfTheGrid)
+{
+    ClientDataSet d{QStringLiteral("cdsConta")};
+    d.fieldDefs().add(QStringLiteral("PK_DESCON"), FieldType::Integer);
+    d.fieldDefs().add(QStringLiteral("DB"), FieldType::Integer);
+    d.fieldDefs().add(QStringLiteral("CONTA"), FieldType::String, 20);
+    d.fieldDefs().add(QStringLiteral("FK_BANCO"), FieldType::Integer);
+    d.createDataSet();
+    d.appendRecord({7, 1, "12345-6", 3});
+    DataSetTableModel model(&d);
+    ASSERT_EQ(model.columnCount(), 2);
+    EXPECT_EQ(model.fieldAt(0)->fieldName(), QStringLiteral("CONTA"));
+    EXPECT_EQ(model.fieldAt(1)->fieldName(), QStringLiteral("FK_BANCO"));
+}
+
+// Typing and leaving the cell with Tab, Enter or an arrow keeps each value:
+// the post under the editor does not take the grid's editors away.
+TEST_F(Grid, TypedValuesSurviveTabEnterAndArrows)
+{
+    cds.fieldByName(QStringLiteral("ATIVO")).setVisible(false);
+    DataSetTableModel model(&cds);
+    QTableView view;
+    view.setModel(&model);
+    model.followSelection(view.selectionModel());
+    view.setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    int avisos = 0;
+    static int *contador = nullptr;
+    contador = &avisos;
+    const QtMessageHandler anterior = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
+        if (m.contains(QLatin1String("commitData")))
+            ++*contador;
+    });
+    const auto digita = orb::test::DigitaNoFoco;
+    const auto tecla = orb::test::TeclaNoFoco;
+    view.setFocus();
+    view.setCurrentIndex(model.index(0, 1));
+    digita(QStringLiteral("Cofre"));
+    tecla(Qt::Key_Tab);
+    digita(QStringLiteral("1,25"));
+    tecla(Qt::Key_Return);
+    tecla(Qt::Key_Down);
+    digita(QStringLiteral("2,5"));
+    tecla(Qt::Key_Down);
+    digita(QStringLiteral("3"));
+    tecla(Qt::Key_Up);
+    qInstallMessageHandler(anterior);
+    EXPECT_EQ(avisos, 0);
+    EXPECT_EQ(cell(model, 0, 1), QStringLiteral("Cofre"));
+    EXPECT_EQ(cds.state(), DataSetState::Browse);
+    cds.first();
+    EXPECT_EQ(cds.fieldByName(QStringLiteral("VALOR")).asDecimal(), Decimal(125, 2));
+    cds.next();
+    EXPECT_EQ(cds.fieldByName(QStringLiteral("VALOR")).asDecimal(), Decimal(250, 2));
+    cds.next();
+    EXPECT_EQ(cds.fieldByName(QStringLiteral("VALOR")).asDecimal(), Decimal(300, 2));
+}

@@ -4,6 +4,8 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPreview.h"
 
+#include <QApplication>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace orb;
@@ -219,6 +221,37 @@ TEST(ReportPreview, PreviewWindowIsBuiltOverTheLaidOutPages)
     EXPECT_EQ(dialog.windowTitle(), "Anexo");
     EXPECT_EQ(dialog.document().pageCount(), 2);
     EXPECT_TRUE(dialog.printer().fullPage());
+}
+
+// The preview is titled as the user reads the report: its caption, else its
+// name, else the generic title.
+TEST(ReportPreview, ThePreviewWindowTakesTheReportsCaption)
+{
+    struct Caso {
+        const char *nome, *caption, *titulo;
+    };
+    const Caso casos[] = {{"ConfereSaldo", "ANÁLISE DA CONTA CONTÁBIL", "ANÁLISE DA CONTA CONTÁBIL"},
+                          {"ORB-QZ - Anexo 08", "", "ORB-QZ - Anexo 08"},
+                          {"", "", "Visualização"}};
+    for (const Caso &c : casos) {
+        MemoryPipeline rows({"A"});
+        rows.addRow({Value(1)});
+        Report report;
+        report.pipeline = &rows;
+        report.detail.height = 5;
+        report.detail.addField({0, 0, 10, 5}, "A");
+        report.name = QString::fromUtf8(c.nome);
+        report.caption = QString::fromUtf8(c.caption);
+        QString titulo;
+        QTimer::singleShot(0, [&] {
+            if (QWidget *w = QApplication::activeModalWidget()) {
+                titulo = w->windowTitle();
+                w->close();
+            }
+        });
+        showPreview(report);
+        EXPECT_EQ(titulo, QString::fromUtf8(c.titulo)) << c.nome;
+    }
 }
 
 } // namespace

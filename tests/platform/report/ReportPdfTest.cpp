@@ -362,6 +362,11 @@ TEST_F(ReportPdf, ImprimeParaArquivoWritesThePdfAndRestoresTheScreenSettings)
     EXPECT_EQ(g.report.deviceType, "Screen");
     EXPECT_TRUE(g.report.showPrintDialog);
     EXPECT_FALSE(g.report.pdfSettings.openPdfFile);
+
+    // A report with a caption gives the document that title.
+    g.report.caption = QStringLiteral("ORB-QZ - Anexo 08 - Relação de Empenhos Emitidos");
+    ImprimeParaArquivo(g.report, QStringLiteral("PDF"), out);
+    EXPECT_EQ(pdfInfo(out, "Title"), g.report.caption);
 }
 
 TEST_F(ReportPdf, ImprimeParaArquivoErrorReachesTheCallerAndKeepsFileSettings)
