@@ -465,6 +465,30 @@ TEST_F(Manutencao, Qz2018GrupoNovecentosESessentaFechaEExpurgoIgnoraNulos)
               q("TABELA DE FONTE DE RECURSO E CODIGO DE APLICAÇÃO FORAM ATUALIZADOS PARA A TABELA DO VIDUDE 2018!"));
 }
 
+TEST_F(Manutencao, Qz2018CodigosDoGrupo540EscolhemOExpurgo)
+{
+    struct Caso {
+        bool grupo540;
+        int restam; // of the three codes written before
+    };
+    // With codes of group 540 every unused code goes, otherwise only the
+    // unused standard ones.
+    for (const Caso c : {Caso{true, 1}, Caso{false, 2}}) {
+        SCOPED_TRACE(c.grupo540);
+        SetUp();
+        sql(QStringLiteral("INSERT INTO VINCODIGO (PK_VINCODIGO, VINGRUPO, VINCODIGO, PADRAO) VALUES (1, '200', '005', 'N')"));
+        sql(QStringLiteral("INSERT INTO DESCON (PK_DESCON, VINGRUPO, VINCODIGO) VALUES (1, '200', '005')"));
+        sql(QStringLiteral("INSERT INTO VINCODIGO (PK_VINCODIGO, VINGRUPO, VINCODIGO, PADRAO) VALUES (2, '777', '001', 'N')"));
+        nuve().execute(QStringLiteral("INSERT INTO VINCODIGO (PK_VINCODIGO, VINGRUPO, VINCODIGO, PADRAO) "
+                                      "VALUES (3, :G, '009', 'S')"),
+                       {{QStringLiteral("G"), Value(c.grupo540 ? QStringLiteral("540") : QStringLiteral("541"))}});
+        auto v = de(QStringLiteral("QZ"), QStringLiteral("2018"));
+        v->ATUALIZA_FONTES();
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM VINCODIGO WHERE PK_VINCODIGO IN (1, 2, 3)")), c.restam);
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM VINCODIGO WHERE PK_VINCODIGO = 1")), 1);
+    }
+}
+
 TEST_F(Manutencao, Qz2019RodaSempreEAvisaCadaVez)
 {
     auto v = de(QStringLiteral("QZ"), QStringLiteral("2019"));
