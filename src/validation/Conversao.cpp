@@ -71,6 +71,15 @@ ConjuntoCodigos ConjuntoCodigos::de(const QString &lista)
     return c;
 }
 
+std::vector<qint64> ConjuntoCodigos::lista() const
+{
+    std::vector<qint64> r;
+    for (const auto &[de, ate] : m_faixas)
+        for (qint64 c = de; c <= ate; ++c)
+            r.push_back(c);
+    return r;
+}
+
 bool ConjuntoCodigos::contem(qint64 codigo) const
 {
     for (const auto &[de, ate] : m_faixas)

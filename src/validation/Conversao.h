@@ -32,6 +32,8 @@ public:
     static ConjuntoCodigos de(const QString &lista);
     bool contem(qint64 codigo) const;
     bool vazio() const { return m_faixas.empty(); }
+    // Every code, in the order written.
+    std::vector<qint64> lista() const;
 
 private:
     std::vector<std::pair<qint64, qint64>> m_faixas;

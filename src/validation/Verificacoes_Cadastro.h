@@ -8,9 +8,12 @@
 #include "platform/dataset/InterceptClientDataSet.h"
 #include "platform/dataset/InterceptFireDAC.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class TVerificacoesCadastro {
 public:
@@ -97,7 +100,29 @@ public:
     bool LatitudePermitida(const QString &CodCidade_IBGE, const QString &Latitude);
     bool LongitudePermitida(const QString &CodCidade_IBGE, const QString &Longitude);
 
+    // Standard-table maintenance: the funding-source code tables as the
+    // court of the client's state publishes them for the year, and the
+    // national source table. Each public call starts with no failure noted.
+    void ATUALIZA_FONTES();
+    // Raises what went wrong after closing the connections.
+    void ATUALIZA_FONTE_STN();
+
+    // A text the published table gives, or none: a stored text is then
+    // kept and a new row gets an empty one.
+    using Texto = std::optional<QString>;
+    // Locate-or-append writers of one row each; a failure is noted and the
+    // row left out. The first five search the rows CDSAUX holds.
+    void GravaFonGrupo(const QString &grupo, const QString &tipo, const Texto &descricao);
+    void GravaVinCodigoNome(const QString &grupo, const QString &codigo, const Texto &nome);
+    void GravaFonIduso(const QString &codigo, const Texto &descricao);
+    void GravaFonCodigo(const QString &codigo, const QString &tipo, const Texto &descricao, const QString &vinculado);
+    void GravaFonRo(const QString &codigo, const Texto &descricao);
+    void GravaVinGrupoCodigo(const QString &grupo, const Texto &nomeGrupo, const Texto &nomeCodigo,
+                             const QString &codigo, const Texto &detalhe);
+
     QString Erros() const { return VErros; }
+    // Every failure of the last public call, in order; Erros is the last.
+    QStringList ListaErros() const { return m_erros; }
     void FechaConexoes();
     // Reattaches a closed year's connection with the client's session value.
     void PreparaConexao();
@@ -157,6 +182,34 @@ private:
     int ano() const;
     void defineContexto();
 
+    // Maintenance: failures noted by the outermost public call.
+    struct EscopoErros {
+        explicit EscopoErros(TVerificacoesCadastro &o);
+        ~EscopoErros();
+        TVerificacoesCadastro &m_o;
+    };
+    void registraErro(const QString &texto, bool contaNaPorta = true);
+    // The text with the client condition (bound as DB_CLIENTE) when the
+    // object has a client number.
+    QString comCliente(const QString &sql, const QString &alias = {}) const;
+    void ligaCliente(orb::ds::ParamList &params, const QString &sql) const;
+    orb::db::Params parametrosCliente() const;
+    void abreAux(const QString &sql, const QString &indice);
+    void fechaAux();
+    void gravaAux(const QString &campos, const std::vector<orb::Value> &chave, bool insere,
+                  const std::function<void(bool novo)> &preenche);
+    bool sondaAbre(const QJsonArray &sondas, int ano);
+    void executaPorta(const QJsonObject &porta, int ano);
+    void executaPassos(const QJsonArray &passos, int ano);
+    void expurga(const QJsonObject &expurgo);
+    void reescreveCodigos(const QJsonObject &reescrita);
+    void gravaBloco(const QJsonObject &bloco, int ano);
+    void atualizaFonteStn();
+    void gravaFonteStn(const QString &codigo, const Texto &nome, const Texto &funcao);
+
+    QStringList m_erros;
+    int m_escopos = 0;
+    int m_falhasPorta = 0;
     QString _PARAMETRO_CONTROLE_EXTRA;
     bool m_contextoPendente = false;
     // The STN table, apart from CDSAUX, which other methods reuse.
