@@ -358,17 +358,18 @@ TEST_F(InstalacaoLocal, ALostConnectionRecoversOrEndsTheProgram)
         admin.disconnect();
     };
     const QString consulta = QStringLiteral("SELECT COUNT(*) FROM CADCLI");
-    const QString falha = QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!\r");
+    const QString falha = QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!\r\rDetalhe: ");
 
-    // The server is there: one reconnect, then direct statements and datasets work.
+    // The server is there: one reconnect, one message, then direct
+    // statements and datasets work. No connection parameter is shown.
     encerraConexao();
     scripted.clear();
     EXPECT_FALSE(ExecutaProtegido([&] { dm->Conexao.scalar(consulta); }));
-    ASSERT_EQ(scripted.messages().size(), 2u) << scripted.texts().join(u'\n').toStdString();
-    EXPECT_TRUE(scripted.texts()[0].startsWith(falha));
-    EXPECT_FALSE(scripted.texts()[0].mid(falha.size()).isEmpty()); // the engine's message on its own line
-    EXPECT_TRUE(scripted.texts()[1].contains(QStringLiteral("Password=***********")));
-    EXPECT_FALSE(scripted.texts()[1].contains(servidor.password));
+    ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(scripted.texts()[0].startsWith(falha)) << scripted.texts()[0].toStdString();
+    EXPECT_FALSE(scripted.texts()[0].mid(falha.size()).isEmpty()); // the engine's message as the detail
+    EXPECT_FALSE(scripted.texts()[0].contains(QStringLiteral("Password")));
+    EXPECT_FALSE(scripted.texts()[0].contains(servidor.password));
     EXPECT_EQ(dm->Conexao.scalar(consulta).toInt(), 2);
     dm->cdsCli.cds.close();
     dm->cdsCli.cds.open();
@@ -384,11 +385,16 @@ TEST_F(InstalacaoLocal, ALostConnectionRecoversOrEndsTheProgram)
     QTimer::singleShot(30000, [] { QCoreApplication::exit(2); });
     EXPECT_EQ(QApplication::exec(), 1);
     EXPECT_TRUE(TerminoSolicitado());
-    ASSERT_EQ(scripted.messages().size(), 3u) << scripted.texts().join(u'\n').toStdString();
-    EXPECT_TRUE(scripted.texts()[0].startsWith(falha));
-    EXPECT_EQ(scripted.texts()[2], kSemBancoAno + QStringLiteral("Banco de dados: 127.0.0.1/1:") + raiz
-                                       + QStringLiteral("ARQ2025/NUVE2025.FDB\rMotivo: o servidor de banco de dados não "
-                                                        "responde (desligado, inacessível ou nome errado)."));
+    // One message: what happened, that the program ends, the reason; no
+    // "try again" when it does not go on.
+    ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
+    const QString fim = scripted.texts()[0];
+    EXPECT_TRUE(fim.startsWith(QStringLiteral("FALHA DE CONEXÃO.\r") + kSemBancoAno)) << fim.toStdString();
+    EXPECT_TRUE(fim.contains(QStringLiteral("Motivo: o servidor de banco de dados não responde (desligado, inacessível "
+                                            "ou nome errado).")))
+        << fim.toStdString();
+    EXPECT_FALSE(fim.contains(QStringLiteral("TENTE NOVAMENTE")));
+    EXPECT_FALSE(fim.contains(servidor.password));
 }
 
 namespace {
