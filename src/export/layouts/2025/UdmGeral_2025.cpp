@@ -11,59 +11,9 @@ TdmGeral2025::TdmGeral2025(ContextoExportacao ctx) : TdmGeralAnual(std::move(ctx
 
 TdmGeral2025::~TdmGeral2025() = default;
 
-const QList<NamespaceArquivo> &TdmGeral2025::NamespacesCadastros()
-{
-    static const QList<NamespaceArquivo> n = {
-        {"aux", "cadastrosAuxiliares"}, {"gen", "genericos"}, {"tab", "tabelasInternas"}};
-    return n;
-}
-
-const QList<NamespaceArquivo> &TdmGeral2025::NamespacesLancamentos()
-{
-    static const QList<NamespaceArquivo> n = {{"lan", "LancamentosContabeis"},
-                                              {"cc", "dazaruCorrentes"},
-                                              {"gen", "genericos"},
-                                              {"tab", "tabelasInternas"},
-                                              {"aux", "cadastrosAuxiliares"}};
-    return n;
-}
-
-const QList<NamespaceArquivo> &TdmGeral2025::NamespacesEmpenhos()
-{
-    static const QList<NamespaceArquivo> n = {
-        {"emp", "empenhoseRP"}, {"gen", "genericos"}, {"tab", "tabelasInternas"}, {"aux", "cadastrosAuxiliares"}};
-    return n;
-}
-
 const EscritorItem *TdmGeral2025::Escritor(int tipo) { return itens2025::Escritor(tipo); }
 
 namespace {
-
-// The year's statements read in one transaction of their own unless the
-// caller has one open.
-class LeituraTransacao {
-public:
-    explicit LeituraTransacao(orb::db::Connection &c) : m_c(c), m_propria(!c.inTransaction())
-    {
-        if (m_propria)
-            m_c.startTransaction();
-    }
-    ~LeituraTransacao()
-    {
-        if (m_propria && m_c.inTransaction()) {
-            try {
-                m_c.commit();
-            } catch (...) {
-            }
-        }
-    }
-    LeituraTransacao(const LeituraTransacao &) = delete;
-    LeituraTransacao &operator=(const LeituraTransacao &) = delete;
-
-private:
-    orb::db::Connection &m_c;
-    bool m_propria;
-};
 
 QString condicaoMovimento(int mes)
 {
@@ -75,83 +25,6 @@ QString condicaoMovimento(int mes)
 }
 
 } // namespace
-
-// --- CadastrosAuxiliares.xml and EmpenhoseRP.xml ---------------------------------
-
-void TdmGeral2025::Gera_CadastrosAuxiliares()
-{
-    TudmGeral &g = Geral();
-    const QString destino = g.CaminhoTXT + QString::fromLatin1(ArquivoCadastrosAuxiliares());
-    QFile::remove(destino); // never an earlier run's file beside this run's
-    g._lblStatusCaption = QStringLiteral("CADASTROS AUXILIARES");
-    orb::xml::Document doc;
-    vXMLDoc = &doc;
-    NodeCadastrosAuxiliares = IniciaDocumento(doc, QStringLiteral("aux:CadastrosAuxiliares"), QStringLiteral("aux"),
-                                              NamespacesCadastros());
-    NodePrestacao = NodeCadastrosAuxiliares;
-    struct Limpa {
-        TdmGeral2025 &m;
-        ~Limpa()
-        {
-            m.vXMLDoc = nullptr;
-            m.NodeCadastrosAuxiliares = {};
-            m.NodePrestacao = {};
-        }
-    } limpa{*this};
-
-    LeituraTransacao t(*m_ctx.conexao);
-    const int mes = g.Mes();
-    if (mes >= 1 && mes <= 12) {
-        Orcamento();
-        UnidadeOrcamentaria();
-        Programas();
-        Acao();
-        CadastroDazaru();
-        Decretos();
-        ConciliacaoBancaria();
-        Fornecedores();
-        AgentePolitico();
-        Ordenador();
-        Gestor();
-        if (g.TipoEntidade == QLatin1String("1"))
-            Metas();
-    } else if (mes == 13 || mes == 14) {
-        ConciliacaoBancaria();
-    }
-    doc.save(destino);
-}
-
-void TdmGeral2025::Gera_EmpenhoseRP()
-{
-    TudmGeral &g = Geral();
-    const QString destino = g.CaminhoTXT + QString::fromLatin1(ArquivoEmpenhoseRP());
-    QFile::remove(destino);
-    g._lblStatusCaption = QStringLiteral("CADASTROS DE EMPENHOS E RESTOS");
-    orb::xml::Document doc;
-    vXMLDoc = &doc;
-    NodeEmpenhoseRP = IniciaDocumento(doc, QStringLiteral("emp:EmpenhoseRP"), QStringLiteral("emp"), NamespacesEmpenhos());
-    NodePrestacao = NodeEmpenhoseRP;
-    struct Limpa {
-        TdmGeral2025 &m;
-        ~Limpa()
-        {
-            m.vXMLDoc = nullptr;
-            m.NodeEmpenhoseRP = {};
-            m.NodePrestacao = {};
-        }
-    } limpa{*this};
-
-    LeituraTransacao t(*m_ctx.conexao);
-    const int mes = g.Mes();
-    if (mes >= 1 && mes <= 12) {
-        Empenhos();
-        Retencao();
-        RestosInscritos();
-    } else if (mes == 13) {
-        RestosInscritos();
-    }
-    doc.save(destino);
-}
 
 // --- LancamentosContabeis.xml ------------------------------------------------------
 

@@ -35,7 +35,8 @@ ContextoExportacao ContextoExportacao::Global()
     return c;
 }
 
-TdmGeralAnual::TdmGeralAnual(ContextoExportacao ctx, int anoLayout) : m_ctx(std::move(ctx)), m_anoLayout(anoLayout)
+TdmGeralAnual::TdmGeralAnual(ContextoExportacao ctx, int anoLayout, RegrasLayout regras)
+    : m_ctx(std::move(ctx)), m_anoLayout(anoLayout), m_regras(regras)
 {
     if (m_ctx.hostTribunal.isEmpty())
         m_ctx.hostTribunal = QString::fromLatin1(HostTribunalPadrao());

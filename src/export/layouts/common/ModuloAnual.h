@@ -15,6 +15,7 @@
 #include <QHash>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TVerificacoesCadastro;
 
@@ -57,19 +58,52 @@ struct NamespaceArquivo {
 };
 
 class SecaoArquivo;
+class TdmGeralAnual;
+
+// What a year's register and commitment files do differently, as values.
+struct RegrasLayout {
+    // Programmes, actions and political agents only of the exported entity
+    // (through its allocations and the units it manages); else all of them.
+    bool cadastrosDaEntidade = true;
+};
+
+// The sections of a document-model file by month, in their order.
+struct SecoesArquivo {
+    using Secao = void (TdmGeralAnual::*)();
+    std::vector<Secao> mensal;    // months 1 to 12
+    std::vector<Secao> municipio; // after them, for an entity of type "1"
+    std::vector<Secao> mes13, mes14;
+};
 
 class TdmGeralAnual {
     friend class SecaoArquivo;
 
 public:
-    explicit TdmGeralAnual(ContextoExportacao ctx, int anoLayout);
+    TdmGeralAnual(ContextoExportacao ctx, int anoLayout, RegrasLayout regras = {});
     virtual ~TdmGeralAnual();
     TdmGeralAnual(const TdmGeralAnual &) = delete;
     TdmGeralAnual &operator=(const TdmGeralAnual &) = delete;
 
-    virtual void Gera_CadastrosAuxiliares() = 0;
+    // The two document-model files: the year's sections of the month, the
+    // file saved only after the last of them.
+    virtual void Gera_CadastrosAuxiliares();
     virtual void Gera_LancamentosContabeis() = 0;
-    virtual void Gera_EmpenhoseRP() = 0;
+    virtual void Gera_EmpenhoseRP();
+
+    // The namespaces of each file, root first (the year goes in the URI).
+    static const QList<NamespaceArquivo> &NamespacesCadastros();
+    static const QList<NamespaceArquivo> &NamespacesLancamentos();
+    static const QList<NamespaceArquivo> &NamespacesEmpenhos();
+    // The sections of each file by month.
+    virtual const SecoesArquivo &SecoesCadastros() const;
+    virtual const SecoesArquivo &SecoesEmpenhos() const;
+    const RegrasLayout &Regras() const { return m_regras; }
+
+    // A taxpayer number without "-", ".", "/" and ",".
+    static QString tirapontosCPF(const QString &texto);
+    // The unpaid-commitment query of the period: the opening one in a period
+    // that begins in January, the year-end one in month 13, else empty.
+    QString ComandoRestosInscritos() const;
 
     // Set by the export form before the drivers run (through DefineEntidade).
     QString _EMPRESA;
@@ -121,7 +155,42 @@ public:
     // The five comments, in their order.
     QStringList Comentarios() const;
 
+    // Routines every year's module offers that the run does not call; they
+    // act on the shared export state and the program's database module.
+    void CaptionForm(QObject *NameForm) const;
+    bool VerificaAssinatura(const QString &CodEMP, const QString &CodAnexo);
+    void SAVE_XML_DB_VAZIO(orb::ds::ClientDataSet &CDS, const QString &ARQUIVO);
+    static int QuantasLin(const QString &nomeDoArquivo);
+    bool AcertaSequenciaVIDUDE();
+    bool UNIDADE_ORCAMENTARIA_DUPLICADA();
+    bool VerificaRP();
+    bool VerificaDazaru();
+
 protected:
+    // CadastrosAuxiliares.xml sections.
+    virtual void Orcamento();
+    virtual void UnidadeOrcamentaria();
+    virtual void Programas();
+    virtual void Acao();
+    virtual void CadastroDazaru();
+    virtual void Decretos();
+    virtual void ConciliacaoBancaria();
+    virtual void Fornecedores();
+    virtual void AgentePolitico();
+    virtual void Ordenador();
+    virtual void Gestor();
+    virtual void Metas();
+    // EmpenhoseRP.xml sections.
+    virtual void Empenhos();
+    virtual void Retencao();
+    virtual void RestosInscritos();
+    QString OrdenadorRestos(const QString &unidade, bool &sobreposto);
+
+    orb::xml::Element NodeCadastrosAuxiliares;
+    orb::xml::Element NodeEmpenhoseRP;
+    orb::xml::Element NodePrestacao;
+    orb::xml::Document *vXMLDoc = nullptr;
+
     // A DOM file: declaration, comments, root with its namespaces and the
     // header element (prefix of the header, its children under "aux:").
     orb::xml::Element IniciaDocumento(orb::xml::Document &doc, const QString &raiz, const QString &prefixoRaiz,
@@ -145,7 +214,11 @@ protected:
     ContextoExportacao m_ctx;
 
 private:
+    // Runs the month's sections of a list on the file being built.
+    void executaSecoes(const SecoesArquivo &secoes);
+
     int m_anoLayout;
+    RegrasLayout m_regras;
     QHash<QString, int> m_qntNumLiq;
     bool m_numLiqLido = false;
     QHash<QString, QHash<QString, QString>> m_memorias;
@@ -191,6 +264,20 @@ public:
 
 private:
     orb::db::ResultSet m_r;
+};
+
+// The year's statements read in one transaction of their own unless the
+// caller has one open.
+class LeituraTransacao {
+public:
+    explicit LeituraTransacao(orb::db::Connection &c);
+    ~LeituraTransacao();
+    LeituraTransacao(const LeituraTransacao &) = delete;
+    LeituraTransacao &operator=(const LeituraTransacao &) = delete;
+
+private:
+    orb::db::Connection &m_c;
+    bool m_propria;
 };
 
 // Statements that stand or fall together: a transaction of their own when

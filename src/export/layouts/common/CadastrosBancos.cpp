@@ -1,4 +1,4 @@
-#include "export/layouts/2025/UdmGeral_2025.h"
+#include "export/layouts/common/ModuloAnual.h"
 #include "export/layouts/common/RegistrosXml.h"
 #include "platform/dataset/DataSetError.h"
 
@@ -36,7 +36,7 @@ QString numeroConta(const QString &conta) { return FormataCodigo(Direita(SoNumer
 
 } // namespace
 
-void TdmGeral2025::CadastroDazaru()
+void TdmGeralAnual::CadastroDazaru()
 {
     TudmGeral &g = Geral();
     orb::db::Connection &c = *m_ctx.conexao;
@@ -46,8 +46,10 @@ void TdmGeral2025::CadastroDazaru()
     const QString filtro = g.FiltroEmpresa(QStringLiteral("DESCON.EMPRESA"));
 
     // A cash account with a bank classification spoils the journal's items.
+    // The class is text: compared as a number, one empty class would make
+    // the database refuse the whole statement.
     const Consulta caixas(c, QStringLiteral("SELECT DESCON.CONTA, DESCON.RECUR, DESCON.EMPRESA, DESCON.CLASSQZ from DESCON "
-                                            "where DESCON.BALCO_ORB LIKE '111110100%' AND DESCON.CLASSQZ <> 0 ")
+                                            "where DESCON.BALCO_ORB LIKE '111110100%' AND TRIM(DESCON.CLASSQZ) <> '0' ")
                                  + filtro);
     for (int i = 0; i < caixas.linhas(); ++i)
         s.Erro(caixas.texto(i, QStringLiteral("CONTA")),
@@ -146,7 +148,7 @@ void TdmGeral2025::CadastroDazaru()
     s.Fecha();
 }
 
-void TdmGeral2025::ConciliacaoBancaria()
+void TdmGeralAnual::ConciliacaoBancaria()
 {
     TudmGeral &g = Geral();
     orb::db::Connection &c = *m_ctx.conexao;
@@ -202,7 +204,7 @@ void TdmGeral2025::ConciliacaoBancaria()
     s.Fecha();
 }
 
-void TdmGeral2025::Fornecedores()
+void TdmGeralAnual::Fornecedores()
 {
     TudmGeral &g = Geral();
     orb::db::Connection &c = *m_ctx.conexao;

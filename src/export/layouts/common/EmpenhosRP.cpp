@@ -1,4 +1,4 @@
-#include "export/layouts/2025/UdmGeral_2025.h"
+#include "export/layouts/common/ModuloAnual.h"
 
 #include "export/Formatacao.h"
 #include "export/layouts/common/Ordenadores.h"
@@ -311,7 +311,7 @@ QString contratoObra(const QString &obra)
 
 // --- Commitments of the period --------------------------------------------------
 
-void TdmGeral2025::Empenhos()
+void TdmGeralAnual::Empenhos()
 {
     TudmGeral &g = Geral();
     const QString elemento = QStringLiteral("Empenho");
@@ -397,12 +397,12 @@ void TdmGeral2025::Empenhos()
 
 // --- Withholdings of the period's payments ----------------------------------------
 
-QString TdmGeral2025::tirapontosCPF(const QString &texto)
+QString TdmGeralAnual::tirapontosCPF(const QString &texto)
 {
     return QString(texto).remove(u'-').remove(u'.').remove(u'/').remove(u',');
 }
 
-void TdmGeral2025::Retencao()
+void TdmGeralAnual::Retencao()
 {
     TudmGeral &g = Geral();
     const QString elemento = QStringLiteral("Retencao");
@@ -545,7 +545,7 @@ QString codigosRestos(const QString &unidade, const QString &cfpro, const QStrin
 
 } // namespace
 
-QString TdmGeral2025::ComandoRestosInscritos() const
+QString TdmGeralAnual::ComandoRestosInscritos() const
 {
     const TudmGeral &g = Geral();
     bool ok = false;
@@ -621,7 +621,7 @@ QString TdmGeral2025::ComandoRestosInscritos() const
     return sql.join(juncao);
 }
 
-void TdmGeral2025::RestosInscritos()
+void TdmGeralAnual::RestosInscritos()
 {
     TudmGeral &g = Geral();
     const QString elemento = QStringLiteral("RestosApagar");
@@ -692,7 +692,7 @@ void TdmGeral2025::RestosInscritos()
 // The unit's authorizer in office on the period's first day, read once per
 // unit, the unit code a parameter; overlapping terms give the one that began
 // last and are told.
-QString TdmGeral2025::OrdenadorRestos(const QString &unidade, bool &sobreposto)
+QString TdmGeralAnual::OrdenadorRestos(const QString &unidade, bool &sobreposto)
 {
     QHash<QString, QString> &memoria = Memoria(QStringLiteral("ORDENADOR_RESTOS"));
     auto achado = memoria.constFind(unidade);

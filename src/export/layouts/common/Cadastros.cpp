@@ -1,4 +1,4 @@
-#include "export/layouts/2025/UdmGeral_2025.h"
+#include "export/layouts/common/ModuloAnual.h"
 #include "export/layouts/common/Ordenadores.h"
 #include "export/layouts/common/RegistrosXml.h"
 
@@ -7,7 +7,7 @@
 // The sections of CadastrosAuxiliares.xml: budget laws, decrees and fiscal
 // targets; budget units, programmes and actions; political agents,
 // expenditure authorizers and unit managers. The bank and supplier sections
-// are in Cadastros2025_Bancos.cpp.
+// are in CadastrosBancos.cpp.
 
 namespace orb::exporta {
 
@@ -78,7 +78,7 @@ void termosSobrepostos(SecaoArquivo &s, orb::db::Connection &c, const QString &t
 
 // --- Budget laws, decrees and fiscal targets -------------------------------------
 
-void TdmGeral2025::Orcamento()
+void TdmGeralAnual::Orcamento()
 {
     SecaoArquivo s(*this, QStringLiteral("Orcamento"), arquivoCadastros(), QStringLiteral("1. ORCAMENTO"), 1,
                    u8("ORÇAMENTO"));
@@ -148,7 +148,7 @@ void TdmGeral2025::Orcamento()
     s.Fecha();
 }
 
-void TdmGeral2025::Decretos()
+void TdmGeralAnual::Decretos()
 {
     TudmGeral &g = Geral();
     SecaoArquivo s(*this, QStringLiteral("Decreto"), arquivoCadastros(), QStringLiteral("6. DECRETOS"), 6,
@@ -179,7 +179,7 @@ void TdmGeral2025::Decretos()
     s.Fecha();
 }
 
-void TdmGeral2025::Metas()
+void TdmGeralAnual::Metas()
 {
     SecaoArquivo s(*this, QStringLiteral("Metas Fiscais LDO"), arquivoCadastros(),
                    QStringLiteral("13. METAS FISCAIS LDO"), 1, u8("ORÇAMENTO"));
@@ -225,7 +225,7 @@ void TdmGeral2025::Metas()
 
 // --- Budget units, programmes and actions ----------------------------------------
 
-void TdmGeral2025::UnidadeOrcamentaria()
+void TdmGeralAnual::UnidadeOrcamentaria()
 {
     TudmGeral &g = Geral();
     SecaoArquivo s(*this, QStringLiteral("UnidadeOrcamentaria"), arquivoCadastros(),
@@ -291,7 +291,7 @@ void TdmGeral2025::UnidadeOrcamentaria()
     s.Fecha();
 }
 
-void TdmGeral2025::Programas()
+void TdmGeralAnual::Programas()
 {
     TudmGeral &g = Geral();
     SecaoArquivo s(*this, QStringLiteral("Programas"), arquivoCadastros(), QStringLiteral("3. PROGRAMAS"), 3,
@@ -302,7 +302,7 @@ void TdmGeral2025::Programas()
     QStringList condicoes;
     // Only programmes with an allocation (of the exported entity): tested
     // apart, so the PPA amounts are summed once per action.
-    if (!_Consolidado)
+    if (Regras().cadastrosDaEntidade && !_Consolidado)
         condicoes << QStringLiteral("EXISTS (SELECT 1 FROM DESORC E WHERE E.FK_TABPROGRAMA = A.PK_TABPROGRAMA ") + _EMPRESA
                          + QStringLiteral(")");
     if (!FILTRA_DATA.isEmpty())
@@ -354,7 +354,7 @@ void TdmGeral2025::Programas()
     s.Fecha();
 }
 
-void TdmGeral2025::Acao()
+void TdmGeralAnual::Acao()
 {
     TudmGeral &g = Geral();
     SecaoArquivo s(*this, QStringLiteral("Acao"), arquivoCadastros(), u8("4. AÇÃO"), 4, QStringLiteral("ACAO"));
@@ -365,7 +365,7 @@ void TdmGeral2025::Acao()
     const qsizetype primeiro = empresa.indexOf(QStringLiteral("E."));
     if (primeiro >= 0)
         empresa.replace(primeiro, 2, QStringLiteral("DESORC."));
-    const QString juncao = _Consolidado
+    const QString juncao = _Consolidado || !Regras().cadastrosDaEntidade
                                ? QStringLiteral(" LEFT JOIN DESORC ON DESORC.PROJATIV = TABPROJATIV.PROJATIV ")
                                : QStringLiteral("INNER JOIN DESORC ON DESORC.PROJATIV = TABPROJATIV.PROJATIV ") + empresa;
     const Consulta q(*m_ctx.conexao,
@@ -392,7 +392,7 @@ void TdmGeral2025::Acao()
 
 // --- Political agents, authorizers and managers ------------------------------------
 
-void TdmGeral2025::AgentePolitico()
+void TdmGeralAnual::AgentePolitico()
 {
     TudmGeral &g = Geral();
     SecaoArquivo s(*this, QStringLiteral("AgentePolitico"), arquivoCadastros(), QStringLiteral("11. AGENTE POLITICO"),
@@ -401,13 +401,15 @@ void TdmGeral2025::AgentePolitico()
     FILTRA_DATA = inicioAno ? QStringLiteral(" AND (DATA <= ") + g.sDtFim + QStringLiteral(")")
                             : QStringLiteral(" AND (DATA >= ") + g.sDtIni + QStringLiteral(" AND DATA <= ") + g.sDtFim
                                   + QStringLiteral(")");
+    // Only the agents who manage a unit of the exported entity's allocations.
+    const bool daEntidade = Regras().cadastrosDaEntidade && !_Consolidado;
     const QString sql =
         QStringLiteral("SELECT DISTINCT A.CODIGO, A.CPF, A.RG, A.ORGAO, A.NOME, A.MUNICIPIO, A.UF, A.EMAIL, A.TIPO, A.DATA "
                        "FROM ORBQZ_AGENTEPOLITICO A ")
-        + (_Consolidado ? QString()
+        + (!daEntidade ? QString()
                         : QStringLiteral("INNER JOIN ORBQZ_GESTOR G ON G.FK_ORBQZ_AGENTEPOLITICO = "
                                          "A.PK_ORBQZ_AGENTEPOLITICO INNER JOIN DESORC E ON E.CODLO = G.UNIDADE "))
-        + QStringLiteral("WHERE (NOT A.TIPO IS NULL) ") + (_Consolidado ? QString() : _EMPRESA) + FILTRA_DATA;
+        + QStringLiteral("WHERE (NOT A.TIPO IS NULL) ") + (daEntidade ? _EMPRESA : QString()) + FILTRA_DATA;
     const Consulta q(*m_ctx.conexao, sql);
     const QString solucao = QStringLiteral("INFORME NESSE MODULO CADASTRO AUXILIARES MENU AGENTES POLITICOS");
     if (q.vazia()) {
@@ -427,8 +429,9 @@ void TdmGeral2025::AgentePolitico()
             s.Erro(cpf, QStringLiteral("DATA DE CADASTRO INVALIDA"), solucao);
         if (q.texto(i, QStringLiteral("EMAIL")).isEmpty())
             s.Erro(cpf, QStringLiteral("EMAIL NO CADASTRO INVALIDA"), solucao);
+        // A CPF without digits passes the check digits; an agent needs one.
         m_ctx.xml->EvCheckCPF1.setCPF(cpf.trimmed());
-        if (!m_ctx.xml->EvCheckCPF1.Valid())
+        if (!m_ctx.xml->EvCheckCPF1.Valid() || SoNumeros(cpf).size() != 11)
             s.Erro(cpf, QStringLiteral("CPF AGENTE POLITICO INVALIDO"), solucao);
         if (q.texto(i, QStringLiteral("RG")).isEmpty())
             s.Erro(cpf, QStringLiteral("RG NO CADASTRO INVALIDA"), solucao);
@@ -447,7 +450,7 @@ void TdmGeral2025::AgentePolitico()
     s.Fecha();
 }
 
-void TdmGeral2025::Ordenador()
+void TdmGeralAnual::Ordenador()
 {
     TudmGeral &g = Geral();
     SecaoArquivo s(*this, QStringLiteral("Ordenador"), arquivoCadastros(), QStringLiteral("12. ORDENADOR"), 12,
@@ -504,7 +507,7 @@ void TdmGeral2025::Ordenador()
     s.Fecha();
 }
 
-void TdmGeral2025::Gestor()
+void TdmGeralAnual::Gestor()
 {
     TudmGeral &g = Geral();
     SecaoArquivo s(*this, QStringLiteral("Gestor"), arquivoCadastros(), QStringLiteral("13. GESTOR"), 13,

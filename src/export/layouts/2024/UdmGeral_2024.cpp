@@ -1,0 +1,29 @@
+#include "export/layouts/2024/UdmGeral_2024.h"
+
+#include <stdexcept>
+
+namespace orb::exporta {
+
+namespace {
+
+// 2024's registers are the municipality's: programmes, actions and
+// political agents are sent whatever entity is exported.
+RegrasLayout regras2024()
+{
+    RegrasLayout r;
+    r.cadastrosDaEntidade = false;
+    return r;
+}
+
+} // namespace
+
+TdmGeral2024::TdmGeral2024(ContextoExportacao ctx) : TdmGeralAnual(std::move(ctx), 2024, regras2024()) {}
+
+TdmGeral2024::~TdmGeral2024() = default;
+
+void TdmGeral2024::Gera_LancamentosContabeis()
+{
+    throw std::logic_error("LancamentosContabeis.xml de 2024 ainda não disponível");
+}
+
+} // namespace orb::exporta

@@ -1,0 +1,177 @@
+// The two files built on the document model, CadastrosAuxiliares.xml and
+// EmpenhoseRP.xml: the year's sections of the month under the header, the
+// file saved whole after the last of them. Also the routines every year's
+// module offers and the run does not call.
+
+#include "export/layouts/common/ModuloAnual.h"
+
+#include "core/BaseDados.h"
+#include "export/ExecucaoExportacao.h"
+
+#include <QFile>
+
+namespace orb::exporta {
+
+const QList<NamespaceArquivo> &TdmGeralAnual::NamespacesCadastros()
+{
+    static const QList<NamespaceArquivo> n = {
+        {"aux", "cadastrosAuxiliares"}, {"gen", "genericos"}, {"tab", "tabelasInternas"}};
+    return n;
+}
+
+const QList<NamespaceArquivo> &TdmGeralAnual::NamespacesLancamentos()
+{
+    static const QList<NamespaceArquivo> n = {{"lan", "LancamentosContabeis"},
+                                              {"cc", "dazaruCorrentes"},
+                                              {"gen", "genericos"},
+                                              {"tab", "tabelasInternas"},
+                                              {"aux", "cadastrosAuxiliares"}};
+    return n;
+}
+
+const QList<NamespaceArquivo> &TdmGeralAnual::NamespacesEmpenhos()
+{
+    static const QList<NamespaceArquivo> n = {
+        {"emp", "empenhoseRP"}, {"gen", "genericos"}, {"tab", "tabelasInternas"}, {"aux", "cadastrosAuxiliares"}};
+    return n;
+}
+
+const SecoesArquivo &TdmGeralAnual::SecoesCadastros() const
+{
+    static const SecoesArquivo s{
+        {&TdmGeralAnual::Orcamento, &TdmGeralAnual::UnidadeOrcamentaria, &TdmGeralAnual::Programas,
+         &TdmGeralAnual::Acao, &TdmGeralAnual::CadastroDazaru, &TdmGeralAnual::Decretos,
+         &TdmGeralAnual::ConciliacaoBancaria, &TdmGeralAnual::Fornecedores, &TdmGeralAnual::AgentePolitico,
+         &TdmGeralAnual::Ordenador, &TdmGeralAnual::Gestor},
+        {&TdmGeralAnual::Metas},
+        {&TdmGeralAnual::ConciliacaoBancaria},
+        {&TdmGeralAnual::ConciliacaoBancaria}};
+    return s;
+}
+
+const SecoesArquivo &TdmGeralAnual::SecoesEmpenhos() const
+{
+    static const SecoesArquivo s{
+        {&TdmGeralAnual::Empenhos, &TdmGeralAnual::Retencao, &TdmGeralAnual::RestosInscritos},
+        {},
+        {&TdmGeralAnual::RestosInscritos},
+        {}};
+    return s;
+}
+
+void TdmGeralAnual::executaSecoes(const SecoesArquivo &secoes)
+{
+    const TudmGeral &g = Geral();
+    const int mes = g.Mes();
+    const auto roda = [this](const std::vector<SecoesArquivo::Secao> &lista) {
+        for (const SecoesArquivo::Secao secao : lista)
+            (this->*secao)();
+    };
+    if (mes >= 1 && mes <= 12) {
+        roda(secoes.mensal);
+        if (g.TipoEntidade == QLatin1String("1"))
+            roda(secoes.municipio);
+    } else if (mes == 13) {
+        roda(secoes.mes13);
+    } else if (mes == 14) {
+        roda(secoes.mes14);
+    }
+}
+
+namespace {
+
+// The section nodes point into the file being built: none outlives it.
+struct LimpaDocumento {
+    orb::xml::Document *&doc;
+    orb::xml::Element &raiz, &prestacao;
+    ~LimpaDocumento()
+    {
+        doc = nullptr;
+        raiz = {};
+        prestacao = {};
+    }
+};
+
+} // namespace
+
+void TdmGeralAnual::Gera_CadastrosAuxiliares()
+{
+    TudmGeral &g = Geral();
+    const QString destino = g.CaminhoTXT + QString::fromLatin1(ArquivoCadastrosAuxiliares());
+    QFile::remove(destino); // never an earlier run's file beside this run's
+    g._lblStatusCaption = QStringLiteral("CADASTROS AUXILIARES");
+    orb::xml::Document doc;
+    vXMLDoc = &doc;
+    NodeCadastrosAuxiliares = IniciaDocumento(doc, QStringLiteral("aux:CadastrosAuxiliares"), QStringLiteral("aux"),
+                                              NamespacesCadastros());
+    NodePrestacao = NodeCadastrosAuxiliares;
+    LimpaDocumento limpa{vXMLDoc, NodeCadastrosAuxiliares, NodePrestacao};
+
+    LeituraTransacao t(*m_ctx.conexao);
+    executaSecoes(SecoesCadastros());
+    doc.save(destino);
+}
+
+void TdmGeralAnual::Gera_EmpenhoseRP()
+{
+    TudmGeral &g = Geral();
+    const QString destino = g.CaminhoTXT + QString::fromLatin1(ArquivoEmpenhoseRP());
+    QFile::remove(destino);
+    g._lblStatusCaption = QStringLiteral("CADASTROS DE EMPENHOS E RESTOS");
+    orb::xml::Document doc;
+    vXMLDoc = &doc;
+    NodeEmpenhoseRP = IniciaDocumento(doc, QStringLiteral("emp:EmpenhoseRP"), QStringLiteral("emp"), NamespacesEmpenhos());
+    NodePrestacao = NodeEmpenhoseRP;
+    LimpaDocumento limpa{vXMLDoc, NodeEmpenhoseRP, NodePrestacao};
+
+    LeituraTransacao t(*m_ctx.conexao);
+    executaSecoes(SecoesEmpenhos());
+    doc.save(destino);
+}
+
+LeituraTransacao::LeituraTransacao(orb::db::Connection &c) : m_c(c), m_propria(!c.inTransaction())
+{
+    if (m_propria)
+        m_c.startTransaction();
+}
+
+LeituraTransacao::~LeituraTransacao()
+{
+    if (m_propria && m_c.inTransaction()) {
+        try {
+            m_c.commit();
+        } catch (...) {
+        }
+    }
+}
+
+// --- Routines the run does not call ----------------------------------------------
+
+void TdmGeralAnual::CaptionForm(QObject *NameForm) const { Geral().CaptionForm(NameForm); }
+
+bool TdmGeralAnual::VerificaAssinatura(const QString &CodEMP, const QString &CodAnexo)
+{
+    return Geral().VerificaAssinatura(CodEMP, CodAnexo);
+}
+
+void TdmGeralAnual::SAVE_XML_DB_VAZIO(orb::ds::ClientDataSet &CDS, const QString &ARQUIVO)
+{
+    dm->SAVE_XML_DB_VAZIO(CDS, ARQUIVO);
+}
+
+int TdmGeralAnual::QuantasLin(const QString &nomeDoArquivo) { return TudmGeral::QuantasLin(nomeDoArquivo); }
+
+bool TdmGeralAnual::AcertaSequenciaVIDUDE() { return Geral().AcertaSequenciaVIDUDE(); }
+
+bool TdmGeralAnual::UNIDADE_ORCAMENTARIA_DUPLICADA()
+{
+    // The run's own check, with its message and its two reports.
+    ExecucaoExportacao execucao(m_ctx);
+    return execucao.UNIDADE_ORCAMENTARIA_DUPLICADA();
+}
+
+bool TdmGeralAnual::VerificaRP() { return Geral().VerificaRP(); }
+
+bool TdmGeralAnual::VerificaDazaru() { return Geral().VerificaDazaru(); }
+
+} // namespace orb::exporta
