@@ -58,9 +58,12 @@ bool TudmGeral::AcertaSequenciaVIDUDE()
         c.startTransaction();
     try {
         // Only the lines numbered again lose their number: another entity's
-        // lines of the period keep theirs.
+        // lines of the period keep theirs, and so does a line the selection
+        // below cannot take (no account, or one outside the chart).
         c.execute(QStringLiteral("UPDATE CONDIA_ORB A SET A.SEQ_VIDUDE = NULL WHERE") + periodo
-                  + QStringLiteral(" AND EXISTS (SELECT 1 FROM TABEMPRESA E WHERE E.EMPRESA = A.UG)") + entidades);
+                  + QStringLiteral(" AND A.BALCO IS NOT NULL AND EXISTS (SELECT 1 FROM TABEMPRESA E WHERE E.EMPRESA = "
+                                   "A.UG) AND EXISTS (SELECT 1 FROM CONPLA_ORB P WHERE P.BALCO = A.BALCO)")
+                  + entidades);
         const orb::db::ResultSet linhas = c.query(
             QStringLiteral(
                 "SELECT A.SEQUENCIA, "

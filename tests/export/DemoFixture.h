@@ -14,16 +14,17 @@
 namespace orb::exporta::test {
 
 struct DemoPequena {
-    explicit DemoPequena(int linhas = 300)
+    explicit DemoPequena(int linhas = 300, int exercicio = 2025)
     {
         lay.root = dir.path();
-        lay.year = 2025;
+        lay.year = exercicio;
         const QString ddl = QStringLiteral(ORB_DB_DIR);
-        ano = dbtool::createDatabase(lay.yearDatabase(2025), dbtool::schemaScripts(ddl, QStringLiteral("nuve")), true);
-        auto anterior =
-            dbtool::createDatabase(lay.yearDatabase(2024), dbtool::schemaScripts(ddl, QStringLiteral("nuve")), true);
+        ano = dbtool::createDatabase(lay.yearDatabase(exercicio), dbtool::schemaScripts(ddl, QStringLiteral("nuve")), true);
+        auto anterior = dbtool::createDatabase(lay.yearDatabase(exercicio - 1),
+                                               dbtool::schemaScripts(ddl, QStringLiteral("nuve")), true);
         plano = dbtool::createDatabase(lay.chartDatabase(), dbtool::schemaScripts(ddl, QStringLiteral("pcasp")), true);
         demo::DemoOptions o;
+        o.year = exercicio;
         o.linesPerMonth = linhas;
         o.courtTablesFolder = lay.tablesFolder();
         demo::generateDemo(*ano, anterior.get(), *plano, o);

@@ -1,10 +1,12 @@
 #pragma once
 // A year's database and a chart-of-accounts database for one export case:
-// one client of state QZ in 2025 (no client column value), one entity, and
-// helpers to add chart accounts and journal rows and to run a driver of the
-// 2025 module into a folder of the test's own.
+// one client of state QZ in the fixture's fiscal year (2025 unless the
+// fixture says otherwise; no client column value), one entity, and helpers
+// to add chart accounts and journal rows and to run a driver of that year's
+// module into a folder of the test's own.
 
 #include "export/SessaoExportacao.h"
+#include "export/layouts/2024/UdmGeral_2024.h"
 #include "export/layouts/2025/UdmGeral_2025.h"
 #include "platform/xml/Document.h"
 
@@ -34,12 +36,16 @@ inline void colhe(const orb::xml::Element &e, const QString &nome, QList<orb::xm
 
 class BaseExportacao : public ::testing::Test {
 protected:
+    // The fiscal year of the database and of the module (set before SetUp).
+    int exercicio = 2025;
+
     void SetUp() override
     {
         m_ano = std::make_unique<orb::test::TestDatabase>(QStringLiteral("nuve"));
         m_plano = std::make_unique<orb::test::TestDatabase>(QStringLiteral("pcasp"));
         ano().execute(QStringLiteral("INSERT INTO CADCLI (EST, MEXER, CGC, PCASP, CLNT1, FORMATO_EMP) VALUES "
-                                     "('QZ', '2025', '11.111.111/0001-11', 'S', 'MUNICIPIO DE TESTE', 'P')"));
+                                     "('QZ', :ANO, '11.111.111/0001-11', 'S', 'MUNICIPIO DE TESTE', 'P')"),
+                      {{QStringLiteral("ANO"), orb::Value(QString::number(exercicio))}});
         entidade(1, 1, QStringLiteral("020100"));
         saida = m_dir.path() + QStringLiteral("/2/contabil/");
         QDir().mkpath(saida);
@@ -67,14 +73,14 @@ protected:
                        {QStringLiteral("I"), isf.isEmpty() ? orb::Value() : orb::Value(isf)}});
     }
 
-    // A journal row of entry seq on 10/02/2025 of entity 1 (IE 5), with the
+    // A journal row of entry seq on 10 February of entity 1 (IE 5), with the
     // amount on one side ("" leaves a side null) and any other columns.
     void linha(int seq, const QString &balco, const QString &debito, const QString &credito,
                std::vector<Coluna> outras = {})
     {
         std::vector<Coluna> c = {{"SEQUENCIA", orb::Value(0)},
                                  {"SEQ_VIDUDE", orb::Value(seq)},
-                                 {"DATAE", orb::Value(QDate(2025, 2, 10))},
+                                 {"DATAE", orb::Value(QDate(exercicio, 2, 10))},
                                  {"UG", orb::Value(1)},
                                  {"IE", orb::Value(5)},
                                  {"ESTORNO", orb::Value(QStringLiteral("N"))},
@@ -120,7 +126,7 @@ protected:
             TudmGeral &g = m_sessao->geral();
             g.setArquivoLogErros(m_dir.path() + QStringLiteral("/LOG_ERROS.XML"));
             g.IniciaLogErros();
-            g.DefineMes(2, 2025);
+            g.DefineMes(2, exercicio);
             g.DefineFiltroEmpresa(1);
             g.edUnidade = QStringLiteral("1001");
             g.lblNome = QStringLiteral("PREFEITURA MUNICIPAL");
@@ -134,10 +140,12 @@ protected:
     }
     TudmGeral &geral() { return sessao().geral(); }
 
-    std::unique_ptr<TdmGeral2025> modulo()
+    std::unique_ptr<TdmGeralAnual> modulo()
     {
         ContextoExportacao c = sessao().contexto();
         c.versaoPrograma = QStringLiteral("1.2.3.4");
+        if (exercicio == 2024)
+            return std::make_unique<TdmGeral2024>(c);
         return std::make_unique<TdmGeral2025>(c);
     }
 

@@ -271,6 +271,18 @@ void Generator::writeRevenueRecords(Connection &c)
                       x.codigo, x.fonro, x.stn, x.vingrupo, x.vincodigo});
     }
 
+    // Withholdings of the year before still to be paid over: one balance per
+    // entity and kind, on a liquidation of a commitment of that year.
+    Table saldos(c, s("DESPES_RETENCAO_SALDO"), names({"PK_DESPES_RETENCAO_SALDO", "DB", "EMPRESA", "CODLO", "NEMPG",
+                                                       "ANO_EMPENHO", "NUMLIQ", "FICHA_EXTRA", "SALDO"}));
+    int spk = 1;
+    for (const Withholding &w : m_withholdings) {
+        const Entity &e = m_entities[size_t(w.entity - 1)];
+        saldos.insert({spk, db, w.entity, m_units[size_t(e.units.front())].codlo, QString::number(900 + spk),
+                       m_o.year - 1, QString::number(spk), w.extra, Decimal(std::int64_t(12345) * w.tipoOrb, 2)});
+        ++spk;
+    }
+
     Table recdis(c, s("RECDIS"), names({"PK_RECDIS", "DB", "FICHA", "EMPRESA", "EXTRA", "CODRE", "COD_ORB", "EXP_ORB",
                                         "BALCO", "BALCO_ORB", "TOTOR", "CONTR_VARIACAO", "FONINDUSO", "FONGRUPO",
                                         "FONCODIGO", "FONRO", "FONTE_STN", "VINGRUPO", "VINCODIGO", "FICHA_EXTRA"}));

@@ -1,6 +1,6 @@
 #include "export/layouts/2024/UdmGeral_2024.h"
 
-#include <stdexcept>
+#include "export/layouts/2024/Itens2024.h"
 
 namespace orb::exporta {
 
@@ -21,9 +21,6 @@ TdmGeral2024::TdmGeral2024(ContextoExportacao ctx) : TdmGeralAnual(std::move(ctx
 
 TdmGeral2024::~TdmGeral2024() = default;
 
-void TdmGeral2024::Gera_LancamentosContabeis()
-{
-    throw std::logic_error("LancamentosContabeis.xml de 2024 ainda não disponível");
-}
+const EscritorItem *TdmGeral2024::Escritor(int tipo) { return itens2024::Escritor(tipo); }
 
 } // namespace orb::exporta

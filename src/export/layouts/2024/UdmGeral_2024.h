@@ -10,7 +10,9 @@ public:
     explicit TdmGeral2024(ContextoExportacao ctx = ContextoExportacao::Global());
     ~TdmGeral2024() override;
 
-    void Gera_LancamentosContabeis() override;
+    // The current-account writers of the year, by type number.
+    static const EscritorItem *Escritor(int tipo);
+    TabelaEscritores Escritores() const override { return &TdmGeral2024::Escritor; }
 };
 
 } // namespace orb::exporta

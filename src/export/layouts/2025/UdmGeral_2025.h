@@ -1,7 +1,6 @@
 #pragma once
 // The 2025 layout of the three monthly files of one managing unit.
 
-#include "export/layouts/common/ItensContaCorrente.h"
 #include "export/layouts/common/ModuloAnual.h"
 
 namespace orb::exporta {
@@ -11,13 +10,9 @@ public:
     explicit TdmGeral2025(ContextoExportacao ctx = ContextoExportacao::Global());
     ~TdmGeral2025() override;
 
-    void Gera_LancamentosContabeis() override;
-
     // The current-account writers of the year, by type number.
     static const EscritorItem *Escritor(int tipo);
-
-protected:
-    IKelXmlSaxBuilderPtr vXMLDocNovo;
+    TabelaEscritores Escritores() const override { return &TdmGeral2025::Escritor; }
 };
 
 } // namespace orb::exporta

@@ -7,6 +7,7 @@
 
 #include "export/UdmGeral.h"
 #include "export/UdmXML.h"
+#include "export/layouts/common/ItensContaCorrente.h"
 #include "export/udmLContabil.h"
 #include "export/uKelXmlSaxBuilder.h"
 #include "pcasp/uTPCASP.h"
@@ -87,8 +88,12 @@ public:
     // The two document-model files: the year's sections of the month, the
     // file saved only after the last of them.
     virtual void Gera_CadastrosAuxiliares();
-    virtual void Gera_LancamentosContabeis() = 0;
     virtual void Gera_EmpenhoseRP();
+    // The entries file, streamed: every entry of the month with the items
+    // of its current-account types, by the year's writers.
+    virtual void Gera_LancamentosContabeis();
+    // The year's current-account writers, by type number.
+    virtual TabelaEscritores Escritores() const = 0;
 
     // The namespaces of each file, root first (the year goes in the URI).
     static const QList<NamespaceArquivo> &NamespacesCadastros();
@@ -190,6 +195,7 @@ protected:
     orb::xml::Element NodeEmpenhoseRP;
     orb::xml::Element NodePrestacao;
     orb::xml::Document *vXMLDoc = nullptr;
+    IKelXmlSaxBuilderPtr vXMLDocNovo;
 
     // A DOM file: declaration, comments, root with its namespaces and the
     // header element (prefix of the header, its children under "aux:").

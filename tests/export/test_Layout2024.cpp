@@ -1,0 +1,494 @@
+// The 2024 layout: what it does differently from 2025 on the shared frame,
+// the faults of the shared sections on a 2024 database, the routines every
+// module offers, and the 2024 demo's register and commitment files.
+
+#include "DemoFixture.h"
+#include "ExportacaoFixture.h"
+#include "XmlLint.h"
+
+#include "core/ScriptedDialogs.h"
+#include "platform/dataset/DataSetError.h"
+
+#include <QTemporaryFile>
+
+inline void PrintTo(const QString &t, std::ostream *os) { *os << '"' << t.toStdString() << '"'; }
+
+using namespace orb::exporta;
+using namespace orb::exporta::test;
+using orb::Value;
+
+namespace {
+
+QString s(const char *utf8) { return QString::fromUtf8(utf8); }
+orb::Decimal dec(const char *t) { return orb::Decimal::fromString(QString::fromLatin1(t)); }
+
+// A year's module whose sections a test runs one by one on its own document.
+template <class Ano> class Aberto : public Ano {
+public:
+    using Ano::Ano;
+    orb::xml::Document doc;
+    void Prepara(bool empenhos = false)
+    {
+        if (empenhos)
+            this->NodeEmpenhoseRP = this->IniciaDocumento(doc, QStringLiteral("emp:EmpenhoseRP"), QStringLiteral("emp"),
+                                                          TdmGeralAnual::NamespacesEmpenhos());
+        else
+            this->NodeCadastrosAuxiliares = this->IniciaDocumento(
+                doc, QStringLiteral("aux:CadastrosAuxiliares"), QStringLiteral("aux"), TdmGeralAnual::NamespacesCadastros());
+    }
+    QStringList em(const QString &nome) const
+    {
+        QList<orb::xml::Element> es;
+        colhe(doc.documentElement(), nome, es);
+        QStringList r;
+        for (const auto &e : es)
+            r << e.text();
+        return r;
+    }
+    using Ano::Acao;
+    using Ano::AgentePolitico;
+    using Ano::CadastroDazaru;
+    using Ano::Empenhos;
+    using Ano::Gestor;
+    using Ano::Orcamento;
+    using Ano::Ordenador;
+    using Ano::Programas;
+    using Ano::RestosInscritos;
+};
+
+// What a year's tests need of its database: a client of the year, two
+// entities, a unit each, suppliers, commitments and terms.
+class Ano2024 : public BaseExportacao {
+protected:
+    explicit Ano2024(int ano = 2024) { exercicio = ano; }
+
+    void SetUp() override
+    {
+        BaseExportacao::SetUp();
+        entidade(2, 2, QStringLiteral("020200"));
+        for (const char *u : {"020100", "020200"})
+            insere("TABUNIDADE", {{"CODLO", Value(u)}, {"NOME", Value("UNIDADE")}, {"CODORB", Value("1")}});
+    }
+
+    QDate dia(int mes, int d) const { return QDate(exercicio, mes, d); }
+
+    std::unique_ptr<TdmGeralAnual> secao(int mes, bool empenhos = false)
+    {
+        geral().DefineMes(mes, exercicio);
+        if (exercicio == 2024) {
+            auto m = std::make_unique<Aberto<TdmGeral2024>>(sessao().contexto());
+            m->Prepara(empenhos);
+            return m;
+        }
+        auto m = std::make_unique<Aberto<TdmGeral2025>>(sessao().contexto());
+        m->Prepara(empenhos);
+        return m;
+    }
+    // The sections of either year's module, opened.
+    template <class F> void corre(TdmGeralAnual &m, F f)
+    {
+        if (exercicio == 2024)
+            f(static_cast<Aberto<TdmGeral2024> &>(m));
+        else
+            f(static_cast<Aberto<TdmGeral2025> &>(m));
+    }
+    QStringList em(TdmGeralAnual &m, const char *nome)
+    {
+        QStringList r;
+        corre(m, [&](auto &a) { r = a.em(s(nome)); });
+        return r;
+    }
+
+    void agente(int codigo, const char *cpf, const QDate &data)
+    {
+        insere("ORBQZ_AGENTEPOLITICO", {{"PK_ORBQZ_AGENTEPOLITICO", Value(codigo)}, {"CODIGO", Value(codigo)},
+                                        {"CPF", Value(s(cpf))}, {"RG", Value("12345")}, {"ORGAO", Value("SSP")},
+                                        {"NOME", Value("JOAO")}, {"EMAIL", Value("joao@mail.qz")}, {"TIPO", Value("1")},
+                                        {"DATA", Value(data)}});
+    }
+    void termo(const char *tabela, int agente, const char *unidade, const QDate &ini, const QDate &fim)
+    {
+        std::vector<Coluna> c = {{"CODIGO", Value(0)}, {"CODIGO_AG", Value(agente)}, {"UNIDADE", Value(unidade)},
+                                 {"DTINI", Value(ini)}, {"DTFIM", Value(fim)}};
+        if (QByteArray(tabela) == "ORBQZ_GESTOR")
+            c.push_back({"FK_ORBQZ_AGENTEPOLITICO", Value(agente)});
+        insere(tabela, c);
+    }
+    void fornecedor(int codif, const char *tipo, const char *insmf)
+    {
+        insere("DESFOR", {{"CODIF", Value(codif)}, {"NOME", Value("FORNECEDOR")}, {"INSMF", Value(s(insmf))},
+                          {"CODTIP", Value(s(tipo))}});
+    }
+    // Budget ficha of unit 02.01.00 of entity 1.
+    void ficha(int ficha, const char *funcao = "04")
+    {
+        insere("DESDIS", {{"FICHA", Value(ficha)}, {"EMPRESA", Value(1)}, {"EXTRA", Value("N")}, {"CODLO", Value("020100")},
+                          {"FUNCAO", Value(s(funcao))}, {"SUBFUNCAO", Value("122")}, {"PROGRAMA", Value("0002")},
+                          {"PROJATIV", Value("2001")}, {"CFPRO", Value("04.122.0002.2001")},
+                          {"CATEC", Value("3.3.90.30.00")}, {"FONINDUSO", Value("0")}, {"FONGRUPO", Value("500")}});
+    }
+    void empenho(int pkemp, int ficha, const QDate &data, std::vector<Coluna> outras = {})
+    {
+        insere("DESPES",
+               {{"PKEMP", Value(pkemp)}, {"FICHA", Value(ficha)}, {"NEMPG", Value(QString::number(pkemp))},
+                {"TPEM", Value("OR")}, {"DATAE", Value(data)}, {"VADEM", Value(dec("1000"))}, {"CODIF", Value(1)},
+                {"CATEGORIA", Value("3")}, {"GRUPO", Value("3")}, {"MODALIDADE", Value("90")}, {"ELEMENTO", Value("30")},
+                {"DESDOBRO", Value("01")}, {"CATEC", Value("3.3.90.30.01")}, {"PRODU", Value(QString(60, u'H'))},
+                {"FONRO", Value("9999")}, {"VINGRUPO", Value("999")}, {"VINCODIGO", Value("0")}},
+               outras);
+    }
+    QStringList estados()
+    {
+        QStringList r;
+        for (const LinhaStatus &l : geral().lstStatus)
+            r << l.elemento;
+        return r;
+    }
+    QString texto(const char *nome) const
+    {
+        QFile f(arquivo(nome));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+};
+
+class Layout2024 : public Ano2024 {};
+
+} // namespace
+
+// --- The frame of the year ------------------------------------------------------
+
+TEST_F(Layout2024, TheYearsNamespacesHeaderAndSectionsByMonth)
+{
+    const QStringList mensal = {"Orcamento",   "UnidadeOrcamentaria", "Programas", "Acao",
+                                "CadastroContaBancaria", "Decreto",   "ConciliacaoBancaria", "Fornecedor",
+                                "AgentePolitico", "Ordenador", "Gestor"};
+    const struct Caso {
+        int mes;
+        const char *tipo;
+        QStringList cadastros, empenhos;
+        const char *diaInicial, *diaFinal;
+    } casos[] = {
+        {1, "1", mensal + QStringList{"Metas Fiscais LDO"}, {"Empenho", "Retencao", "RestosApagar"}, "01", "31"},
+        {3, "2", mensal, {"Empenho", "Retencao", "RestosApagar"}, "01", "31"},
+        {13, "1", {"ConciliacaoBancaria"}, {"RestosApagar"}, "31", "31"},
+        {14, "1", {"ConciliacaoBancaria"}, {}, "31", "31"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.mes);
+        geral().DefineMes(c.mes, 2024);
+        geral().TipoEntidade = s(c.tipo);
+        geral().lstStatus.clear();
+        modulo()->Gera_CadastrosAuxiliares();
+        EXPECT_EQ(estados(), c.cadastros);
+        geral().lstStatus.clear();
+        modulo()->Gera_EmpenhoseRP();
+        EXPECT_EQ(estados(), c.empenhos);
+        for (const char *nome : {"CadastrosAuxiliares.xml", "EmpenhoseRP.xml"}) {
+            EXPECT_TRUE(orb::test::isWellFormedXml(arquivo(nome))) << nome;
+            EXPECT_EQ(textos(QStringLiteral("aux:diaInicPresDazaru"), nome), QStringList{s(c.diaInicial)});
+            EXPECT_EQ(textos(QStringLiteral("aux:diaFinaPresDazaru"), nome), QStringList{s(c.diaFinal)});
+            EXPECT_EQ(textos(QStringLiteral("aux:anoReferencia"), nome), QStringList{"2024"});
+        }
+    }
+
+    // The year's namespaces; the header has no controller's CPF in 2024.
+    const QString host = QStringLiteral("\"http://www.orb.qz.gov.br/vidude2024/xml/");
+    const QString cadastros = texto("CadastrosAuxiliares.xml");
+    EXPECT_TRUE(cadastros.contains(QStringLiteral("<aux:CadastrosAuxiliares xmlns:aux=") + host
+                                   + QStringLiteral("cadastrosAuxiliares\" xmlns:gen=") + host
+                                   + QStringLiteral("genericos\" xmlns:tab=") + host + QStringLiteral("tabelasInternas\">")))
+        << cadastros.toStdString();
+    const QString empenhos = texto("EmpenhoseRP.xml");
+    EXPECT_TRUE(empenhos.contains(QStringLiteral("<emp:EmpenhoseRP xmlns:emp=") + host + QStringLiteral("empenhoseRP\" xmlns:gen=")
+                                  + host + QStringLiteral("genericos\" xmlns:tab=") + host
+                                  + QStringLiteral("tabelasInternas\" xmlns:aux=") + host
+                                  + QStringLiteral("cadastrosAuxiliares\">")));
+    EXPECT_TRUE(empenhos.contains(QStringLiteral("<emp:PrestacaoDazaru>")));
+    for (const char *nome : {"CadastrosAuxiliares.xml", "EmpenhoseRP.xml"}) {
+        QStringList filhos;
+        for (const orb::xml::Element &e : documento(nome).documentElement().children().first().children())
+            filhos << e.name();
+        EXPECT_EQ(filhos, (QStringList{"aux:codigoUnidGestora", "aux:nomeUnidGestora", "aux:cpfContador", "aux:cpfGestor",
+                                       "aux:anoReferencia", "aux:mesReferencia", "aux:versaoXml", "aux:diaInicPresDazaru",
+                                       "aux:diaFinaPresDazaru"}))
+            << nome;
+    }
+}
+
+// Programmes, actions and political agents are the municipality's in 2024:
+// exporting one entity sends them all; 2025 keeps to the entity's.
+class Registros : public Ano2024, public ::testing::WithParamInterface<int> {
+protected:
+    Registros() : Ano2024(GetParam()) {}
+};
+
+TEST_P(Registros, ProgrammesActionsAndAgentsOfAnotherEntity)
+{
+    insere("TABPROGRAMA", {{"PK_TABPROGRAMA", Value(1)}, {"PROGRAMA", Value("1")}, {"NOME", Value("SAUDE")},
+                           {"CLASSIF", Value("1")}, {"DT_INSERIR", Value(dia(1, 5))}});
+    insere("TABPROJATIV", {{"PROJATIV", Value("2001")}, {"NOME", Value("ACAO")}, {"TIPO", Value("1")},
+                           {"DT_INSERIR", Value(dia(1, 5))}});
+    insere("DESORC", {{"FK_TABPROGRAMA", Value(1)}, {"EMPRESA", Value(1)}, {"PROJATIV", Value("2001")},
+                      {"CODLO", Value("020100")}});
+    agente(1, "111.444.777-35", dia(1, 10));
+    termo("ORBQZ_GESTOR", 1, "020100", dia(1, 1), dia(12, 31));
+
+    auto m = secao(1);
+    m->DefineEntidade(2, false, false); // the chamber, whose allocations are none of these
+    corre(*m, [](auto &a) {
+        a.Programas();
+        a.Acao();
+        a.AgentePolitico();
+    });
+    const bool todos = exercicio == 2024;
+    EXPECT_EQ(em(*m, "aux:codigoPrograma"), todos ? QStringList{"0001"} : QStringList{});
+    EXPECT_EQ(em(*m, "aux:codigoAcao"), todos ? QStringList{"2001"} : QStringList{});
+    EXPECT_EQ(em(*m, "aux:cpfAgenPolitico"), todos ? QStringList{"11144477735"} : QStringList{});
+
+    // Exporting the prefeitura, both years send them.
+    auto p = secao(1);
+    p->DefineEntidade(1, false, false);
+    corre(*p, [](auto &a) {
+        a.Programas();
+        a.Acao();
+        a.AgentePolitico();
+    });
+    EXPECT_EQ(em(*p, "aux:codigoPrograma"), QStringList{"0001"});
+    EXPECT_EQ(em(*p, "aux:codigoAcao"), QStringList{"2001"});
+    EXPECT_EQ(em(*p, "aux:cpfAgenPolitico"), QStringList{"11144477735"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Anos, Registros, ::testing::Values(2024, 2025));
+
+// --- Faults of the shared sections, on a 2024 database -----------------------------
+
+TEST_F(Layout2024, AgentsWithoutACpfAndCashAccountsWithoutAClassAreRefusedNotFatal)
+{
+    agente(1, "", dia(1, 10));
+    agente(2, "---", dia(1, 11));
+    agente(3, "111.444.777-35", dia(1, 12));
+    auto m = secao(1);
+    corre(*m, [](auto &a) { a.AgentePolitico(); });
+    EXPECT_EQ(em(*m, "aux:cpfAgenPolitico"), (QStringList{"", "", "11144477735"}));
+    EXPECT_EQ(errosDaSecao(11), (QStringList{s("11|---|CPF AGENTE POLITICO INVALIDO"), s("11||CPF AGENTE POLITICO INVALIDO")}));
+
+    // A cash account without a class among the cash accounts: a refusal, not
+    // a statement the database throws out.
+    insere("DESCON", {{"CONTA", Value("CX1")}, {"BALCO_ORB", Value("111110100")}, {"CLASSQZ", Value("")},
+                      {"EMPRESA", Value(1)}});
+    insere("DESCON", {{"CONTA", Value("CX2")}, {"BALCO_ORB", Value("111110100")}, {"CLASSQZ", Value("0")},
+                      {"EMPRESA", Value(1)}});
+    int perguntas = 0;
+    geral().OnPergunta = [&](const QString &, const QString &) {
+        ++perguntas;
+        return false;
+    };
+    auto b = secao(1);
+    corre(*b, [](auto &a) { a.CadastroDazaru(); });
+    EXPECT_EQ(perguntas, 1);
+    EXPECT_EQ(errosDaSecao(5), QStringList{s("5|CX1|CLASSIF. QZ INVÁLIDA PARA CONTA CAIXA, ENTIDADE [1]")});
+    EXPECT_EQ(em(*b, "aux:numeroContBancaria"), QStringList{"0000000000"});
+
+    // Yes to the cash question ends the run at once: no file is left.
+    geral().OnPergunta = [](const QString &, const QString &) { return true; };
+    geral().DefineMes(1, 2024);
+    EXPECT_THROW(modulo()->Gera_CadastrosAuxiliares(), orb::ds::EAbort);
+    EXPECT_FALSE(QFile::exists(arquivo("CadastrosAuxiliares.xml")));
+    // No goes on and writes the file.
+    geral().OnPergunta = [](const QString &, const QString &) { return false; };
+    modulo()->Gera_CadastrosAuxiliares();
+    EXPECT_TRUE(orb::test::isWellFormedXml(arquivo("CadastrosAuxiliares.xml")));
+}
+
+TEST_F(Layout2024, EmptyBudgetsUnitlessEntitiesAndOldManagerTermsDoNotStopOrRepeat)
+{
+    // January without any budget line: the totals are refused and written
+    // as zero.
+    insere("PPA_CADASTRO", {{"CODLEI", Value(1)}, {"MODULO", Value("PPA")}, {"TIPO_LANC", Value("NV")},
+                            {"LEI", Value("7")}, {"DTPUBL", Value(QDate(2021, 12, 1))}, {"ANOINI", Value(2022)}});
+    auto jan = secao(1);
+    corre(*jan, [](auto &a) { a.Orcamento(); });
+    EXPECT_EQ(em(*jan, "aux:valorRecePrevista"), QStringList{"0000000000000.00"});
+    EXPECT_EQ(em(*jan, "aux:valorDespFixada"), QStringList{"0000000000000.00"});
+    EXPECT_TRUE(errosDaSecao(1).contains(s("1|RECEITA|VALOR DA RECEITA PREVISTA NÃO INFORMADO OU INVALIDO")));
+
+    // A manager whose term began in March of the year before is not sent
+    // again in March; one that began this March is.
+    agente(1, "111.444.777-35", dia(1, 1));
+    agente(2, "529.982.247-25", dia(1, 1));
+    termo("ORBQZ_GESTOR", 1, "020100", QDate(2023, 3, 10), dia(12, 31));
+    termo("ORBQZ_GESTOR", 2, "020200", dia(3, 2), dia(12, 31));
+    termo("ORBQZ_ORDENADOR", 2, "020100", dia(3, 5), dia(12, 31));
+    auto mar = secao(3);
+    corre(*mar, [](auto &a) {
+        a.Gestor();
+        a.Ordenador();
+    });
+    EXPECT_EQ(em(*mar, "aux:dataInicOuFimVigencia"), (QStringList{"2024-03-02", "2024-03-05"}));
+
+    // An entity without any unit: no authorizer element, and the run goes on.
+    ano().execute(QStringLiteral("UPDATE TABEMPRESA SET CODLO_ORB = NULL"));
+    auto vazio = secao(3);
+    vazio->DefineEntidade(2, false, false);
+    corre(*vazio, [](auto &a) { a.Ordenador(); });
+    EXPECT_TRUE(em(*vazio, "aux:Ordenador").isEmpty());
+    EXPECT_EQ(geral().lstStatus.constLast().estado, 3);
+}
+
+TEST_F(Layout2024, CommitmentsWithOverlappingTermsBadCodesAndSeveralLiquidations)
+{
+    fornecedor(1, "01", "111.444.777-35");
+    agente(1, "529.982.247-25", dia(1, 1));
+    agente(2, "390.533.447-05", dia(1, 1));
+    termo("ORBQZ_ORDENADOR", 1, "020100", dia(1, 1), dia(12, 31));
+    termo("ORBQZ_ORDENADOR", 2, "020100", dia(2, 1), dia(2, 28)); // overlaps the first in February
+    insere("VINCODIGO", {{"VINGRUPO", Value("999")}, {"VINCODIGO", Value("0")}});
+    ficha(1);
+    ficha(2, "X4");
+    empenho(1, 1, dia(2, 10), {{"PRODU", Value(s("HISTORICO\x01 COM CONTROLE"))}});
+    empenho(2, 2, dia(2, 11));
+    auto m = secao(2, true);
+    corre(*m, [](auto &a) { a.Empenhos(); });
+    // The latest term answers, and the overlap is one row for the unit.
+    EXPECT_EQ(em(*m, "emp:cpfOrdeDespesa"), (QStringList{"39053344705", "39053344705"}));
+    // A history the file cannot hold: exactly one element, with the fallback.
+    EXPECT_EQ(em(*m, "emp:historicoEmpenho").first(), s("NADA FOI INFORMADO NO HISTORICO DO EMPENHO DE DESPESA"));
+    EXPECT_EQ(em(*m, "emp:historicoEmpenho").size(), 2);
+    // A function that is not a number: refused and written as 0.
+    EXPECT_EQ(em(*m, "emp:codigoFuncao"), (QStringList{"4", "0"}));
+    const QStringList e = errosDaSecao(15);
+    EXPECT_EQ(e.filter(s("MAIS DE UM ORDENADOR")).size(), 1);
+    EXPECT_EQ(e.filter(s("CÓDIGO DA FUNÇÃO INVÁLIDO")).size(), 1);
+
+    // Month 13: a commitment liquidated twice in the year is listed once
+    // per kind, with its own amounts (500 processed, 500 not).
+    insere("DESLIQ", {{"PKEMP", Value(1)}, {"NUMSUB", Value(1)}, {"DATAE", Value(dia(3, 1))}, {"VADEM", Value(dec("300"))}});
+    insere("DESLIQ", {{"PKEMP", Value(1)}, {"NUMSUB", Value(2)}, {"DATAE", Value(dia(4, 1))}, {"VADEM", Value(dec("200"))}});
+    ano().execute(QStringLiteral("DELETE FROM DESPES WHERE PKEMP = 2"));
+    auto rp = secao(13, true);
+    corre(*rp, [](auto &a) { a.RestosInscritos(); });
+    EXPECT_EQ(em(*rp, "emp:tipoRestPagar"), (QStringList{"1", "2"}));
+    EXPECT_EQ(em(*rp, "emp:valorEmpenho"), (QStringList{"0000000000500.00", "0000000000500.00"}));
+}
+
+// --- Routines the run does not call -----------------------------------------------
+
+TEST_F(Layout2024, RoutinesOfferedByTheModule)
+{
+    for (const char *b : {"111110100", "521110000"})
+        conta(QString::fromLatin1(b), QStringLiteral("(10)"));
+    // Renumbering: equal kind, date, event, key, class and unit give one
+    // number whatever the sign; another event the next; another entity's
+    // line and a line on an account outside the chart keep theirs.
+    auto lancamento = [&](const char *nome, const char *balco, std::vector<Coluna> outras) {
+        std::vector<Coluna> c = {{"DISCRI", Value(s(nome))}, {"EVENTO", Value("E1")}, {"CHAVE", Value("K1")},
+                                 {"SEQ_VIDUDE", Value(-1)}};
+        for (auto &o : outras)
+            c.push_back(o);
+        linha(0, QString::fromLatin1(balco), QStringLiteral("1,00"), QString(), c);
+    };
+    lancamento("a", "111110100", {});
+    lancamento("b", "111110100", {{"DEBIT", Value()}, {"CREDI", Value(dec("5"))}});
+    lancamento("c", "111110100", {{"DEBIT", Value(dec("7"))}});
+    lancamento("d", "111110100", {{"EVENTO", Value("E2")}});
+    lancamento("outra entidade", "111110100", {{"UG", Value(2)}, {"SEQ_VIDUDE", Value(777)}});
+    lancamento("fora do plano", "999999999", {{"SEQ_VIDUDE", Value(555)}});
+    // 3,001 lines of one entry.
+    ano().execute(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 3001) DO BEGIN "
+                                 "INSERT INTO CONDIA_ORB (SEQUENCIA, SEQ_VIDUDE, DATAE, UG, IE, ESTORNO, DISCRI, BALCO, "
+                                 "DEBIT, EVENTO, CHAVE) VALUES (0, -1, '2024-02-12', 1, 5, 'N', 'lote', '521110000', 1, "
+                                 "'E9', 'K9'); I = I + 1; END END"));
+    auto m = modulo();
+    ScriptedDialogs dialogos;
+    {
+        ScopedDialogs escopo(dialogos);
+        ASSERT_TRUE(m->AcertaSequenciaVIDUDE());
+    }
+    QMap<QString, QSet<int>> numeros;
+    for (const auto &l : ano().query(QStringLiteral("SELECT DISCRI, SEQ_VIDUDE FROM CONDIA_ORB")).rows)
+        numeros[l[0].toString()].insert(l[1].isNull() ? 0 : l[1].toInt());
+    EXPECT_EQ(numeros["a"], numeros["b"]);
+    EXPECT_EQ(numeros["a"], numeros["c"]);
+    EXPECT_NE(numeros["a"], numeros["d"]);
+    EXPECT_EQ(numeros["outra entidade"], QSet<int>{777});
+    EXPECT_EQ(numeros["fora do plano"], QSet<int>{555});
+    ASSERT_EQ(numeros["lote"].size(), 1);
+    EXPECT_GT(*numeros["lote"].begin(), 0);
+    EXPECT_NE(numeros["lote"], numeros["a"]);
+
+    // The width of liquidation numbers by the document's year.
+    insere("ORBQZ_NUM_LIQUIDACAO", {{"ANO", Value(2024)}, {"QNT", Value(8)}});
+    insere("ORBQZ_NUM_LIQUIDACAO", {{"ANO", Value(2023)}, {"QNT", Value(4)}});
+    const struct {
+        const char *numero, *ano;
+        int largura;
+        const char *esperado;
+    } larguras[] = {{"123", "2024", 7, "00000123"}, {"123", "2023", 7, "0000123"}, {"123", "2022", 7, "0000123"},
+                    {"123", "", 7, "0000123"},      {"1.234", "", 6, "001234"}};
+    auto n = modulo();
+    for (const auto &l : larguras)
+        EXPECT_EQ(n->QntCaracterNumLiq(s(l.numero), s(l.ano), l.largura), s(l.esperado)) << l.numero << ' ' << l.ano;
+
+    // Look-ups and conversions of the module.
+    EXPECT_EQ(TdmGeralAnual::DEVOLVE_CONTABANCO(QStringLiteral("AJS-BKT X9")), QStringLiteral("111222X9"));
+    EXPECT_EQ(TdmGeralAnual::DEVOLVE_NEMPG(QStringLiteral("123/456"), QStringLiteral("D")), QStringLiteral("0123456"));
+    EXPECT_EQ(TdmGeralAnual::tirapontosCPF(QStringLiteral("1.2/3-4,5")), QStringLiteral("12345"));
+    EXPECT_EQ(TdmGeralAnual::tirapontosCPF(QStringLiteral("AB,C-D")), QStringLiteral("ABCD"));
+    EXPECT_EQ(n->VALIDA_CPF_CNPJ(QStringLiteral("111444777-35")), QStringLiteral("11144477735"));
+    EXPECT_EQ(n->VALIDA_CPF_CNPJ(QStringLiteral("111444777-00")), QStringLiteral("00000000000000"));
+    EXPECT_EQ(n->VALIDA_CPF_CNPJ(QString()), QStringLiteral("00000000000000"));
+
+    // The journal's consistency tests on a database without carried-over
+    // commitments or opening bank lines.
+    EXPECT_TRUE(n->VerificaRP());
+    EXPECT_TRUE(n->VerificaDazaru());
+    QTemporaryFile f;
+    ASSERT_TRUE(f.open());
+    f.write("um\ndois\ntres");
+    f.close();
+    EXPECT_EQ(TdmGeralAnual::QuantasLin(f.fileName()), 3);
+}
+
+// --- The 2024 demo ---------------------------------------------------------------
+
+TEST(Layout2024Demo, JanuaryMarchAndYearEndAreWellFormedAndTheSameTwice)
+{
+    DemoPequena demo(300, 2024);
+    QTemporaryDir dir;
+    for (int mes : {1, 3, 13}) {
+        QStringList vistas;
+        for (int vez : {1, 2}) {
+            SessaoExportacao sessao(*demo.ano, *demo.plano, 1);
+            TudmGeral &g = sessao.geral();
+            g.setArquivoLogErros(dir.filePath(QStringLiteral("LOG_ERROS.XML")));
+            g.IniciaLogErros();
+            g.DefineMes(mes, 2024);
+            g.DefineFiltroEmpresa(1);
+            g.TipoEntidade = QStringLiteral("1");
+            g.TipoNEMPG = QStringLiteral("P");
+            g.CaminhoTXT = dir.path() + QStringLiteral("/%1-%2/").arg(mes).arg(vez);
+            QDir().mkpath(g.CaminhoTXT);
+            TdmGeral2024 m(sessao.contexto());
+            m.DefineEntidade(1, true, true);
+            m.Gera_CadastrosAuxiliares();
+            m.Gera_EmpenhoseRP();
+            QString junto;
+            for (const char *nome : {"CadastrosAuxiliares.xml", "EmpenhoseRP.xml"}) {
+                const QString caminho = g.CaminhoTXT + QString::fromLatin1(nome);
+                EXPECT_TRUE(orb::test::isWellFormedXml(caminho)) << mes << nome;
+                QFile f(caminho);
+                EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+                junto += QString::fromUtf8(f.readAll());
+            }
+            vistas << junto;
+        }
+        EXPECT_EQ(vistas[0], vistas[1]) << mes;
+        EXPECT_TRUE(vistas[0].contains(QStringLiteral("vidude2024")));
+        if (mes == 1) // the balances carried over from 2023 are withheld in January
+            EXPECT_TRUE(vistas[0].contains(QStringLiteral("<emp:Retencao>")));
+        if (mes == 13)
+            EXPECT_FALSE(vistas[0].contains(QStringLiteral("<emp:Empenho>")));
+        else
+            EXPECT_TRUE(vistas[0].contains(QStringLiteral("<emp:Empenho>")));
+    }
+}
