@@ -120,11 +120,9 @@ void TVerificacoesCadastro::gravaAux(const QString &campos, const std::vector<or
     }
 }
 
-namespace {
+namespace orb::validation {
 
-// Writes a text the table gives; one it does not give is kept on a stored
-// row and empty on a new one.
-void poeTexto(orb::ds::Field &f, const TVerificacoesCadastro::Texto &t, bool novo)
+void PoeTexto(orb::ds::Field &f, const std::optional<QString> &t, bool novo)
 {
     if (t)
         f.setAsString(*t);
@@ -132,14 +130,16 @@ void poeTexto(orb::ds::Field &f, const TVerificacoesCadastro::Texto &t, bool nov
         f.setAsString(QString());
 }
 
-} // namespace
+} // namespace orb::validation
+
+using orb::validation::PoeTexto;
 
 void TVerificacoesCadastro::GravaFonGrupo(const QString &grupo, const QString &tipo, const Texto &descricao)
 {
     EscopoErros escopo(*this);
     gravaAux(QStringLiteral("FONGRUPO"), {orb::Value(grupo)}, false, [&](bool novo) {
         CDSAUX.fieldByName(QStringLiteral("FONGRUPO")).setAsString(grupo);
-        poeTexto(CDSAUX.fieldByName(QStringLiteral("FONGRUPODESC")), descricao, novo);
+        PoeTexto(CDSAUX.fieldByName(QStringLiteral("FONGRUPODESC")), descricao, novo);
         orb::ds::Field &t = CDSAUX.fieldByName(QStringLiteral("FONTIPO"));
         if (tipo.trimmed().isEmpty())
             t.clear();
@@ -153,7 +153,7 @@ void TVerificacoesCadastro::GravaFonIduso(const QString &codigo, const Texto &de
     EscopoErros escopo(*this);
     gravaAux(QStringLiteral("FONINDUSO"), {orb::Value(codigo)}, false, [&](bool novo) {
         CDSAUX.fieldByName(QStringLiteral("FONINDUSO")).setAsString(codigo);
-        poeTexto(CDSAUX.fieldByName(QStringLiteral("DESCRICAO")), descricao, novo);
+        PoeTexto(CDSAUX.fieldByName(QStringLiteral("DESCRICAO")), descricao, novo);
     });
 }
 
@@ -164,7 +164,7 @@ void TVerificacoesCadastro::GravaFonCodigo(const QString &codigo, const QString 
     gravaAux(QStringLiteral("FONCODIGO"), {orb::Value(codigo)}, false, [&](bool novo) {
         CDSAUX.fieldByName(QStringLiteral("FONCODIGO")).setAsString(codigo);
         CDSAUX.fieldByName(QStringLiteral("TIPO")).setValue(orb::Value(tipo));
-        poeTexto(CDSAUX.fieldByName(QStringLiteral("FONCODIGODESC")), descricao, novo);
+        PoeTexto(CDSAUX.fieldByName(QStringLiteral("FONCODIGODESC")), descricao, novo);
         CDSAUX.fieldByName(QStringLiteral("VINCULADO")).setValue(orb::Value(vinculado));
     });
 }
@@ -181,7 +181,7 @@ void TVerificacoesCadastro::GravaFonRo(const QString &codigo, const Texto &descr
     }
     gravaAux(QStringLiteral("FONRO"), {orb::Value(valor)}, false, [&](bool novo) {
         CDSAUX.fieldByName(QStringLiteral("FONRO")).setAsLargeInt(valor);
-        poeTexto(CDSAUX.fieldByName(QStringLiteral("DESCRICAO")), descricao, novo);
+        PoeTexto(CDSAUX.fieldByName(QStringLiteral("DESCRICAO")), descricao, novo);
     });
 }
 
@@ -191,7 +191,7 @@ void TVerificacoesCadastro::GravaVinCodigoNome(const QString &grupo, const QStri
     gravaAux(QStringLiteral("VINGRUPO;VINCODIGO"), {orb::Value(grupo), orb::Value(codigo)}, true, [&](bool novo) {
         CDSAUX.fieldByName(QStringLiteral("VINGRUPO")).setAsString(grupo);
         CDSAUX.fieldByName(QStringLiteral("VINCODIGO")).setAsString(codigo);
-        poeTexto(CDSAUX.fieldByName(QStringLiteral("VINCODIGONOME")), nome, novo);
+        PoeTexto(CDSAUX.fieldByName(QStringLiteral("VINCODIGONOME")), nome, novo);
     });
 }
 
@@ -217,7 +217,7 @@ void TVerificacoesCadastro::GravaVinGrupoCodigo(const QString &grupo, const Text
         localiza(QStringLiteral("SELECT * FROM VINGRUPO WHERE VINGRUPO = :GRUPO"), {{QStringLiteral("GRUPO"), g}});
         gravaAux(QString(), {}, false, [&](bool novo) {
             CDSAUX.fieldByName(QStringLiteral("VINGRUPO")).setAsString(g);
-            poeTexto(CDSAUX.fieldByName(QStringLiteral("VINGRUPONOME")), nomeGrupo, novo);
+            PoeTexto(CDSAUX.fieldByName(QStringLiteral("VINGRUPONOME")), nomeGrupo, novo);
         });
     } catch (const std::exception &e) {
         registraErro(QStringLiteral("Erro :") + TextoExcecao(e));
@@ -233,8 +233,8 @@ void TVerificacoesCadastro::GravaVinGrupoCodigo(const QString &grupo, const Text
         gravaAux(QString(), {}, false, [&](bool novo) {
             CDSAUX.fieldByName(QStringLiteral("VINGRUPO")).setAsString(g);
             CDSAUX.fieldByName(QStringLiteral("VINCODIGO")).setAsString(c);
-            poeTexto(CDSAUX.fieldByName(QStringLiteral("VINCODIGONOME")), nome, novo);
-            poeTexto(CDSAUX.fieldByName(QStringLiteral("DETALHAMENTO")), det, novo);
+            PoeTexto(CDSAUX.fieldByName(QStringLiteral("VINCODIGONOME")), nome, novo);
+            PoeTexto(CDSAUX.fieldByName(QStringLiteral("DETALHAMENTO")), det, novo);
             CDSAUX.fieldByName(QStringLiteral("PADRAO")).setAsString(QStringLiteral("S"));
         });
     } catch (const std::exception &e) {

@@ -106,6 +106,12 @@ public:
     void ATUALIZA_FONTES();
     // Raises what went wrong after closing the connections.
     void ATUALIZA_FONTE_STN();
+    // The goals and targets of the 2030 Agenda, in tables that every
+    // client of the database shares.
+    void ATUALIZA_OBJETIVO_META_ODS();
+    // Read-only: whether the court chart of accounts held in CONPLA_ORB is
+    // out of date for the state and year. Raises after closing the connections.
+    bool VERIFICA_SE_ATUALIZA_PLANO();
 
     // A text the published table gives, or none: a stored text is then
     // kept and a new row gets an empty one.
@@ -206,6 +212,9 @@ private:
     void gravaBloco(const QJsonObject &bloco, int ano);
     void atualizaFonteStn();
     void gravaFonteStn(const QString &codigo, const Texto &nome, const Texto &funcao);
+    void abreTabelaInteira(const QString &sql);
+    void GravaObjetivoODS(const QString &OBJETIVOODS, const Texto &OBJETIVOODSNOME);
+    void GravaMetaODS(const QString &METAODS, const QString &FK_OBJETIVO_ODS, const Texto &METAODSNOME);
 
     QStringList m_erros;
     int m_escopos = 0;
