@@ -195,6 +195,46 @@ bool ExecucaoExportacao::UNIDADE_ORCAMENTARIA_DUPLICADA()
     return true;
 }
 
+RelatorioVerificacao RelatorioCaracteristicasFicha(orb::db::ResultSet linhas)
+{
+    const int seq = linhas.columnIndex(QStringLiteral("SEQ"));
+    const int tipo = linhas.columnIndex(QStringLiteral("TIPO"));
+    const int orcamento = linhas.columnIndex(QStringLiteral("ORCAMENTO"));
+    const int execucao = linhas.columnIndex(QStringLiteral("EXECUCAO"));
+    // Only the records whose amounts differ (SEQ 7) have a difference to show.
+    constexpr int valorDiferente = 7;
+    orb::db::Column d;
+    d.name = d.alias = QStringLiteral("DIFERENCA");
+    d.type = orb::db::ColumnType::Decimal;
+    d.scale = 2;
+    linhas.columns.push_back(d);
+    const int diferenca = int(linhas.columns.size()) - 1;
+    for (auto &l : linhas.rows) {
+        l.emplace_back();
+        if (l[std::size_t(seq)].toInt() == valorDiferente)
+            l.back() = l[std::size_t(orcamento)].toDecimal() - l[std::size_t(execucao)].toDecimal();
+    }
+
+    RelatorioVerificacao r{QStringLiteral("INCONSISTÊNCIA NAS CARACTERISTICAS DA FICHA"),
+                           {QStringLiteral("SEQ"), QStringLiteral("TIPO"), QStringLiteral("FICHA"),
+                            QStringLiteral("ENTIDADE"), QStringLiteral("ORÇAMENTO"), QStringLiteral("EXECUÇÃO"),
+                            QStringLiteral("DIFERENÇA")},
+                           std::move(linhas)};
+    r.agrupamento = QStringLiteral("TIPO");
+    r.cabecalhoDoGrupo = [=](int coluna, const std::vector<Value> &l) {
+        const QString t = l[std::size_t(tipo)].toString().trimmed();
+        if (coluna == execucao)
+            return t + QStringLiteral(" EXECUÇÃO");
+        if (coluna == orcamento)
+            return t + QStringLiteral(" ORÇAMENTO");
+        return QString();
+    };
+    r.mostraColuna = [=](int coluna, const std::vector<Value> &l) {
+        return coluna != diferenca || l[std::size_t(seq)].toInt() == valorDiferente;
+    };
+    return r;
+}
+
 // --- The checks, in their order ----------------------------------------------------
 
 bool ExecucaoExportacao::verificacoes(const EscolhasExportacao &e, int ano, int mes)
@@ -493,10 +533,7 @@ bool ExecucaoExportacao::verificacoes(const EscolhasExportacao &e, int ano, int 
             g.cdsEntidade.cds.close();
             g.cdsEntidade.cds.open();
             if (MostraRelatorio)
-                MostraRelatorio({QStringLiteral("INCONSISTÊNCIA NAS CARACTERISTICAS DA FICHA"),
-                                 {QStringLiteral("SEQ"), QStringLiteral("TIPO"), QStringLiteral("FICHA"),
-                                  QStringLiteral("ENTIDADE"), QStringLiteral("ORÇAMENTO"), QStringLiteral("EXECUÇÃO")},
-                                 r});
+                MostraRelatorio(RelatorioCaracteristicasFicha(r));
             if (!pergunta(QStringLiteral("Deseja Gerar os Arquivos mesmo Assim?")))
                 throw Parada{};
         }

@@ -35,7 +35,21 @@ struct RelatorioVerificacao {
     QString titulo;
     QStringList cabecalhos; // one per column of the rows
     orb::db::ResultSet linhas;
+    // Optional: the column the rows are grouped on (they come sorted by it);
+    // the column headings then head each group rather than each page.
+    QString agrupamento = {};
+    // Optional: a column's heading in a group, from the group's first row;
+    // a null string keeps the column's own heading.
+    std::function<QString(int coluna, const std::vector<Value> &linha)> cabecalhoDoGrupo = {};
+    // Optional: whether a column shows on a row (its value) and in a group
+    // (its heading, from the group's first row); none: every column shows.
+    std::function<bool(int coluna, const std::vector<Value> &linha)> mostraColuna = {};
 };
+
+// The report of the budget records whose characteristics or amounts differ
+// from their execution's, over the rows of that check (SEQ, TIPO, FICHA,
+// EMPRESA, ORCAMENTO, EXECUCAO), with the amounts' difference added.
+RelatorioVerificacao RelatorioCaracteristicasFicha(orb::db::ResultSet linhas);
 
 // How a run ended.
 enum class FimExecucao { Recusada, Cancelada, ComErro, Sucesso, NadaExportado, Falha };

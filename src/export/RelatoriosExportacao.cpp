@@ -72,11 +72,26 @@ RelatorioPronto RelVerificacao(const RelatorioVerificacao &v, const CabecalhoCli
     cabecalho(r, v.titulo, cliente, w);
     const int n = std::max<int>(1, int(campos.size()));
     const double col = w / n;
-    r.pageHeader.height = 30;
+    // The column headings stand under the title, or at the head of each group.
+    Band *cabecalhos = &r.pageHeader;
+    double topo = 24;
+    const int agrupamento = v.agrupamento.isEmpty() ? -1 : v.linhas.columnIndex(v.agrupamento);
+    if (agrupamento >= 0) {
+        Group &g = r.addGroup(campos[agrupamento]);
+        g.header.height = 6;
+        cabecalhos = &g.header;
+        topo = 0.5;
+    } else {
+        r.pageHeader.height = 30;
+    }
+    std::vector<Label *> rotulos;
+    std::vector<FieldText *> valores;
     for (int i = 0; i < campos.size(); ++i) {
-        auto &t = r.pageHeader.addLabel({i * col, 24, col, 5}, v.cabecalhos.value(i, v.linhas.columns[std::size_t(i)].alias));
+        auto &t = cabecalhos->addLabel({i * col, topo, col, 5}, v.cabecalhos.value(i, v.linhas.columns[std::size_t(i)].alias));
         t.font.bold = true;
         auto &f = r.detail.addField({i * col, 0.5, col - 1, 4.5}, campos[i]);
+        rotulos.push_back(&t);
+        valores.push_back(&f);
         // Amounts as every report of the program prints them.
         const orb::db::Column &c = v.linhas.columns[std::size_t(i)];
         if ((c.type == orb::db::ColumnType::Decimal && c.scale > 0) || c.type == orb::db::ColumnType::Float
@@ -87,6 +102,32 @@ RelatorioPronto RelVerificacao(const RelatorioVerificacao &v, const CabecalhoCli
         }
     }
     r.detail.height = 5;
+    // A row of the pipeline as the rules read it.
+    auto linha = [campos](const ReportContext &ctx) {
+        std::vector<Value> l;
+        for (const QString &c : campos)
+            l.push_back(ctx.value(c));
+        return l;
+    };
+    if (agrupamento >= 0 && (v.cabecalhoDoGrupo || v.mostraColuna)) {
+        QStringList padrao;
+        for (const Label *t : rotulos)
+            padrao << t->text;
+        cabecalhos->beforePrint = [=, regra = v.cabecalhoDoGrupo, mostra = v.mostraColuna](Band &, const ReportContext &ctx) {
+            const std::vector<Value> l = linha(ctx);
+            for (int i = 0; i < int(rotulos.size()); ++i) {
+                const QString t = regra ? regra(i, l) : QString();
+                rotulos[std::size_t(i)]->text = t.isNull() ? padrao[i] : t;
+                rotulos[std::size_t(i)]->visible = !mostra || mostra(i, l);
+            }
+        };
+    }
+    if (v.mostraColuna)
+        r.detail.beforePrint = [=, mostra = v.mostraColuna](Band &, const ReportContext &ctx) {
+            const std::vector<Value> l = linha(ctx);
+            for (int i = 0; i < int(valores.size()); ++i)
+                valores[std::size_t(i)]->visible = mostra(i, l);
+        };
     return p;
 }
 
