@@ -188,20 +188,23 @@ TEST_F(FontesEstados, FalhaNoMeioDoPassoBaAlEPa)
 {
     struct Caso {
         const char *uf, *ano, *restricao, *mensagem;
-        std::vector<int> linhas; // source code, uses, groups, complements after the failure
+        std::vector<int> linhas, depois; // after the failure, after the next call
     };
-    // PA has its own message; BA and AL end the whole update.
+    // PA has its own message; BA and AL end the whole update. The markers of
+    // PA 2021 and 2023 come early in their lists (rows 177 and 38).
+    const char *edazaru = "Ocorreram problemas na atualização da tabela de FONTE DE RECURSO de acordo com o EDAZARU ! \r\rERRO:";
     const Caso casos[] = {
-        {"PA", "2022", "FONRO <> 28990000",
-         "Ocorreram problemas na atualização da tabela de FONTE DE RECURSO de acordo com o EDAZARU ! \r\rERRO:",
-         {0, 0, 0, 0}},
-        {"BA", "2023", "FONRO <> 3220", "Atualizando Fontes \rErro: ", {1, 3, 86, 0}},
-        {"AL", "2022", "FONRO <> 28990000", "Atualizando Fontes \rErro: ", {0, 0, 0, 0}},
+        {"PA", "2021", "FONRO <> 29900000", edazaru, {0, 0, 0, 0}, {0, 0, 0, 185}},
+        {"PA", "2023", "FONRO <> 28990000", edazaru, {0, 0, 0, 0}, {0, 0, 0, 222}},
+        {"BA", "2023", "FONRO <> 3220", "Atualizando Fontes \rErro: ", {1, 3, 86, 0}, {1, 3, 86, 28}},
+        {"AL", "2022", "FONRO <> 28990000", "Atualizando Fontes \rErro: ", {0, 0, 0, 0}, {0, 0, 0, 200}},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.uf);
         SetUp();
         EXPECT_EQ(comRecusa(q(c.uf), q(c.ano), QStringLiteral("FONRO"), q(c.restricao), kBa, q(c.mensagem)), c.linhas);
+        roda(q(c.uf), q(c.ano));
+        EXPECT_EQ(linhas(kBa), c.depois);
     }
 }
 

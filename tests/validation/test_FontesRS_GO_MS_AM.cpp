@@ -195,25 +195,30 @@ TEST_F(FontesEstados, FalhaNoMeioDoPassoRsGoMsAm)
 {
     struct Caso {
         const char *uf, *ano, *tabela, *restricao, *mensagem;
-        std::vector<int> linhas;
+        std::vector<int> linhas, depois; // after the failure, after the next call
     };
     const Caso casos[] = {
         {"MS", "2023", "FONCODIGO", "FONCODIGO <> '0000'",
          "Ocorreram problemas na atualização das tabelas de FONTE/DESTINAÇÃO DE RECURSOS de acordo com a tabela "
          "disponibilizada pelo SICOM.\rErro: ",
-         {2, 86, 0, 0, 0, 0}},
+         {2, 86, 0, 0, 0, 0},
+         {2, 86, 17, 0, 0, 0}},
         {"MS", "2020", "VINGRUPO", "VINGRUPO <> '339'",
          "Ocorreram problemas na atualização das tabelas de FONTE/DESTINAÇÃO DE RECURSOS de acordo com a tabela "
          "disponibilizada pelo SICOM.\rErro: ",
-         {0, 2, 61, 0, 46, 46}},
-        {"RS", "2023", "FONRO", "FONRO <> 3220", "Atualizando Fontes \rErro: ", {0, 0, 0, 0, 0, 0}},
-        {"GO", "2022", "VINGRUPO", "VINGRUPO <> '097'", "Atualizando Fontes \rErro: ", {0, 0, 0, 0, 0, 0}},
-        {"AM", "2025", "FONRO", "FONRO <> 0", "Atualizando Fontes \rErro: ", {3, 93, 0, 0, 0, 0}},
+         {0, 2, 61, 0, 46, 46},
+         {0, 2, 61, 0, 67, 67}},
+        {"RS", "2023", "FONRO", "FONRO <> 3220", "Atualizando Fontes \rErro: ", {0, 0, 0, 0, 0, 0}, {0, 3, 86, 28, 0, 0}},
+        {"GO", "2022", "VINGRUPO", "VINGRUPO <> '097'", "Atualizando Fontes \rErro: ", {0, 0, 0, 0, 0, 0},
+         {0, 2, 69, 0, 71, 71}},
+        {"AM", "2025", "FONRO", "FONRO <> 0", "Atualizando Fontes \rErro: ", {3, 93, 0, 0, 0, 0}, {3, 93, 40, 1, 0, 0}},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.uf);
         SetUp();
         EXPECT_EQ(comRecusa(q(c.uf), q(c.ano), q(c.tabela), q(c.restricao), kTabelas, q(c.mensagem)), c.linhas);
+        roda(q(c.uf), q(c.ano));
+        EXPECT_EQ(linhas(kTabelas), c.depois);
     }
 }
 
