@@ -120,6 +120,9 @@ bool TVerificacoesCadastro::sondaAbre(const QJsonArray &sondas, int ano)
         if (s.contains(u"campo")) {
             const int n = Qrx.fieldByName(s.value(u"campo").toString()).asInteger();
             abre = quando == u"zero" ? n == 0 : n > 0;
+        } else if (quando == u"menosDe") {
+            // Fewer rows than the codes asked for: some are missing.
+            abre = Qrx.recordCount() < s.value(u"linhas").toInt();
         } else {
             abre = quando == u"vazia" ? Qrx.isEmpty() : !Qrx.isEmpty();
         }
@@ -132,6 +135,8 @@ bool TVerificacoesCadastro::sondaAbre(const QJsonArray &sondas, int ano)
 
 void TVerificacoesCadastro::executaPorta(const QJsonObject &porta, int ano)
 {
+    if (!valeNoAno(porta, ano))
+        return;
     if (!sondaAbre(porta.value(u"sondas").toArray(), ano))
         return;
     PreparaConexao();
@@ -288,7 +293,8 @@ void TVerificacoesCadastro::gravaBloco(const QJsonObject &b, int ano)
     const QString escritor = b.value(u"escritor").toString();
     if (b.contains(u"carga"))
         abreAux(b.value(u"carga").toString(), b.value(u"indice").toString());
-    for (const QJsonValue &v : b.value(u"linhas").toArray()) {
+    const QJsonArray linhas = orb::validation::ComGemeos(b.value(u"linhas").toArray());
+    for (const QJsonValue &v : linhas) {
         QJsonArray l;
         if (v.isObject()) {
             // A row of some years only.

@@ -17,3 +17,17 @@ QString ZerosEsquerda(int valor, int largura);
 void PoeTexto(orb::ds::Field &f, const std::optional<QString> &t, bool novo);
 
 } // namespace orb::validation
+
+#include <QJsonArray>
+
+namespace orb::validation {
+
+// A block's rows with its twin rows filled in: an entry {"gemeos": {...}}
+// stands for the previous-year twin of every row above it, in their order
+// (the exercise digit "digito" in place of the first digit, then
+// "complemento"), with the twin's text (plus "sufixo"); "sem" names the
+// codes without a twin, "textos" the twins with their own text, "extras"
+// previous-year rows without a current-year code, placed by code.
+QJsonArray ComGemeos(const QJsonArray &linhas);
+
+} // namespace orb::validation
