@@ -4,6 +4,8 @@
 
 #include "FontesEstadosFixture.h"
 
+#include <QJsonDocument>
+
 using namespace orb::validation::test;
 using orb::Value;
 
@@ -118,6 +120,24 @@ TEST_F(FontesPbToSe, ToSondasDecidemCadaPasso)
     EXPECT_EQ(contagens(), (Contagens{3, 88, 39, 1, 0, 0}));
     EXPECT_EQ(texto(QStringLiteral("SELECT FONCODIGODESC FROM FONCODIGO WHERE FONCODIGO = '3140'")),
               QStringLiteral("Emendas de Relator"));
+}
+
+TEST(LinhasPorExercicio, CadaDigitoSobreTodosOsParesComPrefixoEExcecoes)
+{
+    const QJsonObject regra = QJsonDocument::fromJson(R"({
+        "exercicios": [{"digito": "1", "prefixo": "A - "}, {"digito": "2", "prefixo": "B - ", "sufixo": "."}],
+        "pares": [["500", "0000", "Livres"],
+                  {"valores": ["550", "0000", "Sal"], "semPrefixo": true},
+                  ["501", "1001", null],
+                  {"valores": ["502", "0000", "Novo"], "de": 2025}]
+    })").object();
+    const QJsonArray esperado = QJsonDocument::fromJson(R"([
+        {"valores": ["15000000", "A - Livres"]}, {"valores": ["15500000", "Sal"]},
+        {"valores": ["15011001", null]}, {"valores": ["15020000", "A - Novo"], "de": 2025},
+        {"valores": ["25000000", "B - Livres."]}, {"valores": ["25500000", "Sal."]},
+        {"valores": ["25011001", null]}, {"valores": ["25020000", "B - Novo."], "de": 2025}
+    ])").array();
+    EXPECT_EQ(orb::validation::LinhasPorExercicio(regra), esperado);
 }
 
 TEST_F(FontesPbToSe, SeContagensPorAno)
