@@ -198,6 +198,10 @@ void TVerificacoesCadastro::executaPassos(const QJsonArray &passos, int ano)
             reescreveCodigos(p.value(u"reescrita").toObject());
         } else if (p.contains(u"bloco")) {
             gravaBloco(p.value(u"bloco").toObject(), ano);
+        } else if (p.contains(u"blocoExercicios")) {
+            QJsonObject b = p.value(u"blocoExercicios").toObject();
+            b.insert(QStringLiteral("linhas"), orb::validation::LinhasPorExercicio(b));
+            gravaBloco(b, ano);
         } else {
             throw std::logic_error("unknown step in the maintenance data");
         }

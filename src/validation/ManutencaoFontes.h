@@ -1,6 +1,8 @@
 #pragma once
 // What the maintenance of the standard tables shares between its files.
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QString>
 #include <optional>
 
@@ -29,5 +31,11 @@ namespace orb::validation {
 // codes without a twin, "textos" the twins with their own text, "extras"
 // previous-year rows without a current-year code, placed by code.
 QJsonArray ComGemeos(const QJsonArray &linhas);
+
+// The rows of a detailed-source list given as (source, complement, own text)
+// pairs under "pares", written once per entry of "exercicios" (digit,
+// prefix, suffix) in that order; a pair marked "semPrefixo" keeps its own
+// text under every digit.
+QJsonArray LinhasPorExercicio(const QJsonObject &regra);
 
 } // namespace orb::validation
