@@ -202,6 +202,10 @@ void TVerificacoesCadastro::executaPassos(const QJsonArray &passos, int ano)
             QJsonObject b = p.value(u"blocoExercicios").toObject();
             b.insert(QStringLiteral("linhas"), orb::validation::LinhasPorExercicio(b));
             gravaBloco(b, ano);
+        } else if (p.contains(u"faltantes")) {
+            gravaFaltantes(p.value(u"faltantes").toObject(), ano);
+        } else if (p.contains(u"reparo")) {
+            reparaPeloDetalhe(p.value(u"reparo").toObject());
         } else {
             throw std::logic_error("unknown step in the maintenance data");
         }
@@ -325,4 +329,49 @@ void TVerificacoesCadastro::gravaBloco(const QJsonObject &b, int ano)
             throw std::logic_error(("unknown writer in the maintenance data: " + escritor).toStdString());
     }
     fechaAux();
+}
+
+void TVerificacoesCadastro::gravaFaltantes(const QJsonObject &f, int ano)
+{
+    // A copy of the table taken before the block: only the codes it lacks
+    // are written, so a code already there keeps its type and text.
+    const QString texto = comCliente(f.value(u"retrato").toString());
+    CDSVERIFICA.close();
+    CDSVERIFICA.setIndexFieldNames(QString());
+    CDSVERIFICA.setCommandText(texto);
+    ligaCliente(CDSVERIFICA.params(), texto);
+    CDSVERIFICA.open();
+    CDSVERIFICA.setIndexFieldNames(nome(f.value(u"indice")));
+    QJsonObject bloco = f.value(u"bloco").toObject();
+    QJsonArray faltam;
+    for (const QJsonValue &v : bloco.value(u"linhas").toArray()) {
+        const QJsonArray l = v.isObject() ? v.toObject().value(u"valores").toArray() : v.toArray();
+        if (!CDSVERIFICA.findKey({orb::Value(l.at(0).toString())}))
+            faltam.append(v);
+    }
+    CDSVERIFICA.close();
+    CDSVERIFICA.setIndexFieldNames(QString());
+    bloco.insert(QStringLiteral("linhas"), faltam);
+    gravaBloco(bloco, ano);
+}
+
+void TVerificacoesCadastro::reparaPeloDetalhe(const QJsonObject &r)
+{
+    // A register's code that none of its account's detail rows holds takes
+    // the code of the account's first detail row (lowest key); an account
+    // without detail rows keeps its codes.
+    const QString tabela = nome(r.value(u"tabela")), detalhe = nome(r.value(u"detalhe"));
+    const QString conta = nome(r.value(u"conta")), ordem = nome(r.value(u"ordem"));
+    const QString mesmaConta =
+        QStringLiteral("D.%1 = A.%1").arg(conta) + (FDB >= 0 ? QStringLiteral(" AND D.DB = A.DB") : QString());
+    PreparaConexao();
+    for (const QString &coluna : nomes(r.value(u"colunas"))) {
+        QString sql = QStringLiteral("UPDATE %1 A SET %3 = (SELECT FIRST 1 D.%3 FROM %2 D WHERE %4 ORDER BY D.%5) "
+                                     "WHERE EXISTS (SELECT 1 FROM %2 D WHERE %4) "
+                                     "AND NOT EXISTS (SELECT 1 FROM %2 D WHERE %4 AND D.%3 IS NOT DISTINCT FROM A.%3)")
+                          .arg(tabela, detalhe, coluna, mesmaConta, ordem);
+        if (FDB >= 0)
+            sql += QStringLiteral(" AND A.DB = :DB_CLIENTE");
+        Conexao.execute(sql, parametrosCliente());
+    }
 }

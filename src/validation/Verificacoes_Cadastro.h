@@ -210,6 +210,8 @@ private:
     void expurga(const QJsonObject &expurgo);
     void reescreveCodigos(const QJsonObject &reescrita);
     void gravaBloco(const QJsonObject &bloco, int ano);
+    void gravaFaltantes(const QJsonObject &faltantes, int ano);
+    void reparaPeloDetalhe(const QJsonObject &reparo);
     void atualizaFonteStn();
     void gravaFonteStn(const QString &codigo, const Texto &nome, const Texto &funcao);
     void abreTabelaInteira(const QString &sql);
