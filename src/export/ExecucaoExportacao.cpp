@@ -6,6 +6,7 @@
 #include "core/IniFile.h"
 #include "core/SinaisTermino.h"
 #include "export/Formatacao.h"
+#include "export/layouts/2024/UdmGeral_2024.h"
 #include "export/layouts/2025/UdmGeral_2025.h"
 #include "platform/base/ErroArquivo.h"
 #include "platform/dataset/DataSetError.h"
@@ -39,6 +40,8 @@ ExecucaoExportacao::ExecucaoExportacao(ContextoExportacao ctx)
     CriaModulo = [](int ano, const ContextoExportacao &contexto) -> std::unique_ptr<TdmGeralAnual> {
         if (ano == 2025)
             return std::make_unique<TdmGeral2025>(contexto);
+        if (ano == 2024)
+            return std::make_unique<TdmGeral2024>(contexto);
         return nullptr;
     };
 }

@@ -176,8 +176,10 @@ TEST_F(ItensExecucao, CommitmentPaymentBlock)
         EXPECT_EQ(i[n]["cc:codigoAplicacao"], "110") << n;
         EXPECT_EQ(i[n]["cc:dataPagamento"], "2025-02-11") << n;
     }
-    // The missing group reads as 0, which the court does not accept.
-    EXPECT_EQ(errosSecao(12), QStringList{s("12|4|FONTE DE RECURSO INVÁLIDO")});
+    // The missing group reads as 0, which the court does not accept; the
+    // CPF whose digits fail goes as zeros and says so.
+    EXPECT_EQ(errosSecao(12), (QStringList{s("12|3|CPF/CNPJ \"111.444.777-00\" INVÁLIDO, ENVIADO COMO ZEROS, Nº VIDUDE = 3"),
+                                           s("12|4|FONTE DE RECURSO INVÁLIDO")}));
 }
 
 TEST_F(ItensExecucao, UnpaidInscriptionAndCancellationKindAndLiquidationNumber)
@@ -250,7 +252,9 @@ TEST_F(ItensExecucao, UnpaidInscriptionDateAndCancellation)
     EXPECT_EQ(c[0]["cc:codigoUnidOrcamentaria"], "000003");
     EXPECT_EQ(c[1]["cc:tipoRestPagar"], "3");
     EXPECT_EQ(c[1]["cc:numeroDocuLiquidacao"], "0000000");
-    EXPECT_TRUE(erros().isEmpty());
+    // The inscription and the cancellation without their dates, refused.
+    EXPECT_EQ(erros(), (QStringList{s("13|3|DATA DA INSCRIÇÃO NÃO INFORMADA, Nº VIDUDE = 3"),
+                                    s("14|5|DATA DO CANCELAMENTO NÃO INFORMADA, Nº VIDUDE = 5")}));
 }
 
 TEST_F(ItensExecucao, UnpaidLiquidationAndPayment)
@@ -355,7 +359,9 @@ TEST_F(ItensExecucao, CreditsPayableAndTransferUnits)
     EXPECT_EQ(ordem("cc:UnidOrcamentariaConcesso"), (QStringList{"cc:codigoUnidOrcaConcessora", "cc:codigoContContabil"}));
     EXPECT_EQ(errosSecao(18), QStringList{s("18|11|UNIDADE ORÇAMENTÁRIA DO RECEBEDOR INVÁLIDA")});
     EXPECT_EQ(errosSecao(19), QStringList{s("19|12|UNIDADE ORÇAMENTÁRIA DO CONCESSOR INVÁLIDA")});
-    EXPECT_TRUE(errosSecao(17).isEmpty());
+    // Six letters are no document: zeros, and refused (no document at all is
+    // no refusal).
+    EXPECT_EQ(errosSecao(17), QStringList{s("17|2|CPF/CNPJ \"ABCDEF\" INVÁLIDO, ENVIADO COMO ZEROS, Nº VIDUDE = 2")});
 }
 
 TEST_F(ItensExecucao, CompetenceMovementKind)

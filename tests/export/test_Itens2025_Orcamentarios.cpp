@@ -82,7 +82,8 @@ TEST_F(Orcamentarios2025, EachTypeWritesItsChildrenInTheirOrder)
         conta(s(c.balco), s(c.tipo));
         linha(seq++, s(c.balco), "1", "",
               {{"CDCATEC", Value(QStringLiteral("3.3.90.30"))}, {"CDFUNCAO", Value(QStringLiteral("04"))},
-               {"FONGRUPO", Value(QStringLiteral("500"))}, {"TIPO_MOV", Value(QStringLiteral("1"))}});
+               {"FONGRUPO", Value(QStringLiteral("500"))}, {"TIPO_MOV", Value(QStringLiteral("1"))},
+               {"DATA_XML", Value(QDate(2025, 2, 10))}});
     }
     lancamentos();
     QList<orb::xml::Element> contas;
@@ -230,7 +231,8 @@ TEST_F(Orcamentarios2025, CommitmentNumbersFollowTheNumberingFormat)
     for (const QString &n : numeros) {
         linha(seq++, QStringLiteral("622130000"), "1", "", {{"NDOC", Value(n)}});
         linha(seq++, QStringLiteral("622130100"), "1", "",
-              {{"NDOC", Value(n)}, {"NDOCA", Value(n)}, {"TIPO_MOV", Value(QStringLiteral("1"))}});
+              {{"NDOC", Value(n)}, {"NDOCA", Value(n)}, {"TIPO_MOV", Value(QStringLiteral("1"))},
+               {"DATA_XML", Value(QDate(2025, 2, 10))}});
     }
     const struct Caso {
         const char *formato;
@@ -269,6 +271,8 @@ TEST_F(Orcamentarios2025, CommitmentCancellation)
     EXPECT_EQ(textos("cc:numeroEmpeAnulado"), (QStringList{"0000012", "0000013", "0000013"}));
     EXPECT_EQ(textos("cc:dataEmisAnulacao"), (QStringList{"2025-02-11", "1899-12-30", "2025-02-12"}));
     EXPECT_EQ(textos("cc:tipoAnulEmpenho").mid(0, 2), (QStringList{"1", ""}));
-    EXPECT_EQ(erros(), QStringList{s("11|46|NÃO FOI PREENCHIDO O TIPO DE ANULAÇÃO, Nº EMPENHO = 46")});
+    // The missing date keeps its zero day and is refused under its entry.
+    EXPECT_EQ(erros(), (QStringList{s("11|2|DATA DA ANULAÇÃO NÃO INFORMADA, Nº VIDUDE = 2"),
+                                    s("11|46|NÃO FOI PREENCHIDO O TIPO DE ANULAÇÃO, Nº EMPENHO = 46")}));
     EXPECT_EQ(geral().lstStatus.last().estado, 0);
 }

@@ -325,7 +325,8 @@ TEST_F(Lancamentos2025, Creditor)
     lancamentos();
     EXPECT_EQ(textos("cc:cpfCnpjCredor"), (QStringList{"11144477735", "11222333000181", "00000000000000",
                                                         "00000000000000", "00000000000000"}));
-    EXPECT_EQ(erros(), QStringList{s("8|4|CNPJ/CPF DO CREDOR/FORNECEDOR INVÁLIDO")});
+    EXPECT_EQ(erros(), (QStringList{s("8|3|CPF/CNPJ \"1234567890\" INVÁLIDO, ENVIADO COMO ZEROS, Nº VIDUDE = 3"),
+                                    s("8|4|CNPJ/CPF DO CREDOR/FORNECEDOR INVÁLIDO")}));
 }
 
 TEST_F(Lancamentos2025, AStopEndsTheRunAtTheEntryItCameInAndLeavesNoFile)

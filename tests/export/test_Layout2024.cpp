@@ -492,3 +492,131 @@ TEST(Layout2024Demo, JanuaryMarchAndYearEndAreWellFormedAndTheSameTwice)
             EXPECT_TRUE(vistas[0].contains(QStringLiteral("<emp:Empenho>")));
     }
 }
+
+// --- LancamentosContabeis.xml of 2024 ---------------------------------------------
+
+TEST_F(Layout2024, TheEntriesFileOfTheYear)
+{
+    conta("111110100", "(21)");
+    linha(7, "111110100", "10", "", {{"DISCRI", Value(s("TARIFA A & B <C> DO MES"))}});
+    // Entry 8: its rows differ in the reversal; written once, with one row.
+    linha(8, "111110100", "5", "");
+    linha(8, "111110100", "", "5", {{"ESTORNO", Value("S")}});
+    // The closing entries of months 13 and 14.
+    linha(9, "111110100", "3", "", {{"IE", Value(32)}, {"DATAE", Value(dia(12, 31))}});
+    linha(10, "111110100", "4", "", {{"IE", Value(34)}, {"DATAE", Value(dia(12, 31))}});
+    const struct {
+        int mes;
+        QStringList entradas;
+    } meses[] = {{2, {"00000007", "00000008"}}, {12, {}}, {13, {"00000009"}}, {14, {"00000010"}}};
+    for (const auto &m : meses) {
+        SCOPED_TRACE(m.mes);
+        geral().DefineMes(m.mes, 2024);
+        const QString texto = lancamentos();
+        if (m.entradas.isEmpty()) {
+            EXPECT_TRUE(texto.isEmpty()); // no entry: no file
+            continue;
+        }
+        EXPECT_TRUE(orb::test::isWellFormedXml(arquivo("LancamentosContabeis.xml")));
+        EXPECT_EQ(textos(QStringLiteral("lan:numeroRegiOuLancamento")), m.entradas);
+        EXPECT_TRUE(texto.contains(QStringLiteral("<lan:LancamentosContabeis xmlns:lan=\"http://www.orb.qz.gov.br/vidude2024/"
+                                                  "xml/LancamentosContabeis\" xmlns:cc=\"http://www.orb.qz.gov.br/vidude2024/"
+                                                  "xml/dazaruCorrentes\"")));
+        EXPECT_FALSE(texto.contains(QStringLiteral("cpfControlador")));
+        EXPECT_EQ(textos(QStringLiteral("aux:anoReferencia")), QStringList{"2024"});
+    }
+    geral().DefineMes(2, 2024);
+    lancamentos();
+    // The streamed file drops "&" and escapes "<": the text stays whole and
+    // the file well-formed.
+    EXPECT_TRUE(textos(QStringLiteral("lan:historicoRegiContabil")).first().startsWith(s("TARIFA A  B <C> DO MES ")))
+        << textos(QStringLiteral("lan:historicoRegiContabil")).first().toStdString();
+    EXPECT_EQ(textos(QStringLiteral("lan:tipoLancContabil")), (QStringList{"1", "1"}));
+    EXPECT_EQ(errosDaSecao(0).filter(s("PARTIDAS DIVERGENTES")).size(), 1);
+}
+
+// The writers where 2024 rules otherwise, with the year as a column, and the
+// refusals every year now logs.
+class Itens : public Ano2024, public ::testing::WithParamInterface<int> {
+protected:
+    Itens() : Ano2024(GetParam()) {}
+};
+
+TEST_P(Itens, WritersOfTheYear)
+{
+    const bool em2024 = exercicio == 2024;
+    entidade(3, 8, QStringLiteral("030100"));
+    conta("821110300", "(1)");
+    conta("622130100", "(10)");
+    conta("218810101", "(3)");
+    conta("631100000", "(11)");
+    conta("532100000", "(13)");
+    // (1) a pension fund's group "1" without complement.
+    linha(1, "821110300", "10", "", {{"UG", Value(3)}, {"FONGRUPO", Value("1")}});
+    // (10) a cancellation without kind or date.
+    linha(2, "622130100", "10", "", {{"NDOC", Value("46")}, {"NDOCA", Value("13")}});
+    // (3) a creditor whose document is too short to be one.
+    linha(3, "218810101", "10", "", {{"FORN_IDENT", Value("123")}});
+    // (11) a liquidation without date; (13) an inscription without date.
+    linha(4, "631100000", "10", "", {{"NDOC", Value("5")}, {"NUMLIQ", Value("7")}});
+    linha(5, "532100000", "10", "", {{"NDOC", Value("9")}, {"ANO_DOC", Value("2023")}});
+    geral().DefineFiltroConsolidado({1, 3});
+    lancamentos();
+
+    EXPECT_EQ(textos(QStringLiteral("gen:tipoCompFontRecurso")), QStringList{em2024 ? "1111" : "9999"});
+    const QString anulacao = QString::number(em2024 ? 10 : 11);
+    EXPECT_EQ(errosDaSecao(anulacao.toInt()).filter(s("TIPO DE ANULAÇÃO")),
+              QStringList{anulacao + s("|46|NÃO FOI PREENCHIDO O TIPO DE ANULAÇÃO, Nº EMPENHO = 46")});
+    // The dates keep their rule's value, each refused once under its entry.
+    EXPECT_EQ(textos(QStringLiteral("cc:dataEmisAnulacao")), QStringList{"1899-12-30"});
+    EXPECT_EQ(textos(QStringLiteral("cc:dataLiquidacao")), QStringList{"1899-12-30"});
+    EXPECT_EQ(textos(QStringLiteral("cc:dataInscricao")), QStringList{QString::number(exercicio) + "-01-01"});
+    EXPECT_EQ(errosDaSecao(anulacao.toInt()).filter(s("DATA DA ANULAÇÃO")),
+              QStringList{anulacao + s("|2|DATA DA ANULAÇÃO NÃO INFORMADA, Nº VIDUDE = 2")});
+    EXPECT_EQ(errosDaSecao(11).filter(s("DATA DA LIQUIDAÇÃO")),
+              QStringList{s("11|4|DATA DA LIQUIDAÇÃO NÃO INFORMADA, Nº VIDUDE = 4")});
+    EXPECT_EQ(errosDaSecao(13), QStringList{s("13|5|DATA DA INSCRIÇÃO NÃO INFORMADA, Nº VIDUDE = 5")});
+    // The short document goes as zeros, and says so.
+    EXPECT_EQ(textos(QStringLiteral("cc:cpfCnpjCredor")), QStringList{"00000000000000"});
+    EXPECT_EQ(errosDaSecao(8), QStringList{s("8|3|CPF/CNPJ \"123\" INVÁLIDO, ENVIADO COMO ZEROS, Nº VIDUDE = 3")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Anos, Itens, ::testing::Values(2024, 2025));
+
+// The 2024 demo from the run routine, as the export form calls it: each
+// month's three files, the same on a second run.
+TEST(Layout2024Execucao, ARunOf2024WritesItsThreeFilesTheSameTwice)
+{
+    DemoPequena demo(300, 2024);
+    QTemporaryDir saidas;
+    for (int mes : {1, 3, 13}) {
+        SCOPED_TRACE(mes);
+        QList<QByteArray> vistas;
+        for (int vez : {1, 2}) {
+            SessaoExportacao sessao(*demo.ano, *demo.plano, 1);
+            sessao.geral().setArquivoLogErros(saidas.filePath(QStringLiteral("LOG_ERROS.XML")));
+            const QString pasta = saidas.path() + QStringLiteral("/%1/").arg(vez);
+            QDir().mkpath(pasta);
+            ExecucaoExportacao x(sessao.contexto());
+            x.PastaTabelas = demo.tabelas();
+            x.ArquivoParametros = saidas.filePath(QStringLiteral("ORBQZPARAM.ini"));
+            ScriptedDialogs dialogos;
+            ScopedDialogs escopo(dialogos);
+            EscolhasExportacao e = EscolhasDemo(pasta, mes);
+            const FimExecucao fim = x.Executa(e);
+            EXPECT_EQ(fim, FimExecucao::Sucesso) << dialogos.texts().join(" / ").toStdString();
+            QByteArray junto;
+            for (const QString &a : ExecucaoExportacao::ArquivosDoMes()) {
+                const QString caminho = ExecucaoExportacao::PastaDoMes(pasta, mes) + a;
+                EXPECT_TRUE(orb::test::isWellFormedXml(caminho)) << a.toStdString();
+                QFile f(caminho);
+                EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << a.toStdString();
+                const QByteArray bytes = f.readAll();
+                EXPECT_TRUE(bytes.contains("vidude2024")) << a.toStdString();
+                junto += bytes;
+            }
+            vistas << junto;
+        }
+        EXPECT_EQ(vistas[0], vistas[1]);
+    }
+}

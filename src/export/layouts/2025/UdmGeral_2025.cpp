@@ -1,6 +1,6 @@
 #include "export/layouts/2025/UdmGeral_2025.h"
 
-#include "export/layouts/2025/Itens2025.h"
+#include "export/layouts/common/Itens.h"
 
 namespace orb::exporta {
 
@@ -8,6 +8,6 @@ TdmGeral2025::TdmGeral2025(ContextoExportacao ctx) : TdmGeralAnual(std::move(ctx
 
 TdmGeral2025::~TdmGeral2025() = default;
 
-const EscritorItem *TdmGeral2025::Escritor(int tipo) { return itens2025::Escritor(tipo); }
+const EscritorItem *TdmGeral2025::Escritor(int tipo) { return itens::Escritor(tipo); }
 
 } // namespace orb::exporta

@@ -80,6 +80,24 @@ void ItemContexto::erro(int secao, const QString &titulo, const QString &chave, 
     modulo.Geral().StatusArquivoXML = QStringLiteral("0");
 }
 
+void ItemContexto::verificaDocumentoZerado(int secao, const QString &titulo, const QString &documento,
+                                           const QString &escrito)
+{
+    if (!documento.trimmed().isEmpty() && escrito == QString(14, u'0'))
+        erro(secao, titulo, sequencia,
+             QString::fromUtf8("CPF/CNPJ \"%1\" INVÁLIDO, ENVIADO COMO ZEROS, Nº VIDUDE = ").arg(documento.trimmed())
+                 + sequencia,
+             QString::fromUtf8("CORRIJA O CPF/CNPJ DO CREDOR NO CADASTRO DE FORNECEDORES E GERE NOVAMENTE O VEDEZE/RURUV"));
+}
+
+void ItemContexto::verificaData(int secao, const QString &titulo, const QString &coluna, const QString &qual)
+{
+    const orb::Value &v = linha.valor(coluna);
+    if (v.isNull() || !v.toDate().isValid())
+        erro(secao, titulo, sequencia, QString::fromUtf8("DATA %1 NÃO INFORMADA, Nº VIDUDE = ").arg(qual) + sequencia,
+             QString::fromUtf8("SOLICITAR VERIFICAÇÃO DO EVENTO"));
+}
+
 void ItemContexto::elemento(const QString &nome, const QString &valor)
 {
     b.beginTag(nome);

@@ -107,6 +107,12 @@ public:
     // The row's source group refused by the validation object.
     void verificaGrupoFonte(int secao, const QString &titulo, const QString &coluna = QStringLiteral("FONGRUPO"));
     void contaContabil() { elemento(QStringLiteral("cc:codigoContContabil"), balco()); }
+    // A document of the row that the item sends as fourteen zeros although
+    // it holds one: refused under the entry (the file keeps the zeros).
+    void verificaDocumentoZerado(int secao, const QString &titulo, const QString &documento, const QString &escrito);
+    // A date of the row that is missing: refused under the entry (the file
+    // keeps what the writer's rule gives).
+    void verificaData(int secao, const QString &titulo, const QString &coluna, const QString &qual);
 };
 
 // Writes the items of the month, entry by entry: one instance per run.

@@ -1,9 +1,9 @@
-#include "export/layouts/2025/Itens2025.h"
+#include "export/layouts/common/Itens.h"
 
 #include "export/Formatacao.h"
 #include "export/layouts/common/ModuloAnual.h"
 
-namespace orb::exporta::itens2025 {
+namespace orb::exporta::itens {
 
 namespace {
 
@@ -113,10 +113,13 @@ void fontePagamento(ItemContexto &c)
     c.fecha(QStringLiteral("cc:fonteRecurso"));
 }
 
-void dadosPagamento(ItemContexto &c)
+void dadosPagamento(ItemContexto &c, int secao, const QString &titulo)
 {
+    const QString doc = c.texto(QStringLiteral("FORN_IDENT"));
+    const QString cpf = c.modulo.VALIDA_CPF_CNPJ(doc);
+    c.verificaDocumentoZerado(secao, titulo, doc, cpf);
     c.abre(QStringLiteral("cc:dadosPagamento"));
-    c.elemento(QStringLiteral("gen:numeroCpf"), c.modulo.VALIDA_CPF_CNPJ(c.texto(QStringLiteral("FORN_IDENT"))));
+    c.elemento(QStringLiteral("gen:numeroCpf"), cpf);
     c.fecha(QStringLiteral("cc:dadosPagamento"));
 }
 
@@ -154,6 +157,7 @@ void liquidacao(ItemContexto &c)
     c.elemento(QStringLiteral("cc:numeroDocuHabil"), c.texto(QStringLiteral("NDOC")));
     c.contaContabil();
     c.fechaItem();
+    c.verificaData(11, s("LIQUIDAÇÃO DE EMPENHO"), QStringLiteral("DATA_XML"), s("DA LIQUIDAÇÃO"));
     if (c.texto(QStringLiteral("NUMLIQ")).trimmed().isEmpty())
         c.erro(11, s("LIQUIDAÇÃO DE EMPENHO"), c.texto(QStringLiteral("NDOC")),
                s("NÃO FOI PREENCHIDO O NRO DA LIQUIDAÇÃO, Nº VIDUDE = ") + c.sequencia, kSolucaoEvento);
@@ -176,7 +180,7 @@ void pagamento(ItemContexto &c)
     elementoAgencia(c);
     elementoContaBancaria(c);
     elementoTipoConta(c);
-    dadosPagamento(c);
+    dadosPagamento(c, 12, QStringLiteral("PAGAMENTO DE EMPENHO"));
     c.contaContabil();
     c.fechaItem();
 }
@@ -216,6 +220,10 @@ void inscritoOuCancelado(ItemContexto &c, bool inscricao)
     const QString tipo = tipoRPDerivado(c);
     const QString liquidacao = inscricao ? liquidacaoInscrita(c, tipo, 13, s("INSCRIÇÃO DE RP"))
                                          : liquidacaoInscrita(c, tipo, 14, QStringLiteral("CANCELAMENTO DE RP"));
+    if (inscricao)
+        c.verificaData(13, s("INSCRIÇÃO DE RP"), QStringLiteral("DTREF"), s("DA INSCRIÇÃO"));
+    else
+        c.verificaData(14, QStringLiteral("CANCELAMENTO DE RP"), QStringLiteral("DATA_XML"), QStringLiteral("DO CANCELAMENTO"));
     QString quando;
     if (inscricao) {
         // Balances carried over before the year are inscribed on its first day.
@@ -288,7 +296,7 @@ void pagamentoRP(ItemContexto &c)
     elementoContaBancaria(c);
     elementoAgencia(c);
     elementoTipoConta(c);
-    dadosPagamento(c);
+    dadosPagamento(c, 16, titulo);
     c.contaContabil();
     c.fechaItem();
     verificaTipoRP(c, 16, titulo);
@@ -305,7 +313,9 @@ void creditos(ItemContexto &c)
     unidade(c);
     c.elemento(QStringLiteral("cc:numeroEmpenho"), empenho);
     c.elemento(QStringLiteral("cc:dataCredito"), dataXML(c, "DATAE"));
-    c.elemento(QStringLiteral("cc:cpfCnpjCredor"), LimpaTexto(doc).size() > 10 ? SoNumeros(doc) : kZerosDocumento);
+    const QString credor = LimpaTexto(doc).size() > 10 ? SoNumeros(doc) : kZerosDocumento;
+    c.verificaDocumentoZerado(17, QStringLiteral("CREDITOS A PAGAR"), doc, credor);
+    c.elemento(QStringLiteral("cc:cpfCnpjCredor"), credor);
     c.contaContabil();
     c.fechaItem();
 }
@@ -384,7 +394,9 @@ void competencia(ItemContexto &c)
     if (retencao && doc.size() < 11)
         c.erro(20, titulo, c.sequencia, s("LANÇAMENTO COM CPF/CNPJ INVALIDO!"),
                s("VERIFIQUE O CREDOR/FORNECEDORE NA EXTRA, E GERE NOVAMENTE O VEDEZE/RURUV"));
-    c.elemento(QStringLiteral("cc:cpfCnpjCredor"), doc.size() >= 11 ? SoNumeros(doc) : kZerosDocumento);
+    const QString credor = doc.size() >= 11 ? SoNumeros(doc) : kZerosDocumento;
+    c.verificaDocumentoZerado(20, titulo, doc, credor);
+    c.elemento(QStringLiteral("cc:cpfCnpjCredor"), credor);
     c.contaContabil();
     c.fechaItem();
 }
@@ -437,4 +449,4 @@ const EscritorItem *Execucao(int tipo)
     }
 }
 
-} // namespace orb::exporta::itens2025
+} // namespace orb::exporta::itens

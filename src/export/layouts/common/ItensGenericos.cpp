@@ -1,10 +1,10 @@
-#include "export/layouts/2025/Itens2025.h"
+#include "export/layouts/common/Itens.h"
 
 #include "export/Formatacao.h"
 #include "export/layouts/common/ModuloAnual.h"
 #include "platform/dataset/InterceptClientDataSet.h"
 
-namespace orb::exporta::itens2025 {
+namespace orb::exporta::itens {
 
 const EscritorItem *Escritor(int tipo)
 {
@@ -35,7 +35,7 @@ void generica(ItemContexto &c)
     c.fechaItem();
 }
 
-void disponibilidade(ItemContexto &c)
+void disponibilidade(ItemContexto &c, bool grupoFormatado)
 {
     const QString titulo = QStringLiteral("DISPONIBILIDADE FINANCEIRA");
     c.verificaGrupoFonte(1, titulo);
@@ -54,7 +54,8 @@ void disponibilidade(ItemContexto &c)
     if ((inicio != QLatin1String("721") && inicio != QLatin1String("821")) || !fonro.isEmpty())
         comp = ZerosEsquerdaFixo(fonro, 4);
     else if (grupo == QLatin1String("410")
-             || (c.texto(QStringLiteral("TIPOEMP")) == QLatin1String("8") && grupo == QLatin1String("001")))
+             || (c.texto(QStringLiteral("TIPOEMP")) == QLatin1String("8")
+                 && (grupoFormatado ? FormataCodigo(grupo, 3) : grupo) == QLatin1String("001")))
         comp = QStringLiteral("1111");
     else if (grupo == QLatin1String("420"))
         comp = QStringLiteral("2111");
@@ -153,7 +154,9 @@ void credor(ItemContexto &c)
                s("CORRIJA NO MODULO \"VEDEZE RURUV\", Nº VIDUDE = ") + c.sequencia + QStringLiteral(" CONTA = ")
                    + c.balco() + QStringLiteral(" TAG = (3)"));
     c.abreItem();
-    c.elemento(QStringLiteral("cc:cpfCnpjCredor"), SoNumeros(doc.size() < 11 ? QStringLiteral("00000000000000") : doc));
+    const QString credor = SoNumeros(doc.size() < 11 ? QStringLiteral("00000000000000") : doc);
+    c.verificaDocumentoZerado(8, titulo, doc, credor);
+    c.elemento(QStringLiteral("cc:cpfCnpjCredor"), credor);
     c.atributoSupeFinanceiro(8, titulo, false);
     c.elemento(QStringLiteral("cc:tipoIDCL"), QStringLiteral("0"));
     c.verificaSupeFinanceiro(8, titulo);
@@ -161,16 +164,33 @@ void credor(ItemContexto &c)
     c.fechaItem();
 }
 
+EscritorItem escritorDisponibilidade(bool grupoFormatado)
+{
+    return {"DisponibilidadeFinanceira",
+            "cc:DisponibilidadeFinanceira",
+            QStringLiteral("1. DISPONIBILIDADE FINANCEIRA "),
+            -1,
+            CabecaItemTipoEmpresa(),
+            QStringLiteral("INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = CONDIA_ORB.UG "),
+            false,
+            {},
+            {},
+            [grupoFormatado](ItemContexto &c) { disponibilidade(c, grupoFormatado); }};
+}
+
 } // namespace
+
+const EscritorItem *DisponibilidadeGrupoFormatado()
+{
+    static const EscritorItem e = escritorDisponibilidade(true);
+    return &e;
+}
 
 const EscritorItem *Genericos(int tipo)
 {
     static const EscritorItem eGenerica{"ContaGenerica", "cc:ContaGenerica", s("21. CONTA GENÉRICA "), 21,
                                         {}, {}, false, {}, {}, generica};
-    static const EscritorItem eDisponibilidade{
-        "DisponibilidadeFinanceira", "cc:DisponibilidadeFinanceira", QStringLiteral("1. DISPONIBILIDADE FINANCEIRA "), -1,
-        CabecaItemTipoEmpresa(), QStringLiteral("INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = CONDIA_ORB.UG "), false,
-        {}, {}, disponibilidade};
+    static const EscritorItem eDisponibilidade = escritorDisponibilidade(false);
     static const EscritorItem eDomicilio{"DomicilioBancario", "cc:DomicilioBancario", s("2. DOMICÍLIO BANCÁRIO "), -1,
                                          {}, {}, false, {}, {}, domicilio};
     static const EscritorItem eCredor{"CredorFornecedor", "cc:CredorFornecedor", QStringLiteral("3. CREDOR/FORNECEDOR "),
@@ -190,4 +210,4 @@ const EscritorItem *Genericos(int tipo)
     }
 }
 
-} // namespace orb::exporta::itens2025
+} // namespace orb::exporta::itens

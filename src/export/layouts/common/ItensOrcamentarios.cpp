@@ -1,9 +1,9 @@
-#include "export/layouts/2025/Itens2025.h"
+#include "export/layouts/common/Itens.h"
 
 #include "export/Formatacao.h"
 #include "export/layouts/common/ModuloAnual.h"
 
-namespace orb::exporta::itens2025 {
+namespace orb::exporta::itens {
 
 namespace {
 
@@ -185,7 +185,7 @@ void emissao(ItemContexto &c)
     c.fechaItem();
 }
 
-void anulacao(ItemContexto &c)
+void anulacao(ItemContexto &c, int secao)
 {
     const QString numero = numeroEmpenho(c, QStringLiteral("NDOC"));
     const QString unidade = FormataCodigo(c.texto(QStringLiteral("CODLO")), 6);
@@ -194,10 +194,11 @@ void anulacao(ItemContexto &c)
     c.elemento(QStringLiteral("cc:codigoUnidOrcaEmpeAnulacao"), unidade);
     c.elemento(QStringLiteral("cc:numeroEmpAnulacao"), numero);
     c.elemento(QStringLiteral("cc:dataEmisAnulacao"), FormataDataXML(c.linha.valor(QStringLiteral("DATA_XML")).toDate()));
+    c.verificaData(secao, s("ANULAÇÃO DE EMPENHO"), QStringLiteral("DATA_XML"), s("DA ANULAÇÃO"));
     const QString tipo = c.texto(QStringLiteral("TIPO_MOV"));
     if (tipo.trimmed().isEmpty()) {
         const QString ndoc = c.texto(QStringLiteral("NDOC"));
-        c.erro(11, s("ANULAÇÃO DE EMPENHO"), ndoc, s("NÃO FOI PREENCHIDO O TIPO DE ANULAÇÃO, Nº EMPENHO = ") + ndoc,
+        c.erro(secao, s("ANULAÇÃO DE EMPENHO"), ndoc, s("NÃO FOI PREENCHIDO O TIPO DE ANULAÇÃO, Nº EMPENHO = ") + ndoc,
                s("VERIFICAR EMPENHO NO MÓDULO DAZARU"));
     }
     c.elemento(QStringLiteral("cc:tipoAnulEmpenho"), tipo);
@@ -207,7 +208,20 @@ void anulacao(ItemContexto &c)
     c.fechaItem();
 }
 
+EscritorItem escritorAnulacao(int secao)
+{
+    return {"AnulacaoEmpenho", "cc:AnulacaoEmpenho", s("10. ANULAÇÃO DE EMPENHO "), -1, {}, {}, false, {}, {},
+            [secao](ItemContexto &c) { anulacao(c, secao); }};
+}
+
 } // namespace
+
+const EscritorItem *AnulacaoEmpenho(int secao)
+{
+    static const EscritorItem e10 = escritorAnulacao(10);
+    static const EscritorItem e11 = escritorAnulacao(11);
+    return secao == 10 ? &e10 : &e11;
+}
 
 // Revenue, appropriation and commitment items: (4) to (10).
 const EscritorItem *Orcamentarios(int tipo)
@@ -226,8 +240,6 @@ const EscritorItem *Orcamentarios(int tipo)
                                          s("8. ALTERAÇÃO DA DOTAÇÃO ORÇAMENTÁRIA "), -1, {}, {}, false, {}, {}, alteracao};
     static const EscritorItem eEmissao{"EmissaoEmpenho", "cc:EmissaoEmpenho", s("9. EMISSÃO DE EMPENHO "), -1, {}, {},
                                        false, {}, {}, emissao};
-    static const EscritorItem eAnulacao{"AnulacaoEmpenho", "cc:AnulacaoEmpenho", s("10. ANULAÇÃO DE EMPENHO "), -1, {}, {},
-                                        false, {}, {}, anulacao};
     switch (tipo) {
     case 4: return &eIdentificador;
     case 5: return &eArrecadar;
@@ -235,9 +247,9 @@ const EscritorItem *Orcamentarios(int tipo)
     case 7: return &eDotacao;
     case 8: return &eAlteracao;
     case 9: return &eEmissao;
-    case 10: return &eAnulacao;
+    case 10: return AnulacaoEmpenho(11);
     default: return nullptr;
     }
 }
 
-} // namespace orb::exporta::itens2025
+} // namespace orb::exporta::itens

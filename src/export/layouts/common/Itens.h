@@ -1,0 +1,27 @@
+#pragma once
+// The current-account writers every year shares, one group per file, with
+// the variants a year's table may choose instead.
+
+#include "export/layouts/common/ItensContaCorrente.h"
+
+namespace orb::exporta::itens {
+
+// By type number 0 to 21; null for a type without writer. The current
+// layout's choices.
+const EscritorItem *Escritor(int tipo);
+
+// (1) where the type-8 entity's group "001" is compared zero-filled, as the
+// file writes it (a stored "1" then counts as "001").
+const EscritorItem *DisponibilidadeGrupoFormatado();
+// (10) with its missing-kind refusal under another section.
+const EscritorItem *AnulacaoEmpenho(int secao);
+
+const EscritorItem *Genericos(int tipo);  // (0), (21), (1), (2), (3)
+const EscritorItem *Orcamentarios(int tipo); // (4) to (10)
+const EscritorItem *Execucao(int tipo);   // (11) to (20)
+
+// "gen:ioc" of the funding source: the row's use identifier unless it is
+// empty or "0" ("1").
+QString ioc(const ItemContexto &c);
+
+} // namespace orb::exporta::itens
