@@ -137,6 +137,9 @@ CREATE INDEX IX_CONDIA_ORB_BALCO ON CONDIA_ORB (BALCO);
 /* The export's opening-balance check reads the opening rows (IE 2) of the
    whole year. */
 CREATE INDEX IX_CONDIA_ORB_IE ON CONDIA_ORB (IE);
+/* The suppliers' staging asks, for each supplier, whether the month's
+   journal names it. */
+CREATE INDEX IX_CONDIA_ORB_FORN ON CONDIA_ORB (FORN_IDENT, DATAE);
 
 CREATE SEQUENCE GEN_CONDIA_ORB_SEQUENCIA;
 CREATE SEQUENCE GEN_CONPLA_VIDUDE_ID;

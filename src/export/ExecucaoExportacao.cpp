@@ -8,6 +8,7 @@
 #include "export/Formatacao.h"
 #include "export/layouts/2024/UdmGeral_2024.h"
 #include "export/layouts/2025/UdmGeral_2025.h"
+#include "export/layouts/common/Ordenadores.h"
 #include "platform/base/ErroArquivo.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/InterceptClientDataSet.h"
@@ -358,17 +359,28 @@ bool ExecucaoExportacao::verificacoes(const EscolhasExportacao &e, int ano, int 
 
     // One authorizer per unit on each commitment's date.
     {
+        // Each unit and date once, the terms in force counted in memory.
         const orb::db::ResultSet r = c.query(
-            QStringLiteral("SELECT DISTINCT D.EMPRESA, D.CODLO FROM DESPES P INNER JOIN DESDIS D ON D.FICHA = P.FICHA "
-                           "WHERE P.VADEM > 0 AND D.EXTRA = 'N' AND P.DATAE BETWEEN ")
+            QStringLiteral("SELECT DISTINCT D.EMPRESA, D.CODLO, P.DATAE FROM DESPES P INNER JOIN DESDIS D ON "
+                           "D.FICHA = P.FICHA WHERE P.VADEM > 0 AND D.EXTRA = 'N' AND P.DATAE BETWEEN ")
             + ini + QStringLiteral(" AND ") + fim + g.FiltroEmpresa(QStringLiteral("D.EMPRESA"))
-            + QStringLiteral(" AND (SELECT COUNT(*) FROM ORBQZ_ORDENADOR O INNER JOIN ORBQZ_AGENTEPOLITICO A ON "
-                             "A.CODIGO = O.CODIGO_AG WHERE O.UNIDADE = D.CODLO AND O.DTINI <= P.DATAE AND "
-                             "O.DTFIM >= P.DATAE) > 1 ORDER BY 1, 2"));
-        if (!r.isEmpty()) {
-            QString unidades;
-            for (const auto &l : r.rows)
-                unidades += QStringLiteral("[") + l[1].toString() + QStringLiteral("] ");
+            + QStringLiteral(" AND D.CODLO IS NOT NULL ORDER BY 1, 2, 3"));
+        const OrdenadoresUnidade ordenadores(c);
+        auto mesmaUnidade = [](const std::vector<orb::Value> &a, const std::vector<orb::Value> &b) {
+            return a[0].isNull() == b[0].isNull() && (a[0].isNull() || a[0].toInt64() == b[0].toInt64())
+                   && ChaveTexto(a[1].toString()) == ChaveTexto(b[1].toString());
+        };
+        QString unidades;
+        const std::vector<orb::Value> *ultima = nullptr;
+        for (const auto &l : r.rows) {
+            if (ultima && mesmaUnidade(*ultima, l))
+                continue; // the unit is listed already
+            if (ordenadores.Em(l[1].toString(), l[2].toDate()).termos <= 1)
+                continue;
+            ultima = &l;
+            unidades += QStringLiteral("[") + l[1].toString() + QStringLiteral("] ");
+        }
+        if (!unidades.isEmpty()) {
             m_ultima = QStringLiteral("Existem mais de um Ordenador de Despesa para a(s) Unidade(s) listadas abaixo:\r\n\r\n")
                        + unidades + QStringLiteral("\r\n\r\nCorrija nesse módulo em \"Cadastro\" >\"Ordenadores por Unidade "
                                                    "Orçamentária\"\r\n\r\nOperação será cancelada!");

@@ -83,7 +83,8 @@ DemoSummary Generator::run()
 
     // The journal's indexes are rebuilt once after the load rather than kept
     // up row by row.
-    const QStringList journalIndexes = names({"IX_CONDIA_ORB_SEQ", "IX_CONDIA_ORB_DATAE", "IX_CONDIA_ORB_BALCO", "IX_CONDIA_ORB_IE"});
+    const QStringList journalIndexes = names({"IX_CONDIA_ORB_SEQ", "IX_CONDIA_ORB_DATAE", "IX_CONDIA_ORB_BALCO",
+                                              "IX_CONDIA_ORB_IE", "IX_CONDIA_ORB_FORN"});
     for (const QString &ix : journalIndexes)
         m_c.execute(QStringLiteral("ALTER INDEX %1 INACTIVE").arg(ix));
     m_c.startTransaction();

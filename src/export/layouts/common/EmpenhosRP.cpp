@@ -689,25 +689,18 @@ void TdmGeralAnual::RestosInscritos()
     FechaSecao(elemento, arquivo, e.estado);
 }
 
-// The unit's authorizer in office on the period's first day, read once per
-// unit, the unit code a parameter; overlapping terms give the one that began
-// last and are told.
+// The unit's authorizer in office on the period's first day, asked once per
+// unit of the authorizers' table in memory; overlapping terms give the one
+// that began last and are told.
 QString TdmGeralAnual::OrdenadorRestos(const QString &unidade, bool &sobreposto)
 {
     QHash<QString, QString> &memoria = Memoria(QStringLiteral("ORDENADOR_RESTOS"));
     auto achado = memoria.constFind(unidade);
     if (achado == memoria.constEnd()) {
-        const orb::db::ResultSet r = m_ctx.conexao->query(
-            QStringLiteral("SELECT FIRST 1 X.CPF AS AG_CPF, (SELECT COUNT(DISTINCT Y.CPF) FROM ORBQZ_ORDENADOR P "
-                           "INNER JOIN ORBQZ_AGENTEPOLITICO Y ON P.CODIGO_AG = Y.CODIGO WHERE P.DTINI <= :D AND "
-                           "P.DTFIM >= :D AND P.UNIDADE = :U) AS QTD FROM ORBQZ_ORDENADOR Z INNER JOIN "
-                           "ORBQZ_AGENTEPOLITICO X ON Z.CODIGO_AG = X.CODIGO WHERE Z.DTINI <= :D AND Z.DTFIM >= :D "
-                           "AND Z.UNIDADE = :U ORDER BY Z.DTINI DESC, Z.CODIGO DESC"),
-            {{QStringLiteral("D"), orb::Value(Geral().DtIni)}, {QStringLiteral("U"), orb::Value(unidade)}});
+        const OrdenadoresUnidade::Vigente o = Ordenadores().Em(unidade, Geral().DtIni);
         QString v = QStringLiteral("0|");
-        if (!r.isEmpty())
-            v = (r.rows[0][1].toInt64() > 1 ? QStringLiteral("2|") : QStringLiteral("1|"))
-                + FormataCodigo(LimpaTexto(r.rows[0][0].toString()), 11);
+        if (o.termos > 0)
+            v = (o.cpfs > 1 ? QStringLiteral("2|") : QStringLiteral("1|")) + FormataCodigo(LimpaTexto(o.cpf), 11);
         achado = memoria.insert(unidade, v);
     }
     sobreposto = achado->startsWith(u'2');

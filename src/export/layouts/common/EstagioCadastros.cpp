@@ -116,12 +116,15 @@ bool TdmGeralAnual::GRAVA_Fornecedores(const QString &REFERENCIA)
     const QString colunas = QStringLiteral("F.INSMF, F.NOME, F.CODIF, F.ENDER, F.NUMERO, F.BAIRRO, F.CEP, F.TELEF, "
                                            "F.CEPCI, F.UF");
     const QString orcamentario = QStringLiteral("(%1.EXTRA = 'N' OR %1.BALCO LIKE '3211%')");
+    // Each supplier asks the commitments' index on the supplier for one of
+    // its own, rather than every commitment of the year looking up its
+    // supplier.
     QString sql =
-        QStringLiteral("SELECT DISTINCT ") + colunas
-        + QStringLiteral(" FROM DESPES P INNER JOIN DESDIS D ON D.FICHA = P.FICHA INNER JOIN DESFOR F ON F.CODIF = P.CODIF "
-                         "WHERE P.DATAE <= ")
+        QStringLiteral("SELECT ") + colunas
+        + QStringLiteral(" FROM DESFOR F WHERE EXISTS (SELECT 1 FROM DESPES P INNER JOIN DESDIS D ON D.FICHA = P.FICHA "
+                         "WHERE P.CODIF = F.CODIF AND P.DATAE <= ")
         + fim + QStringLiteral(" AND ") + orcamentario.arg(QStringLiteral("D"))
-        + QStringLiteral(" AND P.VADEM <> 0 ") + g.FiltroEmpresa(QStringLiteral("D.EMPRESA"))
+        + QStringLiteral(" AND P.VADEM <> 0 ") + g.FiltroEmpresa(QStringLiteral("D.EMPRESA")) + QStringLiteral(")")
         // A supplier with payroll commitments of its own is the payroll's,
         // unless it is of kind 01 or 02.
         + QStringLiteral(" AND (F.CODTIP IN ('01', '02') OR NOT EXISTS (SELECT 1 FROM DESPES Q INNER JOIN DESDIS QD ON "
@@ -129,10 +132,13 @@ bool TdmGeralAnual::GRAVA_Fornecedores(const QString &REFERENCIA)
         + fim + QStringLiteral(" AND Q.VADEM <> 0 AND ") + orcamentario.arg(QStringLiteral("QD"))
         + QStringLiteral(" AND ") + condicaoFolha(QStringLiteral("Q")) + g.FiltroEmpresa(QStringLiteral("QD.EMPRESA"))
         + QStringLiteral("))")
-        + QStringLiteral(" UNION SELECT DISTINCT ") + colunas
-        + QStringLiteral(" FROM CONDIA_ORB E INNER JOIN DESFOR F ON F.AUDESP_NUMERO = E.FORN_IDENT WHERE E.DATAE BETWEEN ")
-        + inicio + QStringLiteral(" AND ") + fim + QStringLiteral(" AND COALESCE(TRIM(F.INSMF), '') <> '' ")
-        + g.FiltroEmpresa(QStringLiteral("E.UG"));
+        // The journal's: each supplier asks the journal's index on its
+        // identifier for a row of the month, rather than every row of the
+        // month looking up its supplier.
+        + QStringLiteral(" UNION SELECT ") + colunas
+        + QStringLiteral(" FROM DESFOR F WHERE COALESCE(TRIM(F.INSMF), '') <> '' AND EXISTS (SELECT 1 FROM CONDIA_ORB E "
+                         "WHERE E.FORN_IDENT = F.AUDESP_NUMERO AND E.DATAE BETWEEN ")
+        + inicio + QStringLiteral(" AND ") + fim + g.FiltroEmpresa(QStringLiteral("E.UG")) + QStringLiteral(")");
     Params params;
     if (mes == 1) {
         sql += QStringLiteral(" UNION SELECT '00.000.000/0000-00', 'FOLHA DE PAGAMENTO', 0, "

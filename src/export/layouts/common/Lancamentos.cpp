@@ -20,7 +20,9 @@ QString condicaoMovimento(int mes)
         return QStringLiteral(" AND (A.IE IN(32,33)) ");
     if (mes == 14)
         return QStringLiteral(" AND (A.IE = 34) ");
-    return QStringLiteral(" AND (A.IE < 32) ");
+    // Nearly every row of the year passes: "+ 0" keeps the movement type's
+    // index out of the month's reading.
+    return QStringLiteral(" AND (A.IE + 0 < 32) ");
 }
 
 } // namespace
@@ -51,9 +53,14 @@ void TdmGeralAnual::Gera_LancamentosContabeis()
 
     TrioDados &historicos = m_ctx.xml->cdsLANCdiscri;
     historicos.cds.setIndexFieldNames({});
-    historicos.Abre(QStringLiteral("SELECT DISTINCT D.SEQ_VIDUDE, D.DISCRI FROM CONDIA_ORB D WHERE D.SEQ_VIDUDE IS NOT NULL "
+    // An entry's history is the first of its texts in the database's order,
+    // none when one of them is null: one row per entry, grouped on the
+    // entry's number alone rather than sorting every text of the month.
+    historicos.Abre(QStringLiteral("SELECT D.SEQ_VIDUDE, CASE WHEN COUNT(*) > COUNT(D.DISCRI) THEN NULL ELSE "
+                                   "MIN(D.DISCRI) END AS DISCRI FROM CONDIA_ORB D WHERE D.SEQ_VIDUDE IS NOT NULL "
                                    "AND D.DATAE")
-                    + periodo + g.FiltroEmpresa(QStringLiteral("D.UG")) + QStringLiteral(" ORDER BY D.SEQ_VIDUDE, D.DISCRI"));
+                    + periodo + g.FiltroEmpresa(QStringLiteral("D.UG"))
+                    + QStringLiteral(" GROUP BY D.SEQ_VIDUDE ORDER BY D.SEQ_VIDUDE"));
     historicos.cds.setIndexFieldNames(QStringLiteral("SEQ_VIDUDE"));
 
     const QString juncao = QStringLiteral(" FROM CONDIA_ORB A INNER JOIN CONPLA_ORB P ON P.BALCO = A.BALCO "

@@ -44,6 +44,7 @@ OrdenadoresUnidade::Vigente OrdenadoresUnidade::Em(const QString &unidade, const
     for (const Termo &t : *achado) {
         if (t.inicio > data || t.fim < data)
             continue;
+        ++v.termos;
         if (!ultimo || t.inicio > ultimo->inicio || (t.inicio == ultimo->inicio && t.codigo > ultimo->codigo))
             ultimo = &t;
         if (t.temCpf)
