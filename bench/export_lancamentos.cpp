@@ -3,11 +3,12 @@
 // ten times smaller; for each, the export of LancamentosContabeis.xml of
 // March, and the month's journal rows read once with their chart join into
 // memory. Times, file size, memory; last the ratio of the large month.
-// Usage: bench_export_lancamentos [lines]
+// Usage: bench_export_lancamentos [fiscal year] [lines]; the year defaults to
+// DEMO_YEAR or 2025, the lines to DEMO_LINES or 100,000.
 
 #include "DemoBench.h"
+#include "export/ExecucaoExportacao.h"
 #include "export/SessaoExportacao.h"
-#include "export/layouts/2025/UdmGeral_2025.h"
 
 #include "Medidas.h"
 
@@ -17,7 +18,9 @@
 #include <QFileInfo>
 #include <tuple>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 using namespace orb;
 
@@ -34,9 +37,9 @@ struct Figuras {
     long peakKb = 0;
 };
 
-Figuras mede(int linhasMes)
+Figuras mede(int exercicio, int linhasMes)
 {
-    bench::DemoBench demo(linhasMes);
+    bench::DemoBench demo(linhasMes, exercicio);
     db::Connection *ano = demo.ano.get(), *plano = demo.plano.get();
     Figuras f;
     const QString saida = demo.dir.path() + QStringLiteral("/3/contabil/");
@@ -44,7 +47,7 @@ Figuras mede(int linhasMes)
     {
         exporta::SessaoExportacao sessao(*ano, *plano, 1);
         TudmGeral &g = sessao.geral();
-        g.DefineMes(3, 2025);
+        g.DefineMes(3, exercicio);
         g.DefineFiltroConsolidado({1, 2, 3});
         g.edUnidade = QStringLiteral("1001");
         g.lblNome = QStringLiteral("PREFEITURA");
@@ -52,7 +55,14 @@ Figuras mede(int linhasMes)
         g.CaminhoTXT = saida;
         g.TipoNEMPG = QStringLiteral("P");
         g.IniciaLogErros();
-        exporta::TdmGeral2025 m(sessao.contexto());
+        // The year's module, as the run makes it.
+        const exporta::ContextoExportacao ctx = sessao.contexto();
+        const std::unique_ptr<exporta::TdmGeralAnual> modulo = exporta::ExecucaoExportacao(ctx).CriaModulo(exercicio, ctx);
+        if (!modulo) {
+            std::fprintf(stderr, "no layout for %d\n", exercicio);
+            std::exit(2);
+        }
+        exporta::TdmGeralAnual &m = *modulo;
         resetPeak();
         const long antes = statusKb("VmHWM:");
         QElapsedTimer t;
@@ -68,7 +78,7 @@ Figuras mede(int linhasMes)
             QFile::copy(saida + QStringLiteral("LancamentosContabeis.xml"),
                         guarda + QStringLiteral("/LancamentosContabeis_%1.xml").arg(linhasMes));
     }
-    std::tie(f.readMs, f.lines) = bench::leituraSimples(*demo.ano);
+    std::tie(f.readMs, f.lines) = bench::leituraSimples(*demo.ano, exercicio);
     return f;
 }
 
@@ -86,10 +96,13 @@ void imprime(const char *nome, const Figuras &f)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int linhas = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const Figuras pequeno = mede(linhas / 10);
+    const auto numero = [](const char *v, int padrao) { return v && *v ? std::atoi(v) : padrao; };
+    const int exercicio = argc > 1 ? std::atoi(argv[1]) : numero(std::getenv("DEMO_YEAR"), 2025);
+    const int linhas = argc > 2 ? std::atoi(argv[2]) : numero(std::getenv("DEMO_LINES"), 100000);
+    std::printf("fiscal year %d\n", exercicio);
+    const Figuras pequeno = mede(exercicio, linhas / 10);
     imprime("small month", pequeno);
-    const Figuras grande = mede(linhas);
+    const Figuras grande = mede(exercicio, linhas);
     imprime("large month", grande);
     std::printf("peak memory growth of the large export: %ld KiB (small: %ld KiB)\n", grande.peakKb, pequeno.peakKb);
     std::printf("ratio: %.2f\n", grande.exportMs / grande.readMs);

@@ -13,7 +13,7 @@
 
 namespace orb::validation::test {
 
-class FontesEstado : public BasesValidacao {
+class FontesRegistros : public BasesValidacao {
 protected:
     void SetUp() override
     {

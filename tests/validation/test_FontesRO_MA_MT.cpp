@@ -8,7 +8,7 @@ using orb::Value;
 
 namespace {
 
-class FontesRoMaMt : public FontesEstado {};
+class FontesRoMaMt : public FontesRegistros {};
 
 // ---- RO -------------------------------------------------------------------
 

@@ -7,7 +7,7 @@ using orb::Value;
 
 namespace {
 
-class FontesSpPeMg : public FontesEstado {};
+class FontesSpPeMg : public FontesRegistros {};
 
 // ---- SP -------------------------------------------------------------------
 
