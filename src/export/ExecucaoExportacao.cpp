@@ -6,6 +6,7 @@
 #include "core/IniFile.h"
 #include "core/SinaisTermino.h"
 #include "export/Formatacao.h"
+#include "export/layouts/2023/UdmGeral_2023.h"
 #include "export/layouts/2024/UdmGeral_2024.h"
 #include "export/layouts/2025/UdmGeral_2025.h"
 #include "export/layouts/common/Ordenadores.h"
@@ -43,6 +44,8 @@ ExecucaoExportacao::ExecucaoExportacao(ContextoExportacao ctx)
             return std::make_unique<TdmGeral2025>(contexto);
         if (ano == 2024)
             return std::make_unique<TdmGeral2024>(contexto);
+        if (ano == 2023)
+            return std::make_unique<TdmGeral2023>(contexto);
         return nullptr;
     };
 }

@@ -6,6 +6,7 @@
 // module into a folder of the test's own.
 
 #include "export/SessaoExportacao.h"
+#include "export/layouts/2023/UdmGeral_2023.h"
 #include "export/layouts/2024/UdmGeral_2024.h"
 #include "export/layouts/2025/UdmGeral_2025.h"
 #include "platform/xml/Document.h"
@@ -119,6 +120,17 @@ protected:
                       p);
     }
 
+    // A term of an authorizer (ORBQZ_ORDENADOR) or of a manager (ORBQZ_GESTOR).
+    void termo(const char *tabela, int agente, const char *unidade, const QDate &ini, const QDate &fim)
+    {
+        std::vector<Coluna> c = {{"CODIGO", orb::Value(0)}, {"CODIGO_AG", orb::Value(agente)},
+                                 {"UNIDADE", orb::Value(QString::fromLatin1(unidade))}, {"DTINI", orb::Value(ini)},
+                                 {"DTFIM", orb::Value(fim)}};
+        if (QByteArray(tabela) == "ORBQZ_GESTOR")
+            c.push_back({"FK_ORBQZ_AGENTEPOLITICO", orb::Value(agente)});
+        insere(tabela, c);
+    }
+
     SessaoExportacao &sessao()
     {
         if (!m_sessao) {
@@ -146,6 +158,8 @@ protected:
         c.versaoPrograma = QStringLiteral("1.2.3.4");
         if (exercicio == 2024)
             return std::make_unique<TdmGeral2024>(c);
+        if (exercicio == 2023)
+            return std::make_unique<TdmGeral2023>(c);
         return std::make_unique<TdmGeral2025>(c);
     }
 

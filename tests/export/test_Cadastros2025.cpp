@@ -727,14 +727,6 @@ protected:
                                         {"NOME", Value("JOAO")}, {"EMAIL", Value(email)}, {"TIPO", Value(tipo)},
                                         {"DATA", Value(data)}});
     }
-    void termo(const char *tabela, int agente, const char *unidade, const QDate &ini, const QDate &fim)
-    {
-        std::vector<Coluna> c = {{"CODIGO", Value(0)}, {"CODIGO_AG", Value(agente)}, {"UNIDADE", Value(unidade)},
-                                 {"DTINI", Value(ini)}, {"DTFIM", Value(fim)}};
-        if (QByteArray(tabela) == "ORBQZ_GESTOR")
-            c.push_back({"FK_ORBQZ_AGENTEPOLITICO", Value(agente)});
-        insere(tabela, c);
-    }
 };
 
 TEST_F(Responsaveis2025, AgentsByRegistrationDate)

@@ -1,8 +1,9 @@
-// The 2024 layout: what it does differently from 2025 on the shared frame,
-// the faults of the shared sections on a 2024 database, the routines every
-// module offers, and the 2024 demo's register and commitment files.
+// The older layouts on the shared frame: what 2024 (and 2023 with it) does
+// differently from 2025, the faults of the shared sections on their
+// databases, the routines every module offers, and their demos' files.
 
 #include "DemoFixture.h"
+#include "AnoFixture.h"
 #include "ExportacaoFixture.h"
 #include "XmlLint.h"
 
@@ -17,147 +18,12 @@ using namespace orb::exporta;
 using namespace orb::exporta::test;
 using orb::Value;
 
-namespace {
-
-QString s(const char *utf8) { return QString::fromUtf8(utf8); }
-orb::Decimal dec(const char *t) { return orb::Decimal::fromString(QString::fromLatin1(t)); }
-
-// A year's module whose sections a test runs one by one on its own document.
-template <class Ano> class Aberto : public Ano {
-public:
-    using Ano::Ano;
-    orb::xml::Document doc;
-    void Prepara(bool empenhos = false)
-    {
-        if (empenhos)
-            this->NodeEmpenhoseRP = this->IniciaDocumento(doc, QStringLiteral("emp:EmpenhoseRP"), QStringLiteral("emp"),
-                                                          TdmGeralAnual::NamespacesEmpenhos());
-        else
-            this->NodeCadastrosAuxiliares = this->IniciaDocumento(
-                doc, QStringLiteral("aux:CadastrosAuxiliares"), QStringLiteral("aux"), TdmGeralAnual::NamespacesCadastros());
-    }
-    QStringList em(const QString &nome) const
-    {
-        QList<orb::xml::Element> es;
-        colhe(doc.documentElement(), nome, es);
-        QStringList r;
-        for (const auto &e : es)
-            r << e.text();
-        return r;
-    }
-    using Ano::Acao;
-    using Ano::AgentePolitico;
-    using Ano::CadastroDazaru;
-    using Ano::Empenhos;
-    using Ano::Gestor;
-    using Ano::Orcamento;
-    using Ano::Ordenador;
-    using Ano::Programas;
-    using Ano::RestosInscritos;
-};
-
-// What a year's tests need of its database: a client of the year, two
-// entities, a unit each, suppliers, commitments and terms.
-class Ano2024 : public BaseExportacao {
-protected:
-    explicit Ano2024(int ano = 2024) { exercicio = ano; }
-
-    void SetUp() override
-    {
-        BaseExportacao::SetUp();
-        entidade(2, 2, QStringLiteral("020200"));
-        for (const char *u : {"020100", "020200"})
-            insere("TABUNIDADE", {{"CODLO", Value(u)}, {"NOME", Value("UNIDADE")}, {"CODORB", Value("1")}});
-    }
-
-    QDate dia(int mes, int d) const { return QDate(exercicio, mes, d); }
-
-    std::unique_ptr<TdmGeralAnual> secao(int mes, bool empenhos = false)
-    {
-        geral().DefineMes(mes, exercicio);
-        if (exercicio == 2024) {
-            auto m = std::make_unique<Aberto<TdmGeral2024>>(sessao().contexto());
-            m->Prepara(empenhos);
-            return m;
-        }
-        auto m = std::make_unique<Aberto<TdmGeral2025>>(sessao().contexto());
-        m->Prepara(empenhos);
-        return m;
-    }
-    // The sections of either year's module, opened.
-    template <class F> void corre(TdmGeralAnual &m, F f)
-    {
-        if (exercicio == 2024)
-            f(static_cast<Aberto<TdmGeral2024> &>(m));
-        else
-            f(static_cast<Aberto<TdmGeral2025> &>(m));
-    }
-    QStringList em(TdmGeralAnual &m, const char *nome)
-    {
-        QStringList r;
-        corre(m, [&](auto &a) { r = a.em(s(nome)); });
-        return r;
-    }
-
-    void agente(int codigo, const char *cpf, const QDate &data)
-    {
-        insere("ORBQZ_AGENTEPOLITICO", {{"PK_ORBQZ_AGENTEPOLITICO", Value(codigo)}, {"CODIGO", Value(codigo)},
-                                        {"CPF", Value(s(cpf))}, {"RG", Value("12345")}, {"ORGAO", Value("SSP")},
-                                        {"NOME", Value("JOAO")}, {"EMAIL", Value("joao@mail.qz")}, {"TIPO", Value("1")},
-                                        {"DATA", Value(data)}});
-    }
-    void termo(const char *tabela, int agente, const char *unidade, const QDate &ini, const QDate &fim)
-    {
-        std::vector<Coluna> c = {{"CODIGO", Value(0)}, {"CODIGO_AG", Value(agente)}, {"UNIDADE", Value(unidade)},
-                                 {"DTINI", Value(ini)}, {"DTFIM", Value(fim)}};
-        if (QByteArray(tabela) == "ORBQZ_GESTOR")
-            c.push_back({"FK_ORBQZ_AGENTEPOLITICO", Value(agente)});
-        insere(tabela, c);
-    }
-    void fornecedor(int codif, const char *tipo, const char *insmf)
-    {
-        insere("DESFOR", {{"CODIF", Value(codif)}, {"NOME", Value("FORNECEDOR")}, {"INSMF", Value(s(insmf))},
-                          {"CODTIP", Value(s(tipo))}});
-    }
-    // Budget ficha of unit 02.01.00 of entity 1.
-    void ficha(int ficha, const char *funcao = "04")
-    {
-        insere("DESDIS", {{"FICHA", Value(ficha)}, {"EMPRESA", Value(1)}, {"EXTRA", Value("N")}, {"CODLO", Value("020100")},
-                          {"FUNCAO", Value(s(funcao))}, {"SUBFUNCAO", Value("122")}, {"PROGRAMA", Value("0002")},
-                          {"PROJATIV", Value("2001")}, {"CFPRO", Value("04.122.0002.2001")},
-                          {"CATEC", Value("3.3.90.30.00")}, {"FONINDUSO", Value("0")}, {"FONGRUPO", Value("500")}});
-    }
-    void empenho(int pkemp, int ficha, const QDate &data, std::vector<Coluna> outras = {})
-    {
-        insere("DESPES",
-               {{"PKEMP", Value(pkemp)}, {"FICHA", Value(ficha)}, {"NEMPG", Value(QString::number(pkemp))},
-                {"TPEM", Value("OR")}, {"DATAE", Value(data)}, {"VADEM", Value(dec("1000"))}, {"CODIF", Value(1)},
-                {"CATEGORIA", Value("3")}, {"GRUPO", Value("3")}, {"MODALIDADE", Value("90")}, {"ELEMENTO", Value("30")},
-                {"DESDOBRO", Value("01")}, {"CATEC", Value("3.3.90.30.01")}, {"PRODU", Value(QString(60, u'H'))},
-                {"FONRO", Value("9999")}, {"VINGRUPO", Value("999")}, {"VINCODIGO", Value("0")}},
-               outras);
-    }
-    QStringList estados()
-    {
-        QStringList r;
-        for (const LinhaStatus &l : geral().lstStatus)
-            r << l.elemento;
-        return r;
-    }
-    QString texto(const char *nome) const
-    {
-        QFile f(arquivo(nome));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
-};
-
-class Layout2024 : public Ano2024 {};
-
-} // namespace
 
 // --- The frame of the year ------------------------------------------------------
 
-TEST_F(Layout2024, TheYearsNamespacesHeaderAndSectionsByMonth)
+using Quadro = PorAno;
+
+TEST_P(Quadro, TheYearsNamespacesHeaderAndSectionsByMonth)
 {
     const QStringList mensal = {"Orcamento",   "UnidadeOrcamentaria", "Programas", "Acao",
                                 "CadastroContaBancaria", "Decreto",   "ConciliacaoBancaria", "Fornecedor",
@@ -175,7 +41,7 @@ TEST_F(Layout2024, TheYearsNamespacesHeaderAndSectionsByMonth)
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.mes);
-        geral().DefineMes(c.mes, 2024);
+        geral().DefineMes(c.mes, exercicio);
         geral().TipoEntidade = s(c.tipo);
         geral().lstStatus.clear();
         modulo()->Gera_CadastrosAuxiliares();
@@ -187,12 +53,12 @@ TEST_F(Layout2024, TheYearsNamespacesHeaderAndSectionsByMonth)
             EXPECT_TRUE(orb::test::isWellFormedXml(arquivo(nome))) << nome;
             EXPECT_EQ(textos(QStringLiteral("aux:diaInicPresDazaru"), nome), QStringList{s(c.diaInicial)});
             EXPECT_EQ(textos(QStringLiteral("aux:diaFinaPresDazaru"), nome), QStringList{s(c.diaFinal)});
-            EXPECT_EQ(textos(QStringLiteral("aux:anoReferencia"), nome), QStringList{"2024"});
+            EXPECT_EQ(textos(QStringLiteral("aux:anoReferencia"), nome), QStringList{QString::number(exercicio)});
         }
     }
 
-    // The year's namespaces; the header has no controller's CPF in 2024.
-    const QString host = QStringLiteral("\"http://www.orb.qz.gov.br/vidude2024/xml/");
+    // The year's namespaces; the header has no controller's CPF before 2025.
+    const QString host = QStringLiteral("\"http://www.orb.qz.gov.br/vidude%1/xml/").arg(exercicio);
     const QString cadastros = texto("CadastrosAuxiliares.xml");
     EXPECT_TRUE(cadastros.contains(QStringLiteral("<aux:CadastrosAuxiliares xmlns:aux=") + host
                                    + QStringLiteral("cadastrosAuxiliares\" xmlns:gen=") + host
@@ -215,12 +81,9 @@ TEST_F(Layout2024, TheYearsNamespacesHeaderAndSectionsByMonth)
     }
 }
 
-// Programmes, actions and political agents are the municipality's in 2024:
+// Programmes, actions and political agents are the municipality's before 2025:
 // exporting one entity sends them all; 2025 keeps to the entity's.
-class Registros : public Ano2024, public ::testing::WithParamInterface<int> {
-protected:
-    Registros() : Ano2024(GetParam()) {}
-};
+using Registros = PorAno;
 
 TEST_P(Registros, ProgrammesActionsAndAgentsOfAnotherEntity)
 {
@@ -240,7 +103,7 @@ TEST_P(Registros, ProgrammesActionsAndAgentsOfAnotherEntity)
         a.Acao();
         a.AgentePolitico();
     });
-    const bool todos = exercicio == 2024;
+    const bool todos = exercicio <= 2024;
     EXPECT_EQ(em(*m, "aux:codigoPrograma"), todos ? QStringList{"0001"} : QStringList{});
     EXPECT_EQ(em(*m, "aux:codigoAcao"), todos ? QStringList{"2001"} : QStringList{});
     EXPECT_EQ(em(*m, "aux:cpfAgenPolitico"), todos ? QStringList{"11144477735"} : QStringList{});
@@ -258,11 +121,13 @@ TEST_P(Registros, ProgrammesActionsAndAgentsOfAnotherEntity)
     EXPECT_EQ(em(*p, "aux:cpfAgenPolitico"), QStringList{"11144477735"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Anos, Registros, ::testing::Values(2024, 2025));
+INSTANTIATE_TEST_SUITE_P(Anos, Registros, ::testing::Values(2023, 2024, 2025));
 
-// --- Faults of the shared sections, on a 2024 database -----------------------------
+// --- Faults of the shared sections, on the older years' databases -----------------
 
-TEST_F(Layout2024, AgentsWithoutACpfAndCashAccountsWithoutAClassAreRefusedNotFatal)
+using Faltas = PorAno;
+
+TEST_P(Faltas, AgentsWithoutACpfAndCashAccountsWithoutAClassAreRefusedNotFatal)
 {
     agente(1, "", dia(1, 10));
     agente(2, "---", dia(1, 11));
@@ -291,7 +156,7 @@ TEST_F(Layout2024, AgentsWithoutACpfAndCashAccountsWithoutAClassAreRefusedNotFat
 
     // Yes to the cash question ends the run at once: no file is left.
     geral().OnPergunta = [](const QString &, const QString &) { return true; };
-    geral().DefineMes(1, 2024);
+    geral().DefineMes(1, exercicio);
     EXPECT_THROW(modulo()->Gera_CadastrosAuxiliares(), orb::ds::EAbort);
     EXPECT_FALSE(QFile::exists(arquivo("CadastrosAuxiliares.xml")));
     // No goes on and writes the file.
@@ -300,7 +165,7 @@ TEST_F(Layout2024, AgentsWithoutACpfAndCashAccountsWithoutAClassAreRefusedNotFat
     EXPECT_TRUE(orb::test::isWellFormedXml(arquivo("CadastrosAuxiliares.xml")));
 }
 
-TEST_F(Layout2024, EmptyBudgetsUnitlessEntitiesAndOldManagerTermsDoNotStopOrRepeat)
+TEST_P(Faltas, EmptyBudgetsUnitlessEntitiesAndOldManagerTermsDoNotStopOrRepeat)
 {
     // January without any budget line: the totals are refused and written
     // as zero.
@@ -316,7 +181,7 @@ TEST_F(Layout2024, EmptyBudgetsUnitlessEntitiesAndOldManagerTermsDoNotStopOrRepe
     // again in March; one that began this March is.
     agente(1, "111.444.777-35", dia(1, 1));
     agente(2, "529.982.247-25", dia(1, 1));
-    termo("ORBQZ_GESTOR", 1, "020100", QDate(2023, 3, 10), dia(12, 31));
+    termo("ORBQZ_GESTOR", 1, "020100", QDate(exercicio - 1, 3, 10), dia(12, 31));
     termo("ORBQZ_GESTOR", 2, "020200", dia(3, 2), dia(12, 31));
     termo("ORBQZ_ORDENADOR", 2, "020100", dia(3, 5), dia(12, 31));
     auto mar = secao(3);
@@ -324,7 +189,8 @@ TEST_F(Layout2024, EmptyBudgetsUnitlessEntitiesAndOldManagerTermsDoNotStopOrRepe
         a.Gestor();
         a.Ordenador();
     });
-    EXPECT_EQ(em(*mar, "aux:dataInicOuFimVigencia"), (QStringList{"2024-03-02", "2024-03-05"}));
+    EXPECT_EQ(em(*mar, "aux:dataInicOuFimVigencia"),
+              (QStringList{dia(3, 2).toString(Qt::ISODate), dia(3, 5).toString(Qt::ISODate)}));
 
     // An entity without any unit: no authorizer element, and the run goes on.
     ano().execute(QStringLiteral("UPDATE TABEMPRESA SET CODLO_ORB = NULL"));
@@ -335,7 +201,7 @@ TEST_F(Layout2024, EmptyBudgetsUnitlessEntitiesAndOldManagerTermsDoNotStopOrRepe
     EXPECT_EQ(geral().lstStatus.constLast().estado, 3);
 }
 
-TEST_F(Layout2024, CommitmentsWithOverlappingTermsBadCodesAndSeveralLiquidations)
+TEST_P(Faltas, CommitmentsWithOverlappingTermsBadCodesAndSeveralLiquidations)
 {
     fornecedor(1, "01", "111.444.777-35");
     agente(1, "529.982.247-25", dia(1, 1));
@@ -370,6 +236,8 @@ TEST_F(Layout2024, CommitmentsWithOverlappingTermsBadCodesAndSeveralLiquidations
     EXPECT_EQ(em(*rp, "emp:tipoRestPagar"), (QStringList{"1", "2"}));
     EXPECT_EQ(em(*rp, "emp:valorEmpenho"), (QStringList{"0000000000500.00", "0000000000500.00"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Anos, Faltas, ::testing::Values(2023, 2024));
 
 // --- Routines the run does not call -----------------------------------------------
 
@@ -449,11 +317,14 @@ TEST_F(Layout2024, RoutinesOfferedByTheModule)
     EXPECT_EQ(TdmGeralAnual::QuantasLin(f.fileName()), 3);
 }
 
-// --- The 2024 demo ---------------------------------------------------------------
+// --- The demos ------------------------------------------------------------------
 
-TEST(Layout2024Demo, JanuaryMarchAndYearEndAreWellFormedAndTheSameTwice)
+class DemoAno : public ::testing::TestWithParam<int> {};
+
+TEST_P(DemoAno, JanuaryMarchAndYearEndAreWellFormedAndTheSameTwice)
 {
-    DemoPequena demo(300, 2024);
+    const int exercicio = GetParam();
+    DemoPequena demo(300, exercicio);
     QTemporaryDir dir;
     for (int mes : {1, 3, 13}) {
         QStringList vistas;
@@ -462,16 +333,18 @@ TEST(Layout2024Demo, JanuaryMarchAndYearEndAreWellFormedAndTheSameTwice)
             TudmGeral &g = sessao.geral();
             g.setArquivoLogErros(dir.filePath(QStringLiteral("LOG_ERROS.XML")));
             g.IniciaLogErros();
-            g.DefineMes(mes, 2024);
+            g.DefineMes(mes, exercicio);
             g.DefineFiltroEmpresa(1);
             g.TipoEntidade = QStringLiteral("1");
             g.TipoNEMPG = QStringLiteral("P");
             g.CaminhoTXT = dir.path() + QStringLiteral("/%1-%2/").arg(mes).arg(vez);
             QDir().mkpath(g.CaminhoTXT);
-            TdmGeral2024 m(sessao.contexto());
-            m.DefineEntidade(1, true, true);
-            m.Gera_CadastrosAuxiliares();
-            m.Gera_EmpenhoseRP();
+            const ContextoExportacao ctx = sessao.contexto();
+            const std::unique_ptr<TdmGeralAnual> m = ExecucaoExportacao(ctx).CriaModulo(exercicio, ctx);
+            ASSERT_TRUE(m);
+            m->DefineEntidade(1, true, true);
+            m->Gera_CadastrosAuxiliares();
+            m->Gera_EmpenhoseRP();
             QString junto;
             for (const char *nome : {"CadastrosAuxiliares.xml", "EmpenhoseRP.xml"}) {
                 const QString caminho = g.CaminhoTXT + QString::fromLatin1(nome);
@@ -483,8 +356,8 @@ TEST(Layout2024Demo, JanuaryMarchAndYearEndAreWellFormedAndTheSameTwice)
             vistas << junto;
         }
         EXPECT_EQ(vistas[0], vistas[1]) << mes;
-        EXPECT_TRUE(vistas[0].contains(QStringLiteral("vidude2024")));
-        if (mes == 1) // the balances carried over from 2023 are withheld in January
+        EXPECT_TRUE(vistas[0].contains(QStringLiteral("vidude%1").arg(exercicio)));
+        if (mes == 1) // the balances carried over from the year before are withheld in January
             EXPECT_TRUE(vistas[0].contains(QStringLiteral("<emp:Retencao>")));
         if (mes == 13)
             EXPECT_FALSE(vistas[0].contains(QStringLiteral("<emp:Empenho>")));
@@ -493,9 +366,9 @@ TEST(Layout2024Demo, JanuaryMarchAndYearEndAreWellFormedAndTheSameTwice)
     }
 }
 
-// --- LancamentosContabeis.xml of 2024 ---------------------------------------------
+// --- LancamentosContabeis.xml -------------------------------------------------------
 
-TEST_F(Layout2024, TheEntriesFileOfTheYear)
+TEST_P(Quadro, TheEntriesFileOfTheYear)
 {
     conta("111110100", "(21)");
     linha(7, "111110100", "10", "", {{"DISCRI", Value(s("TARIFA A & B <C> DO MES"))}});
@@ -511,7 +384,7 @@ TEST_F(Layout2024, TheEntriesFileOfTheYear)
     } meses[] = {{2, {"00000007", "00000008"}}, {12, {}}, {13, {"00000009"}}, {14, {"00000010"}}};
     for (const auto &m : meses) {
         SCOPED_TRACE(m.mes);
-        geral().DefineMes(m.mes, 2024);
+        geral().DefineMes(m.mes, exercicio);
         const QString texto = lancamentos();
         if (m.entradas.isEmpty()) {
             EXPECT_TRUE(texto.isEmpty()); // no entry: no file
@@ -519,13 +392,14 @@ TEST_F(Layout2024, TheEntriesFileOfTheYear)
         }
         EXPECT_TRUE(orb::test::isWellFormedXml(arquivo("LancamentosContabeis.xml")));
         EXPECT_EQ(textos(QStringLiteral("lan:numeroRegiOuLancamento")), m.entradas);
-        EXPECT_TRUE(texto.contains(QStringLiteral("<lan:LancamentosContabeis xmlns:lan=\"http://www.orb.qz.gov.br/vidude2024/"
-                                                  "xml/LancamentosContabeis\" xmlns:cc=\"http://www.orb.qz.gov.br/vidude2024/"
-                                                  "xml/dazaruCorrentes\"")));
+        EXPECT_TRUE(texto.contains(QStringLiteral("<lan:LancamentosContabeis xmlns:lan=\"http://www.orb.qz.gov.br/vidude%1/"
+                                                  "xml/LancamentosContabeis\" xmlns:cc=\"http://www.orb.qz.gov.br/vidude%1/"
+                                                  "xml/dazaruCorrentes\"")
+                                       .arg(exercicio)));
         EXPECT_FALSE(texto.contains(QStringLiteral("cpfControlador")));
-        EXPECT_EQ(textos(QStringLiteral("aux:anoReferencia")), QStringList{"2024"});
+        EXPECT_EQ(textos(QStringLiteral("aux:anoReferencia")), QStringList{QString::number(exercicio)});
     }
-    geral().DefineMes(2, 2024);
+    geral().DefineMes(2, exercicio);
     lancamentos();
     // The streamed file drops "&" and escapes "<": the text stays whole and
     // the file well-formed.
@@ -535,16 +409,17 @@ TEST_F(Layout2024, TheEntriesFileOfTheYear)
     EXPECT_EQ(errosDaSecao(0).filter(s("PARTIDAS DIVERGENTES")).size(), 1);
 }
 
+INSTANTIATE_TEST_SUITE_P(Anos, Quadro, ::testing::Values(2023, 2024));
+
 // The writers where 2024 rules otherwise, with the year as a column, and the
 // refusals every year now logs.
-class Itens : public Ano2024, public ::testing::WithParamInterface<int> {
-protected:
-    Itens() : Ano2024(GetParam()) {}
-};
+using Itens = PorAno;
 
 TEST_P(Itens, WritersOfTheYear)
 {
-    const bool em2024 = exercicio == 2024;
+    // The pension fund's rule: 2024 compares its group as the file writes it,
+    // 2025 as stored, 2023 has none.
+    const char *complemento = exercicio == 2024 ? "1111" : "9999";
     entidade(3, 8, QStringLiteral("030100"));
     conta("821110300", "(1)");
     conta("622130100", "(10)");
@@ -563,8 +438,8 @@ TEST_P(Itens, WritersOfTheYear)
     geral().DefineFiltroConsolidado({1, 3});
     lancamentos();
 
-    EXPECT_EQ(textos(QStringLiteral("gen:tipoCompFontRecurso")), QStringList{em2024 ? "1111" : "9999"});
-    const QString anulacao = QString::number(em2024 ? 10 : 11);
+    EXPECT_EQ(textos(QStringLiteral("gen:tipoCompFontRecurso")), QStringList{complemento});
+    const QString anulacao = QString::number(exercicio <= 2024 ? 10 : 11);
     EXPECT_EQ(errosDaSecao(anulacao.toInt()).filter(s("TIPO DE ANULAÇÃO")),
               QStringList{anulacao + s("|46|NÃO FOI PREENCHIDO O TIPO DE ANULAÇÃO, Nº EMPENHO = 46")});
     // The dates keep their rule's value, each refused once under its entry.
@@ -581,13 +456,14 @@ TEST_P(Itens, WritersOfTheYear)
     EXPECT_EQ(errosDaSecao(8), QStringList{s("8|3|CPF/CNPJ \"123\" INVÁLIDO, ENVIADO COMO ZEROS, Nº VIDUDE = 3")});
 }
 
-INSTANTIATE_TEST_SUITE_P(Anos, Itens, ::testing::Values(2024, 2025));
+INSTANTIATE_TEST_SUITE_P(Anos, Itens, ::testing::Values(2023, 2024, 2025));
 
-// The 2024 demo from the run routine, as the export form calls it: each
+// The year's demo from the run routine, as the export form calls it: each
 // month's three files, the same on a second run.
-TEST(Layout2024Execucao, ARunOf2024WritesItsThreeFilesTheSameTwice)
+TEST_P(DemoAno, ARunOfTheYearWritesItsThreeFilesTheSameTwice)
 {
-    DemoPequena demo(300, 2024);
+    const int exercicio = GetParam();
+    DemoPequena demo(300, exercicio);
     QTemporaryDir saidas;
     for (int mes : {1, 3, 13}) {
         SCOPED_TRACE(mes);
@@ -612,7 +488,7 @@ TEST(Layout2024Execucao, ARunOf2024WritesItsThreeFilesTheSameTwice)
                 QFile f(caminho);
                 EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << a.toStdString();
                 const QByteArray bytes = f.readAll();
-                EXPECT_TRUE(bytes.contains("vidude2024")) << a.toStdString();
+                EXPECT_TRUE(bytes.contains(QStringLiteral("vidude%1").arg(exercicio).toLatin1())) << a.toStdString();
                 junto += bytes;
             }
             vistas << junto;
@@ -620,3 +496,5 @@ TEST(Layout2024Execucao, ARunOf2024WritesItsThreeFilesTheSameTwice)
         EXPECT_EQ(vistas[0], vistas[1]);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Anos, DemoAno, ::testing::Values(2023, 2024));

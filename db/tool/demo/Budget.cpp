@@ -252,6 +252,10 @@ void Generator::writeOrganisation(Connection &c, int year)
     int lpk = 1;
     for (int cod : {1, 3, 5, 6, 7, 8})
         ldo.insert({lpk++, db, cod, Decimal(std::int64_t(m_r.range(100, 5000)) * 100000, 2), year});
+    // Up to 2023 the annex numbers the results and debts otherwise.
+    if (year <= 2023)
+        for (int cod : {9, 16, 19, 20, 21})
+            ldo.insert({lpk++, db, cod, Decimal(std::int64_t(m_r.range(100, 5000)) * 100000, 2), year});
     Table rreo(c, s("ANEXO_RREO_06"), names({"PK_ANEXO_RREO_06", "DB", "BIMESTRE", "CODIGO", "DESCRICAO", "VALOR"}));
     rreo.insert({1, db, 1, 57, s("META DE RESULTADO PRIMÁRIO"), Decimal(-150000000, 2)});
     rreo.insert({2, db, 1, 61, s("META DE RESULTADO NOMINAL"), Decimal(250000000, 2)});

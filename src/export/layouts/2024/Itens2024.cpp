@@ -10,7 +10,7 @@ const EscritorItem *Escritor(int tipo)
 {
     switch (tipo) {
     case 1:
-        return itens::DisponibilidadeGrupoFormatado();
+        return itens::Disponibilidade(itens::GrupoTipo8::Formatado);
     case 10:
         return itens::AnulacaoEmpenho(10);
     default:

@@ -201,18 +201,16 @@ void TdmGeralAnual::Metas()
     }
     s.Inicia(q.linhas());
     orb::xml::Element m = NodeCadastrosAuxiliares.addChild(QStringLiteral("MetasFisccaisLDO"));
-    static const struct {
-        const char *codigo;
-        const char *elemento;
-    } metas[] = {{"5", "metaResuPrimEmValoCorrente"}, {"6", "metaResuNomiEmValoCorrente"},
-                 {"8", "metaDiviConsLiquLdo"},        {"7", "metaDiviPublConsLdo"},
-                 {"1", "receitaValoCorrLdo"},         {"3", "despesaValoCorrLdo"}};
+    static const char *const elementos[] = {"metaResuPrimEmValoCorrente", "metaResuNomiEmValoCorrente",
+                                            "metaDiviConsLiquLdo",        "metaDiviPublConsLdo",
+                                            "receitaValoCorrLdo",         "despesaValoCorrLdo"};
     int posicao = 0; // a failed search leaves the position where it was
-    for (const auto &meta : metas) {
+    for (std::size_t k = 0; k < std::size(elementos); ++k) {
+        const QLatin1String codigo(Regras().codigosMetas[k]);
         for (int i = 0; i < q.linhas(); ++i) {
-            if (q.texto(i, QStringLiteral("COD")).trimmed() == QLatin1String(meta.codigo)) {
+            if (q.texto(i, QStringLiteral("COD")).trimmed() == codigo) {
                 posicao = i;
-                Filho(m, meta.elemento, EspacosDireita(16, Valor16(q.valor(i, QStringLiteral("VALOR")).toDecimal())));
+                Filho(m, elementos[k], EspacosDireita(16, Valor16(q.valor(i, QStringLiteral("VALOR")).toDecimal())));
                 break;
             }
         }
@@ -326,7 +324,8 @@ void TdmGeralAnual::Programas()
     for (int i = 0; i < q.linhas(); ++i) {
         const QString nome = q.texto(i, QStringLiteral("NOME"));
         if (nome.isEmpty())
-            s.Erro(nome, QStringLiteral("DENOMINACAO DO PROGRAMA INVALIDO"), solucao);
+            s.Erro(Regras().chaveProgramaPorCodigo ? q.texto(i, QStringLiteral("PROGRAMA")) : nome,
+                   QStringLiteral("DENOMINACAO DO PROGRAMA INVALIDO"), solucao);
         if (q.texto(i, QStringLiteral("CLASSIF")).isEmpty())
             s.Erro(nome, QStringLiteral("CLASSIFICACAO DO PROGRAMA INVALIDA"), solucao);
         QString objetivos = q.texto(i, QStringLiteral("OBJETIVOS"));
@@ -425,7 +424,7 @@ void TdmGeralAnual::AgentePolitico()
         const QString tipo = q.texto(i, QStringLiteral("TIPO"));
         if (tipo.isEmpty() || tipo == QLatin1String("6"))
             s.Erro(cpf, u8("TIPO INVÁLIDO OU NÃO INFORMADO"), solucao);
-        if (!q.data(i, QStringLiteral("DATA")).isValid())
+        if (Regras().agenteExigeData && !q.data(i, QStringLiteral("DATA")).isValid())
             s.Erro(cpf, QStringLiteral("DATA DE CADASTRO INVALIDA"), solucao);
         if (q.texto(i, QStringLiteral("EMAIL")).isEmpty())
             s.Erro(cpf, QStringLiteral("EMAIL NO CADASTRO INVALIDA"), solucao);

@@ -196,9 +196,12 @@ void TdmGeralAnual::ConciliacaoBancaria()
         Filho(e, "numeroChequeDocumento", q.texto(i, QStringLiteral("CHEQUE")).trimmed());
         Filho(e, "numeroDocDebiAutomatico", q.texto(i, QStringLiteral("DOC")).trimmed());
         Filho(e, "valorConciliado", EspacosDireita(16, Valor16(q.valor(i, QStringLiteral("VALOR")).toDecimal())));
-        Filho(e, "saldoExtrBancNoUltiDiaMes",
-              EspacosDireita(16, Valor16(q.valor(i, QStringLiteral("SALDOBAN")).toDecimal())));
-        Filho(e, "saldoContNoUltiDiaMes", EspacosDireita(16, Valor16(q.valor(i, QStringLiteral("SALDOCON")).toDecimal())));
+        if (Regras().saldosConciliacao) {
+            Filho(e, "saldoExtrBancNoUltiDiaMes",
+                  EspacosDireita(16, Valor16(q.valor(i, QStringLiteral("SALDOBAN")).toDecimal())));
+            Filho(e, "saldoContNoUltiDiaMes",
+                  EspacosDireita(16, Valor16(q.valor(i, QStringLiteral("SALDOCON")).toDecimal())));
+        }
         s.Conta();
     }
     s.Fecha();

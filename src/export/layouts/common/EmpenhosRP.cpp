@@ -485,7 +485,8 @@ void TdmGeralAnual::Retencao()
             r.addChild(QStringLiteral("codigoUnidOrcamentaria")).setText(FormataCodigo(l("UNIDADE"), 6));
             r.addChild(QStringLiteral("anoEmisEmpenho")).setText(FormataCodigo(ano, 4));
             r.addChild(QStringLiteral("numeroEmpenho")).setText(FormataCodigo(DEVOLVE_NEMPG(nempg, g.TipoNEMPG), 7));
-            r.addChild(QStringLiteral("numeroDocuLiquidacao")).setText(QntCaracterNumLiq(numliq, ano, 7));
+            r.addChild(QStringLiteral("numeroDocuLiquidacao"))
+                .setText(Regras().larguraLiquidacaoPelaTabela ? QntCaracterNumLiq(numliq, ano, 7) : FormataCodigo(numliq, 7));
             r.addChild(QStringLiteral("tipoRetencao")).setText(l("TIPO").trimmed());
             r.addChild(QStringLiteral("tipoOrigRetencao")).setText(QStringLiteral("2"));
             r.addChild(QStringLiteral("cpfCnpjCredor")).setText(VALIDA_CPF_CNPJ(tirapontosCPF(l("CPFCNPJ"))));
@@ -646,7 +647,7 @@ void TdmGeralAnual::RestosInscritos()
             if (sobreposto)
                 e.erro(l("CODLO"),
                        s("UNIDADE ORÇ. COM MAIS DE UM ORDENADOR DE DESPESA NO INÍCIO DO PERÍODO (PERÍODOS SOBREPOSTOS)"),
-                       s(kSolucaoOrdenador), 18);
+                       s(kSolucaoOrdenador), Regras().secaoOrdenadorRestos);
             QString credor;
             if (l("CODLO_ANT").left(2) == QLatin1String("99")) {
                 e.erro(nempg + u'/' + l("EMPRESA"), s("EMPENHO/ENTIDADE - UNIDADE ORÇAMENTÁRIA INVÁLIDA"),
@@ -657,8 +658,7 @@ void TdmGeralAnual::RestosInscritos()
                 if (LimpaTexto(autorizador).trimmed().isEmpty())
                     e.erro(l("CODLO"), s("UNIDADE ORÇ. SEM ORDENADOR DE DESPESA"),
                            s("INFORME NESSE MÓDULO NO MENU \"CADASTROS AUXILIARES\"> \"CADASTRO DE ORDENADORES DE "
-                             "DESPESA"),
-                           18);
+                             "DESPESA"), Regras().secaoOrdenadorRestos);
                 if (l("FUNCAO").isEmpty() || l("SUBFUNCAO").isEmpty() || l("PROGRAMA").isEmpty()
                     || l("PROJATIV").isEmpty())
                     e.erro(nempg, s("EMPENHO - FUNCAO, SUB, PROG,PROJATIV IVALIDO"),

@@ -10,9 +10,11 @@ namespace orb::exporta::itens {
 // layout's choices.
 const EscritorItem *Escritor(int tipo);
 
-// (1) where the type-8 entity's group "001" is compared zero-filled, as the
-// file writes it (a stored "1" then counts as "001").
-const EscritorItem *DisponibilidadeGrupoFormatado();
+// (1): how a pension fund's (entity type 8) group "001" without complement
+// gets 1111: its group as stored, zero-filled as the file writes it (a
+// stored "1" counts), or not at all.
+enum class GrupoTipo8 { Texto, Formatado, Nenhum };
+const EscritorItem *Disponibilidade(GrupoTipo8 regra);
 // (10) with its missing-kind refusal under another section.
 const EscritorItem *AnulacaoEmpenho(int secao);
 

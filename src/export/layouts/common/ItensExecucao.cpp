@@ -58,15 +58,20 @@ QString anoData(const ItemContexto &c, const char *coluna)
 
 // The liquidation number by the year that governs it: a single "1" up to
 // 2014, the commitment number in 2015, then the liquidation number.
-QString liquidacaoPorAno(ItemContexto &c, int ano)
+// Where the layout says so, without the year's width table: up to 2017, or
+// in every year.
+QString liquidacaoPorAno(ItemContexto &c, int ano, bool tabelaAte2017, bool tabelaDesde2018)
 {
     const QString anoDoc = c.texto(QStringLiteral("ANO_DOC"));
     if (ano <= 2014)
         return QStringLiteral("1");
-    if (ano == 2015)
-        return c.modulo.QntCaracterNumLiq(c.texto(QStringLiteral("NDOC")), anoDoc, 7);
-    return c.modulo.QntCaracterNumLiq(c.texto(QStringLiteral("NUMLIQ")), anoDoc, ano <= 2017 ? 6 : 7);
+    const bool tabela = ano <= 2017 ? tabelaAte2017 : tabelaDesde2018;
+    const QString numero = c.texto(ano == 2015 ? QStringLiteral("NDOC") : QStringLiteral("NUMLIQ"));
+    const int largura = ano == 2015 ? 7 : ano <= 2017 ? 6 : 7;
+    return tabela ? c.modulo.QntCaracterNumLiq(numero, anoDoc, largura) : FormataCodigo(numero, largura);
 }
+
+bool larguraPelaTabela(const ItemContexto &c) { return c.modulo.Regras().larguraLiquidacaoPelaTabela; }
 
 // A year that is not a whole number does not stop the export: one error
 // row, and the year counts as 0.
@@ -141,7 +146,8 @@ void verificaTipoRP(ItemContexto &c, int secao, const QString &titulo)
 
 QString liquidacaoEmpenho(ItemContexto &c)
 {
-    return c.modulo.QntCaracterNumLiq(c.texto(QStringLiteral("NUMLIQ")), anoData(c, "DATA_XML"), 7);
+    const QString numero = c.texto(QStringLiteral("NUMLIQ"));
+    return larguraPelaTabela(c) ? c.modulo.QntCaracterNumLiq(numero, anoData(c, "DATA_XML"), 7) : FormataCodigo(numero, 7);
 }
 
 void liquidacao(ItemContexto &c)
@@ -202,13 +208,16 @@ QString tipoRPDerivado(const ItemContexto &c)
 }
 
 // Only the kind "1" carries its liquidation number, by the issue year.
-QString liquidacaoInscrita(ItemContexto &c, const QString &tipo, int secao, const QString &titulo)
+QString liquidacaoInscrita(ItemContexto &c, const QString &tipo, int secao, const QString &titulo, bool inscricao)
 {
     if (tipo != QLatin1String("1"))
         return QStringLiteral("0000000");
     const QString ano = c.texto(QStringLiteral("ANO_DOC"));
-    return liquidacaoPorAno(c, anoInteiro(c, ano, secao, titulo, c.texto(QStringLiteral("NDOC")),
-                                          s("ANO DE EMISSÃO DO EMPENHO INVÁLIDO (") + ano + u')'));
+    // The cancellation of an older commitment may leave the table aside.
+    return liquidacaoPorAno(c,
+                            anoInteiro(c, ano, secao, titulo, c.texto(QStringLiteral("NDOC")),
+                                       s("ANO DE EMISSÃO DO EMPENHO INVÁLIDO (") + ano + u')'),
+                            inscricao || larguraPelaTabela(c), true);
 }
 
 // Inscription (13) and cancellation (14) differ in the order of their first
@@ -218,8 +227,8 @@ void inscritoOuCancelado(ItemContexto &c, bool inscricao)
     const QString empenho = numeroEmpenho(c);
     c.trace(empenho);
     const QString tipo = tipoRPDerivado(c);
-    const QString liquidacao = inscricao ? liquidacaoInscrita(c, tipo, 13, s("INSCRIÇÃO DE RP"))
-                                         : liquidacaoInscrita(c, tipo, 14, QStringLiteral("CANCELAMENTO DE RP"));
+    const QString liquidacao = inscricao ? liquidacaoInscrita(c, tipo, 13, s("INSCRIÇÃO DE RP"), true)
+                                         : liquidacaoInscrita(c, tipo, 14, QStringLiteral("CANCELAMENTO DE RP"), false);
     if (inscricao)
         c.verificaData(13, s("INSCRIÇÃO DE RP"), QStringLiteral("DTREF"), s("DA INSCRIÇÃO"));
     else
@@ -280,8 +289,10 @@ void pagamentoRP(ItemContexto &c)
     const QString ato = c.texto(QStringLiteral("ATO_DATA"));
     const QString liquidacao =
         ato.isEmpty() ? FormataCodigo(c.texto(QStringLiteral("NUMLIQ")), 7)
-                      : liquidacaoPorAno(c, anoInteiro(c, ato.mid(6, 4), 16, titulo, ato,
-                                                       s("DATA DO ATO DA LIQUIDAÇÃO INVÁLIDA (") + ato + u')'));
+                      : liquidacaoPorAno(c,
+                                         anoInteiro(c, ato.mid(6, 4), 16, titulo, ato,
+                                                    s("DATA DO ATO DA LIQUIDAÇÃO INVÁLIDA (") + ato + u')'),
+                                         larguraPelaTabela(c), larguraPelaTabela(c));
     c.abreItem();
     unidade(c);
     anoEmissao(c);
@@ -379,7 +390,9 @@ void competencia(ItemContexto &c)
     c.fecha(QStringLiteral("cc:competencia"));
 
     c.elemento(QStringLiteral("cc:tipoRegiConsignacao"), c.texto(QStringLiteral("TIPOMOVIMENTO")));
-    c.elemento(QStringLiteral("cc:numeroDocuLiquidacao"), c.modulo.QntCaracterNumLiq(c.texto(QStringLiteral("NUMLIQ")), anoDoc, 7));
+    const QString numero = c.texto(QStringLiteral("NUMLIQ"));
+    c.elemento(QStringLiteral("cc:numeroDocuLiquidacao"),
+               larguraPelaTabela(c) ? c.modulo.QntCaracterNumLiq(numero, anoDoc, 7) : FormataCodigo(numero, 7));
 
     // Withholdings: the accounts of consignations whose sixth and seventh
     // characters are "01" carry the withholding kind and its creditor.

@@ -35,7 +35,7 @@ void generica(ItemContexto &c)
     c.fechaItem();
 }
 
-void disponibilidade(ItemContexto &c, bool grupoFormatado)
+void disponibilidade(ItemContexto &c, GrupoTipo8 regra)
 {
     const QString titulo = QStringLiteral("DISPONIBILIDADE FINANCEIRA");
     c.verificaGrupoFonte(1, titulo);
@@ -54,8 +54,8 @@ void disponibilidade(ItemContexto &c, bool grupoFormatado)
     if ((inicio != QLatin1String("721") && inicio != QLatin1String("821")) || !fonro.isEmpty())
         comp = ZerosEsquerdaFixo(fonro, 4);
     else if (grupo == QLatin1String("410")
-             || (c.texto(QStringLiteral("TIPOEMP")) == QLatin1String("8")
-                 && (grupoFormatado ? FormataCodigo(grupo, 3) : grupo) == QLatin1String("001")))
+             || (regra != GrupoTipo8::Nenhum && c.texto(QStringLiteral("TIPOEMP")) == QLatin1String("8")
+                 && (regra == GrupoTipo8::Formatado ? FormataCodigo(grupo, 3) : grupo) == QLatin1String("001")))
         comp = QStringLiteral("1111");
     else if (grupo == QLatin1String("420"))
         comp = QStringLiteral("2111");
@@ -164,7 +164,7 @@ void credor(ItemContexto &c)
     c.fechaItem();
 }
 
-EscritorItem escritorDisponibilidade(bool grupoFormatado)
+EscritorItem escritorDisponibilidade(GrupoTipo8 regra)
 {
     return {"DisponibilidadeFinanceira",
             "cc:DisponibilidadeFinanceira",
@@ -175,22 +175,23 @@ EscritorItem escritorDisponibilidade(bool grupoFormatado)
             false,
             {},
             {},
-            [grupoFormatado](ItemContexto &c) { disponibilidade(c, grupoFormatado); }};
+            [regra](ItemContexto &c) { disponibilidade(c, regra); }};
 }
 
 } // namespace
 
-const EscritorItem *DisponibilidadeGrupoFormatado()
+const EscritorItem *Disponibilidade(GrupoTipo8 regra)
 {
-    static const EscritorItem e = escritorDisponibilidade(true);
-    return &e;
+    static const EscritorItem texto = escritorDisponibilidade(GrupoTipo8::Texto);
+    static const EscritorItem formatado = escritorDisponibilidade(GrupoTipo8::Formatado);
+    static const EscritorItem nenhum = escritorDisponibilidade(GrupoTipo8::Nenhum);
+    return regra == GrupoTipo8::Formatado ? &formatado : regra == GrupoTipo8::Nenhum ? &nenhum : &texto;
 }
 
 const EscritorItem *Genericos(int tipo)
 {
     static const EscritorItem eGenerica{"ContaGenerica", "cc:ContaGenerica", s("21. CONTA GENÉRICA "), 21,
                                         {}, {}, false, {}, {}, generica};
-    static const EscritorItem eDisponibilidade = escritorDisponibilidade(false);
     static const EscritorItem eDomicilio{"DomicilioBancario", "cc:DomicilioBancario", s("2. DOMICÍLIO BANCÁRIO "), -1,
                                          {}, {}, false, {}, {}, domicilio};
     static const EscritorItem eCredor{"CredorFornecedor", "cc:CredorFornecedor", QStringLiteral("3. CREDOR/FORNECEDOR "),
@@ -200,7 +201,7 @@ const EscritorItem *Genericos(int tipo)
     case 21:
         return &eGenerica;
     case 1:
-        return &eDisponibilidade;
+        return Disponibilidade(GrupoTipo8::Texto);
     case 2:
         return &eDomicilio;
     case 3:

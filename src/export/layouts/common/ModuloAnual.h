@@ -14,6 +14,7 @@
 #include "platform/xml/Document.h"
 
 #include <QHash>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -66,6 +67,21 @@ struct RegrasLayout {
     // Programmes, actions and political agents only of the exported entity
     // (through its allocations and the units it manages); else all of them.
     bool cadastrosDaEntidade = true;
+    // The budget-guidelines codes of the six fiscal targets, in the order of
+    // their elements.
+    std::array<const char *, 6> codigosMetas{"5", "6", "8", "7", "1", "3"};
+    // The reconciliation item ends with the two month-end balances.
+    bool saldosConciliacao = true;
+    // A political agent without a registration date is refused.
+    bool agenteExigeData = true;
+    // A programme's refusal is keyed by its code (else by its name).
+    bool chaveProgramaPorCodigo = false;
+    // The section of the unpaid commitments' authorizer refusals.
+    int secaoOrdenadorRestos = 18;
+    // Liquidation numbers take their width from the year's table in every
+    // writer; otherwise only in the unpaid inscription, liquidation and (from
+    // 2018) cancellation.
+    bool larguraLiquidacaoPelaTabela = true;
 };
 
 // The sections of a document-model file by month, in their order.
