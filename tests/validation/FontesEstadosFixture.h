@@ -4,29 +4,15 @@
 
 #include "core/ScriptedDialogs.h"
 
+#include "FontesVaziasFixture.h"
 #include "ValidacaoFixture.h"
 
 #include <vector>
 
 namespace orb::validation::test {
 
-class FontesEstados : public BasesValidacao {
+class FontesEstados : public FontesVazias {
 protected:
-    void SetUp() override
-    {
-        BasesValidacao::SetUp();
-        for (const char *t : {"DESPES", "DESCON_DETALHE", "DESCON", "PPA_ACOES", "RECORC", "DESORC", "RECDIS", "DESDIS",
-                              "EXTRA", "CADCONV_DETALHE", "FONGRUPO", "FONINDUSO", "FONRO", "FONCODIGO", "VINGRUPO",
-                              "VINCODIGO"})
-            nuve().execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
-        // The database numbers new rows above the keys the fixtures give.
-        for (const char *t : {"FONGRUPO", "FONINDUSO", "FONRO", "FONCODIGO", "VINGRUPO", "VINCODIGO"})
-            nuve().execute(QStringLiteral("SET GENERATOR GEN_%1 TO 1000000").arg(QString::fromLatin1(t)));
-        dialogos.clear();
-    }
-    static int conta(const QString &sql) { return nuve().scalar(sql).toInt(); }
-    static QString texto(const QString &sql) { return nuve().scalar(sql).toString(); }
-    static void sql(const QString &s) { nuve().execute(s); }
     // A client of the state and year, and its object.
     std::unique_ptr<TVerificacoesCadastro> de(const QString &uf, const QString &ano, int db = -1)
     {
@@ -97,8 +83,6 @@ protected:
         EXPECT_EQ(conta(renomeadas), antes);
         return linhas(tabelas, 1);
     }
-    ScriptedDialogs dialogos;
-    ScopedDialogs escopo{dialogos};
 };
 
 } // namespace orb::validation::test

@@ -5,6 +5,7 @@
 
 #include "core/ScriptedDialogs.h"
 
+#include "FontesVaziasFixture.h"
 #include "ValidacaoFixture.h"
 #include "validation/ListasPorAno.h"
 
@@ -13,24 +14,8 @@
 
 namespace orb::validation::test {
 
-class FontesRegistros : public BasesValidacao {
+class FontesRegistros : public FontesVazias {
 protected:
-    void SetUp() override
-    {
-        BasesValidacao::SetUp();
-        for (const char *t : {"DESPES", "DESCON_DETALHE", "DESCON", "PPA_ACOES", "RECORC", "DESORC", "RECDIS", "DESDIS",
-                              "EXTRA", "CADCONV_DETALHE", "FONGRUPO", "FONINDUSO", "FONRO", "FONCODIGO", "VINGRUPO",
-                              "VINCODIGO"})
-            nuve().execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
-        // New rows are numbered above the keys the cases give.
-        for (const char *t : {"FONGRUPO", "FONINDUSO", "FONRO", "FONCODIGO", "VINGRUPO", "VINCODIGO"})
-            nuve().execute(QStringLiteral("SET GENERATOR GEN_%1 TO 1000000").arg(QString::fromLatin1(t)));
-        dialogos.clear();
-    }
-    static int conta(const QString &sql, const orb::db::Params &p = {}) { return nuve().scalar(sql, p).toInt(); }
-    static QString texto(const QString &sql, const orb::db::Params &p = {}) { return nuve().scalar(sql, p).toString(); }
-    static void sql(const QString &s, const orb::db::Params &p = {}) { nuve().execute(s, p); }
-
     // Client 1 of the state and year (client 2, of the same state, holds
     // rows of its own), and the object that works on client 1.
     std::unique_ptr<TVerificacoesCadastro> de(const char *uf, int ano)
@@ -163,8 +148,6 @@ protected:
         }
     }
 
-    ScriptedDialogs dialogos;
-    ScopedDialogs escopo{dialogos};
 };
 
 } // namespace orb::validation::test
