@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 #include <cstdlib>
@@ -127,6 +128,20 @@ int main(int argc, char **argv)
     qint64 bytes = 0;
     for (const QString &a : exporta::ExecucaoExportacao::ArquivosDoMes())
         bytes += QFileInfo(pasta + QStringLiteral("3/contabil/") + a).size();
+
+    // ORB_BENCH_SAIDA=<folder> keeps the three files and the error log to compare.
+    const QString guarda = qEnvironmentVariable("ORB_BENCH_SAIDA");
+    if (!guarda.isEmpty()) {
+        QStringList copias;
+        for (const QString &a : exporta::ExecucaoExportacao::ArquivosDoMes())
+            copias << pasta + QStringLiteral("3/contabil/") + a;
+        copias << demo.dir.filePath(QStringLiteral("LOG_ERROS.XML"));
+        for (const QString &c : copias) {
+            const QString destino = guarda + u'/' + QFileInfo(c).fileName();
+            QFile::remove(destino);
+            QFile::copy(c, destino);
+        }
+    }
 
     double leituraMs = 0;
     long lidas = 0;

@@ -175,6 +175,33 @@ TEST_F(Lancamentos2025, AnEntryWhoseRowsDisagreeIsWrittenOnce)
     EXPECT_EQ(geral().lstStatus.last().estado, 0);
 }
 
+// The rows of an entry in the database's order are not its order: the entry
+// takes the header that sorts first (here the earlier date of a later row),
+// carries the items of every row's type, and is refused once in the log.
+TEST_F(Lancamentos2025, ADivergentEntryTakesItsFirstHeaderAndTheTypesOfAllItsRows)
+{
+    conta("111110100", "(21)");
+    conta("111110200", {});
+    conta("211110100", "(21)");
+    linha(9, "111110100", "50", "", {{"DATAE", Value(QDate(2025, 2, 20))}});
+    linha(9, "111110200", "", "50", {{"DATAE", Value(QDate(2025, 2, 5))}});
+    linha(9, "211110100", "", "7", {{"DATAE", Value(QDate(2025, 2, 20))}}); // the first row's header again
+    linha(9, "111110200", "3", "", {{"DATAE", Value(QDate(2025, 2, 5))}, {"ESTORNO", Value(QStringLiteral("S"))}});
+    linha(10, "111110100", "1", "");
+    lancamentos();
+    EXPECT_EQ(textos("lan:numeroRegiOuLancamento"), (QStringList{"00000009", "00000010"}));
+    EXPECT_EQ(textos("lan:dataRegiOuLancamento"), (QStringList{"2025-02-05", "2025-02-10"}));
+    EXPECT_EQ(textos("lan:tipoLancContabil"), (QStringList{"1", "1"}));
+    // (0) before (21), each type's rows in the database's order.
+    EXPECT_EQ(textos("cc:codigoContContabil"),
+              (QStringList{"111110200", "111110200", "111110100", "211110100", "111110100"}));
+    // Three distinct headers in entry 9; the log keeps one row per entry.
+    const QStringList e = erros();
+    ASSERT_EQ(e.size(), 1);
+    EXPECT_TRUE(e[0].startsWith(s("0|9|LANÇAMENTO COM PARTIDAS DIVERGENTES"))) << e[0].toStdString();
+    EXPECT_EQ(geral().lstStatus.last().estado, 0);
+}
+
 TEST_F(Lancamentos2025, ItemFrame)
 {
     conta("111110100", "(21)");

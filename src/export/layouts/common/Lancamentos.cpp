@@ -10,6 +10,9 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <vector>
+
 namespace orb::exporta {
 
 namespace {
@@ -24,6 +27,47 @@ QString condicaoMovimento(int mes)
     // index out of the month's reading.
     return QStringLiteral(" AND (A.IE + 0 < 32) ");
 }
+
+// Texts as the engine orders them: trailing blanks do not count; a null
+// comes first.
+int comparaTexto(const orb::Value &x, const orb::Value &y)
+{
+    if (x.isNull() || y.isNull())
+        return x.isNull() ? (y.isNull() ? 0 : -1) : 1;
+    const auto semBrancos = [](const QString &s) {
+        qsizetype n = s.size();
+        while (n > 0 && s.at(n - 1) == u' ')
+            --n;
+        return QStringView(s).left(n);
+    };
+    const QString a = x.toString(), b = y.toString();
+    return semBrancos(a).compare(semBrancos(b), Qt::CaseSensitive);
+}
+
+// The header of an entry's row: reversal, date, movement, unit.
+struct CabecalhoEntrada {
+    orb::Value tipoLanc, data, tipo, unidade;
+
+    int compara(const CabecalhoEntrada &o) const
+    {
+        if (int c = comparaTexto(tipoLanc, o.tipoLanc))
+            return c;
+        if (int c = orb::Value::compare(data, o.data))
+            return c;
+        if (int c = comparaTexto(tipo, o.tipo))
+            return c;
+        return comparaTexto(unidade, o.unidade);
+    }
+};
+
+// One entry of the month: the header it is written with (the least of its
+// distinct headers), how many distinct headers it has, its types in order.
+struct Entrada {
+    int seq = 0;
+    CabecalhoEntrada cabecalho;
+    std::vector<CabecalhoEntrada> outros;
+    QStringList tipos;
+};
 
 } // namespace
 
@@ -51,39 +95,63 @@ void TdmGeralAnual::Gera_LancamentosContabeis()
     const QString periodo = QStringLiteral(" BETWEEN ") + g.sDtIni + QStringLiteral(" AND ") + g.sDtFim + u' ';
     const QString movimento = condicaoMovimento(g.Mes());
 
-    TrioDados &historicos = m_ctx.xml->cdsLANCdiscri;
-    historicos.cds.setIndexFieldNames({});
     // An entry's history is the first of its texts in the database's order,
     // none when one of them is null: one row per entry, grouped on the
-    // entry's number alone rather than sorting every text of the month.
-    historicos.Abre(QStringLiteral("SELECT D.SEQ_VIDUDE, CASE WHEN COUNT(*) > COUNT(D.DISCRI) THEN NULL ELSE "
-                                   "MIN(D.DISCRI) END AS DISCRI FROM CONDIA_ORB D WHERE D.SEQ_VIDUDE IS NOT NULL "
-                                   "AND D.DATAE")
-                    + periodo + g.FiltroEmpresa(QStringLiteral("D.UG"))
-                    + QStringLiteral(" GROUP BY D.SEQ_VIDUDE ORDER BY D.SEQ_VIDUDE"));
-    historicos.cds.setIndexFieldNames(QStringLiteral("SEQ_VIDUDE"));
+    // entry's number alone rather than sorting every text of the month, and
+    // walked alongside the entries (both in entry order).
+    orb::db::Cursor historicos = m_ctx.conexao->open(
+        QStringLiteral("SELECT D.SEQ_VIDUDE, CASE WHEN COUNT(*) > COUNT(D.DISCRI) THEN NULL ELSE "
+                       "MIN(D.DISCRI) END AS DISCRI FROM CONDIA_ORB D WHERE D.SEQ_VIDUDE IS NOT NULL "
+                       "AND D.DATAE")
+        + periodo + g.FiltroEmpresa(QStringLiteral("D.UG")) + QStringLiteral(" GROUP BY D.SEQ_VIDUDE ORDER BY D.SEQ_VIDUDE"));
+    bool temHistorico = historicos.next();
 
     const QString juncao = QStringLiteral(" FROM CONDIA_ORB A INNER JOIN CONPLA_ORB P ON P.BALCO = A.BALCO "
                                           "INNER JOIN TABEMPRESA E ON E.EMPRESA = A.UG WHERE A.DATAE")
                            + periodo + QStringLiteral("AND A.BALCO IS NOT NULL AND A.SEQ_VIDUDE IS NOT NULL") + movimento
                            + g.FiltroEmpresa(QStringLiteral("E.EMPRESA"));
-    TrioDados &lancamentos = m_ctx.xml->cdsAux;
-    lancamentos.cds.setIndexFieldNames({});
-    lancamentos.Abre(
-        QStringLiteral("SELECT DISTINCT A.SEQ_VIDUDE, CASE WHEN A.ESTORNO = 'S' THEN '2' ELSE '1' END AS TIPOLANC, A.DATAE, "
-                       "CASE WHEN A.IE < 4 THEN '1' WHEN A.IE < 32 THEN '2' WHEN A.IE < 34 THEN '3' WHEN A.IE = 34 THEN '4' "
-                       "ELSE '0' END AS TIPO, CASE WHEN SUBSTRING(A.BALCO FROM 1 FOR 1) IN ('5', '6') THEN "
-                       "COALESCE(A.CODLO, E.CODLO_ORB) ELSE E.CODLO_ORB END AS CODLO_ORB")
-        + juncao + QStringLiteral(" ORDER BY 1, 2, 3, 4, 5"));
+    // The entries' headers and their current-account types from one read of
+    // the month's join in entry order (the entry index walks it, no sort):
+    // per entry, the distinct headers and the distinct types are gathered
+    // here, ordered as the engine would order them.
+    std::vector<Entrada> entradas;
+    int cabecalhos = 0; // the progress counts distinct headers, as the entry rows once were
+    {
+        orb::db::Cursor c = m_ctx.conexao->open(
+            QStringLiteral("SELECT A.SEQ_VIDUDE, CASE WHEN A.ESTORNO = 'S' THEN '2' ELSE '1' END AS TIPOLANC, A.DATAE, "
+                           "CASE WHEN A.IE < 4 THEN '1' WHEN A.IE < 32 THEN '2' WHEN A.IE < 34 THEN '3' WHEN A.IE = 34 "
+                           "THEN '4' ELSE '0' END AS TIPO, CASE WHEN SUBSTRING(A.BALCO FROM 1 FOR 1) IN ('5', '6') THEN "
+                           "COALESCE(A.CODLO, E.CODLO_ORB) ELSE E.CODLO_ORB END AS CODLO_ORB, CASE WHEN P.ESPECIFIC = '' "
+                           "THEN '(0)' WHEN P.ESPECIFIC IS NULL THEN '(0)' ELSE TRIM(SUBSTRING(P.ESPECIFIC FROM 1 FOR 4)) "
+                           "END AS ESPECIFIC")
+            + juncao + QStringLiteral(" ORDER BY A.SEQ_VIDUDE"));
+        while (c.next()) {
+            const int seq = int(c.value(0).toInt64());
+            const CabecalhoEntrada cab{c.value(1), c.value(2), c.value(3), c.value(4)};
+            const QString tipo = c.value(5).toString().trimmed();
+            if (entradas.empty() || entradas.back().seq != seq) {
+                entradas.push_back(Entrada{seq, cab, {}, {tipo}});
+                ++cabecalhos;
+                continue;
+            }
+            Entrada &en = entradas.back();
+            const int ordem = cab.compara(en.cabecalho);
+            if (ordem != 0 && std::none_of(en.outros.begin(), en.outros.end(),
+                                            [&cab](const CabecalhoEntrada &o) { return cab.compara(o) == 0; })) {
+                if (ordem < 0)
+                    std::swap(en.cabecalho, en.outros.emplace_back(cab));
+                else
+                    en.outros.push_back(cab);
+                ++cabecalhos;
+            }
+            if (!en.tipos.contains(tipo))
+                en.tipos << tipo;
+        }
+    }
+    for (Entrada &en : entradas)
+        en.tipos.sort(Qt::CaseSensitive);
 
-    TrioDados &tipos = m_ctx.lcontabil->cdsLANC_I;
-    tipos.cds.setFiltered(false);
-    tipos.Abre(QStringLiteral("SELECT DISTINCT A.SEQ_VIDUDE, CASE WHEN P.ESPECIFIC = '' THEN '(0)' WHEN P.ESPECIFIC IS NULL "
-                              "THEN '(0)' ELSE TRIM(SUBSTRING(P.ESPECIFIC FROM 1 FOR 4)) END AS ESPECIFIC")
-               + juncao + QStringLiteral(" ORDER BY 1, 2"));
-
-    orb::ds::DataSet &ent = lancamentos.cds;
-    if (ent.isEmpty()) {
+    if (entradas.empty()) {
         estado = QStringLiteral("3");
     } else {
         vXMLDocNovo = TKelXmlSaxBuilder::Create(destino);
@@ -91,30 +159,44 @@ void TdmGeralAnual::Gera_LancamentosContabeis()
         IniciaStream(b, QStringLiteral("lan:LancamentosContabeis"), NamespacesLancamentos(),
                      QStringLiteral("lan:PrestacaoDazaru"));
 
-        orb::ds::Field &fSeq = ent.fieldByName(QStringLiteral("SEQ_VIDUDE"));
-        ent.last();
-        const int seqFinal = fSeq.asInteger();
-        ent.first();
-        const int seqInicial = fSeq.asInteger();
-        orb::ds::Field &fTipoLanc = ent.fieldByName(QStringLiteral("TIPOLANC"));
-        orb::ds::Field &fData = ent.fieldByName(QStringLiteral("DATAE"));
-        orb::ds::Field &fTipo = ent.fieldByName(QStringLiteral("TIPO"));
-        orb::ds::Field &fUnidade = ent.fieldByName(QStringLiteral("CODLO_ORB"));
-        orb::ds::DataSet &ti = tipos.cds;
-        orb::ds::Field &fTiSeq = ti.fieldByName(QStringLiteral("SEQ_VIDUDE"));
-        orb::ds::Field &fTiTipo = ti.fieldByName(QStringLiteral("ESPECIFIC"));
-        orb::ds::Field &fHist = historicos.cds.fieldByName(QStringLiteral("DISCRI"));
-        ti.first();
-
-        ItensMes itens(*this, b, Escritores(), seqInicial, seqFinal);
+        ItensMes itens(*this, b, Escritores(), entradas.front().seq, entradas.back().seq);
         vRegistros = 0;
-        g.Progresso1(false, false, ent.recordCount());
-        int anterior = 0;
-        bool primeiro = true;
-        for (; !ent.eof(); ent.next()) {
-            const int seq = fSeq.asInteger();
+        g.Progresso1(false, false, cabecalhos);
+        for (const Entrada &en : entradas) {
+            const int seq = en.seq;
             const QString sequencia = QString::number(seq);
-            if (!primeiro && seq == anterior) {
+            const CabecalhoEntrada &r = en.cabecalho;
+            g.ARQUIVOEXPORTAR = true;
+
+            QString historico = QStringLiteral("HISTÓRICO NÃO INFORMADO");
+            while (temHistorico && historicos.value(0).toInt64() < seq)
+                temHistorico = historicos.next();
+            if (temHistorico && historicos.value(0).toInt64() == seq) {
+                const QString texto = historicos.value(1).toString();
+                if (!texto.trimmed().isEmpty())
+                    historico = TextoHistorico(texto.left(150));
+            }
+
+            b.beginTag(QStringLiteral("lan:LancamentoContabil"));
+            auto filho = [&b](const QString &nome, const QString &valor) {
+                b.beginTag(nome);
+                b.tagText(valor);
+                b.endTag(nome);
+            };
+            filho(QStringLiteral("lan:numeroRegiOuLancamento"), FormataCodigo(sequencia, 8));
+            filho(QStringLiteral("lan:dataRegiOuLancamento"), FormataDataXML(r.data.toDate()));
+            filho(QStringLiteral("lan:tipoLancContabil"), SoNumeros(r.tipoLanc.toString()));
+            filho(QStringLiteral("lan:tipoMoviContabil"), SoNumeros(r.tipo.toString()));
+            filho(QStringLiteral("lan:historicoRegiContabil"), CompletaHistorico(historico, 50));
+            filho(QStringLiteral("lan:codigoUnidOrcamentaria"), FormataCodigo(r.unidade.toString(), 6));
+
+            for (const QString &tipo : en.tipos)
+                itens.Escreve(seq, tipo);
+
+            b.endTag(QStringLiteral("lan:LancamentoContabil"));
+            ++vRegistros;
+            g.Avanca();
+            for (std::size_t d = 0; d < en.outros.size(); ++d) {
                 // Rows of one entry that differ in reversal, date, movement or
                 // unit: the entry is written once, with its own items.
                 g.ESCREVE_ERRO(0, QStringLiteral("LANCAMENTO CONTABIL"), sequencia,
@@ -124,37 +206,7 @@ void TdmGeralAnual::Gera_LancamentosContabeis()
                                QStringLiteral("EFETUE NOVAMENTE OS LANÇAMENTOS DE ROTINA NO MÓDULO DIÁRIO/RAZÃO PARA O "
                                               "PERÍODO!"));
                 g.StatusArquivoXML = QStringLiteral("0");
-                continue;
             }
-            primeiro = false;
-            anterior = seq;
-            g.ARQUIVOEXPORTAR = true;
-
-            QString historico = QStringLiteral("HISTÓRICO NÃO INFORMADO");
-            if (historicos.cds.findKey({orb::Value(seq)}) && !fHist.asString().trimmed().isEmpty())
-                historico = TextoHistorico(fHist.asString().left(150));
-
-            b.beginTag(QStringLiteral("lan:LancamentoContabil"));
-            auto filho = [&b](const QString &nome, const QString &valor) {
-                b.beginTag(nome);
-                b.tagText(valor);
-                b.endTag(nome);
-            };
-            filho(QStringLiteral("lan:numeroRegiOuLancamento"), FormataCodigo(sequencia, 8));
-            filho(QStringLiteral("lan:dataRegiOuLancamento"), FormataDataXML(fData.asDate()));
-            filho(QStringLiteral("lan:tipoLancContabil"), SoNumeros(fTipoLanc.asString()));
-            filho(QStringLiteral("lan:tipoMoviContabil"), SoNumeros(fTipo.asString()));
-            filho(QStringLiteral("lan:historicoRegiContabil"), CompletaHistorico(historico, 50));
-            filho(QStringLiteral("lan:codigoUnidOrcamentaria"), FormataCodigo(fUnidade.asString(), 6));
-
-            while (!ti.eof() && fTiSeq.asInteger() < seq)
-                ti.next();
-            for (; !ti.eof() && fTiSeq.asInteger() == seq; ti.next())
-                itens.Escreve(seq, fTiTipo.asString().trimmed());
-
-            b.endTag(QStringLiteral("lan:LancamentoContabil"));
-            ++vRegistros;
-            g.Avanca();
         }
         b.endTag(QStringLiteral("lan:LancamentosContabeis"));
         b.flushToFile();
