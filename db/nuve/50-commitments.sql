@@ -71,6 +71,8 @@ CREATE INDEX IX_DESPES_PKEMPA ON DESPES (PKEMPA);
 CREATE INDEX IX_DESPES_FICHA ON DESPES (FICHA);
 /* The suppliers' staging asks, for each supplier, for its commitments. */
 CREATE INDEX IX_DESPES_CODIF ON DESPES (CODIF);
+/* The commitments file reads the period's commitments. */
+CREATE INDEX IX_DESPES_DATAE ON DESPES (DATAE);
 
 /* Liquidations, read through VIEWLIQ. */
 CREATE TABLE DESLIQ (

@@ -214,6 +214,8 @@ CREATE TABLE RECEIT (
   CONSTRAINT PK_RECEIT PRIMARY KEY (PK_RECEIT)
 );
 CREATE INDEX IX_RECEIT_FICHA ON RECEIT (FICHA, DTLAN);
+/* The withholdings of the commitments file are the period's receipts. */
+CREATE INDEX IX_RECEIT_DTLAN ON RECEIT (DTLAN);
 
 /* Changes of a revenue record's forecast. */
 CREATE TABLE RECALP (

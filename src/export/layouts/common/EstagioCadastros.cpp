@@ -118,17 +118,18 @@ bool TdmGeralAnual::GRAVA_Fornecedores(const QString &REFERENCIA)
     const QString orcamentario = QStringLiteral("(%1.EXTRA = 'N' OR %1.BALCO LIKE '3211%')");
     // Each supplier asks the commitments' index on the supplier for one of
     // its own, rather than every commitment of the year looking up its
-    // supplier.
+    // supplier ("+ 0": nearly every commitment is up to the month's end, so
+    // the date's index must not be the one chosen).
     QString sql =
         QStringLiteral("SELECT ") + colunas
         + QStringLiteral(" FROM DESFOR F WHERE EXISTS (SELECT 1 FROM DESPES P INNER JOIN DESDIS D ON D.FICHA = P.FICHA "
-                         "WHERE P.CODIF = F.CODIF AND P.DATAE <= ")
+                         "WHERE P.CODIF = F.CODIF AND P.DATAE + 0 <= ")
         + fim + QStringLiteral(" AND ") + orcamentario.arg(QStringLiteral("D"))
         + QStringLiteral(" AND P.VADEM <> 0 ") + g.FiltroEmpresa(QStringLiteral("D.EMPRESA")) + QStringLiteral(")")
         // A supplier with payroll commitments of its own is the payroll's,
         // unless it is of kind 01 or 02.
         + QStringLiteral(" AND (F.CODTIP IN ('01', '02') OR NOT EXISTS (SELECT 1 FROM DESPES Q INNER JOIN DESDIS QD ON "
-                         "QD.FICHA = Q.FICHA WHERE Q.CODIF = F.CODIF AND Q.DATAE <= ")
+                         "QD.FICHA = Q.FICHA WHERE Q.CODIF = F.CODIF AND Q.DATAE + 0 <= ")
         + fim + QStringLiteral(" AND Q.VADEM <> 0 AND ") + orcamentario.arg(QStringLiteral("QD"))
         + QStringLiteral(" AND ") + condicaoFolha(QStringLiteral("Q")) + g.FiltroEmpresa(QStringLiteral("QD.EMPRESA"))
         + QStringLiteral("))")
