@@ -87,16 +87,7 @@ int main(int argc, char **argv)
 
     exporta::SessaoExportacao sessao(*demo.ano, *demo.plano, 1);
     sessao.geral().setArquivoLogErros(demo.dir.filePath(QStringLiteral("LOG_ERROS.XML")));
-    exporta::EscolhasExportacao e;
-    e.mes = TudmGeral::NomeMes(3);
-    e.pasta = pasta;
-    e.empresa = QStringLiteral("1");
-    e.unidade = QStringLiteral("1001");
-    e.nomeEntidade = QStringLiteral("PREFEITURA MUNICIPAL DE VILA SERENA");
-    e.contador = QStringLiteral("111.444.777-35");
-    e.gestor = QStringLiteral("529.982.247-25");
-    e.controlador = QStringLiteral("390.533.447-05");
-    e.consolidado = true;
+    const exporta::EscolhasExportacao e = exporta::test::EscolhasDemo(pasta, 3);
 
     exporta::ExecucaoExportacao x(sessao.contexto());
     Fases fases;

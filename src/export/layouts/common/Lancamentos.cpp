@@ -7,6 +7,7 @@
 #include "export/layouts/common/ModuloAnual.h"
 
 #include "export/Formatacao.h"
+#include "export/layouts/common/Ordenadores.h"
 
 #include <QFile>
 
@@ -34,14 +35,7 @@ int comparaTexto(const orb::Value &x, const orb::Value &y)
 {
     if (x.isNull() || y.isNull())
         return x.isNull() ? (y.isNull() ? 0 : -1) : 1;
-    const auto semBrancos = [](const QString &s) {
-        qsizetype n = s.size();
-        while (n > 0 && s.at(n - 1) == u' ')
-            --n;
-        return QStringView(s).left(n);
-    };
-    const QString a = x.toString(), b = y.toString();
-    return semBrancos(a).compare(semBrancos(b), Qt::CaseSensitive);
+    return ChaveTexto(x.toString()).compare(ChaveTexto(y.toString()), Qt::CaseSensitive);
 }
 
 // The header of an entry's row: reversal, date, movement, unit.
@@ -115,7 +109,6 @@ void TdmGeralAnual::Gera_LancamentosContabeis()
     // per entry, the distinct headers and the distinct types are gathered
     // here, ordered as the engine would order them.
     std::vector<Entrada> entradas;
-    int cabecalhos = 0; // the progress counts distinct headers, as the entry rows once were
     {
         orb::db::Cursor c = m_ctx.conexao->open(
             QStringLiteral("SELECT A.SEQ_VIDUDE, CASE WHEN A.ESTORNO = 'S' THEN '2' ELSE '1' END AS TIPOLANC, A.DATAE, "
@@ -131,7 +124,6 @@ void TdmGeralAnual::Gera_LancamentosContabeis()
             const QString tipo = c.value(5).toString().trimmed();
             if (entradas.empty() || entradas.back().seq != seq) {
                 entradas.push_back(Entrada{seq, cab, {}, {tipo}});
-                ++cabecalhos;
                 continue;
             }
             Entrada &en = entradas.back();
@@ -142,7 +134,6 @@ void TdmGeralAnual::Gera_LancamentosContabeis()
                     std::swap(en.cabecalho, en.outros.emplace_back(cab));
                 else
                     en.outros.push_back(cab);
-                ++cabecalhos;
             }
             if (!en.tipos.contains(tipo))
                 en.tipos << tipo;
@@ -161,7 +152,8 @@ void TdmGeralAnual::Gera_LancamentosContabeis()
 
         ItensMes itens(*this, b, Escritores(), entradas.front().seq, entradas.back().seq);
         vRegistros = 0;
-        g.Progresso1(false, false, cabecalhos);
+        // One step per entry written, so the bar ends full.
+        g.Progresso1(false, false, int(entradas.size()));
         for (const Entrada &en : entradas) {
             const int seq = en.seq;
             const QString sequencia = QString::number(seq);
@@ -196,9 +188,10 @@ void TdmGeralAnual::Gera_LancamentosContabeis()
             b.endTag(QStringLiteral("lan:LancamentoContabil"));
             ++vRegistros;
             g.Avanca();
-            for (std::size_t d = 0; d < en.outros.size(); ++d) {
+            if (!en.outros.empty()) {
                 // Rows of one entry that differ in reversal, date, movement or
-                // unit: the entry is written once, with its own items.
+                // unit: the entry is written once, with its own items, and
+                // logged once.
                 g.ESCREVE_ERRO(0, QStringLiteral("LANCAMENTO CONTABIL"), sequencia,
                                QStringLiteral("LANÇAMENTO COM PARTIDAS DIVERGENTES (ESTORNO, DATA, TIPO DE MOVIMENTO OU "
                                               "UNIDADE ORÇAMENTÁRIA), Nº VIDUDE = ")
