@@ -6,6 +6,7 @@
 #include "core/IniFile.h"
 #include "core/SinaisTermino.h"
 #include "export/Formatacao.h"
+#include "export/layouts/2022/UdmGeral_2022.h"
 #include "export/layouts/2023/UdmGeral_2023.h"
 #include "export/layouts/2024/UdmGeral_2024.h"
 #include "export/layouts/2025/UdmGeral_2025.h"
@@ -46,6 +47,8 @@ ExecucaoExportacao::ExecucaoExportacao(ContextoExportacao ctx)
             return std::make_unique<TdmGeral2024>(contexto);
         if (ano == 2023)
             return std::make_unique<TdmGeral2023>(contexto);
+        if (ano == 2022)
+            return std::make_unique<TdmGeral2022>(contexto);
         return nullptr;
     };
 }

@@ -36,6 +36,7 @@ public:
         return r;
     }
     using Ano::Acao;
+    using Ano::UnidadeOrcamentaria;
     using Ano::ConciliacaoBancaria;
     using Ano::Metas;
     using Ano::Retencao;
@@ -74,21 +75,22 @@ protected:
     std::unique_ptr<TdmGeralAnual> secao(int mes, bool empenhos = false)
     {
         geral().DefineMes(mes, exercicio);
-        if (exercicio == 2023)
-            return aberto<TdmGeral2023>(empenhos);
-        if (exercicio == 2024)
-            return aberto<TdmGeral2024>(empenhos);
-        return aberto<TdmGeral2025>(empenhos);
+        switch (exercicio) {
+        case 2022: return aberto<TdmGeral2022>(empenhos);
+        case 2023: return aberto<TdmGeral2023>(empenhos);
+        case 2024: return aberto<TdmGeral2024>(empenhos);
+        default: return aberto<TdmGeral2025>(empenhos);
+        }
     }
     // The sections of the year's module, opened.
     template <class F> void corre(TdmGeralAnual &m, F f)
     {
-        if (exercicio == 2023)
-            f(static_cast<Aberto<TdmGeral2023> &>(m));
-        else if (exercicio == 2024)
-            f(static_cast<Aberto<TdmGeral2024> &>(m));
-        else
-            f(static_cast<Aberto<TdmGeral2025> &>(m));
+        switch (exercicio) {
+        case 2022: f(static_cast<Aberto<TdmGeral2022> &>(m)); break;
+        case 2023: f(static_cast<Aberto<TdmGeral2023> &>(m)); break;
+        case 2024: f(static_cast<Aberto<TdmGeral2024> &>(m)); break;
+        default: f(static_cast<Aberto<TdmGeral2025> &>(m)); break;
+        }
     }
     QStringList em(TdmGeralAnual &m, const char *nome)
     {

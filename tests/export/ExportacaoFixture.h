@@ -6,6 +6,7 @@
 // module into a folder of the test's own.
 
 #include "export/SessaoExportacao.h"
+#include "export/layouts/2022/UdmGeral_2022.h"
 #include "export/layouts/2023/UdmGeral_2023.h"
 #include "export/layouts/2024/UdmGeral_2024.h"
 #include "export/layouts/2025/UdmGeral_2025.h"
@@ -160,6 +161,8 @@ protected:
             return std::make_unique<TdmGeral2024>(c);
         if (exercicio == 2023)
             return std::make_unique<TdmGeral2023>(c);
+        if (exercicio == 2022)
+            return std::make_unique<TdmGeral2022>(c);
         return std::make_unique<TdmGeral2025>(c);
     }
 

@@ -1,5 +1,6 @@
-// The 2023 layout: each of its differences from 2024, with the year as a
-// column, and the routines of its module.
+// The 2023 layout: each of its differences from 2024 (and 2022's where the
+// same case shows them), with the year as a column, and the routines of its
+// module.
 
 #include "AnoFixture.h"
 
@@ -16,6 +17,7 @@ namespace {
 class Diferencas : public PorAno {
 protected:
     bool em2023() const { return exercicio == 2023; }
+    bool ate2023() const { return exercicio <= 2023; }
     void contaBancaria(const char *conta, const char *saldo)
     {
         insere("DESCON", {{"CONTA", Value(conta)}, {"AGENCIA", Value("1234-5")}, {"BANCO", Value("1")},
@@ -29,7 +31,8 @@ protected:
 
 TEST_P(Diferencas, RegisterSections)
 {
-    // Fiscal targets: 2023's annex numbers them 16, 19, 21, 20, 1 and 9.
+    // Fiscal targets: 2022's and 2023's annex numbers them 16, 19, 21, 20, 1
+    // and 9.
     insere("PPA_CADASTRO", {{"CODLEI", Value(2)}, {"MODULO", Value("LDO")}, {"TIPO_LANC", Value("NV")},
                             {"LEI", Value("8")}, {"ANOINI", Value(exercicio)}});
     for (int cod : {1, 3, 5, 6, 7, 8, 9, 16, 19, 20, 21})
@@ -38,7 +41,7 @@ TEST_P(Diferencas, RegisterSections)
     auto jan = secao(1);
     corre(*jan, [](auto &a) { a.Metas(); });
     const auto valor = [](int cod) { return QStringLiteral("00000000000%1.00").arg(cod, 2, 10, QChar(u'0')); };
-    const QList<int> codigos = em2023() ? QList<int>{16, 19, 21, 20, 1, 9} : QList<int>{5, 6, 8, 7, 1, 3};
+    const QList<int> codigos = ate2023() ? QList<int>{16, 19, 21, 20, 1, 9} : QList<int>{5, 6, 8, 7, 1, 3};
     QStringList esperados;
     for (int c : codigos)
         esperados << valor(c);
@@ -49,7 +52,7 @@ TEST_P(Diferencas, RegisterSections)
     EXPECT_EQ(metas, esperados);
 
     // Two programmes without a name: one row each under its code in 2023;
-    // one row under the empty name later.
+    // one row under the empty name in the other years.
     for (int p : {1, 2})
         insere("TABPROGRAMA", {{"PK_TABPROGRAMA", Value(p)}, {"PROGRAMA", Value(QString::number(p))},
                                {"NOME", Value("")}, {"CLASSIF", Value("1")}, {"DT_INSERIR", Value(dia(1, 5))}});
@@ -59,14 +62,14 @@ TEST_P(Diferencas, RegisterSections)
                                                        "3|2|DENOMINACAO DO PROGRAMA INVALIDO"})
                                         : QStringList{"3||DENOMINACAO DO PROGRAMA INVALIDO"});
 
-    // The reconciliation item ends with its amount in 2023, with the two
+    // The reconciliation item ends with its amount up to 2023, with the two
     // month-end balances later.
     contaBancaria("4567-8", "1234.5");
     auto conc = secao(2);
     corre(*conc, [](auto &a) { a.ConciliacaoBancaria(); });
     EXPECT_FALSE(em(*conc, "aux:valorConciliado").isEmpty());
-    EXPECT_EQ(em(*conc, "aux:saldoExtrBancNoUltiDiaMes").isEmpty(), em2023());
-    EXPECT_EQ(em(*conc, "aux:saldoContNoUltiDiaMes").isEmpty(), em2023());
+    EXPECT_EQ(em(*conc, "aux:saldoExtrBancNoUltiDiaMes").isEmpty(), ate2023());
+    EXPECT_EQ(em(*conc, "aux:saldoContNoUltiDiaMes").isEmpty(), ate2023());
 }
 
 TEST_P(Diferencas, CommitmentSectionsAndItems)
@@ -75,7 +78,8 @@ TEST_P(Diferencas, CommitmentSectionsAndItems)
     insere("ORBQZ_NUM_LIQUIDACAO", {{"ANO", Value(exercicio - 1)}, {"QNT", Value(8)}});
     insere("ORBQZ_NUM_LIQUIDACAO", {{"ANO", Value(exercicio)}, {"QNT", Value(8)}});
     // A withholding still open from the year before, in January: 2023 writes
-    // its liquidation at seven digits whatever the table says.
+    // its liquidation at seven digits whatever the table says; 2022 does not
+    // carry such balances.
     insere("EXTRA", {{"EMPRESA", Value(1)}, {"EXTRA", Value(50)}, {"BALCO_ORB", Value("218810101")},
                      {"TIPO_ORB", Value(1)}, {"CODIF", Value(1)}});
     fornecedor(1, "02", "11.222.333/0001-81");
@@ -84,10 +88,11 @@ TEST_P(Diferencas, CommitmentSectionsAndItems)
                                      {"FICHA_EXTRA", Value(50)}, {"SALDO", Value(dec("10"))}});
     auto ret = secao(1, true);
     corre(*ret, [](auto &a) { a.Retencao(); });
-    EXPECT_EQ(em(*ret, "emp:numeroDocuLiquidacao"), QStringList{em2023() ? "0000001" : "00000001"});
+    EXPECT_EQ(em(*ret, "emp:numeroDocuLiquidacao"),
+              exercicio == 2022 ? QStringList{} : QStringList{em2023() ? "0000001" : "00000001"});
 
     // A year-end unpaid commitment of a unit without authorizer: refused
-    // under section 17 in 2023, 18 later.
+    // under section 17 in 2023, 18 in the other years.
     ficha(1);
     empenho(1, 1, dia(2, 10));
     auto rp = secao(13, true);
@@ -97,9 +102,9 @@ TEST_P(Diferencas, CommitmentSectionsAndItems)
     EXPECT_EQ(errosDaSecao(secaoOrdenador.toInt()).filter(s("SEM ORDENADOR")),
               QStringList{secaoOrdenador + s("|20100|UNIDADE ORÇ. SEM ORDENADOR DE DESPESA")});
 
-    // Current-account items: a commitment's liquidation and an accrual at
-    // seven digits in 2023, at the table's eight later; an inscription
-    // takes the table in every year.
+    // Current-account items: a commitment's liquidation at seven digits up
+    // to 2023, at the table's eight later; an accrual at seven in 2023 only;
+    // an inscription takes the table in every year.
     conta("631100000", "(11)");
     conta("218810101", "(20)");
     conta("532100000", "(13)");
@@ -112,10 +117,10 @@ TEST_P(Diferencas, CommitmentSectionsAndItems)
     lancamentos();
     const QString curto = QStringLiteral("0000007"), tabela = QStringLiteral("00000007");
     EXPECT_EQ(textos(QStringLiteral("cc:numeroDocuLiquidacao")),
-              (QStringList{em2023() ? curto : tabela, em2023() ? curto : tabela, tabela}));
+              (QStringList{ate2023() ? curto : tabela, em2023() ? curto : tabela, tabela}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Anos, Diferencas, ::testing::Values(2023, 2024));
+INSTANTIATE_TEST_SUITE_P(Anos, Diferencas, ::testing::Values(2022, 2023, 2024));
 
 class Layout2023 : public AnoExportacao {
 protected:

@@ -28,14 +28,18 @@ TEST_P(Quadro, TheYearsNamespacesHeaderAndSectionsByMonth)
     const QStringList mensal = {"Orcamento",   "UnidadeOrcamentaria", "Programas", "Acao",
                                 "CadastroContaBancaria", "Decreto",   "ConciliacaoBancaria", "Fornecedor",
                                 "AgentePolitico", "Ordenador", "Gestor"};
+    const QStringList metas = {"Metas Fiscais LDO"};
+    // 2022 sends the fiscal targets with every entity's registers, later
+    // years only with the municipality's.
+    const QStringList outraEntidade = exercicio == 2022 ? mensal + metas : mensal;
     const struct Caso {
         int mes;
         const char *tipo;
         QStringList cadastros, empenhos;
         const char *diaInicial, *diaFinal;
     } casos[] = {
-        {1, "1", mensal + QStringList{"Metas Fiscais LDO"}, {"Empenho", "Retencao", "RestosApagar"}, "01", "31"},
-        {3, "2", mensal, {"Empenho", "Retencao", "RestosApagar"}, "01", "31"},
+        {1, "1", mensal + metas, {"Empenho", "Retencao", "RestosApagar"}, "01", "31"},
+        {3, "2", outraEntidade, {"Empenho", "Retencao", "RestosApagar"}, "01", "31"},
         {13, "1", {"ConciliacaoBancaria"}, {"RestosApagar"}, "31", "31"},
         {14, "1", {"ConciliacaoBancaria"}, {}, "31", "31"},
     };
@@ -121,7 +125,7 @@ TEST_P(Registros, ProgrammesActionsAndAgentsOfAnotherEntity)
     EXPECT_EQ(em(*p, "aux:cpfAgenPolitico"), QStringList{"11144477735"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Anos, Registros, ::testing::Values(2023, 2024, 2025));
+INSTANTIATE_TEST_SUITE_P(Anos, Registros, ::testing::Values(2022, 2023, 2024, 2025));
 
 // --- Faults of the shared sections, on the older years' databases -----------------
 
@@ -237,7 +241,7 @@ TEST_P(Faltas, CommitmentsWithOverlappingTermsBadCodesAndSeveralLiquidations)
     EXPECT_EQ(em(*rp, "emp:valorEmpenho"), (QStringList{"0000000000500.00", "0000000000500.00"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Anos, Faltas, ::testing::Values(2023, 2024));
+INSTANTIATE_TEST_SUITE_P(Anos, Faltas, ::testing::Values(2022, 2023, 2024));
 
 // --- Routines the run does not call -----------------------------------------------
 
@@ -357,7 +361,7 @@ TEST_P(DemoAno, JanuaryMarchAndYearEndAreWellFormedAndTheSameTwice)
         }
         EXPECT_EQ(vistas[0], vistas[1]) << mes;
         EXPECT_TRUE(vistas[0].contains(QStringLiteral("vidude%1").arg(exercicio)));
-        if (mes == 1) // the balances carried over from the year before are withheld in January
+        if (mes == 1 && exercicio >= 2023) // the balances carried over from the year before are withheld in January
             EXPECT_TRUE(vistas[0].contains(QStringLiteral("<emp:Retencao>")));
         if (mes == 13)
             EXPECT_FALSE(vistas[0].contains(QStringLiteral("<emp:Empenho>")));
@@ -409,7 +413,7 @@ TEST_P(Quadro, TheEntriesFileOfTheYear)
     EXPECT_EQ(errosDaSecao(0).filter(s("PARTIDAS DIVERGENTES")).size(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Anos, Quadro, ::testing::Values(2023, 2024));
+INSTANTIATE_TEST_SUITE_P(Anos, Quadro, ::testing::Values(2022, 2023, 2024));
 
 // The writers where 2024 rules otherwise, with the year as a column, and the
 // refusals every year now logs.
@@ -417,9 +421,9 @@ using Itens = PorAno;
 
 TEST_P(Itens, WritersOfTheYear)
 {
-    // The pension fund's rule: 2024 compares its group as the file writes it,
-    // 2025 as stored, 2023 has none.
-    const char *complemento = exercicio == 2024 ? "1111" : "9999";
+    // The pension fund's rule: 2022 and 2024 compare its group as the file
+    // writes it, 2025 as stored, 2023 has none.
+    const char *complemento = exercicio == 2024 || exercicio == 2022 ? "1111" : "9999";
     entidade(3, 8, QStringLiteral("030100"));
     conta("821110300", "(1)");
     conta("622130100", "(10)");
@@ -439,7 +443,7 @@ TEST_P(Itens, WritersOfTheYear)
     lancamentos();
 
     EXPECT_EQ(textos(QStringLiteral("gen:tipoCompFontRecurso")), QStringList{complemento});
-    const QString anulacao = QString::number(exercicio <= 2024 ? 10 : 11);
+    const QString anulacao = QString::number(exercicio == 2023 || exercicio == 2024 ? 10 : 11);
     EXPECT_EQ(errosDaSecao(anulacao.toInt()).filter(s("TIPO DE ANULAÇÃO")),
               QStringList{anulacao + s("|46|NÃO FOI PREENCHIDO O TIPO DE ANULAÇÃO, Nº EMPENHO = 46")});
     // The dates keep their rule's value, each refused once under its entry.
@@ -456,7 +460,7 @@ TEST_P(Itens, WritersOfTheYear)
     EXPECT_EQ(errosDaSecao(8), QStringList{s("8|3|CPF/CNPJ \"123\" INVÁLIDO, ENVIADO COMO ZEROS, Nº VIDUDE = 3")});
 }
 
-INSTANTIATE_TEST_SUITE_P(Anos, Itens, ::testing::Values(2023, 2024, 2025));
+INSTANTIATE_TEST_SUITE_P(Anos, Itens, ::testing::Values(2022, 2023, 2024, 2025));
 
 // The year's demo from the run routine, as the export form calls it: each
 // month's three files, the same on a second run.
@@ -497,4 +501,4 @@ TEST_P(DemoAno, ARunOfTheYearWritesItsThreeFilesTheSameTwice)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Anos, DemoAno, ::testing::Values(2023, 2024));
+INSTANTIATE_TEST_SUITE_P(Anos, DemoAno, ::testing::Values(2022, 2023, 2024));

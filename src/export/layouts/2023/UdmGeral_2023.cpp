@@ -16,7 +16,11 @@ RegrasLayout regras2023()
     r.agenteExigeData = false;
     r.chaveProgramaPorCodigo = true;
     r.secaoOrdenadorRestos = 17;
-    r.larguraLiquidacaoPelaTabela = false;
+    r.largura.empenho = false;
+    r.largura.cancelamentoAte2017 = false;
+    r.largura.pagamentoRP = false;
+    r.largura.competencia = false;
+    r.largura.retencao = false;
     return r;
 }
 

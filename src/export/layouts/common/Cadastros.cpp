@@ -258,7 +258,7 @@ void TdmGeralAnual::UnidadeOrcamentaria()
                + QStringLiteral(",    T.CODORB AS TIPO  FROM TABEMPRESA E    INNER  JOIN TABUNIDADE T ON T.CODLO = "
                                 "E.CODLO_ORB WHERE ((NOT E.CODLO_ORB IS NULL) AND (E.CODLO_ORB <> '')) ")
                + _EMPRESA;
-        if (!_EMPRESA.isEmpty())
+        if (!_EMPRESA.isEmpty() && m_regras.unidadesTipo6)
             sql += QStringLiteral(" UNION SELECT DISTINCT    T.CODLO AS \"UNIDADE\", ") + nome
                    + QStringLiteral(",    T.CODORB AS TIPO  FROM TABUNIDADE T WHERE T.CODORB = '6' ");
     }
@@ -475,7 +475,7 @@ void TdmGeralAnual::Ordenador()
         + QStringLiteral(" UNION SELECT DISTINCT    T.CODLO AS \"UNIDADE\"  FROM TABEMPRESA E    LEFT  JOIN TABUNIDADE T "
                          "ON T.CODLO = E.CODLO_ORB  WHERE ((NOT E.CODLO_ORB IS NULL) AND (E.CODLO_ORB <> '')) ")
         + _EMPRESA;
-    if (!_EMPRESA.isEmpty())
+    if (!_EMPRESA.isEmpty() && m_regras.unidadesTipo6)
         unidades += QStringLiteral(" UNION SELECT DISTINCT    T.CODLO AS \"UNIDADE\"  FROM TABUNIDADE T WHERE T.CODORB = '6' ");
     const QSet<QString> daEntidade = unidadesDe(*m_ctx.conexao, unidades);
     const QString parte =
@@ -520,7 +520,7 @@ void TdmGeralAnual::Gestor()
         + g.sDtIni + QStringLiteral(" AND ") + g.sDtFim + QStringLiteral(") ") + _EMPRESA + u' ';
     QString sql = parte.arg(QStringLiteral("DTINI"), QStringLiteral("1")) + QStringLiteral("UNION ALL ")
                   + parte.arg(QStringLiteral("DTFIM"), QStringLiteral("2"));
-    if (Janeiro() && !_EMPRESA.isEmpty())
+    if (Janeiro() && !_EMPRESA.isEmpty() && m_regras.unidadesTipo6)
         sql += QStringLiteral(" UNION SELECT DISTINCT A.CPF, G.UNIDADE, G.DTINI AS \"DATA_ATO\", G.DTINI AS \"DATA\",  "
                               "'1' \"TIPO\" FROM ORBQZ_GESTOR G INNER JOIN ORBQZ_AGENTEPOLITICO A ON G.CODIGO_AG = "
                               "A.CODIGO INNER JOIN TABUNIDADE U ON U.CODLO = G.UNIDADE WHERE U.CODORB = '6' ");

@@ -36,6 +36,14 @@ QString numeroConta(const QString &conta) { return FormataCodigo(Direita(SoNumer
 
 } // namespace
 
+QString TdmGeralAnual::ExpressaoClasseConta(const QString &tabela) const
+{
+    if (m_regras.classeContaPeloBalcoOrb)
+        return QStringLiteral("IIF(%1.BALCO_ORB LIKE '111115%' OR %1.BALCO_ORB LIKE '11441%', '2', '1')").arg(tabela);
+    return QStringLiteral("CASE WHEN %1.CLASSQZ = '5' THEN '1' WHEN %1.CLASSQZ = '6' THEN '2' ELSE %1.CLASSQZ END")
+        .arg(tabela);
+}
+
 void TdmGeralAnual::CadastroDazaru()
 {
     TudmGeral &g = Geral();
@@ -78,9 +86,8 @@ void TdmGeralAnual::CadastroDazaru()
             caixa = linhaCaixa;
     }
     const Consulta q(c, QStringLiteral("SELECT DISTINCT  (select x.numero from pega_numero(descon.conta) x) conta,   "
-                                       "DESCON.BANCO,   replace(DESCON.AGENCIA,'-','') agencia, DESCON.BALCO_ORB,   CASE  "
-                                       "   WHEN DESCON.CLASSQZ = '5' THEN '1'     WHEN DESCON.CLASSQZ = '6' THEN '2'     "
-                                       "ELSE DESCON.CLASSQZ   END AS CLASSQZ   FROM DESCON ")
+                                       "DESCON.BANCO,   replace(DESCON.AGENCIA,'-','') agencia, DESCON.BALCO_ORB,   ")
+                            + ExpressaoClasseConta(QStringLiteral("DESCON")) + QStringLiteral(" AS CLASSQZ   FROM DESCON ")
                             + FILTRA_DATA + filtro + caixa);
     if (!s.Linhas(q.linhas()))
         return;

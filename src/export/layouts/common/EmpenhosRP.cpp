@@ -341,7 +341,8 @@ void TdmGeralAnual::Empenhos()
                "LEFT JOIN CONTRATOS W ON W.CODIGO = A.CONTRATO "
                "WHERE (A.VADEM <> 0) AND (B.EXTRA = 'N') AND A.DATAE BETWEEN ")
            + g.sDtIni + QStringLiteral(" AND ") + g.sDtFim + g.FiltroEmpresa(QStringLiteral("B.EMPRESA"))
-           + QStringLiteral(" ORDER BY B.CODLO, A.DATAE, A.NEMPG"));
+           + (Regras().empenhosPorData ? QStringLiteral(" ORDER BY B.CODLO, A.DATAE, A.NEMPG")
+                                       : QStringLiteral(" ORDER BY B.CODLO, A.NEMPG")));
     // The period's histories by key, cleaned as they are written.
     QHash<qint64, QString> historicos;
     for (const auto &h : m_ctx.conexao
@@ -402,14 +403,9 @@ QString TdmGeralAnual::tirapontosCPF(const QString &texto)
     return QString(texto).remove(u'-').remove(u'.').remove(u'/').remove(u',');
 }
 
-void TdmGeralAnual::Retencao()
+QString TdmGeralAnual::ComandoRetencao() const
 {
-    TudmGeral &g = Geral();
-    const QString elemento = QStringLiteral("Retencao");
-    const QString arquivo = QStringLiteral("EmpenhoseRP");
-    AbreSecao(elemento, arquivo, QStringLiteral("16. RETENCAO DE EMPENHOS"));
-    QString estado = QStringLiteral("1");
-
+    const TudmGeral &g = Geral();
     const QString periodo = QStringLiteral(" BETWEEN ") + g.sDtIni + QStringLiteral(" AND ") + g.sDtFim + u' ';
     const QString contas = QStringLiteral(" AND (%1 LIKE '2188_01%' OR %1 LIKE '2288_01%') AND %1 NOT LIKE '218810105' "
                                           "AND %1 NOT LIKE '228810105' ");
@@ -463,8 +459,19 @@ void TdmGeralAnual::Retencao()
                    + QStringLiteral(" AND COALESCE (T.INCORPORADO,'N') = 'S' GROUP BY 1, 2, 3, 4, 5, 6 "
                                     "HAVING SUM(D.CREDI - D.DEBIT) <> 0 ");
     }
+    return sql;
+}
+
+void TdmGeralAnual::Retencao()
+{
+    TudmGeral &g = Geral();
+    const QString elemento = QStringLiteral("Retencao");
+    const QString arquivo = QStringLiteral("EmpenhoseRP");
+    AbreSecao(elemento, arquivo, QStringLiteral("16. RETENCAO DE EMPENHOS"));
+    QString estado = QStringLiteral("1");
+
     TrioDados &q = m_ctx.xml->cdsAux;
-    q.Abre(sql + QStringLiteral(" ORDER BY 1, 2, 3, 6, 5, 4"));
+    q.Abre(ComandoRetencao() + QStringLiteral(" ORDER BY 1, 2, 3, 6, 5, 4"));
     percorre(*this, q.cds, estado, [&](const Registro &l) {
             const QString nempg = l("NEMPG");
             const QString ano = l("ANOEMPENHO");
@@ -486,7 +493,7 @@ void TdmGeralAnual::Retencao()
             r.addChild(QStringLiteral("anoEmisEmpenho")).setText(FormataCodigo(ano, 4));
             r.addChild(QStringLiteral("numeroEmpenho")).setText(FormataCodigo(DEVOLVE_NEMPG(nempg, g.TipoNEMPG), 7));
             r.addChild(QStringLiteral("numeroDocuLiquidacao"))
-                .setText(Regras().larguraLiquidacaoPelaTabela ? QntCaracterNumLiq(numliq, ano, 7) : FormataCodigo(numliq, 7));
+                .setText(Regras().largura.retencao ? QntCaracterNumLiq(numliq, ano, 7) : FormataCodigo(numliq, 7));
             r.addChild(QStringLiteral("tipoRetencao")).setText(l("TIPO").trimmed());
             r.addChild(QStringLiteral("tipoOrigRetencao")).setText(QStringLiteral("2"));
             r.addChild(QStringLiteral("cpfCnpjCredor")).setText(VALIDA_CPF_CNPJ(tirapontosCPF(l("CPFCNPJ"))));
@@ -587,7 +594,7 @@ QString TdmGeralAnual::ComandoRestosInscritos() const
             QStringLiteral("COALESCE(A.CODLO_ANT, B.CODLO)"), QStringLiteral("COALESCE(A.CFPRO_ANT, B.CFPRO)"),
             QStringLiteral("COALESCE(A.CATEC, B.CATEC, A.CATEC_ANT)"),
             QStringLiteral("COALESCE(A.CATEC_ANT, A.CATEC, B.CATEC)"), QStringLiteral("B.FONGRUPO"),
-            QStringLiteral("COALESCE(A.FRG, B.FONGRUPO, '500')"));
+            QString::fromLatin1(Regras().grupoFonteRestos13));
         const QString origem = QStringLiteral("FROM CALCULA_APAGAR('31.12.") + exercicio
                                + QStringLiteral("') Z INNER JOIN DESPES A ON A.PKEMP = Z.PKEMP "
                                                 "INNER JOIN DESDIS B ON B.FICHA = Z.FICHA "

@@ -284,8 +284,7 @@ bool TdmGeralAnual::GRAVA_ConciliacaoBancaria(const QString &REFERENCIA, int EMP
                        "CASE WHEN %1 THEN '000' ELSE B.BANCO END AS BANCO, "
                        "CASE WHEN %1 THEN '000000' ELSE B.AGENCIA END AS AGENCIA, "
                        "CASE WHEN %1 THEN '000000000000' ELSE A.CONTA END AS CONTA, "
-                       "CASE WHEN %1 THEN '0' WHEN B.CLASSQZ = '5' THEN '1' WHEN B.CLASSQZ = '6' THEN '2' "
-                       "ELSE B.CLASSQZ END AS CLASSQZ, "
+                       "CASE WHEN %1 THEN '0' ELSE %2 END AS CLASSQZ, "
                        "A.GRUPO AS GRUPO_ORIGEM, "
                        "CASE A.GRUPO WHEN 0 THEN '1' WHEN 1 THEN '2' WHEN 2 THEN '5' WHEN 3 THEN '3' WHEN 4 THEN '4' "
                        "END AS GRUPO, "
@@ -294,7 +293,7 @@ bool TdmGeralAnual::GRAVA_ConciliacaoBancaria(const QString &REFERENCIA, int EMP
                        "CAST(A.SALDO AS NUMERIC(15,2)) AS SALDOB, CAST(A.SALDO AS NUMERIC(15,2)) AS SALDOC "
                        "FROM CONCILIA(:DATAREF) A INNER JOIN DESCON B ON B.CONTA = A.CONTA "
                        "WHERE B.DT_INSERIR_CORVALIA <= :DATAREF ")
-                .arg(caixa)
+                .arg(caixa, ExpressaoClasseConta(QStringLiteral("B")))
             + grupos + g.FiltroEmpresa(QStringLiteral("B.EMPRESA"))
             + QStringLiteral(" ORDER BY 1, 10, 6 DESC"),
         {{QStringLiteral("DATAREF"), Value(dataRef)}});

@@ -18,6 +18,16 @@ const EscritorItem *Disponibilidade(GrupoTipo8 regra);
 // (10) with its missing-kind refusal under another section.
 const EscritorItem *AnulacaoEmpenho(int secao);
 
+// (2), (12), (16) with the bank account's class by the line's chart
+// account (investments "2", else "1") instead of its recorded kind.
+const EscritorItem *ClassePelaConta(int tipo);
+QString ExpressaoClassePelaConta();
+const EscritorItem *DomicilioPelaConta();
+// (20) one item per journal line, the consignment movement without the
+// reversal flag; with tipoExtra the withholding kind falls back on the
+// extra-budget account's.
+const EscritorItem *CompetenciaPorLinha(bool tipoExtra);
+
 const EscritorItem *Genericos(int tipo);  // (0), (21), (1), (2), (3)
 const EscritorItem *Orcamentarios(int tipo); // (4) to (10)
 const EscritorItem *Execucao(int tipo);   // (11) to (20)

@@ -34,6 +34,24 @@ QString colunaTipoMovimento()
            + estorno + QStringLiteral(" = 'N' AND ") + consig + QStringLiteral(" THEN 3 ELSE 9 END AS TIPOMOVIMENTO, ");
 }
 
+// The movement as the older layouts number it: no reversal flag.
+QString colunaTipoMovimentoSemEstorno()
+{
+    const QString consig = QStringLiteral("(CONDIA_ORB.BALCO LIKE '2188%' OR CONDIA_ORB.BALCO LIKE '2288%')");
+    return QStringLiteral("CASE WHEN CONDIA_ORB.IE = 1 AND ") + consig + QStringLiteral(" THEN 1 WHEN CONDIA_ORB.IE = 1 THEN 9 ")
+           + QStringLiteral("WHEN COALESCE(CONDIA_ORB.DEBIT,0) = 0 AND ") + consig
+           + QStringLiteral(" THEN 2 WHEN COALESCE(CONDIA_ORB.CREDI,0) = 0 AND ") + consig
+           + QStringLiteral(" THEN 3 ELSE 9 END AS TIPOMOVIMENTO, ");
+}
+
+// The withholding kind of the line's extra-budget account, one row at most
+// (a join would repeat the line for a repeated account).
+QString colunaTipoExtra()
+{
+    return QStringLiteral("(SELECT FIRST 1 X.TIPO_ORB FROM EXTRA X WHERE X.EMPRESA = CONDIA_ORB.UG AND X.EXTRA = "
+                          "CONDIA_ORB.FICHA_DES ORDER BY X.PK_EXTRA) AS TIPO_ORB, ");
+}
+
 QString exercicio(const ItemContexto &c) { return c.modulo.Contexto().exercicio; }
 int anoExercicio(const ItemContexto &c) { return exercicio(c).trimmed().toInt(); }
 
@@ -71,7 +89,7 @@ QString liquidacaoPorAno(ItemContexto &c, int ano, bool tabelaAte2017, bool tabe
     return tabela ? c.modulo.QntCaracterNumLiq(numero, anoDoc, largura) : FormataCodigo(numero, largura);
 }
 
-bool larguraPelaTabela(const ItemContexto &c) { return c.modulo.Regras().larguraLiquidacaoPelaTabela; }
+const RegrasLayout::LarguraLiquidacao &largura(const ItemContexto &c) { return c.modulo.Regras().largura; }
 
 // A year that is not a whole number does not stop the export: one error
 // row, and the year counts as 0.
@@ -147,7 +165,7 @@ void verificaTipoRP(ItemContexto &c, int secao, const QString &titulo)
 QString liquidacaoEmpenho(ItemContexto &c)
 {
     const QString numero = c.texto(QStringLiteral("NUMLIQ"));
-    return larguraPelaTabela(c) ? c.modulo.QntCaracterNumLiq(numero, anoData(c, "DATA_XML"), 7) : FormataCodigo(numero, 7);
+    return largura(c).empenho ? c.modulo.QntCaracterNumLiq(numero, anoData(c, "DATA_XML"), 7) : FormataCodigo(numero, 7);
 }
 
 void liquidacao(ItemContexto &c)
@@ -210,14 +228,14 @@ QString tipoRPDerivado(const ItemContexto &c)
 // Only the kind "1" carries its liquidation number, by the issue year.
 QString liquidacaoInscrita(ItemContexto &c, const QString &tipo, int secao, const QString &titulo, bool inscricao)
 {
-    if (tipo != QLatin1String("1"))
-        return QStringLiteral("0000000");
     const QString ano = c.texto(QStringLiteral("ANO_DOC"));
-    // The cancellation of an older commitment may leave the table aside.
+    if (tipo != QLatin1String("1"))
+        return inscricao && largura(c).inscritoSemLiquidacao ? c.modulo.QntCaracterNumLiq(QStringLiteral("0"), ano, 7)
+                                                             : QStringLiteral("0000000");
     return liquidacaoPorAno(c,
                             anoInteiro(c, ano, secao, titulo, c.texto(QStringLiteral("NDOC")),
                                        s("ANO DE EMISSÃO DO EMPENHO INVÁLIDO (") + ano + u')'),
-                            inscricao || larguraPelaTabela(c), true);
+                            inscricao || largura(c).cancelamentoAte2017, inscricao || largura(c).cancelamentoDesde2018);
 }
 
 // Inscription (13) and cancellation (14) differ in the order of their first
@@ -269,8 +287,10 @@ void liquidacaoRP(ItemContexto &c)
     anoEmissao(c);
     c.elemento(QStringLiteral("cc:numeroEmpenho"), empenho);
     c.elemento(QStringLiteral("cc:tipoRestPagar"), c.texto(QStringLiteral("NDOC_TIPO")));
+    const QString numero = c.texto(QStringLiteral("NUMLIQ"));
     c.elemento(QStringLiteral("cc:numeroDocuLiquidacao"),
-               c.modulo.QntCaracterNumLiq(c.texto(QStringLiteral("NUMLIQ")), c.texto(QStringLiteral("ANO_DOC")), 7));
+               largura(c).liquidacaoRP ? c.modulo.QntCaracterNumLiq(numero, c.texto(QStringLiteral("ANO_DOC")), 7)
+                                       : FormataCodigo(numero, 7));
     c.elemento(QStringLiteral("cc:dataLiquidacao"), dataXML(c, "DATA_XML"));
     c.elemento(QStringLiteral("cc:tipoDocumento"), QStringLiteral("9"));
     c.elemento(QStringLiteral("cc:numeroDocuHabil"), c.texto(QStringLiteral("NDOC")));
@@ -292,7 +312,7 @@ void pagamentoRP(ItemContexto &c)
                       : liquidacaoPorAno(c,
                                          anoInteiro(c, ato.mid(6, 4), 16, titulo, ato,
                                                     s("DATA DO ATO DA LIQUIDAÇÃO INVÁLIDA (") + ato + u')'),
-                                         larguraPelaTabela(c), larguraPelaTabela(c));
+                                         largura(c).pagamentoRP, largura(c).pagamentoRP);
     c.abreItem();
     unidade(c);
     anoEmissao(c);
@@ -357,7 +377,7 @@ const UnidadeTransferencia kConcessor{19, "ORGAOCONCESSOR", "ORGÃO CONCESSOR", 
 
 // --- (20) ---------------------------------------------------------------------------
 
-void competencia(ItemContexto &c)
+void competencia(ItemContexto &c, bool tipoExtra)
 {
     const QString titulo = QStringLiteral("COMPETENCIA");
     const QString balco = c.balco();
@@ -392,18 +412,20 @@ void competencia(ItemContexto &c)
     c.elemento(QStringLiteral("cc:tipoRegiConsignacao"), c.texto(QStringLiteral("TIPOMOVIMENTO")));
     const QString numero = c.texto(QStringLiteral("NUMLIQ"));
     c.elemento(QStringLiteral("cc:numeroDocuLiquidacao"),
-               larguraPelaTabela(c) ? c.modulo.QntCaracterNumLiq(numero, anoDoc, 7) : FormataCodigo(numero, 7));
+               largura(c).competencia ? c.modulo.QntCaracterNumLiq(numero, anoDoc, 7) : FormataCodigo(numero, 7));
 
     // Withholdings: the accounts of consignations whose sixth and seventh
     // characters are "01" carry the withholding kind and its creditor.
     const bool retencao = (balco.startsWith(QLatin1String("2188")) || balco.startsWith(QLatin1String("2288")))
                           && balco.mid(5, 2) == QLatin1String("01");
     const QString doc = c.texto(QStringLiteral("FORN_IDENT"));
-    if (retencao && c.texto(QStringLiteral("TIPO_RECURSO")).trimmed().isEmpty())
+    QString tipoRetencao = c.texto(QStringLiteral("TIPO_RECURSO")).trimmed();
+    if (tipoRetencao.isEmpty() && tipoExtra)
+        tipoRetencao = c.texto(QStringLiteral("TIPO_ORB")).trimmed();
+    if (retencao && tipoRetencao.isEmpty())
         c.erro(20, titulo, c.sequencia, s("LANÇAMENTO SEM TIPO DE RETENCAO VALIDO!"),
                s("FAÇA O RELACIONAMENTO EXTRA, E GERE NOVAMENTE O VEDEZE/RURUV"));
-    c.elemento(QStringLiteral("cc:tipoRetencao"),
-               retencao ? SoNumeros(c.texto(QStringLiteral("TIPO_RECURSO"))) : QStringLiteral("99"));
+    c.elemento(QStringLiteral("cc:tipoRetencao"), retencao ? SoNumeros(tipoRetencao) : QStringLiteral("99"));
     if (retencao && doc.size() < 11)
         c.erro(20, titulo, c.sequencia, s("LANÇAMENTO COM CPF/CNPJ INVALIDO!"),
                s("VERIFIQUE O CREDOR/FORNECEDORE NA EXTRA, E GERE NOVAMENTE O VEDEZE/RURUV"));
@@ -446,7 +468,7 @@ const EscritorItem *Execucao(int tipo)
                                          [](ItemContexto &c) { unidadeTransferencia(c, kConcessor); }};
     static const EscritorItem eCompetencia{"Competencia", "cc:Competencia", QStringLiteral("20. COMPETENCIA "), -1,
                                            CabecaItemSomada() + colunaTipoMovimento(), {}, true, QStringLiteral("1,2,4,"),
-                                           {}, competencia};
+                                           {}, [](ItemContexto &c) { competencia(c, false); }};
     switch (tipo) {
     case 11: return &eLiquidacao;
     case 12: return &ePagamento;
@@ -460,6 +482,40 @@ const EscritorItem *Execucao(int tipo)
     case 20: return &eCompetencia;
     default: return nullptr;
     }
+}
+
+QString ExpressaoClassePelaConta()
+{
+    return QStringLiteral("IIF(CONDIA_ORB.BALCO LIKE '111115%' OR CONDIA_ORB.BALCO LIKE '11441%', '2', '1')");
+}
+
+const EscritorItem *ClassePelaConta(int tipo)
+{
+    const QString coluna = QStringLiteral("   ") + ExpressaoClassePelaConta() + QStringLiteral(" AS CLASSQZ, ");
+    static const EscritorItem ePagamento{"PagamentoEmpenho", "cc:PagamentoEmpenho", QStringLiteral("12. PAGAMENTO DE EMPENHO "),
+                                         -1, CabecaItemSomada() + coluna, {}, true,
+                                         agrupamentoNatureza() + ExpressaoClassePelaConta() + QStringLiteral(", "), {},
+                                         pagamento};
+    static const EscritorItem ePagamentoRP{"PagamentoRP", "cc:PagamentoRP", QStringLiteral("16. PAGAMENTO DE RP "), -1,
+                                           CabecaItem() + coluna, {}, false, {}, {}, pagamentoRP};
+    switch (tipo) {
+    case 2: return DomicilioPelaConta();
+    case 12: return &ePagamento;
+    case 16: return &ePagamentoRP;
+    default: return nullptr;
+    }
+}
+
+const EscritorItem *CompetenciaPorLinha(bool tipoExtra)
+{
+    static const auto escritor = [](bool extra) {
+        return EscritorItem{"Competencia", "cc:Competencia", QStringLiteral("20. COMPETENCIA "), -1,
+                            CabecaItem() + colunaTipoMovimentoSemEstorno() + (extra ? colunaTipoExtra() : QString()),
+                            {}, false, {}, {}, [extra](ItemContexto &c) { competencia(c, extra); }};
+    };
+    static const EscritorItem comExtra = escritor(true);
+    static const EscritorItem semExtra = escritor(false);
+    return tipoExtra ? &comExtra : &semExtra;
 }
 
 } // namespace orb::exporta::itens

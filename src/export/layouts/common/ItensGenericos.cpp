@@ -94,7 +94,7 @@ QString grupoDaConta(ItemContexto &c)
     return r;
 }
 
-void domicilio(ItemContexto &c)
+void domicilio(ItemContexto &c, bool classePelaConta)
 {
     const QString titulo = s("DOMICÍLIO BANCÁRIO");
     const QString balco = c.balco();
@@ -114,7 +114,10 @@ void domicilio(ItemContexto &c)
     if (dv.size() == 1 && dv.at(0) >= u'0' && dv.at(0) <= u'9')
         conta += dv;
     c.elemento(QStringLiteral("cc:numeroContBancaria"), FormataCodigo(conta, 10));
-    c.elemento(QStringLiteral("cc:tipoContBancaria"), banco == QLatin1String("000") ? QStringLiteral("0") : tipoConta);
+    c.elemento(QStringLiteral("cc:tipoContBancaria"),
+               banco == QLatin1String("000") ? QStringLiteral("0")
+               : classePelaConta             ? c.texto(QStringLiteral("CLASSQZ"))
+                                             : tipoConta);
     c.atributoSupeFinanceiro(2, titulo);
     c.verificaGrupoFonte(2, titulo);
 
@@ -188,12 +191,21 @@ const EscritorItem *Disponibilidade(GrupoTipo8 regra)
     return regra == GrupoTipo8::Formatado ? &formatado : regra == GrupoTipo8::Nenhum ? &nenhum : &texto;
 }
 
+const EscritorItem *DomicilioPelaConta()
+{
+    static const EscritorItem e{"DomicilioBancario", "cc:DomicilioBancario", s("2. DOMICÍLIO BANCÁRIO "), -1,
+                                CabecaItem() + QStringLiteral("   ") + ExpressaoClassePelaConta()
+                                    + QStringLiteral(" AS CLASSQZ, "),
+                                {}, false, {}, {}, [](ItemContexto &c) { domicilio(c, true); }};
+    return &e;
+}
+
 const EscritorItem *Genericos(int tipo)
 {
     static const EscritorItem eGenerica{"ContaGenerica", "cc:ContaGenerica", s("21. CONTA GENÉRICA "), 21,
                                         {}, {}, false, {}, {}, generica};
     static const EscritorItem eDomicilio{"DomicilioBancario", "cc:DomicilioBancario", s("2. DOMICÍLIO BANCÁRIO "), -1,
-                                         {}, {}, false, {}, {}, domicilio};
+                                         {}, {}, false, {}, {}, [](ItemContexto &c) { domicilio(c, false); }};
     static const EscritorItem eCredor{"CredorFornecedor", "cc:CredorFornecedor", QStringLiteral("3. CREDOR/FORNECEDOR "),
                                       -1, {}, {}, false, {}, {}, credor};
     switch (tipo) {

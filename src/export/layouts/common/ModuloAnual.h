@@ -78,10 +78,28 @@ struct RegrasLayout {
     bool chaveProgramaPorCodigo = false;
     // The section of the unpaid commitments' authorizer refusals.
     int secaoOrdenadorRestos = 18;
-    // Liquidation numbers take their width from the year's table in every
-    // writer; otherwise only in the unpaid inscription, liquidation and (from
-    // 2018) cancellation.
-    bool larguraLiquidacaoPelaTabela = true;
+    // Where a liquidation number takes its width from the year's table
+    // (otherwise the fixed width). The kind "1" inscription always does.
+    struct LarguraLiquidacao {
+        bool empenho = true;                 // liquidation and payment items (11, 12)
+        bool inscritoSemLiquidacao = false;  // inscription of another kind (13): "0" at the table's width
+        bool cancelamentoAte2017 = true;     // cancellation (14) of a 2015 to 2017 commitment
+        bool cancelamentoDesde2018 = true;   // cancellation (14) from 2018
+        bool liquidacaoRP = true;            // unpaid liquidation (15)
+        bool pagamentoRP = true;             // unpaid payment (16)
+        bool competencia = true;             // accrual (20)
+        bool retencao = true;                // withholding records
+    } largura;
+    // Budget units of class "6" (and their authorizers and managers) go with
+    // every entity's files.
+    bool unidadesTipo6 = true;
+    // A bank account's class by its chart account (investments "2", else
+    // "1") instead of its recorded class.
+    bool classeContaPeloBalcoOrb = false;
+    // The commitments ordered by unit, date and number (else unit and number).
+    bool empenhosPorData = true;
+    // The source group of month 13's unpaid commitments.
+    const char *grupoFonteRestos13 = "COALESCE(A.FRG, B.FONGRUPO, '500')";
 };
 
 // The sections of a document-model file by month, in their order.
@@ -125,6 +143,9 @@ public:
     // The unpaid-commitment query of the period: the opening one in a period
     // that begins in January, the year-end one in month 13, else empty.
     QString ComandoRestosInscritos() const;
+    // The withholdings of the period, a row per group (columns UNIDADE,
+    // NEMPG, ANOEMPENHO, CPFCNPJ, TIPO, NUMLIQ, VAREC in this order).
+    virtual QString ComandoRetencao() const;
 
     // Set by the export form before the drivers run (through DefineEntidade).
     QString _EMPRESA;
@@ -160,6 +181,10 @@ public:
     // (ARQ in the run's folder): "2" opens a line, "3" nothing written,
     // another code the file's lines, day, size and that state.
     void ESCREVE_ESTATUS(const QString &ARQ, const QString &CONDICAO);
+
+    // The class the court gives a bank account of DESCON (alias), as the
+    // layout takes it.
+    QString ExpressaoClasseConta(const QString &tabela) const;
 
     const ContextoExportacao &Contexto() const { return m_ctx; }
     // Answers of a lookup kept for the run (the database does not change

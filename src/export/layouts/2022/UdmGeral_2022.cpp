@@ -1,0 +1,54 @@
+#include "export/layouts/2022/UdmGeral_2022.h"
+
+#include "export/layouts/2022/Itens2022.h"
+
+namespace orb::exporta {
+
+namespace {
+
+// What 2022's files do otherwise than the later years'.
+RegrasLayout regras2022()
+{
+    RegrasLayout r;
+    r.cadastrosDaEntidade = false;
+    r.codigosMetas = {"16", "19", "21", "20", "1", "9"};
+    r.saldosConciliacao = false;
+    r.unidadesTipo6 = false;
+    r.classeContaPeloBalcoOrb = true;
+    r.empenhosPorData = false;
+    r.grupoFonteRestos13 = "COALESCE(B.FONGRUPO, '001')";
+    r.largura.empenho = false;
+    r.largura.inscritoSemLiquidacao = true;
+    r.largura.cancelamentoAte2017 = false;
+    r.largura.cancelamentoDesde2018 = false;
+    r.largura.liquidacaoRP = false;
+    r.largura.pagamentoRP = false;
+    r.largura.retencao = false;
+    return r;
+}
+
+} // namespace
+
+TdmGeral2022::TdmGeral2022(ContextoExportacao ctx) : TdmGeralAnual(std::move(ctx), 2022, regras2022()) {}
+
+TdmGeral2022::TdmGeral2022(ContextoExportacao ctx, int anoLayout, RegrasLayout regras)
+    : TdmGeralAnual(std::move(ctx), anoLayout, std::move(regras))
+{
+}
+
+TdmGeral2022::~TdmGeral2022() = default;
+
+const EscritorItem *TdmGeral2022::Escritor(int tipo) { return itens2022::Escritor(tipo); }
+
+const SecoesArquivo &TdmGeral2022::SecoesCadastros() const
+{
+    static const SecoesArquivo s = [this] {
+        SecoesArquivo r = TdmGeralAnual::SecoesCadastros();
+        r.mensal.insert(r.mensal.end(), r.municipio.begin(), r.municipio.end());
+        r.municipio.clear();
+        return r;
+    }();
+    return s;
+}
+
+} // namespace orb::exporta
