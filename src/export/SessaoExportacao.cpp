@@ -14,6 +14,7 @@ SessaoExportacao::SessaoExportacao(orb::db::Connection &ano, orb::db::Connection
         TCadCli cli(&m_ano, cliente);
         m_exercicio = cli.Exercicio();
         m_estado = cli.Estado();
+        m_db = cli.GetDB();
     }
     m_geral = std::make_unique<TudmGeral>(m_exercicio, &m_ano);
     m_xml = std::make_unique<TdmXML>(&m_ano);
@@ -43,6 +44,7 @@ ContextoExportacao SessaoExportacao::contexto()
     c.regras = m_regras.get();
     c.verificacoes = [this] { return verificacoes(); };
     c.exercicio = m_exercicio;
+    c.cliente = m_db;
     c.versaoPrograma = VersaoPrograma();
     c.hostTribunal = HostTribunal(); // the setting, as the program's own context reads it
     return c;

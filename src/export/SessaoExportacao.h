@@ -38,6 +38,7 @@ private:
     orb::db::Connection &m_pcasp;
     int m_cliente;
     QString m_exercicio, m_estado;
+    int m_db = -1; // the client filter's number, -1 without one
     std::unique_ptr<TudmGeral> m_geral;
     std::unique_ptr<TdmXML> m_xml;
     std::unique_ptr<TdmLContabil> m_lcontabil;

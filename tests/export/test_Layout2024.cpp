@@ -241,6 +241,29 @@ TEST_P(Faltas, CommitmentsWithOverlappingTermsBadCodesAndSeveralLiquidations)
     EXPECT_EQ(em(*rp, "emp:valorEmpenho"), (QStringList{"0000000000500.00", "0000000000500.00"}));
 }
 
+// Two budget parameter rows and two guidelines laws: the first of each by
+// key is sent and the second refused, where the statement used to fail.
+TEST_P(Faltas, TwoBudgetParametersOrGuidelinesLawsSendTheFirstAndAreRefused)
+{
+    insere("PPA_CADASTRO", {{"CODLEI", Value(1)}, {"MODULO", Value("PPA")}, {"TIPO_LANC", Value("NV")},
+                            {"LEI", Value("7")}, {"DTPUBL", Value(QDate(exercicio - 1, 12, 1))}, {"ANOINI", Value(exercicio)}});
+    for (const char *lei : {"11", "12"}) {
+        insere("PPA_CADASTRO", {{"CODLEI", Value(2)}, {"MODULO", Value("LDO")}, {"TIPO_LANC", Value("NV")},
+                                {"LEI", Value(lei)}, {"DTPUBL", Value(QDate(exercicio - 1, 7, 1))},
+                                {"ANOINI", Value(exercicio)}});
+        insere("PARAMORC", {{"LEI", Value(QString::fromLatin1(lei) + u'0')}, {"DTPUBLICACAO", Value(QDate(exercicio - 1, 12, 20))},
+                            {"PERCE", Value(dec("10"))}});
+    }
+    auto jan = secao(1);
+    corre(*jan, [](auto &a) { a.Orcamento(); });
+    EXPECT_EQ(em(*jan, "aux:numeroLoa"), QStringList{QStringLiteral("000110") + QString::number(exercicio)});
+    EXPECT_EQ(em(*jan, "gen:numero").first(), QStringLiteral("000011"));
+    const QStringList e = errosDaSecao(1);
+    EXPECT_TRUE(e.contains(s("1|PARAMORC|MAIS DE UM CADASTRO DE PARÂMETROS DO ORÇAMENTO, FOI ENVIADO O PRIMEIRO")));
+    EXPECT_TRUE(e.contains(s("1|LDO|MAIS DE UMA LEI DA LDO CADASTRADA, FOI ENVIADA A PRIMEIRA")));
+    EXPECT_EQ(geral().lstStatus.constLast().estado, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Anos, Faltas, ::testing::Values(2022, 2023, 2024));
 
 // --- Routines the run does not call -----------------------------------------------

@@ -87,17 +87,35 @@ void TdmGeralAnual::Orcamento()
         s.Fecha();
         return;
     }
+    // One parameter row and one guidelines law are expected of the client:
+    // the first by key answers, and a second is refused rather than ending
+    // the statement.
+    const QString cliente = [this](const char *alias) {
+        return m_ctx.cliente >= 0 ? QStringLiteral(" AND %1.DB = %2").arg(QLatin1String(alias)).arg(m_ctx.cliente)
+                                  : QString();
+    }("O");
+    const QString ldo = QStringLiteral("FROM PPA_CADASTRO L WHERE L.TIPO_LANC = 'NV' AND L.MODULO = 'LDO'")
+                        + QString(cliente).replace(QStringLiteral(" O."), QStringLiteral(" L."));
+    const QString primeiraLdo = QStringLiteral("(SELECT FIRST 1 %1 ") + ldo + QStringLiteral(" ORDER BY L.PK_PPA_CADASTRO)");
+    const QString parametro =
+        QStringLiteral("(SELECT FIRST 1 O.%1 FROM PARAMORC O WHERE 1 = 1") + cliente + QStringLiteral(" ORDER BY O.PK_PARAMORC)");
     const Consulta q(
         *m_ctx.conexao,
-        QStringLiteral(
-            "SELECT (SELECT C.MEXER FROM CADCLI C) AS ANO,   (SELECT O.DTPUBLICACAO FROM PARAMORC O) AS DTPUBLICA_LOA,   "
-            "(SELECT O.PERCE FROM PARAMORC O) AS PERC_LOA,   (SELECT O.LEI FROM PARAMORC O)  AS NUMERO_LOA,   "
-            "(SELECT P.DTPUBL FROM PPA_CADASTRO P WHERE P.TIPO_LANC = 'NV' AND P.MODULO = 'LDO') AS DTPUBLICA_LDO,   "
-            "(SELECT IIF(P.LEI<>'',P.LEI,P.CODLEI) FROM PPA_CADASTRO P WHERE P.TIPO_LANC = 'NV' AND P.MODULO = 'LDO') "
-            "AS LEI_LDO,   (SELECT P.ANOINI FROM PPA_CADASTRO P WHERE P.TIPO_LANC = 'NV' AND P.MODULO = 'LDO') AS "
-            "ANO_LDO,   IIF(P.LEI<>'',P.LEI,P.CODLEI) AS LEI_PPA,   P.DTPUBL AS DTPUBLICA_PPA,   P.ANOINI AS ANO_PPA,   "
-            "(SELECT SUM(D.DOTAC) FROM DESDIS D) AS DESPESA_FIXADA,   (SELECT SUM(R.TOTOR) FROM RECDIS R) AS "
-            "RECEITA_PREVISTA FROM PPA_CADASTRO P WHERE P.TIPO_LANC = 'NV' AND P.MODULO = 'PPA'"));
+        QStringLiteral("SELECT CAST(:ANO AS VARCHAR(4)) AS ANO, ") + parametro.arg(QStringLiteral("DTPUBLICACAO"))
+            + QStringLiteral(" AS DTPUBLICA_LOA, ") + parametro.arg(QStringLiteral("PERCE"))
+            + QStringLiteral(" AS PERC_LOA, ") + parametro.arg(QStringLiteral("LEI")) + QStringLiteral(" AS NUMERO_LOA, ")
+            + primeiraLdo.arg(QStringLiteral("L.DTPUBL")) + QStringLiteral(" AS DTPUBLICA_LDO, ")
+            + primeiraLdo.arg(QStringLiteral("IIF(L.LEI<>'',L.LEI,L.CODLEI)")) + QStringLiteral(" AS LEI_LDO, ")
+            + primeiraLdo.arg(QStringLiteral("L.ANOINI"))
+            + QStringLiteral(" AS ANO_LDO, (SELECT COUNT(*) FROM PARAMORC O WHERE 1 = 1") + cliente
+            + QStringLiteral(") AS PARAMETROS, (SELECT COUNT(*) ") + ldo
+            + QStringLiteral(") AS LEIS_LDO,   IIF(P.LEI<>'',P.LEI,P.CODLEI) AS LEI_PPA,   P.DTPUBL AS DTPUBLICA_PPA,   "
+                             "P.ANOINI AS ANO_PPA,   (SELECT SUM(D.DOTAC) FROM DESDIS D) AS DESPESA_FIXADA,   "
+                             "(SELECT SUM(R.TOTOR) FROM RECDIS R) AS RECEITA_PREVISTA FROM PPA_CADASTRO P WHERE "
+                             "P.TIPO_LANC = 'NV' AND P.MODULO = 'PPA'")
+            + QString(cliente).replace(QStringLiteral(" O."), QStringLiteral(" P."))
+            + QStringLiteral(" ORDER BY P.PK_PPA_CADASTRO"),
+        {{QStringLiteral("ANO"), Value(m_ctx.exercicio)}});
     if (q.vazia()) {
         s.Erro(QStringLiteral("0"), u8("CADASTRO NÃO ENCONTRADO"),
                QStringLiteral("INFORME NO MODULO PPA/LDO MENU PROGRAMAS DA LDO, LEI DA LDO"));
@@ -106,8 +124,15 @@ void TdmGeralAnual::Orcamento()
         return;
     }
 
-    const QString ldo = QStringLiteral("INFORME NO MODULO PPA/LDO MENU PROGRAMAS DA LDO, LEI DA LDO");
+    const QString solucaoLdo = QStringLiteral("INFORME NO MODULO PPA/LDO MENU PROGRAMAS DA LDO, LEI DA LDO");
     const QString ppa = QStringLiteral("INFORME NO MODULO PPA/LDO MENU PROGRAMAS DO PPA, LEI DO PPA");
+    if (q.valor(0, QStringLiteral("PARAMETROS")).toInt() > 1)
+        s.Erro(QStringLiteral("PARAMORC"), u8("MAIS DE UM CADASTRO DE PARÂMETROS DO ORÇAMENTO, FOI ENVIADO O PRIMEIRO"),
+               u8("MANTENHA UM ÚNICO CADASTRO NO MODULO ORÇAMENTO MENU PARAMETROS"));
+    if (q.valor(0, QStringLiteral("LEIS_LDO")).toInt() > 1)
+        s.Erro(QStringLiteral("LDO"), u8("MAIS DE UMA LEI DA LDO CADASTRADA, FOI ENVIADA A PRIMEIRA"), solucaoLdo);
+    if (q.linhas() > 1)
+        s.Erro(QStringLiteral("PPA"), u8("MAIS DE UMA LEI DO PPA CADASTRADA, FOI ENVIADA A PRIMEIRA"), ppa);
     if (!DataValida(q.data(0, QStringLiteral("DTPUBLICA_LOA"))))
         s.Erro({}, u8("DATA DA PUBLICAÇÃO DA LOA"), QStringLiteral("INFORME NO MODULO PPA/LDO MENU LEI DO PPA, DATA DA LEI"));
     if (q.texto(0, QStringLiteral("PERC_LOA")).isEmpty())
@@ -116,9 +141,9 @@ void TdmGeralAnual::Orcamento()
     if (q.texto(0, QStringLiteral("NUMERO_LOA")).isEmpty())
         s.Erro({}, QStringLiteral("NUMERO DA LOA INVALIDO"), ppa);
     if (!DataValida(q.data(0, QStringLiteral("DTPUBLICA_LDO"))))
-        s.Erro({}, u8("DATA DE PUBLICAÇÃO DA LDO INVALIDA"), ldo);
+        s.Erro({}, u8("DATA DE PUBLICAÇÃO DA LDO INVALIDA"), solucaoLdo);
     if (q.texto(0, QStringLiteral("LEI_LDO")).isEmpty())
-        s.Erro({}, QStringLiteral("NUMERO DA LDO INVALIDO"), ldo);
+        s.Erro({}, QStringLiteral("NUMERO DA LDO INVALIDO"), solucaoLdo);
     if (q.texto(0, QStringLiteral("LEI_PPA")).isEmpty())
         s.Erro({}, QStringLiteral("NUMERO DA LEI ORCAMENTARIA INVALIDO"), ppa);
     if (!DataValida(q.data(0, QStringLiteral("DTPUBLICA_PPA"))))

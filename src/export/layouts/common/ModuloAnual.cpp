@@ -30,6 +30,7 @@ ContextoExportacao ContextoExportacao::Global()
     c.regras = orb::pcasp::dmPCASP ? orb::pcasp::dmPCASP->PCASP_OBJ.get() : nullptr;
     c.verificacoes = [] { return dm ? dm->clVerificacoesCadastro() : nullptr; };
     c.exercicio = dm && dm->Cadcli ? dm->Cadcli->Exercicio() : QString();
+    c.cliente = dm && dm->Cadcli ? dm->Cadcli->GetDB() : -1;
     c.versaoPrograma = VersaoPrograma();
     c.hostTribunal = HostTribunal();
     return c;

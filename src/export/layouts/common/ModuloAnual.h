@@ -39,6 +39,7 @@ struct ContextoExportacao {
     orb::pcasp::IPCASP *regras = nullptr;
     std::function<TVerificacoesCadastro *()> verificacoes;
     QString exercicio;      // the client's fiscal year, four digits
+    int cliente = -1;       // the client's number (DB) on a database of several, else -1
     QString versaoPrograma; // four numbers joined by dots
     QString hostTribunal;
     // The program's global modules (start-up made them).
