@@ -5,7 +5,8 @@
 //
 // What it holds: a prefeitura (entity type 1), a câmara (2) and a pension
 // fund (8); their budget units, programmes and actions; expense and revenue
-// records with funding sources; extra-budget records for withholdings and
+// records with funding sources (of the court's scheme before 2022 for the
+// years up to 2021); extra-budget records for withholdings and
 // for the commitments carried over from the previous year; suppliers with
 // valid CPFs and CNPJs; bank and cash accounts; political agents, managers
 // and authorizers; the plans and the budget law; commitments with their

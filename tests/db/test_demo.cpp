@@ -8,6 +8,7 @@
 
 #include "components/TEvCheckCNPJ.h"
 #include "components/TEvCheckCPF.h"
+#include "validation/Verificacoes_Cadastro.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
@@ -23,14 +24,15 @@ namespace {
 QString q(const char *s) { return QString::fromUtf8(s); }
 
 struct Demo {
-    TestDatabase year{q("nuve"), q("NUVE2025.FDB")};
-    TestDatabase previous{q("nuve"), q("NUVE2024.FDB")};
+    TestDatabase year, previous;
     TestDatabase chart{q("pcasp"), q("ORB_PCASP.FDB")};
     orb::demo::DemoSummary summary;
-    explicit Demo(std::uint64_t seed)
+    explicit Demo(std::uint64_t seed, int fiscalYear = 2025)
+        : year(q("nuve"), QStringLiteral("NUVE%1.FDB").arg(fiscalYear)),
+          previous(q("nuve"), QStringLiteral("NUVE%1.FDB").arg(fiscalYear - 1))
     {
         orb::demo::DemoOptions o;
-        o.year = 2025;
+        o.year = fiscalYear;
         o.seed = seed;
         o.linesPerMonth = 300;
         o.courtTablesFolder = year.dir() + q("/DUREDE");
@@ -294,4 +296,128 @@ TEST(DemoData, RefusesAYearWithoutLines)
     orb::demo::DemoOptions o;
     o.linesPerMonth = 0;
     EXPECT_THROW(orb::demo::generateDemo(y.conn(), nullptr, c.conn(), o), std::invalid_argument);
+}
+
+// Up to 2021 the court takes the funding sources of before 2022 (groups such
+// as 001, 116, 214, 410 with their application groups); the demo of such a
+// year writes what the validation of that year accepts, asked as the export
+// asks it.
+namespace {
+
+// What the January export of 2020 does to the journal before reading it.
+void relabelAsTheJanuary2020Export(orb::db::Connection &c)
+{
+    c.execute(q("UPDATE CONDIA_ORB SET FONGRUPO = '116', FONTE_STN = '1.116.0000' WHERE BALCO IN "
+                "('721120000', '721110000', '721130000', '821110100', '821130100', '821130200') "
+                "AND FONGRUPO IN ('110', '112', '113', '114')"));
+    c.execute(q("UPDATE CONDIA_ORB SET FONGRUPO = '979', FONTE_STN = '1.979.0000' WHERE BALCO IN "
+                "('721120000', '721110000', '821110100', '721130000', '821130200') AND FONGRUPO = '970'"));
+}
+
+std::set<QString> courtCodes(const Demo &d, const QString &file)
+{
+    orb::ds::ClientDataSet cds;
+    cds.loadFromFile(d.year.dir() + q("/DUREDE/") + file);
+    std::set<QString> codes;
+    for (cds.first(); !cds.eof(); cds.next())
+        codes.insert(cds.fieldByName(q("CODIGO")).value().toString().trimmed());
+    return codes;
+}
+
+} // namespace
+
+TEST(DemoBefore2022, TheCourtOfTheYearAcceptsItsSourcesAndApplicationCodes)
+{
+    for (int y : {2021, 2020}) {
+        SCOPED_TRACE(y);
+        Demo d(5, y);
+        auto &c = d.year.conn();
+        if (y == 2020)
+            relabelAsTheJanuary2020Export(c);
+        TVerificacoesCadastro v(nullptr, QString(), d.year.path(), d.chart.path(), false, 1);
+        // the object checks by the year's table: the groups of 2022 are refused
+        EXPECT_FALSE(v.VALIDA_GRUPO_FR(q("500")));
+
+        struct Groups {
+            const char *where;
+            std::set<QString> codes;
+        } groups[] = {
+            {"journal", {}}, {"expense records", {}}, {"revenue records", {}},
+            {"court's sources", courtCodes(d, QStringLiteral("ORBQZ_FONTE_RECURSO_%1.XML").arg(y))},
+        };
+        const char *sql[] = {"SELECT DISTINCT FONGRUPO FROM CONDIA_ORB WHERE FONGRUPO IS NOT NULL",
+                             "SELECT DISTINCT FONGRUPO FROM DESDIS", "SELECT DISTINCT FONGRUPO FROM RECDIS"};
+        for (int i = 0; i < 3; ++i)
+            for (const auto &r : c.query(q(sql[i])).rows)
+                groups[i].codes.insert(r[0].toString());
+        for (const Groups &g : groups) {
+            EXPECT_FALSE(g.codes.empty()) << g.where;
+            for (const QString &code : g.codes)
+                EXPECT_TRUE(v.VALIDA_GRUPO_FR(code)) << g.where << " " << code.toStdString();
+        }
+
+        // Commitments: the source of their record (their own for the carried
+        // ones), the application group and the complement, by entity type.
+        const auto pairs = c.query(q(
+            "SELECT B.FONGRUPO, A.VINGRUPO, COALESCE(A.FONRO, '9999'), E.TIPO FROM DESPES A "
+            "JOIN DESDIS B ON B.FICHA = A.FICHA JOIN TABEMPRESA E ON E.EMPRESA = B.EMPRESA WHERE B.EXTRA = 'N' "
+            "UNION SELECT A.FRG, A.VINGRUPO, COALESCE(A.FONRO, '9999'), E.TIPO FROM DESPES A "
+            "JOIN DESDIS B ON B.FICHA = A.FICHA JOIN TABEMPRESA E ON E.EMPRESA = B.EMPRESA WHERE A.PKEMPE IS NOT NULL"));
+        ASSERT_GT(pairs.rows.size(), 2u);
+        const std::set<QString> applications = courtCodes(d, q("ORBQZ_CODIGO_APLICACAO_2019.XML"));
+        for (const auto &r : pairs.rows) {
+            const QString grupo = r[0].toString(), vingrupo = r[1].toString(), fonro = r[2].toString(),
+                          tipo = r[3].toString();
+            const std::string what = (grupo + u'-' + vingrupo + u'-' + fonro + u'/' + tipo).toStdString();
+            QString msg;
+            EXPECT_TRUE(v.VALIDA_GRUPO_FR(grupo)) << what;
+            EXPECT_TRUE(v.VALIDA_VINGRUPO_VIDUDE_QZ(grupo, vingrupo, msg)) << what << " " << msg.toStdString();
+            EXPECT_TRUE(v.VALIDA_COMPL_FONTE_VIDUDE_QZ(grupo, fonro, msg, tipo)) << what << " " << msg.toStdString();
+            EXPECT_TRUE(applications.count(vingrupo)) << what;
+        }
+        EXPECT_EQ(c.scalar(q("SELECT COUNT(*) FROM DESPES A WHERE NOT EXISTS (SELECT 1 FROM VINCODIGO V "
+                             "WHERE V.VINGRUPO = A.VINGRUPO AND V.VINCODIGO = A.VINCODIGO)")).toInt(),
+                  0);
+    }
+}
+
+// 2020 opens with availability still under groups of 2019, on the accounts
+// the January export relabels; a group 2020 refuses stays out of the rows it
+// does not relabel, and the opening's availability balances group by group.
+TEST(DemoBefore2022, The2020OpeningHoldsTheGroupsTheJanuaryExportRelabels)
+{
+    Demo d(5, 2020);
+    auto &c = d.year.conn();
+    TVerificacoesCadastro v(nullptr, QString(), d.year.path(), d.chart.path(), false, 1);
+    const char *fundeb = "'721120000', '721110000', '721130000', '821110100', '821130100', '821130200'";
+    const char *other = "'721120000', '721110000', '821110100', '721130000', '821130200'";
+    struct Case {
+        const char *grupo, *accounts;
+    } cases[] = {{"110", fundeb}, {"112", fundeb}, {"113", fundeb}, {"114", fundeb}, {"970", other}};
+    int refused = 0;
+    for (const Case &k : cases) {
+        // both sides of the availability
+        EXPECT_GE(c.scalar(q("SELECT COUNT(*) FROM CONDIA_ORB WHERE FONGRUPO = '%1' AND MES = 1 AND BALCO IN (%2)")
+                               .arg(q(k.grupo), q(k.accounts)))
+                      .toInt(),
+                  2)
+            << k.grupo;
+        if (v.VALIDA_GRUPO_FR(q(k.grupo)))
+            continue;
+        ++refused;
+        EXPECT_EQ(c.scalar(q("SELECT COUNT(*) FROM CONDIA_ORB WHERE FONGRUPO = '%1' AND NOT (MES = 1 AND BALCO IN (%2))")
+                               .arg(q(k.grupo), q(k.accounts)))
+                      .toInt(),
+                  0)
+            << k.grupo;
+    }
+    EXPECT_EQ(refused, 2); // 110 and 970
+    EXPECT_EQ(c.scalar(q("SELECT COUNT(*) FROM (SELECT SEQ_VIDUDE, FONGRUPO FROM CONDIA_ORB "
+                         "WHERE IE = 1 AND BALCO IN ('721110000', '821110100') GROUP BY SEQ_VIDUDE, FONGRUPO "
+                         "HAVING SUM(COALESCE(DEBIT, 0)) <> SUM(COALESCE(CREDI, 0)))")).toInt(),
+              0);
+    EXPECT_EQ(c.scalar(q("SELECT SUM(DEBIT) FROM CONDIA_ORB WHERE BALCO = '721110000' AND IE = 1"))
+                  .toDecimal()
+                  .rescaled(2),
+              c.scalar(q("SELECT SUM(SALDOINICIAL) FROM DESCON")).toDecimal().rescaled(2));
 }

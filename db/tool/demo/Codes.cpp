@@ -4,21 +4,62 @@
 
 namespace orb::demo::gen {
 
-// Each source carries an application group the court pairs with it.
+namespace {
+
+struct SourceRow {
+    const char *grupo, *codigo, *vingrupo, *vincodigo, *nome;
+    bool free; // not bound to a purpose
+};
+
+// The areas draw on them by position: free taxes, education, health,
+// pensions, other free resources. Each carries an application group the
+// court pairs with it.
+const SourceRow kSources[] = {
+    {"500", "001", "200", "0000", "RECURSOS NÃO VINCULADOS DE IMPOSTOS", true},
+    {"540", "002", "220", "0001", "TRANSFERÊNCIAS DO FUNDEB - IMPOSTOS", false},
+    {"600", "003", "999", "0001", "TRANSFERÊNCIAS FUNDO A FUNDO DO SUS", false},
+    {"800", "004", "150", "0001", "RECURSOS VINCULADOS AO RPPS", false},
+    {"501", "005", "120", "0000", "OUTROS RECURSOS NÃO VINCULADOS", true},
+};
+
+// The court's groups up to 2021, in the same positions.
+const SourceRow kSourcesBefore2022[] = {
+    {"001", "001", "100", "0000", "RECURSOS ORDINÁRIOS", true},
+    {"116", "002", "230", "0001", "TRANSFERÊNCIAS DO FUNDEB - EXCETO COMPLEMENTAÇÃO DA UNIÃO", false},
+    {"214", "003", "115", "0001", "TRANSFERÊNCIAS FUNDO A FUNDO DO SUS", false},
+    {"410", "004", "550", "0001", "RECURSOS VINCULADOS AO RPPS - PLANO PREVIDENCIÁRIO", false},
+    {"090", "005", "120", "0000", "OUTROS RECURSOS NÃO VINCULADOS", true},
+};
+
+// 2020 opens with the availability carried from 2019 partly under groups
+// of 2019 that 2020 no longer takes (the January export relabels them):
+// the share of each opening, by the position of its source.
+struct CarriedRow {
+    int source;
+    const char *grupo;
+    int percent;
+};
+const CarriedRow kCarriedInto2020[] = {
+    {1, "110", 10}, {1, "112", 40}, {1, "113", 30}, {1, "114", 20}, {0, "970", 10},
+};
+
+Source sourceOf(const SourceRow &r, const char *grupo)
+{
+    const QString g = s(grupo);
+    return {s("1"), g, s(r.codigo), s("0000"), s("1.") + g + s(".0000"), s(r.vingrupo), s(r.vincodigo), s(r.nome),
+            r.free};
+}
+
+} // namespace
+
 void Generator::buildSources()
 {
-    m_sources = {
-        {s("1"), s("500"), s("001"), s("0000"), s("1.500.0000"), s("200"), s("0000"),
-         s("RECURSOS NÃO VINCULADOS DE IMPOSTOS")},
-        {s("1"), s("540"), s("002"), s("0000"), s("1.540.0000"), s("220"), s("0001"),
-         s("TRANSFERÊNCIAS DO FUNDEB - IMPOSTOS")},
-        {s("1"), s("600"), s("003"), s("0000"), s("1.600.0000"), s("999"), s("0001"),
-         s("TRANSFERÊNCIAS FUNDO A FUNDO DO SUS")},
-        {s("1"), s("800"), s("004"), s("0000"), s("1.800.0000"), s("150"), s("0001"),
-         s("RECURSOS VINCULADOS AO RPPS")},
-        {s("1"), s("501"), s("005"), s("0000"), s("1.501.0000"), s("120"), s("0000"),
-         s("OUTROS RECURSOS NÃO VINCULADOS")},
-    };
+    const auto &rows = m_y <= 2021 ? kSourcesBefore2022 : kSources;
+    for (const SourceRow &r : rows)
+        m_sources.push_back(sourceOf(r, r.grupo));
+    if (m_y == 2020)
+        for (const CarriedRow &c : kCarriedInto2020)
+            m_carried.push_back({c.source, c.percent, sourceOf(rows[c.source], c.grupo)});
 }
 
 void Generator::writeCodeTables(Connection &c)
@@ -35,9 +76,8 @@ void Generator::writeCodeTables(Connection &c)
              names({"PK_VINCODIGO", "DB", "VINGRUPO", "VINCODIGO", "VINCODIGONOME", "PADRAO", "VINCODIGO_ORB"}));
     int pk = 1;
     for (const Source &x : m_sources) {
-        const bool free = x.grupo == u"500" || x.grupo == u"501";
         fg.insert({pk, db, x.grupo, s("1"), x.nome, x.grupo});
-        fc.insert({pk, db, x.codigo, free ? s("P") : s("S"), x.nome, free ? s("N") : s("S")});
+        fc.insert({pk, db, x.codigo, x.free ? s("P") : s("S"), x.nome, x.free ? s("N") : s("S")});
         fs.insert({pk, db, x.stn, x.nome, s("S")});
         vg.insert({pk, db, x.vingrupo, x.nome});
         vc.insert({pk, db, x.vingrupo, x.vincodigo, x.nome, s("S"), x.vincodigo});

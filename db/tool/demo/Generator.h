@@ -125,6 +125,15 @@ int chartType(const QString &balco);
 
 struct Source {
     QString iduso, grupo, codigo, fonro, stn, vingrupo, vincodigo, nome;
+    bool free = false;
+};
+
+// A share of the opening availability of a source's accounts written under
+// another group.
+struct CarriedGroup {
+    int source;
+    int percent;
+    Source group;
 };
 
 struct Entity {
@@ -364,6 +373,7 @@ private:
     int m_commitmentsPerMonth, m_receiptsPerMonth;
 
     std::vector<Source> m_sources;
+    std::vector<CarriedGroup> m_carried;
     std::vector<Entity> m_entities;
     std::vector<Unit> m_units;
     std::vector<Area> m_areas;

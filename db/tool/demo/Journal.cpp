@@ -286,7 +286,16 @@ void Generator::opening()
         src.src = &m_sources[size_t(a.source)];
         std::vector<Line> lines;
         pair(lines, a.balcoOrb.toUtf8().constData(), "237110100", a.opening, bank, Ctx());
-        pair(lines, "721110000", "821110100", a.opening, src, src);
+        Decimal rest = a.opening;
+        for (const CarriedGroup &g : m_carried)
+            if (g.source == a.source) {
+                const Decimal part = percentOf(a.opening, g.percent * 100);
+                Ctx old;
+                old.src = &g.group;
+                pair(lines, "721110000", "821110100", part, old, old);
+                rest -= part;
+            }
+        pair(lines, "721110000", "821110100", rest, src, src);
         entry(d, a.entity, IeAbertura, "1.A.001", s("SALDO:") + a.conta, s("SALDO DE ABERTURA DA CONTA ") + a.recur,
               lines);
     }
