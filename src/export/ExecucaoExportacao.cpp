@@ -6,6 +6,7 @@
 #include "core/IniFile.h"
 #include "core/SinaisTermino.h"
 #include "export/Formatacao.h"
+#include "export/layouts/2021/UdmGeral_2021.h"
 #include "export/layouts/2022/UdmGeral_2022.h"
 #include "export/layouts/2023/UdmGeral_2023.h"
 #include "export/layouts/2024/UdmGeral_2024.h"
@@ -49,6 +50,8 @@ ExecucaoExportacao::ExecucaoExportacao(ContextoExportacao ctx)
             return std::make_unique<TdmGeral2023>(contexto);
         if (ano == 2022)
             return std::make_unique<TdmGeral2022>(contexto);
+        if (ano == 2021)
+            return std::make_unique<TdmGeral2021>(contexto);
         return nullptr;
     };
 }
@@ -786,7 +789,7 @@ FimExecucao ExecucaoExportacao::gera(const EscolhasExportacao &e, int ano, int m
         } else {
             modulo->DefineEntidade(g.Empresa, false, false);
         }
-        modulo->_Consolidado = g.TipoEntidade == QLatin1String("1") && e.consolidado;
+        modulo->_Consolidado = modulo->Regras().consolidado && g.TipoEntidade == QLatin1String("1") && e.consolidado;
         // The sections' questions (a cash account without its bank, ...).
         g.OnPergunta = [](const QString &pergunta, const QString &titulo) {
             return MessageBox(pergunta, titulo, MB_YESNO | MB_ICONQUESTION) == IDYES;

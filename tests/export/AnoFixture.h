@@ -76,6 +76,7 @@ protected:
     {
         geral().DefineMes(mes, exercicio);
         switch (exercicio) {
+        case 2021: return aberto<TdmGeral2021>(empenhos);
         case 2022: return aberto<TdmGeral2022>(empenhos);
         case 2023: return aberto<TdmGeral2023>(empenhos);
         case 2024: return aberto<TdmGeral2024>(empenhos);
@@ -86,6 +87,7 @@ protected:
     template <class F> void corre(TdmGeralAnual &m, F f)
     {
         switch (exercicio) {
+        case 2021: f(static_cast<Aberto<TdmGeral2021> &>(m)); break;
         case 2022: f(static_cast<Aberto<TdmGeral2022> &>(m)); break;
         case 2023: f(static_cast<Aberto<TdmGeral2023> &>(m)); break;
         case 2024: f(static_cast<Aberto<TdmGeral2024> &>(m)); break;

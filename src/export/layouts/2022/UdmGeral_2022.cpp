@@ -14,7 +14,7 @@ RegrasLayout regras2022()
     r.codigosMetas = {"16", "19", "21", "20", "1", "9"};
     r.saldosConciliacao = false;
     r.unidadesTipo6 = false;
-    r.classeContaPeloBalcoOrb = true;
+    r.classeConta = RegrasLayout::ClasseConta::PeloBalcoOrb;
     r.empenhosPorData = false;
     r.grupoFonteRestos13 = "COALESCE(B.FONGRUPO, '001')";
     r.largura.empenho = false;

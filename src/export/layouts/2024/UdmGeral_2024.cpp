@@ -4,20 +4,21 @@
 
 namespace orb::exporta {
 
-namespace {
-
 // 2024's registers are the municipality's: programmes, actions and
 // political agents are sent whatever entity is exported.
-RegrasLayout regras2024()
+RegrasLayout TdmGeral2024::Regras2024()
 {
     RegrasLayout r;
     r.cadastrosDaEntidade = false;
     return r;
 }
 
-} // namespace
+TdmGeral2024::TdmGeral2024(ContextoExportacao ctx) : TdmGeralAnual(std::move(ctx), 2024, Regras2024()) {}
 
-TdmGeral2024::TdmGeral2024(ContextoExportacao ctx) : TdmGeralAnual(std::move(ctx), 2024, regras2024()) {}
+TdmGeral2024::TdmGeral2024(ContextoExportacao ctx, int anoLayout, RegrasLayout regras)
+    : TdmGeralAnual(std::move(ctx), anoLayout, std::move(regras))
+{
+}
 
 TdmGeral2024::~TdmGeral2024() = default;
 

@@ -13,6 +13,12 @@ public:
     // The current-account writers of the year, by type number.
     static const EscritorItem *Escritor(int tipo);
     TabelaEscritores Escritores() const override { return &TdmGeral2024::Escritor; }
+
+    // The year's rules, which a layout told as 2024's differences starts from.
+    static RegrasLayout Regras2024();
+
+protected:
+    TdmGeral2024(ContextoExportacao ctx, int anoLayout, RegrasLayout regras);
 };
 
 } // namespace orb::exporta

@@ -198,7 +198,7 @@ void TdmGeralAnual::Decretos()
         NumeroAno(d, "numeroLeiQueAutorizou", FormataCodigo(q.texto(i, QStringLiteral("LEI")), 6), m_ctx.exercicio);
         Filho(d, "dataDecreto", FormataDataXML(q.data(i, QStringLiteral("DTLAN"))));
         Filho(d, "dataPublDecreto", FormataDataXML(q.data(i, QStringLiteral("DATAPUB"))));
-        d.addChild(QStringLiteral("tipoPublicacao")).setText(2);
+        d.addChild(QStringLiteral("tipoPublicacao")).setText(m_regras.tipoPublicacaoDecreto);
         s.Conta();
     }
     s.Fecha();
@@ -250,6 +250,8 @@ void TdmGeralAnual::Metas()
 
 void TdmGeralAnual::UnidadeOrcamentaria()
 {
+    // The entity condition where the layout keeps the units to the entity.
+    const QString empresa = UnidadesDaEntidade();
     TudmGeral &g = Geral();
     SecaoArquivo s(*this, QStringLiteral("UnidadeOrcamentaria"), arquivoCadastros(),
                    QStringLiteral("2. UNIDADE ORCAMENTARIA"), 2, QStringLiteral("UNIDADE ORCAMENTARIA"));
@@ -257,7 +259,7 @@ void TdmGeralAnual::UnidadeOrcamentaria()
     FILTRA_DATA = janeiro ? QString()
                           : QStringLiteral(" AND (T.DT_INSERIR >= ") + g.sDtIni + QStringLiteral(" AND T.DT_INSERIR<= ")
                                 + g.sDtFim + QStringLiteral(")");
-    const QString fim = FILTRA_DATA + u' ' + _EMPRESA + u' ';
+    const QString fim = FILTRA_DATA + u' ' + empresa + u' ';
     const QString nome = u8("   CAST(SUBSTRING(COALESCE(T.NOME,'UNIDADE ORÇAMENTARIA') FROM 1 FOR 60) AS VARCHAR(60))");
     QString sql =
         QStringLiteral("SELECT DISTINCT  T.CODLO AS \"UNIDADE\", ") + nome
@@ -282,8 +284,8 @@ void TdmGeralAnual::UnidadeOrcamentaria()
         sql += QStringLiteral(" UNION SELECT DISTINCT    T.CODLO AS \"UNIDADE\", ") + nome
                + QStringLiteral(",    T.CODORB AS TIPO  FROM TABEMPRESA E    INNER  JOIN TABUNIDADE T ON T.CODLO = "
                                 "E.CODLO_ORB WHERE ((NOT E.CODLO_ORB IS NULL) AND (E.CODLO_ORB <> '')) ")
-               + _EMPRESA;
-        if (!_EMPRESA.isEmpty() && m_regras.unidadesTipo6)
+               + empresa;
+        if (!empresa.isEmpty() && m_regras.unidadesTipo6)
             sql += QStringLiteral(" UNION SELECT DISTINCT    T.CODLO AS \"UNIDADE\", ") + nome
                    + QStringLiteral(",    T.CODORB AS TIPO  FROM TABUNIDADE T WHERE T.CODORB = '6' ");
     }
@@ -476,6 +478,8 @@ void TdmGeralAnual::AgentePolitico()
 
 void TdmGeralAnual::Ordenador()
 {
+    // The entity condition where the layout keeps the units to the entity.
+    const QString empresa = UnidadesDaEntidade();
     TudmGeral &g = Geral();
     SecaoArquivo s(*this, QStringLiteral("Ordenador"), arquivoCadastros(), QStringLiteral("12. ORDENADOR"), 12,
                    QStringLiteral("ORDENADOR"));
@@ -486,21 +490,21 @@ void TdmGeralAnual::Ordenador()
         QStringLiteral("SELECT DISTINCT    T.CODLO AS \"UNIDADE\"  FROM TABUNIDADE T    INNER JOIN DESDIS D               "
                        "ON D.CODLO   = T.CODLO    INNER JOIN TABEMPRESA E           ON E.EMPRESA = D.EMPRESA WHERE "
                        "(D.EXTRA = 'N') AND ((NOT T.CODLO IS NULL) AND (T.CODLO <> '')) ")
-        + _EMPRESA
+        + empresa
         + QStringLiteral(" UNION SELECT DISTINCT    P.CODLO_ANT AS \"UNIDADE\"  FROM DESPES P    INNER JOIN TABUNIDADE T  "
                          "        ON T.CODLO = P.CODLO_ANT    LEFT JOIN DESDIS D               ON D.FICHA   = P.FICHA    "
                          "LEFT JOIN TABEMPRESA E           ON E.EMPRESA = D.EMPRESA WHERE (NOT E.EMPRESA IS NULL) AND "
                          "((NOT P.CODLO_ANT IS NULL) AND (P.CODLO_ANT <> '')) ")
-        + _EMPRESA + QStringLiteral(" UNION SELECT DISTINCT    P.CODLO_ANT AS \"UNIDADE\"  FROM CALCULA_APAGAR(") + g.sDtIni
+        + empresa + QStringLiteral(" UNION SELECT DISTINCT    P.CODLO_ANT AS \"UNIDADE\"  FROM CALCULA_APAGAR(") + g.sDtIni
         + QStringLiteral(") C    INNER JOIN DESDIS D               ON D.FICHA = C.FICHA    INNER JOIN DESPES P         "
                          "      ON P.PKEMP = C.PKEMP    LEFT  JOIN TABUNIDADE T           ON T.CODLO = P.CODLO_ANT    "
                          "LEFT  JOIN TABEMPRESA E           ON E.EMPRESA = D.EMPRESA WHERE     (D.BALCO LIKE '3211%') "
                          "AND (C.VADEM > 0) AND ((NOT P.CODLO_ANT IS NULL) AND (P.CODLO_ANT <> '')) ")
-        + _EMPRESA
+        + empresa
         + QStringLiteral(" UNION SELECT DISTINCT    T.CODLO AS \"UNIDADE\"  FROM TABEMPRESA E    LEFT  JOIN TABUNIDADE T "
                          "ON T.CODLO = E.CODLO_ORB  WHERE ((NOT E.CODLO_ORB IS NULL) AND (E.CODLO_ORB <> '')) ")
-        + _EMPRESA;
-    if (!_EMPRESA.isEmpty() && m_regras.unidadesTipo6)
+        + empresa;
+    if (!empresa.isEmpty() && m_regras.unidadesTipo6)
         unidades += QStringLiteral(" UNION SELECT DISTINCT    T.CODLO AS \"UNIDADE\"  FROM TABUNIDADE T WHERE T.CODORB = '6' ");
     const QSet<QString> daEntidade = unidadesDe(*m_ctx.conexao, unidades);
     const QString parte =
@@ -533,6 +537,8 @@ void TdmGeralAnual::Ordenador()
 
 void TdmGeralAnual::Gestor()
 {
+    // The entity condition where the layout keeps the units to the entity.
+    const QString empresa = UnidadesDaEntidade();
     TudmGeral &g = Geral();
     SecaoArquivo s(*this, QStringLiteral("Gestor"), arquivoCadastros(), QStringLiteral("13. GESTOR"), 13,
                    QStringLiteral("GESTOR"));
@@ -542,20 +548,20 @@ void TdmGeralAnual::Gestor()
         QStringLiteral("SELECT DISTINCT A.CPF, G.UNIDADE, G.DTINI AS \"DATA_ATO\", G.%1 AS \"DATA\", '%2' AS \"TIPO\" "
                        "FROM ORBQZ_GESTOR G INNER JOIN ORBQZ_AGENTEPOLITICO A ON G.CODIGO_AG = A.CODIGO LEFT JOIN "
                        "TABEMPRESA E ON E.CODLO_ORB = G.UNIDADE  WHERE (G.%1 BETWEEN ")
-        + g.sDtIni + QStringLiteral(" AND ") + g.sDtFim + QStringLiteral(") ") + _EMPRESA + u' ';
+        + g.sDtIni + QStringLiteral(" AND ") + g.sDtFim + QStringLiteral(") ") + empresa + u' ';
     QString sql = parte.arg(QStringLiteral("DTINI"), QStringLiteral("1")) + QStringLiteral("UNION ALL ")
                   + parte.arg(QStringLiteral("DTFIM"), QStringLiteral("2"));
-    if (Janeiro() && !_EMPRESA.isEmpty() && m_regras.unidadesTipo6)
+    if (Janeiro() && !empresa.isEmpty() && m_regras.unidadesTipo6)
         sql += QStringLiteral(" UNION SELECT DISTINCT A.CPF, G.UNIDADE, G.DTINI AS \"DATA_ATO\", G.DTINI AS \"DATA\",  "
                               "'1' \"TIPO\" FROM ORBQZ_GESTOR G INNER JOIN ORBQZ_AGENTEPOLITICO A ON G.CODIGO_AG = "
                               "A.CODIGO INNER JOIN TABUNIDADE U ON U.CODLO = G.UNIDADE WHERE U.CODORB = '6' ");
     sql += QStringLiteral(" ORDER by  2, 4");
     const Consulta q(*m_ctx.conexao, sql);
     const QSet<QString> daEntidade =
-        _EMPRESA.isEmpty() ? QSet<QString>()
+        empresa.isEmpty() ? QSet<QString>()
                            : unidadesDe(*m_ctx.conexao,
-                                        QStringLiteral("SELECT E.CODLO_ORB AS UNIDADE FROM TABEMPRESA E WHERE 1 = 1 ") + _EMPRESA);
-    termosSobrepostos(s, *m_ctx.conexao, QStringLiteral("ORBQZ_GESTOR"), _EMPRESA.isEmpty() ? nullptr : &daEntidade, g,
+                                        QStringLiteral("SELECT E.CODLO_ORB AS UNIDADE FROM TABEMPRESA E WHERE 1 = 1 ") + empresa);
+    termosSobrepostos(s, *m_ctx.conexao, QStringLiteral("ORBQZ_GESTOR"), empresa.isEmpty() ? nullptr : &daEntidade, g,
                       QStringLiteral("GESTORES"));
     if (!s.Linhas(q.linhas()))
         return;

@@ -38,8 +38,10 @@ QString numeroConta(const QString &conta) { return FormataCodigo(Direita(SoNumer
 
 QString TdmGeralAnual::ExpressaoClasseConta(const QString &tabela) const
 {
-    if (m_regras.classeContaPeloBalcoOrb)
+    if (m_regras.classeConta == RegrasLayout::ClasseConta::PeloBalcoOrb)
         return QStringLiteral("IIF(%1.BALCO_ORB LIKE '111115%' OR %1.BALCO_ORB LIKE '11441%', '2', '1')").arg(tabela);
+    if (m_regras.classeConta == RegrasLayout::ClasseConta::ComoGravada)
+        return QStringLiteral("COALESCE(%1.CLASSQZ, 'X')").arg(tabela);
     return QStringLiteral("CASE WHEN %1.CLASSQZ = '5' THEN '1' WHEN %1.CLASSQZ = '6' THEN '2' ELSE %1.CLASSQZ END")
         .arg(tabela);
 }
@@ -192,8 +194,10 @@ void TdmGeralAnual::ConciliacaoBancaria()
                    QStringLiteral("INFORME NO MODULO DAZARU MENU DAZARU CORRENTES, MANUTENCAO"));
         orb::xml::Element e = NodeCadastrosAuxiliares.addChild(QStringLiteral("ConciliacaoBancaria"));
         Filho(e, "codigoBanco", banco);
-        Filho(e, "codigoAgencia", FormataCodigo(Direita(q.texto(i, QStringLiteral("AGENCIA")).trimmed(), 4), 4));
-        Filho(e, "numeroContBancaria", numeroConta(conta));
+        const QString agencia = q.texto(i, QStringLiteral("AGENCIA")).trimmed();
+        Filho(e, "codigoAgencia",
+              m_regras.contaConciliacaoComoGravada ? agencia : FormataCodigo(Direita(agencia, 4), 4));
+        Filho(e, "numeroContBancaria", m_regras.contaConciliacaoComoGravada ? conta : numeroConta(conta));
         Filho(e, "tipoContBancaria", FormataCodigo(banco, 3) != QLatin1String("000") ? tipoConta : QStringLiteral("0"));
         Filho(e, "numeroSequencial", FormataCodigo(q.texto(i, QStringLiteral("ID")), 8));
         Filho(e, "tipoConcBancaria", q.texto(i, QStringLiteral("TIPOCONCILIA")).trimmed());

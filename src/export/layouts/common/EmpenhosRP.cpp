@@ -52,7 +52,7 @@ bool textoXmlValido(const QString &t)
 
 // Creditors the court does not identify: payroll and like natures.
 bool credorIsento(const QString &categoria, const QString &grupo, const QString &elemento, const QString &desdobro,
-                  bool elemento13)
+                  bool elemento13, bool porDesdobro)
 {
     if (categoria != QLatin1String("3"))
         return false;
@@ -63,6 +63,8 @@ bool credorIsento(const QString &categoria, const QString &grupo, const QString 
     if (grupo == QLatin1String("3")) {
         if (elemento == QLatin1String("18") || elemento == QLatin1String("46") || elemento == QLatin1String("48"))
             return true;
+        if (!porDesdobro)
+            return false;
         if (elemento == QLatin1String("08"))
             return desdobro == QLatin1String("53") || desdobro == QLatin1String("56");
         if (elemento == QLatin1String("36"))
@@ -107,7 +109,8 @@ public:
     QString credor(const Registro &l)
     {
         static const QString zeros = FormataCodigo(QStringLiteral("0"), 14);
-        if (credorIsento(l("CATEGORIA"), l("GRUPO"), l("ELEMENTO"), l("DESDOBRO"), r.elemento13))
+        if (credorIsento(l("CATEGORIA"), l("GRUPO"), l("ELEMENTO"), l("DESDOBRO"), r.elemento13,
+                         m.Regras().folhaPorDesdobro))
             return zeros;
         const QString codif = l("CODIF");
         if (l("TEM_CREDOR") != QLatin1String("S"))
@@ -203,6 +206,8 @@ public:
                  s("CÓDIGO DE APLICAÇÃO INFORMADO NO EMPENHO - [") + vingrupo
                      + (r.comEntidade ? QStringLiteral(" ]") : QStringLiteral("]")) + entidade(l) + s("NÃO É VÁLIDO"),
                  solucao);
+        if (!m.Regras().paresFonteEmpenho)
+            return;
         QString lista;
         if (!pergunta([&] { return v && v->VALIDA_VINGRUPO_VIDUDE_QZ(grupo, vingrupo, lista); }))
             erro(nempg,
@@ -216,16 +221,22 @@ public:
                  solucao);
     }
 
-    // A function code that is not a whole number is logged and written as 0.
-    QString funcao(const Registro &l)
+    // A function (or subfunction) code that is not a whole number is logged
+    // and written as 0.
+    QString inteiro(const Registro &l, const char *coluna, const char *nome)
     {
-        const QString f = l("FUNCAO");
+        const QString f = l(coluna);
         bool ok = false;
         const int n = f.trimmed().toInt(&ok);
         if (ok)
             return QString::number(n);
-        erro(l("NEMPG"), s("CÓDIGO DA FUNÇÃO INVÁLIDO NO EMPENHO (\"") + f + s("\")"), s(kSolucaoEmpenho));
+        erro(l("NEMPG"), s("CÓDIGO DA ") + s(nome) + s(" INVÁLIDO NO EMPENHO (\"") + f + s("\")"), s(kSolucaoEmpenho));
         return QStringLiteral("0");
+    }
+    QString funcao(const Registro &l) { return inteiro(l, "FUNCAO", "FUNÇÃO"); }
+    QString subfuncao(const Registro &l)
+    {
+        return m.Regras().subfuncaoInteira ? inteiro(l, "SUBFUNCAO", "SUBFUNÇÃO") : l("SUBFUNCAO");
     }
 
     // The commitment's code elements up to codigoElemDespesa.
@@ -233,7 +244,7 @@ public:
     {
         e.addChild(QStringLiteral("codigoUnidOrcamentaria")).setText(FormataCodigo(l("UNIDADE"), 6));
         e.addChild(QStringLiteral("codigoFuncao")).setText(funcao(l));
-        e.addChild(QStringLiteral("codigoSubFuncao")).setText(l("SUBFUNCAO"));
+        e.addChild(QStringLiteral("codigoSubFuncao")).setText(subfuncao(l));
         e.addChild(QStringLiteral("codigoPrograma")).setText(FormataCodigo(l("PROGRAMA"), 4));
         e.addChild(QStringLiteral("codigoAcao")).setText(FormataCodigo(l("PROJATIV"), 4));
         e.addChild(QStringLiteral("codigoCateEconomica")).setText(FormataCodigo(l("CATEGORIA"), 1));
@@ -460,6 +471,56 @@ QString TdmGeralAnual::ComandoRetencao() const
                                     "HAVING SUM(D.CREDI - D.DEBIT) <> 0 ");
     }
     return sql;
+}
+
+// The older layouts': the commitment's own creditor first; budget
+// allocations only, positive rows only; no carried-over ("3211") records,
+// opening balances or incorporated entities' journal.
+QString TdmGeralAnual::ComandoRetencaoOrcamentaria(const QString &tipo) const
+{
+    const TudmGeral &g = Geral();
+    return QStringLiteral("SELECT C.CODLO AS UNIDADE, B.NEMPG, CAST(EXTRACT(YEAR FROM B.DATAE) AS VARCHAR(4)) AS ANOEMPENHO, "
+                          "COALESCE(F.INSMF, DES.INSMF) AS CPFCNPJ, CAST(")
+           + tipo
+           + QStringLiteral(
+               " AS VARCHAR(4)) AS TIPO, "
+               "CASE WHEN CAST(VL.VADEM AS NUMERIC(14,2)) < 0 THEN VL.NUMSUBA ELSE VL.NUMSUB END AS NUMLIQ, "
+               "SUM(A.VAREC) AS VAREC "
+               "FROM RECEIT A INNER JOIN DESPES B ON B.PKEMP = A.PKEMP INNER JOIN DESDIS C ON C.FICHA = B.FICHA "
+               "INNER JOIN RECDIS D ON D.FICHA = A.FICHA INNER JOIN RECTAB W ON W.CODRE = D.CODRE "
+               "INNER JOIN SUBORD O ON O.PKEMP = A.PKEMP AND O.NUMSUB = A.NUMSUB INNER JOIN ORDPAG P ON P.ORDPG = O.ORDPG "
+               "INNER JOIN DESFOR F ON F.CODIF = B.CODIF "
+               "LEFT JOIN DESSUB Q ON Q.PKEMP = O.PKEMP AND Q.NUMSUB = O.NUMSUB "
+               "LEFT JOIN VIEWLIQ VL ON VL.PKEMP = Q.PKEMP AND VL.NUMSUB = Q.NUMLIQ "
+               "LEFT JOIN DESFOR DES ON DES.CODIF = D.CODFOR "
+               "LEFT JOIN EXTRA EX ON EX.EMPRESA = D.EMPRESA AND EX.EXTRA = D.FICHA_EXTRA "
+               "WHERE (A.DTLAN >= ")
+           + g.sDtIni + QStringLiteral(" AND A.DTLAN <= ") + g.sDtFim + QStringLiteral(")")
+           + g.FiltroEmpresa(QStringLiteral("C.EMPRESA"))
+           + QStringLiteral(" AND A.VAREC > 0 AND C.EXTRA = 'N' GROUP BY 1, 2, 3, 4, 5, 6");
+}
+
+// The withholding kind by the receiving revenue's name: the first line whose
+// words are all in the name; '5' for any other.
+QString TdmGeralAnual::TipoRetencaoPeloNome()
+{
+    static const struct {
+        const char *palavras[2];
+        const char *tipo;
+    } linhas[] = {{{"ISS", nullptr}, "1"},         {{"IRRF", nullptr}, "2"},        {{"CONSIGNAÇÕES", nullptr}, "5"},
+                  {{"INSS", "SAÚDE"}, "6"},        {{"INSS", "FUNDEB"}, "7"},       {{"INSS", "EDUCAÇÃO"}, "8"},
+                  {{"INSS", "CAMARA"}, "9"},       {{"INSS", "DEMAIS"}, "10"},      {{"PREVID", "SAÚDE"}, "11"},
+                  {{"PREVID", "FUNDEB"}, "12"},    {{"PREVID", "EDUCAÇÃO"}, "13"},  {{"PREVID", "CAMARA"}, "14"},
+                  {{"PREVID", "DEMAIS"}, "15"},    {{"CONSIGNADO", nullptr}, "18"}, {{"PENSÃO", nullptr}, "19"},
+                  {{"SINDICAL", nullptr}, "20"},   {{"FALTAS", nullptr}, "21"}};
+    QString r = QStringLiteral("CASE");
+    for (const auto &l : linhas) {
+        r += QStringLiteral(" WHEN UPPER(W.NOMRE) LIKE '%") + QString::fromUtf8(l.palavras[0]) + QStringLiteral("%'");
+        if (l.palavras[1])
+            r += QStringLiteral(" AND UPPER(W.NOMRE) LIKE '%") + QString::fromUtf8(l.palavras[1]) + QStringLiteral("%'");
+        r += QStringLiteral(" THEN '") + QString::fromLatin1(l.tipo) + u'\'';
+    }
+    return r + QStringLiteral(" ELSE '5' END");
 }
 
 void TdmGeralAnual::Retencao()

@@ -27,15 +27,19 @@ const char *const kFolha = "FOLHA (INTERNO)";
 QString u8(const char *s) { return QString::fromUtf8(s); }
 
 // Commitments of the payroll classifications, on the classification columns
-// or on the former classification code, with the commitment's alias.
-QString condicaoFolha(const QString &p)
+// or on the former classification code, with the commitment's alias; with
+// the contributions by sub-element where the layout counts them.
+QString condicaoFolha(const QString &p, bool porDesdobro)
 {
-    auto regra = [](const QString &cat, const QString &grp, const QString &ele, const QString &sub) {
+    auto regra = [porDesdobro](const QString &cat, const QString &grp, const QString &ele, const QString &sub) {
         return QStringLiteral("((%1 = '3' AND %2 = '1' AND %3 IN ('01','03','04','05','10','11','16','92')) "
-                              "OR (%1 = '3' AND %2 = '3' AND %3 IN ('18','46','48')) "
-                              "OR (%1 = '3' AND %2 = '3' AND %3 = '08' AND %4 IN ('53','56')) "
-                              "OR (%1 = '3' AND %2 = '3' AND %3 = '36' AND %4 = '07'))")
-            .arg(cat, grp, ele, sub);
+                              "OR (%1 = '3' AND %2 = '3' AND %3 IN ('18','46','48'))")
+                   .arg(cat, grp, ele)
+               + (porDesdobro ? QStringLiteral(" OR (%1 = '3' AND %2 = '3' AND %3 = '08' AND %4 IN ('53','56')) "
+                                               "OR (%1 = '3' AND %2 = '3' AND %3 = '36' AND %4 = '07')")
+                                    .arg(cat, grp, ele, sub)
+                              : QString())
+               + u')';
     };
     const QString ant = p + QStringLiteral(".CATEC_ANT");
     return QStringLiteral("(") + regra(p + QStringLiteral(".CATEGORIA"), p + QStringLiteral(".GRUPO"),
@@ -131,7 +135,7 @@ bool TdmGeralAnual::GRAVA_Fornecedores(const QString &REFERENCIA)
         + QStringLiteral(" AND (F.CODTIP IN ('01', '02') OR NOT EXISTS (SELECT 1 FROM DESPES Q INNER JOIN DESDIS QD ON "
                          "QD.FICHA = Q.FICHA WHERE Q.CODIF = F.CODIF AND Q.DATAE + 0 <= ")
         + fim + QStringLiteral(" AND Q.VADEM <> 0 AND ") + orcamentario.arg(QStringLiteral("QD"))
-        + QStringLiteral(" AND ") + condicaoFolha(QStringLiteral("Q")) + g.FiltroEmpresa(QStringLiteral("QD.EMPRESA"))
+        + QStringLiteral(" AND ") + condicaoFolha(QStringLiteral("Q"), m_regras.folhaPorDesdobro) + g.FiltroEmpresa(QStringLiteral("QD.EMPRESA"))
         + QStringLiteral("))")
         // The journal's: each supplier asks the journal's index on its
         // identifier for a row of the month, rather than every row of the
@@ -340,7 +344,9 @@ bool TdmGeralAnual::GRAVA_ConciliacaoBancaria(const QString &REFERENCIA, int EMP
                 const QString grupo = lista.texto(i, QStringLiteral("GRUPO")).trimmed();
                 const QString banco = FormataCodigo(lista.texto(i, QStringLiteral("BANCO")), 3);
                 const QString agencia = FormataCodigo(RetornaAgencia(lista.texto(i, QStringLiteral("AGENCIA"))), 6);
-                const QString conta = FormataCodigo(lista.texto(i, QStringLiteral("CONTA")), 12);
+                const QString lida = lista.texto(i, QStringLiteral("CONTA"));
+                const QString conta =
+                    FormataCodigo(m_regras.contaConciliacaoComoGravada ? RetornaContaDigito(lida) : lida, 12);
                 const QDate data = grupo == QLatin1String("1") ? dataRef : primeiroDia;
                 const QString cheque = FormataCodigo(SoNumeros(lista.texto(i, QStringLiteral("CHEQN"))), 6);
                 const QString documento = QStringLiteral("00000000000");
@@ -363,8 +369,12 @@ bool TdmGeralAnual::GRAVA_ConciliacaoBancaria(const QString &REFERENCIA, int EMP
                     {QStringLiteral("CHEQUE"), Value(cheque)},
                     {QStringLiteral("DOC"), Value(documento)},
                     {QStringLiteral("VALOR"), Value(valor)},
-                    {QStringLiteral("SALDOBAN"), Value(lista.valor(i, QStringLiteral("SALDOB")).toDecimal())},
-                    {QStringLiteral("SALDOCON"), Value(lista.valor(i, QStringLiteral("SALDOC")).toDecimal())},
+                    {QStringLiteral("SALDOBAN"), m_regras.saldosConciliacao
+                                                     ? Value(lista.valor(i, QStringLiteral("SALDOB")).toDecimal())
+                                                     : Value()},
+                    {QStringLiteral("SALDOCON"), m_regras.saldosConciliacao
+                                                     ? Value(lista.valor(i, QStringLiteral("SALDOC")).toDecimal())
+                                                     : Value()},
                 });
                 insercao->execute();
                 ++vRegistros;

@@ -134,7 +134,7 @@ void ItemContexto::verificaSupeFinanceiro(int secao, const QString &titulo)
 {
     const QString t = texto(QStringLiteral("ISF")).trimmed();
     if (balco().startsWith(u'1') && t != QLatin1String("F") && t != QLatin1String("P"))
-        erro(secao, titulo, balco(), QStringLiteral("IDENTIFICADOR DE SUPERAVIT FINANCEIRO INEXISTENTE, Nº VIDUDE = ") + sequencia,
+        erro(secao, titulo, balco(), QString::fromUtf8(modulo.Regras().textoSupeFinanceiro) + sequencia,
              QStringLiteral("CONTATE O SUPORTE!"));
 }
 

@@ -321,7 +321,7 @@ QString TdmGeralAnual::Referencia() const { return Geral().sDtFim.mid(4, 7); }
 void TdmGeralAnual::DefineEntidade(int empresa, bool municipio, bool consolidado)
 {
     _EMPRESA = municipio ? QString() : QStringLiteral(" AND E.EMPRESA = %1").arg(empresa);
-    _Consolidado = municipio && consolidado;
+    _Consolidado = m_regras.consolidado && municipio && consolidado;
 }
 
 // --- Sections ----------------------------------------------------------------

@@ -94,9 +94,32 @@ struct RegrasLayout {
     // Budget units of class "6" (and their authorizers and managers) go with
     // every entity's files.
     bool unidadesTipo6 = true;
-    // A bank account's class by its chart account (investments "2", else
-    // "1") instead of its recorded class.
-    bool classeContaPeloBalcoOrb = false;
+    // A bank account's class: the recorded class in the court's numbers
+    // ("5" is "1", "6" is "2"), by its chart account (investments "2", else
+    // "1"), or as recorded ("X" when there is none).
+    enum class ClasseConta { Traduzida, PeloBalcoOrb, ComoGravada };
+    ClasseConta classeConta = ClasseConta::Traduzida;
+    // Units, authorizers and managers of the exported entity only (else of
+    // every entity).
+    bool unidadesDaEntidade = true;
+    // The form's consolidated choice reaches the sections.
+    bool consolidado = true;
+    // The decrees' publication kind.
+    int tipoPublicacaoDecreto = 2;
+    // The reconciliation's account staged with its check digit (the last
+    // character), and its agency and account written as staged (else cut to
+    // the court's widths).
+    bool contaConciliacaoComoGravada = false;
+    // Payroll elements include the contributions by sub-element (08 with 53
+    // or 56, 36 with 07), in the staging and the commitments' creditors.
+    bool folhaPorDesdobro = true;
+    // The commitments check their source's pairs (application code and
+    // complement) besides the group and the application code.
+    bool paresFonteEmpenho = true;
+    // The subfunction written as an integer (no leading zeros).
+    bool subfuncaoInteira = false;
+    // The refusal of an entry line without the financial-surplus attribute.
+    const char *textoSupeFinanceiro = "IDENTIFICADOR DE SUPERAVIT FINANCEIRO INEXISTENTE, Nº VIDUDE = ";
     // The commitments ordered by unit, date and number (else unit and number).
     bool empenhosPorData = true;
     // The source group of month 13's unpaid commitments.
@@ -147,6 +170,11 @@ public:
     // The withholdings of the period, a row per group (columns UNIDADE,
     // NEMPG, ANOEMPENHO, CPFCNPJ, TIPO, NUMLIQ, VAREC in this order).
     virtual QString ComandoRetencao() const;
+    // The withholdings as the layouts up to 2022 read them, with the kind's
+    // expression.
+    QString ComandoRetencaoOrcamentaria(const QString &tipo) const;
+    // The kind of withholding from the revenue's name (W.NOMRE).
+    static QString TipoRetencaoPeloNome();
 
     // Set by the export form before the drivers run (through DefineEntidade).
     QString _EMPRESA;
@@ -186,6 +214,9 @@ public:
     // The class the court gives a bank account of DESCON (alias), as the
     // layout takes it.
     QString ExpressaoClasseConta(const QString &tabela) const;
+    // _EMPRESA for the units, authorizers and managers (none where the layout
+    // sends every entity's).
+    QString UnidadesDaEntidade() const { return m_regras.unidadesDaEntidade ? _EMPRESA : QString(); }
 
     const ContextoExportacao &Contexto() const { return m_ctx; }
     // Answers of a lookup kept for the run (the database does not change

@@ -1,0 +1,56 @@
+#include "export/layouts/2021/UdmGeral_2021.h"
+
+#include "export/layouts/2021/Itens2021.h"
+
+namespace orb::exporta {
+
+namespace {
+
+// What 2021's files do otherwise than 2024's.
+RegrasLayout regras2021()
+{
+    RegrasLayout r = TdmGeral2024::Regras2024();
+    r.saldosConciliacao = false;
+    r.unidadesDaEntidade = false;
+    r.unidadesTipo6 = false;
+    r.consolidado = false;
+    r.classeConta = RegrasLayout::ClasseConta::ComoGravada;
+    r.tipoPublicacaoDecreto = 1;
+    r.contaConciliacaoComoGravada = true;
+    r.folhaPorDesdobro = false;
+    r.paresFonteEmpenho = false;
+    r.subfuncaoInteira = true;
+    r.empenhosPorData = false;
+    r.grupoFonteRestos13 = "COALESCE(B.FONGRUPO, '001')";
+    r.textoSupeFinanceiro = "INFICADOR DE SUPERAVITE FINANCEIRO INESISTENTE, Nº VIDUDE = ";
+    r.largura.empenho = false;
+    r.largura.inscritoSemLiquidacao = true;
+    r.largura.cancelamentoAte2017 = false;
+    r.largura.cancelamentoDesde2018 = false;
+    r.largura.liquidacaoRP = false;
+    r.largura.pagamentoRP = false;
+    r.largura.retencao = false;
+    return r;
+}
+
+} // namespace
+
+TdmGeral2021::TdmGeral2021(ContextoExportacao ctx) : TdmGeral2024(std::move(ctx), 2021, regras2021()) {}
+
+TdmGeral2021::~TdmGeral2021() = default;
+
+const EscritorItem *TdmGeral2021::Escritor(int tipo) { return itens2021::Escritor(tipo); }
+
+const SecoesArquivo &TdmGeral2021::SecoesCadastros() const
+{
+    static const SecoesArquivo s = [this] {
+        SecoesArquivo r = TdmGeral2024::SecoesCadastros();
+        r.municipio.clear();
+        return r;
+    }();
+    return s;
+}
+
+QString TdmGeral2021::ComandoRetencao() const { return ComandoRetencaoOrcamentaria(TipoRetencaoPeloNome()); }
+
+} // namespace orb::exporta
