@@ -23,13 +23,7 @@ RegrasLayout regras2021()
     r.empenhosPorData = false;
     r.grupoFonteRestos13 = "COALESCE(B.FONGRUPO, '001')";
     r.textoSupeFinanceiro = "INFICADOR DE SUPERAVITE FINANCEIRO INESISTENTE, Nº VIDUDE = ";
-    r.largura.empenho = false;
-    r.largura.inscritoSemLiquidacao = true;
-    r.largura.cancelamentoAte2017 = false;
-    r.largura.cancelamentoDesde2018 = false;
-    r.largura.liquidacaoRP = false;
-    r.largura.pagamentoRP = false;
-    r.largura.retencao = false;
+    r.largura = RegrasLayout::LarguraLiquidacao::InscricaoECompetencia();
     return r;
 }
 

@@ -90,6 +90,16 @@ struct RegrasLayout {
         bool pagamentoRP = true;             // unpaid payment (16)
         bool competencia = true;             // accrual (20)
         bool retencao = true;                // withholding records
+        // The layouts up to 2022: the table only in the inscription and the
+        // accrual.
+        static LarguraLiquidacao InscricaoECompetencia()
+        {
+            LarguraLiquidacao l;
+            l.empenho = l.cancelamentoAte2017 = l.cancelamentoDesde2018 = false;
+            l.liquidacaoRP = l.pagamentoRP = l.retencao = false;
+            l.inscritoSemLiquidacao = true;
+            return l;
+        }
     } largura;
     // Budget units of class "6" (and their authorizers and managers) go with
     // every entity's files.
