@@ -20,6 +20,14 @@ public:
     // The period's withholdings on budget commitments, their kind by the
     // revenue's name.
     QString ComandoRetencao() const override;
+
+protected:
+    // The budget with the plan-alteration law and the two fiscal results.
+    void Orcamento() override;
+    // Programmes with budget rows, without their plan amounts.
+    void Programas() override;
+    // Bank accounts as recorded, agency and account with their digits.
+    void CadastroDazaru() override;
 };
 
 } // namespace orb::exporta

@@ -78,52 +78,24 @@ void termosSobrepostos(SecaoArquivo &s, orb::db::Connection &c, const QString &t
 
 // --- Budget laws, decrees and fiscal targets -------------------------------------
 
-void TdmGeralAnual::Orcamento()
+QString TdmGeralAnual::FiltroCliente(const char *alias) const
 {
-    SecaoArquivo s(*this, QStringLiteral("Orcamento"), arquivoCadastros(), QStringLiteral("1. ORCAMENTO"), 1,
-                   u8("ORÇAMENTO"));
-    if (!Janeiro()) {
-        s.Nada();
-        s.Fecha();
-        return;
-    }
-    // One parameter row and one guidelines law are expected of the client:
-    // the first by key answers, and a second is refused rather than ending
-    // the statement.
-    const QString cliente = [this](const char *alias) {
-        return m_ctx.cliente >= 0 ? QStringLiteral(" AND %1.DB = %2").arg(QLatin1String(alias)).arg(m_ctx.cliente)
-                                  : QString();
-    }("O");
-    const QString ldo = QStringLiteral("FROM PPA_CADASTRO L WHERE L.TIPO_LANC = 'NV' AND L.MODULO = 'LDO'")
-                        + QString(cliente).replace(QStringLiteral(" O."), QStringLiteral(" L."));
-    const QString primeiraLdo = QStringLiteral("(SELECT FIRST 1 %1 ") + ldo + QStringLiteral(" ORDER BY L.PK_PPA_CADASTRO)");
-    const QString parametro =
-        QStringLiteral("(SELECT FIRST 1 O.%1 FROM PARAMORC O WHERE 1 = 1") + cliente + QStringLiteral(" ORDER BY O.PK_PARAMORC)");
-    const Consulta q(
-        *m_ctx.conexao,
-        QStringLiteral("SELECT CAST(:ANO AS VARCHAR(4)) AS ANO, ") + parametro.arg(QStringLiteral("DTPUBLICACAO"))
-            + QStringLiteral(" AS DTPUBLICA_LOA, ") + parametro.arg(QStringLiteral("PERCE"))
-            + QStringLiteral(" AS PERC_LOA, ") + parametro.arg(QStringLiteral("LEI")) + QStringLiteral(" AS NUMERO_LOA, ")
-            + primeiraLdo.arg(QStringLiteral("L.DTPUBL")) + QStringLiteral(" AS DTPUBLICA_LDO, ")
-            + primeiraLdo.arg(QStringLiteral("IIF(L.LEI<>'',L.LEI,L.CODLEI)")) + QStringLiteral(" AS LEI_LDO, ")
-            + primeiraLdo.arg(QStringLiteral("L.ANOINI"))
-            + QStringLiteral(" AS ANO_LDO, (SELECT COUNT(*) FROM PARAMORC O WHERE 1 = 1") + cliente
-            + QStringLiteral(") AS PARAMETROS, (SELECT COUNT(*) ") + ldo
-            + QStringLiteral(") AS LEIS_LDO,   IIF(P.LEI<>'',P.LEI,P.CODLEI) AS LEI_PPA,   P.DTPUBL AS DTPUBLICA_PPA,   "
-                             "P.ANOINI AS ANO_PPA,   (SELECT SUM(D.DOTAC) FROM DESDIS D) AS DESPESA_FIXADA,   "
-                             "(SELECT SUM(R.TOTOR) FROM RECDIS R) AS RECEITA_PREVISTA FROM PPA_CADASTRO P WHERE "
-                             "P.TIPO_LANC = 'NV' AND P.MODULO = 'PPA'")
-            + QString(cliente).replace(QStringLiteral(" O."), QStringLiteral(" P."))
-            + QStringLiteral(" ORDER BY P.PK_PPA_CADASTRO"),
-        {{QStringLiteral("ANO"), Value(m_ctx.exercicio)}});
-    if (q.vazia()) {
-        s.Erro(QStringLiteral("0"), u8("CADASTRO NÃO ENCONTRADO"),
-               QStringLiteral("INFORME NO MODULO PPA/LDO MENU PROGRAMAS DA LDO, LEI DA LDO"));
-        s.Nada();
-        s.Fecha();
-        return;
-    }
+    return m_ctx.cliente >= 0 ? QStringLiteral(" AND %1.DB = %2").arg(QLatin1String(alias)).arg(m_ctx.cliente) : QString();
+}
 
+bool TdmGeralAnual::SemOrcamento(SecaoArquivo &s, const Consulta &q)
+{
+    if (!q.vazia())
+        return false;
+    s.Erro(QStringLiteral("0"), u8("CADASTRO NÃO ENCONTRADO"),
+           QStringLiteral("INFORME NO MODULO PPA/LDO MENU PROGRAMAS DA LDO, LEI DA LDO"));
+    s.Nada();
+    s.Fecha();
+    return true;
+}
+
+std::pair<orb::Decimal, orb::Decimal> TdmGeralAnual::VerificaOrcamento(SecaoArquivo &s, const Consulta &q)
+{
     const QString solucaoLdo = QStringLiteral("INFORME NO MODULO PPA/LDO MENU PROGRAMAS DA LDO, LEI DA LDO");
     const QString ppa = QStringLiteral("INFORME NO MODULO PPA/LDO MENU PROGRAMAS DO PPA, LEI DO PPA");
     if (q.valor(0, QStringLiteral("PARAMETROS")).toInt() > 1)
@@ -154,6 +126,46 @@ void TdmGeralAnual::Orcamento()
                                            u8("VALOR DA RECEITA PREVISTA NÃO INFORMADO OU INVALIDO"), orcamento);
     const orb::Decimal despesa = valorLido(s, q.valor(0, QStringLiteral("DESPESA_FIXADA")), QStringLiteral("DESPESA"),
                                            u8("VALOR DA DESPESA FIXADA NÃO INFORMADO OU INVALIDO"), orcamento);
+
+    return {receita, despesa};
+}
+
+void TdmGeralAnual::Orcamento()
+{
+    SecaoArquivo s(*this, QStringLiteral("Orcamento"), arquivoCadastros(), QStringLiteral("1. ORCAMENTO"), 1,
+                   u8("ORÇAMENTO"));
+    if (!Janeiro()) {
+        s.Nada();
+        s.Fecha();
+        return;
+    }
+    // One parameter row and one guidelines law are expected of the client:
+    // the first by key answers, and a second is refused rather than ending
+    // the statement.
+    const QString ldo = QStringLiteral("FROM PPA_CADASTRO L WHERE L.TIPO_LANC = 'NV' AND L.MODULO = 'LDO'")
+                        + FiltroCliente("L");
+    const QString primeiraLdo = QStringLiteral("(SELECT FIRST 1 %1 ") + ldo + QStringLiteral(" ORDER BY L.PK_PPA_CADASTRO)");
+    const QString parametro = QStringLiteral("(SELECT FIRST 1 O.%1 FROM PARAMORC O WHERE 1 = 1") + FiltroCliente("O")
+                              + QStringLiteral(" ORDER BY O.PK_PARAMORC)");
+    const Consulta q(
+        *m_ctx.conexao,
+        QStringLiteral("SELECT CAST(:ANO AS VARCHAR(4)) AS ANO, ") + parametro.arg(QStringLiteral("DTPUBLICACAO"))
+            + QStringLiteral(" AS DTPUBLICA_LOA, ") + parametro.arg(QStringLiteral("PERCE"))
+            + QStringLiteral(" AS PERC_LOA, ") + parametro.arg(QStringLiteral("LEI")) + QStringLiteral(" AS NUMERO_LOA, ")
+            + primeiraLdo.arg(QStringLiteral("L.DTPUBL")) + QStringLiteral(" AS DTPUBLICA_LDO, ")
+            + primeiraLdo.arg(QStringLiteral("IIF(L.LEI<>'',L.LEI,L.CODLEI)")) + QStringLiteral(" AS LEI_LDO, ")
+            + primeiraLdo.arg(QStringLiteral("L.ANOINI"))
+            + QStringLiteral(" AS ANO_LDO, (SELECT COUNT(*) FROM PARAMORC O WHERE 1 = 1") + FiltroCliente("O")
+            + QStringLiteral(") AS PARAMETROS, (SELECT COUNT(*) ") + ldo
+            + QStringLiteral(") AS LEIS_LDO,   IIF(P.LEI<>'',P.LEI,P.CODLEI) AS LEI_PPA,   P.DTPUBL AS DTPUBLICA_PPA,   "
+                             "P.ANOINI AS ANO_PPA,   (SELECT SUM(D.DOTAC) FROM DESDIS D) AS DESPESA_FIXADA,   "
+                             "(SELECT SUM(R.TOTOR) FROM RECDIS R) AS RECEITA_PREVISTA FROM PPA_CADASTRO P WHERE "
+                             "P.TIPO_LANC = 'NV' AND P.MODULO = 'PPA'")
+            + FiltroCliente("P") + QStringLiteral(" ORDER BY P.PK_PPA_CADASTRO"),
+        {{QStringLiteral("ANO"), Value(m_ctx.exercicio)}});
+    if (SemOrcamento(s, q))
+        return;
+    const auto [receita, despesa] = VerificaOrcamento(s, q);
 
     s.Inicia(q.linhas());
     orb::xml::Element o = NodeCadastrosAuxiliares.addChild(QStringLiteral("Orcamento"));

@@ -46,15 +46,11 @@ QString TdmGeralAnual::ExpressaoClasseConta(const QString &tabela) const
         .arg(tabela);
 }
 
-void TdmGeralAnual::CadastroDazaru()
+void TdmGeralAnual::VerificaClasseCaixa(SecaoArquivo &s)
 {
     TudmGeral &g = Geral();
     orb::db::Connection &c = *m_ctx.conexao;
-    SecaoArquivo s(*this, QStringLiteral("CadastroContaBancaria"), QStringLiteral("CadastrosAuxiliares"),
-                   u8("5. CADASTRO DE CONTA BANCÁRIA"), 5, QStringLiteral("CADASTRO DE CONTA BANCARIA"));
-    const QString solucao = QStringLiteral("INFORME NO MODULO DAZARU MENU DAZARU CORRENTES, MANUTENCAO");
     const QString filtro = g.FiltroEmpresa(QStringLiteral("DESCON.EMPRESA"));
-
     // A cash account with a bank classification spoils the journal's items.
     // The class is text: compared as a number, one empty class would make
     // the database refuse the whole statement.
@@ -72,21 +68,56 @@ void TdmGeralAnual::CadastroDazaru()
                       QStringLiteral(" Aviso")))
         throw orb::ds::EAbort();
 
-    const QString linhaCaixa = QStringLiteral("UNION SELECT   '0000000000' AS CONTA,   '000' AS BANCO,   '0000' AS AGENCIA,  "
-                                              "'111110100' AS BALCO_ORB,  '0' AS CLASSQZ FROM CADCLI ");
-    QString caixa;
+}
+
+void TdmGeralAnual::VerificaContaBancaria(SecaoArquivo &s, const QString &conta, const QString &balco,
+                                          const QString &banco, const QString &agencia, const QString &recur,
+                                          const QString &classe)
+{
+    if (SoNumeros(balco) == QLatin1String(kCaixa))
+        return;
+    const QString solucao = QStringLiteral("INFORME NO MODULO DAZARU MENU DAZARU CORRENTES, MANUTENCAO");
+    const QString digitosBanco = SoNumeros(banco);
+    if (!digitosBanco.isEmpty() && digitosBanco.toLongLong() == 0)
+        s.Erro(conta, QStringLiteral("NUMERO DO BANCO INVALIDO"), solucao);
+    if (agencia.isEmpty())
+        s.Erro(conta, QStringLiteral("NUMERO DA AGENCIA INVALIDO"), solucao);
+    if (recur.isEmpty() || recur.size() < 5)
+        s.Erro(conta, QStringLiteral("TITULO DA CONTA INVALIDO"), solucao);
+    if (classe.isEmpty())
+        s.Erro(conta, u8("CLASSIF. QZ NÃO INFORMADA"), solucao);
+}
+
+bool TdmGeralAnual::PeriodoContasBancarias()
+{
+    TudmGeral &g = Geral();
     if (Janeiro()) {
         FILTRA_DATA = QStringLiteral(" WHERE DESCON.BALCO_ORB NOT LIKE '111110100%' ");
-        caixa = linhaCaixa;
-    } else {
-        const QString periodo = QStringLiteral(" AND (DESCON.DT_INSERIR_CORVALIA >= ") + g.sDtIni
-                                + QStringLiteral(" AND DESCON.DT_INSERIR_CORVALIA<= ") + g.sDtFim + QStringLiteral(")");
-        FILTRA_DATA = QStringLiteral(" WHERE DESCON.BALCO_ORB NOT LIKE '111110100%'") + periodo;
-        const Value n = c.scalar(
-            QStringLiteral("SELECT COUNT(*) AS TOT FROM DESCON WHERE DESCON.BALCO_ORB LIKE '111110100%'") + periodo);
-        if (n.toInt() > 0)
-            caixa = linhaCaixa;
+        return true;
     }
+    const QString periodo = QStringLiteral(" AND (DESCON.DT_INSERIR_CORVALIA >= ") + g.sDtIni
+                            + QStringLiteral(" AND DESCON.DT_INSERIR_CORVALIA<= ") + g.sDtFim + QStringLiteral(")");
+    FILTRA_DATA = QStringLiteral(" WHERE DESCON.BALCO_ORB NOT LIKE '111110100%'") + periodo;
+    return m_ctx.conexao->scalar(QStringLiteral("SELECT COUNT(*) AS TOT FROM DESCON WHERE DESCON.BALCO_ORB LIKE '111110100%'")
+                                 + periodo)
+               .toInt()
+           > 0;
+}
+
+void TdmGeralAnual::CadastroDazaru()
+{
+    TudmGeral &g = Geral();
+    orb::db::Connection &c = *m_ctx.conexao;
+    SecaoArquivo s(*this, QStringLiteral("CadastroContaBancaria"), QStringLiteral("CadastrosAuxiliares"),
+                   u8("5. CADASTRO DE CONTA BANCÁRIA"), 5, QStringLiteral("CADASTRO DE CONTA BANCARIA"));
+    const QString solucao = QStringLiteral("INFORME NO MODULO DAZARU MENU DAZARU CORRENTES, MANUTENCAO");
+    const QString filtro = g.FiltroEmpresa(QStringLiteral("DESCON.EMPRESA"));
+
+    VerificaClasseCaixa(s);
+    const QString caixa = PeriodoContasBancarias()
+                              ? QStringLiteral("UNION SELECT   '0000000000' AS CONTA,   '000' AS BANCO,   '0000' AS AGENCIA,  "
+                                               "'111110100' AS BALCO_ORB,  '0' AS CLASSQZ FROM CADCLI ")
+                              : QString();
     const Consulta q(c, QStringLiteral("SELECT DISTINCT  (select x.numero from pega_numero(descon.conta) x) conta,   "
                                        "DESCON.BANCO,   replace(DESCON.AGENCIA,'-','') agencia, DESCON.BALCO_ORB,   ")
                             + ExpressaoClasseConta(QStringLiteral("DESCON")) + QStringLiteral(" AS CLASSQZ   FROM DESCON ")
@@ -130,17 +161,7 @@ void TdmGeralAnual::CadastroDazaru()
             }
             cur.close();
         }
-        if (SoNumeros(balco) != QLatin1String(kCaixa)) {
-            const QString digitosBanco = SoNumeros(banco);
-            if (!digitosBanco.isEmpty() && digitosBanco.toLongLong() == 0)
-                s.Erro(conta, QStringLiteral("NUMERO DO BANCO INVALIDO"), solucao);
-            if (agencia.isEmpty())
-                s.Erro(conta, QStringLiteral("NUMERO DA AGENCIA INVALIDO"), solucao);
-            if (recur.isEmpty() || recur.size() < 5)
-                s.Erro(conta, QStringLiteral("TITULO DA CONTA INVALIDO"), solucao);
-            if (classe.isEmpty())
-                s.Erro(conta, u8("CLASSIF. QZ NÃO INFORMADA"), solucao);
-        }
+        VerificaContaBancaria(s, conta, balco, banco, agencia, recur, classe);
         if (conta.size() < 2)
             s.Erro(conta, u8("CONTA INVÁLIDA, DEVE TER MAIS DE 1 DIGITO NUMERICO"), solucao);
 

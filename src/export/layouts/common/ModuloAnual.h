@@ -61,6 +61,7 @@ struct NamespaceArquivo {
 };
 
 class SecaoArquivo;
+class Consulta;
 class TdmGeralAnual;
 
 // What a year's register and commitment files do differently, as values.
@@ -299,6 +300,24 @@ protected:
     bool Janeiro() const;
     // "mm.yyyy" of the period's last day.
     QString Referencia() const;
+
+    // " AND <alias>.DB = n" on a database of several clients, else empty.
+    QString FiltroCliente(const char *alias) const;
+    // The budget record's refusals of its laws and the totals it writes
+    // (receipts, expenses), from the columns DTPUBLICA_LOA, PERC_LOA,
+    // NUMERO_LOA, DTPUBLICA_LDO, LEI_LDO, LEI_PPA, DTPUBLICA_PPA, PARAMETROS,
+    // LEIS_LDO, RECEITA_PREVISTA and DESPESA_FIXADA of its first row.
+    std::pair<orb::Decimal, orb::Decimal> VerificaOrcamento(SecaoArquivo &s, const Consulta &q);
+    // No plan law: refused, nothing written, the section closed.
+    bool SemOrcamento(SecaoArquivo &s, const Consulta &q);
+    // A bank account's refusals (none for the cash account).
+    void VerificaContaBancaria(SecaoArquivo &s, const QString &conta, const QString &balco, const QString &banco,
+                               const QString &agencia, const QString &recur, const QString &classe);
+    // The cash accounts with a bank class: refused, and the user chooses
+    // whether the run stops.
+    void VerificaClasseCaixa(SecaoArquivo &s);
+    // FILTRA_DATA of the period's bank accounts; whether the cash row goes.
+    bool PeriodoContasBancarias();
 
     ContextoExportacao m_ctx;
 
