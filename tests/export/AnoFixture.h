@@ -36,6 +36,7 @@ public:
         return r;
     }
     using Ano::Acao;
+    using Ano::Decretos;
     using Ano::UnidadeOrcamentaria;
     using Ano::ConciliacaoBancaria;
     using Ano::Metas;
@@ -113,13 +114,15 @@ protected:
         insere("DESFOR", {{"CODIF", Value(codif)}, {"NOME", Value("FORNECEDOR")}, {"INSMF", Value(s(insmf))},
                           {"CODTIP", Value(s(tipo))}});
     }
+    // The free resources' source group of the year's court tables.
+    const char *grupoLivre() const { return exercicio <= 2021 ? "001" : "500"; }
     // Budget ficha of unit 02.01.00 of entity 1.
     void ficha(int ficha, const char *funcao = "04")
     {
         insere("DESDIS", {{"FICHA", Value(ficha)}, {"EMPRESA", Value(1)}, {"EXTRA", Value("N")}, {"CODLO", Value("020100")},
                           {"FUNCAO", Value(s(funcao))}, {"SUBFUNCAO", Value("122")}, {"PROGRAMA", Value("0002")},
                           {"PROJATIV", Value("2001")}, {"CFPRO", Value("04.122.0002.2001")},
-                          {"CATEC", Value("3.3.90.30.00")}, {"FONINDUSO", Value("0")}, {"FONGRUPO", Value("500")}});
+                          {"CATEC", Value("3.3.90.30.00")}, {"FONINDUSO", Value("0")}, {"FONGRUPO", Value(grupoLivre())}});
     }
     void empenho(int pkemp, int ficha, const QDate &data, std::vector<Coluna> outras = {})
     {

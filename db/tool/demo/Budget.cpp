@@ -242,6 +242,10 @@ void Generator::writeOrganisation(Connection &c, int year)
                 QDate(planStart - 1, 11, 20), QDate(planStart - 1, 11, 22), planStart, planStart + 3});
     cad.insert({2, db, 2, s("LDO"), s("NV"), QStringLiteral("%1").arg(1200 + year % 100), QDate(year - 1, 7, 10),
                 QDate(year - 1, 7, 12), year, year});
+    // The layouts up to 2021 send the plan's alteration law of the year.
+    if (year <= 2021)
+        cad.insert({3, db, 3, s("ALT"), s("AL"), QStringLiteral("%1").arg(1400 + year % 100), QDate(year - 1, 12, 1),
+                    QDate(year - 1, 12, 3), year, planStart + 3});
     Table autorcam(c, s("AUTORCAM"), names({"PK_AUTORCAM", "DB", "LEI", "TIPOLEI"}));
     autorcam.insert({1, db, QStringLiteral("%1").arg(1100 + planStart % 100), s("PPA")});
     autorcam.insert({2, db, QStringLiteral("%1").arg(1200 + year % 100), s("LDO")});

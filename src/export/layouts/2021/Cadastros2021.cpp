@@ -149,7 +149,8 @@ void TdmGeral2021::CadastroDazaru()
         orb::xml::Element e = NodeCadastrosAuxiliares.addChild(QStringLiteral("CadastroContaBancaria"));
         Filho(e, "codigoBanco", FormataCodigo(banco, 3));
         Filho(e, "codigoAgencia", FormataCodigo(RetornaAgencia(agencia), 6));
-        Filho(e, "numeroContBancaria", FormataCodigo(RetornaContaDigito(conta), 12));
+        // A blank last character leaves no digit: twelve zeros.
+        Filho(e, "numeroContBancaria", FormataCodigo(RetornaContaDigito(q.texto(i, QStringLiteral("CONTA"))), 12));
         Filho(e, "tipoContBancaria", classe);
         Filho(e, "descricaoContBancaria", LimpaTexto(recur));
         s.Conta();
