@@ -36,6 +36,7 @@ public:
         return r;
     }
     using Ano::Acao;
+    using Ano::Fornecedores;
     using Ano::Decretos;
     using Ano::UnidadeOrcamentaria;
     using Ano::ConciliacaoBancaria;

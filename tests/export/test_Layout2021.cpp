@@ -228,4 +228,17 @@ TEST_P(Diferencas2021, CommitmentsWithholdingsAndUnpaid)
         EXPECT_EQ(g, em2021() ? "001" : "410");
 }
 
+// A supplier whose commitments are of element 36 sub-element 07 (and not of
+// kind 01 or 02) is the payroll's in 2024, an ordinary supplier in 2021.
+TEST_P(Diferencas2021, StagedSuppliersWithoutThePayrollSubElements)
+{
+    fornecedor(5, "03", "60.701.190/0001-04");
+    ficha(1);
+    empenho(5, 1, dia(1, 10),
+            {{"CODIF", Value(5)}, {"ELEMENTO", Value("36")}, {"DESDOBRO", Value("07")}, {"CATEC", Value("3.3.90.36.07")}});
+    auto jan = secao(1);
+    corre(*jan, [](auto &a) { a.Fornecedores(); });
+    EXPECT_EQ(em(*jan, "aux:cpfCnpjCredor").contains(QStringLiteral("60701190000104")), em2021());
+}
+
 INSTANTIATE_TEST_SUITE_P(Anos, Diferencas2021, ::testing::Values(2021, 2024));
