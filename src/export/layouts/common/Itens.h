@@ -27,6 +27,8 @@ const EscritorItem *DomicilioPelaConta();
 // reversal flag; with tipoExtra the withholding kind falls back on the
 // extra-budget account's.
 const EscritorItem *CompetenciaPorLinha(bool tipoExtra);
+// (4), (5), (6) with the court's revenue code whole (not cut to 8).
+const EscritorItem *ReceitaInteira(int tipo);
 
 const EscritorItem *Genericos(int tipo);  // (0), (21), (1), (2), (3)
 const EscritorItem *Orcamentarios(int tipo); // (4) to (10)
