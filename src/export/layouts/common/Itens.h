@@ -27,8 +27,10 @@ QString ExpressaoClassePelaConta();
 const EscritorItem *DomicilioPelaConta();
 // (20) one item per journal line, the consignment movement without the
 // reversal flag; with tipoExtra the withholding kind falls back on the
-// extra-budget account's.
-const EscritorItem *CompetenciaPorLinha(bool tipoExtra);
+// extra-budget account's. semRetencao, the layouts up to 2021: neither
+// withholding kind nor creditor (the lists do not carry them), and a line
+// without date falls in December (tipoExtra has then nothing to act on).
+const EscritorItem *CompetenciaPorLinha(bool tipoExtra, bool semRetencao = false);
 
 // How (2), (12) and (16) send the bank account. Cortado: the agency's last
 // four characters (4), the account with a one-digit check digit (10).

@@ -387,7 +387,30 @@ const UnidadeTransferencia kConcessor{19, "ORGAOCONCESSOR", "ORGÃO CONCESSOR", 
 
 // --- (20) ---------------------------------------------------------------------------
 
-void competencia(ItemContexto &c, bool tipoExtra)
+// The withholding kind and its creditor, with their checks: the accounts
+// of consignations whose sixth and seventh characters are "01" carry them.
+void retencaoCompetencia(ItemContexto &c, const QString &titulo, bool tipoExtra)
+{
+    const QString balco = c.balco();
+    const bool retencao = (balco.startsWith(QLatin1String("2188")) || balco.startsWith(QLatin1String("2288")))
+                          && balco.mid(5, 2) == QLatin1String("01");
+    const QString doc = c.texto(QStringLiteral("FORN_IDENT"));
+    QString tipoRetencao = c.texto(QStringLiteral("TIPO_RECURSO")).trimmed();
+    if (tipoRetencao.isEmpty() && tipoExtra)
+        tipoRetencao = c.texto(QStringLiteral("TIPO_ORB")).trimmed();
+    if (retencao && tipoRetencao.isEmpty())
+        c.erro(20, titulo, c.sequencia, s("LANÇAMENTO SEM TIPO DE RETENCAO VALIDO!"),
+               s("FAÇA O RELACIONAMENTO EXTRA, E GERE NOVAMENTE O VEDEZE/RURUV"));
+    c.elemento(QStringLiteral("cc:tipoRetencao"), retencao ? SoNumeros(tipoRetencao) : QStringLiteral("99"));
+    if (retencao && doc.size() < 11)
+        c.erro(20, titulo, c.sequencia, s("LANÇAMENTO COM CPF/CNPJ INVALIDO!"),
+               s("VERIFIQUE O CREDOR/FORNECEDORE NA EXTRA, E GERE NOVAMENTE O VEDEZE/RURUV"));
+    const QString credor = doc.size() >= 11 ? SoNumeros(doc) : kZerosDocumento;
+    c.verificaDocumentoZerado(20, titulo, doc, credor);
+    c.elemento(QStringLiteral("cc:cpfCnpjCredor"), credor);
+}
+
+void competencia(ItemContexto &c, bool tipoExtra, bool semRetencao)
 {
     const QString titulo = QStringLiteral("COMPETENCIA");
     const QString balco = c.balco();
@@ -412,7 +435,8 @@ void competencia(ItemContexto &c, bool tipoExtra)
         c.elemento(QStringLiteral("gen:mes"), d.toString(QStringLiteral("MM")));
     } else if (!anoDoc.isEmpty()) {
         c.elemento(QStringLiteral("gen:ano"), anoDoc);
-        c.elemento(QStringLiteral("gen:mes"), c.modulo.Geral().cboMesVIDUDE.left(2));
+        c.elemento(QStringLiteral("gen:mes"),
+                   semRetencao ? QStringLiteral("12") : c.modulo.Geral().cboMesVIDUDE.left(2));
     } else {
         c.elemento(QStringLiteral("gen:ano"), anoAnterior);
         c.elemento(QStringLiteral("gen:mes"), QStringLiteral("12"));
@@ -423,25 +447,8 @@ void competencia(ItemContexto &c, bool tipoExtra)
     const QString numero = c.texto(QStringLiteral("NUMLIQ"));
     c.elemento(QStringLiteral("cc:numeroDocuLiquidacao"),
                largura(c).competencia ? c.modulo.QntCaracterNumLiq(numero, anoDoc, 7) : FormataCodigo(numero, 7));
-
-    // Withholdings: the accounts of consignations whose sixth and seventh
-    // characters are "01" carry the withholding kind and its creditor.
-    const bool retencao = (balco.startsWith(QLatin1String("2188")) || balco.startsWith(QLatin1String("2288")))
-                          && balco.mid(5, 2) == QLatin1String("01");
-    const QString doc = c.texto(QStringLiteral("FORN_IDENT"));
-    QString tipoRetencao = c.texto(QStringLiteral("TIPO_RECURSO")).trimmed();
-    if (tipoRetencao.isEmpty() && tipoExtra)
-        tipoRetencao = c.texto(QStringLiteral("TIPO_ORB")).trimmed();
-    if (retencao && tipoRetencao.isEmpty())
-        c.erro(20, titulo, c.sequencia, s("LANÇAMENTO SEM TIPO DE RETENCAO VALIDO!"),
-               s("FAÇA O RELACIONAMENTO EXTRA, E GERE NOVAMENTE O VEDEZE/RURUV"));
-    c.elemento(QStringLiteral("cc:tipoRetencao"), retencao ? SoNumeros(tipoRetencao) : QStringLiteral("99"));
-    if (retencao && doc.size() < 11)
-        c.erro(20, titulo, c.sequencia, s("LANÇAMENTO COM CPF/CNPJ INVALIDO!"),
-               s("VERIFIQUE O CREDOR/FORNECEDORE NA EXTRA, E GERE NOVAMENTE O VEDEZE/RURUV"));
-    const QString credor = doc.size() >= 11 ? SoNumeros(doc) : kZerosDocumento;
-    c.verificaDocumentoZerado(20, titulo, doc, credor);
-    c.elemento(QStringLiteral("cc:cpfCnpjCredor"), credor);
+    if (!semRetencao)
+        retencaoCompetencia(c, titulo, tipoExtra);
     c.contaContabil();
     c.fechaItem();
 }
@@ -494,7 +501,7 @@ const EscritorItem *Execucao(int tipo)
                                          [](ItemContexto &c) { unidadeTransferencia(c, kConcessor); }};
     static const EscritorItem eCompetencia{"Competencia", "cc:Competencia", QStringLiteral("20. COMPETENCIA "), -1,
                                            CabecaItemSomada() + colunaTipoMovimento(), {}, true, QStringLiteral("1,2,4,"),
-                                           {}, [](ItemContexto &c) { competencia(c, false); }};
+                                           {}, [](ItemContexto &c) { competencia(c, false, false); }};
     switch (tipo) {
     case 11: return &eLiquidacao;
     case 12: return &ePagamento;
@@ -530,16 +537,17 @@ const EscritorItem *ClassePelaConta(int tipo)
     }
 }
 
-const EscritorItem *CompetenciaPorLinha(bool tipoExtra)
+const EscritorItem *CompetenciaPorLinha(bool tipoExtra, bool semRetencao)
 {
-    static const auto escritor = [](bool extra) {
+    static const auto escritor = [](bool extra, bool semRet) {
         return EscritorItem{"Competencia", "cc:Competencia", QStringLiteral("20. COMPETENCIA "), -1,
                             CabecaItem() + colunaTipoMovimentoSemEstorno() + (extra ? colunaTipoExtra() : QString()),
-                            {}, false, {}, {}, [extra](ItemContexto &c) { competencia(c, extra); }};
+                            {}, false, {}, {}, [extra, semRet](ItemContexto &c) { competencia(c, extra, semRet); }};
     };
-    static const EscritorItem comExtra = escritor(true);
-    static const EscritorItem semExtra = escritor(false);
-    return tipoExtra ? &comExtra : &semExtra;
+    static const EscritorItem comExtra = escritor(true, false);
+    static const EscritorItem semExtra = escritor(false, false);
+    static const EscritorItem ate2021 = escritor(false, true);
+    return semRetencao ? &ate2021 : tipoExtra ? &comExtra : &semExtra;
 }
 
 const EscritorItem *BancoCadastro(int tipo)
