@@ -4,6 +4,8 @@
 
 #include "export/layouts/common/ItensContaCorrente.h"
 
+#include <optional>
+
 namespace orb::exporta::itens {
 
 // By type number 0 to 21; null for a type without writer. The current
@@ -25,8 +27,33 @@ QString ExpressaoClassePelaConta();
 const EscritorItem *DomicilioPelaConta();
 // (20) one item per journal line, the consignment movement without the
 // reversal flag; with tipoExtra the withholding kind falls back on the
-// extra-budget account's.
-const EscritorItem *CompetenciaPorLinha(bool tipoExtra);
+// extra-budget account's. semRetencao, the layouts up to 2021: neither
+// withholding kind nor creditor (the lists do not carry them), and a line
+// without date falls in December (tipoExtra has then nothing to act on).
+const EscritorItem *CompetenciaPorLinha(bool tipoExtra, bool semRetencao = false);
+
+// How (2), (12) and (16) send the bank account. Cortado: the agency's last
+// four characters (4), the account with a one-digit check digit (10).
+// Cadastro, the layouts up to 2021: agency (6) and account with any check
+// digit (12) whole, and the kind as recorded, else the bank-account
+// register's for the line's account.
+enum class Banco { Cortado, Cadastro };
+QString CodigoAgencia(const ItemContexto &c, Banco banco);
+QString NumeroContBancaria(const ItemContexto &c, Banco banco);
+// Banco::Cadastro's kind of an account of a bank other than "000": none
+// when the line has neither kind nor account.
+std::optional<QString> ClasseCadastro(ItemContexto &c);
+// (2), (12), (16) with Banco::Cadastro; the domicile's complement of a line
+// without one by the older groups (410, 420), and "0" a complement as any.
+const EscritorItem *BancoCadastro(int tipo);
+const EscritorItem *DomicilioCadastro();
+// (3) with the creditor's document judged by its check digits.
+const EscritorItem *CredorValidado();
+// (4), (5), (6) with the court's revenue code whole (not cut to 8).
+const EscritorItem *ReceitaInteira(int tipo);
+// (17) with the creditor's digits only when the supplier register holds a
+// taxpayer number for it (else zeros).
+const EscritorItem *CreditosPeloFornecedor();
 
 const EscritorItem *Genericos(int tipo);  // (0), (21), (1), (2), (3)
 const EscritorItem *Orcamentarios(int tipo); // (4) to (10)

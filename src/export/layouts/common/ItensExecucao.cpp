@@ -107,23 +107,29 @@ int anoInteiro(ItemContexto &c, const QString &texto, int secao, const QString &
     return 0;
 }
 
-void elementoContaBancaria(ItemContexto &c)
+void elementoContaBancaria(ItemContexto &c, Banco banco)
 {
-    QString conta = c.texto(QStringLiteral("CONTA_XML"));
-    const QString dv = c.texto(QStringLiteral("DVCONTA_XML"));
-    if (dv.size() == 1 && dv.at(0) >= u'0' && dv.at(0) <= u'9')
-        conta += dv;
-    c.elemento(QStringLiteral("cc:numeroContBancaria"), FormataCodigo(conta, 10));
+    c.elemento(QStringLiteral("cc:numeroContBancaria"), NumeroContBancaria(c, banco));
 }
-void elementoAgencia(ItemContexto &c)
+void elementoAgencia(ItemContexto &c, Banco banco)
 {
-    c.elemento(QStringLiteral("cc:codigoAgencia"), FormataCodigo(c.texto(QStringLiteral("AGENCIA")).right(4), 4));
+    c.elemento(QStringLiteral("cc:codigoAgencia"), CodigoAgencia(c, banco));
 }
 QString codigoBanco(const ItemContexto &c) { return FormataCodigo(c.texto(QStringLiteral("BANCO")), 3); }
-void elementoTipoConta(ItemContexto &c)
+// The kind of the query's head, or the register's; a payment whose line has
+// neither kind nor account goes without the element.
+void elementoTipoConta(ItemContexto &c, Banco banco)
 {
-    c.elemento(QStringLiteral("cc:tipoContBancaria"),
-               codigoBanco(c) == QLatin1String("000") ? QStringLiteral("0") : c.texto(QStringLiteral("CLASSQZ")));
+    if (codigoBanco(c) == QLatin1String("000")) {
+        c.elemento(QStringLiteral("cc:tipoContBancaria"), QStringLiteral("0"));
+        return;
+    }
+    if (banco == Banco::Cortado) {
+        c.elemento(QStringLiteral("cc:tipoContBancaria"), c.texto(QStringLiteral("CLASSQZ")));
+        return;
+    }
+    if (const std::optional<QString> classe = ClasseCadastro(c))
+        c.elemento(QStringLiteral("cc:tipoContBancaria"), *classe);
 }
 
 void fontePagamento(ItemContexto &c)
@@ -187,7 +193,7 @@ void liquidacao(ItemContexto &c)
                s("NÃO FOI PREENCHIDO O NRO DA LIQUIDAÇÃO, Nº VIDUDE = ") + c.sequencia, kSolucaoEvento);
 }
 
-void pagamento(ItemContexto &c)
+void pagamento(ItemContexto &c, Banco banco)
 {
     const QString empenho = numeroEmpenho(c);
     c.trace(empenho);
@@ -201,9 +207,9 @@ void pagamento(ItemContexto &c)
     c.elemento(QStringLiteral("cc:codigoAplicacao"), c.texto(QStringLiteral("VINGRUPO")));
     c.elemento(QStringLiteral("cc:dataPagamento"), dataXML(c, "DATA_XML"));
     c.elemento(QStringLiteral("cc:codigoBanco"), codigoBanco(c));
-    elementoAgencia(c);
-    elementoContaBancaria(c);
-    elementoTipoConta(c);
+    elementoAgencia(c, banco);
+    elementoContaBancaria(c, banco);
+    elementoTipoConta(c, banco);
     dadosPagamento(c, 12, QStringLiteral("PAGAMENTO DE EMPENHO"));
     c.contaContabil();
     c.fechaItem();
@@ -299,7 +305,7 @@ void liquidacaoRP(ItemContexto &c)
     verificaTipoRP(c, 15, s("LIQUIDAÇÃO DE RP"));
 }
 
-void pagamentoRP(ItemContexto &c)
+void pagamentoRP(ItemContexto &c, Banco banco)
 {
     const QString titulo = QStringLiteral("PAGAMENTO DE RP");
     const QString empenho = numeroEmpenho(c);
@@ -324,9 +330,9 @@ void pagamentoRP(ItemContexto &c)
     fontePagamento(c);
     c.elemento(QStringLiteral("cc:codigoBanco"), codigoBanco(c));
     c.elemento(QStringLiteral("cc:dataPagamento"), dataXML(c, "DATA_XML"));
-    elementoContaBancaria(c);
-    elementoAgencia(c);
-    elementoTipoConta(c);
+    elementoContaBancaria(c, banco);
+    elementoAgencia(c, banco);
+    elementoTipoConta(c, banco);
     dadosPagamento(c, 16, titulo);
     c.contaContabil();
     c.fechaItem();
@@ -335,7 +341,9 @@ void pagamentoRP(ItemContexto &c)
 
 // --- (17) to (19) -----------------------------------------------------------------
 
-void creditos(ItemContexto &c)
+// The creditor's digits when the document looks whole; or, where the layout
+// says so, when the supplier register holds a taxpayer number for it.
+void creditos(ItemContexto &c, bool porFornecedor)
 {
     const QString empenho = numeroEmpenho(c);
     c.trace(empenho);
@@ -344,7 +352,9 @@ void creditos(ItemContexto &c)
     unidade(c);
     c.elemento(QStringLiteral("cc:numeroEmpenho"), empenho);
     c.elemento(QStringLiteral("cc:dataCredito"), dataXML(c, "DATAE"));
-    const QString credor = LimpaTexto(doc).size() > 10 ? SoNumeros(doc) : kZerosDocumento;
+    const bool envia =
+        porFornecedor ? !LimpaTexto(c.texto(QStringLiteral("INSMF"))).isEmpty() : LimpaTexto(doc).size() > 10;
+    const QString credor = envia ? SoNumeros(doc) : kZerosDocumento;
     c.verificaDocumentoZerado(17, QStringLiteral("CREDITOS A PAGAR"), doc, credor);
     c.elemento(QStringLiteral("cc:cpfCnpjCredor"), credor);
     c.contaContabil();
@@ -377,7 +387,30 @@ const UnidadeTransferencia kConcessor{19, "ORGAOCONCESSOR", "ORGÃO CONCESSOR", 
 
 // --- (20) ---------------------------------------------------------------------------
 
-void competencia(ItemContexto &c, bool tipoExtra)
+// The withholding kind and its creditor, with their checks: the accounts
+// of consignations whose sixth and seventh characters are "01" carry them.
+void retencaoCompetencia(ItemContexto &c, const QString &titulo, bool tipoExtra)
+{
+    const QString balco = c.balco();
+    const bool retencao = (balco.startsWith(QLatin1String("2188")) || balco.startsWith(QLatin1String("2288")))
+                          && balco.mid(5, 2) == QLatin1String("01");
+    const QString doc = c.texto(QStringLiteral("FORN_IDENT"));
+    QString tipoRetencao = c.texto(QStringLiteral("TIPO_RECURSO")).trimmed();
+    if (tipoRetencao.isEmpty() && tipoExtra)
+        tipoRetencao = c.texto(QStringLiteral("TIPO_ORB")).trimmed();
+    if (retencao && tipoRetencao.isEmpty())
+        c.erro(20, titulo, c.sequencia, s("LANÇAMENTO SEM TIPO DE RETENCAO VALIDO!"),
+               s("FAÇA O RELACIONAMENTO EXTRA, E GERE NOVAMENTE O VEDEZE/RURUV"));
+    c.elemento(QStringLiteral("cc:tipoRetencao"), retencao ? SoNumeros(tipoRetencao) : QStringLiteral("99"));
+    if (retencao && doc.size() < 11)
+        c.erro(20, titulo, c.sequencia, s("LANÇAMENTO COM CPF/CNPJ INVALIDO!"),
+               s("VERIFIQUE O CREDOR/FORNECEDORE NA EXTRA, E GERE NOVAMENTE O VEDEZE/RURUV"));
+    const QString credor = doc.size() >= 11 ? SoNumeros(doc) : kZerosDocumento;
+    c.verificaDocumentoZerado(20, titulo, doc, credor);
+    c.elemento(QStringLiteral("cc:cpfCnpjCredor"), credor);
+}
+
+void competencia(ItemContexto &c, bool tipoExtra, bool semRetencao)
 {
     const QString titulo = QStringLiteral("COMPETENCIA");
     const QString balco = c.balco();
@@ -402,7 +435,8 @@ void competencia(ItemContexto &c, bool tipoExtra)
         c.elemento(QStringLiteral("gen:mes"), d.toString(QStringLiteral("MM")));
     } else if (!anoDoc.isEmpty()) {
         c.elemento(QStringLiteral("gen:ano"), anoDoc);
-        c.elemento(QStringLiteral("gen:mes"), c.modulo.Geral().cboMesVIDUDE.left(2));
+        c.elemento(QStringLiteral("gen:mes"),
+                   semRetencao ? QStringLiteral("12") : c.modulo.Geral().cboMesVIDUDE.left(2));
     } else {
         c.elemento(QStringLiteral("gen:ano"), anoAnterior);
         c.elemento(QStringLiteral("gen:mes"), QStringLiteral("12"));
@@ -413,30 +447,31 @@ void competencia(ItemContexto &c, bool tipoExtra)
     const QString numero = c.texto(QStringLiteral("NUMLIQ"));
     c.elemento(QStringLiteral("cc:numeroDocuLiquidacao"),
                largura(c).competencia ? c.modulo.QntCaracterNumLiq(numero, anoDoc, 7) : FormataCodigo(numero, 7));
-
-    // Withholdings: the accounts of consignations whose sixth and seventh
-    // characters are "01" carry the withholding kind and its creditor.
-    const bool retencao = (balco.startsWith(QLatin1String("2188")) || balco.startsWith(QLatin1String("2288")))
-                          && balco.mid(5, 2) == QLatin1String("01");
-    const QString doc = c.texto(QStringLiteral("FORN_IDENT"));
-    QString tipoRetencao = c.texto(QStringLiteral("TIPO_RECURSO")).trimmed();
-    if (tipoRetencao.isEmpty() && tipoExtra)
-        tipoRetencao = c.texto(QStringLiteral("TIPO_ORB")).trimmed();
-    if (retencao && tipoRetencao.isEmpty())
-        c.erro(20, titulo, c.sequencia, s("LANÇAMENTO SEM TIPO DE RETENCAO VALIDO!"),
-               s("FAÇA O RELACIONAMENTO EXTRA, E GERE NOVAMENTE O VEDEZE/RURUV"));
-    c.elemento(QStringLiteral("cc:tipoRetencao"), retencao ? SoNumeros(tipoRetencao) : QStringLiteral("99"));
-    if (retencao && doc.size() < 11)
-        c.erro(20, titulo, c.sequencia, s("LANÇAMENTO COM CPF/CNPJ INVALIDO!"),
-               s("VERIFIQUE O CREDOR/FORNECEDORE NA EXTRA, E GERE NOVAMENTE O VEDEZE/RURUV"));
-    const QString credor = doc.size() >= 11 ? SoNumeros(doc) : kZerosDocumento;
-    c.verificaDocumentoZerado(20, titulo, doc, credor);
-    c.elemento(QStringLiteral("cc:cpfCnpjCredor"), credor);
+    if (!semRetencao)
+        retencaoCompetencia(c, titulo, tipoExtra);
     c.contaContabil();
     c.fechaItem();
 }
 
 QString agrupamentoNatureza() { return ExpressaoNatureza() + QStringLiteral(", ") + ExpressaoTipo() + QStringLiteral(", "); }
+
+// (12) grouped by the type's columns and the head's class, if any.
+EscritorItem escritorPagamento(const QString &cabeca, const QString &agrupamento, Banco banco)
+{
+    return {"PagamentoEmpenho", "cc:PagamentoEmpenho", QStringLiteral("12. PAGAMENTO DE EMPENHO "), -1, cabeca, {}, true,
+            agrupamento, {}, [banco](ItemContexto &c) { pagamento(c, banco); }};
+}
+EscritorItem escritorPagamentoRP(const QString &cabeca, Banco banco)
+{
+    return {"PagamentoRP", "cc:PagamentoRP", QStringLiteral("16. PAGAMENTO DE RP "), -1, cabeca, {}, false, {}, {},
+            [banco](ItemContexto &c) { pagamentoRP(c, banco); }};
+}
+
+EscritorItem escritorCreditos(const QString &cabeca, bool porFornecedor)
+{
+    return {"CreditosAPagar", "cc:CreditosAPagar", QStringLiteral("17. CREDITOS A PAGAR "), -1, cabeca, {}, false, {},
+            {}, [porFornecedor](ItemContexto &c) { creditos(c, porFornecedor); }};
+}
 
 } // namespace
 
@@ -447,19 +482,17 @@ const EscritorItem *Execucao(int tipo)
 {
     static const EscritorItem eLiquidacao{"LiquidacaoEmpenho", "cc:LiquidacaoEmpenho", s("11. LIQUIDAÇÃO DE EMPENHO "), -1,
                                           CabecaItemSomada(), {}, true, agrupamentoNatureza(), {}, liquidacao};
-    static const EscritorItem ePagamento{"PagamentoEmpenho", "cc:PagamentoEmpenho", QStringLiteral("12. PAGAMENTO DE EMPENHO "),
-                                         -1, CabecaItemSomada() + colunaClasse(), {}, true,
-                                         agrupamentoNatureza() + expressaoClasse() + QStringLiteral(", "), {}, pagamento};
+    static const EscritorItem ePagamento =
+        escritorPagamento(CabecaItemSomada() + colunaClasse(),
+                          agrupamentoNatureza() + expressaoClasse() + QStringLiteral(", "), Banco::Cortado);
     static const EscritorItem eInscricao{"InscricaoRP", "cc:InscricaoRP", s("13. INSCRIÇÃO DE RP "), -1,
                                          {}, {}, false, {}, {}, inscricao};
     static const EscritorItem eCancelamento{"CancelamentoRP", "cc:CancelamentoRP", QStringLiteral("14. CANCELAMENTO DE RP "),
                                             -1, {}, {}, false, {}, {}, cancelamento};
     static const EscritorItem eLiquidacaoRP{"LiquidacaoRP", "cc:LiquidacaoRP", s("15. LIQUIDAÇÃO DE RP "), -1,
                                             {}, {}, false, {}, {}, liquidacaoRP};
-    static const EscritorItem ePagamentoRP{"PagamentoRP", "cc:PagamentoRP", QStringLiteral("16. PAGAMENTO DE RP "), -1,
-                                           CabecaItem() + colunaClasse(), {}, false, {}, {}, pagamentoRP};
-    static const EscritorItem eCreditos{"CreditosAPagar", "cc:CreditosAPagar", QStringLiteral("17. CREDITOS A PAGAR "), -1,
-                                        {}, {}, false, {}, {}, creditos};
+    static const EscritorItem ePagamentoRP = escritorPagamentoRP(CabecaItem() + colunaClasse(), Banco::Cortado);
+    static const EscritorItem eCreditos = escritorCreditos({}, false);
     static const EscritorItem eRecebedor{"UnidOrcamentariaRecebedor", "cc:UnidOrcamentariaRecebedor",
                                          QStringLiteral("18. ORGAO RECEBEDOR "), -1, {}, {}, false, {}, {},
                                          [](ItemContexto &c) { unidadeTransferencia(c, kRecebedor); }};
@@ -468,7 +501,7 @@ const EscritorItem *Execucao(int tipo)
                                          [](ItemContexto &c) { unidadeTransferencia(c, kConcessor); }};
     static const EscritorItem eCompetencia{"Competencia", "cc:Competencia", QStringLiteral("20. COMPETENCIA "), -1,
                                            CabecaItemSomada() + colunaTipoMovimento(), {}, true, QStringLiteral("1,2,4,"),
-                                           {}, [](ItemContexto &c) { competencia(c, false); }};
+                                           {}, [](ItemContexto &c) { competencia(c, false, false); }};
     switch (tipo) {
     case 11: return &eLiquidacao;
     case 12: return &ePagamento;
@@ -492,12 +525,10 @@ QString ExpressaoClassePelaConta()
 const EscritorItem *ClassePelaConta(int tipo)
 {
     const QString coluna = QStringLiteral("   ") + ExpressaoClassePelaConta() + QStringLiteral(" AS CLASSQZ, ");
-    static const EscritorItem ePagamento{"PagamentoEmpenho", "cc:PagamentoEmpenho", QStringLiteral("12. PAGAMENTO DE EMPENHO "),
-                                         -1, CabecaItemSomada() + coluna, {}, true,
-                                         agrupamentoNatureza() + ExpressaoClassePelaConta() + QStringLiteral(", "), {},
-                                         pagamento};
-    static const EscritorItem ePagamentoRP{"PagamentoRP", "cc:PagamentoRP", QStringLiteral("16. PAGAMENTO DE RP "), -1,
-                                           CabecaItem() + coluna, {}, false, {}, {}, pagamentoRP};
+    static const EscritorItem ePagamento =
+        escritorPagamento(CabecaItemSomada() + coluna,
+                          agrupamentoNatureza() + ExpressaoClassePelaConta() + QStringLiteral(", "), Banco::Cortado);
+    static const EscritorItem ePagamentoRP = escritorPagamentoRP(CabecaItem() + coluna, Banco::Cortado);
     switch (tipo) {
     case 2: return DomicilioPelaConta();
     case 12: return &ePagamento;
@@ -506,16 +537,43 @@ const EscritorItem *ClassePelaConta(int tipo)
     }
 }
 
-const EscritorItem *CompetenciaPorLinha(bool tipoExtra)
+const EscritorItem *CompetenciaPorLinha(bool tipoExtra, bool semRetencao)
 {
-    static const auto escritor = [](bool extra) {
+    static const auto escritor = [](bool extra, bool semRet) {
         return EscritorItem{"Competencia", "cc:Competencia", QStringLiteral("20. COMPETENCIA "), -1,
                             CabecaItem() + colunaTipoMovimentoSemEstorno() + (extra ? colunaTipoExtra() : QString()),
-                            {}, false, {}, {}, [extra](ItemContexto &c) { competencia(c, extra); }};
+                            {}, false, {}, {}, [extra, semRet](ItemContexto &c) { competencia(c, extra, semRet); }};
     };
-    static const EscritorItem comExtra = escritor(true);
-    static const EscritorItem semExtra = escritor(false);
-    return tipoExtra ? &comExtra : &semExtra;
+    static const EscritorItem comExtra = escritor(true, false);
+    static const EscritorItem semExtra = escritor(false, false);
+    static const EscritorItem ate2021 = escritor(false, true);
+    return semRetencao ? &ate2021 : tipoExtra ? &comExtra : &semExtra;
+}
+
+const EscritorItem *BancoCadastro(int tipo)
+{
+    // No class in the head: the kind comes from the line or the register.
+    static const EscritorItem ePagamento = escritorPagamento(CabecaItemSomada(), agrupamentoNatureza(), Banco::Cadastro);
+    static const EscritorItem ePagamentoRP = escritorPagamentoRP({}, Banco::Cadastro);
+    switch (tipo) {
+    case 2: return DomicilioCadastro();
+    case 12: return &ePagamento;
+    case 16: return &ePagamentoRP;
+    default: return nullptr;
+    }
+}
+
+const EscritorItem *CreditosPeloFornecedor()
+{
+    // One row of the register at most, one with a number first: a join
+    // would repeat the item for a supplier registered twice.
+    static const EscritorItem e = escritorCreditos(
+        CabecaItem()
+            + QStringLiteral("    (SELECT FIRST 1 DESFOR.INSMF FROM DESFOR WHERE DESFOR.AUDESP_NUMERO = "
+                             "CONDIA_ORB.FORN_IDENT ORDER BY IIF(TRIM(COALESCE(DESFOR.INSMF, '')) = '', 1, 0), "
+                             "DESFOR.CODIF) AS INSMF, "),
+        true);
+    return &e;
 }
 
 } // namespace orb::exporta::itens

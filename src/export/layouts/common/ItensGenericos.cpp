@@ -94,7 +94,26 @@ QString grupoDaConta(ItemContexto &c)
     return r;
 }
 
-void domicilio(ItemContexto &c, bool classePelaConta)
+// The domicile's kind of account and source complement: the recorded kind
+// or the chart account's class, with the current groups (800, 801); or, up
+// to 2021, the bank account as the register has it, with the older groups.
+enum class RegraDomicilio { Gravada, PelaConta, Cadastro };
+
+QString complementoDomicilio(const ItemContexto &c, RegraDomicilio regra)
+{
+    const bool ate2021 = regra == RegraDomicilio::Cadastro;
+    const QString grupo = c.texto(QStringLiteral("FONGRUPO"));
+    const QString fonro = c.texto(QStringLiteral("FONRO"));
+    if (fonro.isEmpty() && grupo == QLatin1String(ate2021 ? "410" : "800"))
+        return QStringLiteral("1111");
+    if (fonro.isEmpty() && grupo == QLatin1String(ate2021 ? "420" : "801"))
+        return QStringLiteral("2111");
+    if (!fonro.isEmpty() && c.balco() != QLatin1String("113510400") && (ate2021 || fonro != QLatin1String("0")))
+        return ZerosEsquerdaFixo(fonro, 4);
+    return QStringLiteral("9999");
+}
+
+void domicilio(ItemContexto &c, RegraDomicilio regra)
 {
     const QString titulo = s("DOMICÍLIO BANCÁRIO");
     const QString balco = c.balco();
@@ -106,38 +125,27 @@ void domicilio(ItemContexto &c, bool classePelaConta)
                s("INFORME NO MÓDULO \"DAZARU\" EM \"MANUTENÇÃO DAS DAZARU CORRENTES\", ATENÇÃO SERÁ NECESSÁRIO "
                  "RE-GERAR O DIÁRIO!"));
     c.abreItem();
-    const QString banco = FormataCodigo(c.texto(QStringLiteral("BANCO")), 3);
-    c.elemento(QStringLiteral("cc:codigoBanco"), banco);
-    c.elemento(QStringLiteral("cc:codigoAgencia"), FormataCodigo(c.texto(QStringLiteral("AGENCIA")).right(4), 4));
-    QString conta = c.texto(QStringLiteral("CONTA_XML"));
-    const QString dv = c.texto(QStringLiteral("DVCONTA_XML"));
-    if (dv.size() == 1 && dv.at(0) >= u'0' && dv.at(0) <= u'9')
-        conta += dv;
-    c.elemento(QStringLiteral("cc:numeroContBancaria"), FormataCodigo(conta, 10));
+    const Banco banco = regra == RegraDomicilio::Cadastro ? Banco::Cadastro : Banco::Cortado;
+    const QString codigo = FormataCodigo(c.texto(QStringLiteral("BANCO")), 3);
+    c.elemento(QStringLiteral("cc:codigoBanco"), codigo);
+    c.elemento(QStringLiteral("cc:codigoAgencia"), CodigoAgencia(c, banco));
+    c.elemento(QStringLiteral("cc:numeroContBancaria"), NumeroContBancaria(c, banco));
+    // A domicile always has its kind, empty when nothing gives one.
     c.elemento(QStringLiteral("cc:tipoContBancaria"),
-               banco == QLatin1String("000") ? QStringLiteral("0")
-               : classePelaConta             ? c.texto(QStringLiteral("CLASSQZ"))
-                                             : tipoConta);
+               codigo == QLatin1String("000")       ? QStringLiteral("0")
+               : regra == RegraDomicilio::PelaConta ? c.texto(QStringLiteral("CLASSQZ"))
+               : regra == RegraDomicilio::Cadastro  ? ClasseCadastro(c).value_or(QString())
+                                                    : tipoConta);
     c.atributoSupeFinanceiro(2, titulo);
     c.verificaGrupoFonte(2, titulo);
 
     const QString grupo = c.texto(QStringLiteral("FONGRUPO"));
-    const QString fonro = c.texto(QStringLiteral("FONRO"));
     c.abre(QStringLiteral("cc:fonteRecurso"));
     c.elemento(QStringLiteral("gen:ioc"), ioc(c));
     const bool temGrupo = !grupo.isEmpty() && grupo != QLatin1String("0");
     const QString outro = temGrupo ? grupo : grupoDaConta(c);
     c.elemento(QStringLiteral("gen:tipoFontRecurso"), outro.isEmpty() ? QStringLiteral("000") : FormataCodigo(outro, 3));
-    QString comp;
-    if (fonro.isEmpty() && grupo == QLatin1String("800"))
-        comp = QStringLiteral("1111");
-    else if (fonro.isEmpty() && grupo == QLatin1String("801"))
-        comp = QStringLiteral("2111");
-    else if (!fonro.isEmpty() && balco != QLatin1String("113510400") && fonro != QLatin1String("0"))
-        comp = ZerosEsquerdaFixo(fonro, 4);
-    else
-        comp = QStringLiteral("9999");
-    c.elemento(QStringLiteral("gen:tipoCompFontRecurso"), comp);
+    c.elemento(QStringLiteral("gen:tipoCompFontRecurso"), complementoDomicilio(c, regra));
     c.fecha(QStringLiteral("cc:fonteRecurso"));
 
     const orb::Value &ie = c.linha.valor(QStringLiteral("IE"));
@@ -147,7 +155,7 @@ void domicilio(ItemContexto &c, bool classePelaConta)
     c.fechaItem();
 }
 
-void credor(ItemContexto &c)
+void credor(ItemContexto &c, bool validaDigitos)
 {
     const QString titulo = s("LANÇAMENTO CONTÁBIL");
     c.trace();
@@ -157,7 +165,8 @@ void credor(ItemContexto &c)
                s("CORRIJA NO MODULO \"VEDEZE RURUV\", Nº VIDUDE = ") + c.sequencia + QStringLiteral(" CONTA = ")
                    + c.balco() + QStringLiteral(" TAG = (3)"));
     c.abreItem();
-    const QString credor = SoNumeros(doc.size() < 11 ? QStringLiteral("00000000000000") : doc);
+    const QString credor = validaDigitos ? c.modulo.VALIDA_CPF_CNPJ(doc)
+                                         : SoNumeros(doc.size() < 11 ? QStringLiteral("00000000000000") : doc);
     c.verificaDocumentoZerado(8, titulo, doc, credor);
     c.elemento(QStringLiteral("cc:cpfCnpjCredor"), credor);
     c.atributoSupeFinanceiro(8, titulo, false);
@@ -165,6 +174,18 @@ void credor(ItemContexto &c)
     c.verificaSupeFinanceiro(8, titulo);
     c.contaContabil();
     c.fechaItem();
+}
+
+EscritorItem escritorDomicilio(RegraDomicilio regra, const QString &cabeca)
+{
+    return {"DomicilioBancario", "cc:DomicilioBancario", s("2. DOMICÍLIO BANCÁRIO "), -1, cabeca, {}, false, {}, {},
+            [regra](ItemContexto &c) { domicilio(c, regra); }};
+}
+
+EscritorItem escritorCredor(bool validaDigitos)
+{
+    return {"CredorFornecedor", "cc:CredorFornecedor", QStringLiteral("3. CREDOR/FORNECEDOR "), -1, {}, {}, false, {},
+            {}, [validaDigitos](ItemContexto &c) { credor(c, validaDigitos); }};
 }
 
 EscritorItem escritorDisponibilidade(GrupoTipo8 regra)
@@ -191,12 +212,55 @@ const EscritorItem *Disponibilidade(GrupoTipo8 regra)
     return regra == GrupoTipo8::Formatado ? &formatado : regra == GrupoTipo8::Nenhum ? &nenhum : &texto;
 }
 
+QString CodigoAgencia(const ItemContexto &c, Banco banco)
+{
+    const QString agencia = c.texto(QStringLiteral("AGENCIA"));
+    return banco == Banco::Cadastro ? FormataCodigo(agencia, 6) : FormataCodigo(agencia.right(4), 4);
+}
+
+QString NumeroContBancaria(const ItemContexto &c, Banco banco)
+{
+    QString conta = c.texto(QStringLiteral("CONTA_XML"));
+    const QString dv = c.texto(QStringLiteral("DVCONTA_XML"));
+    if (banco == Banco::Cadastro)
+        return FormataCodigo(conta + dv, 12);
+    if (dv.size() == 1 && dv.at(0) >= u'0' && dv.at(0) <= u'9')
+        conta += dv;
+    return FormataCodigo(conta, 10);
+}
+
+std::optional<QString> ClasseCadastro(ItemContexto &c)
+{
+    const QString tipo = c.texto(QStringLiteral("CONTA_TIPO"));
+    if (!tipo.isEmpty())
+        return tipo;
+    const QString conta = c.texto(QStringLiteral("CONTA"));
+    if (conta.isEmpty())
+        return std::nullopt;
+    // An account the register does not hold has an empty kind; the register
+    // is one for the whole database.
+    QHash<QString, QString> &cache = c.modulo.Memoria(QStringLiteral("CLASSE_CONTA_DESCON"));
+    const auto achado = cache.constFind(conta);
+    if (achado != cache.constEnd())
+        return *achado;
+    const QString sql = QStringLiteral("SELECT FIRST 1 CLASSQZ FROM DESCON WHERE CONTA = :CONTA ORDER BY PK_DESCON");
+    const QString classe =
+        c.modulo.Contexto().conexao->scalar(sql, {{QStringLiteral("CONTA"), orb::Value(conta)}}).toString();
+    cache.insert(conta, classe);
+    return classe;
+}
+
 const EscritorItem *DomicilioPelaConta()
 {
-    static const EscritorItem e{"DomicilioBancario", "cc:DomicilioBancario", s("2. DOMICÍLIO BANCÁRIO "), -1,
-                                CabecaItem() + QStringLiteral("   ") + ExpressaoClassePelaConta()
-                                    + QStringLiteral(" AS CLASSQZ, "),
-                                {}, false, {}, {}, [](ItemContexto &c) { domicilio(c, true); }};
+    static const EscritorItem e = escritorDomicilio(
+        RegraDomicilio::PelaConta,
+        CabecaItem() + QStringLiteral("   ") + ExpressaoClassePelaConta() + QStringLiteral(" AS CLASSQZ, "));
+    return &e;
+}
+
+const EscritorItem *CredorValidado()
+{
+    static const EscritorItem e = escritorCredor(true);
     return &e;
 }
 
@@ -204,10 +268,8 @@ const EscritorItem *Genericos(int tipo)
 {
     static const EscritorItem eGenerica{"ContaGenerica", "cc:ContaGenerica", s("21. CONTA GENÉRICA "), 21,
                                         {}, {}, false, {}, {}, generica};
-    static const EscritorItem eDomicilio{"DomicilioBancario", "cc:DomicilioBancario", s("2. DOMICÍLIO BANCÁRIO "), -1,
-                                         {}, {}, false, {}, {}, [](ItemContexto &c) { domicilio(c, false); }};
-    static const EscritorItem eCredor{"CredorFornecedor", "cc:CredorFornecedor", QStringLiteral("3. CREDOR/FORNECEDOR "),
-                                      -1, {}, {}, false, {}, {}, credor};
+    static const EscritorItem eDomicilio = escritorDomicilio(RegraDomicilio::Gravada, {});
+    static const EscritorItem eCredor = escritorCredor(false);
     switch (tipo) {
     case 0:
     case 21:
@@ -221,6 +283,12 @@ const EscritorItem *Genericos(int tipo)
     default:
         return nullptr;
     }
+}
+
+const EscritorItem *DomicilioCadastro()
+{
+    static const EscritorItem e = escritorDomicilio(RegraDomicilio::Cadastro, {});
+    return &e;
 }
 
 } // namespace orb::exporta::itens

@@ -3,6 +3,8 @@
 #include "export/Formatacao.h"
 #include "export/layouts/common/ModuloAnual.h"
 
+#include <array>
+
 namespace orb::exporta::itens {
 
 namespace {
@@ -30,23 +32,24 @@ const Receita kIdentificador{4, "IDENTIFICADOR DE RECEITAS"};
 const Receita kArrecadar{5, "RECEITA A ARRECADAR"};
 const Receita kPrevisao{6, "PREVISÃO/ARRECADAÇÃO DA RECEITA ORÇAMENTÁRIA"};
 
-// The court's revenue code of the row; a relationship without one is reported
-// by revenue code.
-QString codigoReceita(ItemContexto &c, const Receita &r)
+// The court's revenue code of the row, cut to 8 unless the layout takes it
+// whole; a relationship without one is reported by revenue code.
+QString codigoReceita(ItemContexto &c, const Receita &r, bool inteiro)
 {
     const QString codre = c.texto(QStringLiteral("CODRE"));
-    const QString codigo = c.modulo.DEVOLVE_RECEITA(codre).left(8);
+    const QString relacionado = c.modulo.DEVOLVE_RECEITA(codre);
+    const QString codigo = inteiro ? relacionado : relacionado.left(8);
     if (codigo.trimmed().isEmpty())
         c.erro(r.secao, s(r.titulo), codre, s("RELACIONAMENTO DA TABELA VÁZIO OU INCONSISTENTE, Nº VIDUDE = ") + c.sequencia,
                QStringLiteral("INFORME NO MENU LATERAL RELACIONAMENTO DAS TABELAS"));
     return codigo;
 }
 
-void receita(ItemContexto &c, const Receita &r)
+void receita(ItemContexto &c, const Receita &r, bool codigoInteiro)
 {
     const QString titulo = s(r.titulo);
     c.trace();
-    const QString codigo = codigoReceita(c, r);
+    const QString codigo = codigoReceita(c, r, codigoInteiro);
     const bool identificador = r.secao == kIdentificador.secao;
     if (!identificador)
         c.verificaGrupoFonte(r.secao, titulo);
@@ -99,7 +102,13 @@ void classificacao(ItemContexto &c, int secao, const QString &titulo)
                QString::number(inteiro(c, secao, titulo, funcao, funcao,
                                        s("CÓDIGO DA FUNÇÃO INVÁLIDO (\"") + funcao + s("\"), Nº VIDUDE = ")
                                            + c.sequencia)));
-    c.elemento(QStringLiteral("cc:codigoSubFuncao"), c.texto(QStringLiteral("CDSUBFUNCAO")));
+    const QString subfuncao = c.texto(QStringLiteral("CDSUBFUNCAO"));
+    c.elemento(QStringLiteral("cc:codigoSubFuncao"),
+               !c.modulo.Regras().subfuncaoInteira
+                   ? subfuncao
+                   : QString::number(inteiro(c, secao, titulo, subfuncao, subfuncao,
+                                             s("CÓDIGO DA SUBFUNÇÃO INVÁLIDO (\"") + subfuncao
+                                                 + s("\"), Nº VIDUDE = ") + c.sequencia)));
     c.elemento(QStringLiteral("cc:codigoPrograma"), c.texto(QStringLiteral("CDPROGRAMA")));
     c.elemento(QStringLiteral("cc:codigoAcao"), c.texto(QStringLiteral("CDPROJATIV")));
     c.elemento(QStringLiteral("cc:codigoCateEconomica"), cdcatec.left(1));
@@ -208,6 +217,31 @@ void anulacao(ItemContexto &c, int secao)
     c.fechaItem();
 }
 
+EscritorItem escritorReceita(const char *nome, const char *elemento, const char *titulo, const Receita &r,
+                             bool codigoInteiro)
+{
+    return {nome, elemento, s(titulo), -1, {}, {}, false, {}, {},
+            [&r, codigoInteiro](ItemContexto &c) { receita(c, r, codigoInteiro); }};
+}
+
+// (4), (5), (6) by type, the court's code cut or whole.
+const EscritorItem *escritorReceita(int tipo, bool codigoInteiro)
+{
+    static const auto tres = [](bool inteiro) {
+        return std::array<EscritorItem, 3>{
+            escritorReceita("IdentificadorReceitas", "cc:IdentificadorReceitas", "4. IDENTIFICADOR DE RECEITAS ",
+                            kIdentificador, inteiro),
+            escritorReceita("ReceitaArrecadar", "cc:ReceitaArrecadar", "5. RECEITA A ARRECADAR ", kArrecadar, inteiro),
+            escritorReceita("PrevisaoReceitaOrcamentaria", "cc:PrevisaoReceitaOrcamentaria",
+                            "6. PREVISÃO/ARRECADAÇÃO DA RECEITA ORÇAMENTÁRIA ", kPrevisao, inteiro)};
+    };
+    static const std::array<EscritorItem, 3> cortados = tres(false);
+    static const std::array<EscritorItem, 3> inteiros = tres(true);
+    if (tipo < 4 || tipo > 6)
+        return nullptr;
+    return &(codigoInteiro ? inteiros : cortados)[std::size_t(tipo - 4)];
+}
+
 EscritorItem escritorAnulacao(int secao)
 {
     return {"AnulacaoEmpenho", "cc:AnulacaoEmpenho", s("10. ANULAÇÃO DE EMPENHO "), -1, {}, {}, false, {}, {},
@@ -215,6 +249,8 @@ EscritorItem escritorAnulacao(int secao)
 }
 
 } // namespace
+
+const EscritorItem *ReceitaInteira(int tipo) { return escritorReceita(tipo, true); }
 
 const EscritorItem *AnulacaoEmpenho(int secao)
 {
@@ -226,14 +262,6 @@ const EscritorItem *AnulacaoEmpenho(int secao)
 // Revenue, appropriation and commitment items: (4) to (10).
 const EscritorItem *Orcamentarios(int tipo)
 {
-    static const EscritorItem eIdentificador{
-        "IdentificadorReceitas", "cc:IdentificadorReceitas", QStringLiteral("4. IDENTIFICADOR DE RECEITAS "), -1, {}, {},
-        false, {}, {}, [](ItemContexto &c) { receita(c, kIdentificador); }};
-    static const EscritorItem eArrecadar{"ReceitaArrecadar", "cc:ReceitaArrecadar", QStringLiteral("5. RECEITA A ARRECADAR "),
-                                         -1, {}, {}, false, {}, {}, [](ItemContexto &c) { receita(c, kArrecadar); }};
-    static const EscritorItem ePrevisao{"PrevisaoReceitaOrcamentaria", "cc:PrevisaoReceitaOrcamentaria",
-                                        s("6. PREVISÃO/ARRECADAÇÃO DA RECEITA ORÇAMENTÁRIA "), -1, {}, {}, false, {}, {},
-                                        [](ItemContexto &c) { receita(c, kPrevisao); }};
     static const EscritorItem eDotacao{"DotacaoOrcamentaria", "cc:DotacaoOrcamentaria", s("7. DOTAÇÃO ORÇAMENTÁRIA "), -1,
                                        {}, {}, false, {}, elementoZerado, dotacao};
     static const EscritorItem eAlteracao{"AltDotacaoOrcamentaria", "cc:AltDotacaoOrcamentaria",
@@ -241,9 +269,9 @@ const EscritorItem *Orcamentarios(int tipo)
     static const EscritorItem eEmissao{"EmissaoEmpenho", "cc:EmissaoEmpenho", s("9. EMISSÃO DE EMPENHO "), -1, {}, {},
                                        false, {}, {}, emissao};
     switch (tipo) {
-    case 4: return &eIdentificador;
-    case 5: return &eArrecadar;
-    case 6: return &ePrevisao;
+    case 4:
+    case 5:
+    case 6: return escritorReceita(tipo, false);
     case 7: return &eDotacao;
     case 8: return &eAlteracao;
     case 9: return &eEmissao;
