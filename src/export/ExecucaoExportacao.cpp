@@ -103,6 +103,31 @@ QString ExecucaoExportacao::tipoEntidade(int empresa)
         .trimmed();
 }
 
+// January 2020: the opening balances' source groups of 2019 take their 2020
+// codes before the files are written. The client's rows only, both or
+// neither; a failure stops the run with the database's reason.
+void ExecucaoExportacao::CorrigeFontesJaneiro2020()
+{
+    const int cliente = InterceptSettings::currentClient();
+    const QString doCliente = cliente >= 0 ? QStringLiteral(" AND DB = %1").arg(cliente) : QString();
+    try {
+        EscritaAtomica correcao(c);
+        c.execute(QStringLiteral("UPDATE CONDIA_ORB SET FONGRUPO = '116', FONTE_STN = '1.116.0000' WHERE BALCO IN "
+                                 "('721120000', '721110000', '721130000', '821110100', '821130100', '821130200') AND "
+                                 "FONGRUPO IN ('110', '112', '113', '114')")
+                  + doCliente);
+        c.execute(QStringLiteral("UPDATE CONDIA_ORB SET FONGRUPO = '979', FONTE_STN = '1.979.0000' WHERE BALCO IN "
+                                 "('721120000', '721110000', '821110100', '721130000', '821130200') AND FONGRUPO = '970'")
+                  + doCliente);
+        correcao.Confirma();
+    } catch (const std::exception &falha) {
+        recusa(QStringLiteral("Não foi possível corrigir as fontes de recurso do diário de janeiro de 2020; nada foi "
+                              "alterado.\r")
+                   + QString::fromUtf8(falha.what()),
+               kInterrompido, true);
+    }
+}
+
 bool ExecucaoExportacao::recusa(const QString &texto, const QString &titulo, bool aviso)
 {
     m_ultima = texto;
@@ -766,18 +791,13 @@ FimExecucao ExecucaoExportacao::gera(const EscolhasExportacao &e, int ano, int m
     try {
         if (ModoDesign)
             g.CriaTrace();
-        if (ano == 2020 && mes == 1) {
-            c.execute(QStringLiteral("UPDATE CONDIA_ORB SET FONGRUPO = '116', FONTE_STN = '1.116.0000' WHERE BALCO IN "
-                                     "('721120000', '721110000', '721130000', '821110100', '821130100', '821130200') AND "
-                                     "FONGRUPO IN ('110', '112', '113', '114')"));
-            c.execute(QStringLiteral("UPDATE CONDIA_ORB SET FONGRUPO = '979', FONTE_STN = '1.979.0000' WHERE BALCO IN "
-                                     "('721120000', '721110000', '821110100', '721130000', '821130200') AND FONGRUPO = '970'"));
-        }
-        // The run's staging stands or falls with its files.
-        EscritaAtomica transacao(c);
         std::unique_ptr<TdmGeralAnual> modulo = CriaModulo ? CriaModulo(ano, m_ctx) : nullptr;
         if (!modulo)
             recusa(QStringLiteral("Gerador de Arquivos Vidude ") + m_ctx.exercicio + QStringLiteral(", não está Disponível!"));
+        if (ano == 2020 && mes == 1)
+            CorrigeFontesJaneiro2020();
+        // The run's staging stands or falls with its files.
+        EscritaAtomica transacao(c);
         // The entity condition of the record writers.
         if (g.TipoEntidade == QLatin1String("1")) {
             modulo->_EMPRESA.clear();

@@ -92,6 +92,7 @@ public:
 private:
     // TABEMPRESA.TIPO of an entity, trimmed.
     QString tipoEntidade(int empresa);
+    void CorrigeFontesJaneiro2020();
     bool recusa(const QString &texto, const QString &titulo = QStringLiteral("Atenção"), bool aviso = false);
     bool pergunta(const QString &texto, const QString &titulo = {}, bool erro = false);
     MsgButton dialogoRateio(const QString &texto);

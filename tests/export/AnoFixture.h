@@ -78,6 +78,7 @@ protected:
     {
         geral().DefineMes(mes, exercicio);
         switch (exercicio) {
+        case 2020: return aberto<TdmGeral2020>(empenhos);
         case 2021: return aberto<TdmGeral2021>(empenhos);
         case 2022: return aberto<TdmGeral2022>(empenhos);
         case 2023: return aberto<TdmGeral2023>(empenhos);
@@ -89,6 +90,7 @@ protected:
     template <class F> void corre(TdmGeralAnual &m, F f)
     {
         switch (exercicio) {
+        case 2020: f(static_cast<Aberto<TdmGeral2020> &>(m)); break;
         case 2021: f(static_cast<Aberto<TdmGeral2021> &>(m)); break;
         case 2022: f(static_cast<Aberto<TdmGeral2022> &>(m)); break;
         case 2023: f(static_cast<Aberto<TdmGeral2023> &>(m)); break;

@@ -6,6 +6,7 @@
 // module into a folder of the test's own.
 
 #include "export/SessaoExportacao.h"
+#include "export/layouts/2020/UdmGeral_2020.h"
 #include "export/layouts/2021/UdmGeral_2021.h"
 #include "export/layouts/2022/UdmGeral_2022.h"
 #include "export/layouts/2023/UdmGeral_2023.h"
@@ -166,6 +167,8 @@ protected:
             return std::make_unique<TdmGeral2022>(c);
         if (exercicio == 2021)
             return std::make_unique<TdmGeral2021>(c);
+        if (exercicio == 2020)
+            return std::make_unique<TdmGeral2020>(c);
         return std::make_unique<TdmGeral2025>(c);
     }
 

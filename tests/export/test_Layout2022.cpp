@@ -206,32 +206,28 @@ TEST_P(Diferencas2022, ItemWriters)
 
 INSTANTIATE_TEST_SUITE_P(Anos, Diferencas2022, ::testing::Values(2022, 2023, 2024));
 
-namespace {
+// The routines the run does not call, on the 2021 and 2022 modules: the
+// width of liquidation numbers by the document's year, the journal's
+// renumbering and consistency tests.
+using Rotinas = PorAno;
 
-class Layout2022 : public AnoExportacao {
-protected:
-    Layout2022() : AnoExportacao(2022) {}
-};
-
-} // namespace
-
-// The 2022 module's routines: the width of liquidation numbers by the
-// document's year, the journal's renumbering and consistency tests.
-TEST_F(Layout2022, RoutinesOfThe2022Module)
+TEST_P(Rotinas, OfTheOlderModules)
 {
-    insere("ORBQZ_NUM_LIQUIDACAO", {{"ANO", Value(2022)}, {"QNT", Value(8)}});
-    insere("ORBQZ_NUM_LIQUIDACAO", {{"ANO", Value(2021)}, {"QNT", Value(4)}});
-    auto m = std::make_unique<TdmGeral2022>(sessao().contexto());
+    insere("ORBQZ_NUM_LIQUIDACAO", {{"ANO", Value(exercicio)}, {"QNT", Value(8)}});
+    insere("ORBQZ_NUM_LIQUIDACAO", {{"ANO", Value(exercicio - 1)}, {"QNT", Value(4)}});
+    auto m = modulo();
+    const QString atual = QString::number(exercicio), anterior = QString::number(exercicio - 1),
+                  antigo = QString::number(exercicio - 2);
     const struct {
-        const char *numero, *ano;
+        QString numero, ano;
         int largura;
         const char *esperado;
-    } larguras[] = {{"123", "2022", 7, "00000123"}, // the table's width
-                    {"123", "2021", 7, "0000123"},  // four is too few: the caller's
-                    {"123", "2020", 6, "000123"},   // no row for the year
-                    {"123", "", 7, "0000123"}};     // no year
+    } larguras[] = {{"123", atual, 7, "00000123"},   // the table's width
+                    {"123", anterior, 7, "0000123"}, // four is too few: the caller's
+                    {"123", antigo, 6, "000123"},    // no row for the year
+                    {"123", "", 7, "0000123"}};      // no year
     for (const auto &l : larguras)
-        EXPECT_EQ(m->QntCaracterNumLiq(s(l.numero), s(l.ano), l.largura), s(l.esperado)) << l.ano;
+        EXPECT_EQ(m->QntCaracterNumLiq(l.numero, l.ano, l.largura), s(l.esperado)) << l.ano.toStdString();
 
     conta(QStringLiteral("111110100"), QStringLiteral("(10)"));
     linha(0, QStringLiteral("111110100"), QStringLiteral("1,00"), QString(),
@@ -255,3 +251,5 @@ TEST_F(Layout2022, RoutinesOfThe2022Module)
     f.close();
     EXPECT_EQ(TdmGeralAnual::QuantasLin(f.fileName()), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Anos, Rotinas, ::testing::Values(2021, 2022));

@@ -45,6 +45,10 @@ const SecoesArquivo &TdmGeral2021::SecoesCadastros() const
     return s;
 }
 
+void TdmGeral2021::Orcamento() { OrcamentoComAlteracao(); }
+void TdmGeral2021::Programas() { ProgramasSemValores(true); }
+void TdmGeral2021::CadastroDazaru() { CadastroDazaruComoGravado(); }
+
 QString TdmGeral2021::ComandoRetencao() const { return ComandoRetencaoOrcamentaria(TipoRetencaoPeloNome()); }
 
 } // namespace orb::exporta

@@ -4,10 +4,8 @@
 
 namespace orb::exporta {
 
-namespace {
-
 // What 2022's files do otherwise than the later years'.
-RegrasLayout regras2022()
+RegrasLayout TdmGeral2022::Regras2022()
 {
     RegrasLayout r;
     r.cadastrosDaEntidade = false;
@@ -21,9 +19,7 @@ RegrasLayout regras2022()
     return r;
 }
 
-} // namespace
-
-TdmGeral2022::TdmGeral2022(ContextoExportacao ctx) : TdmGeralAnual(std::move(ctx), 2022, regras2022()) {}
+TdmGeral2022::TdmGeral2022(ContextoExportacao ctx) : TdmGeralAnual(std::move(ctx), 2022, Regras2022()) {}
 
 TdmGeral2022::TdmGeral2022(ContextoExportacao ctx, int anoLayout, RegrasLayout regras)
     : TdmGeralAnual(std::move(ctx), anoLayout, std::move(regras))

@@ -19,6 +19,9 @@ public:
     // Withholdings on budget commitments only, summed from positive rows.
     QString ComandoRetencao() const override;
 
+    // The year's rules, which a layout told as 2022's differences starts from.
+    static RegrasLayout Regras2022();
+
 protected:
     TdmGeral2022(ContextoExportacao ctx, int anoLayout, RegrasLayout regras);
 };

@@ -290,7 +290,8 @@ void TdmGeralAnual::Fornecedores()
             Filho(end, "gen:telefoneCelular", q.texto(i, QStringLiteral("FONE")));
             Filho(f, "tipoCredor", tipo);
             const bool nacional = tipo == QLatin1String("1") || tipo == QLatin1String("2") || tipo == QLatin1String("3");
-            Filho(f, "identificadorFornEstrangeiro", nacional ? ZerosEsquerdaFixo(QStringLiteral("0"), 44) : QString());
+            if (m_regras.fornecedorEstrangeiro)
+                Filho(f, "identificadorFornEstrangeiro", nacional ? ZerosEsquerdaFixo(QStringLiteral("0"), 44) : QString());
             s.Conta();
         }
     }

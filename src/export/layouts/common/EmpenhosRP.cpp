@@ -253,14 +253,14 @@ public:
         e.addChild(QStringLiteral("codigoElemDespesa")).setText(FormataCodigo(l("ELEMENTO"), 2));
     }
 
-    static void fonteRecurso(orb::xml::Element &e, const Registro &l)
+    void fonteRecurso(orb::xml::Element &e, const Registro &l) const
     {
         orb::xml::Element f = e.addChild(QStringLiteral("fonteRecurso"));
         const QString uso = l("FONINDUSO");
         f.addChild(QStringLiteral("gen:ioc"))
             .setText(uso.isEmpty() || uso == QLatin1String("0") ? QStringLiteral("1") : FormataCodigo(uso, 1));
         f.addChild(QStringLiteral("gen:tipoFontRecurso")).setText(FormataCodigo(l("FONGRUPO"), 3));
-        f.addChild(QStringLiteral("gen:tipoCompFontRecurso")).setText(FormataCodigo(l("FONRO"), 4));
+        f.addChild(QString::fromLatin1(m.Regras().elementoCompFonte)).setText(FormataCodigo(l("FONRO"), 4));
     }
 
     static void historicoEmpenho(orb::xml::Element &e, const QString &historico)
@@ -321,6 +321,11 @@ QString contratoObra(const QString &obra)
 } // namespace
 
 // --- Commitments of the period --------------------------------------------------
+
+QString TdmGeralAnual::contratoOrb(const QString &numero) const
+{
+    return m_regras.contratoOrbCortado ? numero.left(20) : numero;
+}
 
 void TdmGeralAnual::Empenhos()
 {
@@ -389,7 +394,7 @@ void TdmGeralAnual::Empenhos()
 
             orb::xml::Element emp = NodeEmpenhoseRP.addChild(elemento);
             e.classificacao(emp, l);
-            Escrita::fonteRecurso(emp, l);
+            e.fonteRecurso(emp, l);
             emp.addChild(QStringLiteral("codigoSubeDespesa"))
                 .setText(FormataCodigo(l("ELEMENTO"), 2) + FormataCodigo(sub, 2));
             emp.addChild(QStringLiteral("anoEmisEmpenho")).setText(QString::number(data.year()).rightJustified(4, u'0'));
@@ -401,7 +406,7 @@ void TdmGeralAnual::Empenhos()
             emp.addChild(QStringLiteral("codigoAplicacao")).setText(FormataCodigo(l("VINGRUPO"), 3));
             emp.addChild(QStringLiteral("tipoEmpenho")).setText(e.tipoEmpenho(l("TPEM")));
             emp.addChild(QStringLiteral("valorEmpenho")).setText(Escrita::valor(l.campo("VADEM")));
-            emp.addChild(QStringLiteral("numeroContOrb")).setText(l("NUMCONTRATOORB").left(20));
+            emp.addChild(QStringLiteral("numeroContOrb")).setText(contratoOrb(l("NUMCONTRATOORB")));
             return true;
     });
     FechaSecao(elemento, arquivo, e.estado);
@@ -740,7 +745,7 @@ void TdmGeralAnual::RestosInscritos()
             orb::xml::Element rp = NodeEmpenhoseRP.addChild(elemento);
             e.classificacao(rp, l);
             rp.addChild(QStringLiteral("codigoSubeDespesa")).setText(FormataCodigo(l("ELEMENTO"), 2) + FormataCodigo(sub, 2));
-            Escrita::fonteRecurso(rp, l);
+            e.fonteRecurso(rp, l);
             rp.addChild(QStringLiteral("anoEmisEmpenho")).setText(QString::number(data.year()).rightJustified(4, u'0'));
             rp.addChild(QStringLiteral("numeroEmpenho")).setText(FormataCodigo(DEVOLVE_NEMPG(nempg, g.TipoNEMPG), 7));
             rp.addChild(QStringLiteral("dataEmisEmpenho")).setText(FormataDataXML(data));
@@ -751,7 +756,7 @@ void TdmGeralAnual::RestosInscritos()
             rp.addChild(QStringLiteral("tipoEmpenho")).setText(e.tipoEmpenho(l("TPEM")));
             rp.addChild(QStringLiteral("valorEmpenho")).setText(Escrita::valor(l.campo("VADEM")));
             rp.addChild(QStringLiteral("tipoRestPagar")).setText(l("TIPORP"));
-            rp.addChild(QStringLiteral("numeroContOrb")).setText(l("NUMCONTRATOORB").left(20));
+            rp.addChild(QStringLiteral("numeroContOrb")).setText(contratoOrb(l("NUMCONTRATOORB")));
             return true;
     });
     FechaSecao(elemento, arquivo, e.estado);

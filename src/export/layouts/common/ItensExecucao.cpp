@@ -138,7 +138,7 @@ void fontePagamento(ItemContexto &c)
     c.abre(QStringLiteral("cc:fonteRecurso"));
     c.elemento(QStringLiteral("gen:ioc"), uso.isEmpty() || uso == QLatin1String("0") ? QStringLiteral("1") : uso);
     c.elemento(QStringLiteral("gen:tipoFontRecurso"), FormataCodigo(c.texto(QStringLiteral("FONGRUPO")), 3));
-    c.elemento(QStringLiteral("gen:tipoCompFontRecurso"), c.texto(QStringLiteral("FONRO")));
+    c.elemento(QString::fromLatin1(c.modulo.Regras().elementoCompFonte), c.texto(QStringLiteral("FONRO")));
     c.fecha(QStringLiteral("cc:fonteRecurso"));
 }
 
@@ -241,7 +241,8 @@ QString liquidacaoInscrita(ItemContexto &c, const QString &tipo, int secao, cons
     return liquidacaoPorAno(c,
                             anoInteiro(c, ano, secao, titulo, c.texto(QStringLiteral("NDOC")),
                                        s("ANO DE EMISSÃO DO EMPENHO INVÁLIDO (") + ano + u')'),
-                            inscricao || largura(c).cancelamentoAte2017, inscricao || largura(c).cancelamentoDesde2018);
+                            inscricao ? largura(c).inscricao : largura(c).cancelamentoAte2017,
+                            inscricao ? largura(c).inscricao : largura(c).cancelamentoDesde2018);
 }
 
 // Inscription (13) and cancellation (14) differ in the order of their first

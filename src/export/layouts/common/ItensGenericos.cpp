@@ -61,7 +61,7 @@ void disponibilidade(ItemContexto &c, GrupoTipo8 regra)
         comp = QStringLiteral("2111");
     else
         comp = QStringLiteral("9999");
-    c.elemento(QStringLiteral("gen:tipoCompFontRecurso"), comp);
+    c.elemento(QString::fromLatin1(c.modulo.Regras().elementoCompFonte), comp);
     c.fecha(QStringLiteral("cc:fonteRecurso"));
     c.atributoSupeFinanceiro(1, titulo);
     c.contaContabil();
@@ -145,7 +145,7 @@ void domicilio(ItemContexto &c, RegraDomicilio regra)
     const bool temGrupo = !grupo.isEmpty() && grupo != QLatin1String("0");
     const QString outro = temGrupo ? grupo : grupoDaConta(c);
     c.elemento(QStringLiteral("gen:tipoFontRecurso"), outro.isEmpty() ? QStringLiteral("000") : FormataCodigo(outro, 3));
-    c.elemento(QStringLiteral("gen:tipoCompFontRecurso"), complementoDomicilio(c, regra));
+    c.elemento(QString::fromLatin1(c.modulo.Regras().elementoCompFonte), complementoDomicilio(c, regra));
     c.fecha(QStringLiteral("cc:fonteRecurso"));
 
     const orb::Value &ie = c.linha.valor(QStringLiteral("IE"));

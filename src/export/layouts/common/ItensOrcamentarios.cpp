@@ -18,7 +18,7 @@ void fonteRecurso(ItemContexto &c, const QString &complemento)
     c.abre(QStringLiteral("cc:fonteRecurso"));
     c.elemento(QStringLiteral("gen:ioc"), ioc(c));
     c.elemento(QStringLiteral("gen:tipoFontRecurso"), FormataCodigo(c.texto(QStringLiteral("FONGRUPO")), 3));
-    c.elemento(QStringLiteral("gen:tipoCompFontRecurso"), complemento);
+    c.elemento(QString::fromLatin1(c.modulo.Regras().elementoCompFonte), complemento);
     c.fecha(QStringLiteral("cc:fonteRecurso"));
 }
 

@@ -81,9 +81,10 @@ struct RegrasLayout {
     // The section of the unpaid commitments' authorizer refusals.
     int secaoOrdenadorRestos = 18;
     // Where a liquidation number takes its width from the year's table
-    // (otherwise the fixed width). The kind "1" inscription always does.
+    // (otherwise the fixed width).
     struct LarguraLiquidacao {
         bool empenho = true;                 // liquidation and payment items (11, 12)
+        bool inscricao = true;               // inscription (13) of the kind "1"
         bool inscritoSemLiquidacao = false;  // inscription of another kind (13): "0" at the table's width
         bool cancelamentoAte2017 = true;     // cancellation (14) of a 2015 to 2017 commitment
         bool cancelamentoDesde2018 = true;   // cancellation (14) from 2018
@@ -99,6 +100,13 @@ struct RegrasLayout {
             l.empenho = l.cancelamentoAte2017 = l.cancelamentoDesde2018 = false;
             l.liquidacaoRP = l.pagamentoRP = l.retencao = false;
             l.inscritoSemLiquidacao = true;
+            return l;
+        }
+        // No table anywhere.
+        static LarguraLiquidacao Fixa()
+        {
+            LarguraLiquidacao l = InscricaoECompetencia();
+            l.inscricao = l.inscritoSemLiquidacao = l.competencia = false;
             return l;
         }
     } largura;
@@ -129,6 +137,12 @@ struct RegrasLayout {
     bool paresFonteEmpenho = true;
     // The subfunction written as an integer (no leading zeros).
     bool subfuncaoInteira = false;
+    // The name of a funding source's third child (its complement).
+    const char *elementoCompFonte = "gen:tipoCompFontRecurso";
+    // A supplier's record ends with its foreign-supplier identifier.
+    bool fornecedorEstrangeiro = true;
+    // A commitment's contract number cut to 20 characters (else whole).
+    bool contratoOrbCortado = true;
     // The refusal of an entry line without the financial-surplus attribute.
     const char *textoSupeFinanceiro = "IDENTIFICADOR DE SUPERAVIT FINANCEIRO INEXISTENTE, Nº VIDUDE = ";
     // The commitments ordered by unit, date and number (else unit and number).
@@ -178,6 +192,8 @@ public:
     // The unpaid-commitment query of the period: the opening one in a period
     // that begins in January, the year-end one in month 13, else empty.
     QString ComandoRestosInscritos() const;
+    // NUMCONTRATOORB as the layout writes it.
+    QString contratoOrb(const QString &numero) const;
     // The withholdings of the period, a row per group (columns UNIDADE,
     // NEMPG, ANOEMPENHO, CPFCNPJ, TIPO, NUMLIQ, VAREC in this order).
     virtual QString ComandoRetencao() const;
@@ -300,6 +316,11 @@ protected:
     bool Janeiro() const;
     // "mm.yyyy" of the period's last day.
     QString Referencia() const;
+
+    // The older layouts' forms of three register sections.
+    void OrcamentoComAlteracao();
+    void ProgramasSemValores(bool soComDotacao);
+    void CadastroDazaruComoGravado();
 
     // " AND <alias>.DB = n" on a database of several clients, else empty.
     QString FiltroCliente(const char *alias) const;

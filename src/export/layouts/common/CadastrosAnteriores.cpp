@@ -1,4 +1,8 @@
-#include "export/layouts/2021/UdmGeral_2021.h"
+// The register sections the layouts up to 2021 write otherwise: the budget
+// with the plan's alteration law and the two fiscal results, programmes
+// without their plan amounts, bank accounts as recorded.
+
+#include "export/layouts/common/ModuloAnual.h"
 
 #include "export/layouts/common/RegistrosXml.h"
 
@@ -12,7 +16,7 @@ const char *const kCadastros = "CadastrosAuxiliares";
 
 } // namespace
 
-void TdmGeral2021::Orcamento()
+void TdmGeralAnual::OrcamentoComAlteracao()
 {
     SecaoArquivo s(*this, QStringLiteral("Orcamento"), QString::fromLatin1(kCadastros), QStringLiteral("1. ORCAMENTO"), 1,
                    u8("ORÇAMENTO"));
@@ -85,7 +89,7 @@ void TdmGeral2021::Orcamento()
     s.Fecha();
 }
 
-void TdmGeral2021::Programas()
+void TdmGeralAnual::ProgramasSemValores(bool soComDotacao)
 {
     TudmGeral &g = Geral();
     SecaoArquivo s(*this, QStringLiteral("Programas"), QString::fromLatin1(kCadastros), QStringLiteral("3. PROGRAMAS"), 3,
@@ -95,8 +99,8 @@ void TdmGeral2021::Programas()
                                   + g.sDtFim + QStringLiteral(")");
     const Consulta q(*m_ctx.conexao,
                      QStringLiteral("SELECT DISTINCT A.PROGRAMA, A.NOME, B.OBJETIVOS FROM TABPROGRAMA A LEFT JOIN "
-                                    "PPATABPROGRAMAS B ON B.PROGRAMA = A.PROGRAMA INNER JOIN DESORC C ON C.PROGRAMA = "
-                                    "A.PROGRAMA")
+                                    "PPATABPROGRAMAS B ON B.PROGRAMA = A.PROGRAMA")
+                         + (soComDotacao ? QStringLiteral(" INNER JOIN DESORC C ON C.PROGRAMA = A.PROGRAMA") : QString())
                          + FILTRA_DATA);
     if (!s.Linhas(q.linhas()))
         return;
@@ -116,7 +120,7 @@ void TdmGeral2021::Programas()
     s.Fecha();
 }
 
-void TdmGeral2021::CadastroDazaru()
+void TdmGeralAnual::CadastroDazaruComoGravado()
 {
     TudmGeral &g = Geral();
     SecaoArquivo s(*this, QStringLiteral("CadastroContaBancaria"), QString::fromLatin1(kCadastros),
