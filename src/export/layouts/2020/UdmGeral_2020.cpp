@@ -19,6 +19,7 @@ RegrasLayout regras2020()
     r.elementoCompFonte = "gen:anoIngrFontRecurso";
     r.subfuncaoInteira = true;
     r.contratoOrbCortado = false;
+    r.processoLicitatorio = true;
     r.paresFonteEmpenho = false;
     r.textoSupeFinanceiro = "INFICADOR DE SUPERAVITE FINANCEIRO INESISTENTE, Nº VIDUDE = ";
     r.largura = RegrasLayout::LarguraLiquidacao::Fixa();
@@ -33,15 +34,7 @@ TdmGeral2020::~TdmGeral2020() = default;
 
 const EscritorItem *TdmGeral2020::Escritor(int tipo) { return itens2020::Escritor(tipo); }
 
-const SecoesArquivo &TdmGeral2020::SecoesCadastros() const
-{
-    static const SecoesArquivo s = [this] {
-        SecoesArquivo r = TdmGeralAnual::SecoesCadastros();
-        r.municipio.clear();
-        return r;
-    }();
-    return s;
-}
+const SecoesArquivo &TdmGeral2020::SecoesCadastros() const { return SecoesCadastrosSemMetas(); }
 
 QString TdmGeral2020::ComandoRetencao() const { return ComandoRetencaoOrcamentaria(TipoRetencaoPeloNome()); }
 

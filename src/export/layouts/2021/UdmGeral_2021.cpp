@@ -35,15 +35,7 @@ TdmGeral2021::~TdmGeral2021() = default;
 
 const EscritorItem *TdmGeral2021::Escritor(int tipo) { return itens2021::Escritor(tipo); }
 
-const SecoesArquivo &TdmGeral2021::SecoesCadastros() const
-{
-    static const SecoesArquivo s = [this] {
-        SecoesArquivo r = TdmGeral2024::SecoesCadastros();
-        r.municipio.clear();
-        return r;
-    }();
-    return s;
-}
+const SecoesArquivo &TdmGeral2021::SecoesCadastros() const { return SecoesCadastrosSemMetas(); }
 
 void TdmGeral2021::Orcamento() { OrcamentoComAlteracao(); }
 void TdmGeral2021::Programas() { ProgramasSemValores(true); }

@@ -38,14 +38,26 @@ const QList<NamespaceArquivo> &TdmGeralAnual::NamespacesEmpenhos()
 
 const SecoesArquivo &TdmGeralAnual::SecoesCadastros() const
 {
-    static const SecoesArquivo s{
-        {&TdmGeralAnual::Orcamento, &TdmGeralAnual::UnidadeOrcamentaria, &TdmGeralAnual::Programas,
-         &TdmGeralAnual::Acao, &TdmGeralAnual::CadastroDazaru, &TdmGeralAnual::Decretos,
-         &TdmGeralAnual::ConciliacaoBancaria, &TdmGeralAnual::Fornecedores, &TdmGeralAnual::AgentePolitico,
-         &TdmGeralAnual::Ordenador, &TdmGeralAnual::Gestor},
-        {&TdmGeralAnual::Metas},
-        {&TdmGeralAnual::ConciliacaoBancaria},
-        {&TdmGeralAnual::ConciliacaoBancaria}};
+    static const SecoesArquivo s = [] {
+        SecoesArquivo r = SecoesCadastrosSemMetas();
+        r.municipio = {&TdmGeralAnual::Metas};
+        return r;
+    }();
+    return s;
+}
+
+const SecoesArquivo &TdmGeralAnual::SecoesCadastrosSemMetas()
+{
+    static const SecoesArquivo s = [] {
+        SecoesArquivo r{{&TdmGeralAnual::Orcamento, &TdmGeralAnual::UnidadeOrcamentaria, &TdmGeralAnual::Programas,
+                         &TdmGeralAnual::Acao, &TdmGeralAnual::CadastroDazaru, &TdmGeralAnual::Decretos,
+                         &TdmGeralAnual::ConciliacaoBancaria, &TdmGeralAnual::Fornecedores,
+                         &TdmGeralAnual::AgentePolitico, &TdmGeralAnual::Ordenador, &TdmGeralAnual::Gestor},
+                        {},
+                        {&TdmGeralAnual::ConciliacaoBancaria},
+                        {&TdmGeralAnual::ConciliacaoBancaria}};
+        return r;
+    }();
     return s;
 }
 

@@ -1,4 +1,5 @@
 #include "export/layouts/common/ModuloAnual.h"
+#include "export/layouts/common/RegistrosXml.h"
 
 #include "export/Formatacao.h"
 #include "export/layouts/common/Ordenadores.h"
@@ -143,6 +144,21 @@ public:
         if (tpem == QLatin1String("AN") || tpem == QLatin1String("DA"))
             return QStringLiteral("4");
         return {};
+    }
+
+    // tipoModaLicitacao and naProcLicitatorio, where the layout has them.
+    void licitacao(orb::xml::Element &e, const Registro &l, bool restos)
+    {
+        if (!m.Regras().processoLicitatorio)
+            return;
+        const ProcessoLicitatorio p = ProcessoDoEmpenho(l("LICIT"), l("NUMLIC"), m.Contexto().exercicio, restos);
+        if (p.numeroLongo)
+            erro(l("NEMPG"), s("NÚMERO DO PROCESSO LICITATÓRIO COM MAIS DE 6 DÍGITOS (") + l("NUMLIC") + u')',
+                 s(kSolucaoEmpenho));
+        e.addChild(QStringLiteral("tipoModaLicitacao")).setText(p.modalidade);
+        orb::xml::Element n = e.addChild(QStringLiteral("naProcLicitatorio"));
+        n.addChild(QStringLiteral("gen:numero")).setText(FormataInteiroZeros(p.numero, 6));
+        n.addChild(QStringLiteral("gen:ano")).setText(p.ano);
     }
 
     static QString historico(const QString &produ)
@@ -322,6 +338,49 @@ QString contratoObra(const QString &obra)
 
 // --- Commitments of the period --------------------------------------------------
 
+ProcessoLicitatorio ProcessoDoEmpenho(const QString &licit, const QString &numlic, const QString &exercicio, bool restos)
+{
+    ProcessoLicitatorio p;
+    static const struct {
+        const char *texto;
+        int codigo;
+    } modalidades[] = {{"PREG", 0},     {"CONCORR", 1}, {"TOMADA", 2},   {"CONVITE", 3},
+                       {"CONCURSO", 4}, {"LEIL", 5},    {"DISPENSA", 6}, {"INEXI", 8}};
+    for (const auto &m : modalidades)
+        if (licit.contains(QLatin1String(m.texto))) {
+            p.modalidade = m.codigo;
+            break;
+        }
+    const qsizetype barra = numlic.indexOf(u'/');
+    if (numlic.isEmpty()) {
+    } else if (barra < 0) {
+        p.numero = ZerosEsquerda(numlic, 6);
+        p.ano = exercicio;
+        p.numeroLongo = p.numero.size() > 6;
+    } else {
+        // A four-digit year is taken whole; "20" completes a two-digit one.
+        const QString ano = numlic.mid(barra + 1, 10).trimmed();
+        const bool completo = ano.size() == 4 && SoNumeros(ano) == ano;
+        p.ano = completo ? ano : QStringLiteral("20") + ano;
+        p.numero = Direita(numlic.left(barra), 5);
+    }
+    if (p.numero.trimmed().isEmpty())
+        p.numero = QStringLiteral("000000");
+    if (p.ano.trimmed().isEmpty() || p.numero == QLatin1String("000000")
+        || (!restos && FormataInteiroZeros(p.numero, 6) == QLatin1String("000000")))
+        p.ano = QStringLiteral("0000");
+    // Direct purchases and unknown modalities send no process.
+    if (p.modalidade == 9 || p.modalidade == 6) {
+        if (restos) {
+            p.numero.clear();
+        } else {
+            p.numero = QStringLiteral("000000");
+            p.ano = QStringLiteral("0000");
+        }
+    }
+    return p;
+}
+
 QString TdmGeralAnual::contratoOrb(const QString &numero) const
 {
     return m_regras.contratoOrbCortado ? numero.left(20) : numero;
@@ -400,6 +459,7 @@ void TdmGeralAnual::Empenhos()
             emp.addChild(QStringLiteral("anoEmisEmpenho")).setText(QString::number(data.year()).rightJustified(4, u'0'));
             emp.addChild(QStringLiteral("numeroEmpenho")).setText(FormataCodigo(DEVOLVE_NEMPG(nempg, g.TipoNEMPG), 7));
             emp.addChild(QStringLiteral("dataEmisEmpenho")).setText(FormataDataXML(data));
+            e.licitacao(emp, l, false);
             Escrita::historicoEmpenho(emp, historico);
             emp.addChild(QStringLiteral("cpfOrdeDespesa")).setText(FormataCodigo(SoNumeros(ordenador.cpf), 11));
             emp.addChild(QStringLiteral("cpfCnpjCredor")).setText(credor);
@@ -749,6 +809,7 @@ void TdmGeralAnual::RestosInscritos()
             rp.addChild(QStringLiteral("anoEmisEmpenho")).setText(QString::number(data.year()).rightJustified(4, u'0'));
             rp.addChild(QStringLiteral("numeroEmpenho")).setText(FormataCodigo(DEVOLVE_NEMPG(nempg, g.TipoNEMPG), 7));
             rp.addChild(QStringLiteral("dataEmisEmpenho")).setText(FormataDataXML(data));
+            e.licitacao(rp, l, true);
             Escrita::historicoEmpenho(rp, historico);
             rp.addChild(QStringLiteral("cpfOrdeDespesa")).setText(FormataCodigo(SoNumeros(autorizador), 11));
             rp.addChild(QStringLiteral("cpfCnpjCredor")).setText(credor);

@@ -137,6 +137,8 @@ struct RegrasLayout {
     bool paresFonteEmpenho = true;
     // The subfunction written as an integer (no leading zeros).
     bool subfuncaoInteira = false;
+    // The commitments carry their bidding modality and process.
+    bool processoLicitatorio = false;
     // The name of a funding source's third child (its complement).
     const char *elementoCompFonte = "gen:tipoCompFontRecurso";
     // A supplier's record ends with its foreign-supplier identifier.
@@ -184,6 +186,8 @@ public:
     static const QList<NamespaceArquivo> &NamespacesEmpenhos();
     // The sections of each file by month.
     virtual const SecoesArquivo &SecoesCadastros() const;
+    // The register sections of the layouts without fiscal targets.
+    static const SecoesArquivo &SecoesCadastrosSemMetas();
     virtual const SecoesArquivo &SecoesEmpenhos() const;
     const RegrasLayout &Regras() const { return m_regras; }
 
@@ -427,6 +431,16 @@ private:
     bool m_feita = false;
     QString m_savepoint;
 };
+
+// A commitment's bidding modality and process as the older layouts send
+// them, from its modality text and process number ("n", "n/yy" or "n/yyyy").
+struct ProcessoLicitatorio {
+    int modalidade = 9;
+    QString numero, ano;
+    bool numeroLongo = false; // longer than its six places: written whole
+};
+// restos: the unpaid commitments' rules (a dropped number leaves the year).
+ProcessoLicitatorio ProcessoDoEmpenho(const QString &licit, const QString &numlic, const QString &exercicio, bool restos);
 
 // File names of the set.
 inline const char *ArquivoCadastrosAuxiliares() { return "CadastrosAuxiliares.xml"; }
