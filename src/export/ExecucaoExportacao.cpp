@@ -6,6 +6,7 @@
 #include "core/IniFile.h"
 #include "core/SinaisTermino.h"
 #include "export/Formatacao.h"
+#include "export/layouts/2020/UdmGeral_2020.h"
 #include "export/layouts/2021/UdmGeral_2021.h"
 #include "export/layouts/2022/UdmGeral_2022.h"
 #include "export/layouts/2023/UdmGeral_2023.h"
@@ -52,6 +53,8 @@ ExecucaoExportacao::ExecucaoExportacao(ContextoExportacao ctx)
             return std::make_unique<TdmGeral2022>(contexto);
         if (ano == 2021)
             return std::make_unique<TdmGeral2021>(contexto);
+        if (ano == 2020)
+            return std::make_unique<TdmGeral2020>(contexto);
         return nullptr;
     };
 }
@@ -108,7 +111,7 @@ QString ExecucaoExportacao::tipoEntidade(int empresa)
 // neither; a failure stops the run with the database's reason.
 void ExecucaoExportacao::CorrigeFontesJaneiro2020()
 {
-    const int cliente = InterceptSettings::currentClient();
+    const int cliente = m_ctx.cliente;
     const QString doCliente = cliente >= 0 ? QStringLiteral(" AND DB = %1").arg(cliente) : QString();
     try {
         EscritaAtomica correcao(c);

@@ -1,5 +1,6 @@
-// The 2021 layout's registers and commitments: each of its differences
-// from 2024, with the year as a column.
+// The registers and commitments of the layouts before 2022 (2021, and 2020
+// where it rules the same): each of their differences from 2024, with the
+// year as a column.
 
 #include "AnoFixture.h"
 
@@ -13,7 +14,8 @@ namespace {
 
 class Diferencas2021 : public PorAno {
 protected:
-    bool em2021() const { return exercicio == 2021; }
+    // 2020 and 2021 alike.
+    bool em2021() const { return exercicio <= 2021; }
     static QStringList ordenado(QStringList l)
     {
         l.sort();
@@ -117,7 +119,8 @@ TEST_P(Diferencas2021, UnitsTermsProgrammesAndDecrees)
         a.Programas();
         a.Decretos();
     });
-    EXPECT_EQ(em(*p, "aux:codigoPrograma"), em2021() ? QStringList{"0001"} : (QStringList{"0001", "0002"}));
+    // Only 2021 keeps to the programmes with budget rows.
+    EXPECT_EQ(em(*p, "aux:codigoPrograma"), exercicio == 2021 ? QStringList{"0001"} : (QStringList{"0001", "0002"}));
     EXPECT_EQ(em(*p, "aux:tipoPrograma").isEmpty(), em2021());
     EXPECT_EQ(em(*p, "aux:tipoPublicacao"), QStringList{em2021() ? "1" : "2"});
 }
@@ -241,4 +244,4 @@ TEST_P(Diferencas2021, StagedSuppliersWithoutThePayrollSubElements)
     EXPECT_EQ(em(*jan, "aux:cpfCnpjCredor").contains(QStringLiteral("60701190000104")), em2021());
 }
 
-INSTANTIATE_TEST_SUITE_P(Anos, Diferencas2021, ::testing::Values(2021, 2024));
+INSTANTIATE_TEST_SUITE_P(Anos, Diferencas2021, ::testing::Values(2020, 2021, 2024));

@@ -28,9 +28,9 @@ TEST_P(Quadro, TheYearsNamespacesHeaderAndSectionsByMonth)
     const QStringList mensal = {"Orcamento",   "UnidadeOrcamentaria", "Programas", "Acao",
                                 "CadastroContaBancaria", "Decreto",   "ConciliacaoBancaria", "Fornecedor",
                                 "AgentePolitico", "Ordenador", "Gestor"};
-    // 2021 sends no fiscal targets; 2022 sends them with every entity's
+    // 2020 and 2021 send no fiscal targets; 2022 sends them with every entity's
     // registers, later years only with the municipality's.
-    const QStringList metas = exercicio == 2021 ? QStringList{} : QStringList{"Metas Fiscais LDO"};
+    const QStringList metas = exercicio <= 2021 ? QStringList{} : QStringList{"Metas Fiscais LDO"};
     const QStringList outraEntidade = exercicio == 2022 ? mensal + metas : mensal;
     const struct Caso {
         int mes;
@@ -125,7 +125,7 @@ TEST_P(Registros, ProgrammesActionsAndAgentsOfAnotherEntity)
     EXPECT_EQ(em(*p, "aux:cpfAgenPolitico"), QStringList{"11144477735"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Anos, Registros, ::testing::Values(2021, 2022, 2023, 2024, 2025));
+INSTANTIATE_TEST_SUITE_P(Anos, Registros, ::testing::Values(2020, 2021, 2022, 2023, 2024, 2025));
 
 // --- Faults of the shared sections, on the older years' databases -----------------
 
@@ -156,7 +156,7 @@ TEST_P(Faltas, AgentsWithoutACpfAndCashAccountsWithoutAClassAreRefusedNotFatal)
     corre(*b, [](auto &a) { a.CadastroDazaru(); });
     EXPECT_EQ(perguntas, 1);
     EXPECT_EQ(errosDaSecao(5), QStringList{s("5|CX1|CLASSIF. QZ INVÁLIDA PARA CONTA CAIXA, ENTIDADE [1]")});
-    EXPECT_EQ(em(*b, "aux:numeroContBancaria"), QStringList{exercicio == 2021 ? "000000000000" : "0000000000"});
+    EXPECT_EQ(em(*b, "aux:numeroContBancaria"), QStringList{exercicio <= 2021 ? "000000000000" : "0000000000"});
 
     // Yes to the cash question ends the run at once: no file is left.
     geral().OnPergunta = [](const QString &, const QString &) { return true; };
@@ -264,7 +264,7 @@ TEST_P(Faltas, TwoBudgetParametersOrGuidelinesLawsSendTheFirstAndAreRefused)
     EXPECT_EQ(geral().lstStatus.constLast().estado, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Anos, Faltas, ::testing::Values(2021, 2022, 2023, 2024));
+INSTANTIATE_TEST_SUITE_P(Anos, Faltas, ::testing::Values(2020, 2021, 2022, 2023, 2024));
 
 // --- Routines the run does not call -----------------------------------------------
 
@@ -436,7 +436,7 @@ TEST_P(Quadro, TheEntriesFileOfTheYear)
     EXPECT_EQ(errosDaSecao(0).filter(s("PARTIDAS DIVERGENTES")).size(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Anos, Quadro, ::testing::Values(2021, 2022, 2023, 2024));
+INSTANTIATE_TEST_SUITE_P(Anos, Quadro, ::testing::Values(2020, 2021, 2022, 2023, 2024));
 
 // The writers where 2024 rules otherwise, with the year as a column, and the
 // refusals every year now logs.
