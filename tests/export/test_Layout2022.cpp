@@ -206,7 +206,7 @@ TEST_P(Diferencas2022, ItemWriters)
 
 INSTANTIATE_TEST_SUITE_P(Anos, Diferencas2022, ::testing::Values(2022, 2023, 2024));
 
-// The routines the run does not call, on the 2021 and 2022 modules: the
+// The routines the run does not call, on the 2020 to 2022 modules: the
 // width of liquidation numbers by the document's year, the journal's
 // renumbering and consistency tests.
 using Rotinas = PorAno;
@@ -226,8 +226,10 @@ TEST_P(Rotinas, OfTheOlderModules)
                     {"123", anterior, 7, "0000123"}, // four is too few: the caller's
                     {"123", antigo, 6, "000123"},    // no row for the year
                     {"123", "", 7, "0000123"}};      // no year
-    for (const auto &l : larguras)
-        EXPECT_EQ(m->QntCaracterNumLiq(l.numero, l.ano, l.largura), s(l.esperado)) << l.ano.toStdString();
+    // 2020's module has no width table: its writers use fixed widths.
+    if (exercicio >= 2021)
+        for (const auto &l : larguras)
+            EXPECT_EQ(m->QntCaracterNumLiq(l.numero, l.ano, l.largura), s(l.esperado)) << l.ano.toStdString();
 
     conta(QStringLiteral("111110100"), QStringLiteral("(10)"));
     linha(0, QStringLiteral("111110100"), QStringLiteral("1,00"), QString(),
@@ -252,4 +254,4 @@ TEST_P(Rotinas, OfTheOlderModules)
     EXPECT_EQ(TdmGeralAnual::QuantasLin(f.fileName()), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Anos, Rotinas, ::testing::Values(2021, 2022));
+INSTANTIATE_TEST_SUITE_P(Anos, Rotinas, ::testing::Values(2020, 2021, 2022));
