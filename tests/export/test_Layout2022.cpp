@@ -255,3 +255,18 @@ TEST_P(Rotinas, OfTheOlderModules)
 }
 
 INSTANTIATE_TEST_SUITE_P(Anos, Rotinas, ::testing::Values(2020, 2021, 2022));
+
+// The consolidated choice reaches the modules from 2023 on only; the older
+// layouts have no consolidated sections.
+using Consolidado = PorAno;
+
+TEST_P(Consolidado, OnlyFrom2023)
+{
+    auto m = modulo();
+    m->DefineEntidade(1, true, true);
+    EXPECT_EQ(m->_Consolidado, exercicio >= 2023);
+    m->DefineEntidade(1, true, false);
+    EXPECT_FALSE(m->_Consolidado);
+}
+
+INSTANTIATE_TEST_SUITE_P(Anos, Consolidado, ::testing::Values(2020, 2021, 2022, 2023, 2024, 2025));

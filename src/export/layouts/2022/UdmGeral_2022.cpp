@@ -12,6 +12,7 @@ RegrasLayout TdmGeral2022::Regras2022()
     r.codigosMetas = {"16", "19", "21", "20", "1", "9"};
     r.saldosConciliacao = false;
     r.unidadesTipo6 = false;
+    r.consolidado = false;
     r.classeConta = RegrasLayout::ClasseConta::PeloBalcoOrb;
     r.empenhosPorData = false;
     r.grupoFonteRestos13 = "COALESCE(B.FONGRUPO, '001')";
