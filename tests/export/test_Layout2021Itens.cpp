@@ -1,11 +1,9 @@
 // The 2021 current-account writers: each of their differences from 2024's,
 // with the year as a column, and the faults the 2021 rules would carry.
 
-#include "AnoFixture.h"
+#include "ItensFixture.h"
 
 #include <optional>
-
-inline void PrintTo(const QString &t, std::ostream *os) { *os << '"' << t.toStdString() << '"'; }
 
 using namespace orb::exporta;
 using namespace orb::exporta::test;
@@ -13,41 +11,16 @@ using orb::Value;
 
 namespace {
 
-// What porItem gives for an item without the element.
-const char *const kAusente = "<ausente>";
-
-class Itens2021 : public PorAno {
+class Itens2021 : public ItensPorAno {
 protected:
     bool em2021() const { return exercicio == 2021; }
     template <class T> T doAno(T a2021, T a2024) const { return em2021() ? a2021 : a2024; }
 
-    void contaBancaria(const char *conta, const char *classe)
-    {
-        insere("DESCON", {{"CONTA", Value(s(conta))}, {"AGENCIA", Value("1234")}, {"BANCO", Value("1")},
-                          {"BALCO", Value("1112")}, {"BALCO_ORB", Value("111111901")}, {"CLASSQZ", Value(s(classe))},
-                          {"EMPRESA", Value(1)}, {"DT_INSERIR_CORVALIA", Value(dia(1, 1))}});
-    }
     void fornecedor(int codif, const char *numero, const char *insmf)
     {
         insere("DESFOR", {{"CODIF", Value(codif)}, {"NOME", Value("FORNECEDOR")}, {"AUDESP_NUMERO", Value(s(numero))},
                           {"INSMF", Value(s(insmf))}, {"CODTIP", Value("02")}});
     }
-    // Per item of the file, the text of its first element of that name
-    // (kAusente where the item has none).
-    QStringList porItem(const char *nome)
-    {
-        QList<orb::xml::Element> itens;
-        colhe(documento().documentElement(), QStringLiteral("lan:LancamentoContabilItem"), itens);
-        QStringList r;
-        for (const orb::xml::Element &i : itens) {
-            QList<orb::xml::Element> es;
-            colhe(i, s(nome), es);
-            r << (es.isEmpty() ? s(kAusente) : es.first().text());
-        }
-        return r;
-    }
-    // The errors of a section whose text holds that part.
-    QStringList errosCom(int secao, const char *parte) { return errosDaSecao(secao).filter(s(parte)); }
 };
 
 } // namespace
@@ -92,11 +65,7 @@ TEST_P(Itens2021, BankAccountOfDomicileAndPayments)
     };
     int seq = 1;
     for (const Caso &c : casos)
-        linha(seq++, s(c.balco), "", "10",
-              {{"BANCO", Value(s(c.banco))}, {"AGENCIA", Value(s(c.agencia))}, {"CONTA_XML", Value(s(c.conta))},
-               {"DVCONTA_XML", Value(s(c.dv))}, {"CONTA_TIPO", Value(s(c.tipo))}, {"CONTA", Value(s(c.contaCadastro))},
-               {"NDOC", Value("5")}, {"NDOC_TIPO", Value("1")}, {"ANO_DOC", Value(QString::number(exercicio - 1))},
-               {"NUMLIQ", Value("7")}, {"DATA_XML", Value(dia(2, 10))}, {"FONGRUPO", Value("1")}});
+        linhaBancaria(seq++, c.balco, {c.banco, c.agencia, c.conta, c.dv, c.tipo, c.contaCadastro});
     geral().DefineMes(2, exercicio);
     lancamentos();
 
@@ -128,9 +97,7 @@ TEST_P(Itens2021, DomicileSourceComplement)
     };
     int seq = 1;
     for (const Caso &c : casos)
-        linha(seq++, s(c.balco), "10", "",
-              {{"BANCO", Value("001")}, {"AGENCIA", Value("1234")}, {"CONTA_XML", Value("12345")},
-               {"CONTA_TIPO", Value("1")}, {"FONRO", Value(s(c.fonro))}, {"FONGRUPO", Value(s(c.grupo))}});
+        linhaDomicilio(seq++, c.balco, c.fonro, c.grupo);
     geral().DefineMes(2, exercicio);
     lancamentos();
 
