@@ -32,12 +32,57 @@ protected:
                {"NDOC", Value("5")}, {"NDOC_TIPO", Value("1")}, {"ANO_DOC", Value(QString::number(exercicio - 1))},
                {"NUMLIQ", Value("7")}, {"DATA_XML", Value(dia(2, 10))}, {"FONGRUPO", Value("1")}});
     }
-    // A domicile line with its source complement and group.
-    void linhaDomicilio(int seq, const char *balco, const char *fonro, const char *grupo)
+    // Bank-account cases: each a line, then per item its agency, account and
+    // kind in the older year (antigo) or in the later one.
+    struct CasoBanco {
+        const char *nome, *balco;
+        Bancaria linha;
+        const char *agencia, *conta, *tipo, *agenciaDepois, *contaDepois, *tipoDepois;
+    };
+    void verificaBancos(const std::vector<CasoBanco> &casos, bool antigo)
     {
-        linha(seq, s(balco), "10", "",
-              {{"BANCO", Value("001")}, {"AGENCIA", Value("1234")}, {"CONTA_XML", Value("12345")},
-               {"CONTA_TIPO", Value("1")}, {"FONRO", Value(s(fonro))}, {"FONGRUPO", Value(s(grupo))}});
+        int seq = 1;
+        for (const CasoBanco &c : casos)
+            linhaBancaria(seq++, c.balco, c.linha);
+        geral().DefineMes(2, exercicio);
+        lancamentos();
+        const QStringList agencias = porItem("cc:codigoAgencia"), contas = porItem("cc:numeroContBancaria"),
+                          tipos = porItem("cc:tipoContBancaria");
+        ASSERT_EQ(agencias.size(), int(casos.size()));
+        for (int i = 0; i < agencias.size(); ++i) {
+            const CasoBanco &c = casos[std::size_t(i)];
+            EXPECT_EQ(agencias[i], s(antigo ? c.agencia : c.agenciaDepois)) << c.nome;
+            EXPECT_EQ(contas[i], s(antigo ? c.conta : c.contaDepois)) << c.nome;
+            EXPECT_EQ(tipos[i], s(antigo ? c.tipo : c.tipoDepois)) << c.nome;
+        }
+    }
+    // The domicile's source complement, in the element of the year: the
+    // older layouts know the groups 410 and 420 for a line without
+    // complement and send a complement "0" as any other; the later ones know
+    // 800 and 801 and send "0" as 9999.
+    void verificaComplementoDomicilio(bool antigo, const QString &elemento)
+    {
+        conta(QStringLiteral("111111901"), QStringLiteral("(2)"));
+        conta(QStringLiteral("113510400"), QStringLiteral("(2)"));
+        const struct Caso {
+            const char *balco, *fonro, *grupo, *antigo, *depois;
+        } casos[] = {
+            {"111111901", "0", "1", "0000", "9999"},  {"111111901", "", "410", "1111", "9999"},
+            {"111111901", "", "420", "2111", "9999"}, {"111111901", "", "800", "9999", "1111"},
+            {"111111901", "", "801", "9999", "2111"}, {"111111901", "12", "1", "0012", "0012"},
+            {"113510400", "12", "1", "9999", "9999"},
+        };
+        int seq = 1;
+        for (const Caso &c : casos)
+            linha(seq++, s(c.balco), "10", "",
+                  {{"BANCO", Value("001")}, {"AGENCIA", Value("1234")}, {"CONTA_XML", Value("12345")},
+                   {"CONTA_TIPO", Value("1")}, {"FONRO", Value(s(c.fonro))}, {"FONGRUPO", Value(s(c.grupo))}});
+        geral().DefineMes(2, exercicio);
+        lancamentos();
+        QStringList esperados;
+        for (const Caso &c : casos)
+            esperados << s(antigo ? c.antigo : c.depois);
+        EXPECT_EQ(textos(elemento), esperados);
     }
     // Per item of the file, the text of its first element of that name
     // (kAusente where the item has none).

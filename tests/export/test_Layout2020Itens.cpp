@@ -60,76 +60,40 @@ TEST_P(Itens2020, BankAccountOfDomicileAndPayments)
     conta(QStringLiteral("111111901"), QStringLiteral("(2)"));
     conta(QStringLiteral("622130400"), QStringLiteral("(12)"));
     conta(QStringLiteral("632210100"), QStringLiteral("(16)"));
-    const struct Caso {
-        const char *nome, *balco, *banco, *agencia, *conta, *dv, *tipo, *contaCadastro;
-        const char *agencia2020, *conta2020, *tipo2020, *agencia2022, *conta2022, *tipo2022;
-    } casos[] = {
-        {"(2) check digit a letter, kind 5", "111111901", "001", "1234", "12345", "X", "5", "", //
-         "001234", "00000012345X", "5", "1234", "0000012345", "1"},
-        {"(2) no kind, account in the register", "111111901", "001", "1234", "12345", "7", "", "1111", //
-         "001234", "000000123457", "2", "1234", "0000123457", "1"},
-        {"(2) no kind, account not in the register", "111111901", "001", "1234", "12345", "7", "", "9999", //
-         "001234", "000000123457", "", "1234", "0000123457", "1"},
-        {"(2) neither kind nor account", "111111901", "001", "1234", "12345", "7", "", "", //
-         "001234", "000000123457", "", "1234", "0000123457", "1"},
-        {"(12) check digit a letter, kind 2", "622130400", "001", "1234", "12345", "X", "2", "1111", //
-         "001234", "00000012345X", "2", "1234", "0000012345", "1"},
-        {"(12) no kind, account in the register", "622130400", "001", "1234", "12345", "", "", "1111", //
-         "001234", "000000012345", "2", "1234", "0000012345", "1"},
-        {"(12) neither kind nor account", "622130400", "001", "1234", "12345", "", "", "", //
-         "001234", "000000012345", kAusente, "1234", "0000012345", "1"},
-        {"(12) no bank: cash, whatever kind", "622130400", "", "1234", "12345", "", "5", "1111", //
-         "001234", "000000012345", "0", "1234", "0000012345", "0"},
-        {"(16) agency 12345, check digit 6, kind 6", "632210100", "001", "12345", "12345", "6", "6", "", //
-         "012345", "000000123456", "6", "2345", "0000123456", "1"},
-        {"(16) no kind, account not in the register", "632210100", "001", "1234", "12345", "", "", "9999", //
-         "001234", "000000012345", "", "1234", "0000012345", "1"},
-        {"(16) neither kind nor account", "632210100", "001", "1234", "12345", "", "", "", //
-         "001234", "000000012345", kAusente, "1234", "0000012345", "1"},
-    };
-    int seq = 1;
-    for (const Caso &c : casos)
-        linhaBancaria(seq++, c.balco, {c.banco, c.agencia, c.conta, c.dv, c.tipo, c.contaCadastro});
-    geral().DefineMes(2, exercicio);
-    lancamentos();
-
-    const QStringList agencias = porItem("cc:codigoAgencia"), contas = porItem("cc:numeroContBancaria"),
-                      tipos = porItem("cc:tipoContBancaria");
-    ASSERT_EQ(agencias.size(), int(std::size(casos)));
-    for (int i = 0; i < agencias.size(); ++i) {
-        const Caso &c = casos[i];
-        EXPECT_EQ(agencias[i], s(doAno(c.agencia2020, c.agencia2022))) << c.nome;
-        EXPECT_EQ(contas[i], s(doAno(c.conta2020, c.conta2022))) << c.nome;
-        EXPECT_EQ(tipos[i], s(doAno(c.tipo2020, c.tipo2022))) << c.nome;
-    }
+    verificaBancos(
+        {
+            {"(2) check digit a letter, kind 5", "111111901", {"001", "1234", "12345", "X", "5", ""}, //
+             "001234", "00000012345X", "5", "1234", "0000012345", "1"},
+            {"(2) no kind, account in the register", "111111901", {"001", "1234", "12345", "7", "", "1111"}, //
+             "001234", "000000123457", "2", "1234", "0000123457", "1"},
+            {"(2) no kind, account not in the register", "111111901", {"001", "1234", "12345", "7", "", "9999"}, //
+             "001234", "000000123457", "", "1234", "0000123457", "1"},
+            {"(2) neither kind nor account", "111111901", {"001", "1234", "12345", "7", "", ""}, //
+             "001234", "000000123457", "", "1234", "0000123457", "1"},
+            {"(12) check digit a letter, kind 2", "622130400", {"001", "1234", "12345", "X", "2", "1111"}, //
+             "001234", "00000012345X", "2", "1234", "0000012345", "1"},
+            {"(12) no kind, account in the register", "622130400", {"001", "1234", "12345", "", "", "1111"}, //
+             "001234", "000000012345", "2", "1234", "0000012345", "1"},
+            {"(12) neither kind nor account", "622130400", {"001", "1234", "12345", "", "", ""}, //
+             "001234", "000000012345", kAusente, "1234", "0000012345", "1"},
+            {"(12) no bank: cash, whatever kind", "622130400", {"", "1234", "12345", "", "5", "1111"}, //
+             "001234", "000000012345", "0", "1234", "0000012345", "0"},
+            {"(16) agency 12345, check digit 6, kind 6", "632210100", {"001", "12345", "12345", "6", "6", ""}, //
+             "012345", "000000123456", "6", "2345", "0000123456", "1"},
+            {"(16) no kind, account not in the register", "632210100", {"001", "1234", "12345", "", "", "9999"}, //
+             "001234", "000000012345", "", "1234", "0000012345", "1"},
+            {"(16) neither kind nor account", "632210100", {"001", "1234", "12345", "", "", ""}, //
+             "001234", "000000012345", kAusente, "1234", "0000012345", "1"},
+        },
+        em2020());
 }
 
-// The domicile's source complement: 2020 knows the groups 410 and 420 for a
-// line without complement and sends a complement "0" as any other; 2022
-// knows 800 and 801 and sends "0" as 9999.
+// The domicile's source complement: 2020 knows the older groups, in
+// gen:anoIngrFontRecurso.
 TEST_P(Itens2020, DomicileSourceComplement)
 {
-    conta(QStringLiteral("111111901"), QStringLiteral("(2)"));
-    conta(QStringLiteral("113510400"), QStringLiteral("(2)"));
-    const struct Caso {
-        const char *balco, *fonro, *grupo, *em2020, *em2022;
-    } casos[] = {
-        {"111111901", "0", "1", "0000", "9999"},   {"111111901", "", "410", "1111", "9999"},
-        {"111111901", "", "420", "2111", "9999"},  {"111111901", "", "800", "9999", "1111"},
-        {"111111901", "", "801", "9999", "2111"},  {"111111901", "12", "1", "0012", "0012"},
-        {"113510400", "12", "1", "9999", "9999"},
-    };
-    int seq = 1;
-    for (const Caso &c : casos)
-        linhaDomicilio(seq++, c.balco, c.fonro, c.grupo);
-    geral().DefineMes(2, exercicio);
-    lancamentos();
-
-    QStringList esperados;
-    for (const Caso &c : casos)
-        esperados << s(doAno(c.em2020, c.em2022));
-    EXPECT_EQ(textos(doAno(QStringLiteral("gen:anoIngrFontRecurso"), QStringLiteral("gen:tipoCompFontRecurso"))),
-              esperados);
+    verificaComplementoDomicilio(em2020(), doAno(QStringLiteral("gen:anoIngrFontRecurso"),
+                                                 QStringLiteral("gen:tipoCompFontRecurso")));
 }
 
 // The creditor (3): 2020 judges the document by its check digits, 2022 by
