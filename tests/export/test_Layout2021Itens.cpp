@@ -1,11 +1,9 @@
 // The 2021 current-account writers: each of their differences from 2024's,
 // with the year as a column, and the faults the 2021 rules would carry.
 
-#include "AnoFixture.h"
+#include "ItensFixture.h"
 
 #include <optional>
-
-inline void PrintTo(const QString &t, std::ostream *os) { *os << '"' << t.toStdString() << '"'; }
 
 using namespace orb::exporta;
 using namespace orb::exporta::test;
@@ -13,41 +11,16 @@ using orb::Value;
 
 namespace {
 
-// What porItem gives for an item without the element.
-const char *const kAusente = "<ausente>";
-
-class Itens2021 : public PorAno {
+class Itens2021 : public ItensPorAno {
 protected:
     bool em2021() const { return exercicio == 2021; }
     template <class T> T doAno(T a2021, T a2024) const { return em2021() ? a2021 : a2024; }
 
-    void contaBancaria(const char *conta, const char *classe)
-    {
-        insere("DESCON", {{"CONTA", Value(s(conta))}, {"AGENCIA", Value("1234")}, {"BANCO", Value("1")},
-                          {"BALCO", Value("1112")}, {"BALCO_ORB", Value("111111901")}, {"CLASSQZ", Value(s(classe))},
-                          {"EMPRESA", Value(1)}, {"DT_INSERIR_CORVALIA", Value(dia(1, 1))}});
-    }
     void fornecedor(int codif, const char *numero, const char *insmf)
     {
         insere("DESFOR", {{"CODIF", Value(codif)}, {"NOME", Value("FORNECEDOR")}, {"AUDESP_NUMERO", Value(s(numero))},
                           {"INSMF", Value(s(insmf))}, {"CODTIP", Value("02")}});
     }
-    // Per item of the file, the text of its first element of that name
-    // (kAusente where the item has none).
-    QStringList porItem(const char *nome)
-    {
-        QList<orb::xml::Element> itens;
-        colhe(documento().documentElement(), QStringLiteral("lan:LancamentoContabilItem"), itens);
-        QStringList r;
-        for (const orb::xml::Element &i : itens) {
-            QList<orb::xml::Element> es;
-            colhe(i, s(nome), es);
-            r << (es.isEmpty() ? s(kAusente) : es.first().text());
-        }
-        return r;
-    }
-    // The errors of a section whose text holds that part.
-    QStringList errosCom(int secao, const char *parte) { return errosDaSecao(secao).filter(s(parte)); }
 };
 
 } // namespace
@@ -63,52 +36,32 @@ TEST_P(Itens2021, BankAccountOfDomicileAndPayments)
     conta(QStringLiteral("111111901"), QStringLiteral("(2)"));
     conta(QStringLiteral("622130400"), QStringLiteral("(12)"));
     conta(QStringLiteral("632210100"), QStringLiteral("(16)"));
-    const struct Caso {
-        const char *nome, *balco, *banco, *agencia, *conta, *dv, *tipo, *contaCadastro;
-        const char *agencia2021, *conta2021, *tipo2021, *agencia2024, *conta2024, *tipo2024;
-    } casos[] = {
-        {"(2) check digit a letter, kind 5", "111111901", "001", "1234", "12345", "X", "5", "", //
-         "001234", "00000012345X", "5", "1234", "0000012345", "1"},
-        {"(2) no kind, account in the register", "111111901", "001", "1234", "12345", "6", "", "1111", //
-         "001234", "000000123456", "2", "1234", "0000123456", ""},
-        {"(2) no kind, account not in the register", "111111901", "001", "1234", "12345", "6", "", "9999", //
-         "001234", "000000123456", "", "1234", "0000123456", ""},
-        {"(2) neither kind nor account", "111111901", "001", "1234", "12345", "6", "", "", //
-         "001234", "000000123456", "", "1234", "0000123456", ""},
-        {"(12) agency 01234, no check digit, kind 5", "622130400", "001", "01234", "12345", "", "5", "", //
-         "001234", "000000012345", "5", "1234", "0000012345", "1"},
-        {"(12) no kind, account in the register", "622130400", "001", "1234", "12345", "X", "", "1111", //
-         "001234", "00000012345X", "2", "1234", "0000012345", ""},
-        {"(12) neither kind nor account", "622130400", "001", "1234", "12345", "", "", "", //
-         "001234", "000000012345", kAusente, "1234", "0000012345", ""},
-        {"(12) no bank: cash, whatever kind and account", "622130400", "", "1234", "12345", "", "5", "1111", //
-         "001234", "000000012345", "0", "1234", "0000012345", "0"},
-        {"(16) agency 12345, check digit 6, kind 6", "632210100", "001", "12345", "12345", "6", "6", "", //
-         "012345", "000000123456", "6", "2345", "0000123456", "2"},
-        {"(16) no kind, account not in the register", "632210100", "001", "1234", "12345", "", "", "9999", //
-         "001234", "000000012345", "", "1234", "0000012345", ""},
-        {"(16) neither kind nor account", "632210100", "001", "1234", "12345", "", "", "", //
-         "001234", "000000012345", kAusente, "1234", "0000012345", ""},
-    };
-    int seq = 1;
-    for (const Caso &c : casos)
-        linha(seq++, s(c.balco), "", "10",
-              {{"BANCO", Value(s(c.banco))}, {"AGENCIA", Value(s(c.agencia))}, {"CONTA_XML", Value(s(c.conta))},
-               {"DVCONTA_XML", Value(s(c.dv))}, {"CONTA_TIPO", Value(s(c.tipo))}, {"CONTA", Value(s(c.contaCadastro))},
-               {"NDOC", Value("5")}, {"NDOC_TIPO", Value("1")}, {"ANO_DOC", Value(QString::number(exercicio - 1))},
-               {"NUMLIQ", Value("7")}, {"DATA_XML", Value(dia(2, 10))}, {"FONGRUPO", Value("1")}});
-    geral().DefineMes(2, exercicio);
-    lancamentos();
-
-    const QStringList agencias = porItem("cc:codigoAgencia"), contas = porItem("cc:numeroContBancaria"),
-                      tipos = porItem("cc:tipoContBancaria");
-    ASSERT_EQ(agencias.size(), int(std::size(casos)));
-    for (int i = 0; i < agencias.size(); ++i) {
-        const Caso &c = casos[i];
-        EXPECT_EQ(agencias[i], s(doAno(c.agencia2021, c.agencia2024))) << c.nome;
-        EXPECT_EQ(contas[i], s(doAno(c.conta2021, c.conta2024))) << c.nome;
-        EXPECT_EQ(tipos[i], s(doAno(c.tipo2021, c.tipo2024))) << c.nome;
-    }
+    verificaBancos(
+        {
+            {"(2) check digit a letter, kind 5", "111111901", {"001", "1234", "12345", "X", "5", ""}, //
+             "001234", "00000012345X", "5", "1234", "0000012345", "1"},
+            {"(2) no kind, account in the register", "111111901", {"001", "1234", "12345", "6", "", "1111"}, //
+             "001234", "000000123456", "2", "1234", "0000123456", ""},
+            {"(2) no kind, account not in the register", "111111901", {"001", "1234", "12345", "6", "", "9999"}, //
+             "001234", "000000123456", "", "1234", "0000123456", ""},
+            {"(2) neither kind nor account", "111111901", {"001", "1234", "12345", "6", "", ""}, //
+             "001234", "000000123456", "", "1234", "0000123456", ""},
+            {"(12) agency 01234, no check digit, kind 5", "622130400", {"001", "01234", "12345", "", "5", ""}, //
+             "001234", "000000012345", "5", "1234", "0000012345", "1"},
+            {"(12) no kind, account in the register", "622130400", {"001", "1234", "12345", "X", "", "1111"}, //
+             "001234", "00000012345X", "2", "1234", "0000012345", ""},
+            {"(12) neither kind nor account", "622130400", {"001", "1234", "12345", "", "", ""}, //
+             "001234", "000000012345", kAusente, "1234", "0000012345", ""},
+            {"(12) no bank: cash, whatever kind and account", "622130400", {"", "1234", "12345", "", "5", "1111"}, //
+             "001234", "000000012345", "0", "1234", "0000012345", "0"},
+            {"(16) agency 12345, check digit 6, kind 6", "632210100", {"001", "12345", "12345", "6", "6", ""}, //
+             "012345", "000000123456", "6", "2345", "0000123456", "2"},
+            {"(16) no kind, account not in the register", "632210100", {"001", "1234", "12345", "", "", "9999"}, //
+             "001234", "000000012345", "", "1234", "0000012345", ""},
+            {"(16) neither kind nor account", "632210100", {"001", "1234", "12345", "", "", ""}, //
+             "001234", "000000012345", kAusente, "1234", "0000012345", ""},
+        },
+        em2021());
     EXPECT_EQ(porItem("cc:codigoBanco").mid(7, 1), QStringList{"000"});
 }
 
@@ -116,28 +69,7 @@ TEST_P(Itens2021, BankAccountOfDomicileAndPayments)
 // for a line without complement, and sends a complement "0" as any other.
 TEST_P(Itens2021, DomicileSourceComplement)
 {
-    conta(QStringLiteral("111111901"), QStringLiteral("(2)"));
-    conta(QStringLiteral("113510400"), QStringLiteral("(2)"));
-    const struct Caso {
-        const char *balco, *fonro, *grupo, *em2021, *em2024;
-    } casos[] = {
-        {"111111901", "0", "1", "0000", "9999"},   {"111111901", "", "410", "1111", "9999"},
-        {"111111901", "", "420", "2111", "9999"},  {"111111901", "", "800", "9999", "1111"},
-        {"111111901", "", "801", "9999", "2111"},  {"111111901", "12", "1", "0012", "0012"},
-        {"113510400", "12", "1", "9999", "9999"},
-    };
-    int seq = 1;
-    for (const Caso &c : casos)
-        linha(seq++, s(c.balco), "10", "",
-              {{"BANCO", Value("001")}, {"AGENCIA", Value("1234")}, {"CONTA_XML", Value("12345")},
-               {"CONTA_TIPO", Value("1")}, {"FONRO", Value(s(c.fonro))}, {"FONGRUPO", Value(s(c.grupo))}});
-    geral().DefineMes(2, exercicio);
-    lancamentos();
-
-    QStringList esperados;
-    for (const Caso &c : casos)
-        esperados << s(doAno(c.em2021, c.em2024));
-    EXPECT_EQ(textos(QStringLiteral("gen:tipoCompFontRecurso")), esperados);
+    verificaComplementoDomicilio(em2021(), QStringLiteral("gen:tipoCompFontRecurso"));
 }
 
 // The creditor (3): 2021 judges the document by its check digits, 2024 by

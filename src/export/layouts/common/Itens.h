@@ -17,8 +17,15 @@ const EscritorItem *Escritor(int tipo);
 // stored "1" counts), or not at all.
 enum class GrupoTipo8 { Texto, Formatado, Nenhum };
 const EscritorItem *Disponibilidade(GrupoTipo8 regra);
-// (10) with its missing-kind refusal under another section.
-const EscritorItem *AnulacaoEmpenho(int secao);
+// (10) with its missing-kind refusal under another section; without
+// comAnulado (the layouts up to 2020) five children, the unit first as
+// cc:codigoUnidOrcamentaria and no annulled commitment.
+const EscritorItem *AnulacaoEmpenho(int secao, bool comAnulado = true);
+// (11) summed by the type's columns, or with agrupa false one item per
+// journal line (the layouts up to 2020).
+const EscritorItem *LiquidacaoEmpenho(bool agrupa);
+// (15) without cc:numeroDocuHabil when documentoHabil is false (2020).
+const EscritorItem *LiquidacaoRP(bool documentoHabil);
 
 // (2), (12), (16) with the bank account's class by the line's chart
 // account (investments "2", else "1") instead of its recorded kind.
@@ -45,7 +52,8 @@ QString NumeroContBancaria(const ItemContexto &c, Banco banco);
 std::optional<QString> ClasseCadastro(ItemContexto &c);
 // (2), (12), (16) with Banco::Cadastro; the domicile's complement of a line
 // without one by the older groups (410, 420), and "0" a complement as any.
-const EscritorItem *BancoCadastro(int tipo);
+// agrupa false: (12) one item per journal line (the layouts up to 2020).
+const EscritorItem *BancoCadastro(int tipo, bool agrupa = true);
 const EscritorItem *DomicilioCadastro();
 // (3) with the creditor's document judged by its check digits.
 const EscritorItem *CredorValidado();
@@ -54,6 +62,8 @@ const EscritorItem *ReceitaInteira(int tipo);
 // (17) with the creditor's digits only when the supplier register holds a
 // taxpayer number for it (else zeros).
 const EscritorItem *CreditosPeloFornecedor();
+// (17) with the creditor's digits always, no zeros (2020).
+const EscritorItem *CreditosSoDigitos();
 
 const EscritorItem *Genericos(int tipo);  // (0), (21), (1), (2), (3)
 const EscritorItem *Orcamentarios(int tipo); // (4) to (10)

@@ -285,7 +285,7 @@ void inscritoOuCancelado(ItemContexto &c, bool inscricao)
 void inscricao(ItemContexto &c) { inscritoOuCancelado(c, true); }
 void cancelamento(ItemContexto &c) { inscritoOuCancelado(c, false); }
 
-void liquidacaoRP(ItemContexto &c)
+void liquidacaoRP(ItemContexto &c, bool documentoHabil)
 {
     const QString empenho = numeroEmpenho(c);
     c.trace(empenho);
@@ -300,7 +300,8 @@ void liquidacaoRP(ItemContexto &c)
                                        : FormataCodigo(numero, 7));
     c.elemento(QStringLiteral("cc:dataLiquidacao"), dataXML(c, "DATA_XML"));
     c.elemento(QStringLiteral("cc:tipoDocumento"), QStringLiteral("9"));
-    c.elemento(QStringLiteral("cc:numeroDocuHabil"), c.texto(QStringLiteral("NDOC")));
+    if (documentoHabil)
+        c.elemento(QStringLiteral("cc:numeroDocuHabil"), c.texto(QStringLiteral("NDOC")));
     c.contaContabil();
     c.fechaItem();
     verificaTipoRP(c, 15, s("LIQUIDAÇÃO DE RP"));
@@ -342,9 +343,12 @@ void pagamentoRP(ItemContexto &c, Banco banco)
 
 // --- (17) to (19) -----------------------------------------------------------------
 
-// The creditor's digits when the document looks whole; or, where the layout
-// says so, when the supplier register holds a taxpayer number for it.
-void creditos(ItemContexto &c, bool porFornecedor)
+// When the creditor's digits are sent: the document looks whole, the
+// supplier register holds a taxpayer number for it, or always (older
+// layouts: an empty document is an empty element).
+enum class EnvioCredor { PeloTamanho, PeloFornecedor, Sempre };
+
+void creditos(ItemContexto &c, EnvioCredor envio)
 {
     const QString empenho = numeroEmpenho(c);
     c.trace(empenho);
@@ -353,8 +357,9 @@ void creditos(ItemContexto &c, bool porFornecedor)
     unidade(c);
     c.elemento(QStringLiteral("cc:numeroEmpenho"), empenho);
     c.elemento(QStringLiteral("cc:dataCredito"), dataXML(c, "DATAE"));
-    const bool envia =
-        porFornecedor ? !LimpaTexto(c.texto(QStringLiteral("INSMF"))).isEmpty() : LimpaTexto(doc).size() > 10;
+    const bool envia = envio == EnvioCredor::Sempre           ? true
+                       : envio == EnvioCredor::PeloFornecedor ? !LimpaTexto(c.texto(QStringLiteral("INSMF"))).isEmpty()
+                                                              : LimpaTexto(doc).size() > 10;
     const QString credor = envia ? SoNumeros(doc) : kZerosDocumento;
     c.verificaDocumentoZerado(17, QStringLiteral("CREDITOS A PAGAR"), doc, credor);
     c.elemento(QStringLiteral("cc:cpfCnpjCredor"), credor);
@@ -456,10 +461,11 @@ void competencia(ItemContexto &c, bool tipoExtra, bool semRetencao)
 
 QString agrupamentoNatureza() { return ExpressaoNatureza() + QStringLiteral(", ") + ExpressaoTipo() + QStringLiteral(", "); }
 
-// (12) grouped by the type's columns and the head's class, if any.
-EscritorItem escritorPagamento(const QString &cabeca, const QString &agrupamento, Banco banco)
+// (12) grouped by the type's columns and the head's class, if any; without
+// grouping, one item per journal line.
+EscritorItem escritorPagamento(const QString &cabeca, const QString &agrupamento, Banco banco, bool agrupa = true)
 {
-    return {"PagamentoEmpenho", "cc:PagamentoEmpenho", QStringLiteral("12. PAGAMENTO DE EMPENHO "), -1, cabeca, {}, true,
+    return {"PagamentoEmpenho", "cc:PagamentoEmpenho", QStringLiteral("12. PAGAMENTO DE EMPENHO "), -1, cabeca, {}, agrupa,
             agrupamento, {}, [banco](ItemContexto &c) { pagamento(c, banco); }};
 }
 EscritorItem escritorPagamentoRP(const QString &cabeca, Banco banco)
@@ -468,10 +474,24 @@ EscritorItem escritorPagamentoRP(const QString &cabeca, Banco banco)
             [banco](ItemContexto &c) { pagamentoRP(c, banco); }};
 }
 
-EscritorItem escritorCreditos(const QString &cabeca, bool porFornecedor)
+EscritorItem escritorCreditos(const QString &cabeca, EnvioCredor envio)
 {
     return {"CreditosAPagar", "cc:CreditosAPagar", QStringLiteral("17. CREDITOS A PAGAR "), -1, cabeca, {}, false, {},
-            {}, [porFornecedor](ItemContexto &c) { creditos(c, porFornecedor); }};
+            {}, [envio](ItemContexto &c) { creditos(c, envio); }};
+}
+
+// (11) summed by the type's columns, or one item per journal line.
+EscritorItem escritorLiquidacao(bool agrupa)
+{
+    return {"LiquidacaoEmpenho", "cc:LiquidacaoEmpenho", s("11. LIQUIDAÇÃO DE EMPENHO "), -1,
+            agrupa ? CabecaItemSomada() : CabecaItem(), {}, agrupa, agrupa ? agrupamentoNatureza() : QString(), {},
+            liquidacao};
+}
+
+EscritorItem escritorLiquidacaoRP(bool documentoHabil)
+{
+    return {"LiquidacaoRP", "cc:LiquidacaoRP", s("15. LIQUIDAÇÃO DE RP "), -1, {}, {}, false, {}, {},
+            [documentoHabil](ItemContexto &c) { liquidacaoRP(c, documentoHabil); }};
 }
 
 } // namespace
@@ -481,8 +501,7 @@ EscritorItem escritorCreditos(const QString &cabeca, bool porFornecedor)
 // sum the entry's rows that agree on every listed column.
 const EscritorItem *Execucao(int tipo)
 {
-    static const EscritorItem eLiquidacao{"LiquidacaoEmpenho", "cc:LiquidacaoEmpenho", s("11. LIQUIDAÇÃO DE EMPENHO "), -1,
-                                          CabecaItemSomada(), {}, true, agrupamentoNatureza(), {}, liquidacao};
+    static const EscritorItem eLiquidacao = escritorLiquidacao(true);
     static const EscritorItem ePagamento =
         escritorPagamento(CabecaItemSomada() + colunaClasse(),
                           agrupamentoNatureza() + expressaoClasse() + QStringLiteral(", "), Banco::Cortado);
@@ -490,10 +509,9 @@ const EscritorItem *Execucao(int tipo)
                                          {}, {}, false, {}, {}, inscricao};
     static const EscritorItem eCancelamento{"CancelamentoRP", "cc:CancelamentoRP", QStringLiteral("14. CANCELAMENTO DE RP "),
                                             -1, {}, {}, false, {}, {}, cancelamento};
-    static const EscritorItem eLiquidacaoRP{"LiquidacaoRP", "cc:LiquidacaoRP", s("15. LIQUIDAÇÃO DE RP "), -1,
-                                            {}, {}, false, {}, {}, liquidacaoRP};
+    static const EscritorItem eLiquidacaoRP = escritorLiquidacaoRP(true);
     static const EscritorItem ePagamentoRP = escritorPagamentoRP(CabecaItem() + colunaClasse(), Banco::Cortado);
-    static const EscritorItem eCreditos = escritorCreditos({}, false);
+    static const EscritorItem eCreditos = escritorCreditos({}, EnvioCredor::PeloTamanho);
     static const EscritorItem eRecebedor{"UnidOrcamentariaRecebedor", "cc:UnidOrcamentariaRecebedor",
                                          QStringLiteral("18. ORGAO RECEBEDOR "), -1, {}, {}, false, {}, {},
                                          [](ItemContexto &c) { unidadeTransferencia(c, kRecebedor); }};
@@ -551,14 +569,15 @@ const EscritorItem *CompetenciaPorLinha(bool tipoExtra, bool semRetencao)
     return semRetencao ? &ate2021 : tipoExtra ? &comExtra : &semExtra;
 }
 
-const EscritorItem *BancoCadastro(int tipo)
+const EscritorItem *BancoCadastro(int tipo, bool agrupa)
 {
     // No class in the head: the kind comes from the line or the register.
     static const EscritorItem ePagamento = escritorPagamento(CabecaItemSomada(), agrupamentoNatureza(), Banco::Cadastro);
+    static const EscritorItem ePagamentoPorLinha = escritorPagamento({}, {}, Banco::Cadastro, false);
     static const EscritorItem ePagamentoRP = escritorPagamentoRP({}, Banco::Cadastro);
     switch (tipo) {
     case 2: return DomicilioCadastro();
-    case 12: return &ePagamento;
+    case 12: return agrupa ? &ePagamento : &ePagamentoPorLinha;
     case 16: return &ePagamentoRP;
     default: return nullptr;
     }
@@ -573,8 +592,28 @@ const EscritorItem *CreditosPeloFornecedor()
             + QStringLiteral("    (SELECT FIRST 1 DESFOR.INSMF FROM DESFOR WHERE DESFOR.AUDESP_NUMERO = "
                              "CONDIA_ORB.FORN_IDENT ORDER BY IIF(TRIM(COALESCE(DESFOR.INSMF, '')) = '', 1, 0), "
                              "DESFOR.CODIF) AS INSMF, "),
-        true);
+        EnvioCredor::PeloFornecedor);
     return &e;
+}
+
+const EscritorItem *CreditosSoDigitos()
+{
+    static const EscritorItem e = escritorCreditos({}, EnvioCredor::Sempre);
+    return &e;
+}
+
+const EscritorItem *LiquidacaoEmpenho(bool agrupa)
+{
+    static const EscritorItem somada = escritorLiquidacao(true);
+    static const EscritorItem porLinha = escritorLiquidacao(false);
+    return agrupa ? &somada : &porLinha;
+}
+
+const EscritorItem *LiquidacaoRP(bool documentoHabil)
+{
+    static const EscritorItem com = escritorLiquidacaoRP(true);
+    static const EscritorItem sem = escritorLiquidacaoRP(false);
+    return documentoHabil ? &com : &sem;
 }
 
 } // namespace orb::exporta::itens

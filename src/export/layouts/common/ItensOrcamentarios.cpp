@@ -194,13 +194,16 @@ void emissao(ItemContexto &c)
     c.fechaItem();
 }
 
-void anulacao(ItemContexto &c, int secao)
+// The older layouts name the unit cc:codigoUnidOrcamentaria and leave out
+// the annulled commitment (unit and number).
+void anulacao(ItemContexto &c, int secao, bool comAnulado)
 {
     const QString numero = numeroEmpenho(c, QStringLiteral("NDOC"));
     const QString unidade = FormataCodigo(c.texto(QStringLiteral("CODLO")), 6);
     c.trace(numero);
     c.abreItem();
-    c.elemento(QStringLiteral("cc:codigoUnidOrcaEmpeAnulacao"), unidade);
+    c.elemento(comAnulado ? QStringLiteral("cc:codigoUnidOrcaEmpeAnulacao") : QStringLiteral("cc:codigoUnidOrcamentaria"),
+               unidade);
     c.elemento(QStringLiteral("cc:numeroEmpAnulacao"), numero);
     c.elemento(QStringLiteral("cc:dataEmisAnulacao"), FormataDataXML(c.linha.valor(QStringLiteral("DATA_XML")).toDate()));
     c.verificaData(secao, s("ANULAÇÃO DE EMPENHO"), QStringLiteral("DATA_XML"), s("DA ANULAÇÃO"));
@@ -211,8 +214,10 @@ void anulacao(ItemContexto &c, int secao)
                s("VERIFICAR EMPENHO NO MÓDULO DAZARU"));
     }
     c.elemento(QStringLiteral("cc:tipoAnulEmpenho"), tipo);
-    c.elemento(QStringLiteral("cc:codigoUnidOrcaEmpeAnulado"), unidade);
-    c.elemento(QStringLiteral("cc:numeroEmpeAnulado"), numeroEmpenho(c, QStringLiteral("NDOCA")));
+    if (comAnulado) {
+        c.elemento(QStringLiteral("cc:codigoUnidOrcaEmpeAnulado"), unidade);
+        c.elemento(QStringLiteral("cc:numeroEmpeAnulado"), numeroEmpenho(c, QStringLiteral("NDOCA")));
+    }
     c.contaContabil();
     c.fechaItem();
 }
@@ -242,21 +247,21 @@ const EscritorItem *escritorReceita(int tipo, bool codigoInteiro)
     return &(codigoInteiro ? inteiros : cortados)[std::size_t(tipo - 4)];
 }
 
-EscritorItem escritorAnulacao(int secao)
+EscritorItem escritorAnulacao(int secao, bool comAnulado)
 {
     return {"AnulacaoEmpenho", "cc:AnulacaoEmpenho", s("10. ANULAÇÃO DE EMPENHO "), -1, {}, {}, false, {}, {},
-            [secao](ItemContexto &c) { anulacao(c, secao); }};
+            [secao, comAnulado](ItemContexto &c) { anulacao(c, secao, comAnulado); }};
 }
 
 } // namespace
 
 const EscritorItem *ReceitaInteira(int tipo) { return escritorReceita(tipo, true); }
 
-const EscritorItem *AnulacaoEmpenho(int secao)
+const EscritorItem *AnulacaoEmpenho(int secao, bool comAnulado)
 {
-    static const EscritorItem e10 = escritorAnulacao(10);
-    static const EscritorItem e11 = escritorAnulacao(11);
-    return secao == 10 ? &e10 : &e11;
+    static const std::array<EscritorItem, 4> e{escritorAnulacao(10, true), escritorAnulacao(11, true),
+                                               escritorAnulacao(10, false), escritorAnulacao(11, false)};
+    return &e[std::size_t((secao == 10 ? 0 : 1) + (comAnulado ? 0 : 2))];
 }
 
 // Revenue, appropriation and commitment items: (4) to (10).
