@@ -531,4 +531,4 @@ TEST_P(DemoAno, ARunOfTheYearWritesItsThreeFilesTheSameTwice)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Anos, DemoAno, ::testing::Values(2021, 2022, 2023, 2024));
+INSTANTIATE_TEST_SUITE_P(Anos, DemoAno, ::testing::Values(2020, 2021, 2022, 2023, 2024));
