@@ -177,3 +177,22 @@ TEST(Correcoes2020, OnlyAJanuary2020RunOfTheClientRelabelsTheGroups)
                   > 0,
               true);
 }
+
+// A January run of another year leaves such groups as they are.
+TEST(Correcoes2020, NotInAnotherYear)
+{
+    DemoPequena demo(300, 2021);
+    demo.ano->execute(QStringLiteral("INSERT INTO CONDIA_ORB (SEQUENCIA, SEQ_VIDUDE, DB, UG, DATAE, IE, BALCO, FONGRUPO, "
+                                     "DEBIT) VALUES (0, 999999, 1, 1, '2021-01-02', 1, '721110000', '110', 1)"));
+    QTemporaryDir saidas;
+    SessaoExportacao sessao(*demo.ano, *demo.plano, 1);
+    sessao.geral().setArquivoLogErros(saidas.filePath(QStringLiteral("LOG_ERROS.XML")));
+    ExecucaoExportacao x(sessao.contexto());
+    x.PastaTabelas = demo.tabelas();
+    x.ArquivoParametros = saidas.filePath(QStringLiteral("ORBQZPARAM.ini"));
+    ScriptedDialogs dialogos;
+    ScopedDialogs escopo(dialogos);
+    x.Executa(EscolhasDemo(saidas.path() + u'/', 1));
+    EXPECT_EQ(demo.ano->scalar(QStringLiteral("SELECT FONGRUPO FROM CONDIA_ORB WHERE SEQ_VIDUDE = 999999")).toString(),
+              QStringLiteral("110"));
+}
