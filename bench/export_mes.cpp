@@ -1,12 +1,18 @@
 // The whole month through the export run (checks, staging, the three files)
 // against a plain read of the same month's journal rows: the demo
-// municipality with a large month (100,000 journal lines by default).
-// Usage: bench_export_mes [lines]
+// municipality with a large month (100,000 journal lines by default) of the
+// fiscal year (2025 by default).
+// Usage: bench_export_mes [lines] [year]   (or DEMO_LINES, DEMO_YEAR)
 
 #include "DemoBench.h"
 #include "core/ScriptedDialogs.h"
 #include "export/ExecucaoExportacao.h"
 #include "export/SessaoExportacao.h"
+#include "export/layouts/2020/UdmGeral_2020.h"
+#include "export/layouts/2021/UdmGeral_2021.h"
+#include "export/layouts/2022/UdmGeral_2022.h"
+#include "export/layouts/2023/UdmGeral_2023.h"
+#include "export/layouts/2024/UdmGeral_2024.h"
 #include "export/layouts/2025/UdmGeral_2025.h"
 
 #include <QCoreApplication>
@@ -46,27 +52,28 @@ struct Fases {
     }
 };
 
-class ModuloMedido : public exporta::TdmGeral2025 {
+// The year's module, its three drivers timed.
+template <class Ano> class ModuloMedido : public Ano {
 public:
-    ModuloMedido(const exporta::ContextoExportacao &ctx, Fases &f) : TdmGeral2025(ctx), m_f(f) {}
+    ModuloMedido(const exporta::ContextoExportacao &ctx, Fases &f) : Ano(ctx), m_f(f) {}
     void Gera_CadastrosAuxiliares() override
     {
         const double t0 = m_f.agora();
-        TdmGeral2025::Gera_CadastrosAuxiliares();
+        Ano::Gera_CadastrosAuxiliares();
         m_f.fechaSecao();
         m_f.cadastros = m_f.agora() - t0;
     }
     void Gera_LancamentosContabeis() override
     {
         const double t0 = m_f.agora();
-        TdmGeral2025::Gera_LancamentosContabeis();
+        Ano::Gera_LancamentosContabeis();
         m_f.fechaSecao();
         m_f.lancamentos = m_f.agora() - t0;
     }
     void Gera_EmpenhoseRP() override
     {
         const double t0 = m_f.agora();
-        TdmGeral2025::Gera_EmpenhoseRP();
+        Ano::Gera_EmpenhoseRP();
         m_f.fechaSecao();
         m_f.empenhos = m_f.agora() - t0;
     }
@@ -75,13 +82,29 @@ private:
     Fases &m_f;
 };
 
+std::unique_ptr<exporta::TdmGeralAnual> moduloMedido(int ano, const exporta::ContextoExportacao &ctx, Fases &f)
+{
+    switch (ano) {
+    case 2020: return std::make_unique<ModuloMedido<exporta::TdmGeral2020>>(ctx, f);
+    case 2021: return std::make_unique<ModuloMedido<exporta::TdmGeral2021>>(ctx, f);
+    case 2022: return std::make_unique<ModuloMedido<exporta::TdmGeral2022>>(ctx, f);
+    case 2023: return std::make_unique<ModuloMedido<exporta::TdmGeral2023>>(ctx, f);
+    case 2024: return std::make_unique<ModuloMedido<exporta::TdmGeral2024>>(ctx, f);
+    case 2025: return std::make_unique<ModuloMedido<exporta::TdmGeral2025>>(ctx, f);
+    default: return nullptr;
+    }
+}
+
+int numero(const char *texto, int padrao) { return texto && *texto ? std::atoi(texto) : padrao; }
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int linhas = argc > 1 ? std::atoi(argv[1]) : 100000;
-    bench::DemoBench demo(linhas);
+    const int linhas = argc > 1 ? std::atoi(argv[1]) : numero(std::getenv("DEMO_LINES"), 100000);
+    const int exercicio = argc > 2 ? std::atoi(argv[2]) : numero(std::getenv("DEMO_YEAR"), 2025);
+    bench::DemoBench demo(linhas, exercicio);
     const QString pasta = demo.dir.path() + QStringLiteral("/saida/");
     QDir().mkpath(pasta);
 
@@ -91,9 +114,9 @@ int main(int argc, char **argv)
 
     exporta::ExecucaoExportacao x(sessao.contexto());
     Fases fases;
-    x.CriaModulo = [&fases](int, const exporta::ContextoExportacao &ctx) -> std::unique_ptr<exporta::TdmGeralAnual> {
+    x.CriaModulo = [&fases](int ano, const exporta::ContextoExportacao &ctx) -> std::unique_ptr<exporta::TdmGeralAnual> {
         fases.inicioModulo = fases.agora();
-        return std::make_unique<ModuloMedido>(ctx, fases);
+        return moduloMedido(ano, ctx, fases);
     };
     sessao.geral().OnStatus = [&fases, &sessao](int linha, bool nova) {
         if (nova)
@@ -136,7 +159,8 @@ int main(int argc, char **argv)
 
     double leituraMs = 0;
     long lidas = 0;
-    std::tie(leituraMs, lidas) = bench::leituraSimples(*demo.ano);
+    std::tie(leituraMs, lidas) = bench::leituraSimples(*demo.ano, exercicio);
+    std::printf("fiscal year %d\n", exercicio);
     std::printf("month of %ld journal lines, three files %.1f MiB\n", lidas, double(bytes) / (1024.0 * 1024.0));
     std::printf("  checks                               %9.1f ms\n", fases.inicioModulo);
     std::printf("  staging (reconciliation, suppliers)  %9.1f ms\n", fases.estagio);
