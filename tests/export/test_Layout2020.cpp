@@ -124,6 +124,27 @@ TEST_P(Diferencas2020, SupplierRecordEndsWithItsKind)
 
 INSTANTIATE_TEST_SUITE_P(Anos, Diferencas2020, ::testing::Values(2020, 2022));
 
+namespace {
+
+// One run of a demo month through the run routine, with the form's choices
+// (changed by the caller) and every question at its default answer.
+template <class Ajuste>
+FimExecucao ExecutaDemo(DemoPequena &demo, const QTemporaryDir &saidas, int mes, Ajuste ajusta)
+{
+    SessaoExportacao sessao(*demo.ano, *demo.plano, 1);
+    sessao.geral().setArquivoLogErros(saidas.filePath(QStringLiteral("LOG_ERROS.XML")));
+    ExecucaoExportacao x(sessao.contexto());
+    x.PastaTabelas = demo.tabelas();
+    x.ArquivoParametros = saidas.filePath(QStringLiteral("ORBQZPARAM.ini"));
+    ScriptedDialogs dialogos;
+    ScopedDialogs escopo(dialogos);
+    EscolhasExportacao e = EscolhasDemo(saidas.path() + u'/', mes);
+    ajusta(e);
+    return x.Executa(e);
+}
+
+} // namespace
+
 // The journal corrections of January 2020, through the run routine as the
 // form calls it: only a January 2020 run that passed its checks changes the
 // listed accounts' groups, and only the client's rows.
@@ -147,17 +168,10 @@ TEST(Correcoes2020, OnlyAJanuary2020RunOfTheClientRelabelsTheGroups)
     ASSERT_TRUE(antes.filter(QRegularExpression(QStringLiteral("^1\\|970\\|"))).size() > 0);
     QTemporaryDir saidas;
     const auto corre = [&](int mes, bool semContador) {
-        SessaoExportacao sessao(*demo.ano, *demo.plano, 1);
-        sessao.geral().setArquivoLogErros(saidas.filePath(QStringLiteral("LOG_ERROS.XML")));
-        ExecucaoExportacao x(sessao.contexto());
-        x.PastaTabelas = demo.tabelas();
-        x.ArquivoParametros = saidas.filePath(QStringLiteral("ORBQZPARAM.ini"));
-        ScriptedDialogs dialogos;
-        ScopedDialogs escopo(dialogos);
-        EscolhasExportacao e = EscolhasDemo(saidas.path() + u'/', mes);
-        if (semContador)
-            e.contador.clear();
-        return x.Executa(e);
+        return ExecutaDemo(demo, saidas, mes, [semContador](EscolhasExportacao &e) {
+            if (semContador)
+                e.contador.clear();
+        });
     };
     // A refused run and a February run change nothing.
     EXPECT_NE(corre(1, true), FimExecucao::Sucesso);
@@ -172,10 +186,9 @@ TEST(Correcoes2020, OnlyAJanuary2020RunOfTheClientRelabelsTheGroups)
     EXPECT_FALSE(depois.filter(QRegularExpression(QStringLiteral("^1\\|116\\|"))).isEmpty());
     EXPECT_FALSE(depois.filter(QRegularExpression(QStringLiteral("^1\\|979\\|"))).isEmpty());
     EXPECT_TRUE(depois.contains(QStringLiteral("2|110|1")));
-    EXPECT_EQ(demo.ano->scalar(QStringLiteral("SELECT COUNT(*) FROM CONDIA_ORB WHERE FONTE_STN = '1.116.0000' AND DB = 1"))
-                  .toInt()
-                  > 0,
-              true);
+    EXPECT_GT(demo.ano->scalar(QStringLiteral("SELECT COUNT(*) FROM CONDIA_ORB WHERE FONTE_STN = '1.116.0000' AND DB = 1"))
+                  .toInt(),
+              0);
 }
 
 // A January run of another year leaves such groups as they are.
@@ -185,14 +198,7 @@ TEST(Correcoes2020, NotInAnotherYear)
     demo.ano->execute(QStringLiteral("INSERT INTO CONDIA_ORB (SEQUENCIA, SEQ_VIDUDE, DB, UG, DATAE, IE, BALCO, FONGRUPO, "
                                      "DEBIT) VALUES (0, 999999, 1, 1, '2021-01-02', 1, '721110000', '110', 1)"));
     QTemporaryDir saidas;
-    SessaoExportacao sessao(*demo.ano, *demo.plano, 1);
-    sessao.geral().setArquivoLogErros(saidas.filePath(QStringLiteral("LOG_ERROS.XML")));
-    ExecucaoExportacao x(sessao.contexto());
-    x.PastaTabelas = demo.tabelas();
-    x.ArquivoParametros = saidas.filePath(QStringLiteral("ORBQZPARAM.ini"));
-    ScriptedDialogs dialogos;
-    ScopedDialogs escopo(dialogos);
-    x.Executa(EscolhasDemo(saidas.path() + u'/', 1));
+    ExecutaDemo(demo, saidas, 1, [](EscolhasExportacao &) {});
     EXPECT_EQ(demo.ano->scalar(QStringLiteral("SELECT FONGRUPO FROM CONDIA_ORB WHERE SEQ_VIDUDE = 999999")).toString(),
               QStringLiteral("110"));
 }

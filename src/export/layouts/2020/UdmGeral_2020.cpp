@@ -10,18 +10,11 @@ namespace {
 RegrasLayout regras2020()
 {
     RegrasLayout r = TdmGeral2022::Regras2022();
-    r.classeConta = RegrasLayout::ClasseConta::ComoGravada;
-    r.contaConciliacaoComoGravada = true;
-    r.folhaPorDesdobro = false;
-    r.unidadesDaEntidade = false;
-    r.tipoPublicacaoDecreto = 1;
+    r.AnterioresA2022();
     r.fornecedorEstrangeiro = false;
     r.elementoCompFonte = "gen:anoIngrFontRecurso";
-    r.subfuncaoInteira = true;
     r.contratoOrbCortado = false;
     r.processoLicitatorio = true;
-    r.paresFonteEmpenho = false;
-    r.textoSupeFinanceiro = "INFICADOR DE SUPERAVITE FINANCEIRO INESISTENTE, Nº VIDUDE = ";
     r.largura = RegrasLayout::LarguraLiquidacao::Fixa();
     return r;
 }

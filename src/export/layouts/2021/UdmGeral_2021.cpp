@@ -10,19 +10,12 @@ namespace {
 RegrasLayout regras2021()
 {
     RegrasLayout r = TdmGeral2024::Regras2024();
+    r.AnterioresA2022();
     r.saldosConciliacao = false;
-    r.unidadesDaEntidade = false;
     r.unidadesTipo6 = false;
     r.consolidado = false;
-    r.classeConta = RegrasLayout::ClasseConta::ComoGravada;
-    r.tipoPublicacaoDecreto = 1;
-    r.contaConciliacaoComoGravada = true;
-    r.folhaPorDesdobro = false;
-    r.paresFonteEmpenho = false;
-    r.subfuncaoInteira = true;
     r.empenhosPorData = false;
     r.grupoFonteRestos13 = "COALESCE(B.FONGRUPO, '001')";
-    r.textoSupeFinanceiro = "INFICADOR DE SUPERAVITE FINANCEIRO INESISTENTE, Nº VIDUDE = ";
     r.largura = RegrasLayout::LarguraLiquidacao::InscricaoECompetencia();
     return r;
 }

@@ -147,6 +147,21 @@ struct RegrasLayout {
     bool contratoOrbCortado = true;
     // The refusal of an entry line without the financial-surplus attribute.
     const char *textoSupeFinanceiro = "IDENTIFICADOR DE SUPERAVIT FINANCEIRO INEXISTENTE, Nº VIDUDE = ";
+
+    // What the layouts up to 2021 share: bank accounts and reconciliation as
+    // recorded, every entity's units, payroll and source checks of the older
+    // court, the subfunction as a number, the older refusal text.
+    void AnterioresA2022()
+    {
+        classeConta = ClasseConta::ComoGravada;
+        contaConciliacaoComoGravada = true;
+        unidadesDaEntidade = false;
+        tipoPublicacaoDecreto = 1;
+        folhaPorDesdobro = false;
+        paresFonteEmpenho = false;
+        subfuncaoInteira = true;
+        textoSupeFinanceiro = "INFICADOR DE SUPERAVITE FINANCEIRO INESISTENTE, Nº VIDUDE = ";
+    }
     // The commitments ordered by unit, date and number (else unit and number).
     bool empenhosPorData = true;
     // The source group of month 13's unpaid commitments.
