@@ -863,9 +863,12 @@ FimExecucao ExecucaoExportacao::gera(const EscolhasExportacao &e, int ano, int m
 
 void ExecucaoExportacao::epilogo(FimExecucao &fim)
 {
+    // The caption first: the bars' callbacks show it.
+    g._lblStatusCaption.clear();
     g.Progresso1(false, false, 0);
     g.Progresso2(false, false, 0);
-    g._lblStatusCaption.clear();
+    if (AoTerminar)
+        AoTerminar();
     // A stop asked for belongs to this run only.
     g._Parar = false;
     if (fim == FimExecucao::Falha || m_encerrando) {

@@ -62,6 +62,9 @@ public:
     std::function<std::unique_ptr<TdmGeralAnual>(int ano, const ContextoExportacao &)> CriaModulo;
     // Shows a check report (the form previews it); none: not shown.
     std::function<void(const RelatorioVerificacao &)> MostraRelatorio;
+    // Called once the run is over, before its outcome is told: the form gives
+    // its buttons back while the message is on screen.
+    std::function<void()> AoTerminar;
     // The settings file of the form's last choices ("ORBQZPARAM.ini" in the data folder unless set).
     QString ArquivoParametros;
     // The court-tables folder (folder code "TD" unless set).

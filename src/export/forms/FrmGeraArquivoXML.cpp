@@ -223,7 +223,7 @@ TfrmGeraArquivoXML::TfrmGeraArquivoXML(ContextoExportacao ctx, QWidget *parent) 
     BitParar->setObjectName(QStringLiteral("BitParar"));
     btnconfig = new QPushButton(QStringLiteral("C&onfiguração"), this);
     btnconfig->setObjectName(QStringLiteral("btnconfig"));
-    btnconfig->setVisible(!ok || nAno > 2020 ? ok && nAno > 2020 : false);
+    btnconfig->setVisible(ok && nAno > 2020); // a year that is not a number counts as 2020
     botoes->addWidget(btnGeraArq);
     botoes->addWidget(btnVisualizar);
     botoes->addWidget(BitParar);
@@ -510,6 +510,11 @@ FimExecucao TfrmGeraArquivoXML::btnGeraArqClick()
     x.MostraRelatorio = MostraRelatorio ? MostraRelatorio : [this, cliente](const RelatorioVerificacao &r) {
         RelatorioPronto p = RelVerificacao(r, cliente);
         orb::report::showPreview(*p.relatorio, this);
+    };
+    x.AoTerminar = [this] {
+        btnGeraArq->setEnabled(true);
+        BitParar->setEnabled(true);
+        lblStatus->clear();
     };
     FimExecucao fim = FimExecucao::Falha;
     struct Restaura {
