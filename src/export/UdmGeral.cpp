@@ -246,6 +246,8 @@ void TudmGeral::MarcaNaoGravados(const QString &falhou)
         // Rows still running belong to the file being written.
         if (l.estado == 2 || (!l.arquivo.isEmpty() && l.estado != 3)) {
             achou = achou || l.arquivo == falhou || l.estado == 2;
+            if (l.estado == 2 && l.arquivo.isEmpty())
+                l.arquivo = falhou; // the file it was writing, for the user to see
             l.estado = 4;
             if (OnStatus)
                 OnStatus(i, false);

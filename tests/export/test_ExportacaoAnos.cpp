@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 using namespace orb::exporta;
@@ -304,6 +305,16 @@ TEST_P(ExportacaoDoAno, TheFormExportsJanuaryMarchAndYearEndTheSameTwice)
             }
             vistas << junto;
             EXPECT_TRUE(f->btnGeraArq->isEnabled());
+            // Both rows of the entries' file count the entries it holds.
+            const int entradas = int(le(ExecucaoExportacao::PastaDoMes(pasta, mes) + "LancamentosContabeis.xml")
+                                         .count("<lan:LancamentoContabil>"));
+            EXPECT_GT(entradas, 0);
+            for (const char *linha : {"LancamentoContabil", "LancamentoContabilItem"}) {
+                const auto achadas = f->lstStatus->findItems(QString::fromLatin1(linha), Qt::MatchExactly);
+                ASSERT_EQ(achadas.size(), 1) << linha;
+                EXPECT_EQ(achadas[0]->text(1), QString::number(entradas)) << linha;
+                EXPECT_EQ(achadas[0]->text(2), "LancamentosContabeis.xml") << linha;
+            }
         }
         EXPECT_EQ(vistas[0], vistas[1]);
     }

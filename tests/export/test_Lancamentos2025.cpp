@@ -72,10 +72,11 @@ TEST_F(Lancamentos2025, FileFrameHeaderAndLayout)
     EXPECT_TRUE(orb::test::isWellFormedXml(arquivo("LancamentosContabeis.xml")));
     EXPECT_TRUE(geral().ARQUIVOEXPORTAR);
 
-    // Status rows: the entries row closed at once (no records before), the
-    // items row with the entries written.
+    // Status rows: both count the entries written.
     ASSERT_EQ(geral().lstStatus.size(), 2);
-    EXPECT_EQ(geral().lstStatus[0].estado, 3);
+    EXPECT_EQ(geral().lstStatus[0].elemento, "LancamentoContabil");
+    EXPECT_EQ(geral().lstStatus[0].estado, 1);
+    EXPECT_EQ(geral().lstStatus[0].registros, "1");
     EXPECT_EQ(geral().lstStatus[1].elemento, "LancamentoContabilItem");
     EXPECT_EQ(geral().lstStatus[1].estado, 1);
     EXPECT_EQ(geral().lstStatus[1].registros, "1");

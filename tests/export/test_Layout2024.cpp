@@ -413,10 +413,17 @@ TEST_P(Quadro, TheEntriesFileOfTheYear)
         SCOPED_TRACE(m.mes);
         geral().DefineMes(m.mes, exercicio);
         const QString texto = lancamentos();
+        // The entries' row counts this month's entries, never the last month's.
+        const auto linha = std::find_if(geral().lstStatus.crbegin(), geral().lstStatus.crend(),
+                                        [](const LinhaStatus &l) { return l.elemento == "LancamentoContabil"; });
+        ASSERT_NE(linha, geral().lstStatus.crend());
         if (m.entradas.isEmpty()) {
             EXPECT_TRUE(texto.isEmpty()); // no entry: no file
+            EXPECT_EQ(linha->estado, 3);
             continue;
         }
+        EXPECT_EQ(linha->estado, 1);
+        EXPECT_EQ(linha->registros, QString::number(m.entradas.size()));
         EXPECT_TRUE(orb::test::isWellFormedXml(arquivo("LancamentosContabeis.xml")));
         EXPECT_EQ(textos(QStringLiteral("lan:numeroRegiOuLancamento")), m.entradas);
         EXPECT_TRUE(texto.contains(QStringLiteral("<lan:LancamentosContabeis xmlns:lan=\"http://www.orb.qz.gov.br/vidude%1/"

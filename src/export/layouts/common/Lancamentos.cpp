@@ -72,10 +72,13 @@ void TdmGeralAnual::Gera_LancamentosContabeis()
     const QString elemento = QStringLiteral("LancamentoContabil");
     const QString elementoItem = QStringLiteral("LancamentoContabilItem");
 
+    // The entries' row counts what this file writes, not what the section
+    // before it wrote: it is closed empty here and given the count at the end.
     ESCREVE_ESTATUS_XML(elemento, arquivo, QStringLiteral("2"), 0);
+    const int linhaEntradas = g.LinhaAtual;
     QString estado = QStringLiteral("1");
     g._lblStatusCaption = QStringLiteral("LANCAMENTO CONTABIL");
-    ESCREVE_ESTATUS_XML(elemento, arquivo, QStringLiteral("1"), vRegistros);
+    ESCREVE_ESTATUS_XML(elemento, arquivo, QStringLiteral("1"), 0);
     g._lblStatusCaption = QStringLiteral("LANCAMENTO CONTABIL ITEM");
     ESCREVE_ESTATUS_XML(elementoItem, arquivo, QStringLiteral("2"), 0);
     g.StatusArquivoXML.clear();
@@ -142,6 +145,7 @@ void TdmGeralAnual::Gera_LancamentosContabeis()
     for (Entrada &en : entradas)
         en.tipos.sort(Qt::CaseSensitive);
 
+    vRegistros = 0;
     if (entradas.empty()) {
         estado = QStringLiteral("3");
     } else {
@@ -151,7 +155,6 @@ void TdmGeralAnual::Gera_LancamentosContabeis()
                      QStringLiteral("lan:PrestacaoDazaru"));
 
         ItensMes itens(*this, b, Escritores(), entradas.front().seq, entradas.back().seq);
-        vRegistros = 0;
         // One step per entry written, so the bar ends full.
         g.Progresso1(false, false, int(entradas.size()));
         for (const Entrada &en : entradas) {
@@ -209,6 +212,10 @@ void TdmGeralAnual::Gera_LancamentosContabeis()
     if (!g.StatusArquivoXML.trimmed().isEmpty())
         estado = g.StatusArquivoXML;
     ESCREVE_ESTATUS_XML(elementoItem, arquivo, estado, vRegistros);
+    const int linhaItens = g.LinhaAtual;
+    g.LinhaAtual = linhaEntradas;
+    ESCREVE_ESTATUS_XML(elemento, arquivo, QStringLiteral("1"), vRegistros);
+    g.LinhaAtual = linhaItens;
     g.VerificaParada();
 }
 
