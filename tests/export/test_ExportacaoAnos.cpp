@@ -168,6 +168,27 @@ TEST_P(ExportacaoDoAno, TheWholeRunBarHasSixteenPartsForAMonthAndOneForTheYearEn
     }
 }
 
+// The demo's promise for every year: any month's first export asks nothing,
+// prints no check report and refuses nothing.
+TEST_P(ExportacaoDoAno, EveryMonthOfTheDemoExportsWithoutAQuestionOrARefusal)
+{
+    for (int mes = 1; mes <= 14; ++mes) {
+        SCOPED_TRACE(mes);
+        novaSessao();
+        dialogos.clear();
+        QStringList relatorios;
+        ExecucaoExportacao x(sessao->contexto());
+        x.PastaTabelas = demo->tabelas();
+        x.ArquivoParametros = parametros();
+        x.MostraRelatorio = [&](const RelatorioVerificacao &r) { relatorios << r.titulo; };
+        ScopedDialogs escopo(dialogos);
+        EXPECT_EQ(x.Executa(EscolhasDemo(pasta, mes)), FimExecucao::Sucesso);
+        EXPECT_EQ(dialogos.texts(), QStringList{s("Arquivos Gerados Com Sucesso!")});
+        EXPECT_TRUE(relatorios.isEmpty()) << relatorios.join(" / ").toStdString();
+        EXPECT_EQ(recusas(sessao->geral()), QStringList{});
+    }
+}
+
 // A year the export has no layout for, even in developer mode: refused at
 // the court tables, before the January updates or any file.
 TEST(ExportacaoForaDosAnos, AYearWithoutLayoutWritesNothingEvenInDeveloperMode)
