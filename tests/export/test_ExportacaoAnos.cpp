@@ -74,7 +74,7 @@ protected:
         ExecucaoExportacao x(sessao->contexto());
         x.PastaTabelas = tabelas.isEmpty() ? demo->tabelas() : tabelas;
         x.ArquivoParametros = parametros();
-        x.MostraRelatorio = [](const RelatorioVerificacao &) {};
+        x.MostraRelatorio = [this](const RelatorioVerificacao &r) { relatorios << r.titulo; };
         ScopedDialogs escopo(dialogos);
         return x.Executa(e);
     }
@@ -85,6 +85,7 @@ protected:
     QString pasta;
     std::unique_ptr<SessaoExportacao> sessao;
     ScriptedDialogs dialogos;
+    QStringList relatorios; // the titles of the check reports shown
 };
 
 } // namespace
@@ -176,13 +177,8 @@ TEST_P(ExportacaoDoAno, EveryMonthOfTheDemoExportsWithoutAQuestionOrARefusal)
         SCOPED_TRACE(mes);
         novaSessao();
         dialogos.clear();
-        QStringList relatorios;
-        ExecucaoExportacao x(sessao->contexto());
-        x.PastaTabelas = demo->tabelas();
-        x.ArquivoParametros = parametros();
-        x.MostraRelatorio = [&](const RelatorioVerificacao &r) { relatorios << r.titulo; };
-        ScopedDialogs escopo(dialogos);
-        EXPECT_EQ(x.Executa(EscolhasDemo(pasta, mes)), FimExecucao::Sucesso);
+        relatorios.clear();
+        EXPECT_EQ(executa(EscolhasDemo(pasta, mes)), FimExecucao::Sucesso);
         EXPECT_EQ(dialogos.texts(), QStringList{s("Arquivos Gerados Com Sucesso!")});
         EXPECT_TRUE(relatorios.isEmpty()) << relatorios.join(" / ").toStdString();
         EXPECT_EQ(recusas(sessao->geral()), QStringList{});
@@ -262,17 +258,16 @@ void preencheComTeclado(TfrmGeraArquivoXML *f, int mes, const QString &pasta, co
     QTest::keyClick(f->cboMesVIDUDE, Qt::Key_Home);
     for (int i = 1; i < mes; ++i)
         QTest::keyClick(f->cboMesVIDUDE, Qt::Key_Down);
-    for (QLineEdit *campo : {f->edCaminho, f->edEmpresa, f->edContador, f->edGestor, f->edControlador}) {
+    const std::pair<QLineEdit *, QString> campos[] = {
+        {f->edCaminho, pasta}, {f->edEmpresa, e.empresa}, {f->edContador, e.contador},
+        {f->edGestor, e.gestor}, {f->edControlador, e.controlador}};
+    for (const auto &[campo, texto] : campos) {
         if (!campo->isVisible())
             continue;
         campo->setFocus();
         campo->selectAll();
         QTest::keyClick(campo, Qt::Key_Delete);
-        const QString texto = campo == f->edCaminho   ? pasta
-                              : campo == f->edEmpresa ? e.empresa
-                              : campo == f->edGestor  ? e.gestor
-                              : campo == f->edContador ? e.contador
-                                                       : e.controlador;
+        // A masked CPF takes the digits; the mask puts the dots and the dash.
         QTest::keyClicks(campo, campo->inputMask().isEmpty() ? texto : QString(texto).remove(u'.').remove(u'-'));
         QTest::keyClick(campo, Qt::Key_Tab);
     }
