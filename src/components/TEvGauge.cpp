@@ -211,9 +211,16 @@ void TEvGauge::setProgress(int value)
 {
     if (!store(FProgress, qBound(FMinValue, value, FMaxValue)))
         return;
-    DrawProgress();
-    // Only the strip, straight from the bitmap; the frame is left alone.
-    repaint(StripRect());
+    // Only the strip; the frame is left alone. A loop that keeps the event
+    // loop waiting still sees the strip move, drawn at most every 50 ms.
+    FBmpStale = true;
+    if (isVisible() && (!FUltimoDesenho.isValid() || FUltimoDesenho.elapsed() >= kIntervaloDesenhoMs)) {
+        FUltimoDesenho.start();
+        repaint(StripRect());
+    } else {
+        FPaintPending = true;
+        update(StripRect());
+    }
 }
 
 void TEvGauge::setShowPercent(bool value)

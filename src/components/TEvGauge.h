@@ -1,9 +1,12 @@
 #pragma once
 // Progress strip drawn by the program itself: boxes, a bar or part of a
-// picture, with an optional percentage. A change of progress is drawn at once,
-// so a long loop on the main thread still shows it moving.
+// picture, with an optional percentage. A change of progress is drawn at once
+// when the last one was drawn 50 ms ago or more, else at the next paint, so a
+// long loop on the main thread still shows it moving without paying for a
+// repaint at every step.
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPalette>
 #include <QWidget>
@@ -75,12 +78,15 @@ public:
     // Changing a limit does not clamp Progress again.
     void setMaxValue(int value);
     void setMinValue(int value);
-    // Clamped to MinValue..MaxValue; a change is drawn at once.
+    // Clamped to MinValue..MaxValue; a change is drawn at once, at most every
+    // kIntervaloDesenhoMs (later changes wait for the event loop, or Add).
     void setProgress(int value);
     void setShowPercent(bool value);
     void setColor(const QColor &value);
     void setFontColor(const QColor &value);
     void setAlign(TAlign value);
+
+    static constexpr int kIntervaloDesenhoMs = 50;
 
     void Add(int Value);
     void Initialize(int Min, int Max);
@@ -136,6 +142,7 @@ private:
     QImage FBmp;
     bool FBmpStale = true;
     bool FPaintPending = false;
+    QElapsedTimer FUltimoDesenho;
 };
 
 } // namespace orb

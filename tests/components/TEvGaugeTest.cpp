@@ -1,6 +1,7 @@
 #include "components/TEvGauge.h"
 
 #include <QFontMetrics>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -320,6 +321,26 @@ TEST(TEvGauge, ProgressIsDrawnAtOnce)
     g.Add(0);
     EXPECT_EQ(g.paints, 2);
     EXPECT_EQ(filledRuns(shot(g), qRgb(255, 0, 0)), 12);
+}
+
+TEST(TEvGauge, ALongLoopIsDrawnAtAPaceNotAtEveryStep)
+{
+    CountingGauge g;
+    g.setMaxValue(100000);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    QCoreApplication::processEvents();
+    g.paints = 0;
+    QElapsedTimer t;
+    t.start();
+    for (int i = 1; i <= 100000; ++i)
+        g.setProgress(i);
+    const qint64 ms = t.elapsed();
+    EXPECT_GE(g.paints, 1); // the first step is drawn at once
+    EXPECT_LE(g.paints, ms / TEvGauge::kIntervaloDesenhoMs + 1);
+    // What was left for the event loop reaches the screen there.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(filledRuns(shot(g), g.BoxColor().rgb()), g.BoxNumber());
 }
 
 TEST(TEvGauge, ClickIsReported)

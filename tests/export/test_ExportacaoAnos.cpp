@@ -3,8 +3,10 @@
 // whole-run bar, and the form itself driven by keystrokes.
 
 #include "DemoFixture.h"
+#include "FormularioFixture.h"
 
 #include "XmlLint.h"
+#include "components/TEvGauge.h"
 #include "core/IniFile.h"
 #include "core/ScriptedDialogs.h"
 #include "export/ExecucaoExportacao.h"
@@ -20,8 +22,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace orb::exporta;
@@ -235,45 +239,6 @@ TEST(ExportacaoForaDosAnos, AYearWithoutLayoutWritesNothingEvenInDeveloperMode)
 
 namespace {
 
-// The export window of the session, shown and active, as the main window opens it.
-TfrmGeraArquivoXML *abreFormulario(SessaoExportacao &sessao, const QString &parametros, const QString &tabelas)
-{
-    auto *f = new TfrmGeraArquivoXML(sessao.contexto());
-    f->setAttribute(Qt::WA_DeleteOnClose);
-    f->setArquivoParametros(parametros);
-    f->setPastaTabelas(tabelas);
-    f->MostraRelatorio = [](const RelatorioVerificacao &) {};
-    f->show();
-    f->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(f));
-    return f;
-}
-
-// The user's keystrokes: the month from the list, the folder, the entity and
-// Tab, the CPFs; returns with the focus on the button that starts the run.
-void preencheComTeclado(TfrmGeraArquivoXML *f, int mes, const QString &pasta, const EscolhasExportacao &e)
-{
-    // The month from the top of the list; the arrows step over the separator line.
-    f->cboMesVIDUDE->setFocus();
-    QTest::keyClick(f->cboMesVIDUDE, Qt::Key_Home);
-    for (int i = 1; i < mes; ++i)
-        QTest::keyClick(f->cboMesVIDUDE, Qt::Key_Down);
-    const std::pair<QLineEdit *, QString> campos[] = {
-        {f->edCaminho, pasta}, {f->edEmpresa, e.empresa}, {f->edContador, e.contador},
-        {f->edGestor, e.gestor}, {f->edControlador, e.controlador}};
-    for (const auto &[campo, texto] : campos) {
-        if (!campo->isVisible())
-            continue;
-        campo->setFocus();
-        campo->selectAll();
-        QTest::keyClick(campo, Qt::Key_Delete);
-        // A masked CPF takes the digits; the mask puts the dots and the dash.
-        QTest::keyClicks(campo, campo->inputMask().isEmpty() ? texto : QString(texto).remove(u'.').remove(u'-'));
-        QTest::keyClick(campo, Qt::Key_Tab);
-    }
-    f->btnGeraArq->setFocus();
-}
-
 // Messages answered as the scripted ones, noting what the window showed under each.
 class DialogosDoFormulario : public ScriptedDialogs {
 public:
@@ -369,6 +334,64 @@ TEST_P(ExportacaoDoAno, CancelPressedDuringTheFilesLeavesNoneOfThem)
     for (const QString &a : ExecucaoExportacao::ArquivosDoMes())
         EXPECT_FALSE(QFile::exists(mes + a)) << a.toStdString();
     EXPECT_TRUE(f->btnGeraArq->isEnabled());
+    f->close();
+}
+
+namespace {
+
+// Paints of a gauge, with what each showed.
+class PinturasDaBarra : public QObject {
+public:
+    explicit PinturasDaBarra(orb::TEvGauge *g) : m_g(g) { g->installEventFilter(this); }
+    int pinturas = 0;
+    int maiorPintado = 0;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == m_g && e->type() == QEvent::Paint) {
+            ++pinturas;
+            maiorPintado = std::max(maiorPintado, m_g->Progress());
+        }
+        return false;
+    }
+
+private:
+    orb::TEvGauge *m_g;
+};
+
+} // namespace
+
+TEST_P(ExportacaoDoAno, TheWindowDrawsTheRunAtAHumanPaceAndShowsItsEnd)
+{
+    TfrmGeraArquivoXML *f = abreFormulario(*sessao, parametros(), demo->tabelas());
+    const EscolhasExportacao e = EscolhasDemo(pasta);
+    preencheComTeclado(f, 3, pasta, e);
+    PinturasDaBarra parte(f->GParte), todos(f->GTodos);
+    int passos = 0, maiorTodos = 0;
+    const TProgresso doFormulario = sessao->geral().OnProgresso1();
+    sessao->geral().setOnProgresso1([&](void *quem, bool soma, bool passo, int total) {
+        passos += passo ? 1 : 0;
+        doFormulario(quem, soma, passo, total);
+    });
+    const TProgresso todosDoFormulario = sessao->geral().OnProgresso2();
+    sessao->geral().setOnProgresso2([&](void *quem, bool soma, bool passo, int total) {
+        todosDoFormulario(quem, soma, passo, total);
+        maiorTodos = std::max(maiorTodos, f->GTodos->Progress());
+    });
+    ScopedDialogs escopo(dialogos);
+    QElapsedTimer relogio;
+    relogio.start();
+    QTest::keyClick(f->btnGeraArq, Qt::Key_Space);
+    const qint64 ms = relogio.elapsed();
+    EXPECT_EQ(dialogos.texts(), QStringList{s("Arquivos Gerados Com Sucesso!")});
+    const int linhas = f->lstStatus->topLevelItemCount();
+    // A drawing every 50 ms at the most, and one as each status row starts and ends.
+    const qint64 teto = 2 * (ms / orb::TEvGauge::kIntervaloDesenhoMs + 1) + 2 * linhas + 4;
+    EXPECT_GT(passos, teto) << "the month is too small to show the pace";
+    EXPECT_LE(parte.pinturas, teto) << passos << " records in " << ms << " ms";
+    EXPECT_LE(todos.pinturas, teto);
+    // The whole-run bar's last step reached the screen before the outcome.
+    EXPECT_GT(maiorTodos, 1);
+    EXPECT_EQ(todos.maiorPintado, maiorTodos);
     f->close();
 }
 

@@ -455,9 +455,19 @@ void TfrmGeraArquivoXML::progresso(orb::TEvGauge *barra, bool pAddTotal, bool pI
     b.Aplica(pAddTotal, pInc, pTotal);
     barra->setMaxValue(std::max(1, b.total));
     barra->setProgress(b.feitos);
+    // The window is drawn at a human pace, and at every step of the whole-run
+    // bar (a section's end); the run still tests the stop request at every record.
+    if (barra == GTodos || !m_ultimoDesenho.isValid()
+        || m_ultimoDesenho.elapsed() >= orb::TEvGauge::kIntervaloDesenhoMs)
+        desenhaAndamento();
+}
+
+void TfrmGeraArquivoXML::desenhaAndamento()
+{
     lblStatus->setText(m_executando && m_ctx.geral->_Parar ? QStringLiteral("Cancelando...")
                                                            : m_ctx.geral->_lblStatusCaption);
     QCoreApplication::processEvents();
+    m_ultimoDesenho.start();
 }
 
 void TfrmGeraArquivoXML::statusMudou(int linha, bool nova)
@@ -476,8 +486,9 @@ void TfrmGeraArquivoXML::statusMudou(int linha, bool nova)
     if (nova) {
         lstStatus->scrollToItem(item);
         lstStatus->setFocus();
-        QCoreApplication::processEvents();
     }
+    // A section that starts or ends is always drawn, with its bar as it stands.
+    desenhaAndamento();
 }
 
 void TfrmGeraArquivoXML::abrePainelErros()

@@ -5,6 +5,7 @@
 
 #include "export/ExecucaoExportacao.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <memory>
 
@@ -77,6 +78,7 @@ private:
     void abreArquivo(QTreeWidgetItem *item);
     void progresso(orb::TEvGauge *barra, bool pAddTotal, bool pInc, int pTotal);
     void statusMudou(int linha, bool nova);
+    void desenhaAndamento();
     void leParametros();
     void abrePainelErros();
     void mostraLogErros();
@@ -89,6 +91,7 @@ private:
     bool m_executando = false;
     bool m_fecharAoTerminar = false; // closed during a run: close once it ends
     bool m_pesquisando = false;
+    QElapsedTimer m_ultimoDesenho; // when the run's progress last reached the screen
 };
 
 } // namespace orb::exporta
