@@ -5,6 +5,10 @@
 
 #include "platform/base/Decimal.h"
 #include "registers/CorrecaoAbertura.h"
+#include "registers/FrmCorrecaoAbertura.h"
+
+#include <QPushButton>
+#include <QTest>
 
 using orb::Decimal;
 using orb::Value;
@@ -128,6 +132,33 @@ TEST_F(Abertura, SemContasListadasNadaACorrigir)
     EXPECT_EQ(scripted.last().caption, QStringLiteral("Atenção"));
     f.Corrige();
     EXPECT_EQ(scripted.last().text, QStringLiteral("Nenhuma Conta Bancária Listada para Correção!"));
+}
+
+// A second analysis rebuilds the list: its columns keep the widths they had
+// (a column the user widened included).
+TEST_F(Abertura, AListaGuardaAsLargurasDepoisDeOutraAnalise)
+{
+    insere("DESCON", {{"DB", Value(1)}, {"EMPRESA", Value(1)}, {"BANCO", Value("001")}, {"AGENCIA", Value("1234-5")},
+                      {"CONTA", Value("12345-6")}, {"CLASSQZ", Value("6")}});
+    diario({{"UG", Value(1)}, {"IE", Value(1)}, {"BALCO", Value("111110200")}, {"BANCO", Value("001")},
+            {"AGENCIA", Value("1234-5")}, {"CONTA", Value("12345-6")}, {"CONTA_XML", Value("12345")},
+            {"DVCONTA_XML", Value("6")}, {"CONTA_TIPO", Value("5")}});
+    TfrmAcertaContaBancariaTipo f;
+    f.resize(1000, 500);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    auto *analisar = f.findChild<QPushButton *>(QStringLiteral("btnAnalisar"));
+    auto *grade = f.findChild<QTableView *>(QStringLiteral("Grade"));
+    QTest::mouseClick(analisar, Qt::LeftButton);
+    ASSERT_EQ(grade->model()->rowCount(), 1);
+    grade->setColumnWidth(0, grade->columnWidth(0) + 80);
+    const QList<int> antes = LargurasLista(grade);
+    QTest::mouseClick(analisar, Qt::LeftButton);
+    ASSERT_EQ(grade->model()->rowCount(), 1);
+    const QList<int> depois = LargurasLista(grade);
+    ASSERT_EQ(depois.size(), antes.size());
+    for (int c = 0; c + 1 < antes.size(); ++c) // the last one stretches
+        EXPECT_GE(depois[c], antes[c]) << c;
 }
 
 // --- Units of the carried-over commitments ------------------------------------------
