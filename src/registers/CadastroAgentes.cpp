@@ -90,6 +90,29 @@ TCadastroAgentes::Campo TCadastroAgentes::Valida()
     return Campo::Nenhum;
 }
 
+QStringList TCadastroAgentes::usosDoRegistro()
+{
+    // The codes are unique in the table: a row of any client that names the
+    // agent keeps it.
+    const orb::db::ResultSet r = Conexao()->query(
+        QStringLiteral("SELECT DISTINCT 1, TRIM(UNIDADE) FROM ORBQZ_GESTOR WHERE CODIGO_AG = :C UNION "
+                       "SELECT DISTINCT 2, TRIM(UNIDADE) FROM ORBQZ_ORDENADOR WHERE CODIGO_AG = :C ORDER BY 1, 2"),
+        {{QStringLiteral("C"), orb::Value(CodigoCarregado())}});
+    QStringList gestor, ordenador;
+    for (const auto &l : r.rows)
+        (l[0].toInt() == 1 ? gestor : ordenador) << l[1].toString();
+    QStringList usos;
+    const auto linha = [&](const QString &papel, const QStringList &unidades) {
+        if (!unidades.isEmpty())
+            usos << QStringLiteral("O agente é ") + papel
+                        + (unidades.size() == 1 ? QStringLiteral(" da unidade ") : QStringLiteral(" das unidades "))
+                        + unidades.join(QStringLiteral(", ")) + u'.';
+    };
+    linha(QStringLiteral("gestor"), gestor);
+    linha(QStringLiteral("ordenador de despesa"), ordenador);
+    return usos;
+}
+
 int TCadastroAgentes::Importa()
 {
     if (!conectaAnterior(m_anterior))
@@ -137,7 +160,7 @@ int TCadastroAgentes::Importa()
             ++inseridos;
         }
     });
-    concluiImportacao(inseridos, ignorados);
+    concluiImportacao(inseridos, {{QStringLiteral("sem data de cadastro"), ignorados}});
     return inseridos;
 }
 

@@ -35,6 +35,10 @@ public:
     // Answers the rows inserted (-1 when not run).
     int Importa() override;
 
+protected:
+    // The units the agent manages or authorizes for.
+    QStringList usosDoRegistro() override;
+
 private:
     orb::db::Connection *m_anterior;
 };

@@ -119,6 +119,14 @@ bool TCadastroBase::Exclui()
 {
     if (!Carregado())
         return false;
+    const QStringList usos = usosDoRegistro();
+    if (!usos.isEmpty()) {
+        MessageBox(usos.join(u'\r') + QStringLiteral("\r\rO registro não foi excluído."), QStringLiteral("Atenção"),
+                   MB_ICONWARNING | MB_OK);
+        return false;
+    }
+    if (MessageDlg(QStringLiteral("Deseja realmente excluir este registro?"), mtConfirmation, mbYesNo, mbNo) != mrYes)
+        return false;
     Registro.cds.deleteRecord();
     return Grava();
 }
@@ -191,15 +199,25 @@ bool TCadastroBase::conectaAnterior(orb::db::Connection *anterior)
     }
 }
 
-void TCadastroBase::concluiImportacao(int inseridos, const QStringList &ignorados)
+void TCadastroBase::concluiImportacao(int inseridos, const std::vector<Omitidos> &omitidos)
 {
     if (inseridos > 0)
         ShowMessage(QStringLiteral("Foi importado ") + QString::number(inseridos) + QStringLiteral(" registros!"));
     else
         ShowMessage(QStringLiteral("Nenhum registro a ser importado!"));
-    if (!ignorados.isEmpty())
-        MessageBox(QStringLiteral("Registros do exercício anterior não importados, sem data:\r")
-                       + ignorados.join(u'\r'),
+    QStringList texto;
+    constexpr int kListados = 10;
+    for (const Omitidos &o : omitidos) {
+        if (o.linhas.isEmpty())
+            continue;
+        texto << QString::number(o.linhas.size()) + u' ' + o.motivo + u':';
+        for (int i = 0; i < o.linhas.size() && i < kListados; ++i)
+            texto << QStringLiteral("   ") + o.linhas[i];
+        if (o.linhas.size() > kListados)
+            texto << QStringLiteral("   ... e mais ") + QString::number(o.linhas.size() - kListados);
+    }
+    if (!texto.isEmpty())
+        MessageBox(QStringLiteral("Registros do exercício anterior não importados:\r\r") + texto.join(u'\r'),
                    QStringLiteral("Atenção"), MB_ICONWARNING | MB_OK);
     if (inseridos > 0)
         AbreLista();

@@ -8,6 +8,8 @@
 #include "core/BaseDados.h"
 
 #include <QString>
+#include <QStringList>
+#include <vector>
 
 namespace orb::cadastros {
 
@@ -44,8 +46,9 @@ public:
     // "&Cancelar": the pending edit and changes dropped, an open
     // transaction rolled back.
     void Cancela();
-    // "&Excluir": deletes the loaded record and saves; false when none is
-    // loaded or the database refused.
+    // "&Excluir": a record another register still names is refused, saying
+    // where; otherwise asks ("Não" the default), deletes and saves. False
+    // when none is loaded, refused, not confirmed or the database refused.
     bool Exclui();
     // first / prior / next / last over the list ordered by CODIGO; a
     // failure shows "Erro ao Abrir o Registro!".
@@ -67,12 +70,21 @@ public:
 protected:
     // After the record opened: key and written fields.
     virtual void registroAberto() {}
+    // Where other registers name the loaded record, one line each (empty:
+    // nowhere).
+    virtual QStringList usosDoRegistro() { return {}; }
     void mostraErro(const QString &texto) const;
     // Opens the previous year's connection; false when its own check gave
     // up (and told the user) or there is none.
     static bool conectaAnterior(orb::db::Connection *anterior);
-    // Tells the outcome of an import and reopens the list when rows came.
-    void concluiImportacao(int inseridos, const QStringList &ignorados);
+    // Rows of the previous year an import left out, and why.
+    struct Omitidos {
+        QString motivo;
+        QStringList linhas;
+    };
+    // Tells the outcome of an import (how many rows came; how many were left
+    // out for each reason, and which) and reopens the list when rows came.
+    void concluiImportacao(int inseridos, const std::vector<Omitidos> &omitidos);
 
 private:
     orb::db::Connection *m_conexao;

@@ -235,7 +235,7 @@ int TCadastroGestores::Importa()
     const auto anteriores = m_anterior->query(
         QStringLiteral("SELECT A.CPF, G.DTINI, G.DTFIM, G.UNIDADE FROM ") + t
             + QStringLiteral(" G INNER JOIN ORBQZ_AGENTEPOLITICO A ON A.CODIGO = G.CODIGO_AG")
-            + (db >= 0 ? QStringLiteral(" WHERE G.DB = :DB") : QString()),
+            + (db >= 0 ? QStringLiteral(" WHERE G.DB = :DB") : QString()) + QStringLiteral(" ORDER BY G.CODIGO"),
         cliente);
     struct Agente {
         orb::Value codigo, pk;
@@ -254,19 +254,25 @@ int TCadastroGestores::Importa()
     const bool gestor = m_tipo == TipoRegistroUnidade::Gestor;
     const QString doCliente = db >= 0 ? QStringLiteral(" AND DB = :DB") : QString();
     int inseridos = 0;
-    QStringList ignorados;
+    Omitidos semAgente{QStringLiteral("sem agente com o mesmo CPF neste exercício"), {}};
+    Omitidos semInicio{QStringLiteral("sem data de início"), {}};
+    Omitidos existentes{QStringLiteral("já cadastrados neste exercício (mesmo agente, unidade e início)"), {}};
     EmTransacao(*Conexao(), [&] {
         for (std::size_t i = 0; i < anteriores.rows.size(); ++i) {
             const QString cpf = anteriores.value(i, QStringLiteral("CPF")).toString();
-            const auto ag = agentes.constFind(ApenasDigitos(cpf));
-            if (ag == agentes.constEnd())
-                continue;
             const orb::Value unidade(anteriores.value(i, QStringLiteral("UNIDADE")).toString());
-            const orb::Value inicio = anteriores.value(i, QStringLiteral("DTINI"));
-            if (inicio.isNull()) {
-                ignorados << cpf + QStringLiteral(" - ") + unidade.toString();
+            const QString linha = cpf + QStringLiteral(" - ") + unidade.toString();
+            const auto ag = agentes.constFind(ApenasDigitos(cpf));
+            if (ag == agentes.constEnd()) {
+                semAgente.linhas << linha;
                 continue;
             }
+            const orb::Value inicio = anteriores.value(i, QStringLiteral("DTINI"));
+            if (inicio.isNull()) {
+                semInicio.linhas << linha;
+                continue;
+            }
+            // An open term (no end date) stays open a year later.
             orb::db::Params p{{QStringLiteral("AG"), ag->codigo},
                               {QStringLiteral("U"), unidade},
                               {QStringLiteral("DTINI"), inicio},
@@ -284,8 +290,10 @@ int TCadastroGestores::Importa()
                                  + doCliente,
                              chave)
                     .toInt()
-                > 0)
+                > 0) {
+                existentes.linhas << linha;
                 continue;
+            }
             if (db < 0)
                 p.push_back({QStringLiteral("DB"), orb::Value()});
             if (gestor)
@@ -299,7 +307,7 @@ int TCadastroGestores::Importa()
             ++inseridos;
         }
     });
-    concluiImportacao(inseridos, ignorados);
+    concluiImportacao(inseridos, {existentes, semAgente, semInicio});
     return inseridos;
 }
 

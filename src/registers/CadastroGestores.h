@@ -49,9 +49,10 @@ public:
     // "&Excluir Todos", after the question.
     bool ExcluiTodos();
     // "Imp. Todos do Exec. Anterior": the previous year's rows of agents the
-    // year knows (by the CPF's digits), a year later, once; rows without a
-    // start date left out and listed; all in one transaction. Answers the
-    // rows inserted (-1 when not run).
+    // year knows (by the CPF's digits), a year later (an open term stays
+    // open), once; the rows left out are told by why (no agent, no start
+    // date, already there); all in one transaction. Answers the rows
+    // inserted (-1 when not run).
     int Importa() override;
 
 protected:

@@ -1,6 +1,7 @@
 #include "registers/CorrecaoAbertura.h"
 
 #include "core/Dialogs.h"
+#include "core/LogDBClasse.h"
 #include "export/Formatacao.h"
 #include "export/layouts/common/ModuloAnual.h"
 #include "platform/db/Connection.h"
@@ -77,6 +78,19 @@ QString condicaoConsignacao(const QString &coluna)
 
 const char *const kNaoIncorporada = " AND COALESCE(NULLIF(TRIM(E.INCORPORADO), ''), 'N') <> 'S' ";
 
+// An agency in the one form the register and the journal can be compared
+// in: the five digits the court receives. The journal may hold it as
+// typed ("1234-5") or already so ("01234").
+QString agenciaComparavel(const QString &agencia)
+{
+    const QString a = agencia.trimmed();
+    const qsizetype hifen = a.indexOf(u'-');
+    const QString digitos = orb::exporta::SoNumeros(hifen >= 0 ? a.left(hifen) : a);
+    if (hifen < 0 && digitos.size() == 5 && digitos.startsWith(u'0'))
+        return digitos;
+    return orb::exporta::RetornaAgencia(hifen >= 0 ? digitos : a);
+}
+
 } // namespace
 
 orb::db::Connection &CorrecaoAbertura::conexao()
@@ -87,6 +101,40 @@ orb::db::Connection &CorrecaoAbertura::conexao()
 QString CorrecaoAbertura::filtro(const QString &alias, const QString &juncao) const
 {
     return FiltroCliente(m_cliente, alias, juncao);
+}
+
+bool ConfirmaAlteracoes(const std::vector<AlteracaoDiario> &alteracoes)
+{
+    if (alteracoes.empty()) {
+        Atencao(QStringLiteral("Nenhuma linha do diário de abertura a alterar!"));
+        return false;
+    }
+    return MessageDlg(QStringLiteral("Serão alteradas %1 linhas do diário de abertura. Confirma?").arg(alteracoes.size()),
+                      mtConfirmation, mbYesNo, mbNo)
+           == mrYes;
+}
+
+QString TextoAlteracao(const AlteracaoDiario &a)
+{
+    const auto valor = [](const Value &v) { return v.isNull() ? QStringLiteral("(vazio)") : u'"' + v.toString() + u'"'; };
+    return QStringLiteral("Correção da abertura do diário: CONDIA_ORB SEQUENCIA %1, %2: %3 -> %4")
+        .arg(a.sequencia.toString(), a.coluna, valor(a.antigo), valor(a.novo));
+}
+
+void GravaAlteracoes(orb::db::Connection &c, TCadCli *cliente, const std::vector<AlteracaoDiario> &alteracoes)
+{
+    EscritaAtomica escrita(c);
+    ILogDB log = TLogDB::GetInstance(&c);
+    for (const AlteracaoDiario &a : alteracoes) {
+        // The column comes from the program's own list, never from data.
+        c.execute(QStringLiteral("UPDATE CONDIA_ORB C SET C.%1 = :NOVO WHERE C.SEQUENCIA = :SEQUENCIA").arg(a.coluna)
+                      + FiltroCliente(cliente, QStringLiteral("C")),
+                  {{QStringLiteral("NOVO"), a.novo}, {QStringLiteral("SEQUENCIA"), a.sequencia}});
+        log->addTextoLog(TextoAlteracao(a), TAcaoLogDB::ALTEROU, QStringLiteral("CONDIA_ORB"),
+                         a.ug.isNull() ? 0 : a.ug.toInt());
+        dialogs().processEvents();
+    }
+    escrita.Confirma();
 }
 
 // --- Bank-account types ----------------------------------------------------------
@@ -101,6 +149,8 @@ CorrecaoTipoConta::CorrecaoTipoConta(orb::db::Connection &conexao, TCadCli *clie
     campo(cdsContas, "CONTA_XML", FieldType::String, 22);
     campo(cdsContas, "TIPO", FieldType::String, 2, "TIPO DAZARU");
     campo(cdsContas, "TIPODIARIO", FieldType::String, 2, "TIPO DIARIO");
+    // The agency as the journal writes it, so the correction finds its rows.
+    campo(cdsContas, "AGENCIA_DIARIO", FieldType::String, 6);
     preparaLista(cdsContas, kArquivoDiferencas);
 }
 
@@ -137,7 +187,7 @@ void CorrecaoTipoConta::Analisa()
         + filtro(QStringLiteral("D"), QStringLiteral("WHERE")));
     for (std::size_t i = 0; i < reg.rows.size(); ++i) {
         Registro r{texto(reg, i, "CLASSQZ"), texto(reg, i, "EMPRESA"), texto(reg, i, "BANCO"),
-                   orb::exporta::RetornaAgencia(texto(reg, i, "AGENCIA")),
+                   agenciaComparavel(texto(reg, i, "AGENCIA")),
                    orb::exporta::SoNumeros(texto(reg, i, "CONTA"))};
         const QString k = chave(r.empresa, r.banco, r.agencia, r.conta);
         if (!registros.contains(k))
@@ -154,8 +204,11 @@ void CorrecaoTipoConta::Analisa()
         // The account as sent is the one to match (it is the account itself
         // when the two agree).
         const QString enviada = texto(dia, i, "CONTA_ENVIADA");
-        const auto r = registros.constFind(
-            chave(texto(dia, i, "UG"), texto(dia, i, "BANCO"), texto(dia, i, "AGENCIA"), enviada));
+        // Both sides in one form: the agency reduced and the account's
+        // digits, however each was written.
+        const auto r = registros.constFind(chave(texto(dia, i, "UG"), texto(dia, i, "BANCO"),
+                                                 agenciaComparavel(texto(dia, i, "AGENCIA")),
+                                                 orb::exporta::SoNumeros(enviada)));
         const QString tipoDiario = texto(dia, i, "TIPO");
         if (r == registros.constEnd() || r->tipo == tipoDiario)
             continue;
@@ -165,7 +218,8 @@ void CorrecaoTipoConta::Analisa()
                                {"CONTA", Value(r->conta)},
                                {"CONTA_XML", Value(enviada)},
                                {"TIPO", Value(r->tipo)},
-                               {"TIPODIARIO", Value(tipoDiario)}});
+                               {"TIPODIARIO", Value(tipoDiario)},
+                               {"AGENCIA_DIARIO", dia.value(i, QStringLiteral("AGENCIA"))}});
     }
     cdsContas.first();
     if (cdsContas.isEmpty())
@@ -181,27 +235,30 @@ void CorrecaoTipoConta::Corrige()
         return;
     }
     orb::db::Connection &c = conexao();
-    auto espera = dialogs().pleaseWait(QStringLiteral("Aguarde..."));
     // Exactly the journal rows the analysis listed: the same entity, bank,
-    // agency, account as sent and type.
-    auto st = c.prepare(QStringLiteral("UPDATE CONDIA_ORB C SET C.CONTA_TIPO = :TIPO WHERE C.UG = :UG "
-                                       "AND C.BANCO = :BANCO AND C.AGENCIA = :AGENCIA AND %1 = :CONTA AND %2 = :TIPODIARIO")
-                            .arg(QLatin1String(kContaEnviada), QLatin1String(kTipoDiario))
-                        + QLatin1String(kAberturaBancos) + filtro(QStringLiteral("C")));
-    EscritaAtomica escrita(c);
+    // agency and account as the journal wrote them, and type.
+    auto linhas = c.prepare(QStringLiteral("SELECT C.SEQUENCIA, C.UG, C.CONTA_TIPO FROM CONDIA_ORB C WHERE C.UG = :UG "
+                                           "AND C.BANCO = :BANCO AND C.AGENCIA = :AGENCIA AND %1 = :CONTA AND %2 = :TIPODIARIO")
+                                .arg(QLatin1String(kContaEnviada), QLatin1String(kTipoDiario))
+                            + QLatin1String(kAberturaBancos) + filtro(QStringLiteral("C")));
+    std::vector<AlteracaoDiario> alteracoes;
     for (cdsContas.first(); !cdsContas.eof(); cdsContas.next()) {
         const auto v = [this](const char *n) { return cdsContas.fieldByName(QLatin1String(n)).value(); };
-        st->clearParams();
-        st->setParam(QStringLiteral("TIPO"), v("TIPO"));
-        st->setParam(QStringLiteral("UG"), v("EMPRESA"));
-        st->setParam(QStringLiteral("BANCO"), v("BANCO"));
-        st->setParam(QStringLiteral("AGENCIA"), v("AGENCIA"));
-        st->setParam(QStringLiteral("CONTA"), v("CONTA_XML"));
-        st->setParam(QStringLiteral("TIPODIARIO"), v("TIPODIARIO"));
-        st->execute();
-        dialogs().processEvents();
+        linhas->clearParams();
+        linhas->setParam(QStringLiteral("UG"), v("EMPRESA"));
+        linhas->setParam(QStringLiteral("BANCO"), v("BANCO"));
+        linhas->setParam(QStringLiteral("AGENCIA"), v("AGENCIA_DIARIO"));
+        linhas->setParam(QStringLiteral("CONTA"), v("CONTA_XML"));
+        linhas->setParam(QStringLiteral("TIPODIARIO"), v("TIPODIARIO"));
+        orb::db::Cursor cur = linhas->open();
+        while (cur.next())
+            alteracoes.push_back({cur.value(0), cur.value(1), QStringLiteral("CONTA_TIPO"), cur.value(2), v("TIPO")});
     }
-    escrita.Confirma();
+    cdsContas.first();
+    if (!ConfirmaAlteracoes(alteracoes))
+        return;
+    auto espera = dialogs().pleaseWait(QStringLiteral("Aguarde..."));
+    GravaAlteracoes(c, m_cliente, alteracoes);
     espera.reset();
     Atencao(kCorrigido);
 }
@@ -488,20 +545,16 @@ void CorrecaoCredorConsignacao::Corrige()
         return;
     }
     orb::db::Connection &c = conexao();
-    auto espera = dialogs().pleaseWait(QStringLiteral("Aguarde..."));
-    auto st = c.prepare(QStringLiteral("UPDATE CONDIA_ORB C SET C.FORN_IDENT = :INSMF WHERE C.SEQUENCIA = :SEQ")
-                        + filtro(QStringLiteral("C")));
-    {
-        EscritaAtomica escrita(c);
-        for (cdsConsignacoes.first(); !cdsConsignacoes.eof(); cdsConsignacoes.next()) {
-            st->clearParams();
-            st->setParam(QStringLiteral("INSMF"), cdsConsignacoes.fieldByName(QStringLiteral("INSMF")).value());
-            st->setParam(QStringLiteral("SEQ"), cdsConsignacoes.fieldByName(QStringLiteral("SEQ")).value());
-            st->execute();
-            dialogs().processEvents();
-        }
-        escrita.Confirma();
+    std::vector<AlteracaoDiario> alteracoes;
+    for (cdsConsignacoes.first(); !cdsConsignacoes.eof(); cdsConsignacoes.next()) {
+        const auto v = [this](const char *n) { return cdsConsignacoes.fieldByName(QLatin1String(n)).value(); };
+        alteracoes.push_back({v("SEQ"), v("UG"), QStringLiteral("FORN_IDENT"), v("DIARIO"), v("INSMF")});
     }
+    cdsConsignacoes.first();
+    if (!ConfirmaAlteracoes(alteracoes))
+        return;
+    auto espera = dialogs().pleaseWait(QStringLiteral("Aguarde..."));
+    GravaAlteracoes(c, m_cliente, alteracoes);
     // The list shows what the journal now holds.
     cdsConsignacoes.disableControls();
     for (cdsConsignacoes.first(); !cdsConsignacoes.eof(); cdsConsignacoes.next()) {

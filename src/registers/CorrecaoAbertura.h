@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 class TCadCli;
 namespace orb::db {
@@ -15,6 +16,21 @@ class Connection;
 }
 
 namespace orb::registros {
+
+// One journal value a correction rewrites.
+struct AlteracaoDiario {
+    orb::Value sequencia, ug;
+    QString coluna;
+    orb::Value antigo, novo;
+};
+// "Serão alteradas N linhas do diário de abertura. Confirma?" ("Não" the
+// default); with nothing to change, says so. True to go on.
+bool ConfirmaAlteracoes(const std::vector<AlteracaoDiario> &alteracoes);
+// The session log's line of one change: row, column, old and new value.
+QString TextoAlteracao(const AlteracaoDiario &a);
+// Rewrites each row by its SEQUENCIA and logs the change, all in one
+// transaction (a failure leaves the journal and the log as they were).
+void GravaAlteracoes(orb::db::Connection &c, TCadCli *cliente, const std::vector<AlteracaoDiario> &alteracoes);
 
 // Told once with the total (pTotal) and then once per step (pInc).
 using ProgressoCorrecao = std::function<void(int total, bool passo)>;

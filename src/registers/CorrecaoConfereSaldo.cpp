@@ -28,6 +28,24 @@ const char *const kSomas =
 
 } // namespace
 
+std::optional<EntidadeConfere> ConfereSaldo::Entidade(const QString &codigo)
+{
+    bool ok = false;
+    const int empresa = codigo.trimmed().toInt(&ok);
+    if (ok) {
+        orb::db::Connection &c = Conectada(m_conexao, m_cliente);
+        const orb::db::ResultSet r =
+            c.query(QStringLiteral("SELECT NOME, CODAUDESP, TIPO FROM TABEMPRESA WHERE EMPRESA = :EMPRESA")
+                        + FiltroCliente(m_cliente, {}),
+                    {{QStringLiteral("EMPRESA"), Value(empresa)}});
+        if (!r.rows.empty())
+            return EntidadeConfere{QString::number(empresa), r.rows[0][0].toString().trimmed(),
+                                   r.rows[0][1].toString().trimmed(), r.rows[0][2].toString().trimmed()};
+    }
+    Atencao(QStringLiteral("Entidade Contábil não Encontrada!"));
+    return std::nullopt;
+}
+
 ConfereSaldo::Recusa ConfereSaldo::Visualiza(const PedidoConfereSaldo &pedido)
 {
     const auto recusa = [](const QString &texto, Recusa r) {
@@ -103,8 +121,11 @@ ConfereSaldo::Recusa ConfereSaldo::Visualiza(const PedidoConfereSaldo &pedido)
             .createParam(p.value.type() == Value::Type::Text ? FieldType::String : FieldType::Integer, p.name)
             .value = p.value;
     cds.open();
-    cds.fieldByName(QStringLiteral("MOVIMENTO")).setDisplayLabel(QStringLiteral("M."));
-    cds.fieldByName(QStringLiteral("BALCO")).setDisplayLabel(QStringLiteral("CONTA"));
+    // Titled as a user reads them.
+    for (const auto &[f, titulo] : {std::pair{"MOVIMENTO", "M."}, std::pair{"BALCO", "CONTA"},
+                                    std::pair{"DEBIT", "Débito"}, std::pair{"CREDI", "Crédito"},
+                                    std::pair{"SALDO_CONTA", "Saldo"}})
+        cds.fieldByName(QLatin1String(f)).setDisplayLabel(QString::fromUtf8(titulo));
     for (const char *f : {"DEBIT", "CREDI", "SALDO_CONTA"})
         cds.fieldByName(QLatin1String(f)).setDisplayFormat(QStringLiteral("#,0.00;-#,0.00"));
     for (const char *f : {"GRUPO", "TITCO"})

@@ -7,6 +7,7 @@
 #include "core/BaseDados.h"
 
 #include <QString>
+#include <optional>
 
 class TCadCli;
 
@@ -19,6 +20,11 @@ struct PedidoConfereSaldo {
     bool consolidado = true; // "Filtrar Dados Consolidados"
 };
 
+// An entity as the check shows it.
+struct EntidadeConfere {
+    QString empresa, nome, unidade, tipo;
+};
+
 class ConfereSaldo {
 public:
     ConfereSaldo(orb::db::Connection &conexao, TCadCli *cliente);
@@ -29,6 +35,9 @@ public:
     // "&Visualizar Resultado": a refusal shows its message and leaves the
     // previous result as it was; the form focuses the refused edit.
     Recusa Visualiza(const PedidoConfereSaldo &pedido);
+    // The entity of a typed code: its name, managing unit and type; nullopt
+    // (after "Entidade Contábil não Encontrada!") when no entity has it.
+    std::optional<EntidadeConfere> Entidade(const QString &codigo);
 
 private:
     orb::db::Connection &m_conexao;

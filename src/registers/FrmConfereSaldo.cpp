@@ -104,6 +104,7 @@ TFConfereSaldo::TFConfereSaldo(QWidget *parent)
     v->addLayout(baixo);
 
     connect(pesquisa, &QToolButton::clicked, this, [this] { PesquisaEmpresa(); });
+    connect(edEmpresa, &QLineEdit::editingFinished, this, [this] { localizaEmpresa(); });
     connect(visualizar, &QPushButton::clicked, this, [this] { Visualizar(); });
     connect(imprimir, &QPushButton::clicked, this, [this] { Imprimir(); });
     connect(sair, &QPushButton::clicked, this, &QDialog::reject);
@@ -122,29 +123,69 @@ void TFConfereSaldo::mostraTitulo()
     lblTitco->setText(c.active() && !c.isEmpty() ? c.fieldByName(QStringLiteral("TITCO")).asString() : QString());
 }
 
+void TFConfereSaldo::mostraEntidade(const EntidadeConfere &e)
+{
+    m_empresaMostrada = e.empresa;
+    edEmpresa->setText(e.empresa);
+    lblNome->setText(e.nome);
+    edUnidade->setText(e.unidade);
+    if (e.unidade.isEmpty())
+        MessageDlg(QStringLiteral("Antes de Gerar os Arquivos Certifique-se que os Relacionamentos da "
+                                  "\"Unidade Gestora\"\rEstão Corretos e de Acordo Com os Códigos do V E L M A "
+                                  "S!\r\rPara isso Utilize o Menu:\r   >Relacionamentos\r   >    >Relacionamento "
+                                  "das Entidades (UG./UO.)"),
+                   mtWarning, mbOK);
+    chkConsolidado->setChecked(e.tipo == QLatin1String("1"));
+}
+
 void TFConfereSaldo::PesquisaEmpresa()
 {
     auto *p = new TFrmPesquisaEmpresa(this);
     if (ShowModalComFundo(p) == 1 && p->cdsLocEmpresa.cds.active() && !p->cdsLocEmpresa.cds.isEmpty()) {
         orb::TClientDataSet &e = p->cdsLocEmpresa.cds;
-        edEmpresa->setText(e.fieldByName(QStringLiteral("EMPRESA")).asString());
-        lblNome->setText(e.fieldByName(QStringLiteral("NOME")).asString());
-        const QString unidade = e.fieldByName(QStringLiteral("CODAUDESP")).asString().trimmed();
-        edUnidade->setText(unidade);
-        if (unidade.isEmpty())
-            MessageDlg(QStringLiteral("Antes de Gerar os Arquivos Certifique-se que os Relacionamentos da "
-                                      "\"Unidade Gestora\"\rEstão Corretos e de Acordo Com os Códigos do V E L M A "
-                                      "S!\r\rPara isso Utilize o Menu:\r   >Relacionamentos\r   >    >Relacionamento "
-                                      "das Entidades (UG./UO.)"),
-                       mtWarning, mbOK);
-        chkConsolidado->setChecked(e.fieldByName(QStringLiteral("TIPO")).asString().trimmed() == QLatin1String("1"));
+        const auto campo = [&](const char *n) { return e.fieldByName(QLatin1String(n)).asString().trimmed(); };
+        mostraEntidade({campo("EMPRESA"), e.fieldByName(QStringLiteral("NOME")).asString(), campo("CODAUDESP"),
+                        campo("TIPO")});
     }
     delete p;
     edEmpresa->setFocus();
 }
 
+bool TFConfereSaldo::localizaEmpresa()
+{
+    const QString codigo = edEmpresa->text().trimmed();
+    if (codigo == m_empresaMostrada)
+        return true;
+    m_empresaMostrada.clear();
+    lblNome->clear();
+    edUnidade->clear();
+    if (codigo.isEmpty())
+        return true; // the check itself asks for it
+    const std::optional<EntidadeConfere> e = m_confere->Entidade(codigo);
+    if (!e) {
+        edEmpresa->setFocus();
+        return false;
+    }
+    mostraEntidade(*e);
+    return true;
+}
+
+void TFConfereSaldo::mostraColunas()
+{
+    // The result's columns are the query's: hide and title them once it is open.
+    auto *m = static_cast<orb::ds::DataSetTableModel *>(Grade->model());
+    for (int i = 0; i < m->columnCount(); ++i)
+        if (orb::ds::Field *f = m->fieldAt(i))
+            Grade->setColumnHidden(i, !f->visible());
+    if (m->columnCount() > 0)
+        emit m->headerDataChanged(Qt::Horizontal, 0, m->columnCount() - 1);
+}
+
 void TFConfereSaldo::Visualizar()
 {
+    // The figures are always those of the entity on the screen.
+    if (!localizaEmpresa())
+        return;
     switch (m_confere->Visualiza({edEmpresa->text(), edUnidade->text(), edConta->text(), chkConsolidado->isChecked()})) {
     case ConfereSaldo::Recusa::Empresa:
         edEmpresa->setFocus();
@@ -156,6 +197,7 @@ void TFConfereSaldo::Visualizar()
         edConta->setFocus();
         break;
     default:
+        mostraColunas();
         Grade->resizeColumnsToContents();
         break;
     }

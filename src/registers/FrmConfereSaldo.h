@@ -40,6 +40,14 @@ public:
 
 private:
     void mostraTitulo();
+    // The entity chosen (searched or typed) into its fields, as the search
+    // gives it.
+    void mostraEntidade(const EntidadeConfere &e);
+    // A typed entity code not shown yet is looked up; false when no entity
+    // has it (its name and unit are then cleared).
+    bool localizaEmpresa();
+    void mostraColunas();
+    QString m_empresaMostrada;
     std::unique_ptr<ConfereSaldo> m_confere;
     std::unique_ptr<orb::report::DataSetPipeline> m_dados;
 };

@@ -43,9 +43,21 @@ QTableView *ListaAbertura(QWidget *pai, const QString &nome, orb::ds::DataSet &d
 
 } // namespace
 
-void AjustaListaAbertura(QTableView *g)
+QList<int> LargurasLista(const QTableView *g)
 {
+    QList<int> l;
+    for (int c = 0; g->model() && c < g->model()->columnCount(); ++c)
+        l << g->columnWidth(c);
+    return l;
+}
+
+void AjustaListaAbertura(QTableView *g, const QList<int> &antes)
+{
+    // A new analysis rebuilds the list, and the grid forgets its widths.
     g->resizeColumnsToContents();
+    for (int c = 0; c < antes.size() && c < g->model()->columnCount(); ++c)
+        if (antes[c] > g->columnWidth(c))
+            g->setColumnWidth(c, antes[c]);
     g->horizontalHeader()->setStretchLastSection(true);
 }
 
@@ -168,17 +180,19 @@ void TfrmAcertaCODLO_RP::showEvent(QShowEvent *e)
 
 void TfrmAcertaCODLO_RP::Analisar()
 {
+    const QList<int> diferencas = LargurasLista(m_diferencas), faltam = LargurasLista(m_faltam);
     if (m_correcao->Analisa())
         Paginas->setCurrentIndex(1);
-    AjustaListaAbertura(m_diferencas);
-    AjustaListaAbertura(m_faltam);
+    AjustaListaAbertura(m_diferencas, diferencas);
+    AjustaListaAbertura(m_faltam, faltam);
 }
 
 void TfrmAcertaCODLO_RP::ExecutarCorrecao()
 {
+    const QList<int> diferencas = LargurasLista(m_diferencas), faltam = LargurasLista(m_faltam);
     m_correcao->Corrige();
-    AjustaListaAbertura(m_diferencas);
-    AjustaListaAbertura(m_faltam);
+    AjustaListaAbertura(m_diferencas, diferencas);
+    AjustaListaAbertura(m_faltam, faltam);
 }
 
 // --- Creditors of the payroll deductions ----------------------------------------------

@@ -32,8 +32,11 @@ protected:
     QVBoxLayout *m_listas = nullptr;
 };
 
-// The columns of an opening-journal list fitted to what it shows.
-void AjustaListaAbertura(QTableView *g);
+// The columns' widths of a list, by column.
+QList<int> LargurasLista(const QTableView *g);
+// The columns of an opening-journal list fitted to what it shows, never
+// narrower than they were before the list was rebuilt (antes).
+void AjustaListaAbertura(QTableView *g, const QList<int> &antes = {});
 
 // A fix with one list: the analysis fills it, the correction mends the journal.
 template <class C> class FrmCorrecaoUmaLista : public FrmCorrecaoAbertura {
@@ -41,8 +44,9 @@ public:
     ~FrmCorrecaoUmaLista() override { m_grade->setModel(nullptr); }
     void Analisar() override
     {
+        const QList<int> antes = LargurasLista(m_grade);
         m_correcao->Analisa();
-        AjustaListaAbertura(m_grade);
+        AjustaListaAbertura(m_grade, antes);
     }
     void ExecutarCorrecao() override { m_correcao->Corrige(); }
     C &correcao() { return *m_correcao; }

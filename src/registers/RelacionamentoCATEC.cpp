@@ -14,6 +14,21 @@ const char *const kArquivoAusente = "Arquivo XML não encontrado, faça o Downlo
 
 QString sub(const QString &codOrb) { return codOrb.mid(10, 3); }
 
+// An element or sub-element as a number when it is one, so the court's
+// "00" and the mask's "000" meet.
+QString parte(const QString &texto)
+{
+    const QString t = texto.trimmed();
+    bool ok = false;
+    const qlonglong n = t.toLongLong(&ok);
+    return ok ? QString::number(n) : t;
+}
+
+QString chave(const QString &elemento, const QString &subelemento)
+{
+    return parte(elemento) + u'|' + parte(subelemento);
+}
+
 } // namespace
 
 TRelacionamentoCATEC::TRelacionamentoCATEC(orb::db::Connection &conexao, const QString &arquivoSubelementos)
@@ -34,7 +49,7 @@ TRelacionamentoCATEC::TRelacionamentoCATEC(orb::db::Connection &conexao, const Q
         ds.fieldByName(QStringLiteral("COD_ORB")).onChange = [this, &ds](orb::ds::Field &f) {
             if (m_escolhendo || !cdsSubelemento.Carregada() || CodigoVazio(f.asString()))
                 return;
-            if (!cdsSubelemento.Descricao({ds.fieldByName(QStringLiteral("ELEMENTO")).value(), orb::Value(sub(f.asString()))}))
+            if (!descricaoTribunal(ds.fieldByName(QStringLiteral("ELEMENTO")).asString(), f.asString()))
                 MessageBox(QStringLiteral("Categorias Econômicas não encontrada na tabela do ORB-QZ!"),
                            QStringLiteral("Atenção"), MB_ICONINFORMATION | MB_OK);
         };
@@ -50,9 +65,26 @@ bool TRelacionamentoCATEC::CodigoVazio(const QString &codOrb)
     return s.trimmed().isEmpty();
 }
 
+std::optional<QString> TRelacionamentoCATEC::descricaoTribunal(const QString &elemento, const QString &codOrb) const
+{
+    const auto d = m_tribunal.constFind(chave(elemento, sub(codOrb)));
+    if (d == m_tribunal.constEnd())
+        return std::nullopt;
+    return *d;
+}
+
 void TRelacionamentoCATEC::Mostra()
 {
-    cdsSubelemento.Carrega(m_arquivo);
+    m_tribunal.clear();
+    if (cdsSubelemento.Carrega(m_arquivo)) {
+        orb::ds::ClientDataSet &t = cdsSubelemento.dados();
+        for (t.first(); !t.eof(); t.next()) {
+            const QString k = chave(t.fieldByName(QStringLiteral("ELEMENTO")).asString(),
+                                    t.fieldByName(QStringLiteral("SUB")).asString());
+            if (!m_tribunal.contains(k))
+                m_tribunal.insert(k, t.fieldByName(QStringLiteral("DESCRICAO")).asString());
+        }
+    }
     const QString campos = QStringLiteral("SELECT T.CATEC, T.ELEMENTO, T.DESDOBRO, T.NOME, T.COD_ORB, "
                                           "CAST('' AS VARCHAR(256)) AS NDESDO_ORB FROM TABCATEC T ");
     cdsCategoria.Abre(campos
@@ -67,7 +99,7 @@ QString TRelacionamentoCATEC::Descricao(const QString &elemento, const QString &
 {
     if (!cdsSubelemento.Carregada() || CodigoVazio(codOrb))
         return {};
-    return cdsSubelemento.Descricao({orb::Value(elemento), orb::Value(sub(codOrb))}).value_or(QString());
+    return descricaoTribunal(elemento, codOrb).value_or(QString());
 }
 
 SituacaoCodigo TRelacionamentoCATEC::Situacao(const QString &elemento, const QString &codOrb)
@@ -76,8 +108,7 @@ SituacaoCodigo TRelacionamentoCATEC::Situacao(const QString &elemento, const QSt
         return SituacaoCodigo::Vazio;
     if (!cdsSubelemento.Carregada())
         return SituacaoCodigo::SemTabela;
-    return cdsSubelemento.Descricao({orb::Value(elemento), orb::Value(sub(codOrb))}) ? SituacaoCodigo::Encontrado
-                                                                                     : SituacaoCodigo::NaoEncontrado;
+    return descricaoTribunal(elemento, codOrb) ? SituacaoCodigo::Encontrado : SituacaoCodigo::NaoEncontrado;
 }
 
 PedidoListaCATEC TRelacionamentoCATEC::Pedido()
@@ -172,12 +203,38 @@ void TRelacionamentoCATEC::LimpaTodos()
     ds.enableControls();
 }
 
+bool TRelacionamentoCATEC::Alterado()
+{
+    orb::ds::ClientDataSet &ds = cdsCategoria.cds;
+    if (!ds.active())
+        return false;
+    ds.checkBrowseMode();
+    return ds.changeCount() > 0;
+}
+
 bool TRelacionamentoCATEC::Salva()
 {
     orb::ds::ClientDataSet &ds = cdsCategoria.cds;
     if (!ds.active() || ds.isEmpty())
         return false;
     ds.checkBrowseMode();
+    // A code that was there and is now empty is written only when the user
+    // says so.
+    QStringList esvaziados;
+    for (ds.first(); !ds.eof(); ds.next()) {
+        const orb::ds::Field &f = ds.fieldByName(QStringLiteral("COD_ORB"));
+        if (ds.updateStatus() == orb::ds::UpdateStatus::Modified && CodigoVazio(f.asString())
+            && !CodigoVazio(f.oldValue().toString()))
+            esvaziados << ds.fieldByName(QStringLiteral("CATEC")).asString().trimmed() + QStringLiteral(" (era ")
+                              + f.oldValue().toString().trimmed() + u')';
+    }
+    ds.first();
+    if (!esvaziados.isEmpty()
+        && MessageDlg(QStringLiteral("As categorias abaixo ficarão sem a Categoria ORB:\r") + esvaziados.join(u'\r')
+                          + QStringLiteral("\r\rDeseja salvar assim mesmo?"),
+                      mtConfirmation, mbYesNo, mbNo)
+               != mrYes)
+        return false;
     // Each category by its own key: one code never lands on another
     // category of the same element and sub-element.
     if (!m_conexao.inTransaction())

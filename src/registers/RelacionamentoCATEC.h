@@ -6,6 +6,9 @@
 #include "export/UdmGeral.h"
 #include "registers/Relacionamentos.h"
 
+#include <QHash>
+#include <optional>
+
 namespace orb::cadastros {
 
 // What a sub-element pick list is opened with.
@@ -33,14 +36,21 @@ public:
     void LimpaAtual();
     void LimpaTodos();
     // Writes every row's code to its own category in one transaction; a
-    // failure rolls back and is shown. Nothing to do without rows.
+    // failure rolls back and is shown. Nothing to do without rows. Codes
+    // emptied since they were read are listed and saved only when confirmed.
     bool Salva();
+    // Edits not saved yet.
+    bool Alterado();
 
     TrioDados cdsCategoria;
     TabelaTribunal cdsSubelemento;
 
 private:
     bool arquivoExiste() const;
+    // The court's description of a code, the element and sub-element
+    // compared as numbers ("00" and "000" are one sub-element).
+    std::optional<QString> descricaoTribunal(const QString &elemento, const QString &codOrb) const;
+    QHash<QString, QString> m_tribunal;
     void defineCodigo(const QString &codigo);
     orb::db::Connection &m_conexao;
     QString m_arquivo;

@@ -51,8 +51,14 @@ TRelacionamentoTabelas::TRelacionamentoTabelas(orb::db::Connection &conexao, Tud
     cdsFichaExtra.cds.afterOpen = [this](DataSet &ds) {
         for (int i = 0; i < ds.fieldCount(); ++i)
             ds.field(i).setReadOnly(true);
+        // A stored type the court does not have shows its code, marked, so
+        // it never looks like a row not related yet.
         ds.fieldByName(QStringLiteral("TIPO_ORB")).onGetText = [this](const orb::ds::Field &f) {
-            return f.isNull() ? QString() : m_geral.searchTipoExtra(f.asString());
+            if (f.isNull())
+                return QString();
+            const QString texto = m_geral.searchTipoExtra(f.asString());
+            return texto.isEmpty() ? f.asString().trimmed() + QStringLiteral(" - Tipo inválido (não existe no VIDUDE)")
+                                   : texto;
         };
     };
     // A work named by a commitment must be registered under the works key.
@@ -101,6 +107,9 @@ TabelaTribunal *TRelacionamentoTabelas::Tabela(AbaTabela aba)
 
 SituacaoCodigo TRelacionamentoTabelas::Situacao(AbaTabela aba, const QString &codigo)
 {
+    if (aba == AbaTabela::FichaExtra && !codigo.trimmed().isEmpty())
+        return m_geral.searchTipoExtra(codigo.trimmed()).isEmpty() ? SituacaoCodigo::NaoEncontrado
+                                                                    : SituacaoCodigo::Encontrado;
     TabelaTribunal *t = Tabela(aba);
     if (!t)
         return codigo.trimmed().isEmpty() ? SituacaoCodigo::Vazio : SituacaoCodigo::SemTabela;
@@ -437,6 +446,16 @@ std::vector<Gravacao> TRelacionamentoTabelas::gravacoes()
         g.push_back({&cdsFichaExtra.cds,
                      {QStringLiteral("EXTRA"), {QStringLiteral("EMPRESA"), QStringLiteral("EXTRA")}, {QStringLiteral("TIPO_ORB")}}});
     return g;
+}
+
+bool TRelacionamentoTabelas::Alterado()
+{
+    for (const Gravacao &g : gravacoes()) {
+        g.dados->checkBrowseMode();
+        if (g.dados->changeCount() > 0)
+            return true;
+    }
+    return false;
 }
 
 QStringList TRelacionamentoTabelas::CodigosInvalidosAlterados()

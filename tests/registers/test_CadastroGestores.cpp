@@ -144,3 +144,52 @@ TEST_F(Gestores, ImportLinksByTheCpfsDigitsAYearLaterOnce)
     EXPECT_EQ(g->Importa(), 0);
     EXPECT_TRUE(textos().contains(QStringLiteral("Nenhum registro a ser importado!")));
 }
+
+// Open terms (no end date) come over open; what is left out is told by why;
+// a second import doubles nothing. The same for both registers.
+TEST_F(Gestores, ImportTellsWhatItLeftOutAndDoublesNothing)
+{
+    agente(conn(), 1, 3, QStringLiteral("390.533.447-05"), QStringLiteral("JOSE"), QStringLiteral("5"));
+    agente(anterior.conn(), 1, 5, QStringLiteral("111.444.777-35"), QStringLiteral("MARIA"), QStringLiteral("1"));
+    agente(anterior.conn(), 1, 6, QStringLiteral("39053344705"), QStringLiteral("JOSE"), QStringLiteral("5"));
+    agente(anterior.conn(), 1, 7, QStringLiteral("714.602.380-01"), QStringLiteral("ANA"), QStringLiteral("5"));
+    const QString avisoPrimeira = QStringLiteral(
+        "Registros do exercício anterior não importados:\r\r"
+        "1 sem agente com o mesmo CPF neste exercício:\r   714.602.380-01 - 040100\r"
+        "1 sem data de início:\r   111.444.777-35 - 050100");
+    const QString avisoSegunda = QStringLiteral(
+        "Registros do exercício anterior não importados:\r\r"
+        "2 já cadastrados neste exercício (mesmo agente, unidade e início):\r   111.444.777-35 - 020100\r"
+        "   39053344705 - 030100\r"
+        "1 sem agente com o mesmo CPF neste exercício:\r   714.602.380-01 - 040100\r"
+        "1 sem data de início:\r   111.444.777-35 - 050100");
+    for (TipoRegistroUnidade tipo : {TipoRegistroUnidade::Gestor, TipoRegistroUnidade::Ordenador}) {
+        TCadastroGestores r{tipo, nullptr, &anterior.conn()};
+        const char *tabela = tipo == TipoRegistroUnidade::Gestor ? "ORBQZ_GESTOR" : "ORBQZ_ORDENADOR";
+        SCOPED_TRACE(tabela);
+        linhaUnidade(anterior.conn(), tabela, 1, 1, 5, QStringLiteral("020100"), Value(QDate(2024, 1, 1)), Value());
+        linhaUnidade(anterior.conn(), tabela, 1, 2, 6, QStringLiteral("030100"), Value(QDate(2024, 1, 1)),
+                     Value(QDate(2024, 12, 31)));
+        linhaUnidade(anterior.conn(), tabela, 1, 3, 7, QStringLiteral("040100"), Value(QDate(2024, 1, 1)), Value());
+        linhaUnidade(anterior.conn(), tabela, 1, 4, 5, QStringLiteral("050100"), Value(), Value());
+
+        scripted.clear();
+        scripted.answer(mbYes);
+        EXPECT_EQ(r.Importa(), 2);
+        EXPECT_EQ(textos().mid(1), (QStringList{QStringLiteral("Foi importado 2 registros!"), avisoPrimeira}));
+        const QString linhas = QStringLiteral("SELECT CODIGO_AG || '|' || UNIDADE || '|' || DTINI || '|' || "
+                                              "COALESCE(CAST(DTFIM AS VARCHAR(10)), '-') FROM %1 ORDER BY UNIDADE")
+                                   .arg(QString::fromLatin1(tabela));
+        const QStringList esperadas{QStringLiteral("1|020100|2025-01-01|-"), QStringLiteral("3|030100|2025-01-01|2025-12-31")};
+        QStringList lidas;
+        for (const auto &l : conn().query(linhas).rows)
+            lidas << l[0].toString();
+        EXPECT_EQ(lidas, esperadas);
+
+        scripted.clear();
+        scripted.answer(mbYes);
+        EXPECT_EQ(r.Importa(), 0);
+        EXPECT_EQ(textos().mid(1), (QStringList{QStringLiteral("Nenhum registro a ser importado!"), avisoSegunda}));
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(tabela))), 2);
+    }
+}

@@ -5,6 +5,10 @@
 
 #include "platform/base/Decimal.h"
 #include "registers/CorrecaoAbertura.h"
+#include "registers/FrmCorrecaoAbertura.h"
+
+#include <QPushButton>
+#include <QTest>
 
 using orb::Decimal;
 using orb::Value;
@@ -70,11 +74,54 @@ TEST_F(Abertura, TipoDeContaVazioNoDiarioContaComo99EACorrecaoFicaNaEntidade)
     EXPECT_EQ(linhas(f.cdsContas, {"EMPRESA", "BANCO", "AGENCIA", "CONTA", "CONTA_XML", "TIPO", "TIPODIARIO"}),
               (QStringList{"1|001|01234|123456|123456|5|99", "1|104|00001|777|777|1|2"}));
 
+    scripted.answer(mbYes);
     f.Corrige();
     EXPECT_EQ(scripted.last().text, QStringLiteral("Correção Executada Com Sucesso!"));
     EXPECT_EQ(coluna(QStringLiteral("SELECT UG || '/' || IE || '/' || COALESCE(CONTA_TIPO, '-') FROM CONDIA_ORB "
                                     "ORDER BY SEQUENCIA")),
               (QStringList{"1/1/5", "2/1/", "1/1/1", "1/5/-"}));
+}
+
+// The journal's agency as the demo writes it ("1234-5") and reduced
+// ("01234") both meet the register's; the correction asks, and each row it
+// rewrites is in the session log with its old and new value.
+TEST_F(Abertura, AgenciaEscritaDosDoisJeitosEACorrecaoPerguntaERegistra)
+{
+    insere("DESCON", {{"DB", Value(1)}, {"EMPRESA", Value(1)}, {"BANCO", Value("001")}, {"AGENCIA", Value("1234-5")},
+                      {"CONTA", Value("12345-6")}, {"CLASSQZ", Value("6")}});
+    for (const char *agencia : {"1234-5", "01234"})
+        diario({{"UG", Value(1)}, {"IE", Value(1)}, {"BALCO", Value("111110200")}, {"BANCO", Value("001")},
+                {"AGENCIA", Value(agencia)}, {"CONTA", Value("12345-6")}, {"CONTA_XML", Value("12345")},
+                {"DVCONTA_XML", Value("6")}, {"CONTA_TIPO", Value("5")}});
+    CorrecaoTipoConta f(ano(), cli());
+    f.Analisa();
+    EXPECT_EQ(linhas(f.cdsContas, {"EMPRESA", "BANCO", "AGENCIA", "CONTA", "TIPO", "TIPODIARIO"}),
+              (QStringList{"1|001|01234|123456|6|5", "1|001|01234|123456|6|5"}));
+    const QString tipos = QStringLiteral("SELECT AGENCIA || '=' || CONTA_TIPO FROM CONDIA_ORB ORDER BY SEQUENCIA");
+    const QStringList antes{"1234-5=5", "01234=5"};
+    ASSERT_EQ(coluna(tipos), antes);
+
+    scripted.clear();
+    scripted.answer(mbNo);
+    f.Corrige();
+    EXPECT_EQ(scripted.texts(), QStringList{QStringLiteral("Serão alteradas 2 linhas do diário de abertura. Confirma?")});
+    EXPECT_EQ(scripted.last().defaultButton, mbNo);
+    EXPECT_EQ(coluna(tipos), antes);
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM LOG_NUVE")), QStringList{"0"});
+
+    scripted.answer(mbYes);
+    f.Corrige();
+    EXPECT_EQ(scripted.last().text, QStringLiteral("Correção Executada Com Sucesso!"));
+    EXPECT_EQ(coluna(tipos), (QStringList{"1234-5=6", "01234=6"}));
+    QStringList esperado;
+    for (const QString &seq : coluna(QStringLiteral("SELECT SEQUENCIA FROM CONDIA_ORB ORDER BY SEQUENCIA")))
+        esperado << QStringLiteral("ALTEROU|CONDIA_ORB|1|Correção da abertura do diário: CONDIA_ORB SEQUENCIA %1, "
+                                   "CONTA_TIPO: \"5\" -> \"6\"")
+                        .arg(seq);
+    QStringList log = coluna(QStringLiteral("SELECT ACAO || '|' || TABELA || '|' || EMPRESA || '|' || TEXTO "
+                                            "FROM LOG_NUVE"));
+    log.sort();
+    EXPECT_EQ(log, esperado) << log.join(u'\n').toStdString();
 }
 
 TEST_F(Abertura, SemContasListadasNadaACorrigir)
@@ -85,6 +132,33 @@ TEST_F(Abertura, SemContasListadasNadaACorrigir)
     EXPECT_EQ(scripted.last().caption, QStringLiteral("Atenção"));
     f.Corrige();
     EXPECT_EQ(scripted.last().text, QStringLiteral("Nenhuma Conta Bancária Listada para Correção!"));
+}
+
+// A second analysis rebuilds the list: its columns keep the widths they had
+// (a column the user widened included).
+TEST_F(Abertura, AListaGuardaAsLargurasDepoisDeOutraAnalise)
+{
+    insere("DESCON", {{"DB", Value(1)}, {"EMPRESA", Value(1)}, {"BANCO", Value("001")}, {"AGENCIA", Value("1234-5")},
+                      {"CONTA", Value("12345-6")}, {"CLASSQZ", Value("6")}});
+    diario({{"UG", Value(1)}, {"IE", Value(1)}, {"BALCO", Value("111110200")}, {"BANCO", Value("001")},
+            {"AGENCIA", Value("1234-5")}, {"CONTA", Value("12345-6")}, {"CONTA_XML", Value("12345")},
+            {"DVCONTA_XML", Value("6")}, {"CONTA_TIPO", Value("5")}});
+    TfrmAcertaContaBancariaTipo f;
+    f.resize(1000, 500);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    auto *analisar = f.findChild<QPushButton *>(QStringLiteral("btnAnalisar"));
+    auto *grade = f.findChild<QTableView *>(QStringLiteral("Grade"));
+    QTest::mouseClick(analisar, Qt::LeftButton);
+    ASSERT_EQ(grade->model()->rowCount(), 1);
+    grade->setColumnWidth(0, grade->columnWidth(0) + 80);
+    const QList<int> antes = LargurasLista(grade);
+    QTest::mouseClick(analisar, Qt::LeftButton);
+    ASSERT_EQ(grade->model()->rowCount(), 1);
+    const QList<int> depois = LargurasLista(grade);
+    ASSERT_EQ(depois.size(), antes.size());
+    for (int c = 0; c + 1 < antes.size(); ++c) // the last one stretches
+        EXPECT_GE(depois[c], antes[c]) << c;
 }
 
 // --- Units of the carried-over commitments ------------------------------------------
@@ -189,10 +263,19 @@ TEST_F(Abertura, CredorDaConsignacaoComparadoPeloSaldoExato)
     f.Analisa();
     EXPECT_EQ(linhas(f.cdsConsignacoes, {"UG", "BALCO", "DIARIO", "EXTRA", "INSMF"}),
               QStringList{"1|218810199|99999999000199|50|11222333000181"});
+    scripted.clear();
+    scripted.answer(mbYes);
     f.Corrige();
+    EXPECT_EQ(scripted.messages().front().text,
+              QStringLiteral("Serão alteradas 1 linhas do diário de abertura. Confirma?"));
     EXPECT_EQ(coluna(QStringLiteral("SELECT NUMLIQ || '=' || FORN_IDENT FROM CONDIA_ORB ORDER BY NUMLIQ")),
               (QStringList{"1=11222333000181", "2=99999999000199"}));
     EXPECT_EQ(linhas(f.cdsConsignacoes, {"DIARIO"}), QStringList{"11222333000181"});
+    EXPECT_EQ(coluna(QStringLiteral("SELECT TEXTO FROM LOG_NUVE")),
+              QStringList{QStringLiteral("Correção da abertura do diário: CONDIA_ORB SEQUENCIA %1, FORN_IDENT: "
+                                         "\"99999999000199\" -> \"11222333000181\"")
+                              .arg(coluna(QStringLiteral("SELECT SEQUENCIA FROM CONDIA_ORB WHERE NUMLIQ = '1'"))
+                                       .value(0))});
 }
 
 } // namespace

@@ -3,7 +3,16 @@
 #include "CorrecaoFixture.h"
 
 #include "platform/base/Decimal.h"
+#include "platform/dataset/DataSetTableModel.h"
 #include "registers/CorrecaoConfereSaldo.h"
+#include "registers/FrmConfereSaldo.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
 
 using orb::Decimal;
 using orb::Value;
@@ -120,6 +129,60 @@ TEST_F(Saldo, ContaSemLancamentos)
     s.Visualiza({QStringLiteral("2"), QStringLiteral("1001"), QStringLiteral("2.1.1.1.1.01.00")});
     EXPECT_TRUE(s.cdsConta().isEmpty());
     EXPECT_EQ(scripted.last().text, QStringLiteral("Nenhum Item Encontrado para a Conta: 2.1.1.1.1.01.00"));
+}
+
+// A typed entity is looked up as a searched one: its name, unit and
+// consolidation shown, and the figures are those of the entity shown.
+TEST_F(Saldo, UmaEntidadeDigitadaEProcuradaComoAPesquisada)
+{
+    conn().execute(QStringLiteral("UPDATE TABEMPRESA SET NOME = 'PREFEITURA' WHERE EMPRESA = 1"));
+    conn().execute(QStringLiteral("UPDATE TABEMPRESA SET NOME = 'CAMARA', CODAUDESP = 2002 WHERE EMPRESA = 2"));
+    TFConfereSaldo f;
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    auto *visualizar = f.findChild<QPushButton *>(QStringLiteral("btnVisualizar"));
+    const auto digita = [](QLineEdit *e, const QString &texto) {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, texto);
+    };
+
+    digita(f.edEmpresa, QStringLiteral("2"));
+    QTest::keyClick(f.edEmpresa, Qt::Key_Return);
+    EXPECT_EQ(f.lblNome->text(), QStringLiteral("CAMARA"));
+    EXPECT_EQ(f.edUnidade->text(), QStringLiteral("2002"));
+    EXPECT_FALSE(f.chkConsolidado->isChecked());
+    digita(f.edConta, QStringLiteral("111110100"));
+
+    // Entity 1 typed over entity 2 and the result asked for at once.
+    digita(f.edEmpresa, QStringLiteral("1"));
+    QTest::mouseClick(visualizar, Qt::LeftButton);
+    EXPECT_EQ(f.lblNome->text(), QStringLiteral("PREFEITURA"));
+    EXPECT_EQ(f.edUnidade->text(), QStringLiteral("1001"));
+    EXPECT_TRUE(f.chkConsolidado->isChecked());
+    EXPECT_EQ(scripted.last().text, QStringLiteral("Resultado Apurado com Sucesso!"));
+    // Entities 1 and 3 of unit 1001 and the rows without an entity.
+    EXPECT_EQ(resultado(f.confere()).last(), QStringLiteral("2|||TOTAL|1000.00|9.00|-991.00"));
+
+    // Headed as a user reads them.
+    QStringList titulos;
+    for (int c = 0; c < f.Grade->model()->columnCount(); ++c)
+        if (!f.Grade->isColumnHidden(c))
+            titulos << f.Grade->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titulos, (QStringList{"M.", "CONTA", "Débito", "Crédito", "Saldo"}));
+
+    // A code no entity has clears what the screen showed and runs nothing.
+    const int linhas = f.confere().cdsConta().recordCount();
+    scripted.clear();
+    digita(f.edEmpresa, QStringLiteral("99"));
+    QTest::keyClick(f.edEmpresa, Qt::Key_Return);
+    EXPECT_EQ(scripted.texts(), QStringList{QStringLiteral("Entidade Contábil não Encontrada!")});
+    EXPECT_TRUE(f.lblNome->text().isEmpty());
+    EXPECT_TRUE(f.edUnidade->text().isEmpty());
+    QTest::mouseClick(visualizar, Qt::LeftButton);
+    EXPECT_EQ(scripted.texts().last(), QStringLiteral("Entidade Contábil não Encontrada!"));
+    EXPECT_EQ(f.confere().cdsConta().recordCount(), linhas);
 }
 
 } // namespace

@@ -109,9 +109,52 @@ TEST_F(FormsCadastro, AgentsInsertRefusesABadCpfThenSavesEditsCancelsAndDeletes)
     EXPECT_EQ(f->edNOME->text(), QStringLiteral("MARIA DAS DORES"));
     EXPECT_EQ(texto(QStringLiteral("SELECT NOME FROM ORBQZ_AGENTEPOLITICO")), QStringLiteral("MARIA DAS DORES"));
 
+    scripted.answer(mbYes);
     clica(b.btnExcluir);
     estado(b, false);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ORBQZ_AGENTEPOLITICO")), 0);
+}
+
+// An agent whom managers or authorizers still name is never deleted: the
+// refusal says where; any other agent goes only after a Yes ("Não" the
+// default).
+TEST_F(FormsCadastro, AgentsDeleteAsksAndAnAgentInUseIsRefused)
+{
+    agente(conn(), 1, 1, QStringLiteral("111.444.777-35"), QStringLiteral("MARIA"), QStringLiteral("1"));
+    agente(conn(), 1, 2, QStringLiteral("529.982.247-25"), QStringLiteral("JOAO"), QStringLiteral("5"));
+    linhaUnidade(conn(), "ORBQZ_GESTOR", 1, 1, 1, QStringLiteral("03.01"), orb::Value(QDate(2025, 1, 1)), orb::Value());
+    for (int k : {1, 2})
+        linhaUnidade(conn(), "ORBQZ_ORDENADOR", 1, k, 1, k == 1 ? QStringLiteral("03.01") : QStringLiteral("02.01"),
+                     orb::Value(QDate(2025, 1, 1)), orb::Value());
+    auto f = abreAgentes();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    const BarraCadastro &b = *f->Barra;
+    const auto agentes = [this] {
+        return conta(QStringLiteral("SELECT COUNT(*) FROM ORBQZ_AGENTEPOLITICO"));
+    };
+
+    clica(b.btnPrimeiro);
+    EXPECT_EQ(f->edNOME->text(), QStringLiteral("MARIA"));
+    clica(b.btnExcluir);
+    ASSERT_EQ(scripted.messages().size(), 1u); // refused without a question
+    EXPECT_EQ(scripted.last().text, QStringLiteral("O agente é gestor da unidade 03.01.\rO agente é ordenador de "
+                                                   "despesa das unidades 02.01, 03.01.\r\rO registro não foi excluído."));
+    EXPECT_EQ(agentes(), 2);
+    estado(b, false);
+
+    clica(b.btnProximo);
+    EXPECT_EQ(f->edNOME->text(), QStringLiteral("JOAO"));
+    scripted.clear();
+    scripted.answer(mbNo);
+    clica(b.btnExcluir);
+    EXPECT_EQ(scripted.last().text, QStringLiteral("Deseja realmente excluir este registro?"));
+    EXPECT_EQ(scripted.last().defaultButton, mbNo);
+    EXPECT_EQ(agentes(), 2);
+    scripted.answer(mbYes);
+    clica(b.btnExcluir);
+    EXPECT_EQ(agentes(), 1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ORBQZ_AGENTEPOLITICO WHERE CODIGO = 1")), 1);
+    estado(b, false);
 }
 
 // Managers and authorizers share the window: the agent and the unit typed
@@ -172,6 +215,7 @@ TEST_F(FormsCadastro, ManagersAndAuthorizersInsertEditCancelAndDelete)
         EXPECT_EQ(f->edUNIDADE->text(), QStringLiteral("0302"));
         EXPECT_EQ(texto(QStringLiteral("SELECT UNIDADE FROM %1").arg(tabela)), QStringLiteral("0302"));
 
+        scripted.answer(mbYes);
         clica(b.btnExcluir);
         EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabela)), 0);
     }

@@ -1,6 +1,12 @@
 #include "RelacionamentoFixture.h"
 
 #include "registers/RelacionamentoCATEC.h"
+#include "registers/forms/FormsRelacionamento.h"
+#include "registers/forms/GradeRelacionamento.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
 
 namespace orb::cadastros::test {
 namespace {
@@ -56,11 +62,14 @@ TEST_F(Categorias, SaveWritesEachCategoryByItsOwnKey)
     f.AplicaEscolha(QStringLiteral("002"));
     ASSERT_TRUE(vaiPara(f, "3.3.90.30.01"));
     f.LimpaAtual();
+    scripted.answer(mbYes); // the cleared code is saved empty
     ASSERT_TRUE(f.Salva());
     EXPECT_EQ(codigo("3.3.50.30.01"), orb::Value(QStringLiteral("3.3.50.30.002")));
     EXPECT_TRUE(codigo("3.3.90.30.01").isNull());
     EXPECT_EQ(codigo("3.3.91.30.01"), orb::Value(QStringLiteral("3.3.91.30.001")));
-    EXPECT_EQ(scripted.texts(), QStringList{QStringLiteral("Arquivos alterados com sucesso!")});
+    ASSERT_EQ(scripted.texts().size(), 2);
+    EXPECT_TRUE(scripted.texts()[0].startsWith(QStringLiteral("As categorias abaixo ficarão sem a Categoria ORB:")));
+    EXPECT_EQ(scripted.texts()[1], QStringLiteral("Arquivos alterados com sucesso!"));
 }
 
 TEST_F(Categorias, AFailedSaveWritesNothingAndIsReported)
@@ -151,6 +160,144 @@ TEST_F(Categorias, DescriptionsAndTypedCodes)
     EXPECT_EQ(ds.fieldByName(QStringLiteral("NDESDO_ORB")).displayText(), QString());
     EXPECT_EQ(f.Situacao(QStringLiteral("30"), QStringLiteral(" . .  .  .")), SituacaoCodigo::Vazio);
     EXPECT_EQ(f.Situacao(QStringLiteral("30"), QStringLiteral("3.3.90.30.009")), SituacaoCodigo::NaoEncontrado);
+}
+
+
+// The court writes its sub-elements with two digits, the grid's mask with
+// three: the codes meet as numbers, so descriptions show and a wrong code
+// is marked.
+TEST_F(Categorias, CourtCodesAreComparedAsTheCourtWritesThem)
+{
+    tribunal({{QStringLiteral("14"), QStringLiteral("00"), QStringLiteral("DIARIAS")},
+              {QStringLiteral("30"), QStringLiteral("99"), QStringLiteral("OUTROS MATERIAIS")},
+              {QStringLiteral("1"), QStringLiteral("02"), QStringLiteral("APOSENTADORIAS")}});
+    categoria("3.3.90.14.00", "14", "00", true);
+    TRelacionamentoCATEC f(conn(), arquivo());
+    f.Mostra();
+    struct Caso {
+        const char *elemento, *codigo, *descricao;
+        SituacaoCodigo situacao;
+    };
+    for (const Caso &c : {Caso{"14", "3.3.90.14.000", "DIARIAS", SituacaoCodigo::Encontrado},
+                          Caso{"30", "3.3.90.30.099", "OUTROS MATERIAIS", SituacaoCodigo::Encontrado},
+                          Caso{"01", "3.1.90.01.002", "APOSENTADORIAS", SituacaoCodigo::Encontrado},
+                          Caso{"30", "3.3.90.30.001", "", SituacaoCodigo::NaoEncontrado},
+                          Caso{"14", "3.3.90.14.10", "", SituacaoCodigo::NaoEncontrado},
+                          Caso{"14", " . .  .  .", "", SituacaoCodigo::Vazio}}) {
+        const QString e = QString::fromLatin1(c.elemento), cod = QString::fromLatin1(c.codigo);
+        EXPECT_EQ(f.Descricao(e, cod), QString::fromLatin1(c.descricao)) << c.codigo;
+        EXPECT_EQ(f.Situacao(e, cod), c.situacao) << c.codigo;
+    }
+}
+
+class FormCategorias : public Categorias {
+protected:
+    void SetUp() override
+    {
+        Categorias::SetUp();
+        tribunal({{QStringLiteral("14"), QStringLiteral("00"), QStringLiteral("DIARIAS")}});
+        categoria("3.3.90.14.00", "14", "00", true, orb::Value(QStringLiteral("3.3.90.14.000")));
+        form = std::make_unique<TFrmRelacionarCATEC>(conn(), arquivo());
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        grade = form->findChild<GradeRelacionamento *>(QStringLiteral("grdCategoria"));
+        ASSERT_NE(grade, nullptr);
+        for (int c = 0; c < grade->modelo()->columnCount(); ++c)
+            if (grade->modelo()->fieldAt(c)->fieldName() == u"COD_ORB")
+                colunaCodigo = c;
+        ASSERT_GE(colunaCodigo, 0);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        Categorias::TearDown();
+    }
+    // Types into the code cell of the first row: the first key opens the
+    // editor, the rest go where the focus is, then Enter.
+    void digitaCodigo(const QString &teclas, bool apagaTudo = false)
+    {
+        grade->setFocus();
+        grade->setCurrentIndex(grade->modelo()->index(0, colunaCodigo));
+        QTest::keyClick(grade, teclas.at(0).toLatin1());
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_NE(editor, grade);
+        QTest::keyClicks(editor, teclas.mid(1));
+        if (apagaTudo) {
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(editor, Qt::Key_Backspace);
+        }
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the grid takes the edit on its next turn
+    }
+    QString celula() { return grade->modelo()->index(0, colunaCodigo).data().toString(); }
+    void salva() { QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("btnSalvar")), Qt::LeftButton); }
+    std::unique_ptr<TFrmRelacionarCATEC> form;
+    GradeRelacionamento *grade = nullptr;
+    int colunaCodigo = -1;
+};
+
+TEST_F(FormCategorias, LettersAreRefusedAndTheStoredCodeStays)
+{
+    EXPECT_EQ(form->logica().cdsCategoria.cds.fieldByName(QStringLiteral("NDESDO_ORB")).displayText(),
+              QStringLiteral("DIARIAS"));
+    digitaCodigo(QStringLiteral("abc"));
+    EXPECT_EQ(scripted.texts(),
+              QStringList{QStringLiteral("Valor não aceito em \"Categoria ORB\": informe apenas números.")});
+    EXPECT_EQ(celula(), QStringLiteral("3.3.90.14.000"));
+    EXPECT_EQ(form->logica().cdsCategoria.cds.changeCount(), 0);
+    scripted.clear();
+    salva();
+    EXPECT_EQ(scripted.texts(), QStringList{QStringLiteral("Arquivos alterados com sucesso!")});
+    EXPECT_EQ(codigo("3.3.90.14.00"), orb::Value(QStringLiteral("3.3.90.14.000")));
+}
+
+// An emptied code is painted as missing, and saving it asks first.
+TEST_F(FormCategorias, AnEmptiedCodeIsPaintedAndItsSaveAsked)
+{
+    digitaCodigo(QStringLiteral("1"), true);
+    EXPECT_TRUE(scripted.messages().empty()) << scripted.texts().join(u'|').toStdString();
+    EXPECT_TRUE(TRelacionamentoCATEC::CodigoVazio(celula()))
+        << celula().toStdString() << " | " << scripted.texts().join(u'|').toStdString();
+    form->logica().cdsCategoria.cds.first();
+    EXPECT_EQ(grade->corCelula(QStringLiteral("COD_ORB"), false), std::optional<QColor>(QColor(255, 128, 128)));
+
+    scripted.answer(mbNo);
+    salva();
+    ASSERT_EQ(scripted.messages().size(), 1u);
+    EXPECT_EQ(scripted.last().text, QStringLiteral("As categorias abaixo ficarão sem a Categoria ORB:\r3.3.90.14.00 "
+                                                   "(era 3.3.90.14.000)\r\rDeseja salvar assim mesmo?"));
+    EXPECT_EQ(scripted.last().defaultButton, mbNo);
+    EXPECT_EQ(codigo("3.3.90.14.00"), orb::Value(QStringLiteral("3.3.90.14.000")));
+
+    scripted.clear();
+    scripted.answer(mbYes);
+    salva();
+    EXPECT_EQ(scripted.texts().last(), QStringLiteral("Arquivos alterados com sucesso!"));
+    EXPECT_TRUE(codigo("3.3.90.14.00").isNull());
+}
+
+// Esc with unsaved edits asks: Cancelar keeps the window and the edit,
+// Não closes without writing; with nothing changed it just closes.
+TEST_F(FormCategorias, EscAsksBeforeDroppingEdits)
+{
+    form->logica().AplicaEscolha(QStringLiteral("99"));
+    scripted.answer(mbCancel);
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_EQ(scripted.last().text, QStringLiteral("Deseja salvar as alterações?"));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_GT(form->logica().cdsCategoria.cds.changeCount(), 0);
+    scripted.answer(mbNo);
+    QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("btnCancelar")), Qt::LeftButton);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(codigo("3.3.90.14.00"), orb::Value(QStringLiteral("3.3.90.14.000")));
+
+    scripted.clear();
+    form->show();
+    form->logica().Mostra();
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_TRUE(scripted.messages().empty());
+    EXPECT_FALSE(form->isVisible());
 }
 
 } // namespace

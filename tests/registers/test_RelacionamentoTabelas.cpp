@@ -4,8 +4,12 @@
 #include "registers/RelacionamentoTabelas.h"
 #include "registers/forms/FM9.h"
 #include "registers/forms/FormsComum.h"
+#include "registers/forms/GradeRelacionamento.h"
 
 #include <QCoreApplication>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QUrl>
@@ -270,6 +274,59 @@ TEST_F(Tabelas, TheOrdinanceLabelStaysHiddenAndOpensTheTreasuryAddress)
     EXPECT_EQ(abertos[0], QUrl(QString::fromLatin1(TFM9::EnderecoPortaria303)));
     EXPECT_EQ(abertos[0].scheme(), QStringLiteral("https"));
     EXPECT_TRUE(abertos[0].host().endsWith(QStringLiteral("gov.br")));
+}
+
+// A stored type the court does not have shows its code, marked invalid, so
+// it never looks like a row not related yet; Esc and Voltar ask before
+// dropping a pick.
+TEST_F(Tabelas, AnExtraBudgetTypeTheCourtLacksIsShownMarkedAndClosingAsks)
+{
+    entidade(1, "PREFEITURA");
+    insere("EXTRA", {{"EMPRESA", orb::Value(1)}, {"EXTRA", orb::Value(9001)}, {"DESCRICAO", orb::Value(QStringLiteral("A"))},
+                     {"TIPO_ORB", orb::Value(3)}});
+    insere("EXTRA", {{"EMPRESA", orb::Value(1)}, {"EXTRA", orb::Value(9002)}, {"DESCRICAO", orb::Value(QStringLiteral("B"))},
+                     {"TIPO_ORB", orb::Value(5)}});
+    insere("EXTRA", {{"EMPRESA", orb::Value(1)}, {"EXTRA", orb::Value(9003)}, {"DESCRICAO", orb::Value(QStringLiteral("C"))}});
+    geral = std::make_unique<TudmGeral>(QStringLiteral("2025"), &conn());
+    TFM9 form(conn(), *geral, 2025, pasta());
+    auto *abas = form.findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+    for (int i = 0; i < abas->count(); ++i)
+        abas->setTabVisible(i, abas->widget(i)->objectName() == u"tFichaExtra");
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    GradeRelacionamento *g = form.grade(A::FichaExtra);
+    int coluna = -1;
+    for (int c = 0; c < g->modelo()->columnCount(); ++c)
+        if (g->modelo()->fieldAt(c)->fieldName() == u"TIPO_ORB")
+            coluna = c;
+    ASSERT_GE(coluna, 0);
+    ASSERT_EQ(g->modelo()->rowCount(), 3);
+    orb::ds::ClientDataSet &ds = form.logica().Dados(A::FichaExtra);
+    const struct {
+        const char *texto;
+        std::optional<QColor> cor;
+    } casos[] = {
+        {"3 - Tipo inválido (não existe no VIDUDE)", QColor(255, 128, 128)},
+        {"5 - Outras Consignações", std::nullopt},
+        {"", std::nullopt}, // not related yet: empty, as before
+    };
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(g->modelo()->index(r, coluna).data().toString(), QString::fromUtf8(casos[r].texto)) << r;
+        ds.withRecord(ds.bookmarkAt(r), [&] { EXPECT_EQ(g->corCelula(QStringLiteral("TIPO_ORB"), false), casos[r].cor) << r; });
+    }
+
+    ds.first();
+    form.logica().AplicaEscolha(A::FichaExtra, QStringLiteral("20"));
+    scripted.answer(mbCancel);
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_EQ(scripted.last().text, QStringLiteral("Deseja salvar as alterações?"));
+    EXPECT_TRUE(form.isVisible());
+    scripted.answer(mbYes);
+    QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("btnVoltar")), Qt::LeftButton);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(scripted.texts().last(), QStringLiteral("Informações Salvas Com Sucesso!"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT TIPO_ORB FROM EXTRA WHERE EXTRA = 9001")).toInt(), 20);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "registers/forms/FM9.h"
 
+#include "core/PerguntaSalvar.h"
 #include "core/uAppException.h"
 #include "registers/forms/Escolhas.h"
 #include "registers/forms/FormsComum.h"
@@ -110,7 +111,7 @@ TFM9::TFM9(orb::db::Connection &conexao, TudmGeral &geral, int exercicio, const 
             this);
     });
     connect(salvar, &QPushButton::clicked, this, [this] { ExecutaProtegido([this] { m_logica->Salva(); }, this); });
-    connect(voltar, &QPushButton::clicked, this, [this] { volta(); });
+    connect(voltar, &QPushButton::clicked, this, [this] { reject(); });
 }
 
 TFM9::~TFM9() = default;
@@ -127,6 +128,17 @@ QWidget *TFM9::criaAba(AbaTabela aba, const char *nome, bool marcacao)
     g->defineColunas(colunasDe(aba));
     if (aba == AbaTabela::Orcamentaria || aba == AbaTabela::Despesa)
         g->defineCaixas({QStringLiteral("EXP_ORB")});
+    if (aba == AbaTabela::FichaExtra) {
+        // Only a type the court does not have is marked.
+        g->corCelula = [this](const QString &campo, bool sel) -> std::optional<QColor> {
+            if (campo != u"TIPO_ORB")
+                return std::nullopt;
+            const QString tipo = m_logica->Dados(AbaTabela::FichaExtra).fieldByName(campo).asString();
+            if (m_logica->Situacao(AbaTabela::FichaExtra, tipo) != SituacaoCodigo::NaoEncontrado)
+                return std::nullopt;
+            return CorCodigo(int(SituacaoCodigo::NaoEncontrado), sel, false);
+        };
+    }
     if (aba != AbaTabela::FichaExtra && aba != AbaTabela::Obras) {
         const bool azul = aba == AbaTabela::Orcamentaria || aba == AbaTabela::Deducao;
         g->corCelula = [this, aba, azul](const QString &campo, bool sel) -> std::optional<QColor> {
@@ -226,6 +238,16 @@ void TFM9::escolhe(AbaTabela aba)
         this);
 }
 
+void TFM9::reject()
+{
+    // Esc and "Voltar": unsaved edits are asked about first.
+    bool fecha = true;
+    ExecutaProtegido([&] { fecha = PodeFecharComAlteracoes(m_logica->Alterado(), [this] { return m_logica->Salva(); }); },
+                     this);
+    if (fecha)
+        volta();
+}
+
 void TFM9::volta()
 {
     orb::ds::ClientDataSet &obras = m_logica->Dados(AbaTabela::Obras);
@@ -239,7 +261,7 @@ void TFM9::volta()
             c->rollback();
     });
     obras.close();
-    reject();
+    QDialog::reject();
 }
 
 } // namespace orb::cadastros

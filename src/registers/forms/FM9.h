@@ -31,6 +31,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    void reject() override;
 
 private:
     QWidget *criaAba(AbaTabela aba, const char *nome, bool marcacao);

@@ -1,15 +1,14 @@
 #include "registers/forms/FormsRelacionamento.h"
 
+#include "core/PerguntaSalvar.h"
 #include "core/uAppException.h"
 #include "registers/forms/Escolhas.h"
 #include "registers/forms/FormsComum.h"
 #include "registers/forms/GradeRelacionamento.h"
 
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QMenu>
 #include <QShowEvent>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace orb::cadastros {
@@ -40,19 +39,6 @@ template <class F> void primeiraVez(bool &mostrado, QWidget *w, F f)
     mostrado = true;
     ExecutaProtegido(f, w);
 }
-
-// The court code mask of the economic categories.
-class DelegadoMascara : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &o, const QModelIndex &i) const override
-    {
-        QWidget *w = QStyledItemDelegate::createEditor(parent, o, i);
-        if (auto *e = qobject_cast<QLineEdit *>(w))
-            e->setInputMask(QStringLiteral("0.0.00.00.000"));
-        return w;
-    }
-};
 
 } // namespace
 
@@ -268,7 +254,10 @@ TFrmRelacionarCATEC::TFrmRelacionarCATEC(orb::db::Connection &conexao, const QSt
     m_grade->setObjectName(QStringLiteral("grdCategoria"));
     m_grade->negritoAtual = true;
     m_grade->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    m_grade->setItemDelegateForColumn(4, new DelegadoMascara(m_grade));
+    // Places that may stay blank, so an emptied or partial code is taken
+    // with Enter too, as it is when the cell is left ("9" blanks are never
+    // accepted; the grid lets only digits in).
+    m_grade->mascaras.insert(QStringLiteral("COD_ORB"), QStringLiteral("#.#.##.##.###"));
     m_grade->defineColunas({col("CATEC", "Categoria NUVE"), col("ELEMENTO", "Elem."), col("DESDOBRO", "Desd."),
                             col("NOME", "Descrição da Categoria NUVE"), col("COD_ORB", "Categoria ORB"),
                             col("NDESDO_ORB", "Descrição da Categoria ORB")});
@@ -308,6 +297,15 @@ TFrmRelacionarCATEC::TFrmRelacionarCATEC(orb::db::Connection &conexao, const QSt
             [this] { ExecutaProtegido([this] { m_logica.CorrelacionaAutomaticamente(); }, this); });
     connect(salvar, &QPushButton::clicked, this, [this] { ExecutaProtegido([this] { m_logica.Salva(); }, this); });
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFrmRelacionarCATEC::reject()
+{
+    bool fecha = true;
+    ExecutaProtegido([&] { fecha = PodeFecharComAlteracoes(m_logica.Alterado(), [this] { return m_logica.Salva(); }); },
+                     this);
+    if (fecha)
+        QDialog::reject();
 }
 
 void TFrmRelacionarCATEC::showEvent(QShowEvent *e)

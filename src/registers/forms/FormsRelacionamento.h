@@ -89,6 +89,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    void reject() override; // Esc and "Cancelar": unsaved edits are asked about
 
 private:
     void escolhe();

@@ -31,6 +31,30 @@ QString ValorRecusado(const orb::ds::Field &campo, const QString &texto)
 
 namespace {
 
+const char *const kRecusouTecla = "orbRecusouTecla";
+
+// Swallows what is not a digit typed into a masked cell and marks the edit.
+class SoDigitos : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::KeyPress) {
+            const auto *k = static_cast<QKeyEvent *>(e);
+            const QString t = k->text();
+            // Shortcuts (select all, copy, paste) are the editor's own.
+            const bool atalho = k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+            if (!atalho && !t.isEmpty() && t.at(0).isPrint() && !t.at(0).isDigit()) {
+                o->setProperty(kRecusouTecla, true);
+                return true;
+            }
+        }
+        return QObject::eventFilter(o, e);
+    }
+};
+
 class Pintor : public QStyledItemDelegate {
 public:
     explicit Pintor(GradeRelacionamento *g) : QStyledItemDelegate(g), m_g(g) {}
@@ -75,6 +99,10 @@ public:
         orb::ds::Field *f = m_g->modelo()->fieldAt(i.column());
         if (auto *e = qobject_cast<QLineEdit *>(w); e && f && orb::ds::isTextType(f->dataType()) && f->size() > 0)
             e->setMaxLength(f->size());
+        if (auto *e = qobject_cast<QLineEdit *>(w); e && f && m_g->mascaras.contains(f->fieldName())) {
+            e->setInputMask(m_g->mascaras.value(f->fieldName()));
+            e->installEventFilter(new SoDigitos(e));
+        }
         return w;
     }
     // A value the column or the row refuses is not dropped in silence: the
@@ -84,6 +112,8 @@ public:
         orb::ds::Field *f = m_g->modelo()->fieldAt(i.column());
         const auto *e = qobject_cast<QLineEdit *>(editor);
         QString erro = f && e ? ValorRecusado(*f, e->text()) : QString();
+        if (e && e->property(kRecusouTecla).toBool())
+            erro = QStringLiteral("informe apenas números.");
         if (erro.isEmpty()) {
             QStyledItemDelegate::setModelData(editor, model, i);
             erro = m_g->modelo()->lastError();
