@@ -102,6 +102,15 @@ CREATE TABLE VIDUDE_FORNECEDOR (
 );
 CREATE INDEX IX_VIDUDE_FORNECEDOR_REF ON VIDUDE_FORNECEDOR (REF, EMPRESA);
 
+/* One row per client (DB, -1 on a database of one client): a month's export
+   holds its client's row locked for its whole transaction, so a second export
+   of the same client is refused at once while others go on. */
+CREATE TABLE VIDUDE_EXPORTACAO (
+  CLIENTE   INTEGER NOT NULL,
+  INICIO    TIMESTAMP,
+  CONSTRAINT PK_VIDUDE_EXPORTACAO PRIMARY KEY (CLIENTE)
+);
+
 SET TERM ^ ;
 
 CREATE OR ALTER TRIGGER ORBQZ_AGENTEPOLITICO_COD_BI FOR ORBQZ_AGENTEPOLITICO

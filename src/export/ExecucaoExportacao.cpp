@@ -16,12 +16,16 @@
 #include "platform/base/ErroArquivo.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/InterceptClientDataSet.h"
+#include "platform/db/NoWaitTransaction.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <cstdio>
 
 namespace orb::exporta {
 
@@ -36,6 +40,60 @@ const QString kInterrompido = QStringLiteral("Lançamento interrompido!!!");
 struct Parada {};
 
 QString doisDigitos(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+} // namespace
+
+// The run's transaction, from the lock to the end: one of its own that does
+// not wait for rows another holds, or a savepoint of one already open.
+class TransacaoExecucao {
+public:
+    explicit TransacaoExecucao(orb::db::Connection &c) : m_c(c)
+    {
+        if (c.inTransaction())
+            m_ponto = std::make_unique<EscritaAtomica>(c);
+        else
+            orb::db::startTransaction(c, false);
+    }
+    ~TransacaoExecucao()
+    {
+        if (m_feita || m_ponto)
+            return; // a savepoint not confirmed is undone by its own end
+        try {
+            if (m_c.inTransaction())
+                m_c.rollback();
+        } catch (...) {
+            // a lost attachment has nothing left to undo
+        }
+    }
+    TransacaoExecucao(const TransacaoExecucao &) = delete;
+    TransacaoExecucao &operator=(const TransacaoExecucao &) = delete;
+    void Confirma()
+    {
+        if (m_ponto)
+            m_ponto->Confirma();
+        else
+            m_c.commit();
+        m_feita = true;
+    }
+
+private:
+    orb::db::Connection &m_c;
+    std::unique_ptr<EscritaAtomica> m_ponto;
+    bool m_feita = false;
+};
+
+namespace {
+
+// The reconciliation's generator raised to the largest number in use, for
+// the programs of the family that number from it; the run's own numbers
+// never come from it.
+void nivelaGeradorConciliacao(orb::db::Connection &c)
+{
+    const qint64 maior = c.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM VIDUDE_CONCILIA")).toInt64();
+    const qint64 atual = c.scalar(QStringLiteral("SELECT GEN_ID(GEN_VIDUDE_CONCILIA_ID, 0) FROM RDB$DATABASE")).toInt64();
+    if (atual < maior)
+        c.scalar(QStringLiteral("SELECT GEN_ID(GEN_VIDUDE_CONCILIA_ID, %1) FROM RDB$DATABASE").arg(maior - atual));
+}
 
 } // namespace
 
@@ -73,6 +131,11 @@ void ExecucaoExportacao::PeriodoDoMes(int mes, int ano, QDate &inicioEdicao, QDa
 QString ExecucaoExportacao::PastaDoMes(const QString &pasta, int mes)
 {
     return pasta + QString::number(mes) + QStringLiteral("/contabil/");
+}
+
+QString ExecucaoExportacao::PastaDeTrabalho(const QString &pasta, int mes)
+{
+    return pasta + QString::number(mes) + QStringLiteral("/contabil.gerando/");
 }
 
 QString ExecucaoExportacao::RecusaPeriodoParcial(const QDate &inicio, const QDate &fim, int mes, int ano)
@@ -137,6 +200,93 @@ bool ExecucaoExportacao::recusa(const QString &texto, const QString &titulo, boo
     if (!m_encerrando)
         MessageBox(texto, titulo, MB_OK | (aviso ? MB_ICONWARNING : MB_ICONINFORMATION));
     throw Parada{};
+}
+
+void ExecucaoExportacao::interrompe()
+{
+    m_interrompida = true;
+    throw Parada{};
+}
+
+void ExecucaoExportacao::travaCliente()
+{
+    const orb::db::Params cliente = {{QStringLiteral("C"), Value(m_ctx.cliente)}};
+    // The client's row, committed on its own so that two first runs do not
+    // meet on its insertion.
+    try {
+        c.execute(QStringLiteral("INSERT INTO VIDUDE_EXPORTACAO (CLIENTE) SELECT :C FROM RDB$DATABASE WHERE NOT EXISTS "
+                                 "(SELECT 1 FROM VIDUDE_EXPORTACAO WHERE CLIENTE = :C)"),
+                  cliente);
+    } catch (const orb::db::FbError &f) {
+        if (f.kind() != orb::db::FbError::Kind::DuplicateKey && f.kind() != orb::db::FbError::Kind::LockConflict)
+            throw;
+    }
+    // Held by this transaction until the run ends; another run's hold
+    // refuses this one at once.
+    m_transacao = std::make_shared<TransacaoExecucao>(c);
+    try {
+        c.execute(QStringLiteral("UPDATE VIDUDE_EXPORTACAO SET INICIO = CURRENT_TIMESTAMP WHERE CLIENTE = :C"), cliente);
+    } catch (const orb::db::FbError &f) {
+        if (f.kind() != orb::db::FbError::Kind::LockConflict)
+            throw;
+        m_transacao.reset();
+        recusa(QStringLiteral("Já existe uma exportação em andamento neste banco de dados. Aguarde o término e tente "
+                              "novamente."),
+               kAtencao, true);
+    }
+}
+
+QString ExecucaoExportacao::arquivosMantidos() const
+{
+    for (const QString &a : ArquivosDoMes())
+        if (!m_pastaMes.isEmpty() && QFileInfo(m_pastaMes + a).isFile())
+            return QStringLiteral("Nenhum arquivo foi gravado; os arquivos anteriores do mês foram mantidos.");
+    return QStringLiteral("Nenhum arquivo foi gravado.");
+}
+
+namespace {
+
+// Moves a file over another of the same file system in one step.
+int substitui(const QString &de, const QString &para)
+{
+    return std::rename(QFile::encodeName(de).constData(), QFile::encodeName(para).constData()) == 0 ? 0 : errno;
+}
+
+} // namespace
+
+void ExecucaoExportacao::recolhePastaDeTrabalho()
+{
+    QDir trabalho(m_pastaTrabalho);
+    if (trabalho.exists())
+        trabalho.removeRecursively();
+}
+
+void ExecucaoExportacao::colocaArquivos()
+{
+    QStringList escritos;
+    for (const QString &a : ArquivosDoMes()) {
+        if (QFileInfo(m_pastaTrabalho + a).isFile())
+            escritos << a;
+        // A folder in a file's place would stop the renames half-way.
+        if (QFileInfo(m_pastaMes + a).isDir())
+            throw orb::FileWriteError(QFileInfo(m_pastaMes + a).absoluteFilePath(), orb::MotivoErroSistema(EISDIR));
+    }
+    if (!escritos.isEmpty() && !QDir().mkpath(m_pastaMes))
+        throw orb::FileWriteError(QFileInfo(m_pastaMes).absoluteFilePath(), orb::MotivoPastaNaoGravavel(m_pastaMes));
+    m_transacao->Confirma();
+    nivelaGeradorConciliacao(c);
+    g.CaminhoTXT = m_pastaMes;
+    if (escritos.isEmpty())
+        return; // nothing to replace the month's files with
+    // The month folder holds one run's files: those this run did not write go.
+    for (const QString &a : ArquivosDoMes()) {
+        const int erro = escritos.contains(a) ? substitui(m_pastaTrabalho + a, m_pastaMes + a)
+                         : (QFile::exists(m_pastaMes + a) && !QFile::remove(m_pastaMes + a)) ? EACCES
+                                                                                              : 0;
+        if (erro != 0)
+            throw orb::FileWriteError(QFileInfo(m_pastaMes + a).absoluteFilePath(), orb::MotivoErroSistema(erro));
+    }
+    QDir(m_pastaTrabalho).removeRecursively();
 }
 
 bool ExecucaoExportacao::pergunta(const QString &texto, const QString &titulo, bool erro)
@@ -327,7 +477,7 @@ bool ExecucaoExportacao::verificacoes(const EscolhasExportacao &e, int ano, int 
         espera.reset();
         if (duplicadas && pergunta(QStringLiteral("Foi Encontrado Problemas com as Unidades Orçamentárias!, Deseja "
                                                   "Interromper a Exportação?")))
-            throw Parada{};
+            interrompe();
     }
 
     if (SoNumeros(e.contador).isEmpty())
@@ -392,7 +542,7 @@ bool ExecucaoExportacao::verificacoes(const EscolhasExportacao &e, int ano, int 
                                    "relacionamento das categorias econômicas,\rpara isso acesse nesse módulo o menu "
                                    "\"Relacionamento das Tabelas\" \rsub item \"Relacionamento das Categorias "
                                    "Econômicas\"\r\rDeseja interromper a Geração dos Arquivos?")))
-        throw Parada{};
+        interrompe();
 
     // One authorizer per unit on each commitment's date.
     {
@@ -449,7 +599,7 @@ bool ExecucaoExportacao::verificacoes(const EscolhasExportacao &e, int ano, int 
                                   QStringLiteral("CAIXA"), QStringLiteral("CLASSIFICAÇÃO ORB/QZ"), QStringLiteral("ERRO")},
                                  r});
             if (pergunta(QStringLiteral("Deseja interromper a exportação dos Arquivos ?"), kAtencao))
-                throw Parada{};
+                interrompe();
         }
     }
 
@@ -475,7 +625,7 @@ bool ExecucaoExportacao::verificacoes(const EscolhasExportacao &e, int ano, int 
                            + r.rows[0][0].toString() + QStringLiteral(" ENTIDADE:") + r.rows[0][1].toString()
                            + QStringLiteral("!"),
                        kAtencao, true);
-            throw Parada{};
+            interrompe();
         }
     }
     {
@@ -495,7 +645,7 @@ bool ExecucaoExportacao::verificacoes(const EscolhasExportacao &e, int ano, int 
                 recusa(QStringLiteral("Se o Rateio já foi efetuado. Então verifique um possível problema com o empenho N.")
                            + r.rows[0][0].toString() + QStringLiteral("!"),
                        kAtencao, true);
-            throw Parada{};
+            interrompe();
         }
     }
 
@@ -520,7 +670,7 @@ bool ExecucaoExportacao::verificacoes(const EscolhasExportacao &e, int ano, int 
                                   QStringLiteral("VALOR DA DIFERENÇA")},
                                  r});
             if (!pergunta(QStringLiteral("Deseja Gerar os Arquivos mesmo Assim?")))
-                throw Parada{};
+                interrompe();
         }
     }
 
@@ -587,7 +737,7 @@ bool ExecucaoExportacao::verificacoes(const EscolhasExportacao &e, int ano, int 
             if (MostraRelatorio)
                 MostraRelatorio(RelatorioCaracteristicasFicha(r));
             if (!pergunta(QStringLiteral("Deseja Gerar os Arquivos mesmo Assim?")))
-                throw Parada{};
+                interrompe();
         }
     }
     return true;
@@ -607,9 +757,11 @@ FimExecucao ExecucaoExportacao::Executa(const EscolhasExportacao &e)
     salvaParametros(e, ano);
     g.ErrosEncontrados = false;
     g.ARQUIVOEXPORTAR = false;
-    g.IniciaLogErros();
     m_removidos = false;
     m_encerrando = false;
+    m_interrompida = false;
+    m_pastaMes.clear();
+    m_pastaTrabalho.clear();
 
     FimExecucao fim = FimExecucao::Recusada;
     // A termination signal stops the run as the Cancel button does, and
@@ -623,6 +775,9 @@ FimExecucao ExecucaoExportacao::Executa(const EscolhasExportacao &e)
         ~RemoveParada() { RemoveAoPedirTermino(id); }
     } removeParada{parada};
     try {
+        // Before anything else: one run of a client at a time.
+        travaCliente();
+        g.IniciaLogErros();
         // The period: a month of the list, and a partial period only inside
         // that month of the database's year, so that no other month's files
         // and staging are replaced.
@@ -670,6 +825,7 @@ FimExecucao ExecucaoExportacao::Executa(const EscolhasExportacao &e)
         const QString sep = QDir::separator();
         if (!(e.pasta.endsWith(u'/') || e.pasta.endsWith(sep)) || !QFileInfo(e.pasta).isDir())
             recusa(QStringLiteral("Caminho Onde Serão Salvos o Arquivos Não Existe ou Está Inacessível!"));
+        m_pastaMes = PastaDoMes(e.pasta, mes);
         // A folder the run cannot write is told now, not after the checks.
         {
             const QString pastaMes = QDir::cleanPath(QFileInfo(PastaDoMes(e.pasta, mes)).absoluteFilePath());
@@ -714,14 +870,19 @@ FimExecucao ExecucaoExportacao::Executa(const EscolhasExportacao &e)
 
         fim = gera(e, ano, mes);
     } catch (const Parada &) {
-        fim = FimExecucao::Recusada;
+        fim = m_interrompida ? FimExecucao::Interrompida : FimExecucao::Recusada;
     } catch (const orb::ds::EAbort &) {
         fim = FimExecucao::Cancelada;
+        m_ultima = QStringLiteral("Operação Cancelada pelo Usuário!\r") + arquivosMantidos();
+        if (!m_encerrando)
+            MessageBox(m_ultima, QStringLiteral("Gerando Arquivo"), MB_OK | MB_ICONERROR);
     } catch (...) {
         fim = FimExecucao::Falha;
+        terminaTransacao();
         epilogo(fim);
         throw;
     }
+    terminaTransacao();
     epilogo(fim);
     return fim;
 }
@@ -738,12 +899,10 @@ FimExecucao ExecucaoExportacao::gera(const EscolhasExportacao &e, int ano, int m
     g.TipoEntidade = tipoEntidade(g.Empresa);
     g.Progresso2(false, false, mes <= 12 ? 16 : 1);
 
-    // The month folder, without an earlier run's files.
-    g.CaminhoTXT = PastaDoMes(e.pasta, mes);
-    if (!QDir().mkpath(g.CaminhoTXT))
-        recusa(QStringLiteral("Caminho Onde Serão Salvos o Arquivos Não Existe ou Está Inacessível!"));
-    for (const QString &a : ArquivosDoMes())
-        QFile::remove(g.CaminhoTXT + a);
+    // The month folder stays as it is until this run's files are whole.
+    m_pastaTrabalho = PastaDeTrabalho(e.pasta, mes);
+    recolhePastaDeTrabalho();
+    g.CaminhoTXT = m_pastaTrabalho;
 
     dialogs().processEvents();
     if (g._Parar)
@@ -772,17 +931,16 @@ FimExecucao ExecucaoExportacao::gera(const EscolhasExportacao &e, int ano, int m
         if (algum && pergunta(QStringLiteral("Foram Encontrados Erros no Relacionamento da Receita!\r\nDeseja Interromper a "
                                              "Exportação?"),
                               kAtencao, true))
-            throw Parada{};
+            interrompe();
     }
 
-    // Generation: a stop or a failure leaves none of this run's files.
-    // Answers whether a file of this run was there to remove.
+    // Generation, in the working folder: a stop or a failure leaves none of
+    // this run's files and the month folder as it was.
+    if (!QDir().mkpath(m_pastaTrabalho))
+        recusa(QStringLiteral("Caminho Onde Serão Salvos o Arquivos Não Existe ou Está Inacessível!"));
     auto removeDaExecucao = [this] {
-        bool algum = false;
-        for (const QString &a : ArquivosDoMes())
-            algum = QFile::remove(g.CaminhoTXT + a) || algum;
+        QDir(m_pastaTrabalho).removeRecursively();
         m_removidos = true;
-        return algum;
     };
     // What the form chose, for the headers of the three files.
     g.edUnidade = e.unidade;
@@ -799,8 +957,6 @@ FimExecucao ExecucaoExportacao::gera(const EscolhasExportacao &e, int ano, int m
             recusa(QStringLiteral("Gerador de Arquivos Vidude ") + m_ctx.exercicio + QStringLiteral(", não está Disponível!"));
         if (ano == 2020 && mes == 1)
             CorrigeFontesJaneiro2020();
-        // The run's staging stands or falls with its files.
-        EscritaAtomica transacao(c);
         // The entity condition of the record writers.
         if (g.TipoEntidade == QLatin1String("1")) {
             modulo->_EMPRESA.clear();
@@ -821,7 +977,8 @@ FimExecucao ExecucaoExportacao::gera(const EscolhasExportacao &e, int ano, int m
         modulo->Gera_LancamentosContabeis();
         modulo->Gera_EmpenhoseRP();
         modulo.reset();
-        transacao.Confirma();
+        // The run's staging stands or falls with its files.
+        colocaArquivos();
         if (ModoDesign) {
             const QString pasta = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
             QDir().mkpath(pasta);
@@ -830,7 +987,7 @@ FimExecucao ExecucaoExportacao::gera(const EscolhasExportacao &e, int ano, int m
     } catch (const orb::ds::EAbort &) {
         removeDaExecucao();
         g.MarcaNaoGravados();
-        m_ultima = QStringLiteral("Operação Cancelada pelo Usuário!\rOs arquivos gerados nesta execução foram removidos.");
+        m_ultima = QStringLiteral("Operação Cancelada pelo Usuário!\r") + arquivosMantidos();
         if (!m_encerrando)
             MessageBox(m_ultima, QStringLiteral("Gerando Arquivo"), MB_OK | MB_ICONERROR);
         return FimExecucao::Cancelada;
@@ -842,23 +999,30 @@ FimExecucao ExecucaoExportacao::gera(const EscolhasExportacao &e, int ano, int m
         // Told here, whole: which file, where and why; the log stays.
         removeDaExecucao();
         g.MarcaNaoGravados(QFileInfo(falha.caminho()).fileName());
-        m_ultima = QStringLiteral("Não foi possível gravar o arquivo %1:\r%2.\rOs arquivos gerados nesta execução foram "
-                                  "removidos.")
-                       .arg(QDir::toNativeSeparators(falha.caminho()), falha.motivo());
+        m_ultima = QStringLiteral("Não foi possível gravar o arquivo %1:\r%2.\r")
+                       .arg(QDir::toNativeSeparators(falha.caminho()), falha.motivo())
+                   + arquivosMantidos();
         if (!m_encerrando)
             MessageBox(m_ultima, QStringLiteral("Gerando Arquivo"), MB_OK | MB_ICONERROR);
         return FimExecucao::Falha;
     } catch (...) {
         g.MarcaNaoGravados();
         // The reason follows from the error handler; this says what became of the files.
-        if (removeDaExecucao()) {
-            m_ultima = QStringLiteral("A geração dos arquivos foi interrompida por um erro.\r"
-                                      "Os arquivos gerados nesta execução foram removidos.");
+        removeDaExecucao();
+        m_ultima = QStringLiteral("A geração dos arquivos foi interrompida por um erro.\r") + arquivosMantidos();
+        if (!m_encerrando)
             MessageBox(m_ultima, QStringLiteral("Gerando Arquivo"), MB_OK | MB_ICONERROR);
-        }
         throw;
     }
     return FimExecucao::Sucesso;
+}
+
+void ExecucaoExportacao::terminaTransacao()
+{
+    // Undone unless the files went in place; the working folder goes too.
+    m_transacao.reset();
+    if (!m_pastaTrabalho.isEmpty())
+        QDir(m_pastaTrabalho).removeRecursively();
 }
 
 void ExecucaoExportacao::epilogo(FimExecucao &fim)
@@ -871,10 +1035,20 @@ void ExecucaoExportacao::epilogo(FimExecucao &fim)
         AoTerminar();
     // A stop asked for belongs to this run only.
     g._Parar = false;
-    if (fim == FimExecucao::Falha || m_encerrando) {
+    if (fim != FimExecucao::Sucesso || m_encerrando) {
         if (g.ErrosEncontrados)
             g.SalvaLogErros();
-        return; // the failure has been told, or goes on to the error handler
+        // A question answered to stop: nothing was written, and the logged
+        // errors are there to see.
+        if (fim == FimExecucao::Interrompida && !m_encerrando) {
+            m_ultima = QStringLiteral("Exportação Interrompida!\r") + arquivosMantidos()
+                       + (g.ErrosEncontrados ? QStringLiteral("\rClique em Imprimir Erros para Conferir os Erros "
+                                                              "Encontrados!")
+                                             : QString());
+            MessageDlg(m_ultima, mtWarning, mbOK);
+        }
+        // A refusal, a stop or a failure has been told already.
+        return;
     }
     if (g.ErrosEncontrados) {
         g.SalvaLogErros();

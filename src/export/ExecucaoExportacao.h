@@ -52,7 +52,10 @@ struct RelatorioVerificacao {
 RelatorioVerificacao RelatorioCaracteristicasFicha(orb::db::ResultSet linhas);
 
 // How a run ended.
-enum class FimExecucao { Recusada, Cancelada, ComErro, Sucesso, NadaExportado, Falha };
+class TransacaoExecucao;
+
+// How a run ended. Interrompida: a question of the checks answered to stop.
+enum class FimExecucao { Recusada, Cancelada, ComErro, Sucesso, NadaExportado, Falha, Interrompida };
 
 class ExecucaoExportacao {
 public:
@@ -84,6 +87,9 @@ public:
     static QString RecusaPeriodoParcial(const QDate &inicio, const QDate &fim, int mes, int ano);
     // Chosen folder + month number without leading zero + "/contabil/".
     static QString PastaDoMes(const QString &pasta, int mes);
+    // Where a run writes the month's files before they replace the month
+    // folder's: beside it, on the same file system.
+    static QString PastaDeTrabalho(const QString &pasta, int mes);
     // The three files of a month folder.
     static QStringList ArquivosDoMes();
 
@@ -97,6 +103,17 @@ private:
     QString tipoEntidade(int empresa);
     void CorrigeFontesJaneiro2020();
     bool recusa(const QString &texto, const QString &titulo = QStringLiteral("Atenção"), bool aviso = false);
+    // A question answered to stop the run.
+    [[noreturn]] void interrompe();
+    // The client's staging held for the run's transaction, or the run refused.
+    void travaCliente();
+    // What became of the month folder after a run that wrote nothing there.
+    QString arquivosMantidos() const;
+    // The working folder's files take the place of the month folder's.
+    void colocaArquivos();
+    // A working folder a killed run left goes.
+    void recolhePastaDeTrabalho();
+    void terminaTransacao();
     bool pergunta(const QString &texto, const QString &titulo = {}, bool erro = false);
     MsgButton dialogoRateio(const QString &texto);
     bool verificacoes(const EscolhasExportacao &e, int ano, int mes);
@@ -110,6 +127,9 @@ private:
     TudmGeral &g;
     orb::db::Connection &c;
     QString m_ultima;
+    std::shared_ptr<TransacaoExecucao> m_transacao; // the run's, from the lock to the end
+    QString m_pastaMes, m_pastaTrabalho;
+    bool m_interrompida = false;
     bool m_removidos = false;
     bool m_encerrando = false; // a termination signal came during the run
 };

@@ -595,7 +595,10 @@ TEST_F(ConciliacaoBancaria2025, AFailedStagingKeepsTheEarlierRowsAndSaysSo)
     EXPECT_EQ(estagiadas("02.2025", 1), 1); // the delete was undone with the inserts
     EXPECT_EQ(em(*m, "aux:ConciliacaoBancaria").size(), 1);
     ASSERT_EQ(erros().size(), 1);
-    EXPECT_TRUE(erros()[0].startsWith(s("7|02.2025|FALHA AO GRAVAR A CONCILIAÇÃO BANCARIA DA REFERÊNCIA 02.2025")));
+    // The reason in Portuguese first, the engine's words after it.
+    EXPECT_TRUE(erros()[0].startsWith(s("7|02.2025|FALHA AO GRAVAR A CONCILIAÇÃO BANCARIA DA REFERÊNCIA 02.2025: O BANCO "
+                                        "DE DADOS RECUSOU UM DOS VALORES (DETALHE: ")))
+        << erros()[0].toStdString();
     EXPECT_EQ(ultima().estado, 0);
 }
 
@@ -643,11 +646,14 @@ TEST_F(Cadastros2025, SuppliersStagedOncePerEntityAndYear)
     EXPECT_EQ(em(*outra, "aux:cpfCnpjCredor"), QStringList{"11144477735"});
     EXPECT_EQ(estagiados(1).size(), 3);
 
-    // January empties the entity's staging and stages the payroll row.
+    // January restages its own reference and the payroll row, and drops the
+    // rows of another year (a database carried over); the months already
+    // sent stay, or the next month would send their suppliers again.
+    ano().execute(QStringLiteral("INSERT INTO VIDUDE_FORNECEDOR (EMPRESA, CPFCNPJ, REF) VALUES (1, '999', '12.2024')"));
     geral().DefineFiltroEmpresa(1);
     auto jan = secao(1);
     jan->Fornecedores();
-    EXPECT_EQ(estagiados(), QStringList{"01.2025|000000000000-00"});
+    EXPECT_EQ(estagiados(), (QStringList{"01.2025|000000000000-00", "03.2025|111444777-35", "02.2025|114447770001-61"}));
     EXPECT_EQ(em(*jan, "aux:nomeDenoOuRazaJuridica"), QStringList{"FOLHA DE PAGAMENTO"});
     EXPECT_EQ(em(*jan, "aux:tipoCredor"), QStringList{"3"});
     EXPECT_EQ(estagiados(2).size(), 2);

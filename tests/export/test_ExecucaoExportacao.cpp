@@ -5,6 +5,7 @@
 #include "export/SessaoExportacao.h"
 #include "export/forms/FrmConfiguracao.h"
 #include "export/forms/FrmGeraArquivoXML.h"
+#include "platform/db/NoWaitTransaction.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -27,8 +28,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace orb::exporta;
 using namespace orb::exporta::test;
@@ -42,6 +46,50 @@ bool nasEntradas(const TudmGeral &g)
 {
     return g.LinhaAtual >= 0 && g.LinhaAtual < g.lstStatus.size() && g.lstStatus[g.LinhaAtual].estado == 2
            && g.lstStatus[g.LinhaAtual].elemento == QLatin1String("LancamentoContabilItem");
+}
+
+// Cancel pressed while the entries are written.
+void paraNasEntradas(TudmGeral &g)
+{
+    g.setOnProgresso1([&g](void *, bool, bool pInc, int) {
+        if (pInc && nasEntradas(g))
+            g._Parar = true;
+    });
+}
+
+// The entries file cannot be written: a folder takes its name in the
+// working folder while the register file is being written.
+void falhaNasEntradas(TudmGeral &g, const QString &trabalho)
+{
+    g.setOnProgresso1([trabalho](void *, bool, bool pInc, int) {
+        const QString caminho = trabalho + QStringLiteral("LancamentosContabeis.xml");
+        if (pInc && !QFileInfo::exists(caminho))
+            QDir().mkpath(caminho);
+    });
+}
+
+// A folder as a user sees it: every entry, hidden ones too, with its bytes.
+QMap<QString, QByteArray> conteudo(const QString &pasta)
+{
+    QMap<QString, QByteArray> m;
+    for (const QFileInfo &i :
+         QDir(pasta).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        QFile f(i.filePath());
+        m.insert(i.fileName(), i.isFile() && f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<pasta>"));
+    }
+    return m;
+}
+
+// How many lines of two files differ, and the first of them.
+std::string diferenca(const QByteArray &a, const QByteArray &b)
+{
+    const QList<QByteArray> la = a.split('\n'), lb = b.split('\n');
+    int n = 0;
+    QByteArray primeira;
+    for (qsizetype i = 0; i < std::max(la.size(), lb.size()); ++i)
+        if (la.value(i) != lb.value(i) && n++ == 0)
+            primeira = la.value(i).trimmed() + " <> " + lb.value(i).trimmed();
+    return std::to_string(n) + " lines differ, first: " + primeira.toStdString();
 }
 
 class ExecucaoDemo : public ::testing::Test {
@@ -75,6 +123,28 @@ protected:
         ExecucaoExportacao x = execucao();
         ScopedDialogs escopo(dialogos);
         return x.Executa(escolhas);
+    }
+
+    // A new session, as a new window has, for the next run.
+    void novaSessao()
+    {
+        sessao = std::make_unique<SessaoExportacao>(*s_demo->ano, *s_demo->plano, 1);
+        sessao->geral().setArquivoLogErros(saidas.filePath(QStringLiteral("LOG_ERROS.XML")));
+        dialogos.clear();
+        relatorios.clear();
+    }
+
+    // A second attachment that holds the client's export, as a run of
+    // another user does.
+    std::unique_ptr<orb::db::Connection> seguraExportacao(int cliente)
+    {
+        auto o = std::make_unique<orb::db::Connection>(s_demo->ano->params());
+        o->connect();
+        orb::db::startTransaction(*o, false);
+        EXPECT_EQ(o->execute(QStringLiteral("UPDATE VIDUDE_EXPORTACAO SET INICIO = CURRENT_TIMESTAMP WHERE CLIENTE = :C"),
+                             {{QStringLiteral("C"), orb::Value(cliente)}}),
+                  1);
+        return o;
     }
 
     QByteArray le(const QString &caminho)
@@ -222,7 +292,7 @@ TEST_F(ExecucaoDemo, AFolderThatCannotBeWrittenIsToldBeforeTheChecks)
     f.close();
     EXPECT_EQ(executa(), FimExecucao::Recusada);
     const QStringList t = dialogos.texts();
-    ASSERT_GE(t.size(), 2);
+    ASSERT_EQ(t.size(), 1) << "a refusal is the run's only message";
     EXPECT_EQ(t[0].toStdString(), (s("Não é possível gravar os arquivos na pasta ") + QDir(pasta).absoluteFilePath("3/contabil")
                                    + s(":\rum dos nomes do caminho não é uma pasta."))
                                       .toStdString());
@@ -240,8 +310,7 @@ TEST_F(ExecucaoDemo, AFileThatCannotBeWrittenFailsTheRunAndRemovesTheOthers)
     EXPECT_EQ(fim, FimExecucao::Falha);
     const QString caminho = QFileInfo(mes + QStringLiteral("LancamentosContabeis.xml")).absoluteFilePath();
     EXPECT_TRUE(dialogos.texts().contains(s("Não foi possível gravar o arquivo ") + caminho
-                                          + s(":\rjá existe uma pasta com esse nome.\rOs arquivos gerados nesta "
-                                              "execução foram removidos.")))
+                                          + s(":\rjá existe uma pasta com esse nome.\rNenhum arquivo foi gravado.")))
         << dialogos.texts().join(" / ").toStdString();
     EXPECT_FALSE(dialogos.texts().contains(s("Arquivos Gerados Com Sucesso!")));
     EXPECT_FALSE(QFile::exists(mes + QStringLiteral("CadastrosAuxiliares.xml")));
@@ -400,9 +469,10 @@ TEST_F(ExecucaoDemo, RefusalsStopTheRunWithTheirMessage)
         c.rollback();
         EXPECT_EQ(fim, FimExecucao::Recusada) << k.nome;
         const QStringList t = dialogos.texts();
-        ASSERT_GE(t.size(), 2) << k.nome;
-        EXPECT_TRUE(t[t.size() - 2].startsWith(s(k.mensagem))) << k.nome << ": " << t.join(" / ").toStdString();
-        EXPECT_EQ(t.last(), "Nenhum Arquivo para Ser Exportado!") << k.nome;
+        // The refusal is the last word: no outcome message follows it.
+        ASSERT_GE(t.size(), 1) << k.nome;
+        EXPECT_TRUE(t.last().startsWith(s(k.mensagem))) << k.nome << ": " << t.join(" / ").toStdString();
+        EXPECT_FALSE(t.contains("Nenhum Arquivo para Ser Exportado!")) << k.nome;
         EXPECT_FALSE(QDir(pasta + QStringLiteral("3/contabil")).exists() && !QDir(pasta + "3/contabil").isEmpty())
             << k.nome;
     }
@@ -420,31 +490,196 @@ TEST_F(ExecucaoDemo, AYearAfterTheLastLayoutIsRefusedBeforeAnythingIsSaved)
     EXPECT_FALSE(QFile::exists(x.ArquivoParametros));
 }
 
-TEST_F(ExecucaoDemo, AStopDuringTheFilesLeavesNoneOfThem)
+// A run refused, interrupted at a question, stopped or failed leaves the
+// month folder exactly as it was (the earlier files to the byte, nothing
+// beside them, no working folder), leaves the staging as it was, and says
+// what became of the files in one message.
+TEST_F(ExecucaoDemo, ARunThatDoesNotEndWellLeavesTheMonthFolderAsItWas)
 {
-    // Files of an earlier run in the month folder.
-    const QString mes = pasta + QStringLiteral("3/contabil/");
-    QDir().mkpath(mes);
-    for (const QString &a : ExecucaoExportacao::ArquivosDoMes()) {
-        QFile f(mes + a);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("<antigo/>");
+    orb::db::Connection &c = *s_demo->ano;
+    const QString mes = ExecucaoExportacao::PastaDoMes(pasta, 3);
+    const QString trabalho = ExecucaoExportacao::PastaDeTrabalho(pasta, 3);
+    novaSessao();
+    ASSERT_EQ(executa(), FimExecucao::Sucesso) << dialogos.texts().join(" / ").toStdString();
+    const QMap<QString, QByteArray> bom = conteudo(mes);
+    ASSERT_EQ(bom.keys(), (QStringList{"CadastrosAuxiliares.xml", "EmpenhoseRP.xml", "LancamentosContabeis.xml"}));
+    EXPECT_FALSE(QFileInfo::exists(trabalho));
+    const int cliente = sessao->contexto().cliente;
+    auto estagio = [&c] {
+        return c.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM VIDUDE_FORNECEDOR) || '/' || (SELECT COUNT(*) || '/' || "
+                                       "COALESCE(SUM(ID), 0) FROM VIDUDE_CONCILIA) FROM RDB$DATABASE"))
+            .toString();
+    };
+    const QString antes = estagio();
+    const QString mantidos = s("Nenhum arquivo foi gravado; os arquivos anteriores do mês foram mantidos.");
+
+    std::unique_ptr<orb::db::Connection> outra;
+    struct Caso {
+        const char *nome;
+        FimExecucao fim;
+        std::function<void(TudmGeral &)> prepara;
+        std::function<void(const QStringList &)> mensagens; // everything the run showed
+    };
+    const Caso casos[] = {
+        {"refused: another run of the client holds its staging", FimExecucao::Recusada,
+         [&](TudmGeral &) { outra = seguraExportacao(cliente); },
+         [](const QStringList &t) {
+             EXPECT_EQ(t, QStringList{s("Já existe uma exportação em andamento neste banco de dados. Aguarde o término e "
+                                        "tente novamente.")});
+         }},
+        {"interrupted at a question", FimExecucao::Interrompida,
+         [&](TudmGeral &) {
+             // A revenue code the court's table does not know; undone after the case.
+             c.startTransaction();
+             c.execute(QStringLiteral("UPDATE RECDIS SET COD_ORB = '9.9.9.9.99.9.9' WHERE FICHA = (SELECT MIN(FICHA) FROM "
+                                      "RECDIS WHERE EXTRA = 'N' AND CODRE NOT LIKE '9510%')"));
+             dialogos.answer(mbYes);
+         },
+         [&](const QStringList &t) {
+             EXPECT_EQ(t, (QStringList{s("Foram Encontrados Erros no Relacionamento da Receita!\r\nDeseja Interromper a "
+                                         "Exportação?"),
+                                       s("Exportação Interrompida!\r") + mantidos
+                                           + s("\rClique em Imprimir Erros para Conferir os Erros Encontrados!")}));
+         }},
+        {"stopped while the entries are written", FimExecucao::Cancelada, paraNasEntradas,
+         [&](const QStringList &t) { EXPECT_EQ(t, QStringList{s("Operação Cancelada pelo Usuário!\r") + mantidos}); }},
+        {"a file that cannot be written", FimExecucao::Falha,
+         [&](TudmGeral &g) { falhaNasEntradas(g, trabalho); },
+         [&](const QStringList &t) {
+             ASSERT_EQ(t.size(), 1);
+             EXPECT_TRUE(t[0].startsWith(s("Não foi possível gravar o arquivo ")) && t[0].endsWith(u'\r' + mantidos))
+                 << t[0].toStdString();
+         }},
+    };
+    for (const Caso &k : casos) {
+        novaSessao();
+        k.prepara(sessao->geral());
+        const FimExecucao fim = executa();
+        if (c.inTransaction())
+            c.rollback();
+        if (outra)
+            outra->rollback();
+        outra.reset();
+        EXPECT_EQ(fim, k.fim) << k.nome;
+        {
+            SCOPED_TRACE(k.nome);
+            k.mensagens(dialogos.texts());
+        }
+        EXPECT_TRUE(conteudo(mes) == bom) << k.nome << ": " << conteudo(mes).keys().join(", ").toStdString();
+        EXPECT_FALSE(QFileInfo::exists(trabalho)) << k.nome;
+        EXPECT_EQ(estagio(), antes) << k.nome;
     }
-    TudmGeral &g = sessao->geral();
-    int chamadas = 0;
-    // The stop button pressed while the first file is being written.
-    g.setOnProgresso1([&](void *, bool, bool pInc, int) {
-        if (pInc && ++chamadas == 1)
-            g._Parar = true;
-    });
-    g.setOnProgresso2([](void *, bool, bool, int) {});
-    escolhas.empresa = QStringLiteral("1");
-    const FimExecucao fim = executa();
-    EXPECT_EQ(fim, FimExecucao::Cancelada) << dialogos.texts().join(" / ").toStdString();
-    EXPECT_TRUE(dialogos.texts().contains(
-        s("Operação Cancelada pelo Usuário!\rOs arquivos gerados nesta execução foram removidos.")));
+}
+
+// A killed run leaves its working folder beside the month's; the next run
+// removes it, and its whole files replace the earlier ones.
+TEST_F(ExecucaoDemo, TheNextRunRemovesTheWorkingFolderOfAKilledRun)
+{
+    const QString mes = ExecucaoExportacao::PastaDoMes(pasta, 3);
+    const QString trabalho = ExecucaoExportacao::PastaDeTrabalho(pasta, 3);
+    ASSERT_TRUE(QDir().mkpath(mes));
+    ASSERT_TRUE(QDir().mkpath(trabalho));
+    auto grava = [](const QString &caminho, const QByteArray &dados) {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(dados);
+    };
     for (const QString &a : ExecucaoExportacao::ArquivosDoMes())
-        EXPECT_FALSE(QFile::exists(mes + a)) << a.toStdString();
+        grava(mes + a, "<antigo/>");
+    grava(trabalho + QStringLiteral("CadastrosAuxiliares.xml"), "<aux:CadastrosAuxiliares><aux:Cadastro");
+    grava(trabalho + QStringLiteral(".LancamentosContabeis.xml.k3j2x.tmp"), QByteArray(4096, 'x'));
+    novaSessao();
+    ASSERT_EQ(executa(), FimExecucao::Sucesso) << dialogos.texts().join(" / ").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(trabalho));
+    const QMap<QString, QByteArray> depois = conteudo(mes);
+    EXPECT_EQ(depois.keys(), (QStringList{"CadastrosAuxiliares.xml", "EmpenhoseRP.xml", "LancamentosContabeis.xml"}));
+    for (const QString &a : ExecucaoExportacao::ArquivosDoMes()) {
+        EXPECT_TRUE(orb::test::isWellFormedXml(mes + a)) << a.toStdString();
+        EXPECT_NE(depois.value(a), QByteArray("<antigo/>")) << a.toStdString();
+    }
+}
+
+// The same item of a month goes to the court with the same number whatever
+// ran before it: a stopped or failed run numbers nothing, and January, a
+// partial January or another entity's March in between keep the month's
+// numbers and its suppliers.
+TEST_F(ExecucaoDemo, AMonthsNumbersAndSuppliersDoNotDependOnWhatRanBefore)
+{
+    orb::db::Connection &c = *s_demo->ano;
+    const QString trabalho = ExecucaoExportacao::PastaDeTrabalho(pasta, 3);
+    const QString arquivo = ExecucaoExportacao::PastaDoMes(pasta, 3) + QStringLiteral("CadastrosAuxiliares.xml");
+    auto corre = [&](const EscolhasExportacao &e, const std::function<void(TudmGeral &)> &prepara = {}) {
+        novaSessao();
+        if (prepara)
+            prepara(sessao->geral());
+        escolhas = e;
+        return executa();
+    };
+    auto terminou = [](FimExecucao f) { return f == FimExecucao::Sucesso || f == FimExecucao::ComErro; };
+    auto janeiro = [&c] {
+        QStringList l;
+        for (const auto &r : c.query(QStringLiteral("SELECT CPFCNPJ FROM VIDUDE_FORNECEDOR WHERE EMPRESA = 1 AND REF = "
+                                                    "'01.2025' ORDER BY 1"))
+                                 .rows)
+            l << r[0].toString();
+        return l;
+    };
+    // A clean staging: no row, the generator at its start.
+    auto limpa = [&c] {
+        c.execute(QStringLiteral("DELETE FROM VIDUDE_CONCILIA"));
+        c.execute(QStringLiteral("DELETE FROM VIDUDE_FORNECEDOR"));
+        c.execute(QStringLiteral("ALTER SEQUENCE GEN_VIDUDE_CONCILIA_ID RESTART WITH 0"));
+    };
+    const EscolhasExportacao marco = EscolhasDemo(pasta, 3);
+    EscolhasExportacao janeiroParcial = EscolhasDemo(pasta, 1);
+    janeiroParcial.parcial = true;
+    janeiroParcial.dataInicial = QStringLiteral("05/01/2025");
+    janeiroParcial.dataFinal = QStringLiteral("20/01/2025");
+    janeiroParcial.consolidado = false; // the prefeitura alone
+    EscolhasExportacao camara = EscolhasDemo(pasta, 3);
+    camara.empresa = QStringLiteral("2");
+    camara.unidade = QStringLiteral("1002");
+    camara.nomeEntidade = s("CÂMARA MUNICIPAL DE VILA SERENA");
+    camara.consolidado = false;
+
+    // January sends the registers whole once; every March below comes after it.
+    ASSERT_TRUE(terminou(corre(EscolhasDemo(pasta, 1)))) << dialogos.texts().join(" / ").toStdString();
+    limpa();
+    ASSERT_TRUE(terminou(corre(marco))) << dialogos.texts().join(" / ").toStdString();
+    const QByteArray limpo = le(arquivo);
+    ASSERT_GE(limpo.count("<aux:numeroSequencial>"), 4);
+    ASSERT_GE(limpo.count("<aux:Fornecedor>"), 1);
+
+    struct Caso {
+        const char *nome;
+        std::function<void()> antes;
+    } casos[] = {
+        {"a run stopped in the entries", [&] { EXPECT_EQ(corre(marco, paraNasEntradas), FimExecucao::Cancelada); }},
+        {"a failed write",
+         [&] { EXPECT_EQ(corre(marco, [&](TudmGeral &g) { falhaNasEntradas(g, trabalho); }), FimExecucao::Falha); }},
+        {"January, then a partial January of the prefeitura alone",
+         [&] {
+             EXPECT_TRUE(terminou(corre(EscolhasDemo(pasta, 1))));
+             const QStringList cheio = janeiro();
+             EXPECT_TRUE(terminou(corre(janeiroParcial))) << dialogos.texts().join(" / ").toStdString();
+             EXPECT_EQ(janeiro(), cheio) << "the partial period took suppliers away from the full January";
+         }},
+        {"March, then the chamber's March",
+         [&] {
+             EXPECT_TRUE(terminou(corre(marco)));
+             EXPECT_TRUE(terminou(corre(camara))) << dialogos.texts().join(" / ").toStdString();
+         }},
+    };
+    for (const Caso &k : casos) {
+        limpa();
+        k.antes();
+        ASSERT_TRUE(terminou(corre(marco))) << k.nome << ": " << dialogos.texts().join(" / ").toStdString();
+        const QByteArray agora = le(arquivo);
+        EXPECT_TRUE(agora == limpo) << k.nome << ": " << diferenca(agora, limpo);
+    }
+    // The generator stands level with the numbers in use, for the programs that number from it.
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT GEN_ID(GEN_VIDUDE_CONCILIA_ID, 0) FROM RDB$DATABASE")).toInt64(),
+              c.scalar(QStringLiteral("SELECT MAX(ID) FROM VIDUDE_CONCILIA")).toInt64());
 }
 
 TEST(PeriodoExportacao, MonthsFoldersAndPeriods)

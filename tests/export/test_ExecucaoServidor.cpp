@@ -1,7 +1,8 @@
-// The export run on a Firebird server whose attachment is cut while the
-// entries file is being written: the run ends with a message, the month
-// folder keeps nothing of that run nor of an earlier one, and a rerun on a
-// new attachment writes the files an undisturbed run writes.
+// The export run on a Firebird server: an attachment cut while the entries
+// file is being written ends the run with a message, the month folder keeps
+// the earlier run's files as they were, and a rerun on a new attachment
+// writes the files an undisturbed run writes; a second run of the same
+// client meanwhile is refused before it touches anything.
 
 #include "DemoFixture.h"
 
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -55,8 +57,10 @@ protected:
         return c;
     }
 
-    // One run of March; corta, when set, runs at each progress step of the entries file.
-    Corrida executa(const std::function<void(orb::db::Connection &)> &corta = {})
+    // One run of March; corta, when set, runs at each progress step of the
+    // entries file; ajusta changes the run's context and choices.
+    Corrida executa(const std::function<void(orb::db::Connection &)> &corta = {},
+                    const std::function<void(ContextoExportacao &, EscolhasExportacao &)> &ajusta = {})
     {
         Corrida r;
         auto ano = abre(demo->lay.yearDatabase(2025));
@@ -72,8 +76,11 @@ protected:
                         && g.lstStatus.at(g.LinhaAtual).estado == 2)
                         corta(*ano);
                 });
-            const EscolhasExportacao e = EscolhasDemo(pasta);
-            ExecucaoExportacao x(sessao.contexto());
+            EscolhasExportacao e = EscolhasDemo(pasta);
+            ContextoExportacao ctx = sessao.contexto();
+            if (ajusta)
+                ajusta(ctx, e);
+            ExecucaoExportacao x(ctx);
             x.PastaTabelas = demo->tabelas();
             x.ArquivoParametros = saidas.filePath(QStringLiteral("ORBQZPARAM.ini"));
             ScriptedDialogs dialogos;
@@ -117,7 +124,7 @@ protected:
 
 } // namespace
 
-TEST_F(ExecucaoServidor, ACutAttachmentLeavesNoFileAndARerunWritesTheUndisturbedFiles)
+TEST_F(ExecucaoServidor, ACutAttachmentKeepsTheEarlierFilesAndARerunWritesTheUndisturbedFiles)
 {
     const Corrida primeira = executa();
     ASSERT_TRUE(primeira.fim == FimExecucao::Sucesso || primeira.fim == FimExecucao::ComErro)
@@ -142,15 +149,71 @@ TEST_F(ExecucaoServidor, ACutAttachmentLeavesNoFileAndARerunWritesTheUndisturbed
     ASSERT_TRUE(cortou) << "the entries file had fewer progress steps than expected";
     EXPECT_EQ(cortada.fim, FimExecucao::Falha);
     EXPECT_FALSE(cortada.excecao.isEmpty());
-    EXPECT_TRUE(cortada.mensagens.join(" ").contains("foram removidos")) << cortada.mensagens.join(" / ").toStdString();
-    // Neither this run's files nor the first run's are left, nor any temporary file.
-    EXPECT_TRUE(QDir(mes).entryList(QDir::Files | QDir::Hidden).isEmpty())
-        << QDir(mes).entryList(QDir::Files | QDir::Hidden).join(", ").toStdString();
+    EXPECT_TRUE(cortada.mensagens.join(" ").contains(QString::fromUtf8("os arquivos anteriores do mês foram mantidos")))
+        << cortada.mensagens.join(" / ").toStdString();
+    // The first run's files as they were, nothing of this run beside them.
+    EXPECT_TRUE(arquivos() == esperados) << QDir(mes).entryList(QDir::Files | QDir::Hidden).join(", ").toStdString();
+    EXPECT_EQ(QDir(mes).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 3);
+    EXPECT_FALSE(QFileInfo::exists(ExecucaoExportacao::PastaDeTrabalho(pasta, 3)));
 
     // A rerun on a new attachment writes what the undisturbed run wrote.
     const Corrida terceira = executa();
     ASSERT_TRUE(terceira.fim == FimExecucao::Sucesso || terceira.fim == FimExecucao::ComErro)
         << terceira.excecao.toStdString();
+    const QMap<QString, QString> depois = arquivos();
+    ASSERT_EQ(depois.keys(), esperados.keys());
+    for (const QString &a : esperados.keys())
+        EXPECT_TRUE(depois[a] == esperados[a]) << a.toStdString();
+}
+
+TEST_F(ExecucaoServidor, ASecondRunOfTheSameClientIsRefusedWhileOneRuns)
+{
+    const Corrida so = executa();
+    ASSERT_TRUE(so.fim == FimExecucao::Sucesso || so.fim == FimExecucao::ComErro) << so.excecao.toStdString();
+    const QMap<QString, QString> esperados = arquivos();
+    auto estagio = [this] {
+        auto c = abre(demo->lay.yearDatabase(2025));
+        QStringList l;
+        for (const auto &r : c->query(QStringLiteral("SELECT ID, EMPRESA, REF, CONTA, TIPOCONCILIA, VALOR FROM "
+                                                     "VIDUDE_CONCILIA ORDER BY ID"))
+                                 .rows) {
+            QStringList campos;
+            for (const orb::Value &v : r)
+                campos << v.toString();
+            l << campos.join(u'|');
+        }
+        l << c->scalar(QStringLiteral("SELECT COUNT(*) FROM VIDUDE_FORNECEDOR")).toString();
+        c->disconnect();
+        return l;
+    };
+    const QStringList umaExecucao = estagio();
+    ASSERT_GT(umaExecucao.size(), 2);
+
+    // The same month again; while it writes its entries, another user of the
+    // same client starts one, and a user of another client starts one.
+    Corrida segunda, outroCliente;
+    bool tentou = false;
+    const Corrida primeira = executa([&](orb::db::Connection &) {
+        if (tentou)
+            return;
+        tentou = true;
+        segunda = executa();
+        outroCliente = executa({}, [](ContextoExportacao &ctx, EscolhasExportacao &e) {
+            ctx.cliente += 1;
+            e.mes.clear(); // refused by its own first check, once past the hold
+        });
+    });
+    ASSERT_TRUE(tentou);
+    EXPECT_EQ(segunda.fim, FimExecucao::Recusada) << segunda.excecao.toStdString();
+    EXPECT_EQ(segunda.mensagens, QStringList{QString::fromUtf8("Já existe uma exportação em andamento neste banco de dados. "
+                                                               "Aguarde o término e tente novamente.")});
+    EXPECT_EQ(outroCliente.mensagens, QStringList{QString::fromUtf8("Escolha o Mês de Referência !")})
+        << "another client's run is not held up";
+    ASSERT_TRUE(primeira.fim == FimExecucao::Sucesso || primeira.fim == FimExecucao::ComErro)
+        << primeira.excecao.toStdString() << primeira.mensagens.join(" / ").toStdString();
+    EXPECT_EQ(primeira.mensagens, so.mensagens);
+    // The staging and the files are one run's.
+    EXPECT_EQ(estagio(), umaExecucao);
     const QMap<QString, QString> depois = arquivos();
     ASSERT_EQ(depois.keys(), esperados.keys());
     for (const QString &a : esperados.keys())

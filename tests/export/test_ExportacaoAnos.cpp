@@ -227,7 +227,7 @@ TEST(ExportacaoForaDosAnos, AYearWithoutLayoutWritesNothingEvenInDeveloperMode)
         EXPECT_TRUE(dialogos.texts().first().startsWith(
             s("Para essa versão do Vidude é necessário um arquivo de parâmetros que não foi encontrado!")))
             << dialogos.texts().join(" / ").toStdString();
-        EXPECT_EQ(dialogos.texts().last(), "Nenhum Arquivo para Ser Exportado!");
+        EXPECT_EQ(dialogos.texts().size(), 1) << "the refusal is the run's only message";
         EXPECT_FALSE(QDir(pasta + QStringLiteral("1")).exists());
     }
     EXPECT_EQ(datas(), antes);
@@ -326,10 +326,8 @@ TEST_P(ExportacaoDoAno, CancelPressedDuringTheFilesLeavesNoneOfThem)
     QTest::keyClick(f->btnGeraArq, Qt::Key_Space);
     relogio.stop();
     EXPECT_TRUE(pressionado);
-    EXPECT_TRUE(dialogos.texts().contains(
-        s("Operação Cancelada pelo Usuário!\rOs arquivos gerados nesta execução foram removidos.")))
-        << dialogos.texts().join(" / ").toStdString();
-    EXPECT_FALSE(dialogos.texts().contains(s("Arquivos Gerados Com Sucesso!")));
+    // One message, and no outcome after it.
+    EXPECT_EQ(dialogos.texts(), QStringList{s("Operação Cancelada pelo Usuário!\rNenhum arquivo foi gravado.")});
     const QString mes = ExecucaoExportacao::PastaDoMes(pasta, 3);
     for (const QString &a : ExecucaoExportacao::ArquivosDoMes())
         EXPECT_FALSE(QFile::exists(mes + a)) << a.toStdString();

@@ -212,7 +212,7 @@ TEST_F(Instalacao, ALostServerGivesOneMessageWithoutTheConnectionsParameters)
             }
         }
         if (k.durante) {
-            EXPECT_TRUE(antes.join(u' ').contains(QStringLiteral("foram removidos"))) << antes.join(" / ").toStdString();
+            EXPECT_TRUE(antes.join(u' ').contains(QStringLiteral("Nenhum arquivo foi gravado"))) << antes.join(" / ").toStdString();
         }
         const QStringList t = dialogos.texts();
         ASSERT_EQ(t.size(), 1) << t.join(" / ").toStdString();

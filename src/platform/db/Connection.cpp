@@ -1,5 +1,6 @@
 #include "platform/db/Connection.h"
 #include "platform/db/FbClient.h"
+#include "platform/db/NoWaitTransaction.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -207,11 +208,11 @@ struct ConnectionImpl {
                           FbError::Kind::Usage);
     }
 
-    void begin()
+    void begin(bool wait = true)
     {
         requireConnected();
-        static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
-                                            isc_tpb_rec_version, isc_tpb_wait};
+        const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                                     static_cast<unsigned char>(wait ? isc_tpb_wait : isc_tpb_nowait)};
         ThrowStatusWrapper st(fb().status());
         call([&] { tra = att->startTransaction(&st, sizeof tpb, tpb); });
     }
@@ -1134,13 +1135,16 @@ bool Connection::ping()
     }
 }
 
-void Connection::startTransaction()
+void Connection::startTransaction() { orb::db::startTransaction(*this, true); }
+
+void startTransaction(Connection &c, bool wait)
 {
+    ConnectionImpl *d = c.impl();
     d->requireConnected();
     if (d->tra && d->explicitTx)
         throw FbError(QStringLiteral("Já existe uma transação ativa"), {}, 0, FbError::Kind::Usage);
     if (!d->tra)
-        d->begin();
+        d->begin(wait);
     d->explicitTx = true;
 }
 

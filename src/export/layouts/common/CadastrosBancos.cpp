@@ -247,10 +247,6 @@ void TdmGeralAnual::Fornecedores()
                    QStringLiteral("10. FORNECEDORES"), 10, QStringLiteral("FORNECEDORES"));
     g.StatusFornecedores = QStringLiteral("1");
     const Value empresa(g.Empresa);
-    // A new year starts the entity's staging over.
-    if (Janeiro())
-        c.execute(QStringLiteral("DELETE FROM VIDUDE_FORNECEDOR WHERE EMPRESA = :EMPRESA"),
-                  {{QStringLiteral("EMPRESA"), empresa}});
     const QString janeiro = QStringLiteral("01.") + m_ctx.exercicio;
     const Value n = c.scalar(QStringLiteral("SELECT count(*) AS TOT FROM VIDUDE_FORNECEDOR WHERE REF = :REF AND "
                                             "EMPRESA = :EMPRESA"),

@@ -1,6 +1,7 @@
 #include "export/Formatacao.h"
 #include "export/layouts/common/ModuloAnual.h"
 #include "platform/dataset/DataSetError.h"
+#include "platform/db/FbError.h"
 
 #include <QHash>
 #include <QSet>
@@ -76,6 +77,36 @@ QString ouPadrao(const QString &valor, const QString &padrao)
     return valor.trimmed().isEmpty() ? padrao : valor;
 }
 
+// A period short of its whole month (months 13 and 14 are whole): its
+// staging adds to what the month's full runs staged and sent, never takes
+// any of it away.
+bool periodoParcial(const TudmGeral &g)
+{
+    return g.Mes() <= 12 && (g.DtIni.day() != 1 || g.DtFim.day() != g.DtFim.daysInMonth()
+                             || g.DtIni.month() != g.DtFim.month());
+}
+
+// Why a staging failed, in Portuguese; the engine's own words only as a detail.
+QString motivoFalha(const std::exception &e)
+{
+    QString motivo = QStringLiteral("FALHA INESPERADA");
+    if (const auto *f = dynamic_cast<const orb::db::FbError *>(&e)) {
+        using K = orb::db::FbError::Kind;
+        switch (f->kind()) {
+        case K::DuplicateKey: motivo = QStringLiteral("REGISTRO EM DUPLICIDADE NA TABELA DE ENVIO"); break;
+        case K::LockConflict: motivo = QStringLiteral("REGISTROS EM USO POR OUTRA TRANSAÇÃO"); break;
+        case K::ConnectionLost: motivo = QStringLiteral("A CONEXÃO COM O BANCO DE DADOS FOI PERDIDA"); break;
+        case K::MissingObject: motivo = QStringLiteral("O BANCO DE DADOS ESTÁ DESATUALIZADO"); break;
+        case K::Transliteration: motivo = QStringLiteral("CARACTERE NÃO ACEITO PELO BANCO DE DADOS"); break;
+        default:
+            motivo = f->hasCode(orb::db::gds::check_constraint) ? QStringLiteral("O BANCO DE DADOS RECUSOU UM DOS VALORES")
+                                                                 : QStringLiteral("ERRO NO BANCO DE DADOS");
+            break;
+        }
+    }
+    return motivo + QStringLiteral(" (DETALHE: ") + QString::fromUtf8(e.what()).simplified().left(150) + u')';
+}
+
 } // namespace
 
 bool TdmGeralAnual::GRAVA_Fornecedores(const QString &REFERENCIA)
@@ -114,6 +145,14 @@ bool TdmGeralAnual::GRAVA_Fornecedores(const QString &REFERENCIA)
     const int mes = primeiro.month();
     const QString inicio = TudmGeral::DataSQL(primeiro);
     const QString fim = TudmGeral::DataSQL(ultimo);
+
+    // A new year starts the entity's staging over: rows of another year (a
+    // database carried over) go. This year's months stay, each replaced only
+    // by a full run of its own month, or the next month would send their
+    // suppliers again.
+    if (mes == 1 && !periodoParcial(g))
+        c.execute(QStringLiteral("DELETE FROM VIDUDE_FORNECEDOR WHERE EMPRESA = :EMPRESA AND REF NOT LIKE :ANO"),
+                  {{QStringLiteral("EMPRESA"), Value(g.Empresa)}, {QStringLiteral("ANO"), Value(QStringLiteral("%.") + m_ctx.exercicio)}});
 
     // The month's suppliers: those of the commitments up to the month's end
     // and those the month's journal names, plus the payroll in January.
@@ -170,7 +209,9 @@ bool TdmGeralAnual::GRAVA_Fornecedores(const QString &REFERENCIA)
     try {
         EscritaAtomica escrita(c);
         const Params chave = {{QStringLiteral("REF"), Value(REFERENCIA)}, {QStringLiteral("EMPRESA"), Value(g.Empresa)}};
-        c.execute(QStringLiteral("DELETE FROM VIDUDE_FORNECEDOR WHERE REF = :REF AND EMPRESA = :EMPRESA"), chave);
+        // A partial period adds to what the month's full runs staged and sent.
+        if (!periodoParcial(g))
+            c.execute(QStringLiteral("DELETE FROM VIDUDE_FORNECEDOR WHERE REF = :REF AND EMPRESA = :EMPRESA"), chave);
         QSet<QString> enviados;
         const Consulta ja(c, QStringLiteral("SELECT CPFCNPJ FROM VIDUDE_FORNECEDOR WHERE EMPRESA = :EMPRESA"),
                           {{QStringLiteral("EMPRESA"), Value(g.Empresa)}});
@@ -257,7 +298,7 @@ bool TdmGeralAnual::GRAVA_Fornecedores(const QString &REFERENCIA)
     } catch (const std::exception &e) {
         // Nothing of the reference changed: the earlier staging stands.
         erro(REFERENCIA, u8("FALHA AO GRAVAR OS FORNECEDORES DA REFERÊNCIA ") + REFERENCIA + QStringLiteral(": ")
-                             + QString::fromUtf8(e.what()).left(150),
+                             + motivoFalha(e),
              u8("EXPORTE O MÊS NOVAMENTE; PERSISTINDO, VERIFIQUE O CADASTRO DOS FORNECEDORES"));
         return false;
     }
@@ -268,12 +309,6 @@ bool TdmGeralAnual::GRAVA_ConciliacaoBancaria(const QString &REFERENCIA, int EMP
 {
     TudmGeral &g = Geral();
     orb::db::Connection &c = *m_ctx.conexao;
-
-    // A generator left behind the table would hand out numbers in use.
-    const qint64 atual = c.scalar(QStringLiteral("SELECT GEN_ID(GEN_VIDUDE_CONCILIA_ID, 0) FROM RDB$DATABASE")).toInt64();
-    const qint64 maior = c.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM VIDUDE_CONCILIA")).toInt64();
-    if (atual < maior)
-        c.scalar(QStringLiteral("SELECT GEN_ID(GEN_VIDUDE_CONCILIA_ID, %1) FROM RDB$DATABASE").arg(maior - atual));
 
     const auto [primeiroDia, dataRef] = mesDaReferencia(REFERENCIA);
     const int mesExportado = g.Mes();
@@ -308,7 +343,8 @@ bool TdmGeralAnual::GRAVA_ConciliacaoBancaria(const QString &REFERENCIA, int EMP
         // A month staged again keeps each item's number: the court must not
         // see the same item under a new one. Only a new item takes a number,
         // above every number in use, inside this transaction, so a run that
-        // fails or stops numbers nothing.
+        // fails or stops numbers nothing. The generator is no guide: it moves
+        // outside transactions (it is brought level when the run commits).
         QHash<QString, QList<qint64>> numeros;
         {
             const Consulta ja(c,
@@ -324,14 +360,15 @@ bool TdmGeralAnual::GRAVA_ConciliacaoBancaria(const QString &REFERENCIA, int EMP
                                              ja.valor(i, QStringLiteral("VALOR")).toDecimal())]
                     .append(ja.valor(i, QStringLiteral("ID")).toInt64());
         }
-        c.execute(QStringLiteral("DELETE FROM VIDUDE_CONCILIA WHERE REF = :REF AND EMPRESA = :EMPRESA"), chave);
+        // A partial period keeps the month's items and adds the new ones.
+        const bool substitui = !periodoParcial(g);
+        if (substitui)
+            c.execute(QStringLiteral("DELETE FROM VIDUDE_CONCILIA WHERE REF = :REF AND EMPRESA = :EMPRESA"), chave);
         if (!lista.vazia()) {
             g.ARQUIVOEXPORTAR = true;
             vRegistros = 0;
             g.Progresso1(false, false, lista.linhas());
-            qint64 ultimo = std::max(c.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM VIDUDE_CONCILIA")).toInt64(),
-                                     c.scalar(QStringLiteral("SELECT GEN_ID(GEN_VIDUDE_CONCILIA_ID, 0) FROM RDB$DATABASE"))
-                                         .toInt64());
+            qint64 ultimo = c.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM VIDUDE_CONCILIA")).toInt64();
             for (const QList<qint64> &ids : std::as_const(numeros))
                 for (qint64 id : ids)
                     ultimo = std::max(ultimo, id);
@@ -353,7 +390,14 @@ bool TdmGeralAnual::GRAVA_ConciliacaoBancaria(const QString &REFERENCIA, int EMP
                 const orb::Decimal valor = Arredonda(2, lista.valor(i, QStringLiteral("VALOR")).toDecimal());
                 QList<qint64> &livres =
                     numeros[chaveItemConciliacao(banco, agencia, conta, grupo, data, cheque, documento, valor)];
-                const qint64 id = livres.isEmpty() ? ++ultimo : livres.takeFirst();
+                const bool novo = livres.isEmpty();
+                if (!novo && !substitui) { // staged already, and kept
+                    livres.removeFirst();
+                    ++vRegistros;
+                    g.Avanca();
+                    continue;
+                }
+                qint64 id = novo ? ++ultimo : livres.takeFirst();
                 insercao->clearParams();
                 insercao->setParams({
                     {QStringLiteral("ID"), Value(std::int64_t(id))},
@@ -376,7 +420,21 @@ bool TdmGeralAnual::GRAVA_ConciliacaoBancaria(const QString &REFERENCIA, int EMP
                                                      ? Value(lista.valor(i, QStringLiteral("SALDOC")).toDecimal())
                                                      : Value()},
                 });
-                insercao->execute();
+                for (int tentativa = 0;; ++tentativa) {
+                    try {
+                        insercao->execute();
+                        break;
+                    } catch (const orb::db::FbError &f) {
+                        // A number a run of another client holds, not yet
+                        // committed: the next one.
+                        if (!novo || tentativa >= 10000
+                            || (f.kind() != orb::db::FbError::Kind::DuplicateKey
+                                && f.kind() != orb::db::FbError::Kind::LockConflict))
+                            throw;
+                        id = ++ultimo;
+                        insercao->setParam(QStringLiteral("ID"), Value(std::int64_t(id)));
+                    }
+                }
                 ++vRegistros;
                 g.Avanca();
             }
@@ -387,7 +445,7 @@ bool TdmGeralAnual::GRAVA_ConciliacaoBancaria(const QString &REFERENCIA, int EMP
     } catch (const std::exception &e) {
         g.ESCREVE_ERRO(7, u8("CONCILIAÇÃO BANCARIA"), REFERENCIA,
                        u8("FALHA AO GRAVAR A CONCILIAÇÃO BANCARIA DA REFERÊNCIA ") + REFERENCIA + QStringLiteral(": ")
-                           + QString::fromUtf8(e.what()).left(150),
+                           + motivoFalha(e),
                        u8("EXPORTE O MÊS NOVAMENTE; PERSISTINDO, VERIFIQUE AS CONTAS BANCÁRIAS NO MODULO DAZARU MENU "
                           "DAZARU CORRENTES, MANUTENCAO"));
         return false;
