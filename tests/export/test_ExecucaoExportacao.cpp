@@ -599,6 +599,34 @@ TEST_F(ExecucaoDemo, TheNextRunRemovesTheWorkingFolderOfAKilledRun)
     }
 }
 
+// A database made before the runs took turns has no table to take them in:
+// its first run makes it, and the run goes on.
+TEST(ExecucaoBaseAntiga, TheFirstRunOnADatabaseWithoutTheTurnsTableMakesIt)
+{
+    DemoPequena demo(300, 2025);
+    demo.ano->execute(QStringLiteral("DROP TABLE VIDUDE_EXPORTACAO"));
+    auto existe = [&demo] {
+        return demo.ano
+            ->scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'VIDUDE_EXPORTACAO'"))
+            .toInt64();
+    };
+    ASSERT_EQ(existe(), 0);
+    QTemporaryDir saidas;
+    const QString pasta = saidas.path() + QStringLiteral("/saida/");
+    QDir().mkpath(pasta);
+    SessaoExportacao sessao(*demo.ano, *demo.plano, 1);
+    sessao.geral().setArquivoLogErros(saidas.filePath(QStringLiteral("LOG_ERROS.XML")));
+    ExecucaoExportacao x(sessao.contexto());
+    x.PastaTabelas = demo.tabelas();
+    x.ArquivoParametros = saidas.filePath(QStringLiteral("ORBQZPARAM.ini"));
+    x.MostraRelatorio = [](const RelatorioVerificacao &) {};
+    ScriptedDialogs dialogos;
+    ScopedDialogs escopo(dialogos);
+    EXPECT_EQ(x.Executa(EscolhasDemo(pasta)), FimExecucao::Sucesso)
+        << dialogos.texts().join(" / ").toStdString();
+    EXPECT_EQ(existe(), 1);
+}
+
 // The same item of a month goes to the court with the same number whatever
 // ran before it: a stopped or failed run numbers nothing, and January, a
 // partial January or another entity's March in between keep the month's
