@@ -80,12 +80,12 @@ TEST_F(Portal, PublishingNeedsTheClientsFlagAndTheUsersRightOrDeveloperMode)
         DefineArgumentos({QStringLiteral("orbqz"), QString(), QString::fromUtf8(c.argumento2), QStringLiteral("Nome")});
         EXPECT_EQ(PodePublicar(d->Conexao), c.esperado) << c.transpWeb << ' ' << c.argumento2;
     }
-    // Developer mode reads nothing: without the users' table it still may.
-    conn().execute(QStringLiteral("DROP TABLE SENHA"));
+    // Developer mode reads nothing: with no database at all it still may.
+    orb::db::Connection semBanco;
     DefineArgumentos({QStringLiteral("orbqz"), QString(), QStringLiteral("123"), QStringLiteral("Nome")});
-    EXPECT_FALSE(PodePublicar(d->Conexao));
+    EXPECT_FALSE(PodePublicar(semBanco));
     DefineArgumentos({QStringLiteral("orbqz"), QString(), QStringLiteral("design"), QStringLiteral("ignorapk")});
-    EXPECT_TRUE(PodePublicar(d->Conexao));
+    EXPECT_TRUE(PodePublicar(semBanco));
     EXPECT_TRUE(scripted.messages().empty());
 }
 
