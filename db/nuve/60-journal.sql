@@ -322,16 +322,18 @@ END^
 
 /* CONCILIACAO(date) -> the reconciliation annex's lines of every account at
    the date, in the annex's groups:
-     1 the bank's balance (SALDO): the book balance less the receipts not
+     1 the bank's balance (DEBIT): the book balance less the receipts not
        yet credited plus the cheques not yet debited;
      2 receipts not yet credited by the bank (CREDIT), as CONCILIA's group 2;
      3 cheques not yet debited by the bank (DEBIT), as CONCILIA's group 1;
      4 bank debits not booked and 5 positive yield: none from the books;
      6 the book balance (SALDO).
-   DATA and CHEQUE are the item line's date and cheque (null on the two
-   balance lines, so that the lines of two dates pair by account, kind,
-   date, cheque and text); the item lines carry the book balance in SALDO.
-   Only the session's client when one is set. */
+   Every line carries the account's book balance at the date in SALDO, the
+   bank line too: a line's SALDO of the month before is the account's
+   opening, so a month opens where the month before closed. DATA and CHEQUE
+   are the item line's date and cheque (null on the two balance lines, so
+   that the lines of two dates pair by account, kind, date, cheque and
+   text). Only the session's client when one is set. */
 CREATE OR ALTER PROCEDURE CONCILIACAO (
   DATAREF DATE)
 RETURNS (
@@ -359,17 +361,16 @@ BEGIN
   DO
   BEGIN
     SELECT SALDO FROM SALDO_CONTA(:CONTA, :CDB, :DATAREF) INTO :LIVRO;
-    SALDO = LIVRO;
+    DEBIT = LIVRO;
     FOR SELECT A.GRUPO, COALESCE(A.CREDI, 0), COALESCE(A.DEBIT, 0)
           FROM CONCILIA(:DATAREF) A
          WHERE A.CONTA = :CONTA AND A.GRUPO IN (1, 2)
           INTO :GR, :VC, :VD
     DO
-      IF (GR = 1) THEN SALDO = SALDO + VC; ELSE SALDO = SALDO - VD;
+      IF (GR = 1) THEN DEBIT = DEBIT + VC; ELSE DEBIT = DEBIT - VD;
     GRUPO = 1; DATA = NULL; CHEQUE = NULL; NOME = 'SALDO BANCO';
-    CREDIT = 0; DEBIT = 0;
+    CREDIT = 0; SALDO = LIVRO;
     SUSPEND;
-    SALDO = LIVRO;
     FOR SELECT A.GRUPO, A.DTLAN, A.CHEQN, A.NOME, COALESCE(A.CREDI, 0), COALESCE(A.DEBIT, 0)
           FROM CONCILIA(:DATAREF) A
          WHERE A.CONTA = :CONTA AND A.GRUPO IN (1, 2)

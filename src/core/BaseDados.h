@@ -70,9 +70,10 @@ public:
     // (empty when there is none); read afresh on every call.
     QString RETORNA_PARAMETRO(const QString &MODULO, const QString &PARAMETRO);
     // Offers to publish the report's PDF to the transparency portal when the
-    // session may publish; true when it was stored.
+    // session may publish; true when it was stored. The row is the ENTIDADE's
+    // (empty: the entity of the client's report header).
     bool SALVA_WEB(const QString &SUBGRUPO, const QString &SIGLA, const QString &ARQUIVO, const QString &PERIODO,
-                   const QString &TITULO);
+                   const QString &TITULO, const QString &ENTIDADE = QString());
     // Writes the dataset as CSV to Caminho + Arquivo (Caminho ends with the
     // separator; its last level is created when missing).
     void SaveToCSV(const QString &Caminho, const QString &Arquivo, orb::ds::DataSet &DataSet);

@@ -91,7 +91,7 @@ QString Tdm::RETORNA_PARAMETRO(const QString &MODULO, const QString &PARAMETRO)
 }
 
 bool Tdm::SALVA_WEB(const QString &SUBGRUPO, const QString &SIGLA, const QString &ARQUIVO, const QString &PERIODO,
-                    const QString &TITULO)
+                    const QString &TITULO, const QString &ENTIDADE)
 {
     if (!PodePublicar(Conexao))
         return false;
@@ -99,16 +99,19 @@ bool Tdm::SALVA_WEB(const QString &SUBGRUPO, const QString &SIGLA, const QString
                    QStringLiteral("PUBLICAR WEB ?"), MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2)
         != IDYES)
         return false;
-    orb::TClientDataSet &cab = cdsCabRel.cds;
-    if (!cab.active())
-        cab.open();
-    // The header lists every client's row: the entity is the current client's.
-    const int cliente = Cadcli ? Cadcli->GetDB() : -1;
-    if (cliente >= 0 && cab.findField(QStringLiteral("DB")))
-        cab.locate(QStringLiteral("DB"), Value(cliente));
-    else
-        cab.first();
-    const QString entidade = cab.isEmpty() ? QString() : cab.fieldByName(QStringLiteral("EMPRESA")).asString();
+    QString entidade = ENTIDADE;
+    if (entidade.isEmpty()) {
+        orb::TClientDataSet &cab = cdsCabRel.cds;
+        if (!cab.active())
+            cab.open();
+        // The header lists every client's row: the entity is the current client's.
+        const int cliente = Cadcli ? Cadcli->GetDB() : -1;
+        if (cliente >= 0 && cab.findField(QStringLiteral("DB")))
+            cab.locate(QStringLiteral("DB"), Value(cliente));
+        else
+            cab.first();
+        entidade = cab.isEmpty() ? QString() : cab.fieldByName(QStringLiteral("EMPRESA")).asString();
+    }
     return GravaRelatorioTranspWeb(Cadcli ? Cadcli->Exercicio() : QString(), entidade, QStringLiteral("PRESTACAO"),
                                    SUBGRUPO, SIGLA, TITULO, PERIODO, ARQUIVO, nullptr, DSTABWEB.cds);
 }

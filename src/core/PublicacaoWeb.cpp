@@ -54,6 +54,9 @@ bool VerificaPermissaoUsuario(orb::db::Connection &conexao)
 
 bool PodePublicar(orb::db::Connection &conexao)
 {
+    // Developer mode publishes without the client's flag or a user's right.
+    if (usuarioDaLinhaDeComando() == u"design")
+        return true;
     try {
         const auto rs = conexao.query(QStringLiteral("SELECT TRANSP_WEB FROM CADCLI ")
                                       + FiltroEntidade(QString(), QStringLiteral("WHERE")));

@@ -15,9 +15,9 @@ class Report;
 }
 } // namespace orb
 
-// The client publishes and the user (command-line argument 2) has the right.
-// Developer mode grants nothing more. Never shows anything: any error means
-// no publishing.
+// The client publishes and the user (command-line argument 2) has the right;
+// developer mode ("design" as argument 2) always may, and reads nothing.
+// Never shows anything: any error means no publishing.
 bool PodePublicar(orb::db::Connection &conexao);
 // The 20th character of the user's plain rights is "S".
 bool VerificaPermissaoUsuario(orb::db::Connection &conexao);

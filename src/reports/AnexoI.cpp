@@ -109,6 +109,9 @@ Decimal ConciliacaoBancaria::ValorGrupo(const LinhaConciliacao &l)
     switch (l.GRUPO) {
     case 2:
     case 5: return l.CREDIT;
+    // The bank line's SALDO is the book balance, as on every line; its
+    // own amount, the bank's balance, is its DEBIT.
+    case 1:
     case 3:
     case 4: return l.DEBIT;
     default: return l.SALDO;

@@ -7,6 +7,8 @@
 #include "export/UdmGeral.h"
 #include "reports/Assinaturas.h"
 
+#include <algorithm>
+
 using orb::Value;
 using orb::exporta::UltimoDiaMes;
 using orb::exporta::CompletaCaractere;
@@ -144,20 +146,33 @@ TAnexoIX::TAnexoIX() : TListaAnexo(QStringLiteral("TAnexoIX"))
     relatorio.orientation = QPageLayout::Landscape;
     TituloLinha[0] = TituloLinha[1] = QStringLiteral("RELAÇÃO DE PAGAMENTOS REALIZADOS");
     rep::Band &cab = relatorio.pageHeader;
-    double y = MontaCabecalho(cab);
-    rep::Label &tipo = cab.addLabel(QRectF(0, y, 100, 5), QString());
+    m_topoColunas = MontaCabecalho(cab);
+    rep::Label &tipo = cab.addLabel(QRectF(0, m_topoColunas, 100, 5), QString());
     tipo.name = QStringLiteral("ppTipo");
     tipo.font.pointSize = 9;
     tipo.font.bold = true;
-    Colunas(y + 6, {{QStringLiteral("Nº Empenho"), QStringLiteral("NEMPG"), 0, 22},
-                    {QStringLiteral("Data Empenho"), QStringLiteral("DATAE"), 22, 20, Tipo::Data},
-                    {QStringLiteral("Data Pagamento"), QStringLiteral("DTPAG"), 42, 20, Tipo::Data},
-                    {QStringLiteral("Conta Pagadora"), QStringLiteral("CONTA"), 62, 26},
-                    {QStringLiteral("Nº Documento"), QStringLiteral("NROCHEQUE"), 88, 22},
-                    {QStringLiteral("Credor"), QStringLiteral("NOME"), 110, 110},
-                    {QStringLiteral("Valor Pago"), QStringLiteral("VAPAG"), 220, 28, Tipo::Valor},
-                    {QStringLiteral("Descontos"), QStringLiteral("DESCO"), 248, 28, Tipo::Valor}});
+    m_topoColunas += 6;
     relatorio.pipeline = &cdsPagamentos;
+}
+
+// The columns wait for the entity: a consolidated list opens with the
+// entity's code, so that two entities' commitments of one number tell apart.
+void TAnexoIX::MontaColunas()
+{
+    if (m_colunasMontadas)
+        return;
+    m_colunasMontadas = true;
+    const double e = Consolidado() ? 12 : 0;
+    if (e > 0)
+        Colunas(m_topoColunas, {{QStringLiteral("Entidade"), QStringLiteral("EMPRESA"), 0, e}});
+    Colunas(m_topoColunas, {{QStringLiteral("Nº Empenho"), QStringLiteral("NEMPG"), e, 22},
+                            {QStringLiteral("Data Empenho"), QStringLiteral("DATAE"), e + 22, 20, Tipo::Data},
+                            {QStringLiteral("Data Pagamento"), QStringLiteral("DTPAG"), e + 42, 20, Tipo::Data},
+                            {QStringLiteral("Conta Pagadora"), QStringLiteral("CONTA"), e + 62, 26},
+                            {QStringLiteral("Nº Documento"), QStringLiteral("NROCHEQUE"), e + 88, 22},
+                            {QStringLiteral("Credor"), QStringLiteral("NOME"), e + 110, 110 - e},
+                            {QStringLiteral("Valor Pago"), QStringLiteral("VAPAG"), 220, 28, Tipo::Valor},
+                            {QStringLiteral("Descontos"), QStringLiteral("DESCO"), 248, 28, Tipo::Valor}});
     TotalGeral({"VAPAG", "DESCO"});
 }
 
@@ -188,16 +203,37 @@ bool TAnexoIX::PreparaDados()
     const int ano = Exercicio().toInt();
     c.parametros.push_back({QStringLiteral("INI"), Value(primeiroDia(NumeroMes(), ano))});
     c.parametros.push_back({QStringLiteral("FIM"), Value(ultimoDia(NumeroMes(), ano))});
-    carrega(cdsPagamentos,
-            Conexao().query(
-                QStringLiteral("SELECT DP.NEMPG, DP.DATAE, RP.DTLAN AS DTPAG, RP.CONTA, RP.CHEQN AS NROCHEQUE, DP.PROC, "
-                               "DF.NOME, SUM(RP.VALOR) AS VAPAG, CASE WHEN UPPER(RP.CHEQN) STARTING WITH 'DESCON' "
-                               "THEN 0 ELSE SUM(RP.DESCO) END AS DESCO FROM RATEIO_PAGAMENTO RP INNER JOIN DESPES DP "
-                               "ON DP.PKEMP = RP.PKEMP LEFT JOIN DESDIS DD ON DD.FICHA = DP.FICHA LEFT JOIN DESFOR DF "
-                               "ON DF.CODIF = DP.CODIF WHERE DD.FICHA IS NOT NULL AND RP.DTLAN BETWEEN :INI AND :FIM")
-                    + c.texto + QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6, 7 ORDER BY 1, 5 "),
-                c.parametros));
+    // The entity is grouped too: each entity numbers its own commitments.
+    orb::db::ResultSet rs = Conexao().query(
+        QStringLiteral("SELECT DP.NEMPG, DP.DATAE, RP.DTLAN AS DTPAG, RP.CONTA, RP.CHEQN AS NROCHEQUE, DP.PROC, "
+                       "DF.NOME, SUM(RP.VALOR) AS VAPAG, CASE WHEN UPPER(RP.CHEQN) STARTING WITH 'DESCON' "
+                       "THEN 0 ELSE SUM(RP.DESCO) END AS DESCO, DD.EMPRESA FROM RATEIO_PAGAMENTO RP INNER JOIN DESPES DP "
+                       "ON DP.PKEMP = RP.PKEMP LEFT JOIN DESDIS DD ON DD.FICHA = DP.FICHA LEFT JOIN DESFOR DF "
+                       "ON DF.CODIF = DP.CODIF WHERE DD.FICHA IS NOT NULL AND RP.DTLAN BETWEEN :INI AND :FIM")
+            + c.texto + QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6, 7, DD.EMPRESA ORDER BY DD.EMPRESA, 1, 5 "),
+        c.parametros);
+    // By entity, then by the commitment's number as a number (10 after 9),
+    // then by document.
+    std::stable_sort(rs.rows.begin(), rs.rows.end(), [](const auto &a, const auto &b) {
+        const int ea = a[9].isNull() ? 0 : a[9].toInt(), eb = b[9].isNull() ? 0 : b[9].toInt();
+        if (ea != eb)
+            return ea < eb;
+        return NumeroDoEmpenho(a[0].toString()) < NumeroDoEmpenho(b[0].toString());
+    });
+    for (auto &row : rs.rows)
+        row[9] = Value(row[9].isNull() ? QString() : QStringLiteral("%1").arg(row[9].toInt(), 2, 10, QLatin1Char('0')));
+    carrega(cdsPagamentos, rs);
+    MontaColunas();
     return true;
+}
+
+qint64 NumeroDoEmpenho(const QString &nempg)
+{
+    const QString t = nempg.trimmed();
+    qint64 n = 0;
+    for (int i = 0; i < t.size() && i < 18 && t.at(i).isDigit(); ++i)
+        n = n * 10 + t.at(i).digitValue();
+    return n;
 }
 
 QString LegendaPagamentos(const QString &codemp)

@@ -48,13 +48,22 @@ public:
     using TListaAnexo::Imprime;
     // "ORÇAMENTÁRIA", "EXTRA ORÇAMENTÁRIA" or empty (both kinds or neither).
     QString LinhaTipo() const;
-    // NEMPG, DATAE, DTPAG, CONTA, NROCHEQUE, PROC, NOME, VAPAG, DESCO.
+    // NEMPG, DATAE, DTPAG, CONTA, NROCHEQUE, PROC, NOME, VAPAG, DESCO and
+    // EMPRESA (the entity's two-digit code), by entity, number and document.
     orb::report::MemoryPipeline cdsPagamentos;
     bool Orcamentaria = true, ExtraOrcamentaria = false;
 
 protected:
     bool PreparaDados() override;
+
+private:
+    void MontaColunas();
+    double m_topoColunas = 0;
+    bool m_colunasMontadas = false;
 };
+
+// The leading digits of a commitment's number as a number ("135/2024" 135).
+qint64 NumeroDoEmpenho(const QString &nempg);
 
 class TanexoXXII : public TListaAnexo {
 public:

@@ -105,6 +105,20 @@ QString LinhaEntidade(const QString &cboent, const QString &codemp, int largura)
     return QStringLiteral("Entidade: ") + nome.left(largura).trimmed();
 }
 
+QString LinhaEnderecoCNPJ(const QString &endereco, const QString &cgc)
+{
+    QString digitos;
+    for (const QChar c : cgc)
+        if (c.isDigit())
+            digitos += c;
+    if (digitos.isEmpty())
+        return endereco.trimmed();
+    const QString cnpj = digitos.size() == 14 ? digitos.left(2) + u'.' + digitos.mid(2, 3) + u'.' + digitos.mid(5, 3)
+                                                    + u'/' + digitos.mid(8, 4) + u'-' + digitos.mid(12, 2)
+                                              : cgc.trimmed();
+    return endereco.trimmed() + QStringLiteral("  -  CNPJ: ") + cnpj;
+}
+
 QString LinhaVinculo(const QString &grupo, const QString &codigo)
 {
     if (grupo.trimmed().isEmpty())
@@ -332,10 +346,23 @@ void TModuloAnexo::AplicaTitulo()
         cab.first();
     if (cab.isEmpty())
         return;
+    QString nome = cab.fieldByName(QStringLiteral("CLNT1")).asString();
+    QString endereco = cab.fieldByName(QStringLiteral("END_CGC")).asString();
+    // An entity's report is headed by that entity, not by the client.
+    if (!Consolidado()) {
+        const orb::db::ResultSet e = Conexao().query(
+            QStringLiteral("SELECT E.NOME, E.ENDERECO, E.CGC FROM TABEMPRESA E WHERE E.EMPRESA = :EMPRESA ")
+                + (dm->Cadcli ? dm->Cadcli->FiltraDB(QStringLiteral("E"), QStringLiteral("AND")) : QString()),
+            {{QStringLiteral("EMPRESA"), Value(NumeroEmpresa(codemp))}});
+        if (!e.isEmpty() && !e.rows[0][0].toString().trimmed().isEmpty()) {
+            nome = e.rows[0][0].toString().trimmed();
+            endereco = LinhaEnderecoCNPJ(e.rows[0][1].toString(), e.rows[0][2].toString());
+        }
+    }
     if (auto *l = relatorio.find<rep::Label>(QStringLiteral("ppCLNT1")))
-        l->text = cab.fieldByName(QStringLiteral("CLNT1")).asString();
+        l->text = nome;
     if (auto *l = relatorio.find<rep::Label>(QStringLiteral("ppEND_CGC")))
-        l->text = cab.fieldByName(QStringLiteral("END_CGC")).asString();
+        l->text = endereco;
 }
 
 void TModuloAnexo::MostraAssinaturas()
@@ -380,7 +407,15 @@ QString TModuloAnexo::PastaPortal() const
 
 QString TModuloAnexo::NomeArquivoPDF() const
 {
-    return PastaPortal() + m_dados.prefixo + Mes() + QStringLiteral(".PDF");
+    // Each entity's print keeps its own file beside the consolidated one.
+    const QString entidade =
+        Consolidado() ? QString() : QStringLiteral("_ENT%1").arg(NumeroEmpresa(codemp), 2, 10, QLatin1Char('0'));
+    return PastaPortal() + m_dados.prefixo + Mes() + entidade + QStringLiteral(".PDF");
+}
+
+QString TModuloAnexo::EntidadePublicacao() const
+{
+    return QString::number(NumeroEmpresa(codemp));
 }
 
 void TModuloAnexo::GravaPDF()
@@ -397,7 +432,7 @@ void TModuloAnexo::Publica()
 {
     if (m_pdf.isEmpty() || m_dados.codigo.isEmpty() || !dm)
         return;
-    dm->SALVA_WEB(QStringLiteral("RELPRESTACAO"), m_dados.codigo, m_pdf, cbmes, m_dados.titulo);
+    dm->SALVA_WEB(QStringLiteral("RELPRESTACAO"), m_dados.codigo, m_pdf, cbmes, m_dados.titulo, EntidadePublicacao());
 }
 
 void TModuloAnexo::Imprime()

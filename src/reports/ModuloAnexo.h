@@ -76,6 +76,9 @@ QString LinhaReferencia(const QString &cbmes, const QString &exercicio);
 // "Entidade: " + the entity's name (up to largura characters), or
 // "Entidade: Consolidado" for the consolidated code.
 QString LinhaEntidade(const QString &cboent, const QString &codemp, int largura = 50);
+// The address and CNPJ line of a header: address + "  -  CNPJ: " + the CNPJ
+// as NN.NNN.NNN/NNNN-NN (the address alone without a CNPJ).
+QString LinhaEnderecoCNPJ(const QString &endereco, const QString &cgc);
 // "VINGRUPO = g VINCODIGO = c"; empty when no group is set.
 QString LinhaVinculo(const QString &grupo, const QString &codigo);
 
@@ -133,8 +136,11 @@ public:
     const QString &ArquivoPDF() const { return m_pdf; }
     // Portal folder: outputs folder ("AP") + "PORTAL" + year, made when missing.
     QString PastaPortal() const;
-    // PastaPortal() + prefix + two-digit month + ".PDF".
+    // PastaPortal() + prefix + two-digit month + ".PDF"; an entity's print
+    // adds "_ENT" + its two-digit code before ".PDF".
     QString NomeArquivoPDF() const;
+    // The entity of the portal row: the entity's number, "0" consolidated.
+    QString EntidadePublicacao() const;
 
     // Shows the preview; null: the report's screen device. Tests lay the
     // report out instead.

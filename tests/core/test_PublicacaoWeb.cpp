@@ -52,7 +52,7 @@ protected:
 
 } // namespace
 
-TEST_F(Portal, PublishingNeedsTheClientsFlagAndTheUsersRightDeveloperModeChangesNothing)
+TEST_F(Portal, PublishingNeedsTheClientsFlagAndTheUsersRightOrDeveloperMode)
 {
     usuario(1, QStringLiteral("123"), direitos(u'S'));
     usuario(1, QStringLiteral("456"), direitos(u'N'));
@@ -71,14 +71,21 @@ TEST_F(Portal, PublishingNeedsTheClientsFlagAndTheUsersRightDeveloperModeChanges
         {"S", "ana%20maria", true}, // blanks come back before the lookup
         {"S", "desconhecido", false},
         {"S", "222", false},       // another client's user
-        {"S", "design", false},    // developer mode is not a user
-        {"N", "design", false},
+        {"S", "design", true},     // developer mode needs neither
+        {"N", "design", true},
+        {"N", "Design", false},    // only the exact word
     };
     for (const Caso &c : casos) {
         conn().execute(QStringLiteral("UPDATE CADCLI SET TRANSP_WEB = :T"), {{QStringLiteral("T"), Value(QString::fromUtf8(c.transpWeb))}});
         DefineArgumentos({QStringLiteral("orbqz"), QString(), QString::fromUtf8(c.argumento2), QStringLiteral("Nome")});
         EXPECT_EQ(PodePublicar(d->Conexao), c.esperado) << c.transpWeb << ' ' << c.argumento2;
     }
+    // Developer mode reads nothing: with no database at all it still may.
+    orb::db::Connection semBanco;
+    DefineArgumentos({QStringLiteral("orbqz"), QString(), QStringLiteral("123"), QStringLiteral("Nome")});
+    EXPECT_FALSE(PodePublicar(semBanco));
+    DefineArgumentos({QStringLiteral("orbqz"), QString(), QStringLiteral("design"), QStringLiteral("ignorapk")});
+    EXPECT_TRUE(PodePublicar(semBanco));
     EXPECT_TRUE(scripted.messages().empty());
 }
 

@@ -193,10 +193,12 @@ TEST_F(ProceduresTest, ConciliacaoGivesTheAnnexGroups)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(r.value(i, q("GRUPO")).toInt(), groups[i]);
     // bank = book - receipts not credited + cheques not debited
-    EXPECT_EQ(r.value(0, q("SALDO")).toDecimal(), money("980.00"));
+    EXPECT_EQ(r.value(0, q("DEBIT")).toDecimal(), money("980.00"));
     EXPECT_EQ(r.value(1, q("CREDIT")).toDecimal(), money("50.00"));
     EXPECT_EQ(r.value(2, q("DEBIT")).toDecimal(), money("300.00"));
-    EXPECT_EQ(r.value(3, q("SALDO")).toDecimal(), money("730.00"));
+    // every line, the bank's too, carries the book balance
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(r.value(i, q("SALDO")).toDecimal(), money("730.00")) << i;
 }
 
 TEST_F(ProceduresTest, LivroCaixaListsThePeriodsLinesInOrder)

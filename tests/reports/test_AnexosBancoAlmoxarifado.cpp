@@ -5,6 +5,10 @@
 #include "reports/AnexoIFUNDEF.h"
 #include "reports/LivroCaixa.h"
 
+#include "DemoData.h"
+
+#include <QMap>
+
 using namespace orb::anexos::dados::test;
 using orb::Value;
 
@@ -95,6 +99,52 @@ TEST_F(AnexoConciliacao, ContaExisteEGrupos)
     EXPECT_EQ(a.Legenda() + u'/' + a.Titulo(), QStringLiteral("ANEXO I/CONCILIAÇÃO BANCÁRIA"));
     a.p.tag = 1;
     EXPECT_EQ(a.Legenda() + u'/' + a.Titulo(), QStringLiteral("MODELO XVII/DEMONSTRATIVO DA CONCILIAÇÃO BANCÁRIA"));
+}
+
+// The demo's year, month after month: an account's reconciliation opens
+// (the first line's SALDOINICIAL, the account's heading) at the balance the
+// month before closed on (its last line's SALDO, the account's footer), also
+// when that month had cheques and receipts the bank had not yet cleared.
+TEST(ConciliacaoDemo, EachMonthOpensWhereTheMonthBeforeClosed)
+{
+    orb::test::TestDatabase ano(QStringLiteral("nuve"), QStringLiteral("NUVE2024.FDB"));
+    orb::test::TestDatabase plano(QStringLiteral("pcasp"), QStringLiteral("ORB_PCASP.FDB"));
+    orb::demo::DemoOptions o;
+    o.year = 2024;
+    o.linesPerMonth = 150;
+    orb::demo::generateDemo(ano.conn(), nullptr, plano.conn(), o);
+    struct Conta {
+        orb::Decimal abertura, fechamento, banco;
+    };
+    const auto mes = [&](int m) {
+        ConciliacaoBancaria a;
+        a.p.dtIni = QDate(2024, m, 1);
+        a.p.dtFim = QDate(2024, m, a.p.dtIni.daysInMonth());
+        a.Abre(ano.conn(), QString());
+        QMap<QString, Conta> contas;
+        for (const auto &l : a.linhas) {
+            const bool primeira = !contas.contains(l.CONTA);
+            Conta &c = contas[l.CONTA];
+            if (primeira)
+                c.abertura = l.SALDOINICIAL;
+            c.fechamento = l.SALDO;
+            if (l.GRUPO == 1)
+                c.banco = ConciliacaoBancaria::ValorGrupo(l);
+        }
+        return contas;
+    };
+    const auto fevereiro = mes(2), marco = mes(3);
+    ASSERT_FALSE(fevereiro.isEmpty());
+    EXPECT_EQ(fevereiro.keys(), marco.keys());
+    int pendentes = 0;
+    for (auto c = marco.cbegin(); c != marco.cend(); ++c) {
+        SCOPED_TRACE(c.key().toStdString());
+        EXPECT_EQ(c->abertura, fevereiro.value(c.key()).fechamento);
+        if (fevereiro.value(c.key()).banco != fevereiro.value(c.key()).fechamento)
+            ++pendentes;
+    }
+    // The case that told the two apart: February ended with items pending.
+    EXPECT_GT(pendentes, 0);
 }
 
 class AnexoAlmoxarifado : public BaseAnexos {

@@ -147,7 +147,7 @@ TEST_F(AnexosContabeisModulo, RemaindersPrintBySourceWithSubtotalsAndTheGrandTot
     ASSERT_EQ(previas, 1);
     EXPECT_EQ(scripted.messages().front().text,
               QStringLiteral("Deseja Relacionar Todos os Empenhos Independente do Exercício ?"));
-    const QString t = pdf(portal("ORBQZ_ANX12_03.PDF"));
+    const QString t = pdf(portal("ORBQZ_ANX12_03_ENT01.PDF"));
     ASSERT_FALSE(t.isEmpty());
     for (const char *e : {"MODELO XXV", "RELAÇÃO DOS RESTOS A PAGAR", "Referência : Março de 2025",
                           "Entidade: PREFEITURA MUNICIPAL", "Fonte de Recurso 1.500.0000", "Fonte de Recurso 1.540.0000",
@@ -199,7 +199,7 @@ TEST_F(AnexosContabeisModulo, CreditsAnnexPrintsEachDecreeByFundingAndTheThreeSu
 
     std::unique_ptr<TModuloAnexo> m = imprime(QStringLiteral("TAnexoX"), marco());
     ASSERT_EQ(previas, 1);
-    const QString t = pdf(portal("ORBQZ_ANX10_03.PDF"));
+    const QString t = pdf(portal("ORBQZ_ANX10_03_ENT01.PDF"));
     for (const char *e : {"ANEXO IX", "DEMOSNTRATIVO DOS CRÉDITOS ADICIONAIS", "RECEITA PREVISTA: R$10.000,00",
                           "SUPLEMENTAÇÃO AUTORIZADA: 20% ( 2.000,00 )", "NOME DIREITA"})
         EXPECT_TRUE(t.simplified().contains(QString::fromUtf8(e))) << e << "\n" << t.toStdString();
@@ -242,7 +242,7 @@ TEST_F(AnexosContabeisModulo, RevenueAnnexPrintsInEitherLayout)
         const auto *regiao = m->relatorio.find<orb::report::Region>(QStringLiteral("ppRegionESQ") + sufixo);
         ASSERT_NE(regiao, nullptr);
         EXPECT_TRUE(regiao->visible);
-        const QString t = pdf(portal("ORBQZ_ANX05_03.PDF"));
+        const QString t = pdf(portal("ORBQZ_ANX05_03_ENT01.PDF"));
         for (const char *e : {"ANEXO IV", "DEMONSTRATIVO DA EXECUÇÃO DA RECEITA ORÇAMENTÁRIA", "RECEITAS CORRENTES",
                               "IMPOSTOS", "NOME ESQUERDA"})
             EXPECT_TRUE(t.contains(QString::fromUtf8(e))) << e << "\n" << t.toStdString();
@@ -267,7 +267,7 @@ TEST_F(AnexosContabeisModulo, ConsortiumAnnexPrintsEachMunicipalityInTheMonthAnd
     assinaturas(QStringLiteral("1"), QStringLiteral("MOD XXVI"), true, false, false);
     imprime(QStringLiteral("TAnexoXIII"), marco(1));
     ASSERT_EQ(previas, 1);
-    const QString t = pdf(portal("ORBQZ_ANX13_03.PDF"));
+    const QString t = pdf(portal("ORBQZ_ANX13_03_ENT01.PDF"));
     for (const char *e : {"MODELO XXVI", "DEMONSTRATIVO DAS TRANSFERÊNCIAS RECEBIDAS DOS ENTES CONSORCIADOS",
                           "VALOR RECEBIDO - R$", "Nome do Município Participante"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(e))) << e << "\n" << t.toStdString();
@@ -314,7 +314,7 @@ TEST_F(AnexosContabeisModulo, ReconciliationWindowPrintsTheAccountFromTheOrdinan
 
     f.btnImprimir->click();
     ASSERT_EQ(previas, 1);
-    const QString t = pdf(portal("ORBQZ_ANX01_03.PDF"));
+    const QString t = pdf(portal("ORBQZ_ANX01_03_ENT01.PDF"));
     const QString s = t.simplified();
     for (const char *e : {"MODELO XVII", "DEMONSTRATIVO DA CONCILIAÇÃO BANCÁRIA", "Nº DA CONTA / BANCO: 1111 / BANCO UM",
                           "SALDO INICIAL: 1.250,00", "Cheques Emitidos e ainda não debitados pelo Banco", "000123",
@@ -367,7 +367,7 @@ TEST_F(AnexosContabeisModulo, StoresFlowWindowPrintsTheMonthItShows)
     f.cbMes->setCurrentIndex(3); // April
     f.btnImprimir->click();
     ASSERT_EQ(previas, 1);
-    const QString t = pdf(portal("ORBQZ_ANX02_04.PDF"));
+    const QString t = pdf(portal("ORBQZ_ANX02_04_ENT01.PDF"));
     for (const char *e : {"ANEXO II", "DEMONSTRATIVO DO FLUXO DE ALMOXARIFADO", "Referência : Abril de 2025",
                           "UNIDADE/SETOR: SECRETARIA DE SAUDE", "Quantidade", "NOME CENTRO"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(e))) << e << "\n" << t.toStdString();

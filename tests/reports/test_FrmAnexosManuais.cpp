@@ -383,7 +383,7 @@ TEST_F(FrmAnexosManuais, AnnexXXIVPrints)
     }
     f->BtnConfirmarClick();
     scripted.clear();
-    const QString t = imprime(*f, QStringLiteral("ORBQZ_ANX24_03.PDF"));
+    const QString t = imprime(*f, QStringLiteral("ORBQZ_ANX24_03_ENT01.PDF"));
     EXPECT_EQ(previas, 1);
     ASSERT_EQ(scripted.messages().size(), 1u);
     EXPECT_EQ(scripted.last().caption, "PUBLICAR WEB ?");
@@ -395,7 +395,7 @@ TEST_F(FrmAnexosManuais, AnnexXXIVPrints)
     EXPECT_EQ(linhas(t, QStringLiteral("TOTAL")), QStringList{"TOTAL 1.100,00 1.434,61"});
 
     const QStringList primeira = pagina;
-    EXPECT_EQ(imprime(*f, QStringLiteral("ORBQZ_ANX24_03.PDF")), t);
+    EXPECT_EQ(imprime(*f, QStringLiteral("ORBQZ_ANX24_03_ENT01.PDF")), t);
     EXPECT_EQ(previas, 2);
     EXPECT_EQ(pagina, primeira);
 }
@@ -420,7 +420,7 @@ TEST_F(FrmAnexosManuais, AnnexXXIIIPrints)
     ASSERT_TRUE(digita(e, 1, "VALOR", QStringLiteral("250,50")));
     f.BtnConfirmarClick();
 
-    const QString t = imprime(f, QStringLiteral("ORBQZ_ANX23_03.PDF"));
+    const QString t = imprime(f, QStringLiteral("ORBQZ_ANX23_03_ENT02.PDF"));
     for (const char *x : {"ANEXO XXIII", "APORTES PARA COBERTURA DE DÉFICIT ATUARIAL", "123/2023", "DIARIO OFICIAL",
                           "10/03/2023", "NOME CENTRO"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(x))) << x << "\n" << t.toStdString();
@@ -429,7 +429,7 @@ TEST_F(FrmAnexosManuais, AnnexXXIIIPrints)
     EXPECT_EQ(linhas(t, QStringLiteral("TOTAL")),
               (QStringList{"TOTAL 750,75", "TOTAL 100,00", "TOTAL GERAL 850,75"}));
     EXPECT_LT(t.indexOf(QStringLiteral("EXECUTIVO")), t.indexOf(QStringLiteral("LEGISLATIVO")));
-    EXPECT_EQ(imprime(f, QStringLiteral("ORBQZ_ANX23_03.PDF")), t);
+    EXPECT_EQ(imprime(f, QStringLiteral("ORBQZ_ANX23_03_ENT02.PDF")), t);
 }
 
 // Model XXVII: plan F then plan P, each with its "TOTAL" over every numeric
@@ -465,7 +465,7 @@ TEST_F(FrmAnexosManuais, ModelXXVIIPrints)
     EXPECT_EQ(celula(pg, 0, "VAL_PAT"), "300,00");
     f->BtnConfirmarClick();
 
-    const QString t = imprime(*f, QStringLiteral("ORBQZ_ANX27_03.PDF"));
+    const QString t = imprime(*f, QStringLiteral("ORBQZ_ANX27_03_ENT01.PDF"));
     EXPECT_TRUE(t.contains(QStringLiteral("MODELO XXVII")));
     const qsizetype plF = t.indexOf(QStringLiteral("(RPPS) - PLANO FINANCEIRO"));
     const qsizetype plP = t.indexOf(QStringLiteral("(RPPS) - PLANO PREVIDENCIÁRIO"));
@@ -482,7 +482,7 @@ TEST_F(FrmAnexosManuais, ModelXXVIIPrints)
     EXPECT_GT(s2, t.indexOf(QStringLiteral("TOTAL 2.000,00")));
     EXPECT_EQ(t.count(QStringLiteral("NOME CENTRO")), 2);
     EXPECT_FALSE(t.contains(QStringLiteral("NOME DIREITA")));
-    EXPECT_EQ(imprime(*f, QStringLiteral("ORBQZ_ANX27_03.PDF")), t);
+    EXPECT_EQ(imprime(*f, QStringLiteral("ORBQZ_ANX27_03_ENT01.PDF")), t);
 }
 
 // Annex III: blocks A and B with their totals, block C per agreement with
@@ -520,7 +520,7 @@ TEST_F(FrmAnexosManuais, AnnexIIIPrints)
     ASSERT_TRUE(digita(c2, 1, "SALDO_RECEBER", QStringLiteral("59,50")));
     f.BtnConfirmarClick();
 
-    const QString t = imprime(f, QStringLiteral("ORBQZ_ANX03_03.PDF"));
+    const QString t = imprime(f, QStringLiteral("ORBQZ_ANX03_03_ENT01.PDF"));
     EXPECT_EQ(t.count(QStringLiteral("ANEXO III")), t.count(QStringLiteral("RELAÇÃO DOS VALORES DEVIDOS E RECOLHIDOS")));
     const qsizetype secA = t.indexOf(QStringLiteral("(RPPS) - PLANO FINANCEIRO"));
     const qsizetype secB = t.indexOf(QStringLiteral("(RPPS) - PLANO PREVIDENCIÁRIO"));
@@ -548,5 +548,5 @@ TEST_F(FrmAnexosManuais, AnnexIIIPrints)
     const qsizetype s2 = t.indexOf(QStringLiteral("NOME ESQUERDA"), s1 + 1);
     EXPECT_TRUE(secA < s1 && s1 < secB && secB < s2 && s2 < secC) << t.toStdString();
     EXPECT_GT(t.lastIndexOf(QStringLiteral("NOME ESQUERDA")), t.indexOf(QStringLiteral("TOTAL: 0,00")));
-    EXPECT_EQ(imprime(f, QStringLiteral("ORBQZ_ANX03_03.PDF")), t);
+    EXPECT_EQ(imprime(f, QStringLiteral("ORBQZ_ANX03_03_ENT01.PDF")), t);
 }

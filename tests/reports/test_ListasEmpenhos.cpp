@@ -144,6 +144,52 @@ TEST_F(Listas, PaymentsByKindDiscountDocumentsAndTheUnsplitWarning)
     EXPECT_EQ(previas, 1);
 }
 
+TEST_F(Listas, PaymentsByEntityAndNumberTheEntityShownWhenConsolidated)
+{
+    // Each entity numbers its own commitments: entity 2 has a 10 too, paid
+    // the same day from the same account and document to the same creditor.
+    const struct {
+        int pk;
+        const char *nempg;
+        int ficha, valor;
+    } pagos[] = {{1, "100", 1, 1}, {2, "13", 1, 2}, {3, "10", 2, 3}, {4, "9", 1, 4}, {5, "10", 1, 5}, {6, "135", 1, 6}};
+    for (const auto &p : pagos) {
+        empenho(p.pk, p.nempg, "OR", QDate(2025, 5, 2), 100, p.ficha);
+        insere(QStringLiteral("RATEIO_PAGAMENTO"),
+               {{"PKEMP", Value(p.pk)}, {"NUMSUB", Value(1)}, {"DTLAN", Value(QDate(2025, 5, 15))},
+                {"CONTA", Value("12345")}, {"CHEQN", Value("000123")}, {"VALOR", Value(p.valor)}, {"DESCO", Value(0)}});
+    }
+    struct Caso {
+        const char *codemp;
+        QStringList esperado; // EMPRESA/NEMPG/VAPAG
+        bool colunaEntidade;
+    } const casos[] = {
+        {"00", {"01/9/4.00", "01/10/5.00", "01/13/2.00", "01/100/1.00", "01/135/6.00", "02/10/3.00"}, true},
+        {"01", {"01/9/4.00", "01/10/5.00", "01/13/2.00", "01/100/1.00", "01/135/6.00"}, false},
+        {"02", {"02/10/3.00"}, false},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.codemp);
+        TAnexoIX a;
+        a.cbmes = QStringLiteral("05 - Maio");
+        a.codemp = QString::fromLatin1(c.codemp);
+        a.cboent = a.codemp + QStringLiteral(" - X");
+        a.Imprime(true, true);
+        EXPECT_EQ(linhas(a.cdsPagamentos, {QStringLiteral("EMPRESA"), QStringLiteral("NEMPG"), QStringLiteral("VAPAG")}),
+                  c.esperado);
+        // The printed rows in that order, the entity's code first when consolidated.
+        const QString texto = pagina.join(u'|');
+        EXPECT_EQ(pagina.contains(QStringLiteral("Entidade")), c.colunaEntidade) << texto.toStdString();
+        EXPECT_EQ(texto.contains(QStringLiteral("|02|10|")), c.colunaEntidade && QString::fromLatin1(c.codemp) == u"00")
+            << texto.toStdString();
+        if (c.esperado.size() > 1) // 10 printed before 13
+            EXPECT_LT(texto.indexOf(QStringLiteral("|10|")), texto.indexOf(QStringLiteral("|13|"))) << texto.toStdString();
+    }
+    EXPECT_EQ(NumeroDoEmpenho(QStringLiteral(" 135/2024")), 135);
+    EXPECT_EQ(NumeroDoEmpenho(QStringLiteral("0000009")), 9);
+    EXPECT_EQ(NumeroDoEmpenho(QStringLiteral("A1")), 0);
+}
+
 TEST_F(Listas, CovidCommitmentsByStandardFilterPeriodAndEntityNumber)
 {
     insere(QStringLiteral("VINCODIGO"), {{"VINGRUPO", Value("110")}, {"VINCODIGO", Value("001")}, {"FILTROPADRAO", Value("COVID19")}});

@@ -219,6 +219,74 @@ TEST_F(ModuloAnexo, PublishedOnlyWithTheUsersRightOnePortalRowPerMonth)
                                                        "Empenhos Emitidos")});
 }
 
+TEST_F(ModuloAnexo, EachEntitysPrintKeepsItsOwnFileHeaderAndPortalRow)
+{
+    conn().execute(QStringLiteral("INSERT INTO TABEMPRESA (PK_TABEMPRESA, DB, EMPRESA, NOME, ENDERECO, CGC) VALUES "
+                                  "(-1, 1, 2, 'CÂMARA MUNICIPAL DE UM', 'RUA DA CÂMARA, 5', '12345678000190')"));
+    // Another client's entity of the same number is not this client's.
+    conn().execute(QStringLiteral("INSERT INTO TABEMPRESA (PK_TABEMPRESA, DB, EMPRESA, NOME) VALUES "
+                                  "(-1, 2, 3, 'FUNDO DE DOIS')"));
+    usuario(QStringLiteral("34"), u'S');
+    const QString pasta = RetornaCaminho(QStringLiteral("AP")) + QStringLiteral("PORTAL/2025/");
+    struct Caso {
+        const char *cboent, *codemp, *arquivo, *entidade, *cabecalho, *endereco;
+    } const casos[] = {
+        {"00 - CONSOLIDADO", "00", "ORBQZ_ANX08_05.PDF", "0", "PREFEITURA DE UM", nullptr},
+        {"02 - CÂMARA MUNICIPAL DE UM", "02", "ORBQZ_ANX08_05_ENT02.PDF", "2", "CÂMARA MUNICIPAL DE UM",
+         "RUA DA CÂMARA, 5  -  CNPJ: 12.345.678/0001-90"},
+        // No entity row of the client: the client's own lines head it.
+        {"03 - FUNDO", "03", "ORBQZ_ANX08_05_ENT03.PDF", "3", "PREFEITURA DE UM", nullptr},
+    };
+    auto imprime = [&](const Caso &c) {
+        scripted.answer(mbYes);
+        AnexoTeste a;
+        a.cboent = QString::fromUtf8(c.cboent);
+        a.codemp = QString::fromLatin1(c.codemp);
+        a.Imprime();
+        return a.ArquivoPDF();
+    };
+    // Each print twice: the reprint replaces only its own file and row.
+    for (int vez = 0; vez < 2; ++vez)
+        for (const Caso &c : casos) {
+            SCOPED_TRACE(c.codemp);
+            EXPECT_EQ(imprime(c), pasta + QString::fromLatin1(c.arquivo));
+            EXPECT_TRUE(pagina.contains(QString::fromUtf8(c.cabecalho))) << pagina.join(u'|').toStdString();
+            if (c.endereco)
+                EXPECT_TRUE(pagina.contains(QString::fromUtf8(c.endereco))) << pagina.join(u'|').toStdString();
+            if (QString::fromLatin1(c.codemp) == u"02")
+                EXPECT_FALSE(pagina.contains(QStringLiteral("PREFEITURA DE UM")));
+        }
+    const auto rows = conn().query(QStringLiteral("SELECT ENTIDADE, CODIGOREL, PERIODO, PDF FROM TAB_TRANSP_WEB "
+                                                  "ORDER BY ENTIDADE")).rows;
+    ASSERT_EQ(rows.size(), std::size(casos));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Caso &c = casos[i];
+        SCOPED_TRACE(c.codemp);
+        EXPECT_EQ(rows[i][0].toString(), QString::fromLatin1(c.entidade));
+        EXPECT_EQ(rows[i][1].toString() + u'|' + rows[i][2].toString(), QStringLiteral("ANX8|05 - Maio"));
+        QFile f(pasta + QString::fromLatin1(c.arquivo));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(rows[i][3].toBytes(), f.readAll()); // the row holds its own entity's document
+        const QStringList paginas = orb::test::pdfPages(f.fileName());
+        ASSERT_EQ(paginas.size(), 1);
+        EXPECT_TRUE(paginas[0].contains(QString::fromUtf8(c.cabecalho)));
+        EXPECT_TRUE(paginas[0].contains(LinhaEntidade(QString::fromUtf8(c.cboent), QString::fromLatin1(c.codemp))));
+    }
+}
+
+TEST_F(ModuloAnexo, DeveloperModeOffersToPublishWhateverTheClientAndUser)
+{
+    conn().execute(QStringLiteral("UPDATE CADCLI SET TRANSP_WEB = 'N'"));
+    DefineArgumentos({QStringLiteral("orbqz"), QString(), QStringLiteral("design"), QStringLiteral("ignorapk")});
+    scripted.answer(mbYes);
+    AnexoTeste a;
+    a.Imprime();
+    ASSERT_EQ(scripted.messages().size(), 1u);
+    EXPECT_EQ(scripted.last().caption, QStringLiteral("PUBLICAR WEB ?"));
+    EXPECT_EQ(scripted.last().defaultButton, mbNo);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM TAB_TRANSP_WEB WHERE CODIGOREL = 'ANX8'")).toInt(), 1);
+}
+
 TEST_F(ModuloAnexo, FiltersBindTheTypedValuesAndMatchPrefixes)
 {
     const char *linhas[][3] = {
