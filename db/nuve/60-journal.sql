@@ -434,7 +434,10 @@ END^
    plus its changes (RECALP) up to the end date; MES the receipts (RECEIT)
    from the start to the end date; ATUAL the receipts from 1 January of the
    end date's year up to the end date; DIF_MAIS / DIF_MENOS what ATUAL lies
-   above / below the forecast. Only the session's client when one is set. */
+   above / below the forecast. Budget revenue only: the extra-budget records
+   (EXTRA = 'S', the withholdings) are no revenue of the budget and their
+   codes would fall under capital revenue. Only the session's client when
+   one is set. */
 CREATE OR ALTER PROCEDURE RECEITA_NIVEL (
   DATAINI DATE,
   DATAFIM DATE)
@@ -464,6 +467,7 @@ BEGIN
   FOR SELECT R.FICHA, R.DB, R.CODRE, COALESCE(R.TOTOR, 0)
         FROM RECDIS R
        WHERE (:CLIENTE < 0 OR R.DB = :CLIENTE)
+         AND R.EXTRA IS DISTINCT FROM 'S'
         INTO :FICHA, :RDB, :CODIGO, :ORCADA_ATUAL
   DO
   BEGIN

@@ -68,8 +68,14 @@ QString MontaTextoCSV(orb::ds::DataSet &DataSet)
         texto += valorCSV(DataSet.field(i).fieldName()) + u';';
     texto += QStringLiteral("\r\n");
     for (DataSet.first(); !DataSet.eof(); DataSet.next()) {
-        for (int i = 0; i < DataSet.fieldCount(); ++i)
-            texto += valorCSV(DataSet.field(i).asString()) + u';';
+        for (int i = 0; i < DataSet.fieldCount(); ++i) {
+            // An amount keeps its column's decimals: 90,00 and 87,90, never 90 and 87,9.
+            const orb::Value v = DataSet.field(i).value();
+            const QString t = v.type() == orb::Value::Type::Decimal
+                                  ? v.toDecimal().toString(u',', v.toDecimal().scale())
+                                  : v.toString();
+            texto += valorCSV(t) + u';';
+        }
         texto += QStringLiteral("\r\n");
     }
     return texto;

@@ -2,6 +2,8 @@
 
 #include "core/Dialogs.h"
 
+#include <algorithm>
+
 using orb::Value;
 
 void RestosAPagar::Pergunta()
@@ -55,4 +57,10 @@ void RestosAPagar::Abre(orb::db::Connection &conexao)
         l.NOME = r[11].toString();
         linhas.push_back(l);
     }
+    // Within a source, by commitment number (the query orders them as text).
+    std::stable_sort(linhas.begin(), linhas.end(), [](const LinhaRestos &a, const LinhaRestos &b) {
+        if (a.FONTERECURSO != b.FONTERECURSO)
+            return a.FONTERECURSO < b.FONTERECURSO;
+        return EmpenhoAntes(a.NEMPG, b.NEMPG);
+    });
 }

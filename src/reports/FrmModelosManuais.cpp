@@ -9,6 +9,7 @@
 #include "reports/RelModelosManuais.h"
 
 #include <QBrush>
+#include <algorithm>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -86,6 +87,19 @@ void rotula(ClientDataSet &t, const QStringList &mostrados, const QStringList &r
         f.setVisible(k >= 0);
         if (k >= 0)
             f.setDisplayLabel(rotulos.value(k));
+    }
+}
+
+// The grid shows the fields left visible, each column at least as wide as
+// its heading and the given width (0: the heading's).
+void dimensiona(QTableView *g, const std::vector<int> &larguras)
+{
+    if (auto *m = qobject_cast<orb::ds::DataSetTableModel *>(g->model()))
+        m->refreshColumns();
+    QHeaderView *h = g->horizontalHeader();
+    for (int c = 0; c < g->model()->columnCount(); ++c) {
+        const int minima = c < int(larguras.size()) ? larguras[std::size_t(c)] : 0;
+        g->setColumnWidth(c, std::max(minima, h->sectionSizeHint(c) + 12));
     }
 }
 
@@ -328,7 +342,7 @@ void TfrmModeloXXVIII::ajustaCampos()
                {QStringLiteral("Descrição"), QStringLiteral("Fundo em Capitalização"),
                 QStringLiteral("Fundo em Repartição")});
     for (QTableView *g : m_grades)
-        g->setColumnWidth(0, 460);
+        dimensiona(g, {460, 170, 170});
 }
 
 void TfrmModeloXXVIII::imprimeRelatorio()
@@ -381,6 +395,8 @@ void TfrmModeloX::ajustaCampos()
                 QStringLiteral("Número do Informativo"), QStringLiteral("Data de Publicação"),
                 QStringLiteral("Link da Publicação")});
     }
+    for (QTableView *g : m_grades)
+        dimensiona(g, {110, 240, 0, 0, 300});
 }
 
 void TfrmModeloX::imprimeRelatorio()

@@ -128,7 +128,10 @@ bool TAnexoVIII::PreparaDados()
                          QStringLiteral("PROJATIV"), QStringLiteral("CATEC"), QStringLiteral("VADEM"),
                          QStringLiteral("VAPAG"), QStringLiteral("APAGAR"), QStringLiteral("NOME")});
     const int iPk = rs.columnIndex(QStringLiteral("PKEMP"));
-    for (const auto &row : rs.rows) {
+    std::vector<std::vector<Value>> linhas = rs.rows;
+    std::stable_sort(linhas.begin(), linhas.end(),
+                     [](const auto &a, const auto &b) { return EmpenhoAntes(a[1].toString(), b[1].toString()); });
+    for (const auto &row : linhas) {
         const orb::Decimal vadem = row[7].isNull() ? orb::Decimal() : row[7].toDecimal();
         const orb::Decimal vapag = pago.value(row[std::size_t(iPk)].toInt());
         // To pay: what was committed less what the month paid, when it paid.

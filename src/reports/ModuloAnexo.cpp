@@ -126,6 +126,28 @@ QString LinhaVinculo(const QString &grupo, const QString &codigo)
     return QStringLiteral("VINGRUPO = ") + grupo.trimmed() + QStringLiteral(" VINCODIGO = ") + codigo.trimmed();
 }
 
+bool EmpenhoAntes(const QString &a, const QString &b)
+{
+    const auto chave = [](const QString &t) {
+        const int barra = t.indexOf(u'/');
+        const auto numero = [](QStringView v) {
+            qlonglong n = 0;
+            for (const QChar c : v.trimmed()) {
+                if (!c.isDigit())
+                    break;
+                n = n * 10 + c.digitValue();
+            }
+            return n;
+        };
+        const QStringView v(t);
+        return std::pair{barra < 0 ? 0 : numero(v.mid(barra + 1)), numero(barra < 0 ? v : v.left(barra))};
+    };
+    const auto ka = chave(a), kb = chave(b);
+    if (ka != kb)
+        return ka < kb;
+    return a < b;
+}
+
 bool Consolidado(const ParametrosAnexo &p)
 {
     return p.codemp.trimmed().isEmpty() || EmpresaConsolidada(p.codemp);
@@ -148,6 +170,7 @@ TModuloAnexo::TModuloAnexo(const QString &modulo) : m_modulo(modulo)
         m_dados.modulo = modulo;
     relatorio.name = m_dados.titulo.isEmpty() ? modulo : m_dados.titulo;
     relatorio.caption = m_dados.titulo;
+    relatorio.stampPages = true;
     relatorio.onPreviewFormCreate = [this] { relatorioPrev(); };
 }
 

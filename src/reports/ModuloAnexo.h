@@ -62,6 +62,10 @@ inline orb::Decimal DecimalDe(const orb::Value &v)
     return v.isNull() ? orb::Decimal() : v.toDecimal();
 }
 
+// Commitment numbers ("number/year") in the order a user reads them: by
+// year, then by number (9 before 10), then as text.
+bool EmpenhoAntes(const QString &a, const QString &b);
+
 // A parameter or manual-entry form of an annex takes the selection's values
 // through this before it is shown.
 class IParametrosAnexo {

@@ -1,6 +1,7 @@
 #include "reports/AnexosListas.h"
 #include "reports/RelAnexosExecucao.h"
 #include "reports/ResumoAtivo.h"
+#include "reports/ClienteRelatorio.h"
 
 #include "export/UdmGeral.h"
 
@@ -212,7 +213,12 @@ bool TdmModelo29_D277::PreparaDados()
     nome.font.bold = true;
     nome.font.pointSize = 11;
     h.addLabel({0, 5, w, 4.5}, entidade("ENDERECO")).font.pointSize = 8;
-    h.addLabel({0, 9.5, w, 4.5}, QStringLiteral("CNPJ: ") + entidade("CNPJ")).font.pointSize = 8;
+    // An entity printed under the client's name (and the consolidated
+    // report) carries the client's CNPJ, as every other annex header.
+    QString cnpj = entidade("CNPJ").trimmed();
+    if (cnpj.isEmpty() && dm)
+        cnpj = LeClienteRelatorio(*dm).cnpj;
+    h.addLabel({0, 9.5, w, 4.5}, QStringLiteral("CNPJ: ") + cnpj).font.pointSize = 8;
     Label &t = h.addLabel({0, 15, w, 5},
                           QStringLiteral("DEMONSTRATIVO SINTÉTICO DAS DAZARU INTEGRANTES DO ATIVO IMOBILIZADO E INTANGÍVEL"));
     t.font.bold = true;

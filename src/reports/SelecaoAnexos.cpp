@@ -256,7 +256,10 @@ void TSelecaoAnexos::Clique(int indice, JanelaAnexos &janela)
         return;
     }
     if (flag(acao, "bimestral") && cbmes.left(2).toInt() % 2 == 1) {
-        informa(QStringLiteral("Período Inválido !"), QStringLiteral("Atenção"));
+        informa(QStringLiteral("Período Inválido !\nO %1 é bimestral: escolha Fevereiro, Abril, Junho, Agosto, "
+                               "Outubro ou Dezembro.")
+                    .arg(entradas[indice].anexo),
+                QStringLiteral("Atenção"));
         janela.FocaMes();
         return;
     }

@@ -157,6 +157,12 @@ void TDM_ANEXO_OBRAS::Planilha(const QString &dtini, const QString &dtfim)
     if (QFileInfo(nome).suffix().isEmpty())
         nome += QStringLiteral(".CSV");
     const QString caminho = Caminho + nome;
+    // The wait window closes before any message, never under it.
+    std::unique_ptr<PleaseWait> espera = dialogs().pleaseWait(QStringLiteral("Aguarde..."));
+    const auto aviso = [&espera](const QString &texto, unsigned icone) {
+        espera.reset();
+        ::aviso(texto, icone);
+    };
     // The old list never stands for this run's.
     if (QFile::exists(caminho) && !QFile::remove(caminho)) {
         aviso(QStringLiteral("Não foi possível substituir o arquivo %1").arg(caminho), MB_ICONERROR);

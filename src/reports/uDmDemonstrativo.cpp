@@ -328,6 +328,7 @@ void TdmDemonstrativo::montaRelatorio(Tipo tipo)
     m_tipoRelatorio = tipo;
     Report &rel = *m_relatorio;
     rel.name = saude ? QStringLiteral("ppSaude") : QStringLiteral("ppEnsino");
+    rel.stampPages = true;
     const double w = rel.pageWidthMm() - rel.margins.left() - rel.margins.right();
     const double colValor = 35;
 

@@ -12,6 +12,8 @@
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
+#include <QMap>
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -223,6 +225,57 @@ TEST_F(DemoTest, TheJournalAgreesWithTheRegisters)
     EXPECT_EQ(c().scalar(q("SELECT COUNT(*) FROM CONDIA_ORB A WHERE A.FORN_IDENT IS NOT NULL AND NOT EXISTS "
                            "(SELECT 1 FROM DESFOR F WHERE F.AUDESP_NUMERO = A.FORN_IDENT)")).toInt(),
               0);
+}
+
+// The court's lists read the works and the plan's actions as the program
+// codes them: a work's number and year make its contract "number/year" and
+// its status digit says under way; an action's liquidations, summed over its
+// rows by source and category, are all of its budget lines' liquidations.
+TEST_F(DemoTest, WorksAndActionsReadAsTheCourtsListsDo)
+{
+    const auto works = c().query(q("SELECT NUMERO || '/' || ANO, SITUACAO FROM CADOBRA ORDER BY SEQUENCIAL"));
+    ASSERT_FALSE(works.rows.empty());
+    const QRegularExpression contract(q("^[0-9]+/2025$"));
+    for (const auto &w : works.rows) {
+        EXPECT_TRUE(contract.match(w[0].toString()).hasMatch()) << w[0].toString().toStdString();
+        // 2 stopped, 4 not started, 5 cancelled, 6 concluded; any other digit under way.
+        const QString status = w[1].toString();
+        EXPECT_TRUE(status.endsWith(q("EM ANDAMENTO")));
+        EXPECT_FALSE(q("2456").contains(status.left(1))) << status.toStdString();
+    }
+
+    const auto byRows = c().query(
+        q("SELECT PP.PROGRAMA, B.PROJATIV, SUM((SELECT SUM(L.VADEM) FROM VIEWLIQ L "
+          "INNER JOIN DESPES P ON P.PKEMP = L.PKEMP INNER JOIN DESDIS Q ON Q.FICHA = P.FICHA "
+          "WHERE Q.EMPRESA = B.EMPRESA AND Q.PODER = B.PODER AND Q.ORGAO = B.ORGAO AND Q.FONGRUPO = B.FONGRUPO "
+          "AND Q.FONCODIGO = B.FONCODIGO AND Q.CATEGORIA = B.CATEGORIA AND Q.UNIDADE = B.UNIDADE "
+          "AND Q.PROJATIV = B.PROJATIV AND Q.PROGRAMA = PP.PROGRAMA)) "
+          "FROM PPA_ACOES B INNER JOIN PPA_PROGRAMA PP ON PP.CODPROG = B.CODPROG GROUP BY 1, 2 ORDER BY 1, 2"));
+    const auto byLines = c().query(
+        q("SELECT Q.PROGRAMA, Q.PROJATIV, SUM(L.VADEM), MAX(Q.FUNCAO), COUNT(DISTINCT Q.CATEGORIA) FROM VIEWLIQ L "
+          "INNER JOIN DESPES P ON P.PKEMP = L.PKEMP INNER JOIN DESDIS Q ON Q.FICHA = P.FICHA "
+          "WHERE Q.EXTRA = 'N' GROUP BY 1, 2 ORDER BY 1, 2"));
+    QMap<QString, Decimal> actions;
+    for (const auto &a : byRows.rows)
+        actions.insert(a[0].toString() + u'.' + a[1].toString(),
+                       a[2].isNull() ? Decimal(0, 2) : a[2].toDecimal().rescaled(2));
+    QSet<QString> functions;
+    bool capital = false;
+    for (const auto &l : byLines.rows) {
+        const QString action = l[0].toString() + u'.' + l[1].toString();
+        ASSERT_TRUE(actions.contains(action)) << action.toStdString();
+        EXPECT_EQ(actions.value(action), l[2].toDecimal().rescaled(2)) << action.toStdString();
+        if (l[2].toDecimal() > Decimal(0, 2))
+            functions << l[3].toString();
+        capital = capital || l[4].toInt() > 1;
+    }
+    EXPECT_TRUE(functions.contains(q("10")) && functions.contains(q("12"))); // health and education
+    EXPECT_TRUE(capital); // an action with current and capital lines
+    // Every plan year's reached goal and final appropriation are filled.
+    EXPECT_EQ(c().scalar(q("SELECT COUNT(*) FROM PPA_ACOES_EXEC WHERE META1_FINAL IS NULL OR META2_FINAL IS NULL "
+                           "OR META3_FINAL IS NULL OR META4_FINAL IS NULL OR ANO1_FINAL IS NULL OR ANO2_FINAL IS NULL "
+                           "OR ANO3_FINAL IS NULL OR ANO4_FINAL IS NULL")).toInt(), 0);
+    EXPECT_GT(c().scalar(q("SELECT COUNT(*) FROM PPA_ACOES_EXEC")).toInt(), 0);
 }
 
 TEST_F(DemoTest, ThePreviousYearHoldsTheCommitmentsCarriedOver)

@@ -228,6 +228,11 @@ TEST_F(AnexosContabeisModulo, RevenueAnnexPrintsInEitherLayout)
     linha("RECDIS", {{"FICHA", 1}, {"CODRE", "1.1"}, {"EMPRESA", 1}, {"TOTOR", dinheiro("1000")}, {"DB", 1}});
     linha("RECEIT", {{"FICHA", 1}, {"DTLAN", QDate(2025, 1, 15)}, {"VAREC", dinheiro("100")}, {"DB", 1}});
     linha("RECEIT", {{"FICHA", 1}, {"DTLAN", QDate(2025, 3, 10)}, {"VAREC", dinheiro("150.25")}, {"DB", 1}});
+    // A withholding received in March: extra-budget, no revenue of the budget.
+    linha("RECTAB", {{"CODRE", "2"}, {"NOMRE", "RECEITAS DE CAPITAL"}, {"DB", 1}});
+    linha("RECDIS", {{"FICHA", 9001}, {"CODRE", "2.1.8.8.1.01.1"}, {"EMPRESA", 1}, {"EXTRA", "S"},
+                     {"TOTOR", dinheiro("0")}, {"DB", 1}});
+    linha("RECEIT", {{"FICHA", 9001}, {"DTLAN", QDate(2025, 3, 12)}, {"VAREC", dinheiro("431.90")}, {"DB", 1}});
     assinaturas(QStringLiteral("1"), QStringLiteral("IV"), true, false, false);
     for (int layout : {0, 1}) {
         SCOPED_TRACE(layout);
@@ -249,6 +254,9 @@ TEST_F(AnexosContabeisModulo, RevenueAnnexPrintsInEitherLayout)
         // Forecast 1.000,00; 150,25 in March, 250,25 up to it, 749,75 below.
         EXPECT_TRUE(linhaDe(t, QStringLiteral("Totais")).endsWith(QStringLiteral("1.000,00 150,25 250,25 0,00 749,75")))
             << linhaDe(t, QStringLiteral("Totais")).toStdString();
+        EXPECT_FALSE(t.contains(QStringLiteral("RECEITAS DE CAPITAL")));
+        EXPECT_FALSE(t.contains(QStringLiteral("431,90")));
+        EXPECT_TRUE(t.contains(QStringLiteral("Página 1 de 1")));
     }
 }
 

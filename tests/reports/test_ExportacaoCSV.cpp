@@ -107,6 +107,8 @@ TEST_F(ExportacaoCSVTest, ProgrammeRowCarriesTheClientAndThePreviousYear)
     EXPECT_EQ(c.fieldByName(QStringLiteral("valor_estimado_indicador")).asDecimal(), orb::Decimal(955, 1));
     // No reached value recorded: zero, not empty.
     EXPECT_TRUE(c.fieldByName(QStringLiteral("valor_alcancado_indicador")).asDecimal().isZero());
+    // In the file, amounts carry two decimals as the court's spreadsheet reads them.
+    EXPECT_TRUE(MontaTextoCSV(c).contains(QStringLiteral(";PERCENTUAL;95,50;0,00;\r\n"))) << MontaTextoCSV(c).toStdString();
 }
 
 // k = plan's last year - fiscal year picks the plan year: 0 the fourth ... 3

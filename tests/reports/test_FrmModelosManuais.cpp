@@ -2,6 +2,7 @@
 
 #include "core/BaseDadosFixture.h"
 
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -78,5 +79,40 @@ TEST_F(FrmModelosManuais, FiscalReportPageOnlyEveryFourMonths)
         f.setProperty("lmes", mes);
         f.show();
         EXPECT_EQ(f.PageControl->isTabVisible(1), mes == 8) << mes;
+    }
+}
+
+// The entry grids show only what a user types or reads, under headings that
+// fit their columns.
+TEST_F(FrmModelosManuais, GridsShowTheirHeadingsWhole)
+{
+    const auto confere = [](QTableView *g, const QStringList &titulos) {
+        ASSERT_NE(g, nullptr);
+        QStringList lidos;
+        for (int c = 0; c < g->model()->columnCount(); ++c) {
+            lidos << g->model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_GE(g->columnWidth(c), g->horizontalHeader()->sectionSizeHint(c)) << c;
+        }
+        EXPECT_EQ(lidos, titulos);
+    };
+    TfrmModeloXXVIII xxviii;
+    xxviii.setProperty("lcbmes", QStringLiteral("06 - Junho"));
+    xxviii.show();
+    for (const char *nome : {"DBGridED", "DBGridEI", "DBGridL"}) {
+        SCOPED_TRACE(nome);
+        QTableView *g = xxviii.findChild<QTableView *>(QString::fromLatin1(nome));
+        confere(g, {QStringLiteral("Descrição"), QStringLiteral("Fundo em Capitalização"),
+                    QStringLiteral("Fundo em Repartição")});
+        EXPECT_GE(g->columnWidth(0), 400); // the line's description reads whole
+    }
+    TfrmModeloX x;
+    x.setProperty("lmes", 8);
+    x.show();
+    for (const char *nome : {"DBGridRREO", "DBGridRGF"}) {
+        SCOPED_TRACE(nome);
+        confere(x.findChild<QTableView *>(QString::fromLatin1(nome)),
+                {QStringLiteral("Demonstrativo"), QStringLiteral("Nome do Informativo"),
+                 QStringLiteral("Número do Informativo"), QStringLiteral("Data de Publicação"),
+                 QStringLiteral("Link da Publicação")});
     }
 }

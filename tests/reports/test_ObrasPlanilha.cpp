@@ -177,3 +177,36 @@ TEST_F(ObrasTest, DatesThatAreNotDatesAreRefused)
 }
 
 } // namespace
+
+// The wait window is gone when the outcome is told, with and without works.
+TEST_F(ObrasTest, TheWaitClosesBeforeTheMessage)
+{
+    struct Ordem : ScriptedDialogs {
+        std::vector<bool> esperaAberta;
+        MsgButton show(const DialogMessage &m) override
+        {
+            bool aberta = false;
+            for (const auto &w : waits())
+                aberta = aberta || w->open;
+            esperaAberta.push_back(aberta);
+            return ScriptedDialogs::show(m);
+        }
+    };
+    for (bool comObra : {true, false}) {
+        SCOPED_TRACE(comObra);
+        if (comObra)
+            obra(1, 1, "1", 2025);
+        else
+            conn().execute(QStringLiteral("DELETE FROM CADOBRA"));
+        Ordem ordem;
+        ScopedDialogs escopo(ordem);
+        TDM_ANEXO_OBRAS o(*d);
+        gera(o);
+        ASSERT_EQ(ordem.waits().size(), 1u);
+        EXPECT_EQ(ordem.waits()[0]->message, QStringLiteral("Aguarde..."));
+        EXPECT_EQ(ordem.esperaAberta, std::vector<bool>{false});
+        EXPECT_EQ(ordem.last().text, comObra ? QStringLiteral("Arquivo ") + TDM_ANEXO_OBRAS::NomePlanilha(QStringLiteral("2025"))
+                                                   + QStringLiteral(" exportado com sucesso!")
+                                             : QStringLiteral("Sem dados para exportar"));
+    }
+}

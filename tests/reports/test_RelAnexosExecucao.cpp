@@ -75,6 +75,27 @@ TEST_F(RelatoriosTest, AssetSummaryWithoutMovementTotalsZero)
     EXPECT_TRUE(t.contains(QStringLiteral("Período: 01/01/2025 até 31/12/2025")));
 }
 
+// The summary's header prints a CNPJ: the entity's own under its own name,
+// else the client's, as every other annex.
+TEST_F(RelatoriosTest, AssetSummaryPrintsTheCnpj)
+{
+    conn().execute(QStringLiteral("UPDATE CADCLI SET CGC = '12.345.678/0001-95' WHERE DB = 1"));
+    conn().execute(QStringLiteral("INSERT INTO TABEMPRESA (PK_TABEMPRESA, DB, EMPRESA, NOME, MNOME, CGC) VALUES "
+                                  "(-1, 1, 1, 'PREFEITURA', 'T', '98.765.432/0001-98')"));
+    conn().execute(QStringLiteral("INSERT INTO TABEMPRESA (PK_TABEMPRESA, DB, EMPRESA, NOME, MNOME) VALUES "
+                                  "(-2, 1, 2, 'CAMARA', 'F')"));
+    const struct {
+        const char *codemp, *cnpj;
+    } casos[] = {{"00", "CNPJ: 12.345.678/0001-95"}, {"01", "CNPJ: 98.765.432/0001-98"}, {"02", "CNPJ: 12.345.678/0001-95"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.codemp);
+        TdmModelo29_D277 m;
+        m.exercicio = 2025;
+        m.DefineParametros(fevereiro(c.codemp));
+        EXPECT_TRUE(imprime(m).contains(QString::fromLatin1(c.cnpj)));
+    }
+}
+
 // The unit's and the report's totals add the lines' amounts exactly.
 TEST_F(RelatoriosTest, ExpenseExecutionTotals)
 {

@@ -146,7 +146,9 @@ TEST_F(Selecao, OrdinanceListRouting)
         {2024, 6, 5, QStringLiteral("TFAnexoIX tag=1 mes=05 - Maio")},
         {2024, 0, 5, QStringLiteral("Emitir Relatório pelo Módulo Arrecadação")},
         {2024, 5, 0, QStringLiteral("Escolha o Mês de Referência ! | foco mês")},
-        {2025, 2, 3, QStringLiteral("Período Inválido ! | foco mês")},
+        {2025, 2, 3,
+         QStringLiteral("Período Inválido !\nO Modelo X é bimestral: escolha Fevereiro, Abril, Junho, Agosto, Outubro ou "
+                        "Dezembro. | foco mês")},
         {2025, 2, 4, QStringLiteral("TfrmModeloX tag=1 mes=04 - Abril")},
         {2025, 15, 5, QStringLiteral("TAnexoXXXV tag=1 emp=00 ini=01.05.2025 layout=0")},
     };

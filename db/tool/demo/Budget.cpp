@@ -197,7 +197,12 @@ void Generator::writeOrganisation(Connection &c, int year)
                                             "FONCODIGO", "FONTE_STN", "ANO1", "ANO2", "ANO3", "ANO4"}));
     Table ppaExec(c, s("PPA_ACOES_EXEC"),
                   names({"PK_PPA_ACOES_EXEC", "DB", "CODACAO", "META1_INICIAL", "META2_INICIAL", "META3_INICIAL",
-                         "META4_INICIAL", "META1_FINAL", "META2_FINAL", "META3_FINAL", "META4_FINAL"}));
+                         "META4_INICIAL", "META1_FINAL", "META2_FINAL", "META3_FINAL", "META4_FINAL", "ANO1_FINAL",
+                         "ANO2_FINAL", "ANO3_FINAL", "ANO4_FINAL"}));
+    // An action's rows: its own, with the plan's amounts and the goals, and
+    // one more for every other source and category of its budget lines, so
+    // that the action's liquidations are all of its lines'.
+    int nextAction = int(m_units.size()) + 1;
     Table medida(c, s("PPA_CADUNIMEDIDA"), names({"PK_PPA_CADUNIMEDIDA", "DB", "CODIGO", "DESCRICAO"}));
     Table metas(c, s("PPA_METAS"), names({"PK_PPA_METAS", "DB", "CODMETA", "CODPROG", "CODCADUNIMEDIDA", "DESCRICAO",
                                           "INDICER"}));
@@ -223,13 +228,34 @@ void Generator::writeOrganisation(Connection &c, int year)
             metasExec.insert({k, db, k, Decimal(std::int64_t(m_r.range(4000, 9500)), 2), QDate(year, 12, 31)});
         }
         acao.insert({u + 1, db, a.projativ, a.projativNome, a.tipo, s("UNIDADE"), jan1});
-        const Source &src = m_sources[size_t(x.entity == 3 ? 3 : 0)];
+        std::vector<std::pair<int, QString>> parts; // source, category
+        Decimal dotacao = zero();
+        for (const Ficha &f : m_fichas)
+            if (f.unit == u && f.budget()) {
+                dotacao = dotacao + f.dotac;
+                const std::pair<int, QString> k{f.source, f.categoria};
+                if (std::find(parts.begin(), parts.end(), k) == parts.end())
+                    parts.push_back(k);
+            }
+        const int fonte = x.entity == 3 ? 3 : 0;
+        const Source &src = m_sources[size_t(fonte)];
+        const int categoria = a.tipo == u"1" ? 4 : 3;
         const Decimal ano = Decimal(std::int64_t(m_r.range(200, 2000)) * 100000, 2);
         ppaAcao.insert({u + 1, db, u + 1, a.programKey, 1, x.entity, x.poder, x.orgao, x.unidade,
-                        a.projativ, a.tipo == u"1" ? 4 : 3, src.iduso, src.grupo, src.codigo, src.stn, ano, ano, ano,
-                        ano});
-        ppaExec.insert({u + 1, db, u + 1, Decimal(100, 0), Decimal(100, 0), Decimal(100, 0), Decimal(100, 0),
-                        Decimal(m_r.range(60, 100), 0), Decimal(m_r.range(60, 100), 0), Value(), Value()});
+                        a.projativ, categoria, src.iduso, src.grupo, src.codigo, src.stn, ano, ano, ano, ano});
+        const Decimal metaA = Decimal(m_r.range(60, 100), 0);
+        const Decimal metaB = Decimal(m_r.range(60, 100), 0);
+        ppaExec.insert({u + 1, db, u + 1, Decimal(100, 0), Decimal(100, 0), Decimal(100, 0), Decimal(100, 0), metaA,
+                        metaB, metaA, metaB, dotacao, dotacao, dotacao, dotacao});
+        for (std::size_t k = 0; k < parts.size(); ++k) {
+            if (parts[k].first == fonte && parts[k].second.toInt() == categoria)
+                continue;
+            const Source &o = m_sources[size_t(parts[k].first)];
+            ppaAcao.insert({nextAction, db, nextAction, a.programKey, 1, x.entity, x.poder, x.orgao, x.unidade,
+                            a.projativ, parts[k].second.toInt(), o.iduso, o.grupo, o.codigo, o.stn, zero(), zero(),
+                            zero(), zero()});
+            ++nextAction;
+        }
     }
 
     // The plans: the four-year plan that covers the year, the year's

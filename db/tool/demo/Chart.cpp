@@ -192,7 +192,7 @@ void Generator::writeRevenueTable(Connection &c)
         {s("1.2"), s("CONTRIBUIÇÕES")},
         {s("1.3"), s("RECEITA PATRIMONIAL")},
         {s("1.7"), s("TRANSFERÊNCIAS CORRENTES")},
-        {s("2"), s("RECEITAS EXTRAORÇAMENTÁRIAS")},
+        {s("2"), s("RECEITAS DE CAPITAL")},
     };
     Table rectab(c, s("RECTAB"), names({"PK_RECTAB", "DB", "CODRE", "NOMRE", "VALIDO", "CODRENUMERO", "CODRE_ORIGEM"}));
     std::map<QString, QString> codes;

@@ -154,9 +154,11 @@ void Generator::writeRegisterTables(Connection &c, int year)
     const char *const works[] = {"PAVIMENTAÇÃO DA RUA DAS FLORES", "REFORMA DA ESCOLA MUNICIPAL CENTRAL",
                                  "CONSTRUÇÃO DA UNIDADE BÁSICA DE SAÚDE DO BAIRRO INDUSTRIAL"};
     for (int k = 1; k <= 3; ++k) {
-        obra.insert({k, db, k, QStringLiteral("%1/%2").arg(k).arg(year), year,
+        // The work's number without its year (the lists join "number/year"),
+        // and the status digit the court reads: 1 under way.
+        obra.insert({k, db, k, QString::number(k), year,
                      QStringLiteral("CW-%1/%2").arg(k, 6, 10, QLatin1Char('0')).arg(year % 100), s(works[k - 1]),
-                     s("2 - EM ANDAMENTO"), Decimal(-12345600 - k * 1000, 6), Decimal(-12355600 - k * 1000, 6),
+                     s("1 - EM ANDAMENTO"), Decimal(-12345600 - k * 1000, 6), Decimal(-12355600 - k * 1000, 6),
                      Decimal(-45678900 - k * 1000, 6), Decimal(-45688900 - k * 1000, 6), jan1.addMonths(k), 1});
         contrato.insert({k, db, k, QStringLiteral("%1/%2").arg(k, 3, 10, QLatin1Char('0')).arg(year), k});
     }

@@ -31,6 +31,8 @@ public:
     // The dataset's cursor follows the selection's current row, and the
     // selection follows the cursor.
     void followSelection(QItemSelectionModel *selection);
+    // The columns again, after fields were shown or hidden.
+    void refreshColumns() { activeChanged(); }
     // The current row of the dataset, -1 when none.
     int currentRow() const;
     // Text of the last edit the dataset refused.

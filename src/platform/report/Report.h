@@ -307,6 +307,10 @@ public:
     Group &addGroup(Expression expression);
     const std::vector<std::unique_ptr<Group>> &groups() const { return m_groups; }
 
+    // Every page's foot, below the page footer band: the date and time of
+    // printing on the left, "Página n de N" on the right.
+    bool stampPages = false;
+
     // Printed in place of the rows when the pipeline has none.
     QString noDataText;
     Font noDataFont;

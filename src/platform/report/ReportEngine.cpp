@@ -10,6 +10,7 @@
 #include <QTextCursor>
 #include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace orb::report {
 
@@ -33,6 +34,8 @@ struct RunState {
 namespace {
 
 constexpr double kEpsilon = 0.5; // units
+constexpr double kStampHeight = 5 * kUnitsPerMm;
+constexpr double kStampPoints = 7;
 
 double mm(double v)
 {
@@ -114,20 +117,57 @@ public:
 private:
     // --- pages -----------------------------------------------------------
 
+    double footerTop() const
+    {
+        return m_pageHeight - mm(m_root.margins.bottom()) - mm(m_root.pageFooter.height) -
+               (m_root.stampPages ? kStampHeight : 0);
+    }
+
     void startPage()
     {
         m_doc.pages.emplace_back();
         ++m_page;
         m_y = mm(m_root.margins.top());
-        m_bottom = m_pageHeight - mm(m_root.margins.bottom()) - mm(m_root.pageFooter.height);
+        m_bottom = footerTop();
         printFixedBand(m_root.pageHeader, *m_rootRun);
         m_top = m_y;
     }
 
     void finishPage()
     {
-        m_y = m_pageHeight - mm(m_root.margins.bottom()) - mm(m_root.pageFooter.height);
+        m_y = footerTop();
         printFixedBand(m_root.pageFooter, *m_rootRun);
+        if (m_root.stampPages)
+            stampPage();
+    }
+
+    void stampPage()
+    {
+        Font f;
+        f.pointSize = kStampPoints;
+        const double left = mm(m_root.margins.left());
+        const double width = m_pageWidth - left - mm(m_root.margins.right());
+        const QRectF r(left, m_pageHeight - mm(m_root.margins.bottom()) - kStampHeight, width, kStampHeight);
+        DrawItem rule;
+        rule.kind = DrawItem::Kind::Line;
+        rule.color = Qt::black;
+        rule.penWidth = 0.5 * kUnitsPerPoint;
+        rule.rect = QRectF(r.topLeft() + QPointF(0, mm(0.8)), r.topRight() + QPointF(0, mm(0.8)));
+        DrawItem date;
+        date.kind = DrawItem::Kind::Text;
+        date.font = fontIndex(f);
+        date.color = Qt::black;
+        date.flags = Qt::AlignLeft | Qt::AlignBottom;
+        date.rect = r;
+        date.text = QStringLiteral("Impresso em ") + formatDateTime(u"dd/mm/yyyy hh:nn:ss", m_now);
+        DrawItem page = date;
+        page.kind = DrawItem::Kind::PageText;
+        page.flags = Qt::AlignRight | Qt::AlignBottom;
+        page.text = QStringLiteral("Página %1 de %2");
+        auto &items = m_doc.pages.back().items;
+        items.push_back(std::move(rule));
+        items.push_back(std::move(date));
+        items.push_back(std::move(page));
     }
 
     void newPage()
@@ -526,22 +566,65 @@ private:
         return pipe->value(field);
     }
 
+    const QFontMetricsF &metrics(int font)
+    {
+        while (m_metrics.size() <= std::size_t(font))
+            m_metrics.emplace_back(m_doc.fonts[m_metrics.size()]);
+        return m_metrics[std::size_t(font)];
+    }
+
+    bool fits(int font, const QRectF &rect, int flags, const QString &text)
+    {
+        const QFontMetricsF &fm = metrics(font);
+        if (!(flags & Qt::TextWordWrap) && !text.contains(u'\n')) {
+            // Most texts are far narrower than their box: skip the shaping.
+            if (text.size() * fm.maxWidth() <= rect.width())
+                return true;
+            return fm.horizontalAdvance(text) <= rect.width() + kEpsilon;
+        }
+        const QRectF b = fm.boundingRect(QRectF(0, 0, rect.width(), 1e9), flags, text);
+        return b.width() <= rect.width() + kEpsilon && b.height() <= rect.height() + kEpsilon;
+    }
+
+    // A text wider (or, wrapped, taller) than its box prints smaller rather
+    // than cut: an amount never loses a digit to the border.
+    int fittingFont(const TextElement &t, const QRectF &rect, int flags, const QString &text)
+    {
+        int index = fontIndex(t.font);
+        if (text.isEmpty() || rect.width() <= 0 || rect.height() <= 0 || fits(index, rect, flags, text))
+            return index;
+        Font f = t.font;
+        if (!(flags & Qt::TextWordWrap) && !text.contains(u'\n')) {
+            const double advance = metrics(index).horizontalAdvance(text);
+            f.pointSize = std::floor(t.font.pointSize * rect.width() / advance * 10) / 10;
+        }
+        for (int i = 0; i < 40 && f.pointSize > 1; ++i) {
+            index = fontIndex(f);
+            if (fits(index, rect, flags, text))
+                return index;
+            f.pointSize = std::floor(f.pointSize * 9.5) / 10;
+        }
+        return index;
+    }
+
     void buildText(TextElement &t, const QString &text, Placed &p)
     {
         p.item.kind = DrawItem::Kind::Text;
         p.item.text = text;
-        p.item.font = fontIndex(t.font);
         p.item.color = t.font.color;
         p.item.fill = t.background;
         p.item.flags = int(t.alignment) | (t.wordWrap ? Qt::TextWordWrap : 0);
         if (t.stretch && t.wordWrap && !text.isEmpty()) {
-            const QFontMetricsF fm(m_doc.fonts[std::size_t(p.item.font)]);
+            p.item.font = fontIndex(t.font);
+            const QFontMetricsF &fm = metrics(p.item.font);
             const double h = fm.boundingRect(QRectF(0, 0, p.rect.width(), 1e9), p.item.flags, text)
                                  .height();
             if (h > p.rect.height()) {
                 p.growth = h - p.rect.height();
                 p.item.rect.setHeight(h);
             }
+        } else {
+            p.item.font = fittingFont(t, p.rect, p.item.flags, text);
         }
     }
 
@@ -720,6 +803,7 @@ private:
     RunState *m_rootRun = nullptr;
     QDateTime m_now;
     QHash<QString, int> m_fonts;
+    std::vector<QFontMetricsF> m_metrics; // by font index
     int m_page = -1;
     double m_pageHeight = 0;
     double m_pageWidth = 0;

@@ -5,6 +5,8 @@
 #include "platform/report/ReportPreview.h"
 
 #include <QApplication>
+#include <QDate>
+#include <QFontMetricsF>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -83,6 +85,98 @@ TEST(ReportLayout, WrappedStretchingTextGrowsTheBand)
     const DrawItem *end = findText(doc, 0, "fim");
     ASSERT_TRUE(end);
     EXPECT_GT(end->rect.top(), 15 * kUnitsPerMm);
+}
+
+// A text wider than its box prints in a smaller font, never cut; one that
+// fits keeps its font. Wrapped headings shrink until every line fits.
+TEST(ReportLayout, TextsShrinkToFitTheirBoxes)
+{
+    const QString amount = QStringLiteral("9.999.999.999,99");
+    const struct {
+        double width; // mm
+        bool wrapped;
+        const char *text;
+    } cases[] = {
+        {8, false, "9.999.999.999,99"},  {12, false, "9.999.999.999,99"}, {16, false, "9.999.999.999,99"},
+        {20, false, "9.999.999.999,99"}, {30, false, "9.999.999.999,99"}, {60, false, "9.999.999.999,99"},
+        {12, true, "Valor Total R$\nContrapartida"}, {18, true, "Nome do Informativo da Publicação"},
+        {60, true, "Valor Total R$\nContrapartida"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 mm %2").arg(c.width).arg(QString::fromUtf8(c.text)).toStdString());
+        Report report;
+        report.detail.height = 8;
+        Label &l = report.detail.addLabel({0, 0, c.width, c.wrapped ? 8.0 : 4.0}, QString::fromUtf8(c.text));
+        l.font.pointSize = 7;
+        l.wordWrap = c.wrapped;
+        l.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        const Document doc = layoutReport(report);
+        const DrawItem *item = findText(doc, 0, l.text);
+        ASSERT_TRUE(item);
+        const QFont &printed = doc.fonts[std::size_t(item->font)];
+        const QFontMetricsF fm(printed);
+        const double box = c.width * kUnitsPerMm;
+        const double designed = 7 * kUnitsPerPoint;
+        QFont asDesigned = printed;
+        asDesigned.setPixelSize(qRound(designed));
+        const QFontMetricsF dm(asDesigned);
+        const int flags = int(l.alignment) | (c.wrapped ? Qt::TextWordWrap : 0);
+        const QRectF need = fm.boundingRect(QRectF(0, 0, box, 1e9), flags, l.text);
+        const QRectF needDesigned = dm.boundingRect(QRectF(0, 0, box, 1e9), flags, l.text);
+        EXPECT_LE(need.width(), box + 1);
+        if (c.wrapped)
+            EXPECT_LE(need.height(), 8 * kUnitsPerMm + 1);
+        const bool fitsAsDesigned = needDesigned.width() <= box + 0.5 &&
+                                    (!c.wrapped || needDesigned.height() <= 8 * kUnitsPerMm + 0.5);
+        if (fitsAsDesigned)
+            EXPECT_EQ(printed.pixelSize(), qRound(designed));
+        else
+            EXPECT_LT(printed.pixelSize(), qRound(designed));
+        if (!c.wrapped && !fitsAsDesigned) // no smaller than it takes
+            EXPECT_GE(fm.horizontalAdvance(amount), box * 0.85);
+    }
+}
+
+// Stamped pages carry the print date and time and "Página n de N" below
+// everything else, on every page.
+TEST(ReportLayout, StampedPagesAreNumberedAndDated)
+{
+    MemoryPipeline rows({"N"});
+    for (int i = 1; i <= 120; ++i)
+        rows.addRow({Value(i)});
+    Report report;
+    report.pipeline = &rows;
+    report.stampPages = true;
+    report.detail.height = 5;
+    report.detail.addField({0, 0, 30, 5}, "N");
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    const Document doc = layoutReport(report);
+    // 297 mm less the margins (20) and the stamp (5): 54 lines a page.
+    ASSERT_EQ(doc.pageCount(), 3);
+    for (int p = 0; p < 3; ++p) {
+        SCOPED_TRACE(p);
+        const QStringList texts = doc.pageTexts(p);
+        EXPECT_TRUE(texts.contains(QStringLiteral("Página %1 de 3").arg(p + 1)));
+        const auto dated = std::find_if(texts.begin(), texts.end(), [&](const QString &t) {
+            return t.startsWith(QStringLiteral("Impresso em ") + today + u' ');
+        });
+        ASSERT_NE(dated, texts.end());
+        EXPECT_EQ(dated->size(), QStringLiteral("Impresso em dd/mm/yyyy hh:nn:ss").size());
+        double stampTop = 0, lowest = 0;
+        for (const DrawItem &item : doc.pages[std::size_t(p)].items) {
+            if (item.kind == DrawItem::Kind::PageText)
+                stampTop = item.rect.top();
+            else if (item.kind == DrawItem::Kind::Text && !item.text.startsWith(QStringLiteral("Impresso")))
+                lowest = std::max(lowest, item.rect.bottom());
+        }
+        EXPECT_LE(lowest, stampTop + 0.5);
+        EXPECT_NEAR(stampTop, (297 - 10 - 5) * kUnitsPerMm, 1);
+    }
+    EXPECT_TRUE(findText(doc, 0, "54") && findText(doc, 1, "55") && findText(doc, 2, "120"));
+    // Unstamped, the same rows leave the foot empty.
+    report.stampPages = false;
+    for (const QString &t : layoutReport(report).pageTexts(0))
+        EXPECT_FALSE(t.startsWith(QStringLiteral("Página")) || t.startsWith(QStringLiteral("Impresso")));
 }
 
 TEST(ReportLayout, AlternateLineShadingAndLineNumbers)
