@@ -141,6 +141,12 @@ void TEvDBDateEdit::DataChange()
 {
     FShowing = true;
     if (ds::Field *f = Field()) {
+        // The box takes the field's alignment (only the horizontal part).
+        const Qt::Alignment horizontal = f->alignment() & Qt::AlignHorizontal_Mask;
+        if ((alignment() & Qt::AlignHorizontal_Mask) != horizontal) {
+            SetRawText(QString());
+            QLineEdit::setAlignment(horizontal | Qt::AlignVCenter);
+        }
         const QString text = f->displayText().isEmpty() ? QString()
                                                          : FormatDate(DateToDays(f->asDate()), FCentury);
         if (FFocused && FDataLink.canModify())

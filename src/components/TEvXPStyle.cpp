@@ -1,9 +1,12 @@
 #include "components/TEvXPStyle.h"
 
 #include <QAbstractSpinBox>
+#include <algorithm>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,6 +18,10 @@
 #include <QPainterPath>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTableView>
+
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetTableModel.h"
 
 static void InitComponentsResources() { Q_INIT_RESOURCE(components); }
 
@@ -176,6 +183,134 @@ QColor ParentColour(const QWidget *w)
 {
     const QWidget *parent = w ? w->parentWidget() : nullptr;
     return (parent ? parent->palette() : QApplication::palette()).color(QPalette::Window);
+}
+
+
+// The diagonal kind of Gradient: 256 four-cornered bands from the top-left
+// corner to the bottom-right one.
+void DiagonalGradient(QPainter *p, const QRect &r, const QColor &from, const QColor &to)
+{
+    const int w = r.width(), h = r.height();
+    if (w <= 0 || h <= 0)
+        return;
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(to);
+    QPainter q(&img);
+    q.setPen(Qt::NoPen);
+    for (int i = 0; i < 256; ++i) {
+        const QColor c(from.red() + i * (to.red() - from.red()) / 255, from.green() + i * (to.green() - from.green()) / 255,
+                       from.blue() + i * (to.blue() - from.blue()) / 255);
+        QPolygon pl;
+        if (i <= 127)
+            pl << QPoint(0, h * i / 128) << QPoint(0, h * (i + 1) / 128) << QPoint(w * (i + 1) / 128, 0)
+               << QPoint(w * i / 128, 0);
+        else
+            pl << QPoint(w * (i - 128) / 128, h) << QPoint(w * (i - 127) / 128, h) << QPoint(w, h * (i - 127) / 128)
+               << QPoint(w, h * (i - 128) / 128);
+        q.setBrush(c);
+        q.drawPolygon(pl);
+    }
+    q.end();
+    p->drawImage(r.topLeft(), img);
+}
+
+enum class Glifo { Nenhum, Esquerda, Direita };
+
+// One header cell: gradient face, text and glyph, the three bottom lines
+// and the separators, drawn one pixel wider and taller than the cell and
+// cut to it.
+void HeaderCell(QPainter *p, const QRect &rect, const QColor &face, bool selected, bool pressed, bool rightLine,
+                bool leftLine, Qt::Alignment alignment, const QString &text, const QPixmap &glyph, Glifo posicao,
+                const QFont &font, const QColor &textColour)
+{
+    const int W = rect.width() + 1, H = rect.height() + 1;
+    if (W <= 1 || H <= 1)
+        return;
+    const QColor border = C("clGridHeaderBorder");
+    const QColor c = pressed ? Blend(face, border, 50) : face;
+    p->save();
+    p->setClipRect(rect);
+    p->translate(rect.topLeft());
+    Gradient(p, QRect(0, 0, W, H - 3), true, Blend(c, Window(), 40), c);
+
+    const bool comGlifo = posicao != Glifo::Nenhum && !glyph.isNull();
+    const int gw = comGlifo ? glyph.width() : 0, gh = comGlifo ? glyph.height() : 0;
+    p->setFont(font);
+    const int tw = p->fontMetrics().horizontalAdvance(text);
+    int esquerda = 3, direita = W - 4;
+    if (comGlifo && posicao == Glifo::Esquerda) {
+        p->drawPixmap(3, (H - gh - 3) / 2, glyph);
+        esquerda = gw + 6;
+    } else if (comGlifo) {
+        p->drawPixmap(W - gw - 3, (H - gh - 3) / 2, glyph);
+        direita = W - gw - 6;
+    }
+    int x = esquerda;
+    if (alignment & Qt::AlignHCenter)
+        x = std::max(esquerda, (W - tw) / 2);
+    else if (alignment & Qt::AlignRight)
+        x = std::max(esquerda, direita - tw);
+    if (!text.isEmpty() && direita > x) {
+        const QRect area(x, 0, direita - x, H - 3);
+        p->setPen(textColour);
+        p->drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                    p->fontMetrics().elidedText(text, Qt::ElideRight, area.width()));
+    }
+
+    const QColor x3 = selected ? C("clGridHeaderSelected") : border;
+    for (int i = 1; i <= 3; ++i) {
+        p->setPen(Blend(c, x3, 33 * i));
+        p->drawLine(0, H + i - 5, W - 1, H + i - 5);
+    }
+    if (leftLine) {
+        p->setPen(Blend(border, Window(), 90));
+        p->drawLine(0, 2, 0, H - 5);
+    }
+    if (rightLine) {
+        p->setPen(border);
+        p->drawLine(W - 2, 2, W - 2, H - 5);
+    }
+    p->restore();
+}
+
+// The grid's sort mark of a column: 1 down (the dataset's index is that
+// column's field), -1 up (that index descending), 0 none.
+int SortMark(const QHeaderView *h, int section)
+{
+    const auto *grade = h ? qobject_cast<const QTableView *>(h->parentWidget()) : nullptr;
+    const auto *modelo = grade ? qobject_cast<const ds::DataSetTableModel *>(grade->model()) : nullptr;
+    if (!modelo)
+        return 0;
+    // Only in-memory datasets carry the indexes a grid sorts by.
+    auto *dados = dynamic_cast<ds::ClientDataSet *>(modelo->dataSet());
+    const ds::Field *campo = modelo->fieldAt(section);
+    if (!dados || !dados->active() || !campo)
+        return 0;
+    const QStringList campos = dados->indexFields();
+    if (campos.size() != 1 || campos.front().compare(campo->fieldName(), Qt::CaseInsensitive) != 0)
+        return 0;
+    if (!dados->indexName().isEmpty())
+        if (const ds::IndexDef *d = dados->indexDefs().find(dados->indexName())) {
+            const bool todos = d->descFields.isEmpty() && (d->options & ds::ixDescending);
+            if (todos || d->descFields.split(u';').contains(campo->fieldName(), Qt::CaseInsensitive))
+                return -1;
+        }
+    return 1;
+}
+
+// A 12-pixel triangle of rows 1, 3, 5 and 7 pixels.
+QPixmap SortGlyph(int sentido)
+{
+    QPixmap pm(12, 4);
+    pm.fill(Qt::transparent);
+    QPainter q(&pm);
+    q.setPen(QColor(100, 161, 201));
+    for (int row = 0; row < 4; ++row) {
+        const int largura = sentido > 0 ? 7 - 2 * row : 1 + 2 * row;
+        const int x = (12 - largura) / 2;
+        q.drawLine(x, row, x + largura - 1, row);
+    }
+    return pm;
 }
 
 } // namespace
@@ -376,6 +511,12 @@ void TEvXPPainters::drawPrimitive(PrimitiveElement pe, const QStyleOption *opt, 
         p->restore();
         return;
     }
+    case PE_PanelScrollAreaCorner:
+        if (qobject_cast<const QTableView *>(w)) {
+            p->fillRect(opt->rect, C("clGridHeaderFace"));
+            return;
+        }
+        return QProxyStyle::drawPrimitive(pe, opt, p, w);
     case PE_FrameGroupBox:
         RoundRect(p, opt->rect.adjusted(1, 1, -1, -1), 6, C("clGroupBoxBorder"));
         return;
@@ -439,21 +580,90 @@ void TEvXPPainters::drawControl(ControlElement ce, const QStyleOption *opt, QPai
             return;
         }
         break;
-    case CE_HeaderSection: {
-        const QColor face = C("clGridHeaderFace");
-        const bool pressed = opt->state & State_Sunken;
-        const QColor c = pressed ? Blend(face, C("clGridHeaderBorder"), 50) : face;
-        const QRect r = opt->rect;
-        Gradient(p, r.adjusted(0, 0, 0, -3), true, Blend(c, Window(), 40), c);
-        const bool selected = opt->state & State_On;
-        for (int i = 1; i <= 3; ++i) {
-            p->setPen(Blend(c, selected ? C("clGridHeaderSelected") : C("clGridHeaderBorder"), 33 * i));
-            p->drawLine(r.left(), r.bottom() + i - 3, r.right(), r.bottom() + i - 3);
+    case CE_Header:
+        if (const auto *h = qstyleoption_cast<const QStyleOptionHeader *>(opt)) {
+            const auto *header = qobject_cast<const QHeaderView *>(w);
+            const auto *grade = qobject_cast<const QTableView *>(w ? w->parentWidget() : nullptr);
+            const QColor face = C("clGridHeaderFace");
+            if (header && grade && header->orientation() == Qt::Vertical) {
+                // The grid's indicator column: the current row lighter, with its arrow.
+                QItemSelectionModel *selecao = grade->selectionModel();
+                if (selecao && header->property("evXPSelecao").value<QObject *>() != selecao) {
+                    auto *h2 = const_cast<QHeaderView *>(header);
+                    h2->setProperty("evXPSelecao", QVariant::fromValue<QObject *>(selecao));
+                    QObject::connect(selecao, &QItemSelectionModel::currentChanged, h2,
+                                     [h2] { h2->viewport()->update(); });
+                }
+                const bool atual = grade->currentIndex().isValid() && grade->currentIndex().row() == h->section;
+                const QColor meio = Blend(face, Window(), 50);
+                const QRect r = h->rect;
+                if (atual)
+                    DiagonalGradient(p, r, Window(), meio);
+                else
+                    DiagonalGradient(p, r, meio, face);
+                Ring(p, r, face, C("clGridHeaderBorder"));
+                if (atual)
+                    Arrow(p, r.translated(-1, 0), Seta::Right, 1, C("clArrow"));
+                return;
+            }
+            const bool primeira = h->position == QStyleOptionHeader::Beginning
+                                  || h->position == QStyleOptionHeader::OnlyOneSection;
+            bool selecionada = false;
+            QPixmap glifo;
+            Glifo posicao = Glifo::Nenhum;
+            if (header && grade) {
+                selecionada = grade->selectionBehavior() != QAbstractItemView::SelectRows
+                              && grade->currentIndex().isValid() && grade->currentIndex().column() == h->section;
+                if (const int marca = SortMark(header, h->section)) {
+                    glifo = SortGlyph(marca);
+                    posicao = (h->textAlignment & Qt::AlignRight) ? Glifo::Esquerda : Glifo::Direita;
+                }
+            } else if (!h->icon.isNull()) {
+                const int lado = pixelMetric(PM_SmallIconSize, opt, w);
+                glifo = h->icon.pixmap(lado, (h->state & State_Enabled) ? QIcon::Normal : QIcon::Disabled);
+                posicao = Glifo::Esquerda;
+            }
+            HeaderCell(p, h->rect, face, selecionada, h->state & State_Sunken, true, !primeira, h->textAlignment,
+                       h->text.left(127), glifo, posicao, w ? w->font() : QApplication::font(),
+                       h->palette.color(QPalette::ButtonText));
+            return;
         }
-        p->setPen(C("clGridHeaderBorder"));
-        p->drawLine(r.right(), r.top() + 2, r.right(), r.bottom() - 4);
+        break;
+    case CE_HeaderEmptyArea: {
+        const auto *header = qobject_cast<const QHeaderView *>(w);
+        if (header && header->orientation() == Qt::Vertical) {
+            // Below the last row the indicator column takes the grid's colour.
+            p->fillRect(opt->rect, opt->palette.color(QPalette::Base));
+            return;
+        }
+        HeaderCell(p, opt->rect, C("clGridHeaderFace"), false, false, false, header && header->count() > 0,
+                   Qt::AlignLeft, QString(), QPixmap(), Glifo::Nenhum, QApplication::font(), Qt::black);
         return;
     }
+    case CE_MenuBarItem:
+        if (const auto *mi = qstyleoption_cast<const QStyleOptionMenuItem *>(opt)) {
+            const QRect r = mi->rect;
+            p->fillRect(r, Window());
+            const bool enabled = mi->state & State_Enabled;
+            const bool aberto = mi->state & State_Sunken;
+            const bool hot = (mi->state & State_Selected) && !aberto;
+            if (enabled && (hot || aberto)) {
+                const QColor fim = hot ? QColor(255, 212, 151) : QColor(135, 173, 228);
+                Gradient(p, r.adjusted(1, 1, -1, -1), true, Blend(Window(), fim, 25), fim);
+                p->setPen(QColor(0, 0, 128));
+                p->drawRect(r.adjusted(0, 0, -1, -1));
+            }
+            p->setFont(mi->font);
+            p->setPen(enabled ? mi->palette.color(QPalette::WindowText)
+                              : mi->palette.color(QPalette::Disabled, QPalette::WindowText));
+            p->drawText(r, Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextSingleLine, mi->text);
+            return;
+        }
+        break;
+    case CE_MenuBarEmptyArea:
+        // The bar beyond its last item.
+        p->fillRect(opt->rect, Qt::white);
+        return;
     case CE_MenuItem:
         if (const auto *mi = qstyleoption_cast<const QStyleOptionMenuItem *>(opt)) {
             const QRect r = mi->rect;

@@ -6,6 +6,7 @@
 #include "core/IniFile.h"
 #include "core/SinaisTermino.h"
 #include "export/Formatacao.h"
+#include "export/UnidadesDuplicadas.h"
 #include "export/layouts/2020/UdmGeral_2020.h"
 #include "export/layouts/2021/UdmGeral_2021.h"
 #include "export/layouts/2022/UdmGeral_2022.h"
@@ -365,46 +366,8 @@ void ExecucaoExportacao::salvaParametros(const EscolhasExportacao &e, int ano)
 
 bool ExecucaoExportacao::UNIDADE_ORCAMENTARIA_DUPLICADA()
 {
-    const QString filtro = g.FiltroEmpresa(QStringLiteral("E.EMPRESA"));
-    const QString inicio = QStringLiteral("'01.01.") + m_ctx.exercicio + QStringLiteral("'");
-    const QString sql =
-        QStringLiteral("SELECT DISTINCT U.CODLO, SUBSTRING(U.NOME FROM 1 FOR 60) AS NOME, E.EMPRESA FROM DESDIS D "
-                       "INNER JOIN TABUNIDADE U ON U.CODLO = D.CODLO INNER JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA "
-                       "WHERE D.EXTRA = 'N'")
-        + filtro
-        + QStringLiteral(" UNION SELECT DISTINCT U.CODLO, SUBSTRING(U.NOME FROM 1 FOR 60), E.EMPRESA FROM DESPES P "
-                         "INNER JOIN DESDIS D ON D.FICHA = P.FICHA INNER JOIN TABUNIDADE U ON U.CODLO = P.CODLO_ANT "
-                         "INNER JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA WHERE P.CODLO_ANT <> '' AND E.EMPRESA IS NOT NULL")
-        + filtro
-        + QStringLiteral(" UNION SELECT DISTINCT U.CODLO, SUBSTRING(U.NOME FROM 1 FOR 60), E.EMPRESA FROM CALCULA_APAGAR(")
-        + inicio
-        + QStringLiteral(") A INNER JOIN DESDIS D ON D.FICHA = A.FICHA INNER JOIN DESPES P ON P.PKEMP = A.PKEMP "
-                         "INNER JOIN TABUNIDADE U ON U.CODLO = P.CODLO_ANT INNER JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA "
-                         "WHERE D.BALCO LIKE '3211%' AND A.VADEM > 0")
-        + filtro + QStringLiteral(" ORDER BY 1");
-    const orb::db::ResultSet r = c.query(sql);
-    QSet<QString> duplicadas;
-    for (std::size_t i = 1; i < r.rows.size(); ++i)
-        if (r.rows[i][0].toString() == r.rows[i - 1][0].toString())
-            duplicadas.insert(r.rows[i][0].toString());
-    if (duplicadas.isEmpty())
-        return false;
-    MessageDlg(QStringLiteral("Existem Unidade Orçamentárias Duplicadas,\rVerifique os Restos à Pagar que possam estar Em "
-                              "Entidade Diferentes com a Mesma Undiade Orçamentária,\rVerifique Também se não Existema "
-                              "Mais de Um Agente Político Cadastra para a Mesma Unidade Orçamentária,\rVerifique se a mesma "
-                              "unidade orçamentária não consta em mais de uma entidade!"),
-               mtWarning, mbOK);
-    // The duplicated units with their entities, compared as values.
-    RelatorioVerificacao rel{QStringLiteral("UNIDADES ORÇAMENTÁRIAS DUPLICADAS"),
-                             {QStringLiteral("UNIDADE"), QStringLiteral("NOME"), QStringLiteral("ENTIDADE")},
-                             {}};
-    rel.linhas.columns = r.columns;
-    for (const auto &linha : r.rows)
-        if (duplicadas.contains(linha[0].toString()))
-            rel.linhas.rows.push_back(linha);
-    if (MostraRelatorio)
-        MostraRelatorio(rel);
-    return true;
+    return VerificaUnidadesDuplicadas(c, g.FiltroEmpresa(QStringLiteral("E.EMPRESA")), m_ctx.exercicio.toInt(),
+                                      QString::fromUtf8(kMensagemUnidadesDuplicadas), MostraRelatorio);
 }
 
 RelatorioVerificacao RelatorioCaracteristicasFicha(orb::db::ResultSet linhas)

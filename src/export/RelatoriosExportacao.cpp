@@ -25,6 +25,14 @@ void cabecalho(Report &r, const QString &titulo, const CabecalhoCliente &c, doub
 
 } // namespace
 
+CabecalhoCliente CabecalhoDoCliente(orb::db::Connection &conexao, const QString &exercicio)
+{
+    const orb::db::ResultSet cli = conexao.query(QStringLiteral("SELECT FIRST 1 CLNT1, ENDERE, CGC FROM CADCLI"));
+    if (cli.isEmpty())
+        return {exercicio, {}, {}, {}};
+    return {exercicio, cli.rows[0][0].toString(), cli.rows[0][1].toString(), cli.rows[0][2].toString()};
+}
+
 RelatorioPronto RelErro(orb::ds::DataSet &log, const CabecalhoCliente &cliente)
 {
     RelatorioPronto p;

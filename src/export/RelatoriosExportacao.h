@@ -21,6 +21,9 @@ struct CabecalhoCliente {
     QString exercicio, nome, endereco, cnpj;
 };
 
+// The client's row (CLNT1, ENDERE, CGC) of the year's database.
+CabecalhoCliente CabecalhoDoCliente(orb::db::Connection &conexao, const QString &exercicio);
+
 // "RELATORIO DE ERROS EXPORTAÇÃO VIDUDE": TIPO, ID, ERRO and SOLUÇÃO of
 // every row of the log, in its order.
 RelatorioPronto RelErro(orb::ds::DataSet &log, const CabecalhoCliente &cliente);

@@ -19,13 +19,9 @@
 using orb::validation::LeDadosValidacao;
 using orb::validation::StrToInt;
 using orb::validation::ZerosEsquerda;
+using orb::validation::ValeNoAno;
 
 namespace {
-
-bool valeNoAno(const QJsonObject &o, int ano)
-{
-    return (!o.contains(u"de") || ano >= o.value(u"de").toInt()) && (!o.contains(u"ate") || ano <= o.value(u"ate").toInt());
-}
 
 // Table and column names come from the data files; anything else is refused.
 QString nome(const QJsonValue &v)
@@ -72,7 +68,7 @@ void TVerificacoesCadastro::ATUALIZA_FONTES()
                 const int ano = StrToInt(Mexer);
                 for (const QJsonValue &r : secao.value(u"ramos").toArray()) {
                     const QJsonObject ramo = r.toObject();
-                    if (!valeNoAno(ramo, ano))
+                    if (!ValeNoAno(ramo, ano))
                         continue;
                     const QJsonObject arquivo = LeDadosValidacao(ramo.value(u"arquivo").toString());
                     for (const QJsonValue &p : arquivo.value(ramo.value(u"ramo").toString()).toArray())
@@ -106,7 +102,7 @@ bool TVerificacoesCadastro::sondaAbre(const QJsonArray &sondas, int ano)
     bool alguma = false;
     for (const QJsonValue &v : sondas) {
         const QJsonObject s = v.toObject();
-        if (!valeNoAno(s, ano))
+        if (!ValeNoAno(s, ano))
             continue;
         alguma = true;
         Qrx.close();
@@ -135,7 +131,7 @@ bool TVerificacoesCadastro::sondaAbre(const QJsonArray &sondas, int ano)
 
 void TVerificacoesCadastro::executaPorta(const QJsonObject &porta, int ano)
 {
-    if (!valeNoAno(porta, ano))
+    if (!ValeNoAno(porta, ano))
         return;
     if (!sondaAbre(porta.value(u"sondas").toArray(), ano))
         return;
@@ -173,7 +169,7 @@ void TVerificacoesCadastro::executaPassos(const QJsonArray &passos, int ano)
 {
     for (const QJsonValue &v : passos) {
         const QJsonObject p = v.toObject();
-        if (!valeNoAno(p, ano))
+        if (!ValeNoAno(p, ano))
             continue;
         if (p.contains(u"expurgo")) {
             expurga(p.value(u"expurgo").toObject());
@@ -306,7 +302,7 @@ void TVerificacoesCadastro::gravaBloco(const QJsonObject &b, int ano)
         QJsonArray l;
         if (v.isObject()) {
             // A row of some years only.
-            if (!valeNoAno(v.toObject(), ano))
+            if (!ValeNoAno(v.toObject(), ano))
                 continue;
             l = v.toObject().value(u"valores").toArray();
         } else {

@@ -3,6 +3,7 @@
 
 #include "validation/Conversao.h"
 #include "validation/ListasPorAno.h"
+#include "validation/ManutencaoFontes.h"
 #include "validation/Verificacoes_Cadastro.h"
 
 #include <QHash>
@@ -59,6 +60,15 @@ const Tabela &tabela()
                                : a == u"textos"  ? Aceita::Textos
                                                  : Aceita::Funcao;
                     g.lista = ConjuntoCodigos::de(o.value(u"lista").toString());
+                    if (o.contains(u"manutencao")) {
+                        // The list the standard-table maintenance writes for that section.
+                        const QJsonObject m = o.value(u"manutencao").toObject();
+                        g.lista = ConjuntoCodigos::de(CodigosDaSecao(m.value(u"arquivo").toString(),
+                                                                     m.value(u"ramo").toString(),
+                                                                     QStringLiteral("GravaFonRo"),
+                                                                     m.value(u"ano").toInt())
+                                                          .join(u','));
+                    }
                     g.lista2 = ConjuntoCodigos::de(o.value(u"lista2").toString());
                     g.faixa = ConjuntoCodigos::de(o.value(u"faixa").toString());
                     for (const QJsonValue &t : o.value(u"textos").toArray())

@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace orb::ds {
@@ -11,6 +12,15 @@ class Field;
 }
 
 namespace orb::validation {
+
+// Whether a gate, step or row of the data files holds for the year (its
+// "de" and "ate" bounds, each optional).
+bool ValeNoAno(const QJsonObject &o, int ano);
+
+// The codes the writer of that name writes in a section of a data file for
+// the year, in their order, twins and per-exercise rows included; whatever
+// the gates' probes would answer.
+QStringList CodigosDaSecao(const QString &arquivo, const QString &secao, const QString &escritor, int ano);
 
 // The number with zeros on the left up to the width ("000" patterns).
 QString ZerosEsquerda(int valor, int largura);

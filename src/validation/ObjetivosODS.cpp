@@ -53,14 +53,10 @@ void TVerificacoesCadastro::ATUALIZA_OBJETIVO_META_ODS()
             const int objetivo = v.toObject().value(u"objetivo").toInt();
             abreTabelaInteira(QStringLiteral("select pk_objetivo_ods from objetivo_ods where objetivoods = ")
                               + QString::number(objetivo));
+            // A goal whose row could not be written gives an empty reference:
+            // its targets are still written, and the next run links them.
             const QString referencia =
                 CDSAUX.isEmpty() ? QString() : CDSAUX.fieldByName(QStringLiteral("pk_objetivo_ods")).asString();
-            if (referencia.isEmpty()) {
-                // Its row was not written: targets without a goal would be orphans.
-                registraErro(QStringLiteral("Erro :Objetivo ODS %1 não encontrado; suas metas não foram gravadas")
-                                 .arg(objetivo));
-                continue;
-            }
             abreTabelaInteira(QStringLiteral("select * from meta_ods"));
             for (const QJsonValue &m : metas) {
                 const QJsonObject meta = m.toObject();

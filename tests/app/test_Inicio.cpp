@@ -4,12 +4,16 @@
 #include "core/Aplicacao.h"
 #include "core/BaseDados.h"
 #include "core/Caminhos.h"
+#include "core/Formularios.h"
 #include "core/FrmPrincipalQZ.h"
+#include "core/PrincipalQZ.h"
 #include "core/ScriptedDialogs.h"
 #include "core/uAppException.h"
 #include "pcasp/PlanoNovoPCASP.h"
 #include "pcasp/UnitDMPCASP.h"
 #include "platform/dataset/DataSetError.h"
+#include "reports/ModuloAnexo.h"
+#include "reports/SelecaoAnexos.h"
 
 #include <QApplication>
 #include <QDir>
@@ -486,4 +490,66 @@ TEST_F(InstalacaoLocal, TerminationSignalsEndTheProgramThroughItsShutdown)
     Connection c(params);
     c.connect();
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM CADCLI")).toInt(), 2);
+}
+
+TEST_F(InstalacaoLocal, EveryCommandAndEveryAnnexEntryReachesWhatTheProgramRegisters)
+{
+    qputenv("ORBQZ_DB", "1");
+    ASSERT_TRUE(inicia()) << scripted.texts().join(u'\n').toStdString();
+    const TFrmPrincipalQZ &w = *modulos->FrmPrincipalQZ;
+
+    // The commands the table gives no action, and only those, are disabled.
+    const QStringList semAcao = {
+        QStringLiteral("Arquivo de Help"),
+        QStringLiteral("Incorporador de Dados - XML"),
+        QString::fromUtf8("Cadastro de Estatísticas do Município por Referência (MES/ANO)"),
+        QString::fromUtf8("Relacionamento Receita Orçamentária"),
+        QString::fromUtf8("Relacionamento das Receitas de Dedução"),
+        QString::fromUtf8("Veículos - Relacionar Unidade Orçamentária"),
+        QString::fromUtf8("Acertar Envio do Elenco Contábil"),
+        QString::fromUtf8("Parâmetros de Transferência (VIDUDE)"),
+        QString::fromUtf8("Configurar Elenco Contabil para as Dazaru Caixa"),
+    };
+    QStringList desabilitados;
+    int formularios = 0;
+    for (const ComandoPrincipal *c : ComandosPrincipal().todos()) {
+        if (c->nome.isEmpty() || c->acao == AcaoComando::Submenu)
+            continue;
+        SCOPED_TRACE(c->nome.toStdString());
+        const bool abreFormulario = c->acao == AcaoComando::Mdi || c->acao == AcaoComando::Modal
+                                    || c->acao == AcaoComando::Simples || c->acao == AcaoComando::AguardeModal;
+        if (abreFormulario) {
+            ++formularios;
+            EXPECT_TRUE(FormularioRegistrado(c->formulario)) << c->formulario.toStdString();
+        }
+        if (!w.Disponivel(c->nome))
+            desabilitados << c->caption;
+    }
+    EXPECT_GT(formularios, 25);
+    desabilitados.sort();
+    QStringList esperados = semAcao;
+    esperados.sort();
+    EXPECT_EQ(desabilitados, esperados);
+
+    // Both annex selections of every year: each entry opens a registered
+    // form or annex module, or says which module prints it.
+    int entradas = 0;
+    for (const auto lista : {TSelecaoAnexos::Lista::Resolucao, TSelecaoAnexos::Lista::Portaria})
+        for (int ano = 2020; ano <= 2026; ++ano) {
+            TSelecaoAnexos s(lista, ano);
+            s.Mostra();
+            for (const EntradaAnexo &e : s.entradas) {
+                SCOPED_TRACE((QString::number(ano) + u' ' + e.anexo + u' ' + e.descricao).toStdString());
+                ++entradas;
+                const QString tipo = e.acao.value(QStringLiteral("tipo")).toString();
+                const QString classe = e.acao.value(QStringLiteral("classe")).toString();
+                if (tipo == u"mensagem")
+                    EXPECT_TRUE(classe.isEmpty());
+                else if (tipo == u"formulario")
+                    EXPECT_TRUE(FormularioRegistrado(classe)) << classe.toStdString();
+                else
+                    EXPECT_TRUE(AnexoRegistrado(classe)) << classe.toStdString();
+            }
+        }
+    EXPECT_GT(entradas, 100);
 }

@@ -263,6 +263,24 @@ TEST_F(DBDateEdit, ShowsTheFieldAndEmptyingWritesNull)
     EXPECT_TRUE(ds.fieldByName(QStringLiteral("DATA")).isNull());
 }
 
+TEST_F(DBDateEdit, TakesTheFieldsAlignment)
+{
+    ds::Field &f = ds.fieldByName(QStringLiteral("DATA"));
+    TEvDBDateEdit solto;
+    EXPECT_EQ(solto.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft); // no field: left
+    f.setAlignment(Qt::AlignRight);
+    TEvDBDateEdit e;
+    e.setDataSource(&ds);
+    e.setDataField(QStringLiteral("DATA"));
+    EXPECT_EQ(e.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_EQ(e.text(), QStringLiteral("10/03/2025"));
+    // Taken again when the box shows the field anew.
+    f.setAlignment(Qt::AlignHCenter);
+    ds.appendRecord({Value(QDate(2025, 4, 1))});
+    EXPECT_EQ(e.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_EQ(e.text(), QStringLiteral("01/04/2025"));
+}
+
 TEST_F(DBDateEdit, LeavingWritesTheCompletedDate)
 {
     TEvDBDateEdit e;

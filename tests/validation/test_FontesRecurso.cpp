@@ -110,6 +110,32 @@ TEST_F(PartesFonte, OtherStatesDifferences)
     confere(casos, std::size(casos));
 }
 
+TEST_F(PartesFonte, DetailingByTheListsOfTheStandardTables)
+{
+    const Caso casos[] = {
+        // Listed codes pass; a number between two listed codes does not.
+        {"FONRO", "CE", "2019", "1001000000", V}, {"FONRO", "CE", "2019", "1990000003", V},
+        {"FONRO", "CE", "2015", "1111000000", V}, {"FONRO", "CE", "2019", "1001000001", F},
+        {"FONRO", "CE", "2019", "", F},
+        {"FONRO", "MA", "2021", "1090", V},       {"FONRO", "MA", "2021", "1115", V},
+        {"FONRO", "MA", "2021", "2990", V},       {"FONRO", "MA", "2021", "1089", F},
+        {"FONRO", "PA", "2022", "15000000", V},   {"FONRO", "PA", "2022", "15001001", V},
+        {"FONRO", "PA", "2022", "28990000", V},   {"FONRO", "PA", "2022", "15000001", F},
+        {"FONRO", "PA", "2022", "28000001", F},
+        {"FONRO", "SE", "2020", "10010000", V},   {"FONRO", "SE", "2021", "10019919", V},
+        {"FONRO", "SE", "2021", "29903120", V},   {"FONRO", "SE", "2020", "10010001", F},
+        {"FONRO", "SE", "2022", "15000000", V},   {"FONRO", "SE", "2022", "98800000", V},
+        {"FONRO", "SE", "2022", "15000001", F},   {"FONRO", "SE", "2022", "50000000", F},
+        {"FONRO", "SE", "2023", "98981401", V},   {"FONRO", "SE", "2030", "15001002", V},
+        {"FONRO", "SE", "2023", "15001003", F},   {"FONRO", "SE", "2023", "1500100x", Levanta},
+        // No list at hand: a whole number between the first and last codes.
+        {"FONRO", "CE", "2020", "1001000001", V}, {"FONRO", "CE", "2020", "3000000000", F},
+        {"FONRO", "PA", "2023", "15000001", V},   {"FONRO", "PE", "2022", "50000000", V},
+        {"FONRO", "MT", "2021", "1", V},
+    };
+    confere(casos, std::size(casos));
+}
+
 TEST_F(PartesFonte, StateWithoutRulesAcceptsAnything)
 {
     const Caso casos[] = {

@@ -189,26 +189,33 @@ TEST_F(ObjetivosODS, TextosComoGuardados)
     EXPECT_TRUE(meta(190).contains(q("\"corredores de remessas\"")));
 }
 
-TEST_F(ObjetivosODS, ObjetivoRecusadoDeixaSuasMetasDeFora)
+TEST_F(ObjetivosODS, ObjetivoRecusadoTemSuasMetasGravadasSemReferencia)
 {
-    sql(QStringLiteral("ALTER TABLE OBJETIVO_ODS ADD CONSTRAINT CK_TESTE_ODS CHECK (OBJETIVOODS <> 5)"));
-    struct Desfaz {
-        ~Desfaz() { sql(QStringLiteral("ALTER TABLE OBJETIVO_ODS DROP CONSTRAINT CK_TESTE_ODS")); }
-    } desfaz;
-    auto v = de();
-    v->ATUALIZA_OBJETIVO_META_ODS();
-    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM OBJETIVO_ODS")), 16);
-    // Goal 5's nine targets (139 to 147) are not written, the others are.
-    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM META_ODS")), 160);
-    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM META_ODS WHERE METAODS BETWEEN 139 AND 147")), 0);
+    {
+        sql(QStringLiteral("ALTER TABLE OBJETIVO_ODS ADD CONSTRAINT CK_TESTE_ODS CHECK (OBJETIVOODS <> 5)"));
+        struct Desfaz {
+            ~Desfaz() { sql(QStringLiteral("ALTER TABLE OBJETIVO_ODS DROP CONSTRAINT CK_TESTE_ODS")); }
+        } desfaz;
+        auto v = de();
+        v->ATUALIZA_OBJETIVO_META_ODS();
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM OBJETIVO_ODS")), 16);
+        // Every target is written; goal 5's nine (139 to 147) with an empty goal reference.
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM META_ODS")), 169);
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM META_ODS WHERE FK_OBJETIVO_ODS IS NULL")), 9);
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM META_ODS WHERE FK_OBJETIVO_ODS IS NULL "
+                                       "AND METAODS BETWEEN 139 AND 147")),
+                  9);
+        // Only the refused row is on record.
+        ASSERT_EQ(v->ListaErros().size(), 1);
+        EXPECT_TRUE(v->ListaErros().at(0).startsWith(u"Erro :"));
+        EXPECT_EQ(v->Erros(), v->ListaErros().last());
+        EXPECT_TRUE(dialogos.messages().empty());
+        EXPECT_FALSE(v->Conexao.isConnected());
+    }
+    // Once the goal can be written, the next run links its targets.
+    de()->ATUALIZA_OBJETIVO_META_ODS();
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM META_ODS WHERE FK_OBJETIVO_ODS IS NULL")), 0);
-    // The refused row and the targets left out.
-    ASSERT_EQ(v->ListaErros().size(), 2);
-    EXPECT_TRUE(v->ListaErros().at(0).startsWith(u"Erro :"));
-    EXPECT_EQ(v->ListaErros().at(1), q("Erro :Objetivo ODS 5 não encontrado; suas metas não foram gravadas"));
-    EXPECT_EQ(v->Erros(), v->ListaErros().last());
-    EXPECT_TRUE(dialogos.messages().empty());
-    EXPECT_FALSE(v->Conexao.isConnected());
+    EXPECT_EQ(objetivoDeCadaMeta().at(139), 5);
 }
 
 TEST_F(ObjetivosODS, PassoDoMetodoQueFalhaMostraAMensagemUmaVez)

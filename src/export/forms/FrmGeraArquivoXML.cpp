@@ -517,7 +517,7 @@ FimExecucao TfrmGeraArquivoXML::btnGeraArqClick()
     x.ArquivoParametros = arquivoParametros();
     x.PastaTabelas = m_pastaTabelas;
     x.ModoDesign = ParamStr(2) == QLatin1String("design");
-    const CabecalhoCliente cliente{m_ctx.exercicio, QString(), QString(), QString()};
+    const CabecalhoCliente cliente = CabecalhoDoCliente(*m_ctx.conexao, m_ctx.exercicio);
     x.MostraRelatorio = MostraRelatorio ? MostraRelatorio : [this, cliente](const RelatorioVerificacao &r) {
         RelatorioPronto p = RelVerificacao(r, cliente);
         orb::report::showPreview(*p.relatorio, this);
@@ -612,11 +612,7 @@ void TfrmGeraArquivoXML::imprimeErros()
     else
         return;
     log.setIndexFieldNames(QStringLiteral("SEQ;ID"));
-    const orb::db::ResultSet cli = m_ctx.conexao->query(QStringLiteral("SELECT FIRST 1 CLNT1, ENDERE, CGC FROM CADCLI"));
-    CabecalhoCliente c{m_ctx.exercicio, cli.isEmpty() ? QString() : cli.rows[0][0].toString(),
-                       cli.isEmpty() ? QString() : cli.rows[0][1].toString(),
-                       cli.isEmpty() ? QString() : cli.rows[0][2].toString()};
-    RelatorioPronto p = RelErro(log, c);
+    RelatorioPronto p = RelErro(log, CabecalhoDoCliente(*m_ctx.conexao, m_ctx.exercicio));
     espera.reset();
     orb::report::showPreview(*p.relatorio, this);
 }

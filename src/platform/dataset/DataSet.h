@@ -54,6 +54,9 @@ public:
     // such as "dd/mm/yyyy".
     QString displayFormat() const { return m_displayFormat; }
     void setDisplayFormat(const QString &f) { m_displayFormat = f; }
+    // How controls align the field's text (left unless set).
+    Qt::Alignment alignment() const { return m_alignment; }
+    void setAlignment(Qt::Alignment a) { m_alignment = a; }
     // Numeric range; values outside raise the framework's range message.
     void setRange(const Value &min, const Value &max) { m_min = min; m_max = max; }
 
@@ -110,6 +113,7 @@ private:
     bool m_visible = true;
     ProviderFlags m_providerFlags = defaultProviderFlags;
     QString m_label, m_displayFormat;
+    Qt::Alignment m_alignment = Qt::AlignLeft;
     Value m_min, m_max;
     DataSet *m_lookupDataSet = nullptr;
     QString m_keyFields, m_lookupKeyFields, m_lookupResultField;

@@ -7,6 +7,8 @@
 
 #include "core/BaseDados.h"
 #include "export/ExecucaoExportacao.h"
+#include "export/RelatoriosExportacao.h"
+#include "export/UnidadesDuplicadas.h"
 
 #include <QFile>
 
@@ -177,9 +179,20 @@ bool TdmGeralAnual::AcertaSequenciaVIDUDE() { return Geral().AcertaSequenciaVIDU
 
 bool TdmGeralAnual::UNIDADE_ORCAMENTARIA_DUPLICADA()
 {
-    // The run's own check, with its message and its two reports.
-    ExecucaoExportacao execucao(m_ctx);
-    return execucao.UNIDADE_ORCAMENTARIA_DUPLICADA();
+    // The run's own check, in this module's wording; the reports are previewed.
+    const bool texto2023 = AnoLayout() == 2023 || AnoLayout() == 2024;
+    std::function<void(const RelatorioVerificacao &)> mostra = MostraRelatorio;
+    if (!mostra)
+        mostra = [this](const RelatorioVerificacao &r) {
+            RelatorioPronto p = RelVerificacao(r, CabecalhoDoCliente(*m_ctx.conexao, m_ctx.exercicio));
+            p.relatorio->deviceType = QStringLiteral("Screen");
+            p.relatorio->print();
+        };
+    return VerificaUnidadesDuplicadas(*m_ctx.conexao, Geral().FiltroEmpresa(QStringLiteral("E.EMPRESA")),
+                                      m_ctx.exercicio.toInt(),
+                                      QString::fromUtf8(texto2023 ? kMensagemUnidadesDuplicadas2023
+                                                                  : kMensagemUnidadesDuplicadas),
+                                      mostra);
 }
 
 bool TdmGeralAnual::VerificaRP() { return Geral().VerificaRP(); }

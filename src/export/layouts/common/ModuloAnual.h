@@ -60,6 +60,7 @@ struct NamespaceArquivo {
     const char *esquema;
 };
 
+struct RelatorioVerificacao;
 class SecaoArquivo;
 class Consulta;
 class TdmGeralAnual;
@@ -287,6 +288,8 @@ public:
     static int QuantasLin(const QString &nomeDoArquivo);
     bool AcertaSequenciaVIDUDE();
     bool UNIDADE_ORCAMENTARIA_DUPLICADA();
+    // Shows that check's reports; none: previewed.
+    std::function<void(const RelatorioVerificacao &)> MostraRelatorio;
     bool VerificaRP();
     bool VerificaDazaru();
 
