@@ -155,6 +155,9 @@ CREATE TABLE DESDIS (
   CONSTRAINT PK_DESDIS PRIMARY KEY (PK_DESDIS)
 );
 CREATE INDEX IX_DESDIS_FICHA ON DESDIS (FICHA);
+/* The expense execution annex sums, per classification and source, the
+   rows of the records that share them. */
+CREATE INDEX IX_DESDIS_CLASSE ON DESDIS (CODLO, FUNCAO, SUBFUNCAO, PROGRAMA, PROJATIV, CATEC, FONINDUSO, FONGRUPO);
 
 /* The budget's expense rows (the appropriation as the law approved it). */
 CREATE TABLE DESORC (
@@ -196,6 +199,7 @@ CREATE TABLE DESALD (
   FK_DESALD_EXCECAO_JUST  INTEGER,
   CONSTRAINT PK_DESALD PRIMARY KEY (PK_DESALD)
 );
+CREATE INDEX IX_DESALD_FICHA ON DESALD (FICHA, DTLAN);
 
 /* Revenue records (fichas). CODRE with dots; COD_ORB the court's code,
    EXP_ORB its export flag; TOTOR the forecast; CODFOR the paying supplier. */

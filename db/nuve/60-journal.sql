@@ -164,6 +164,8 @@ CREATE TABLE ORDCAI (
   CONSTRAINT PK_ORDCAI PRIMARY KEY (PK_ORDCAI)
 );
 CREATE INDEX IX_ORDCAI_CONTA ON ORDCAI (CONTA, DTLAN);
+/* The cash book reads the period's lines and the balances before and after. */
+CREATE INDEX IX_ORDCAI_DTLAN ON ORDCAI (DTLAN);
 
 /* Receipt orders; ORDPG names the payment order a receipt offsets
    (a withholding), null for plain receipts. */
@@ -174,6 +176,8 @@ CREATE TABLE ORDCRE (
   ORDPG      INTEGER,
   CONSTRAINT PK_ORDCRE PRIMARY KEY (PK_ORDCRE)
 );
+/* Every treasury line is joined to its receipt and cheque order. */
+CREATE INDEX IX_ORDCRE_ORDCRE ON ORDCRE (ORDCRE);
 
 CREATE TABLE CHEQORD (
   PK_CHEQORD  INTEGER NOT NULL,
@@ -183,6 +187,7 @@ CREATE TABLE CHEQORD (
   CONTA       VARCHAR(12),
   CONSTRAINT PK_CHEQORD PRIMARY KEY (PK_CHEQORD)
 );
+CREATE INDEX IX_CHEQORD_CHEQORD ON CHEQORD (CHEQORD);
 
 CREATE TABLE TRANSFERENCIA (
   PK_TRANSFERENCIA  INTEGER NOT NULL,
@@ -192,6 +197,7 @@ CREATE TABLE TRANSFERENCIA (
   CONTADESTINO      VARCHAR(12),
   CONSTRAINT PK_TRANSFERENCIA PRIMARY KEY (PK_TRANSFERENCIA)
 );
+CREATE INDEX IX_TRANSFERENCIA_NTRANSF ON TRANSFERENCIA (NTRANSF);
 
 /* Revenue receipts: VAREC collected on DTLAN into the account CONTA, by the
    payer CODIF. A withholding names the commitment and instalment it came

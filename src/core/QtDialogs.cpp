@@ -1,6 +1,7 @@
 #include "core/QtDialogs.h"
 
 #include "components/TEvGauge.h"
+#include "core/EsperaRelatorio.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -62,7 +63,7 @@ QMessageBox::Icon qtIcon(MsgIcon icon)
     return QMessageBox::NoIcon;
 }
 
-class WaitWindow : public PleaseWait {
+class WaitWindow : public PleaseWait, public JanelaCancelavel {
 public:
     explicit WaitWindow(const QString &message)
     {
@@ -108,8 +109,25 @@ public:
         m_gauge->setVisible(maximum != 1);
     }
     void setProgress(int progress) override { m_gauge->setProgress(progress); }
+    void setCancel(std::function<void()> aoCancelar) override
+    {
+        if (!m_cancelar) {
+            m_cancelar = new QPushButton(QStringLiteral("Cancelar"), m_form);
+            m_cancelar->setObjectName(QStringLiteral("btnCancelar"));
+            m_form->layout()->addWidget(m_cancelar);
+            m_gauge->setFixedHeight(6);
+            m_form->setFixedSize(260, 90);
+            // Only Cancelar answers while the work runs; the windows still repaint.
+            m_form->hide();
+            m_form->setWindowModality(Qt::ApplicationModal);
+            m_form->show();
+        }
+        QObject::disconnect(m_cancelar, nullptr, nullptr, nullptr);
+        QObject::connect(m_cancelar, &QPushButton::clicked, m_cancelar, std::move(aoCancelar));
+    }
 
 private:
+    QPushButton *m_cancelar = nullptr;
     QWidget *m_form;
     QLabel *m_line;
     orb::TEvGauge *m_gauge;

@@ -1,5 +1,9 @@
 #include "reports/LivroCaixa.h"
 
+#include "platform/report/ReportProgress.h"
+
+#include <QHash>
+
 namespace orb::anexos {
 
 namespace {
@@ -57,9 +61,18 @@ LivroCaixa CarregaLivroCaixa(orb::db::Connection &conexao, const FiltroCaixa &f)
                                QStringLiteral("CREDITO"), QStringLiteral("NTRANSF"), QStringLiteral("SALDO")});
     orb::Decimal corrente = livro.saldoAnterior;
     int reg = 0;
+    // The columns looked up once: the month may hold a hundred thousand lines.
+    const char *const nomes[] = {"ORDPG", "DTLAN", "ORDEM", "BCO", "CONTA", "CHEQN", "HISTORICO", "DEBITO",
+                                 "CREDITO", "NTRANSF"};
+    QHash<QByteArray, std::size_t> coluna;
+    for (const char *n : nomes)
+        coluna.insert(QByteArray(n), std::size_t(r.columnIndex(QString::fromLatin1(n))));
+    const int total = int(r.rows.size());
     for (const auto &row : r.rows) {
-        const auto v = [&](const char *campo) { return row[std::size_t(r.columnIndex(QString::fromLatin1(campo)))]; };
+        orb::report::reportStep(reg + 1, total);
+        const auto v = [&](const char *campo) { return row[coluna.value(QByteArray::fromRawData(campo, int(qstrlen(campo))))]; };
         corrente = corrente - Dec(v("CREDITO")) + Dec(v("DEBITO"));
+        livro.saldos.push_back(corrente);
         livro.movimento.addRow({v("ORDPG"), Value(++reg), v("DTLAN"), v("ORDEM"), v("BCO"), v("CONTA"), v("CHEQN"),
                                 v("HISTORICO"), Value(Dec(v("DEBITO"))), Value(Dec(v("CREDITO"))), v("NTRANSF"),
                                 Value(corrente)});
@@ -70,6 +83,7 @@ LivroCaixa CarregaLivroCaixa(orb::db::Connection &conexao, const FiltroCaixa &f)
                                 conta.isNull() ? Value(QStringLiteral("-")) : conta, Value(QStringLiteral("-")),
                                 Value(QStringLiteral("-")), Value(orb::Decimal(0, 2)), Value(orb::Decimal(0, 2)),
                                 Value(0), Value(livro.saldoAnterior)});
+        livro.saldos.push_back(livro.saldoAnterior);
     }
     return livro;
 }

@@ -20,6 +20,8 @@ struct LivroCaixa {
     // qrMovimento: ORDPG, REG, DTLAN, ORDEM, BCO, CONTA, CHEQN, HISTORICO,
     // DEBITO, CREDITO, NTRANSF, SALDO, in REG order.
     orb::report::MemoryPipeline movimento;
+    // The running balance after each line of movimento.
+    std::vector<orb::Decimal> saldos;
 };
 
 // The three statements run afresh: every print numbers its lines from 1 and

@@ -2,6 +2,7 @@
 
 #include "core/BaseDados.h"
 #include "core/Caminhos.h"
+#include "core/EsperaRelatorio.h"
 #include "export/UdmGeral.h"
 #include "platform/report/ImprimeParaArquivo.h"
 
@@ -11,6 +12,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+
+#include <optional>
 
 using orb::Value;
 namespace rep = orb::report;
@@ -460,13 +463,25 @@ void TModuloAnexo::Publica()
 
 void TModuloAnexo::Imprime()
 {
-    if (!PreparaDados())
+    // A long print shows its progress and may be stopped at any row.
+    std::optional<EsperaRelatorio> espera;
+    if (!orb::report::currentProgress())
+        espera.emplace();
+    try {
+        if (!PreparaDados())
+            return;
+        AplicaLinhaVinculo();
+        AplicaTitulo();
+        MostraAssinaturas();
+        Visualiza();
+        GravaPDF();
+    } catch (const orb::report::ReportCancelled &) {
+        m_pdf.clear();
         return;
-    AplicaLinhaVinculo();
-    AplicaTitulo();
-    MostraAssinaturas();
-    Visualiza();
-    GravaPDF();
+    }
+    // The question of the publication is not covered by the wait window.
+    if (orb::report::ProgressWatcher *w = orb::report::currentProgress())
+        w->pause();
     Publica();
 }
 

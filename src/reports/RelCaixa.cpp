@@ -41,15 +41,21 @@ bool TAnexoVII::PreparaDados()
         {QStringLiteral("Débito"), QStringLiteral("CREDITO"), 25, kValor, false, Qt::AlignRight},
         {QStringLiteral("Crédito"), QStringLiteral("DEBITO"), 25, kValor, false, Qt::AlignRight},
         {QStringLiteral("Saldo"), QStringLiteral("SALDO"), 30, kValor, false, Qt::AlignRight}};
-    Label &ant = r.pageHeader.addLabel({w - 90, y, 60, 5}, QStringLiteral("Saldo Anterior"));
+    // The first page starts from the balance before the month; every other
+    // page from the balance of the last line of the page before.
+    CalcText &ant = r.pageHeader.addCalc({w - 90, y, 60, 5}, [](const ReportContext &ctx) {
+        return Value(ctx.pageNumber() == 1 ? QStringLiteral("Saldo Anterior") : QStringLiteral("Saldo Transportado"));
+    });
     ant.font.bold = true;
     ant.alignment = Qt::AlignRight;
-    Label &va = r.pageHeader.addLabel({w - 30, y, 30, 5}, orb::formatFloat(kValor, livro.saldoAnterior));
+    CalcText &va = r.pageHeader.addCalc({w - 30, y, 30, 5}, [this](const ReportContext &ctx) {
+        return Value(orb::formatFloat(kValor, SaldoTransportado(ctx.pageNumber(), ctx.line())));
+    });
     va.name = QStringLiteral("ppSaldoAnterior");
     va.alignment = Qt::AlignRight;
     Colunas(r, r.pageHeader, y + 6, 8, colunas);
     r.summary.height = 8;
-    Label &at = r.summary.addLabel({w - 90, 1, 60, 5}, QStringLiteral("Saldo Atual  Saldo Final"));
+    Label &at = r.summary.addLabel({w - 90, 1, 60, 5}, QStringLiteral("Saldo Final"));
     at.font.bold = true;
     at.alignment = Qt::AlignRight;
     Label &vf = r.summary.addLabel({w - 30, 1, 30, 5}, orb::formatFloat(kValor, livro.saldoAtual));
@@ -58,6 +64,17 @@ bool TAnexoVII::PreparaDados()
     vf.alignment = Qt::AlignRight;
     MontaAssinaturas(r.summary, 10);
     return true;
+}
+
+orb::Decimal TAnexoVII::SaldoTransportado(int pagina, int linha) const
+{
+    const auto &saldos = livro.saldos;
+    // On a page that a line opens, that line (1-based) is the one being
+    // printed; at the end every line is printed.
+    const int anteriores = livro.movimento.eof() ? linha : linha - 1;
+    if (pagina == 1 || anteriores <= 0 || saldos.empty())
+        return livro.saldoAnterior;
+    return saldos[std::size_t(std::min<int>(anteriores, int(saldos.size())) - 1)];
 }
 
 TdmModeloXVIII::TdmModeloXVIII() : TModuloAnexo(QStringLiteral("TdmModeloXVIII"))

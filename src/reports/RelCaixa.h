@@ -17,6 +17,10 @@ public:
     bool chDesconto = false;
     int RadioGroup = 0; // 0 "Caixa e Bancos", 1 "Só caixas"
     LivroCaixa livro;
+    // What a page's header carries: the opening balance on the first page,
+    // else the running balance of the page before's last line (linha is the
+    // report's line count as the page starts).
+    orb::Decimal SaldoTransportado(int pagina, int linha) const;
 
 protected:
     bool PreparaDados() override;

@@ -2,6 +2,7 @@
 
 #include "core/BaseDados.h"
 #include "core/Dialogs.h"
+#include "core/EsperaRelatorio.h"
 #include "export/Formatacao.h"
 #include "export/UdmGeral.h"
 #include "reports/Assinaturas.h"
@@ -197,9 +198,9 @@ bool TSelecaoAnexos::executa(const QJsonObject &acao, JanelaAnexos &janela)
     }
     if (tipo == u"obras")
         p.dtIni = QDate(exercicio, 1, 1);
-    std::unique_ptr<PleaseWait> espera;
-    if (flag(acao, "aguarde"))
-        espera = dialogs().pleaseWait(QStringLiteral("Aguarde..."));
+    // The wait window at once where the entry asks for it, else once the
+    // work passes a second; either shows the progress and stops on Cancelar.
+    EsperaRelatorio espera(flag(acao, "aguarde") ? 0 : 1000);
     if (flag(acao, "cliente") && dm) {
         dm->cdsCadCli.cds.close();
         dm->cdsCadCli.cds.open();

@@ -1,8 +1,17 @@
 #include "reports/RelAnexosExecucao.h"
 #include "reports/RelCaixa.h"
 
+#include "core/EsperaRelatorio.h"
+#include "core/ScriptedDialogs.h"
+#include "core/SinaisTermino.h"
+#include "platform/report/FormatFloat.h"
+
 #include "AnexoFixture.h"
 #include "AnexosFixture.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <utility>
 
 using namespace orb::anexos;
 using orb::anexos::test::D;
@@ -155,4 +164,138 @@ TEST_F(RelatoriosTest, BlankForms)
     TanexoXXI xxi;
     xxi.DefineParametros(fevereiro());
     EXPECT_TRUE(imprime(xxi).contains(QStringLiteral("MONTANTE\nA PAGAR")));
+}
+
+namespace {
+
+// A month of many cash entries with a known answer: line k (1..N) brings
+// k cents into the cash account, so its running balance is the opening
+// 1.000,00 plus k(k+1)/2 cents.
+class LivroCaixaGrande : public RelatoriosTest {
+protected:
+    static constexpr int N = 1200;
+    void SetUp() override
+    {
+        RelatoriosTest::SetUp();
+        insere("DESCON", {{"CONTA", Value("000001")}, {"EMPRESA", Value(1)}, {"BANCO", Value("000")},
+                          {"BALCO", Value("311101")}});
+        lanc(QDate(2025, 1, 15), orb::Decimal(100000, 2), 0);
+        for (int k = 1; k <= N; ++k)
+            lanc(QDate(2025, 2, 1 + (k - 1) * 28 / N), orb::Decimal(k, 2), k);
+        TModuloAnexo::Visualizador = [this](orb::report::Report &r) {
+            if (r.onPreviewFormCreate)
+                r.onPreviewFormCreate();
+            const orb::report::Document doc = orb::report::layoutReport(r);
+            paginas.clear();
+            for (int i = 0; i < doc.pageCount(); ++i)
+                paginas.push_back(doc.pageTexts(i));
+        };
+    }
+    void lanc(const QDate &d, const orb::Decimal &entra, int ordem)
+    {
+        insere("ORDCAI", {{"CONTA", Value("000001")}, {"EMPRESA", Value(1)}, {"DTLAN", Value(d)},
+                          {"ORDCRE", ordem ? Value(ordem) : Value()}, {"NOME", Value("RECEITA")}, {"CREDI", Value(entra)}});
+    }
+    static orb::Decimal saldo(int k) { return orb::Decimal(100000 + std::int64_t(k) * (k + 1) / 2, 2); }
+    static QString texto(const orb::Decimal &d) { return orb::formatFloat(u"#,0.00;-#,0.00", d); }
+    std::vector<QStringList> paginas;
+};
+
+} // namespace
+
+// Every line numbered in order with its running balance; every page after
+// the first starts from the balance of the page before's last line; the
+// last line reads one label.
+TEST_F(LivroCaixaGrande, LineNumbersRunningBalanceAndCarriedBalance)
+{
+    TAnexoVII a;
+    a.DefineParametros(fevereiro());
+    a.Imprime();
+    ASSERT_EQ(a.livro.movimento.recordCount(), N);
+    int k = 0;
+    for (a.livro.movimento.first(); !a.livro.movimento.eof(); a.livro.movimento.next()) {
+        ++k;
+        ASSERT_EQ(a.livro.movimento.value(QStringLiteral("REG")).toInt(), k);
+        ASSERT_EQ(a.livro.movimento.value(QStringLiteral("SALDO")).toDecimal(), saldo(k)) << k;
+    }
+    EXPECT_EQ(a.livro.saldoAnterior, saldo(0));
+    EXPECT_EQ(a.livro.saldoAtual, saldo(N));
+
+    ASSERT_GT(paginas.size(), 2u);
+    const QRegularExpression numero(QStringLiteral("^\\d{5}$"));
+    for (std::size_t p = 0; p < paginas.size(); ++p) {
+        const QStringList &t = paginas[p];
+        const auto primeiraLinha = std::find_if(t.begin(), t.end(), [&](const QString &s) { return numero.match(s).hasMatch(); });
+        ASSERT_NE(primeiraLinha, t.end()) << p;
+        const int linha = primeiraLinha->toInt();
+        const char *rotulo = p == 0 ? "Saldo Anterior" : "Saldo Transportado";
+        const qsizetype i = t.indexOf(QString::fromLatin1(rotulo));
+        ASSERT_GE(i, 0) << p;
+        EXPECT_EQ(t.value(i + 1), texto(saldo(linha - 1))) << "page " << p + 1;
+        EXPECT_EQ(t.indexOf(QString::fromLatin1(p == 0 ? "Saldo Transportado" : "Saldo Anterior")), -1) << p;
+    }
+    const QStringList &ultima = paginas.back();
+    const qsizetype f = ultima.indexOf(QStringLiteral("Saldo Final"));
+    ASSERT_GE(f, 0);
+    EXPECT_EQ(ultima.value(f + 1), texto(saldo(N)));
+    for (const QStringList &t : paginas)
+        EXPECT_FALSE(t.join(u'|').contains(QStringLiteral("Saldo Atual"))) << "two labels side by side";
+}
+
+namespace {
+
+// The user's Cancelar or a termination signal, done while the window is
+// given its events.
+class DialogosQueParam : public ScriptedDialogs {
+public:
+    std::function<void()> aoProcessar;
+    void processEvents() override
+    {
+        ScriptedDialogs::processEvents();
+        if (aoProcessar)
+            std::exchange(aoProcessar, {})();
+    }
+};
+
+} // namespace
+
+// The wait window shows at once with its progress; Cancelar and a
+// termination signal each stop the print at the next row: no preview, no
+// PDF, nothing published; the signal is told apart.
+TEST_F(LivroCaixaGrande, CancelOrTerminationStopsThePrint)
+{
+    struct Caso {
+        const char *nome;
+        bool sinal;
+    } casos[] = {{"Cancelar", false}, {"sinal de término", true}};
+    for (const Caso &c : casos) {
+        DialogosQueParam dialogos;
+        ScopedDialogs escopo(dialogos);
+        paginas.clear();
+        TAnexoVII a;
+        a.DefineParametros(fevereiro());
+        QFile::remove(a.NomeArquivoPDF());
+        EsperaRelatorio espera(0, 0);
+        dialogos.aoProcessar = [&] {
+            if (c.sinal)
+                ParaTrabalhosEmAndamento();
+            else
+                espera.Cancela();
+        };
+        a.Imprime();
+        EXPECT_TRUE(paginas.empty()) << c.nome;
+        EXPECT_TRUE(a.ArquivoPDF().isEmpty()) << c.nome;
+        EXPECT_FALSE(QFile::exists(a.NomeArquivoPDF())) << c.nome;
+        EXPECT_TRUE(espera.Cancelado()) << c.nome;
+        EXPECT_EQ(espera.Encerrando(), c.sinal) << c.nome;
+        ASSERT_FALSE(dialogos.waits().empty()) << c.nome;
+        EXPECT_EQ(dialogos.waits().front()->message.left(10), QStringLiteral("Preparando")) << c.nome;
+        EXPECT_TRUE(dialogos.messages().empty()) << c.nome; // no question of publishing
+    }
+    // Without a stop the same print runs to its preview and its file.
+    TAnexoVII a;
+    a.DefineParametros(fevereiro());
+    a.Imprime();
+    EXPECT_FALSE(paginas.empty());
+    EXPECT_TRUE(QFile::exists(a.ArquivoPDF()));
 }

@@ -1,6 +1,7 @@
 #include "platform/report/ReportEngine.h"
 
 #include "platform/report/DisplayFormat.h"
+#include "platform/report/ReportProgress.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDateTime>
@@ -258,8 +259,12 @@ private:
         const std::size_t n = groups.size();
         std::vector<Value> keys(n), previous(n);
         bool firstRow = true;
+        // The report's own rows tell the watcher how far the layout is.
+        const int rows = run.master ? 0 : run.pipe->recordCount();
         while (!run.pipe->eof()) {
             ++run.recordNo;
+            if (!run.master)
+                reportStep(run.recordNo, rows);
             for (std::size_t g = 0; g < n; ++g)
                 keys[g] = groupKey(*groups[g], run);
             std::size_t level = firstRow ? 0 : n;

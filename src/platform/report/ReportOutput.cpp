@@ -2,6 +2,7 @@
 
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPreview.h"
+#include "platform/report/ReportProgress.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -89,7 +90,19 @@ void writePdf(const Document &doc, const QString &fileName, const QString &title
         QPainter painter;
         if (!painter.begin(&writer))
             throw ReportError(failure);
-        doc.paint(painter, writer);
+        try {
+            for (int i = 0; i < doc.pageCount(); ++i) {
+                reportStep(i + 1, doc.pageCount());
+                if (i > 0)
+                    writer.newPage();
+                doc.paintPage(painter, i);
+            }
+        } catch (...) {
+            // A stopped file is no file.
+            painter.end();
+            QFile::remove(fileName);
+            throw;
+        }
         if (!painter.end()) {
             QFile::remove(fileName);
             throw ReportError(failure);

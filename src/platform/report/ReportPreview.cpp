@@ -2,6 +2,7 @@
 
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportOutput.h"
+#include "platform/report/ReportProgress.h"
 
 #include <QGuiApplication>
 #include <QPrintDialog>
@@ -31,6 +32,8 @@ void showPreview(Report &report, QWidget *parent)
     if (const QScreen *tela = parent ? parent->screen() : QGuiApplication::primaryScreen())
         dialog.setGeometry(tela->availableGeometry());
     dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
+    if (ProgressWatcher *w = currentProgress())
+        w->pause();
     dialog.exec();
 }
 

@@ -13,11 +13,14 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -95,8 +98,42 @@ TfrmListaAnexos::TfrmListaAnexos(TSelecaoAnexos::Lista lista, QWidget *parent)
     connect(CBMES, &QComboBox::activated, this, [this](int i) { selecao.DefineMes(i + 1); });
     connect(btnVin, &QPushButton::clicked, this, &TfrmListaAnexos::pesquisaVinculo);
     connect(btnFundo, &QPushButton::clicked, this, &TfrmListaAnexos::pesquisaFundo);
-    connect(lstMunicipais, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem *item) { lstMunicipaisClick(lstMunicipais->indexOfTopLevelItem(item)); });
+    // Every click on an entry opens it, the selected one too, and Enter opens
+    // the selected one: taken from the mouse release and the key itself, and
+    // run once the list has finished with the event (the annex may hold a
+    // modal window for long).
+    lstMunicipais->viewport()->installEventFilter(this);
+    lstMunicipais->installEventFilter(this);
+}
+
+bool TfrmListaAnexos::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == lstMunicipais->viewport() && e->type() == QEvent::MouseButtonRelease) {
+        const auto *m = static_cast<QMouseEvent *>(e);
+        if (m->button() == Qt::LeftButton)
+            if (QTreeWidgetItem *item = lstMunicipais->itemAt(m->position().toPoint()))
+                abreDepois(lstMunicipais->indexOfTopLevelItem(item));
+    } else if (o == lstMunicipais && e->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent *>(e)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            if (QTreeWidgetItem *item = lstMunicipais->currentItem())
+                abreDepois(lstMunicipais->indexOfTopLevelItem(item));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void TfrmListaAnexos::abreDepois(int indice)
+{
+    // The two releases of a double click open the entry once.
+    if (m_pendente)
+        return;
+    m_pendente = true;
+    QTimer::singleShot(0, this, [this, indice] {
+        m_pendente = false;
+        lstMunicipaisClick(indice);
+    });
 }
 
 TfrmListaAnexos::~TfrmListaAnexos() = default;
@@ -143,6 +180,15 @@ void TfrmListaAnexos::copiaCampos()
 
 void TfrmListaAnexos::lstMunicipaisClick(int indice)
 {
+    // One annex at a time: a click that comes while one is being prepared
+    // (the window keeps answering) is not another annex.
+    if (m_abrindo)
+        return;
+    m_abrindo = true;
+    struct Fim {
+        bool &b;
+        ~Fim() { b = false; }
+    } fim{m_abrindo};
     copiaCampos();
     selecao.Clique(indice, *this);
 }

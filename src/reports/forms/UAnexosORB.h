@@ -39,8 +39,12 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    void abreDepois(int indice);
+    bool m_abrindo = false;
+    bool m_pendente = false;
     void pesquisaVinculo();
     void pesquisaFundo();
     void copiaCampos();
