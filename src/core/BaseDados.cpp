@@ -8,6 +8,7 @@
 #include "core/uAppException.h"
 #include "platform/dataset/DataSetError.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <stdexcept>
@@ -21,6 +22,8 @@ std::function<VerificacoesCadastroPtr(Tdm &)> Tdm::CriaVerificacoesCadastro;
 namespace {
 
 const QString kCaptionErro = QStringLiteral("Erro na Base de Dados");
+// The engine's "CHARACTER SET ... is not installed".
+constexpr std::intptr_t kConjuntoNaoInstalado = 335544854;
 
 // The settings file under the name it has on disk (NUVE.INI when missing),
 // so messages name it as the user finds it.
@@ -157,38 +160,103 @@ orb::db::ConnectParams Tdm::parametros(const QString &database) const
     return p;
 }
 
-QString MotivoFalhaConexao(const std::exception &e)
+CausaFalhaConexao ClassificaFalhaConexao(const std::exception &e)
 {
     const auto *fb = dynamic_cast<const orb::db::FbError *>(&e);
     const QString m = fb ? fb->message() : QString::fromUtf8(e.what());
     auto tem = [&](const char *t) { return m.contains(QLatin1String(t), Qt::CaseInsensitive); };
     namespace gds = orb::db::gds;
     if (fb && fb->hasCode(gds::login))
-        return QStringLiteral("o servidor recusou o usuário ou a senha do banco de dados.");
+        return CausaFalhaConexao::Login;
     if (tem("Unable to complete network request") || (fb && fb->hasCode(gds::network_error)))
-        return QStringLiteral("o servidor de banco de dados não responde (desligado, inacessível ou nome errado).");
-    if (tem("no permission for read-write") || tem("read-only") || tem("Permission denied"))
-        return QStringLiteral("sem permissão para gravar no arquivo do banco de dados.");
+        return CausaFalhaConexao::Servidor;
+    if (fb && fb->hasCode(kConjuntoNaoInstalado))
+        return CausaFalhaConexao::ConjuntoCaracteres;
+    // The engine opens a file it may only read as read-only, and says so;
+    // "Permission denied" is a file it cannot even read.
+    if (tem("no permission for read-write") || tem("read-only"))
+        return CausaFalhaConexao::SemGravacao;
+    if (tem("Permission denied"))
+        return CausaFalhaConexao::SemLeitura;
     if (tem("No such file or directory") || tem("cannot find the file") || tem("cannot find the path"))
-        return QStringLiteral("o arquivo não foi encontrado.");
+        return CausaFalhaConexao::NaoEncontrado;
     if (tem("is not a valid database") || tem("less than expected") || tem("file is not a valid")
         || tem("database file appears corrupt") || tem("wrong page type"))
-        return QStringLiteral("o arquivo não é um banco de dados válido (vazio, incompleto ou corrompido).");
-    return QStringLiteral("o banco de dados não pôde ser aberto: ") + m;
+        return CausaFalhaConexao::Invalido;
+    return CausaFalhaConexao::Outra;
 }
 
-QString ProblemaAnoConfiguracao(const QString &arquivoIni)
+QString MotivoFalhaConexao(const std::exception &e)
 {
-    if (!QFileInfo::exists(IniFile::resolveCase(arquivoIni)))
-        return QStringLiteral("Arquivo de configuração não encontrado: ") + arquivoIni;
+    switch (ClassificaFalhaConexao(e)) {
+    case CausaFalhaConexao::Login: return QStringLiteral("o servidor recusou o usuário ou a senha do banco de dados.");
+    case CausaFalhaConexao::Servidor:
+        return QStringLiteral("o servidor de banco de dados não responde (desligado, inacessível ou nome errado).");
+    case CausaFalhaConexao::ConjuntoCaracteres:
+        return QStringLiteral("o servidor de banco de dados não tem instalado o conjunto de caracteres WIN1252.");
+    case CausaFalhaConexao::SemGravacao: return QStringLiteral("sem permissão para gravar no arquivo do banco de dados.");
+    case CausaFalhaConexao::SemLeitura: return QStringLiteral("sem permissão para ler o arquivo do banco de dados.");
+    case CausaFalhaConexao::NaoEncontrado: return QStringLiteral("o arquivo não foi encontrado.");
+    case CausaFalhaConexao::Invalido:
+        return QStringLiteral("o arquivo não é um banco de dados válido (vazio, incompleto ou corrompido).");
+    case CausaFalhaConexao::Outra: break;
+    }
+    const auto *fb = dynamic_cast<const orb::db::FbError *>(&e);
+    return QStringLiteral("o banco de dados não pôde ser aberto: ") + (fb ? fb->message() : QString::fromUtf8(e.what()));
+}
+
+QString TituloFalhaConexao(CausaFalhaConexao causa, const QString &arquivo)
+{
+    // The year's database goes unnamed, as the settings name it; another one by its file.
+    const QString base = arquivo.isEmpty() ? QStringLiteral("Base de Dados do sistema")
+                                           : QStringLiteral("Base de Dados do sistema ") + arquivo;
+    QString t;
+    switch (causa) {
+    case CausaFalhaConexao::NaoEncontrado:
+        t = arquivo.isEmpty() ? QStringLiteral("Base de Dados do sistema não encontrada")
+                              : QStringLiteral("Base de Dados do sistema não encontrada ") + arquivo;
+        break;
+    case CausaFalhaConexao::Login: t = QStringLiteral("Acesso à ") + base + QStringLiteral(" recusado (usuário ou senha)"); break;
+    case CausaFalhaConexao::Servidor: t = QStringLiteral("Servidor da ") + base + QStringLiteral(" não responde"); break;
+    case CausaFalhaConexao::ConjuntoCaracteres:
+        t = QStringLiteral("O servidor de banco de dados não tem o conjunto de caracteres WIN1252, usado pelas Bases de "
+                           "Dados do sistema");
+        break;
+    case CausaFalhaConexao::SemGravacao: t = base + QStringLiteral(" sem permissão para gravar"); break;
+    case CausaFalhaConexao::SemLeitura: t = base + QStringLiteral(" sem permissão de leitura"); break;
+    case CausaFalhaConexao::Invalido:
+        t = QStringLiteral("O arquivo da ") + base + QStringLiteral(" não é um banco de dados válido");
+        break;
+    case CausaFalhaConexao::Outra: t = base + QStringLiteral(" não pôde ser aberta"); break;
+    }
+    return t + QStringLiteral(" !!! O Sistema será finalizado.");
+}
+
+QString ProblemaAnoConfiguracao(const QString &arquivoIni, QString *titulo)
+{
+    const QString arquivo = IniFile::resolveCase(arquivoIni);
+    auto problema = [&](const char *t, const QString &detalhe) {
+        if (titulo)
+            *titulo = QString::fromUtf8(t);
+        return detalhe;
+    };
+    if (!QFileInfo::exists(arquivo))
+        return problema("Arquivo de configuração do sistema não encontrado !!! O Sistema será finalizado.",
+                        QStringLiteral("Arquivo de configuração não encontrado: ") + arquivoIni);
+    if (QFile f(arquivo); !f.open(QIODevice::ReadOnly))
+        return problema("Arquivo de configuração do sistema sem permissão de leitura !!! O Sistema será finalizado.",
+                        QStringLiteral("O arquivo de configuração ") + arquivoIni
+                            + QStringLiteral(" não pôde ser lido (sem permissão de leitura)."));
+    const char *anoInvalido = "Ano do exercício inválido no arquivo de configuração do sistema !!! O Sistema será finalizado.";
     const QString ano = IniFile(arquivoIni).readString(QStringLiteral("NUVE"), QStringLiteral("ano")).trimmed();
     if (ano.isEmpty())
-        return QStringLiteral("O arquivo de configuração ") + arquivoIni
-               + QStringLiteral(" não tem a chave Ano na seção [NUVE] (o ano do exercício).");
+        return problema(anoInvalido, QStringLiteral("O arquivo de configuração ") + arquivoIni
+                                         + QStringLiteral(" não tem a chave Ano na seção [NUVE] (o ano do exercício)."));
     static const QRegularExpression quatroAlgarismos(QStringLiteral("^[0-9]{4}$"));
     if (!quatroAlgarismos.match(ano).hasMatch())
-        return QStringLiteral("A chave Ano da seção [NUVE] do arquivo de configuração ") + arquivoIni
-               + QStringLiteral(" vale \"") + ano + QStringLiteral("\", que não é um ano (quatro algarismos).");
+        return problema(anoInvalido, QStringLiteral("A chave Ano da seção [NUVE] do arquivo de configuração ") + arquivoIni
+                                         + QStringLiteral(" vale \"") + ano
+                                         + QStringLiteral("\", que não é um ano (quatro algarismos)."));
     return {};
 }
 
@@ -209,6 +277,7 @@ bool Tdm::TestaConexao(const QString &arquivo, const QString &codigo)
         m_falhaConexao.clear();
         return true;
     } catch (const std::exception &e) {
+        m_causaFalha = ClassificaFalhaConexao(e);
         m_motivoFalha = MotivoFalhaConexao(e);
         m_falhaConexao = QStringLiteral("Banco de dados: ") + caminho + QStringLiteral("\rMotivo: ") + m_motivoFalha;
         return false;
@@ -231,13 +300,13 @@ void Tdm::terminaSemBanco(const QString &texto, const QString &detalhe, const QS
 void Tdm::ConexaoBeforeConnect(Connection &c)
 {
     m_login = LeLoginBanco();
-    const QString textoAno = QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado.");
-    const QString problema = ProblemaAnoConfiguracao(arquivoIni());
+    QString titulo;
+    const QString problema = ProblemaAnoConfiguracao(arquivoIni(), &titulo);
     if (!problema.isEmpty())
-        terminaSemBanco(textoAno, problema);
+        terminaSemBanco(titulo, problema);
     const QString a = ano();
     if (!TestaConexao(QStringLiteral("NUVE") + a + QStringLiteral(".FDB"), QStringLiteral("D")))
-        terminaSemBanco(textoAno, m_falhaConexao, m_motivoFalha);
+        terminaSemBanco(TituloFalhaConexao(m_causaFalha), m_falhaConexao, m_motivoFalha);
     c.setParams(parametros(RetornaCaminho(QStringLiteral("B")) + QStringLiteral("NUVE") + a + QStringLiteral(".FDB")));
 }
 
@@ -273,9 +342,28 @@ void Tdm::ConexaoPCASPBeforeConnect(Connection &c)
         c.setParams(parametros(RetornaCaminho(QStringLiteral("TB")) + QStringLiteral("ORB_PCASP.FDB")));
         return;
     }
-    terminaSemBanco(QStringLiteral("Base de Dados do sistema não encontrada ") + QStringLiteral("ORB_PCASP.FDB")
-                        + QStringLiteral(" !!! O Sistema será finalizado."),
-                    m_falhaConexao, m_motivoFalha);
+    terminaSemBanco(TituloFalhaConexao(m_causaFalha, QStringLiteral("ORB_PCASP.FDB")), m_falhaConexao, m_motivoFalha);
+}
+
+// The settings' year names the database; the client's fiscal year in it must
+// be that year, or every file and report would carry another year.
+void Tdm::confereExercicio()
+{
+    const QString sql = ClienteLancamento != -1 ? QStringLiteral("SELECT FIRST 1 MEXER FROM CADCLI WHERE DB = :DB")
+                                                : QStringLiteral("SELECT FIRST 1 MEXER FROM CADCLI ORDER BY DB");
+    orb::db::Params p;
+    if (ClienteLancamento != -1)
+        p = {{QStringLiteral("DB"), ClienteLancamento}};
+    const QString doBanco = Conexao.scalar(sql, p).toString().trimmed();
+    const QString daConfiguracao = ano().trimmed();
+    if (doBanco.isEmpty() || doBanco == daConfiguracao)
+        return;
+    terminaSemBanco(QStringLiteral("O ano do arquivo de configuração (%1) é diferente do exercício da Base de Dados (%2) "
+                                   "!!! O Sistema será finalizado.")
+                        .arg(daConfiguracao, doBanco),
+                    QStringLiteral("Arquivo de configuração: ") + arquivoIni() + QStringLiteral(" (chave Ano da seção [NUVE]: ")
+                        + daConfiguracao + QStringLiteral(")\rBanco de dados: ") + Conexao.params().database
+                        + QStringLiteral(" (exercício do cliente na tabela CADCLI: ") + doBanco + QStringLiteral(")"));
 }
 
 void Tdm::DataModuleCreate()
@@ -287,8 +375,18 @@ void Tdm::DataModuleCreate()
     } catch (const orb::db::FbError &) {
         ConexaoPCASPBeforeConnect(ConexaoPCASP); // shows the library message and ends
     }
-    Conexao.connect();
-    Cadcli = std::make_unique<TCadCli>(&Conexao, -1);
+    try {
+        Conexao.connect();
+        Cadcli = std::make_unique<TCadCli>(&Conexao, -1);
+    } catch (const orb::db::FbError &e) {
+        // The first text read needs the databases' character set on the server.
+        if (ClassificaFalhaConexao(e) != CausaFalhaConexao::ConjuntoCaracteres)
+            throw;
+        const QString motivo = MotivoFalhaConexao(e);
+        terminaSemBanco(TituloFalhaConexao(CausaFalhaConexao::ConjuntoCaracteres),
+                        QStringLiteral("Banco de dados: ") + Conexao.params().database + QStringLiteral("\rMotivo: ") + motivo,
+                        motivo);
+    }
     if (ClienteLancamento != -1
         && Conexao.scalar(QStringLiteral("SELECT COUNT(*) FROM CADCLI WHERE DB = :DB"), {{QStringLiteral("DB"), ClienteLancamento}})
                    .toInt64() == 0) {
@@ -298,6 +396,7 @@ void Tdm::DataModuleCreate()
         SolicitaTermino();
         throw orb::ds::EAbort();
     }
+    confereExercicio();
     DefineClienteAtual(Cadcli.get());
     orb::InterceptSettings::clientNumber = [this] { return Cadcli ? Cadcli->GetDB() : -1; };
 

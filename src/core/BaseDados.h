@@ -25,6 +25,9 @@ struct LoginBanco {
 // DB_USUARIO / DB_SENHA of section ORBQZ of NUVE.INI; user SYSDBA by default.
 LoginBanco LeLoginBanco();
 
+// Why a connection could not be opened.
+enum class CausaFalhaConexao { NaoEncontrado, SemLeitura, SemGravacao, Invalido, Login, Servidor, ConjuntoCaracteres, Outra };
+
 // An in-memory list fed by a provider over its own query.
 struct ListaBanco {
     ListaBanco(const QString &nome, orb::db::Connection *conexao, const QString &sql = {});
@@ -125,12 +128,14 @@ private:
     LoginBanco m_login;
     QString m_falhaConexao;
     QString m_motivoFalha;
+    CausaFalhaConexao m_causaFalha = CausaFalhaConexao::Outra;
     // While the error translator reopens a lost connection the opening
     // handler shows nothing and leaves its message here.
     bool m_reconectando = false;
     QString m_falhaReconexao;
     // The message of a database the start-up cannot open: the fixed text,
     // then what the user needs to act on.
+    void confereExercicio();
     void terminaSemBanco(const QString &texto, const QString &detalhe, const QString &motivo = {});
 };
 
@@ -141,14 +146,19 @@ extern Tdm *dm;
 // ";" are dropped and its line breaks become blanks, so a record stays on
 // one line. Empty for an empty dataset.
 QString MontaTextoCSV(orb::ds::DataSet &DataSet);
-// Why a connection could not be opened, in Portuguese: not found, not a
-// valid database, no permission to write, server unreachable, login refused,
-// or else the engine's own message.
+CausaFalhaConexao ClassificaFalhaConexao(const std::exception &e);
+// The same in Portuguese: not found, not a valid database, no permission to
+// read or to write, server unreachable, login refused, the character set
+// missing on the server, or else the engine's own message.
 QString MotivoFalhaConexao(const std::exception &e);
-// What is wrong with the fiscal year of the settings file (the file missing,
-// key Ano of section NUVE absent, or not a year of four digits); empty when
-// the year can be used.
-QString ProblemaAnoConfiguracao(const QString &arquivoIni);
+// The first line of the message that ends the program for that cause; the
+// year's database unnamed, another one named by its file.
+QString TituloFalhaConexao(CausaFalhaConexao causa, const QString &arquivo = {});
+// What is wrong with the settings file or its fiscal year (the file missing
+// or unreadable, key Ano of section NUVE absent, or not a year of four
+// digits); empty when the year can be used. titulo gets the first line of
+// the message that ends the program.
+QString ProblemaAnoConfiguracao(const QString &arquivoIni, QString *titulo = nullptr);
 
 // The text of an error: the engine's or the dataset's message, or what().
 QString TextoExcecao(const std::exception &e);

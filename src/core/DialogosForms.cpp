@@ -186,6 +186,16 @@ void TFrmPesquisaEmpresa::AbreLista()
     c.close();
     c.setCommandText(SqlPesquisaEmpresa(chkTodas->isChecked()));
     c.open();
+    // Headed as the user reads them, not by their column names.
+    static const struct {
+        const char *campo, *titulo;
+    } titulos[] = {{"EMPRESA", "Entidade"}, {"NOME", "Nome"},         {"CODAUDESP", "Unidade Gestora"},
+                   {"TIPO", "Tipo"},         {"CPF_CONT", "CPF do Contador"}, {"CPF_GESTOR", "CPF do Gestor"}};
+    for (const auto &t : titulos)
+        if (orb::ds::Field *f = c.findField(QString::fromLatin1(t.campo)))
+            f->setDisplayLabel(QString::fromUtf8(t.titulo));
+    if (m_modelo->columnCount() > 0)
+        emit m_modelo->headerDataChanged(Qt::Horizontal, 0, m_modelo->columnCount() - 1);
     Grade->resizeColumnsToContents();
     if (!c.isEmpty())
         Grade->selectRow(0);

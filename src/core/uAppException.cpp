@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <algorithm>
 #include <optional>
 #include <typeinfo>
@@ -185,6 +186,27 @@ QString faixa(const QString &m, Variante)
            + QStringLiteral(">  deve estar entre  <") + minimo + QStringLiteral(">  e  <") + maximo + QStringLiteral("%>");
 }
 
+// A text with a character the database cannot store ("Cannot transliterate
+// character between character sets"): the field and the character, when the
+// dataset layer could tell them ("Field '<label>' holds '<character>'").
+QString caractereRecusado(const QString &m, Variante = Variante::App)
+{
+    static const QRegularExpression campo(QStringLiteral("Field '(.*)' holds '(.+)'$"),
+                                          QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch r = campo.match(m);
+    const QString fim = QStringLiteral("\rRetire-o ou troque-o e grave novamente; o registro não foi gravado.");
+    if (!r.hasMatch())
+        return QStringLiteral("Um dos textos informados contém um caractere que o banco de dados não aceita.") + fim;
+    return QStringLiteral("O campo \"%1\" contém um caractere que o banco de dados não aceita: \"%2\".")
+               .arg(r.captured(1), r.captured(2))
+           + fim;
+}
+
+bool temCaractereRecusado(const QString &m)
+{
+    return m.contains(QStringLiteral("Cannot transliterate character"), Qt::CaseInsensitive);
+}
+
 enum class Teste { Contem, Igual, ContemMaiusculo, CampoEMaiusculo };
 enum class Acao { Mostra, Reconecta };
 
@@ -227,6 +249,7 @@ const Regra kCadeia[] = {
     {Teste::Contem, u"Invalid input value.", Acao::Mostra, Tipo::Cadeia,
      u"Conteúdo do campo informado Inválido!! Após [Ok], Pressione [Esc] para retornar o conteúdo anterior", nullptr},
     {Teste::Contem, u"is not a valid value for field", Acao::Mostra, Tipo::Cadeia, nullptr, faixa},
+    {Teste::Contem, u"Cannot transliterate character", Acao::Mostra, Tipo::Aviso, nullptr, caractereRecusado},
     {Teste::ContemMaiusculo, u"TABLE UNKNOWN", Acao::Mostra, Tipo::Estrutura, nullptr, tabelaDesconhecida, true},
     {Teste::ContemMaiusculo, u"COLUMN UNKNOWN", Acao::Mostra, Tipo::Estrutura, nullptr, colunaDesconhecida, true},
     {Teste::ContemMaiusculo, u"UNABLE TO COMPLETE", Acao::Reconecta, Tipo::Geral, nullptr, nullptr},
@@ -384,6 +407,8 @@ void erroBanco(Variante v, const FbError &e)
             cadeiaBanco(v, m);
     } else if (e.kind() == FbError::Kind::ConnectionLost) {
         reconecta(v, m);
+    } else if (e.kind() == FbError::Kind::Transliteration) {
+        mostra(v, Tipo::Aviso, caractereRecusado(m));
     } else {
         traduzCodigo(v, e);
     }
@@ -596,6 +621,8 @@ bool TrataErroBanco(const QString &texto)
              + trecho(texto, QStringLiteral("FK_")));
     if (m.contains(QStringLiteral("UNIQUE INDEX")) || m.contains(QStringLiteral("PK_")))
         erro(QStringLiteral("Atenção!!! \r\rViolação de Chave Primária! Registro já Existe...\r\rA Operação será cancelada.\r") + m);
+    if (temCaractereRecusado(texto))
+        atencao(caractereRecusado(texto));
     if (m.contains(QStringLiteral("MUST HAVE A VALUE")))
         erro(QStringLiteral("Atenção!!! \r\rCampo de Preenchimento Obrigatório!!!\r\rFavor Informar um Valor"));
     if (m.contains(QStringLiteral("COLUMN UNKNOWN")))

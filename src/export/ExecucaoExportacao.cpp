@@ -2,9 +2,11 @@
 
 #include "core/Aplicacao.h"
 #include "core/Caminhos.h"
+#include "core/DialogosComuns.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
 #include "core/SinaisTermino.h"
+#include "components/TEvCheckCPF.h"
 #include "export/Formatacao.h"
 #include "export/UnidadesDuplicadas.h"
 #include "export/layouts/2020/UdmGeral_2020.h"
@@ -22,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -352,14 +355,27 @@ void ExecucaoExportacao::salvaParametros(const EscolhasExportacao &e, int ano)
     const QString arquivo = ArquivoParametros.isEmpty()
                                 ? RetornaCaminho(QStringLiteral("D")) + QStringLiteral("ORBQZPARAM.ini")
                                 : ArquivoParametros;
-    IniFile ini(arquivo);
-    const QString secao = QStringLiteral("PCEQZ");
-    ini.writeString(secao, QStringLiteral("XML_CAMINHO"), e.pasta);
-    ini.writeString(secao, QStringLiteral("XML_UNIDADE"), e.unidade);
-    ini.writeString(secao, QStringLiteral("XML_CONTADOR"), e.contador);
-    ini.writeString(secao, QStringLiteral("XML_GESTOR"), e.gestor);
-    if (ano >= 2025)
-        ini.writeString(secao, QStringLiteral("XML_CONTROLADOR"), e.controlador);
+    try {
+        IniFile ini(arquivo);
+        const QString secao = QStringLiteral("PCEQZ");
+        ini.writeString(secao, QStringLiteral("XML_CAMINHO"), e.pasta);
+        ini.writeString(secao, QStringLiteral("XML_UNIDADE"), e.unidade);
+        ini.writeString(secao, QStringLiteral("XML_CONTADOR"), e.contador);
+        ini.writeString(secao, QStringLiteral("XML_GESTOR"), e.gestor);
+        if (ano >= 2025)
+            ini.writeString(secao, QStringLiteral("XML_CONTROLADOR"), e.controlador);
+    } catch (const std::runtime_error &falha) {
+        // The choices are a convenience: the run goes on, and the user is
+        // told once per file, not at every run.
+        static QSet<QString> avisados;
+        if (avisados.contains(arquivo))
+            return;
+        avisados.insert(arquivo);
+        MessageBox(QString::fromUtf8(falha.what())
+                       + QStringLiteral("\rAs escolhas desta janela não serão lembradas na próxima vez; a geração dos "
+                                        "arquivos continua."),
+                   kAtencao, MB_OK | MB_ICONWARNING);
+    }
 }
 
 // --- Duplicated units --------------------------------------------------------------
@@ -727,10 +743,61 @@ bool ExecucaoExportacao::verificacoes(const EscolhasExportacao &e, int ano, int 
     return true;
 }
 
+// --- The form's choices, before anything runs ------------------------------------
+
+QString ExecucaoExportacao::PastaSaida(const QString &pasta)
+{
+    const QString p = pasta.trimmed();
+    return p.isEmpty() ? p : PastaComSeparador(p);
+}
+
+QString ExecucaoExportacao::RecusaUnidadeGestora(const QString &unidade)
+{
+    const QString u = unidade.trimmed();
+    if (u.isEmpty())
+        return QStringLiteral("Unidade Gestora, Não Pode Ficar Vázio!");
+    static const QRegularExpression codigo(QStringLiteral("^[0-9]{1,%1}$").arg(kDigitosUnidadeGestora));
+    if (!codigo.match(u).hasMatch())
+        return QStringLiteral("A Unidade Gestora informada é inválida!\rInforme somente o código numérico da Unidade "
+                              "Gestora, com até %1 dígitos.")
+            .arg(kDigitosUnidadeGestora);
+    return {};
+}
+
+QString ExecucaoExportacao::RecusaCPFs(const EscolhasExportacao &e, int ano)
+{
+    const orb::TEvCheckCPF validador;
+    const struct {
+        const QString &cpf;
+        const char *quem;
+    } campos[] = {{e.contador, "Contador"}, {e.gestor, "Gestor"}, {e.controlador, "Controlador"}};
+    for (const auto &c : campos) {
+        if (ano < 2025 && &c.cpf == &e.controlador)
+            continue;
+        // An empty field is told with the other refusals of the run.
+        if (!validador.IsValid(c.cpf))
+            return QStringLiteral("O CPF do %1 informado é inválido!").arg(QLatin1String(c.quem));
+    }
+    return {};
+}
+
+void ExecucaoExportacao::recusaEscolhas(const EscolhasExportacao &e, int ano)
+{
+    if (e.pasta.isEmpty() || !QFileInfo(e.pasta).isDir())
+        recusa(QStringLiteral("Caminho Onde Serão Salvos o Arquivos Não Existe ou Está Inacessível!\r")
+               + QDir::toNativeSeparators(e.pasta));
+    for (const QString &motivo : {RecusaUnidadeGestora(e.unidade), RecusaCPFs(e, ano)})
+        if (!motivo.isEmpty())
+            recusa(motivo);
+}
+
 // --- The run ----------------------------------------------------------------------
 
-FimExecucao ExecucaoExportacao::Executa(const EscolhasExportacao &e)
+FimExecucao ExecucaoExportacao::Executa(const EscolhasExportacao &escolhas)
 {
+    // The folder as the run uses it (its separator added).
+    EscolhasExportacao e = escolhas;
+    e.pasta = PastaSaida(e.pasta);
     bool anoOk = false;
     const int ano = m_ctx.exercicio.trimmed().toInt(&anoOk);
     if (!ModoDesign && anoOk && ano > 2025) {
@@ -806,9 +873,7 @@ FimExecucao ExecucaoExportacao::Executa(const EscolhasExportacao &e)
         g.Empresa = empresa;
         g.edEmpresa = QString::number(empresa);
 
-        const QString sep = QDir::separator();
-        if (!(e.pasta.endsWith(u'/') || e.pasta.endsWith(sep)) || !QFileInfo(e.pasta).isDir())
-            recusa(QStringLiteral("Caminho Onde Serão Salvos o Arquivos Não Existe ou Está Inacessível!"));
+        recusaEscolhas(e, ano);
         m_pastaMes = PastaDoMes(e.pasta, mes);
         // A folder the run cannot write is told now, not after the checks.
         {

@@ -23,7 +23,7 @@ struct EscolhasExportacao {
     QString mes;            // the month list's text ("03 - Março"); empty: none chosen
     bool parcial = false;   // "Gerar Mês Parcial"
     QString dataInicial, dataFinal; // the partial period as typed, dd/mm/yyyy
-    QString pasta;          // output folder, ending with the separator
+    QString pasta;          // output folder (the run adds a missing closing separator)
     QString empresa;        // entity code as typed
     QString unidade, nomeEntidade;
     QString contador, gestor, controlador; // CPFs as typed (mask characters kept)
@@ -75,7 +75,17 @@ public:
     // Developer mode (second program argument "design").
     bool ModoDesign = false;
 
-    FimExecucao Executa(const EscolhasExportacao &e);
+    FimExecucao Executa(const EscolhasExportacao &escolhas);
+
+    // The output folder as typed, with its closing separator.
+    static QString PastaSaida(const QString &pasta);
+    // Digits the court's managing-unit code may have.
+    static constexpr int kDigitosUnidadeGestora = 9;
+    // Why the managing unit cannot go into the files' headers; empty when it can.
+    static QString RecusaUnidadeGestora(const QString &unidade);
+    // The first header CPF whose check digits are wrong (the controller's
+    // from 2025), named; empty when all are right or still empty.
+    static QString RecusaCPFs(const EscolhasExportacao &e, int ano);
 
     // The period of a month of the list, for the form's date edits and the
     // run: months 13 and 14 are 31 December; January's edits start on the
@@ -116,6 +126,8 @@ private:
     void terminaTransacao();
     bool pergunta(const QString &texto, const QString &titulo = {}, bool erro = false);
     MsgButton dialogoRateio(const QString &texto);
+    // The folder, the managing unit and the CPFs, refused before any check runs.
+    void recusaEscolhas(const EscolhasExportacao &e, int ano);
     bool verificacoes(const EscolhasExportacao &e, int ano, int mes);
     void relatorio(const QString &titulo, const QStringList &cabecalhos, const QString &sql,
                    const orb::db::Params &p = {});

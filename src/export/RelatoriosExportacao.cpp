@@ -1,8 +1,11 @@
 #include "export/RelatoriosExportacao.h"
 
+#include <algorithm>
+
 namespace orb::exporta {
 
 using namespace orb::report;
+using orb::Value;
 
 namespace {
 
@@ -23,6 +26,38 @@ void cabecalho(Report &r, const QString &titulo, const CabecalhoCliente &c, doub
     r.pageHeader.addLine({0, 23.5, largura, 0.5});
 }
 
+// A key compared in runs: digits as numbers, the rest as text.
+int comparaChave(const QString &a, const QString &b)
+{
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            qsizetype fi = i, fj = j;
+            while (fi < a.size() && a[fi].isDigit())
+                ++fi;
+            while (fj < b.size() && b[fj].isDigit())
+                ++fj;
+            QStringView na = QStringView(a).mid(i, fi - i), nb = QStringView(b).mid(j, fj - j);
+            while (na.size() > 1 && na.front() == u'0')
+                na = na.mid(1);
+            while (nb.size() > 1 && nb.front() == u'0')
+                nb = nb.mid(1);
+            if (na.size() != nb.size())
+                return na.size() < nb.size() ? -1 : 1;
+            if (const int c = na.compare(nb); c != 0)
+                return c;
+            i = fi;
+            j = fj;
+            continue;
+        }
+        if (a[i] != b[j])
+            return a[i] < b[j] ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    return (a.size() - i > 0) - (b.size() - j > 0);
+}
+
 } // namespace
 
 CabecalhoCliente CabecalhoDoCliente(orb::db::Connection &conexao, const QString &exercicio)
@@ -33,14 +68,34 @@ CabecalhoCliente CabecalhoDoCliente(orb::db::Connection &conexao, const QString 
     return {exercicio, cli.rows[0][0].toString(), cli.rows[0][1].toString(), cli.rows[0][2].toString()};
 }
 
+bool ErroAntes(qint64 secaoA, const QString &chaveA, qint64 secaoB, const QString &chaveB)
+{
+    if (secaoA != secaoB)
+        return secaoA < secaoB;
+    return comparaChave(chaveA.trimmed(), chaveB.trimmed()) < 0;
+}
+
 RelatorioPronto RelErro(orb::ds::DataSet &log, const CabecalhoCliente &cliente)
 {
     RelatorioPronto p;
     p.dados = std::make_unique<MemoryPipeline>(QStringList{QStringLiteral("TIPO"), QStringLiteral("ID"),
                                                            QStringLiteral("ERRO"), QStringLiteral("SOLUCAO")});
+    struct Erro {
+        qint64 secao;
+        std::vector<Value> valores;
+    };
+    std::vector<Erro> erros;
+    const orb::ds::Field *secao = log.findField(QStringLiteral("SEQ"));
     for (log.first(); !log.eof(); log.next())
-        p.dados->addRow({log.fieldByName(QStringLiteral("TIPO")).value(), log.fieldByName(QStringLiteral("ID")).value(),
-                         log.fieldByName(QStringLiteral("ERRO")).value(), log.fieldByName(QStringLiteral("SOLUCAO")).value()});
+        erros.push_back({secao ? secao->value().toInt64() : 0,
+                          {log.fieldByName(QStringLiteral("TIPO")).value(), log.fieldByName(QStringLiteral("ID")).value(),
+                           log.fieldByName(QStringLiteral("ERRO")).value(),
+                           log.fieldByName(QStringLiteral("SOLUCAO")).value()}});
+    std::stable_sort(erros.begin(), erros.end(), [](const Erro &a, const Erro &b) {
+        return ErroAntes(a.secao, a.valores[1].toString(), b.secao, b.valores[1].toString());
+    });
+    for (const Erro &e : erros)
+        p.dados->addRow(e.valores);
     p.relatorio = std::make_unique<Report>();
     Report &r = *p.relatorio;
     // The preview window's caption.

@@ -23,9 +23,12 @@ struct CabecalhoCliente {
 
 // The client's row (CLNT1, ENDERE, CGC) of the year's database.
 CabecalhoCliente CabecalhoDoCliente(orb::db::Connection &conexao, const QString &exercicio);
+// The order of the error log: by section number, then by key, the numbers
+// inside a key compared as numbers ("6" before "10", "2025/9" before "2025/10").
+bool ErroAntes(qint64 secaoA, const QString &chaveA, qint64 secaoB, const QString &chaveB);
 
 // "RELATORIO DE ERROS EXPORTAÇÃO VIDUDE": TIPO, ID, ERRO and SOLUÇÃO of
-// every row of the log, in its order.
+// every row of the log, in the order above.
 RelatorioPronto RelErro(orb::ds::DataSet &log, const CabecalhoCliente &cliente);
 // A check's rows as a table under its title.
 RelatorioPronto RelVerificacao(const RelatorioVerificacao &r, const CabecalhoCliente &cliente);

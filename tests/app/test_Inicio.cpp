@@ -151,6 +151,34 @@ TEST_F(InstalacaoLocal, WithoutArgumentsTheUserIsEmptyAndThereIsNoClient)
 namespace {
 
 const QString kSemBancoAno = QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado.\r\r");
+// The first line of each start-up failure names its cause; the details follow.
+QString primeiraLinha(const char *causa)
+{
+    return QString::fromUtf8(causa) + QStringLiteral(" !!! O Sistema será finalizado.\r\r");
+}
+const QString kSemIni = primeiraLinha("Arquivo de configuração do sistema não encontrado");
+const QString kIniIlegivel = primeiraLinha("Arquivo de configuração do sistema sem permissão de leitura");
+const QString kAnoInvalido = primeiraLinha("Ano do exercício inválido no arquivo de configuração do sistema");
+const QString kBancoInvalido = primeiraLinha("O arquivo da Base de Dados do sistema não é um banco de dados válido");
+const QString kBancoIlegivel = primeiraLinha("Base de Dados do sistema sem permissão de leitura");
+const QString kBancoSomenteLeitura = primeiraLinha("Base de Dados do sistema sem permissão para gravar");
+const QString kServidorParado = primeiraLinha("Servidor da Base de Dados do sistema não responde");
+const QString kLoginRecusado = primeiraLinha("Acesso à Base de Dados do sistema recusado (usuário ou senha)");
+
+// A file nobody may read, not even the administrator (who reads any file
+// whatever its mode): a link to a kernel setting that can only be written.
+void tornaIlegivel(const QString &arquivo)
+{
+    QFile::remove(arquivo);
+    if (geteuid() == 0) {
+        ASSERT_TRUE(QFile::link(QStringLiteral("/proc/sys/vm/compact_memory"), arquivo));
+    } else {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        QFile::setPermissions(arquivo, {});
+    }
+}
 const QString kSemBancoPlano =
     QStringLiteral("Base de Dados do sistema não encontrada ORB_PCASP.FDB !!! O Sistema será finalizado.\r\r");
 const QString kNaoEncontrado = QStringLiteral("\rMotivo: o arquivo não foi encontrado.");
@@ -186,6 +214,8 @@ TEST_F(InstalacaoLocal, EachStartUpFailureSaysWhatAndWhere)
     QFile::remove(semPlano + QStringLiteral("DUREDE/ORB_PCASP.FDB"));
     const QString somenteLeitura = copia(QStringLiteral("leitura"), banco);
     QFile::setPermissions(somenteLeitura + QStringLiteral("ARQ2025/NUVE2025.FDB"), QFile::ReadOwner | QFile::ReadGroup);
+    const QString ilegivel = copia(QStringLiteral("ilegivel"), {});
+    tornaIlegivel(ilegivel + QStringLiteral("ARQ2025/NUVE2025.FDB"));
 
     struct Caso {
         const char *nome;
@@ -193,34 +223,43 @@ TEST_F(InstalacaoLocal, EachStartUpFailureSaysWhatAndWhere)
         QString esperado;
     };
     const Caso casos[] = {
-        {"no settings file", std::nullopt, kSemBancoAno + QStringLiteral("Arquivo de configuração não encontrado: ") + ini},
-        {"empty settings file", QByteArray(), kSemBancoAno + QStringLiteral("O arquivo de configuração ") + ini
+        {"no settings file", std::nullopt, kSemIni + QStringLiteral("Arquivo de configuração não encontrado: ") + ini},
+        {"empty settings file", QByteArray(), kAnoInvalido + QStringLiteral("O arquivo de configuração ") + ini
                                                   + QStringLiteral(" não tem a chave Ano na seção [NUVE] (o ano do exercício).")},
         {"binary settings file", QByteArray("\x00\x01\xff\xfe\x89PNG\r\n\x1a\n\x00\x00", 14),
-         kSemBancoAno + QStringLiteral("O arquivo de configuração ") + ini
+         kAnoInvalido + QStringLiteral("O arquivo de configuração ") + ini
              + QStringLiteral(" não tem a chave Ano na seção [NUVE] (o ano do exercício).")},
         {"a year that is not one", config(raiz).replace(QStringLiteral("Ano=2025"), QStringLiteral("Ano=20X5")).toUtf8(),
-         kSemBancoAno + QStringLiteral("A chave Ano da seção [NUVE] do arquivo de configuração ") + ini
+         kAnoInvalido + QStringLiteral("A chave Ano da seção [NUVE] do arquivo de configuração ") + ini
              + QStringLiteral(" vale \"20X5\", que não é um ano (quatro algarismos).")},
+        {"a year of letters", config(raiz).replace(QStringLiteral("Ano=2025"), QStringLiteral("Ano=abc")).toUtf8(),
+         kAnoInvalido + QStringLiteral("A chave Ano da seção [NUVE] do arquivo de configuração ") + ini
+             + QStringLiteral(" vale \"abc\", que não é um ano (quatro algarismos).")},
+        {"an unreadable settings file", QByteArray("ilegivel"),
+         kIniIlegivel + QStringLiteral("O arquivo de configuração ") + ini
+             + QStringLiteral(" não pôde ser lido (sem permissão de leitura).")},
         {"a year without its database", config(raiz).replace(QStringLiteral("Ano=2025"), QStringLiteral("Ano=2031")).toUtf8(),
          kSemBancoAno + QStringLiteral("Banco de dados: ") + raiz + QStringLiteral("ARQ2031/NUVE2031.FDB") + kNaoEncontrado},
         {"a missing folder", config(dir.path() + QStringLiteral("/nada/")).toUtf8(),
          kSemBancoAno + QStringLiteral("Banco de dados: ") + dir.path() + QStringLiteral("/nada/ARQ2025/NUVE2025.FDB")
              + kNaoEncontrado},
         {"an empty database file", config(copia(QStringLiteral("vazio"), {})).toUtf8(),
-         kSemBancoAno + QStringLiteral("Banco de dados: ") + dir.path() + QStringLiteral("/vazio/NUVE_8/ARQ2025/NUVE2025.FDB")
+         kBancoInvalido + QStringLiteral("Banco de dados: ") + dir.path() + QStringLiteral("/vazio/NUVE_8/ARQ2025/NUVE2025.FDB")
              + kInvalido},
         {"a corrupt database file", config(copia(QStringLiteral("lixo"), QByteArray(20000, 'x'))).toUtf8(),
-         kSemBancoAno + QStringLiteral("Banco de dados: ") + dir.path() + QStringLiteral("/lixo/NUVE_8/ARQ2025/NUVE2025.FDB")
+         kBancoInvalido + QStringLiteral("Banco de dados: ") + dir.path() + QStringLiteral("/lixo/NUVE_8/ARQ2025/NUVE2025.FDB")
              + kInvalido},
         {"a database cut short", config(copia(QStringLiteral("cortado"), banco.left(banco.size() / 3))).toUtf8(),
-         kSemBancoAno + QStringLiteral("Banco de dados: ") + dir.path() + QStringLiteral("/cortado/NUVE_8/ARQ2025/NUVE2025.FDB")
+         kBancoInvalido + QStringLiteral("Banco de dados: ") + dir.path() + QStringLiteral("/cortado/NUVE_8/ARQ2025/NUVE2025.FDB")
              + kInvalido},
         {"a read-only database", config(somenteLeitura).toUtf8(),
-         kSemBancoAno + QStringLiteral("Banco de dados: ") + somenteLeitura
+         kBancoSomenteLeitura + QStringLiteral("Banco de dados: ") + somenteLeitura
              + QStringLiteral("ARQ2025/NUVE2025.FDB\rMotivo: sem permissão para gravar no arquivo do banco de dados.")},
+        {"an unreadable database", config(ilegivel).toUtf8(),
+         kBancoIlegivel + QStringLiteral("Banco de dados: ") + ilegivel
+             + QStringLiteral("ARQ2025/NUVE2025.FDB\rMotivo: sem permissão para ler o arquivo do banco de dados.")},
         {"a server that is down", config(raiz, QStringLiteral("Servidor=127.0.0.1/1\r\n")).toUtf8(),
-         kSemBancoAno + QStringLiteral("Banco de dados: 127.0.0.1/1:") + raiz
+         kServidorParado + QStringLiteral("Banco de dados: 127.0.0.1/1:") + raiz
              + QStringLiteral("ARQ2025/NUVE2025.FDB\rMotivo: o servidor de banco de dados não responde (desligado, "
                               "inacessível ou nome errado).")},
         {"no chart database", config(semPlano).toUtf8(),
@@ -236,6 +275,8 @@ TEST_F(InstalacaoLocal, EachStartUpFailureSaysWhatAndWhere)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(*c.ini);
         }
+        if (c.ini && *c.ini == "ilegivel")
+            tornaIlegivel(ini);
         CancelaTermino();
         scripted.clear();
         EXPECT_FALSE(inicia());
@@ -263,9 +304,34 @@ TEST_F(InstalacaoLocal, ARefusedLoginSaysSo)
     f.close();
     EXPECT_FALSE(inicia());
     ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
-    EXPECT_TRUE(scripted.last().text.startsWith(kSemBancoAno)) << scripted.last().text.toStdString();
+    EXPECT_TRUE(scripted.last().text.startsWith(kLoginRecusado)) << scripted.last().text.toStdString();
     EXPECT_TRUE(scripted.last().text.endsWith(QStringLiteral("\rMotivo: o servidor recusou o usuário ou a senha do banco de dados.")))
         << scripted.last().text.toStdString();
+}
+
+// The settings name the year 1999, whose folder holds a database of 2025:
+// nothing of it runs under the wrong year.
+TEST_F(InstalacaoLocal, ASettingsYearThatIsNotTheDatabasesEndsTheProgram)
+{
+    const QString errado = raiz + QStringLiteral("ARQ1999/NUVE1999.FDB");
+    QDir().mkpath(raiz + QStringLiteral("ARQ1999"));
+    ASSERT_TRUE(QFile::copy(raiz + QStringLiteral("ARQ2025/NUVE2025.FDB"), errado));
+    const QString ini = programa + QStringLiteral("NUVE.INI");
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("[NUVE]\r\nAno=1999\r\nCaminho_Base_Dados=%1\r\nSO_Servidor=LINUX\r\n").arg(raiz).toUtf8());
+    f.close();
+    qputenv("ORBQZ_DB", "1");
+    EXPECT_FALSE(inicia());
+    EXPECT_TRUE(TerminoSolicitado());
+    ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
+    EXPECT_EQ(scripted.last().text,
+              QStringLiteral("O ano do arquivo de configuração (1999) é diferente do exercício da Base de Dados (2025) !!! "
+                             "O Sistema será finalizado.\r\rArquivo de configuração: ")
+                  + ini + QStringLiteral(" (chave Ano da seção [NUVE]: 1999)\rBanco de dados: ") + errado
+                  + QStringLiteral(" (exercício do cliente na tabela CADCLI: 2025)"));
+    EXPECT_EQ(scripted.last().caption, QStringLiteral("Erro na Base de Dados"));
+    EXPECT_EQ(modulos->FrmPrincipalQZ, nullptr);
 }
 
 TEST_F(InstalacaoLocal, AClientHandedOverMustBeANumberThatNamesAClient)
@@ -393,7 +459,7 @@ TEST_F(InstalacaoLocal, ALostConnectionRecoversOrEndsTheProgram)
     // "try again" when it does not go on.
     ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
     const QString fim = scripted.texts()[0];
-    EXPECT_TRUE(fim.startsWith(QStringLiteral("FALHA DE CONEXÃO.\r") + kSemBancoAno)) << fim.toStdString();
+    EXPECT_TRUE(fim.startsWith(QStringLiteral("FALHA DE CONEXÃO.\r") + kServidorParado)) << fim.toStdString();
     EXPECT_TRUE(fim.contains(QStringLiteral("Motivo: o servidor de banco de dados não responde (desligado, inacessível "
                                             "ou nome errado).")))
         << fim.toStdString();

@@ -243,3 +243,39 @@ TEST_F(BaseDadosFixture, TheRecentFilesListHoldsEachNameOnceWithItsTime)
     EXPECT_EQ(nomes, (QStringList{QStringLiteral("C:\\A\\dois.xml"), QStringLiteral("C:\\A\\um.xml")}));
     EXPECT_EQ(cds.fieldByName(QStringLiteral("ARQUIVO")).size(), 255);
 }
+
+// The engine's reasons for not opening a database, as the start-up's first
+// line and reason tell them (the start-up tests meet most of them for real;
+// a server without the databases' character set is not at hand).
+TEST(FalhaConexao, EachCauseHasItsFirstLineAndReason)
+{
+    using orb::db::FbError;
+    const struct {
+        FbError erro;
+        const char *titulo, *motivo;
+    } casos[] = {
+        {FbError(QStringLiteral("CHARACTER SET WIN1252 is not installed"), {335544854}),
+         "O servidor de banco de dados não tem o conjunto de caracteres WIN1252, usado pelas Bases de Dados do sistema !!! "
+         "O Sistema será finalizado.",
+         "o servidor de banco de dados não tem instalado o conjunto de caracteres WIN1252."},
+        {FbError(QStringLiteral("I/O error during \"open\" operation for file \"/b/NUVE2025.FDB\"\n-Error while trying to "
+                                "open file\n-Permission denied"),
+                 {335544344, 335544734}),
+         "Base de Dados do sistema sem permissão de leitura !!! O Sistema será finalizado.",
+         "sem permissão para ler o arquivo do banco de dados."},
+        {FbError(QStringLiteral("no permission for read-write access to database /b/NUVE2025.FDB"), {335544352}),
+         "Base de Dados do sistema sem permissão para gravar !!! O Sistema será finalizado.",
+         "sem permissão para gravar no arquivo do banco de dados."},
+        {FbError(QStringLiteral("Your user name and password are not defined."), {335544472}),
+         "Acesso à Base de Dados do sistema recusado (usuário ou senha) !!! O Sistema será finalizado.",
+         "o servidor recusou o usuário ou a senha do banco de dados."},
+    };
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.erro.message().toStdString());
+        EXPECT_EQ(TituloFalhaConexao(ClassificaFalhaConexao(k.erro)), QString::fromUtf8(k.titulo));
+        EXPECT_EQ(MotivoFalhaConexao(k.erro), QString::fromUtf8(k.motivo));
+    }
+    // Another database is named by its file.
+    EXPECT_EQ(TituloFalhaConexao(CausaFalhaConexao::SemLeitura, QStringLiteral("ORB_PCASP.FDB")),
+              QString::fromUtf8("Base de Dados do sistema ORB_PCASP.FDB sem permissão de leitura !!! O Sistema será finalizado."));
+}

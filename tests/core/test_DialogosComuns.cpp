@@ -4,7 +4,9 @@
 #include "core/DialogosComuns.h"
 #include "core/DialogosForms.h"
 
+#include <QAbstractItemModel>
 #include <QCheckBox>
+#include <QTableView>
 
 using orb::Value;
 
@@ -80,6 +82,11 @@ TEST_F(Dialogos, EntitySearchListsTheClientsEntitiesAndKeepsItsOption)
         EXPECT_EQ(lista(f), (QList<int>{1, 2, 4}));
         f.chkTodas->click();
         EXPECT_EQ(lista(f), (QList<int>{1, 2, 3, 4}));
+        // The columns headed as the user reads them, after the list is reopened too.
+        QStringList titulos;
+        for (int c = 0; c < f.Grade->model()->columnCount(); ++c)
+            titulos << f.Grade->model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_EQ(titulos, (QStringList{"Entidade", "Nome", "Unidade Gestora", "Tipo", "CPF do Contador", "CPF do Gestor"}));
     }
     EXPECT_EQ(IniFile(RetornaCaminho(QStringLiteral("D")) + QStringLiteral("ORBQZPARAM.ini"))
                   .readString(QStringLiteral("PCEQZ"), QStringLiteral("MOSTRA_EMP")),

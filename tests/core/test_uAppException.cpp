@@ -383,6 +383,16 @@ TEST_F(ErroBanco, TheOtherChecks)
         {"Field 'NOME' must have a value", QStringLiteral("Atenção!!! \r\rCampo de Preenchimento Obrigatório!!!\r\rFavor Informar um Valor")},
         {"Column unknown\nA.X",
          QStringLiteral("Atenção!!! \r\rCampo não encontrado na Tabela do Banco de Dados...\rEfetuar Atualização do DUREDE...\r\rPode ser Necessário Atualizar o Banco do Exercicio Anterior\r\rErro Campo Não Encontrado:COLUMN UNKNOWN\nA.X")},
+        // The dataset layer names the field and the character it could not store.
+        {"arithmetic exception, numeric overflow, or string truncation\n-Cannot transliterate character between character "
+         "sets\nField 'Nome do Agente' holds '\U0001F600'",
+         QStringLiteral("O campo \"Nome do Agente\" contém um caractere que o banco de dados não aceita: \"\U0001F600\".\r"
+                        "Retire-o ou troque-o e grave novamente; o registro não foi gravado."),
+         QStringLiteral("Atenção")},
+        {"Cannot transliterate character between character sets",
+         QStringLiteral("Um dos textos informados contém um caractere que o banco de dados não aceita.\rRetire-o ou troque-o "
+                        "e grave novamente; o registro não foi gravado."),
+         QStringLiteral("Atenção")},
     };
     for (const auto &c : casos) {
         d.clear();

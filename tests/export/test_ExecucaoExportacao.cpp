@@ -1,11 +1,14 @@
 #include "DemoFixture.h"
 
+#include "core/DialogosComuns.h"
+#include "core/IniFile.h"
 #include "core/ScriptedDialogs.h"
 #include "export/ExecucaoExportacao.h"
 #include "export/SessaoExportacao.h"
 #include "export/forms/FrmConfiguracao.h"
 #include "export/forms/FrmGeraArquivoXML.h"
 #include "platform/db/NoWaitTransaction.h"
+#include "export/RelatoriosExportacao.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -19,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -145,6 +149,17 @@ protected:
                              {{QStringLiteral("C"), orb::Value(cliente)}}),
                   1);
         return o;
+    }
+
+    // The export window on the session, its reports noted, shown.
+    TfrmGeraArquivoXML *abreJanela()
+    {
+        auto *f = new TfrmGeraArquivoXML(sessao->contexto());
+        f->setArquivoParametros(saidas.filePath(QStringLiteral("ORBQZPARAM.ini")));
+        f->setPastaTabelas(s_demo->tabelas());
+        f->MostraRelatorio = [this](const RelatorioVerificacao &r) { relatorios << r.titulo; };
+        f->show();
+        return f;
     }
 
     QByteArray le(const QString &caminho)
@@ -346,6 +361,12 @@ TEST_F(ExecucaoDemo, AStopInTheEntriesEndsTheRunAtTheNextEntry)
     EXPECT_FALSE(g._Parar) << "the stop belongs to the run that took it";
     for (const LinhaStatus &l : g.lstStatus)
         EXPECT_TRUE(l.estado == 4 || l.estado == 3) << l.elemento.toStdString() << " " << l.estado;
+    // Both rows of the file being written show it was not kept.
+    QStringList naoGravadas;
+    for (const LinhaStatus &l : g.lstStatus)
+        if (l.estado == 4 && l.elemento.startsWith(QLatin1String("LancamentoContabil")))
+            naoGravadas << l.elemento;
+    EXPECT_EQ(naoGravadas, QStringList({"LancamentoContabil", "LancamentoContabilItem"}));
 }
 
 TEST_F(ExecucaoDemo, ATerminationSignalStopsTheRunWithoutAskingAnybody)
@@ -418,10 +439,21 @@ TEST_F(ExecucaoDemo, RefusalsStopTheRunWithTheirMessage)
          "Entidade Contábil, Não Pode Ficar Vázio!"},
         {"entity not a number", [](auto &e, auto &, auto &) { e.empresa = QStringLiteral("1 OR 1=1"); },
          "Entidade Contábil Inválida: \"1 OR 1=1\"!"},
-        {"folder without separator", [this](auto &e, auto &, auto &) { e.pasta = saidas.path(); },
-         "Caminho Onde Serão Salvos o Arquivos Não Existe ou Está Inacessível!"},
         {"missing folder", [this](auto &e, auto &, auto &) { e.pasta = saidas.path() + QStringLiteral("/nao_existe/"); },
          "Caminho Onde Serão Salvos o Arquivos Não Existe ou Está Inacessível!"},
+        {"accountant's check digits", [](auto &e, auto &, auto &) { e.contador = QStringLiteral("123.456.789-00"); },
+         "O CPF do Contador informado é inválido!"},
+        {"manager's check digits", [](auto &e, auto &, auto &) { e.gestor = QStringLiteral("529.982.247-52"); },
+         "O CPF do Gestor informado é inválido!"},
+        {"controller's check digits", [](auto &e, auto &, auto &) { e.controlador = QStringLiteral("111.111.111-11"); },
+         "O CPF do Controlador informado é inválido!"},
+        {"unit with SQL", [](auto &e, auto &, auto &) { e.unidade = QStringLiteral("'; DROP TABLE CADCLI; --"); },
+         "A Unidade Gestora informada é inválida!\rInforme somente o código numérico da Unidade Gestora, com até 9 dígitos."},
+        {"unit with an emoji", [](auto &e, auto &, auto &) { e.unidade = QStringLiteral("1001\U0001F600"); },
+         "A Unidade Gestora informada é inválida!\rInforme somente o código numérico da Unidade Gestora, com até 9 dígitos."},
+        {"unit too long", [](auto &e, auto &, auto &) { e.unidade = QString(5000, u'1'); },
+         "A Unidade Gestora informada é inválida!\rInforme somente o código numérico da Unidade Gestora, com até 9 dígitos."},
+        {"no unit", [](auto &e, auto &, auto &) { e.unidade = QStringLiteral("  "); }, "Unidade Gestora, Não Pode Ficar Vázio!"},
         {"no accountant", [](auto &e, auto &, auto &) { e.contador = QStringLiteral("   .   .   -  "); },
          "Informe o CPF do Contador Responsável pela Geração dos Arquivos!!"},
         {"no manager", [](auto &e, auto &, auto &) { e.gestor.clear(); },
@@ -734,11 +766,7 @@ TEST(PeriodoExportacao, MonthsFoldersAndPeriods)
 TEST_F(ExecucaoDemo, TheFormRunsAMonthAndShowsEverySection)
 {
     ScopedDialogs escopo(dialogos);
-    auto *f = new TfrmGeraArquivoXML(sessao->contexto());
-    f->setArquivoParametros(saidas.filePath(QStringLiteral("ORBQZPARAM.ini")));
-    f->setPastaTabelas(s_demo->tabelas());
-    f->MostraRelatorio = [this](const RelatorioVerificacao &r) { relatorios << r.titulo; };
-    f->show();
+    auto *f = abreJanela();
     // Choosing January shows the 2nd in the partial period's first day.
     f->cboMesVIDUDE->setCurrentIndex(0);
     EXPECT_EQ(f->DATAINI->text(), "02/01/2025");
@@ -857,4 +885,219 @@ TEST_F(ExecucaoDemo, TheFormsButtonsOpenTheSettingsAndTheEntitySearch)
                                     "TFrmPesquisaEmpresa", "TFrmPesquisaEmpresa", "TFrmPesquisaEmpresa"}));
     EXPECT_TRUE(f->lblNome->text().isEmpty());
     f->close();
+}
+
+TEST(EscolhasExportacao, EachHeaderCPFIsCheckedByItsDigitsAndNamed)
+{
+    struct Caso {
+        const char *cpf, *motivo; // no reason: accepted
+    } casos[] = {
+        {"529.982.247-25", nullptr},
+        {"52998224725", nullptr},
+        {"   .   .   -  ", nullptr}, // empty: told later as missing
+        {"529.982.247-24", "inválido"},
+        {"123.456.789-00", "inválido"},
+        {"000.000.000-00", "inválido"},
+        {"529.982.247-2_", "inválido"}, // a digit short
+        {"529.982.247-2a", "inválido"},
+    };
+    const char *campos[] = {"Contador", "Gestor", "Controlador"};
+    for (int campo = 0; campo < 3; ++campo)
+        for (const Caso &k : casos) {
+            EscolhasExportacao e = EscolhasDemo(QStringLiteral("/tmp/"));
+            QString *alvo[] = {&e.contador, &e.gestor, &e.controlador};
+            *alvo[campo] = QString::fromUtf8(k.cpf);
+            const QString esperado =
+                k.motivo ? s("O CPF do ") + QLatin1String(campos[campo]) + s(" informado é inválido!") : QString();
+            EXPECT_EQ(ExecucaoExportacao::RecusaCPFs(e, 2025), esperado) << campos[campo] << " " << k.cpf;
+            // The controller is not in the headers before 2025.
+            EXPECT_EQ(ExecucaoExportacao::RecusaCPFs(e, 2024), campo == 2 ? QString() : esperado)
+                << campos[campo] << " " << k.cpf;
+        }
+}
+
+TEST(EscolhasExportacao, TheUnitTakesOnlyTheDigitsOfTheCourtsCode)
+{
+    const QString invalida =
+        s("A Unidade Gestora informada é inválida!\rInforme somente o código numérico da Unidade Gestora, com até 9 dígitos.");
+    const struct {
+        QString unidade, motivo;
+    } casos[] = {
+        {"1001", {}},
+        {" 1001 ", {}},
+        {"123456789", {}},
+        {"1234567890", invalida},
+        {"10-01", invalida},
+        {"1001\U0001F600", invalida},
+        {"'; DROP TABLE CADCLI; --", invalida},
+        {QString(5000, u'9'), invalida},
+        {"", s("Unidade Gestora, Não Pode Ficar Vázio!")},
+    };
+    for (const auto &k : casos)
+        EXPECT_EQ(ExecucaoExportacao::RecusaUnidadeGestora(k.unidade), k.motivo) << k.unidade.left(30).toStdString();
+}
+
+// The folder as the user types it: the closing separator is added; only a
+// folder that is not there, or cannot be written, is refused, named.
+TEST_F(ExecucaoDemo, TheFolderIsTakenWithOrWithoutItsSeparator)
+{
+    const QString semBarra = saidas.path() + QStringLiteral("/vidude");
+    QDir().mkpath(semBarra);
+    const QString ausente = saidas.path() + QStringLiteral("/nao_existe");
+    struct Caso {
+        const char *nome;
+        QString pasta, mensagem, arquivos; // no message: the run writes the month into arquivos
+    } casos[] = {
+        {"with its separator", pasta, {}, pasta + QStringLiteral("3/contabil/")},
+        {"without its separator", semBarra, {}, semBarra + QStringLiteral("/3/contabil/")},
+        {"missing", ausente,
+         s("Caminho Onde Serão Salvos o Arquivos Não Existe ou Está Inacessível!\r") + ausente + u'/', {}},
+        {"not writable", QStringLiteral("/proc/sys"), s("Não é possível gravar os arquivos na pasta /proc/sys/3/contabil:\r"),
+         {}},
+    };
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.nome);
+        sessao = std::make_unique<SessaoExportacao>(*s_demo->ano, *s_demo->plano, 1);
+        sessao->geral().setArquivoLogErros(saidas.filePath(QStringLiteral("LOG_ERROS.XML")));
+        dialogos.clear();
+        relatorios.clear();
+        escolhas.pasta = k.pasta;
+        const FimExecucao fim = executa();
+        if (k.mensagem.isEmpty()) {
+            EXPECT_EQ(fim, FimExecucao::Sucesso) << dialogos.texts().join(" / ").toStdString();
+            for (const QString &a : ExecucaoExportacao::ArquivosDoMes())
+                EXPECT_TRUE(orb::test::isWellFormedXml(k.arquivos + a)) << a.toStdString();
+            // Remembered as the run took it.
+            EXPECT_EQ(IniFile(saidas.filePath(QStringLiteral("ORBQZPARAM.ini")))
+                          .readString(QStringLiteral("PCEQZ"), QStringLiteral("XML_CAMINHO")),
+                      PastaComSeparador(k.pasta));
+            continue;
+        }
+        EXPECT_EQ(fim, FimExecucao::Recusada);
+        ASSERT_FALSE(dialogos.texts().isEmpty());
+        EXPECT_TRUE(dialogos.texts().first().startsWith(k.mensagem)) << dialogos.texts().join(" / ").toStdString();
+        EXPECT_TRUE(relatorios.isEmpty()) << "no check ran";
+    }
+}
+
+// A data folder that cannot be written loses the remembered choices, not the run.
+TEST_F(ExecucaoDemo, ChoicesThatCannotBeRememberedAreToldOnceAndTheRunGoesOn)
+{
+    const QString arquivo = saidas.path() + QStringLiteral("/somente_leitura/ORBQZPARAM.ini");
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        sessao = std::make_unique<SessaoExportacao>(*s_demo->ano, *s_demo->plano, 1);
+        sessao->geral().setArquivoLogErros(saidas.filePath(QStringLiteral("LOG_ERROS.XML")));
+        dialogos.clear();
+        ExecucaoExportacao x = execucao();
+        x.ArquivoParametros = arquivo;
+        FimExecucao fim;
+        {
+            ScopedDialogs escopo(dialogos);
+            fim = x.Executa(escolhas);
+        }
+        EXPECT_EQ(fim, FimExecucao::Sucesso) << dialogos.texts().join(" / ").toStdString();
+        QStringList esperado;
+        if (vez == 1)
+            esperado << s("Não foi possível gravar o arquivo ") + arquivo + s(": a pasta ") + QFileInfo(arquivo).path()
+                            + s(" não existe.\rAs escolhas desta janela não serão lembradas na próxima vez; a geração dos "
+                                "arquivos continua.");
+        esperado << s("Arquivos Gerados Com Sucesso!");
+        EXPECT_EQ(dialogos.texts(), esperado);
+    }
+}
+
+// As the user types it: the unit takes only digits, a CPF with wrong check
+// digits stops the run before anything runs, a folder typed without its
+// separator is taken, and each section's caption shows as it opens.
+TEST_F(ExecucaoDemo, TheFormTakesWhatTheCourtTakes)
+{
+    ScopedDialogs escopo(dialogos);
+    auto *f = abreJanela();
+    f->cboMesVIDUDE->setCurrentIndex(2);
+    f->edEmpresa->setText(QStringLiteral("1"));
+    f->edEmpresa->editingFinished();
+
+    auto digita = [](QLineEdit *e, const QString &texto) {
+        e->setFocus();
+        e->selectAll();
+        e->del();
+        e->home(false);
+        QTest::keyClicks(e, texto);
+    };
+    digita(f->edUnidade, QStringLiteral("10a'; 01xyz2345678901"));
+    EXPECT_EQ(f->edUnidade->text(), QStringLiteral("100123456"));
+    digita(f->edUnidade, QStringLiteral("1001"));
+    digita(f->edContador, QStringLiteral("11144477735"));
+    digita(f->edGestor, QStringLiteral("52998224752"));
+    digita(f->edControlador, QStringLiteral("39053344705"));
+    EXPECT_EQ(f->edGestor->text(), QStringLiteral("529.982.247-52"));
+    const QString semBarra = saidas.path() + QStringLiteral("/pela_janela");
+    QDir().mkpath(semBarra);
+    digita(f->edCaminho, semBarra);
+
+    QTest::mouseClick(f->btnGeraArq, Qt::LeftButton);
+    EXPECT_EQ(dialogos.texts(), QStringList({s("O CPF do Gestor informado é inválido!"), s("Nenhum Arquivo para Ser Exportado!")}));
+    EXPECT_TRUE(relatorios.isEmpty());
+    EXPECT_FALSE(QDir(semBarra + QStringLiteral("/3")).exists());
+
+    // What the label reads as each section's row appears.
+    QMap<QString, QString> legendas;
+    const TudmGeral &g = sessao->geral();
+    QObject::connect(f->lstStatus->model(), &QAbstractItemModel::rowsInserted, f, [&] {
+        legendas.insert(g.lstStatus.value(g.LinhaAtual).elemento, f->lblStatus->text());
+    });
+    dialogos.clear();
+    digita(f->edGestor, QStringLiteral("52998224725"));
+    QTest::mouseClick(f->btnGeraArq, Qt::LeftButton);
+    EXPECT_EQ(dialogos.texts(), QStringList{s("Arquivos Gerados Com Sucesso!")});
+    for (const QString &a : ExecucaoExportacao::ArquivosDoMes())
+        EXPECT_TRUE(orb::test::isWellFormedXml(semBarra + QStringLiteral("/3/contabil/") + a)) << a.toStdString();
+    EXPECT_EQ(legendas.value(QStringLiteral("Retencao")), QStringLiteral("16. RETENCAO DE EMPENHOS"));
+    EXPECT_EQ(legendas.value(QStringLiteral("RestosApagar")), QStringLiteral("17. RESTOS INSCRITOS "));
+    f->close();
+}
+
+// The error pane and the printed list read by section number, then by key,
+// the numbers in a key as numbers.
+TEST_F(ExecucaoDemo, TheErrorsAreOrderedBySectionThenKey)
+{
+    ScopedDialogs escopo(dialogos);
+    TudmGeral &g = sessao->geral();
+    g.IniciaLogErros();
+    const struct {
+        int secao;
+        const char *chave;
+    } erros[] = {{32, "7"}, {10, "2025/10"}, {6, "12"}, {10, "2025/9"}, {11, "A"}, {6, "3"}, {10, "2024/11"}};
+    for (const auto &e : erros)
+        g.ESCREVE_ERRO(e.secao, QStringLiteral("SECAO"), QString::fromLatin1(e.chave), QStringLiteral("ERRO"),
+                       QStringLiteral("SOLUCAO"));
+    const QStringList esperado = {"6 3", "6 12", "10 2024/11", "10 2025/9", "10 2025/10", "11 A", "32 7"};
+
+    auto *f = new TfrmGeraArquivoXML(sessao->contexto());
+    f->show();
+    QAbstractItemModel *m = f->DBGridErro->model();
+    int seq = -1, chave = -1;
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const QString t = m->headerData(c, Qt::Horizontal).toString();
+        seq = t == "SEQ" ? c : seq;
+        chave = t == "CHAVE" ? c : chave;
+    }
+    ASSERT_GE(seq, 0);
+    ASSERT_GE(chave, 0);
+    QStringList painel;
+    for (int r = 0; r < m->rowCount(); ++r)
+        painel << m->index(r, seq).data().toString() + u' ' + m->index(r, chave).data().toString().trimmed();
+    EXPECT_EQ(painel, esperado);
+    f->close();
+
+    CabecalhoCliente c{QStringLiteral("2025"), {}, {}, {}};
+    RelatorioPronto p = RelErro(g.cdsXML_Erros, c);
+    QStringList impresso;
+    for (p.dados->first(); !p.dados->eof(); p.dados->next())
+        impresso << p.dados->value(QStringLiteral("ID")).toString().trimmed();
+    QStringList chaves;
+    for (const QString &e : esperado)
+        chaves << e.section(u' ', 1);
+    EXPECT_EQ(impresso, chaves);
 }

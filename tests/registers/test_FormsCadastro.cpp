@@ -11,6 +11,8 @@
 #include "registers/forms/UAgPoliticoOrdenador.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -219,4 +221,39 @@ TEST_F(FormsCadastro, ManagersAndAuthorizersInsertEditCancelAndDelete)
         clica(b.btnExcluir);
         EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabela)), 0);
     }
+}
+
+// Texts pasted into the register: control characters never reach the
+// database, and a character the database cannot hold is refused naming its
+// field, the record left unsaved.
+TEST_F(FormsCadastro, AgentsTextsTakeWhatTheDatabaseHolds)
+{
+    auto f = abreAgentes();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    const BarraCadastro &b = *f->Barra;
+    auto cola = [](QLineEdit *e, const QString &texto) {
+        QGuiApplication::clipboard()->setText(texto);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    };
+    clica(b.btnInserir);
+    digita(f->edDATA, QStringLiteral("01022025"));
+    digita(f->edCPF, QStringLiteral("111.444.777-35"));
+    cola(f->edNOME, QStringLiteral("MARIA \U0001F600"));
+    EXPECT_EQ(f->edNOME->text(), QStringLiteral("MARIA \U0001F600"));
+    f->cbTIPO->setCurrentIndex(0);
+    clica(b.BTNOK);
+    EXPECT_EQ(textos(), QStringList{QStringLiteral("O campo \"NOME\" contém um caractere que o banco de dados não aceita: "
+                                                   "\"\U0001F600\".\rRetire-o ou troque-o e grave novamente; o registro "
+                                                   "não foi gravado.")});
+    EXPECT_EQ(scripted.last().caption, QStringLiteral("Atenção"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ORBQZ_AGENTEPOLITICO")), 0);
+    estado(b, true); // still editing, to mend it
+
+    cola(f->edNOME, QStringLiteral("MARIA\tDAS\x01 DORES\r\n"));
+    EXPECT_EQ(f->edNOME->text(), QStringLiteral("MARIADAS DORES"));
+    clica(b.BTNOK);
+    estado(b, false);
+    EXPECT_EQ(texto(QStringLiteral("SELECT NOME FROM ORBQZ_AGENTEPOLITICO")), QStringLiteral("MARIADAS DORES"));
 }

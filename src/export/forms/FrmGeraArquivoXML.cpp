@@ -22,7 +22,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIdentityProxyModel>
+#include <QSortFilterProxyModel>
 #include <QMdiSubWindow>
 #include <QPen>
 #include <QTimer>
@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpressionValidator>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStyledItemDelegate>
@@ -98,17 +99,29 @@ public:
     }
 };
 
-// The whole text of a cell as its tooltip: the error and solution columns
-// are too long for any width.
-class TextoInteiro : public QIdentityProxyModel {
+// The log's rows by section number, then by key, and the whole text of a
+// cell as its tooltip: the error and solution columns are too long for any width.
+class TextoInteiro : public QSortFilterProxyModel {
 public:
-    using QIdentityProxyModel::QIdentityProxyModel;
+    TextoInteiro(int secao, int chave) : m_secao(secao), m_chave(chave) { setDynamicSortFilter(true); }
     QVariant data(const QModelIndex &i, int role) const override
     {
         if (role == Qt::ToolTipRole)
-            return QIdentityProxyModel::data(i, Qt::DisplayRole);
-        return QIdentityProxyModel::data(i, role);
+            return QSortFilterProxyModel::data(i, Qt::DisplayRole);
+        return QSortFilterProxyModel::data(i, role);
     }
+
+protected:
+    bool lessThan(const QModelIndex &a, const QModelIndex &b) const override
+    {
+        const QAbstractItemModel *m = sourceModel();
+        auto valor = [m](const QModelIndex &i, int coluna) { return m->index(i.row(), coluna).data(Qt::EditRole); };
+        return ErroAntes(valor(a, m_secao).toLongLong(), valor(a, m_chave).toString(), valor(b, m_secao).toLongLong(),
+                         valor(b, m_chave).toString());
+    }
+
+private:
+    int m_secao, m_chave;
 };
 
 QLineEdit *cpf(QWidget *pai, const char *nome)
@@ -192,6 +205,10 @@ TfrmGeraArquivoXML::TfrmGeraArquivoXML(ContextoExportacao ctx, QWidget *parent) 
     edUnidade = new QLineEdit(escolhasBox);
     edUnidade->setObjectName(QStringLiteral("edUnidade"));
     edUnidade->setMaximumWidth(120);
+    // Only what the court's code takes: digits, up to its width (a longer
+    // stored value is not cut: the run refuses it).
+    edUnidade->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(ExecucaoExportacao::kDigitosUnidadeGestora)), edUnidade));
     chConsolidado = new QCheckBox(QStringLiteral("Exportar Dados Consolidados"), escolhasBox);
     chConsolidado->setObjectName(QStringLiteral("chConsolidado"));
     chConsolidado->setChecked(true);
@@ -473,6 +490,9 @@ void TfrmGeraArquivoXML::desenhaAndamento()
 void TfrmGeraArquivoXML::statusMudou(int linha, bool nova)
 {
     const LinhaStatus &l = m_ctx.geral->lstStatus.at(linha);
+    // A section's caption shows as it opens, not at its first record.
+    if (nova && !m_ctx.geral->_Parar)
+        lblStatus->setText(m_ctx.geral->_lblStatusCaption);
     QTreeWidgetItem *item = nova ? new QTreeWidgetItem(lstStatus) : lstStatus->topLevelItem(linha);
     if (!item)
         return;
@@ -500,7 +520,22 @@ void TfrmGeraArquivoXML::abrePainelErros()
     // A stored 99 or more would keep the pane closed for good.
     if (!ok || p >= 99 || p <= 0)
         p = 70;
-    RzSplitter1->setSizes({p * 10, (100 - p) * 10});
+    const QList<int> s = RzSplitter1->sizes();
+    const int total = s.value(0) + s.value(1);
+    if (total <= 0) {
+        RzSplitter1->setSizes({p * 10, (100 - p) * 10});
+        return;
+    }
+    // Whatever the stored share, the pane has room for eight errors while
+    // the status list keeps its heading and a few rows.
+    QWidget *painel = DBGridErro->parentWidget();
+    const QMargins mp = painel->contentsMargins(), ml = painel->layout()->contentsMargins();
+    const int oitoLinhas = DBGridErro->horizontalHeader()->sizeHint().height()
+                           + 8 * DBGridErro->verticalHeader()->defaultSectionSize() + 2 * DBGridErro->frameWidth()
+                           + mp.top() + mp.bottom() + ml.top() + ml.bottom();
+    const int lista = lstStatus->header()->sizeHint().height() + 3 * lstStatus->fontMetrics().height() * 3 / 2;
+    const int baixo = std::max(total * (100 - p) / 100, std::min(oitoLinhas, total - lista));
+    RzSplitter1->setSizes({total - baixo, baixo});
 }
 
 FimExecucao TfrmGeraArquivoXML::btnGeraArqClick()
@@ -583,8 +618,17 @@ void TfrmGeraArquivoXML::mostraLogErros()
     DBGridErro->setModel(nullptr);
     m_textoInteiro.reset();
     m_modeloErros = std::make_unique<orb::ds::DataSetTableModel>(&log);
-    m_textoInteiro = std::make_unique<TextoInteiro>();
-    m_textoInteiro->setSourceModel(m_modeloErros.get());
+    int secao = 0, chave = 0;
+    for (int i = 0; i < m_modeloErros->columnCount(); ++i) {
+        if (m_modeloErros->fieldAt(i)->fieldName() == QLatin1String("SEQ"))
+            secao = i;
+        else if (m_modeloErros->fieldAt(i)->fieldName() == QLatin1String("ID"))
+            chave = i;
+    }
+    auto ordem = std::make_unique<TextoInteiro>(secao, chave);
+    ordem->setSourceModel(m_modeloErros.get());
+    ordem->sort(0);
+    m_textoInteiro = std::move(ordem);
     DBGridErro->setModel(m_textoInteiro.get());
     // In the order above, whatever the order of the fields.
     QHeaderView *cab = DBGridErro->horizontalHeader();

@@ -1,4 +1,5 @@
 #include "platform/dataset/DataSetTableModel.h"
+#include "platform/dataset/FieldBinder.h"
 
 #include "platform/dataset/KeyPolicy.h"
 
@@ -140,7 +141,7 @@ bool DataSetTableModel::setData(const QModelIndex &index, const QVariant &value,
         else if (value.typeId() == QMetaType::Bool)
             f->setAsBoolean(value.toBool());
         else
-            f->setAsString(value.toString());
+            f->setAsString(textForField(value.toString(), f->dataType()));
         m_ds->post();
     } catch (const std::exception &e) {
         m_lastError = dynamic_cast<const DataSetError *>(&e) ? static_cast<const DataSetError &>(e).message()

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTextCursor>
 
 namespace orb::ds {
 
@@ -113,6 +114,64 @@ void FieldBinder::recordChanged(Field *field)
             show(b);
 }
 
+QString withoutControlCharacters(const QString &text, bool keepLineBreaks)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool control = u < 0x20 || (u >= 0x7F && u <= 0x9F);
+        if (!control || (keepLineBreaks && u == u'\n'))
+            out += c;
+    }
+    return out;
+}
+
+namespace {
+bool isMemo(FieldType t) { return t == FieldType::Memo || t == FieldType::WideMemo; }
+} // namespace
+
+QString textForField(const QString &text, FieldType type)
+{
+    if (!isStringType(type) && !isMemo(type))
+        return text;
+    return withoutControlCharacters(text, isMemo(type));
+}
+
+void FieldBinder::dropControlCharacters(Binding &b)
+{
+    // Pasted text keeps no control characters; a memo keeps its line breaks.
+    const Field *f = m_ds->findField(b.field);
+    if (f && !isStringType(f->dataType()) && !isMemo(f->dataType()))
+        return;
+    const bool memo = f && isMemo(f->dataType());
+    m_showing = true;
+    if (auto *e = qobject_cast<QLineEdit *>(b.widget.data())) {
+        const QString clean = withoutControlCharacters(e->text(), false);
+        if (clean != e->text()) {
+            const int cursor = int(withoutControlCharacters(e->text().left(e->cursorPosition()), false).size());
+            e->setText(clean);
+            e->setCursorPosition(cursor);
+        }
+    } else if (auto *p = qobject_cast<QPlainTextEdit *>(b.widget.data())) {
+        const QString text = p->toPlainText();
+        const QString clean = withoutControlCharacters(text, memo);
+        if (clean != text) {
+            QTextCursor c = p->textCursor();
+            const int cursor = int(withoutControlCharacters(text.left(c.position()), memo).size());
+            p->setPlainText(clean);
+            c = p->textCursor();
+            c.setPosition(cursor);
+            p->setTextCursor(c);
+        }
+    } else if (auto *cb = qobject_cast<QComboBox *>(b.widget.data()); cb && cb->isEditable()) {
+        const QString clean = withoutControlCharacters(cb->currentText(), false);
+        if (clean != cb->currentText())
+            cb->setEditText(clean);
+    }
+    m_showing = false;
+}
+
 void FieldBinder::userEdited(QWidget *w)
 {
     if (m_showing || !m_ds->active())
@@ -120,6 +179,7 @@ void FieldBinder::userEdited(QWidget *w)
     Binding *b = find(w);
     if (!b)
         return;
+    dropControlCharacters(*b);
     m_lastError.clear();
     // Dirty first: entering edit state refreshes the other widgets, not this one.
     b->dirty = true;

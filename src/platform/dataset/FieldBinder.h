@@ -3,7 +3,8 @@
 // widget shows its field on the current row; typing in it puts the dataset
 // in edit state, and what it holds is written to the field before a post.
 // Line edits, plain-text edits, check boxes, combo boxes, spin boxes, date
-// edits and labels.
+// edits and labels. Control characters typed or pasted into a text are
+// dropped as they come (a memo keeps its line breaks).
 
 #include "platform/dataset/DataSet.h"
 
@@ -12,6 +13,12 @@
 #include <QWidget>
 
 namespace orb::ds {
+
+// The text without control characters (line feeds kept when asked).
+QString withoutControlCharacters(const QString &text, bool keepLineBreaks);
+// What a text field of that type takes of a typed or pasted text: no
+// control characters, line breaks only in a memo; other types unchanged.
+QString textForField(const QString &text, FieldType type);
 
 class FieldBinder : public QObject, public DataLink {
     Q_OBJECT
@@ -41,6 +48,7 @@ private:
     void updateData() override { updateRecord(); }
     void show(Binding &b);
     void userEdited(QWidget *w);
+    void dropControlCharacters(Binding &b);
     Binding *find(QWidget *w);
 
     DataSet *m_ds;

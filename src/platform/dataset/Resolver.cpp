@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <algorithm>
 #include <cstring>
 
@@ -60,6 +61,32 @@ QString errorText(const std::exception &e)
     if (auto *ds = dynamic_cast<const DataSetError *>(&e))
         return ds->message();
     return QString::fromUtf8(e.what());
+}
+
+// The databases hold Windows-1252 text: on the engine's refusal to convert
+// a character, the field and character it could not store, so the message
+// can name them ("\nField '<label>' holds '<character>'"); empty when no
+// text of the row has one.
+QString untransliterable(const std::exception &e, const std::vector<Column> &cols, const std::vector<Value> &values)
+{
+    const auto *fb = dynamic_cast<const db::FbError *>(&e);
+    if (!fb || fb->kind() != db::FbError::Kind::Transliteration)
+        return {};
+    for (std::size_t i = 0; i < cols.size() && i < values.size(); ++i) {
+        if (values[i].type() != Value::Type::Text)
+            continue;
+        const QString text = values[i].toString();
+        for (qsizetype k = 0; k < text.size(); ++k) {
+            const qsizetype n = text[k].isHighSurrogate() && k + 1 < text.size() ? 2 : 1;
+            const QString ch = text.mid(k, n);
+            QStringEncoder ansi("windows-1252");
+            (void)QByteArray(ansi(ch));
+            if (ansi.hasError())
+                return QStringLiteral("\nField '%1' holds '%2'").arg(cols[i].field->displayLabel(), ch);
+            k += n - 1;
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -226,7 +253,7 @@ int resolveUpdates(db::Connection &conn, DataSet &ds, const ResolveOptions &opt,
                 }
                 c.applied = true;
             } catch (const std::exception &e) {
-                DataSetError err(errorText(e));
+                DataSetError err(errorText(e) + untransliterable(e, cols, rec.newValues));
                 ResolverResponse response = ResolverResponse::Skip;
                 if (opt.onUpdateError)
                     opt.onUpdateError(err, c.kind, response);

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -177,4 +178,49 @@ TEST_F(Grid, TypedValuesSurviveTabEnterAndArrows)
     EXPECT_EQ(cds.fieldByName(QStringLiteral("VALOR")).asDecimal(), Decimal(250, 2));
     cds.next();
     EXPECT_EQ(cds.fieldByName(QStringLiteral("VALOR")).asDecimal(), Decimal(300, 2));
+}
+
+// Control characters typed or pasted into a text never reach the record;
+// only a memo keeps its line breaks. The grid's cells take the same.
+TEST(TextosColados, ControlCharactersAreDroppedOnEntry)
+{
+    ClientDataSet cds{QStringLiteral("cdsTextos")};
+    cds.fieldDefs().add(QStringLiteral("NOME"), FieldType::String, 60);
+    cds.fieldDefs().add(QStringLiteral("OBS"), FieldType::Memo);
+    cds.fieldDefs().add(QStringLiteral("CODIGO"), FieldType::Integer);
+    cds.createDataSet();
+    cds.appendRecord({"", "", 1});
+    cds.mergeChangeLog();
+    cds.first();
+    const struct {
+        const char *colado, *nome, *memo;
+    } casos[] = {
+        {"Rua A, 10", "Rua A, 10", "Rua A, 10"},
+        {"Rua\tA\x01\x1b, 10\x7f", "RuaA, 10", "RuaA, 10"},
+        {"linha 1\nlinha 2\n", "linha 1linha 2", "linha 1\nlinha 2\n"},
+        {"S\xc3\xa3o Jos\xc3\xa9\xc2\x85", "São José", "São José"}, // a C1 control (U+0085) too
+    };
+    QLineEdit nome;
+    QPlainTextEdit obs;
+    FieldBinder binder(&cds);
+    binder.bind(&nome, QStringLiteral("NOME"));
+    binder.bind(&obs, QStringLiteral("OBS"));
+    DataSetTableModel grade(&cds);
+    for (const auto &k : casos) {
+        const QString colado = QString::fromUtf8(k.colado);
+        SCOPED_TRACE(k.colado);
+        nome.selectAll();
+        nome.insert(colado);
+        obs.selectAll();
+        obs.insertPlainText(colado);
+        EXPECT_EQ(nome.text(), QString::fromUtf8(k.nome));
+        EXPECT_EQ(obs.toPlainText(), QString::fromUtf8(k.memo));
+        cds.post();
+        EXPECT_EQ(cds.fieldByName(QStringLiteral("NOME")).asString(), QString::fromUtf8(k.nome));
+        EXPECT_EQ(cds.fieldByName(QStringLiteral("OBS")).asString(), QString::fromUtf8(k.memo));
+        ASSERT_TRUE(grade.setData(grade.index(0, 0), colado, Qt::EditRole));
+        ASSERT_TRUE(grade.setData(grade.index(0, 1), colado, Qt::EditRole));
+        EXPECT_EQ(cds.fieldByName(QStringLiteral("NOME")).asString(), QString::fromUtf8(k.nome));
+        EXPECT_EQ(cds.fieldByName(QStringLiteral("OBS")).asString(), QString::fromUtf8(k.memo));
+    }
 }

@@ -73,12 +73,11 @@ void TdmGeralAnual::Gera_LancamentosContabeis()
     const QString elementoItem = QStringLiteral("LancamentoContabilItem");
 
     // The entries' row counts what this file writes, not what the section
-    // before it wrote: it is closed empty here and given the count at the end.
+    // before it wrote: it stays running with its items and is given the
+    // count at the end (so a stop marks both rows of the file).
     ESCREVE_ESTATUS_XML(elemento, arquivo, QStringLiteral("2"), 0);
     const int linhaEntradas = g.LinhaAtual;
     QString estado = QStringLiteral("1");
-    g._lblStatusCaption = QStringLiteral("LANCAMENTO CONTABIL");
-    ESCREVE_ESTATUS_XML(elemento, arquivo, QStringLiteral("1"), 0);
     g._lblStatusCaption = QStringLiteral("LANCAMENTO CONTABIL ITEM");
     ESCREVE_ESTATUS_XML(elementoItem, arquivo, QStringLiteral("2"), 0);
     g.StatusArquivoXML.clear();
