@@ -387,7 +387,7 @@ PedidoLista TRelacionamentoTabelas::Pedido(AbaTabela aba)
         return {QStringLiteral("03"), QStringLiteral("Código da Despesa Extra"), status("CODLO", "NOME"), {}, true};
     case AbaTabela::Orcamentaria:
         return {QStringLiteral("11"), QStringLiteral("Código da Receita Orçamentária"), status("CODRE", "NOMRE"),
-                campo("CODRE").left(4), true};
+                ApenasDigitos(campo("CODRE")).left(4), true};
     case AbaTabela::Deducao:
         return {QStringLiteral("15"), QStringLiteral("Códigos das Receitas de Dedução"), status("CODRE_REF", "NOMRE"),
                 QStringLiteral("9"), false};
@@ -437,6 +437,16 @@ std::vector<Gravacao> TRelacionamentoTabelas::gravacoes()
         g.push_back({&cdsFichaExtra.cds,
                      {QStringLiteral("EXTRA"), {QStringLiteral("EMPRESA"), QStringLiteral("EXTRA")}, {QStringLiteral("TIPO_ORB")}}});
     return g;
+}
+
+bool TRelacionamentoTabelas::TemAlteracoes()
+{
+    for (const Gravacao &g : gravacoes()) {
+        const orb::ds::DataSetState s = g.dados->state();
+        if (s == orb::ds::DataSetState::Edit || s == orb::ds::DataSetState::Insert || g.dados->changeCount() > 0)
+            return true;
+    }
+    return false;
 }
 
 QStringList TRelacionamentoTabelas::CodigosInvalidosAlterados()

@@ -43,6 +43,8 @@ public:
     // Saves every visible tab in one transaction; a failure rolls all of it
     // back, keeps the edits and is shown. True when it was saved.
     bool Salva();
+    // A visible tab holds edits not saved yet.
+    bool TemAlteracoes();
     // "Ficha n: code" of the edited rows whose court code is blank or not in
     // the court's loaded table.
     QStringList CodigosInvalidosAlterados();

@@ -1,5 +1,6 @@
 #include "registers/forms/FM9.h"
 
+#include "core/PerguntaSalvar.h"
 #include "core/uAppException.h"
 #include "registers/forms/Escolhas.h"
 #include "registers/forms/FormsComum.h"
@@ -110,7 +111,7 @@ TFM9::TFM9(orb::db::Connection &conexao, TudmGeral &geral, int exercicio, const 
             this);
     });
     connect(salvar, &QPushButton::clicked, this, [this] { ExecutaProtegido([this] { m_logica->Salva(); }, this); });
-    connect(voltar, &QPushButton::clicked, this, [this] { volta(); });
+    connect(voltar, &QPushButton::clicked, this, &TFM9::reject);
 }
 
 TFM9::~TFM9() = default;
@@ -128,6 +129,8 @@ QWidget *TFM9::criaAba(AbaTabela aba, const char *nome, bool marcacao)
     if (aba == AbaTabela::Orcamentaria || aba == AbaTabela::Despesa)
         g->defineCaixas({QStringLiteral("EXP_ORB")});
     if (aba != AbaTabela::FichaExtra && aba != AbaTabela::Obras) {
+        // The court's codes are looked up by their digits: nothing else is typed.
+        g->defineSoDigitos({QStringLiteral("COD_ORB")});
         const bool azul = aba == AbaTabela::Orcamentaria || aba == AbaTabela::Deducao;
         g->corCelula = [this, aba, azul](const QString &campo, bool sel) -> std::optional<QColor> {
             if (campo != u"COD_ORB")
@@ -226,8 +229,17 @@ void TFM9::escolhe(AbaTabela aba)
         this);
 }
 
-void TFM9::volta()
+void TFM9::reject()
 {
+    bool alterado = false;
+    ExecutaProtegido([&] { alterado = m_logica->TemAlteracoes(); }, this);
+    const auto salva = [this] {
+        bool salvo = false;
+        ExecutaProtegido([&] { salvo = m_logica->Salva(); }, this);
+        return salvo;
+    };
+    if (!PodeFecharComAlteracoes(alterado, salva))
+        return;
     orb::ds::ClientDataSet &obras = m_logica->Dados(AbaTabela::Obras);
     if (obras.active()) {
         obras.cancel();
@@ -239,7 +251,7 @@ void TFM9::volta()
             c->rollback();
     });
     obras.close();
-    reject();
+    QDialog::reject();
 }
 
 } // namespace orb::cadastros
