@@ -7,6 +7,7 @@
 #include "registers/forms/FormsComum.h"
 #include "registers/forms/GradeRelacionamento.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>
