@@ -60,6 +60,9 @@ TFrmRegistroUnidade::TFrmRegistroUnidade(TipoRegistroUnidade tipo, const QString
     btnPesqAgente = BotaoEdicao(QStringLiteral("..."), QStringLiteral("btnPesqAgente"), this);
     lblCPF = new QLabel(this);
     lblCPF->setObjectName(QStringLiteral("lblCPF"));
+    // Room for a CPF from the start: the name beside it does not move when
+    // the agent appears.
+    lblCPF->setMinimumWidth(lblCPF->fontMetrics().horizontalAdvance(QStringLiteral("000.000.000-00 ")));
     lblNOME = new QLabel(this);
     lblNOME->setObjectName(QStringLiteral("lblNOME"));
     edUNIDADE = new QLineEdit(this);
