@@ -42,6 +42,7 @@ protected:
         for (QChar c : texto)
             QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents(); // the cell is committed after the key
     }
     QVariant data(int linha) { return modelo->index(linha, 0).data(Qt::EditRole); }
     QString mostrado(int linha) { return modelo->index(linha, 0).data(Qt::DisplayRole).toString(); }
@@ -84,6 +85,7 @@ TEST_F(GridDateCell, TheCellOpensInTheProgramsFormatAndEmptiesOrCancels)
     // Esc leaves the date as it was.
     QTest::keyClicks(e, QStringLiteral("0202"));
     QTest::keyClick(e, Qt::Key_Escape);
+    QCoreApplication::processEvents();
     EXPECT_EQ(data(1).toDate(), QDate(2025, 1, 1));
     // The letter C opens no calendar over the cell.
     QTest::keyClick(&grade, Qt::Key_F2);
@@ -95,6 +97,7 @@ TEST_F(GridDateCell, TheCellOpensInTheProgramsFormatAndEmptiesOrCancels)
     e->selectAll();
     QTest::keyClick(e, Qt::Key_Delete);
     QTest::keyClick(e, Qt::Key_Return);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(ds.fieldByName(QStringLiteral("DATA")).isNull());
     EXPECT_TRUE(mostrado(1).isEmpty());
 }

@@ -132,6 +132,7 @@ void DigitaNaCelula(QTableView *g, int linha, int coluna, const QString &texto)
     for (QChar c : texto)
         QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents(); // the cell is committed after the key
 }
 
 int ColunaDe(QTableView *g, const char *campo)

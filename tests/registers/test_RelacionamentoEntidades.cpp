@@ -158,6 +158,7 @@ TEST_F(Entidades, AUnitThatIsNotTheBudgetsIsRefusedNamingIt)
         for (QChar c : texto)
             QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents(); // the cell is committed after the key
     };
     digita(QStringLiteral("99.99"));
     ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'|').toStdString();

@@ -222,6 +222,7 @@ void DigitaNaCelula(GradeRelacionamento *g, const char *campo, const QString &te
     for (QChar c : texto)
         QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents(); // the cell is committed after the key
 }
 
 // The court's code is digits only, up to its column: letters and the rest
