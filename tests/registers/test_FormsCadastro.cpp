@@ -12,6 +12,7 @@
 #include "registers/forms/UAgPoliticoGestorUnidade.h"
 #include "registers/forms/UAgPoliticoOrdenador.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
