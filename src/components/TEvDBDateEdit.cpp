@@ -168,16 +168,15 @@ void TEvDBDateEdit::UpdateData()
     ds::Field *f = Field();
     if (!f)
         return;
-    const DateRules r = Rules();
-    const QString t = r.NormalizeText(displayText());
-    if (IsEmptyText(t)) {
-        f->clear();
-    } else if (r.IsValidText(t) || FAssumeDefault) {
-        f->setValue(Value(DaysToDate(r.TextToDate(r.NormalizeText(r.CompleteText(t))))));
-    } else {
+    const std::optional<QString> t = LeavingText();
+    if (!t) {
         Refuse();
         throw ds::EAbort();
     }
+    if (t->isEmpty())
+        f->clear();
+    else
+        f->setValue(Value(DaysToDate(Rules().TextToDate(Rules().NormalizeText(*t)))));
 }
 
 void TEvDBDateEdit::SetFocused(bool f)

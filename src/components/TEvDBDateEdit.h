@@ -67,6 +67,8 @@ public:
     ds::Field *Field() const { return FDataLink.field(); }
     bool ReadOnly() const { return FDataLink.readOnly(); }
     void setReadOnly(bool r);
+    // Writes what the box holds into the edited record, as a post does.
+    void UpdateRecord() { FDataLink.updateRecord(); }
 
     // The box's text as a date; the empty date unless it reads as one.
     double DateValue() const override;

@@ -199,22 +199,27 @@ void TEvCustomDateEdit::Refuse()
     });
 }
 
-bool TEvCustomDateEdit::CompleteOnExit()
+std::optional<QString> TEvCustomDateEdit::LeavingText() const
 {
     const DateRules r = Rules();
     const QString t = r.NormalizeText(displayText());
-    const bool empty = IsEmptyText(t);
-    if (r.IsValidText(t) || empty) {
-        if (!empty)
-            setText(r.CompleteText(t));
-        return true;
+    if (IsEmptyText(t))
+        return QString();
+    if (r.IsValidText(t) || FAssumeDefault)
+        return r.CompleteText(t);
+    return std::nullopt;
+}
+
+bool TEvCustomDateEdit::CompleteOnExit()
+{
+    const std::optional<QString> t = LeavingText();
+    if (!t) {
+        Refuse();
+        return false;
     }
-    if (FAssumeDefault) {
-        setText(r.CompleteText(t));
-        return true;
-    }
-    Refuse();
-    return false;
+    if (!t->isEmpty())
+        setText(*t);
+    return true;
 }
 
 bool TEvCustomDateEdit::IsWindowFocusChange(Qt::FocusReason reason)

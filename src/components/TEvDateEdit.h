@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QToolButton>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QTableWidget;
@@ -114,6 +115,9 @@ public:
 
     // The rules with this box's settings and today's date.
     evdate::DateRules Rules() const;
+    // What the leaving rule makes of the typed text: the date completed
+    // (dd/mm/yyyy), empty when nothing was typed, nullopt when refused.
+    std::optional<QString> LeavingText() const;
     // A fixed "today" for every box (an invalid date: the clock's).
     static void SetToday(const QDate &today);
 

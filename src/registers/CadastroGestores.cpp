@@ -159,6 +159,24 @@ bool TCadastroGestores::LocalizaUnidade(const QString &unidade)
     return false;
 }
 
+TCadastroGestores::Campo TCadastroGestores::Valida()
+{
+    const orb::TClientDataSet &r = cdsRegistro;
+    const struct {
+        const char *campo, *rotulo;
+        Campo volta;
+    } obrigatorios[] = {{"CODIGO_AG", "Agente Político", Campo::Agente},
+                        {"UNIDADE", "Unidade Orçamentária", Campo::Unidade},
+                        {"DTINI", "Data Início", Campo::Inicio}};
+    for (const auto &o : obrigatorios)
+        if (TextoCampo(r, QString::fromLatin1(o.campo)).trimmed().isEmpty()) {
+            MessageBox(QStringLiteral("É Obrigatorio Preencher o Campo ") + QString::fromUtf8(o.rotulo) + u'!',
+                       QStringLiteral("Erro"), MB_ICONERROR | MB_OK);
+            return o.volta;
+        }
+    return Campo::Nenhum;
+}
+
 bool TCadastroGestores::CadastraTodas()
 {
     orb::TClientDataSet &r = cdsRegistro;
@@ -205,7 +223,9 @@ bool TCadastroGestores::CadastraTodas()
 
 bool TCadastroGestores::ExcluiTodos()
 {
-    if (MessageBox(m_textos.perguntaExcluir, QStringLiteral("ORB-QZ"), MB_ICONQUESTION | MB_YESNO | MB_TASKMODAL) != IDYES)
+    if (MessageBox(m_textos.perguntaExcluir, QStringLiteral("ORB-QZ"),
+                   MB_ICONQUESTION | MB_YESNO | MB_TASKMODAL | MB_DEFBUTTON2)
+        != IDYES)
         return false;
     const int db = Cliente();
     EmTransacao(*Conexao(), [&] {

@@ -44,6 +44,13 @@ public:
     bool LocalizaUnidade(const QString &unidade);
     void DefineUnidade(const QString &unidade, const QString &nome);
 
+    // The field a refused save sends the focus to.
+    enum class Campo { Nenhum, Agente, Unidade, Inicio };
+    // The checks of "&Ok": a row without its agent is no longer listed, and
+    // one without unit or start date tells the court nothing. The first
+    // missing field is told in an "Erro" box.
+    Campo Valida();
+
     // The register-for-all button; true when it registered and saved.
     bool CadastraTodas();
     // "&Excluir Todos", after the question.

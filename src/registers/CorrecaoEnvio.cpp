@@ -5,6 +5,7 @@
 #include "core/uAppException.h"
 #include "export/Formatacao.h"
 #include "export/layouts/common/ModuloAnual.h"
+#include "platform/dataset/DataSetError.h"
 #include "registers/CorrecaoComum.h"
 
 #include <stdexcept>
@@ -64,6 +65,11 @@ void ListaReferencias::AlteraTodas(const Value &valor)
             c.fieldByName(m_campo).setValue(valor);
             c.post();
         }
+    } catch (const orb::ds::EAbort &) {
+        // The value was refused (and said so) at the first row: none took it.
+        c.cancel();
+        c.enableControls();
+        return;
     } catch (...) {
         c.enableControls();
         throw;
@@ -132,10 +138,43 @@ ListaContasCorrentes::ListaContasCorrentes(orb::db::Connection &conexao, TCadCli
     : ListaReferencias(QStringLiteral("cdsContaCorrente"), conexao, cliente, QLatin1String(kColunaEnvioConta))
 {
     m_lista.dsp.setResolveToTable(QStringLiteral("DESCON"));
+    m_lista.cds.beforePost = [this](orb::ds::DataSet &ds) { confereEntidade(ds); };
+}
+
+void ListaContasCorrentes::confereEntidade(orb::ds::DataSet &ds)
+{
+    // An account of an entity the client does not have leaves the list
+    // (and the export) for good: refused, naming what was typed.
+    orb::ds::Field &ep = ds.fieldByName(QStringLiteral("EMPRESA"));
+    if (ep.isNull()) {
+        MessageBox(QStringLiteral("É Obrigatorio Preencher o Campo EP (Entidade da Conta)!"), QStringLiteral("Atenção"),
+                   MB_ICONWARNING | MB_OK);
+        throw orb::ds::EAbort();
+    }
+    const auto e = m_entidades.constFind(ep.asInteger());
+    if (e == m_entidades.constEnd()) {
+        MessageBox(QStringLiteral("Entidade %1 não Encontrada! Informe no Campo EP uma Entidade Cadastrada.")
+                       .arg(ep.asString()),
+                   QStringLiteral("Atenção"), MB_ICONWARNING | MB_OK);
+        throw orb::ds::EAbort();
+    }
+    orb::ds::Field &nome = ds.fieldByName(QStringLiteral("NOME"));
+    if (nome.asString() != *e) {
+        nome.setReadOnly(false);
+        nome.setAsString(*e);
+        nome.setReadOnly(true);
+    }
 }
 
 void ListaContasCorrentes::abreCom(const QString &condicao, const Params &params)
 {
+    Conectada(m_conexao, m_cliente);
+    m_entidades.clear();
+    for (const auto &l : m_conexao
+                             .query(QStringLiteral("SELECT E.EMPRESA, E.NOME FROM TABEMPRESA E WHERE 1 = 1")
+                                    + FiltroCliente(m_cliente, QStringLiteral("E")))
+                             .rows)
+        m_entidades.insert(l[0].toInt(), l[1].toString());
     abre(QStringLiteral("SELECT D.PK_DESCON, D.DB, D.%1, D.CONTA, D.BANCO, D.AGENCIA, D.RECUR, D.BALCO, D.EMPRESA, "
                         "E.NOME FROM DESCON D INNER JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA")
                  .arg(QLatin1String(kColunaEnvioConta))
@@ -209,6 +248,21 @@ ListaFornecedores::ListaFornecedores(orb::db::Connection &conexao, TCadCli *clie
     : ListaReferencias(QStringLiteral("cdsFornecedor"), conexao, cliente, QStringLiteral("REF"))
 {
     m_lista.dsp.setResolveToTable(QStringLiteral("VIDUDE_FORNECEDOR"));
+    m_lista.cds.beforePost = [this](orb::ds::DataSet &ds) { confereReferencia(ds); };
+}
+
+void ListaFornecedores::confereReferencia(orb::ds::DataSet &ds)
+{
+    if (!m_cliente)
+        return;
+    const QString ref = ds.fieldByName(QStringLiteral("REF")).asString().trimmed();
+    const QStringList refs = ReferenciasDoAno(m_cliente->Exercicio());
+    if (ref.isEmpty() || refs.contains(ref))
+        return;
+    MessageBox(QStringLiteral("Referência %1 Inválida! Informe uma Referência de %2 a %3.")
+                   .arg(ref, refs.first(), refs.last()),
+               QStringLiteral("Atenção"), MB_ICONWARNING | MB_OK);
+    throw orb::ds::EAbort();
 }
 
 namespace {

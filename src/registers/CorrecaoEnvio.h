@@ -7,6 +7,7 @@
 #include "platform/base/Value.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <vector>
@@ -67,6 +68,9 @@ public:
 
 private:
     void abreCom(const QString &condicao, const orb::db::Params &params);
+    // The "EP" typed takes only an entity of the client; its name follows.
+    void confereEntidade(orb::ds::DataSet &ds);
+    QHash<int, QString> m_entidades;
 };
 
 // The suppliers staged by the exports.
@@ -77,6 +81,10 @@ public:
     // Only suppliers with a reference; the texts are contained in the
     // taxpayer number and in the name when not empty.
     void Filtra(const QString &nome, const QString &cpfcnpj);
+
+private:
+    // A reference typed is one of the year's twelve.
+    void confereReferencia(orb::ds::DataSet &ds);
 };
 
 // The digits of the account without its last character; empty when the

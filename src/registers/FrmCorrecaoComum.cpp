@@ -1,5 +1,6 @@
 #include "registers/FrmCorrecaoComum.h"
 
+#include "components/TEvGridDateEdit.h"
 #include "core/BaseDados.h"
 #include "platform/dataset/DataSetTableModel.h"
 
@@ -51,6 +52,7 @@ QTableView *GradeDados(QWidget *pai, const QString &nome, orb::ds::DataSet &dado
     if (!editavel)
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setItemDelegate(new PintaGrade(cores, g));
+    orb::UseGridDateEdit(g);
     g->verticalHeader()->setDefaultSectionSize(20);
     g->horizontalHeader()->setStretchLastSection(true);
     auto *m = new orb::ds::DataSetTableModel(&dados, g);

@@ -47,6 +47,22 @@ TRelacionamentoEntidades::TRelacionamentoEntidades(orb::db::Connection &conexao)
             ds.field(i).setReadOnly(n != u"CODAUDESP" && n != u"CODLO_ORB");
         }
     };
+    // A unit that is not one of the budget's is refused by name: the export
+    // would send the entity under a unit the court never heard of.
+    cdsEntidade.cds.beforePost = [this](orb::ds::DataSet &ds) {
+        const QString u = ds.fieldByName(QStringLiteral("CODLO_ORB")).asString().trimmed();
+        if (u.isEmpty()
+            || m_conexao.scalar(QStringLiteral("SELECT COUNT(*) FROM TABUNIDADE WHERE TRIM(CODLO) = :C"),
+                                {{QStringLiteral("C"), orb::Value(u)}})
+                       .toInt()
+                   > 0)
+            return;
+        MessageDlg(QStringLiteral("A Unidade Orçamentária %1 não Existe no Orçamento!\r"
+                                  "Informe o Código de uma Unidade Cadastrada (F2 ou [...] Pesquisa a Unidade).")
+                       .arg(u),
+                   mtWarning, mbOK);
+        throw orb::ds::EAbort();
+    };
     // Every post of an entity row is saved at once.
     cdsEntidade.cds.afterPost = [this](orb::ds::DataSet &) {
         if (!m_salvando)
@@ -70,7 +86,11 @@ void TRelacionamentoEntidades::DefineUnidade(const std::optional<QString> &unida
         return;
     ds.edit();
     ds.fieldByName(QStringLiteral("CODLO_ORB")).setAsString(*unidade);
-    ds.post();
+    try {
+        ds.post();
+    } catch (const orb::ds::EAbort &) {
+        ds.cancel(); // refused, and said so
+    }
 }
 
 bool TRelacionamentoEntidades::Salva()

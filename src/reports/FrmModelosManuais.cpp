@@ -1,5 +1,6 @@
 #include "reports/FrmModelosManuais.h"
 
+#include "components/TEvGridDateEdit.h"
 #include "core/BaseDados.h"
 #include "core/Dialogs.h"
 #include "core/FuncoesForm.h"
@@ -162,6 +163,7 @@ QTableView *TfrmManualMensal::grade(QWidget *pai, const QString &nomeGrade, orb:
     modelo->setParent(g);
     g->setModel(modelo);
     modelo->followSelection(g->selectionModel());
+    orb::UseGridDateEdit(g);
     g->horizontalHeader()->setStretchLastSection(true);
     g->verticalHeader()->setDefaultSectionSize(22);
     m_grades.push_back(g);

@@ -5,6 +5,13 @@
 
 #include "registers/CorrecaoComum.h"
 #include "registers/CorrecaoEnvio.h"
+#include "registers/FrmCorrecaoEnvio.h"
+#include "components/TEvDateEdit.h"
+#include "platform/dataset/DataSetTableModel.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
 
 using orb::Value;
 using namespace orb::registros;
@@ -114,6 +121,69 @@ TEST_F(ContasCorrentes, UmaGravacaoNuncaMudaOClienteDaConta)
     EXPECT_FALSE(ano().inTransaction());
 }
 
+namespace {
+
+// The keys of a cell as the user types them: the first opens the cell's
+// editor, the others go where the focus is, Enter ends it.
+void DigitaNaCelula(QTableView *g, int linha, int coluna, const QString &texto)
+{
+    g->setCurrentIndex(g->model()->index(linha, coluna));
+    g->setFocus();
+    for (QChar c : texto)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents(); // the cell is committed after the key
+}
+
+int ColunaDe(QTableView *g, const char *campo)
+{
+    auto *m = static_cast<orb::ds::DataSetTableModel *>(g->model());
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->fieldAt(c)->fieldName() == QLatin1String(campo))
+            return c;
+    return -1;
+}
+
+} // namespace
+
+// In the window's grid: an "EP" that is no entity of the client is refused
+// by name and the account keeps its entity (it would leave the list for
+// good); an entity of the client brings its name; the "Data" cell takes the
+// digits typed.
+TEST_F(ContasCorrentes, NaGradeUmaEntidadeInexistenteERecusadaEADataDigitadaFica)
+{
+    orb::TEvCustomDateEdit::SetToday(QDate(2025, 3, 14));
+    TfrmContaCorrenteQZ f;
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    QTableView *g = f.Grade;
+    const int ep = ColunaDe(g, "EMPRESA"), nome = ColunaDe(g, "NOME"), data = ColunaDe(g, kColunaEnvioConta);
+    ASSERT_GE(ep, 0);
+    ASSERT_GE(data, 0);
+    const int linha = 3; // 99999-0, of entity 1
+    ASSERT_EQ(g->model()->index(linha, ColunaDe(g, "CONTA")).data().toString(), QStringLiteral("99999-0"));
+    for (const char *inexistente : {"99", "12"}) {
+        scripted.clear();
+        DigitaNaCelula(g, linha, ep, QString::fromLatin1(inexistente));
+        EXPECT_EQ(scripted.texts(), QStringList{QStringLiteral("Entidade %1 não Encontrada! Informe no Campo EP uma "
+                                                               "Entidade Cadastrada.")
+                                                    .arg(QString::fromLatin1(inexistente))});
+        EXPECT_EQ(g->model()->index(linha, ep).data().toString(), QStringLiteral("1"));
+    }
+    scripted.clear();
+    DigitaNaCelula(g, linha, ep, QStringLiteral("123"));
+    EXPECT_TRUE(scripted.messages().empty()) << scripted.texts().join(u'|').toStdString();
+    EXPECT_EQ(g->model()->index(linha, nome).data().toString(), QStringLiteral("FUNDO"));
+    DigitaNaCelula(g, linha, data, QStringLiteral("10032025"));
+    EXPECT_EQ(g->model()->index(linha, data).data().toString(), QStringLiteral("10/03/2025"));
+    QTest::mouseClick(f.findChild<QPushButton *>(QStringLiteral("BTNOK")), Qt::LeftButton);
+    EXPECT_EQ(scripted.last().text, QStringLiteral("Informações Salvas Com Sucesso!"));
+    EXPECT_EQ(coluna(QStringLiteral("SELECT EMPRESA || '=' || DT_INSERIR_CORVALIA FROM DESCON WHERE CONTA = '99999-0'")),
+              QStringList{"123=2025-03-10"});
+    orb::TEvCustomDateEdit::SetToday({});
+}
+
 TEST_F(ContasCorrentes, EntidadesGuardamOCodigoForaDoTexto)
 {
     orb::TClientDataSet ent;
@@ -185,6 +255,44 @@ TEST_F(Fornecedores, OMesmoDocumentoDeOutraEntidadeFicaComoEstava)
     EXPECT_TRUE(l.Salva());
     EXPECT_EQ(refs(), (QStringList{"1/11122233344=01.2025", "1/55566677788=02.2025", "1/99900011122=",
                                    "2/11122233344=06.2025"}));
+}
+
+// A reference typed into the list is one of the year's twelve: another is
+// refused by name and the row keeps its own.
+TEST_F(Fornecedores, UmaReferenciaForaDoAnoERecusadaPeloNome)
+{
+    ListaFornecedores l(ano(), cli());
+    l.Abre();
+    const struct {
+        const char *digitada;
+        bool aceita;
+    } casos[] = {{"13.2025", false}, {"05.2024", false}, {"abc", false}, {"", true}, {"05.2025", true}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.digitada);
+        scripted.clear();
+        ASSERT_TRUE(l.cds().locate(QStringLiteral("NOME"), Value("BETO")));
+        const QString antes = l.cds().fieldByName(QStringLiteral("REF")).asString();
+        l.cds().edit();
+        l.cds().fieldByName(QStringLiteral("REF")).setAsString(QString::fromLatin1(c.digitada));
+        if (c.aceita) {
+            l.cds().post();
+            EXPECT_TRUE(scripted.messages().empty());
+        } else {
+            EXPECT_THROW(l.cds().post(), orb::ds::EAbort);
+            l.cds().cancel();
+            EXPECT_EQ(scripted.texts(), QStringList{QStringLiteral("Referência %1 Inválida! Informe uma Referência de 01.2025 "
+                                                           "a 12.2025.")
+                                                .arg(QString::fromLatin1(c.digitada))});
+            EXPECT_EQ(l.cds().fieldByName(QStringLiteral("REF")).asString(), antes);
+        }
+    }
+    // "Alterar Todas" with a reference of no month of the year changes nothing.
+    scripted.clear();
+    l.AlteraTodas(Value(QStringLiteral("13.2025")));
+    EXPECT_EQ(scripted.messages().size(), 1u);
+    EXPECT_TRUE(l.Salva());
+    EXPECT_EQ(refs(), (QStringList{"1/11122233344=01.2025", "1/55566677788=05.2025", "1/99900011122=",
+                                   "2/11122233344=01.2025"}));
 }
 
 TEST(Referencias, OsDozeMesesDoAnoESeuPrimeiroDia)

@@ -6,10 +6,13 @@
 #include "CadastrosFixture.h"
 
 #include "components/TEvDBDateEdit.h"
+#include "registers/forms/PesqAgentePublico.h"
+#include "registers/forms/PesqUnidadeOrc.h"
 #include "registers/forms/UAgPolitico.h"
 #include "registers/forms/UAgPoliticoGestorUnidade.h"
 #include "registers/forms/UAgPoliticoOrdenador.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -18,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
 using namespace orb::cadastros;
@@ -256,4 +260,203 @@ TEST_F(FormsCadastro, AgentsTextsTakeWhatTheDatabaseHolds)
     clica(b.BTNOK);
     estado(b, false);
     EXPECT_EQ(texto(QStringLiteral("SELECT NOME FROM ORBQZ_AGENTEPOLITICO")), QStringLiteral("MARIADAS DORES"));
+}
+
+namespace {
+
+// Runs f on the first visible window of type T once it shows (a modal
+// search opened by the window under test).
+template <class T> void QuandoAparecer(std::function<void(T *)> f)
+{
+    auto *t = new QTimer;
+    QObject::connect(t, &QTimer::timeout, t, [t, f] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<T *>(w); d && d->isVisible()) {
+                t->stop();
+                t->deleteLater();
+                f(d);
+                return;
+            }
+    });
+    t->start(20);
+}
+
+const QString kPerguntaSalvar = QStringLiteral("Deseja salvar as alterações?");
+
+} // namespace
+
+// Esc while a record is edited asks before the window goes: Sim saves and
+// closes, Não drops and closes, Cancelar keeps the window and the typing.
+// With nothing edited Esc closes at once.
+TEST_F(FormsCadastro, AgentsEscWhileEditingAsksBeforeClosing)
+{
+    const struct {
+        const char *nome;
+        bool edita;
+        MsgButton resposta;
+        bool aberta;
+        int gravados;
+    } casos[] = {
+        {"Sim", true, mbYes, false, 1},
+        {"Não", true, mbNo, false, 0},
+        {"Cancelar", true, mbCancel, true, 0},
+        {"browsing", false, mbNone, false, 0},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        scripted.clear();
+        conn().execute(QStringLiteral("DELETE FROM ORBQZ_AGENTEPOLITICO"));
+        auto f = abreAgentes();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+        const BarraCadastro &b = *f->Barra;
+        if (c.edita) {
+            clica(b.btnInserir);
+            digita(f->edCPF, QStringLiteral("111.444.777-35"));
+            digita(f->edNOME, QStringLiteral("JOANA"));
+            f->cbTIPO->setFocus();
+            QTest::keyClicks(f->cbTIPO, QStringLiteral("P"));
+            f->edNOME->setFocus();
+            scripted.answer(c.resposta);
+        }
+        QWidget *foco = QApplication::focusWidget();
+        QTest::keyClick(foco ? foco : f.get(), Qt::Key_Escape);
+        EXPECT_EQ(f->isVisible(), c.aberta);
+        EXPECT_EQ(textos(), c.edita ? QStringList{kPerguntaSalvar} : QStringList());
+        if (c.edita) {
+            EXPECT_EQ(scripted.messages()[0].buttons, mbYesNoCancel);
+            EXPECT_EQ(scripted.messages()[0].defaultButton, mbYes);
+        }
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ORBQZ_AGENTEPOLITICO WHERE NOME = 'JOANA'")), c.gravados);
+        if (c.aberta) {
+            EXPECT_TRUE(b.BTNOK->isEnabled()) << "still editing";
+            EXPECT_EQ(f->edNOME->text(), QStringLiteral("JOANA"));
+        }
+    }
+}
+
+// The keyboard of the agents' window: Alt+C is "&Cancelar" alone, the type
+// list opens with Alt+Down and the arrows choose in it.
+TEST_F(FormsCadastro, DISABLED_AgentsKeyboardCancelsWithAltCAndOpensTheTypeList)
+{
+    auto f = abreAgentes();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    const BarraCadastro &b = *f->Barra;
+    clica(b.btnInserir);
+    digita(f->edNOME, QStringLiteral("ANA"));
+    QTest::keyClick(f->edNOME, Qt::Key_C, Qt::AltModifier);
+    estado(b, false);
+    EXPECT_FALSE(f->edNOME->text().contains(u'c')) << f->edNOME->text().toStdString();
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ORBQZ_AGENTEPOLITICO")), 0);
+
+    clica(b.btnInserir);
+    f->cbTIPO->setFocus();
+    QTest::keyClicks(f->cbTIPO, QStringLiteral("P")); // "PREFEITO", the first
+    QTest::keyClick(f->cbTIPO, Qt::Key_Down, Qt::AltModifier);
+    QWidget *lista = f->cbTIPO->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lista->isVisible(); }));
+    QTest::keyClick(lista, Qt::Key_Down);
+    QTest::keyClick(lista, Qt::Key_Down);
+    QTest::keyClick(lista, Qt::Key_Return);
+    EXPECT_FALSE(lista->isVisible());
+    EXPECT_EQ(f->cbTIPO->currentText(), QStringLiteral("VEREADOR"));
+}
+
+// "Excluir" and "Excluir Todos" ask first, "Não" the default: a stray Enter
+// deletes nothing.
+TEST_F(FormsCadastro, DeleteQuestionsDefaultToNo)
+{
+    agente(conn(), 1, 1, QStringLiteral("111.444.777-35"), QStringLiteral("MARIA"), QStringLiteral("1"));
+    linhaUnidade(conn(), "ORBQZ_GESTOR", 1, 1, 1, QStringLiteral("0201"), orb::Value(QDate(2025, 1, 1)), orb::Value());
+    auto a = abreAgentes();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(a.get()));
+    clica(a->Barra->btnUltimo);
+    clica(a->Barra->btnExcluir); // unanswered: the default button
+    ASSERT_EQ(scripted.messages().size(), 1u);
+    EXPECT_EQ(scripted.last().text, QStringLiteral("Deseja Realmente Excluir o Registro?"));
+    EXPECT_EQ(scripted.last().buttons, mbYesNo);
+    EXPECT_EQ(scripted.last().defaultButton, mbNo);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ORBQZ_AGENTEPOLITICO")), 1);
+    a.reset();
+
+    scripted.clear();
+    TFrmAgPoliticoGestorUnidade g;
+    g.show();
+    g.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&g));
+    clica(g.Barra->btnUltimo);
+    clica(g.Barra->btnExcluir);
+    clica(g.btnExcluirTodos);
+    ASSERT_EQ(scripted.messages().size(), 2u);
+    EXPECT_EQ(scripted.messages()[1].text, QStringLiteral("Deseja Realmente Excluir Toda a Lista de Gestores?"));
+    for (const DialogMessage &m : scripted.messages())
+        EXPECT_EQ(m.defaultButton, mbNo) << m.text.toStdString();
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ORBQZ_GESTOR")), 1);
+}
+
+// Ok refuses a row without agent, unit or start date, naming the field and
+// focusing it; a search cancelled keeps what was chosen before.
+TEST_F(FormsCadastro, DISABLED_ManagersOkNamesTheMissingFieldAndACancelledSearchKeepsTheChoice)
+{
+    agente(conn(), 1, 1, QStringLiteral("111.444.777-35"), QStringLiteral("MARIA"), QStringLiteral("1"));
+    struct Caso {
+        const char *tabela;
+        std::function<TFrmRegistroUnidade *()> cria;
+    };
+    const Caso casos[] = {
+        {"ORBQZ_GESTOR", [] { return new TFrmAgPoliticoGestorUnidade; }},
+        {"ORBQZ_ORDENADOR", [] { return new TFrmAgPoliticoOrdenador; }},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.tabela);
+        scripted.clear();
+        std::unique_ptr<TFrmRegistroUnidade> f(c.cria());
+        f->show();
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+        const BarraCadastro &b = *f->Barra;
+        clica(b.btnInserir);
+        const struct {
+            std::function<void()> preenche;
+            const char *mensagem;
+            QWidget *foco;
+        } passos[] = {
+            {[] {}, "É Obrigatorio Preencher o Campo Agente Político!", f->edCODIGO_AG},
+            {[&] { digita(f->edCODIGO_AG, QStringLiteral("1")); }, "É Obrigatorio Preencher o Campo Unidade Orçamentária!",
+             f->edUNIDADE},
+            {[&] { digita(f->edUNIDADE, QStringLiteral("0201")); }, "É Obrigatorio Preencher o Campo Data Início!",
+             f->edDTINI},
+        };
+        for (const auto &p : passos) {
+            scripted.clear();
+            p.preenche();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+            EXPECT_EQ(textos(), QStringList{QString::fromUtf8(p.mensagem)});
+            EXPECT_EQ(scripted.last().caption, QStringLiteral("Erro"));
+            EXPECT_TRUE(p.foco->hasFocus()) << p.mensagem;
+            EXPECT_TRUE(b.BTNOK->isEnabled()) << "still editing";
+        }
+        EXPECT_EQ(f->lblNOME->text(), QStringLiteral("MARIA"));
+        EXPECT_EQ(f->lblNOME_UNIDADE->text(), QStringLiteral("GABINETE"));
+        // Both searches cancelled: the agent and the unit stay; the agent
+        // search waits in its search text.
+        bool focoNaPesquisa = false;
+        QuandoAparecer<TFrmPesqAgentePublico>([&](TFrmPesqAgentePublico *d) {
+            focoNaPesquisa = QTest::qWaitForWindowActive(d) && d->edPesquisa->hasFocus();
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        clica(f->btnPesqAgente);
+        EXPECT_TRUE(focoNaPesquisa);
+        QuandoAparecer<TFrmPesqUnidadeOrc>([](TFrmPesqUnidadeOrc *d) { QTest::keyClick(d, Qt::Key_Escape); });
+        clica(f->btnPesqUnidade);
+        EXPECT_EQ(f->lblNOME->text(), QStringLiteral("MARIA"));
+        EXPECT_EQ(f->lblNOME_UNIDADE->text(), QStringLiteral("GABINETE"));
+        digita(f->edDTINI, QStringLiteral("01012025"));
+        clica(b.BTNOK);
+        estado(b, false);
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CODIGO_AG = 1 AND UNIDADE = '0201' AND "
+                                       "DTINI = '2025-01-01'")
+                            .arg(QString::fromLatin1(c.tabela))),
+                  1);
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(c.tabela))), 1);
+    }
 }

@@ -35,6 +35,8 @@ protected:
                               {"TRAVADIARIO", diario}});
     }
     TravasEntidade travas(int empresa) { return LeTravas(conn(), empresa); }
+    // A unit of the budget (TABUNIDADE), its code as the search gives it.
+    void unidade(const char *codlo) { insere("TABUNIDADE", {{"CODLO", orb::Value(QString::fromLatin1(codlo))}}); }
 };
 
 const orb::Value kSem;
@@ -92,6 +94,8 @@ TEST_F(Entidades, LockDatesComeBackAfterASaveAndAfterAFailure)
 TEST_F(Entidades, CancellingTheUnitSearchChangesNothingStored)
 {
     entidade(1, kSem, kSem);
+    unidade("0201");
+    unidade("020100");
     conn().execute(QStringLiteral("UPDATE TABEMPRESA SET CODLO_ORB = '0201', TRAVA = :T WHERE EMPRESA = 1"),
                    {{QStringLiteral("T"), kTrava}});
     TRelacionamentoEntidades f(conn());
@@ -113,6 +117,7 @@ TEST_F(Entidades, CancellingTheUnitSearchChangesNothingStored)
 TEST_F(Entidades, TheWindowsSearchCancelledKeepsTheUnit)
 {
     entidade(1, kSem, kSem);
+    unidade("0201");
     conn().execute(QStringLiteral("UPDATE TABEMPRESA SET CODLO_ORB = '0201'"));
     int buscas = 0;
     Escolhas().unidade = [&](QWidget *) {
@@ -130,6 +135,43 @@ TEST_F(Entidades, TheWindowsSearchCancelledKeepsTheUnit)
     EXPECT_EQ(f.logica().cdsEntidade.cds.changeCount(), 0);
     EXPECT_TRUE(scripted.texts().isEmpty());
     Escolhas().unidade = nullptr;
+}
+
+// A unit code typed in the grid that is no unit of the budget is refused,
+// naming it, and nothing is reported saved; a unit of the budget is saved.
+TEST_F(Entidades, AUnitThatIsNotTheBudgetsIsRefusedNamingIt)
+{
+    entidade(1, kSem, kSem);
+    unidade("02.01");
+    TFVelmaEntidade f(conn());
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    auto *g = f.findChild<GradeRelacionamento *>(QStringLiteral("grdEntidade"));
+    ASSERT_NE(g, nullptr);
+    int coluna = 0;
+    while (g->modelo()->fieldAt(coluna)->fieldName() != u"CODLO_ORB")
+        ++coluna;
+    const auto digita = [&](const QString &texto) {
+        g->setCurrentIndex(g->modelo()->index(0, coluna));
+        g->setFocus();
+        for (QChar c : texto)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents(); // the cell is committed after the key
+    };
+    digita(QStringLiteral("99.99"));
+    ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'|').toStdString();
+    EXPECT_TRUE(scripted.last().text.startsWith(QStringLiteral("A Unidade Orçamentária 99.99 não Existe no Orçamento!")))
+        << scripted.last().text.toStdString();
+    EXPECT_TRUE(valor(QStringLiteral("SELECT CODLO_ORB FROM TABEMPRESA")).isNull());
+    EXPECT_TRUE(g->modelo()->index(0, coluna).data().toString().isEmpty());
+    EXPECT_EQ(f.logica().cdsEntidade.cds.changeCount(), 0);
+
+    scripted.clear();
+    digita(QStringLiteral("02.01"));
+    EXPECT_EQ(scripted.texts(), QStringList{QStringLiteral("Informações Salvas com Sucesso!")});
+    EXPECT_EQ(valor(QStringLiteral("SELECT CODLO_ORB FROM TABEMPRESA")).toString(), QStringLiteral("02.01"));
 }
 
 // What the grid's columns refuse, with the reason the user reads; a value

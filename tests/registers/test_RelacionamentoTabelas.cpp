@@ -2,16 +2,21 @@
 
 #include "registers/ChaveObra.h"
 #include "registers/RelacionamentoTabelas.h"
+#include "registers/forms/Escolhas.h"
 #include "registers/forms/FM9.h"
 #include "registers/forms/FormsComum.h"
 #include "registers/forms/GradeRelacionamento.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
 #include <QUrl>
 
 namespace orb::cadastros::test {
@@ -193,6 +198,109 @@ TEST_F(Tabelas, TheEntityFilterTakesTheWholeNumber)
     scripted.clear();
     f->Filtra(std::nullopt);
     EXPECT_EQ(scripted.texts(), QStringList{QStringLiteral("Selecione uma Entidade ...")});
+}
+
+// The budget revenue window as its command opens it.
+std::unique_ptr<TFM9> JanelaReceitaOrcamentaria(orb::db::Connection &c, TudmGeral &geral, const QString &pasta)
+{
+    auto f = std::make_unique<TFM9>(c, geral, 2025, pasta);
+    auto *abas = f->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+    for (int i = 0; i < abas->count(); ++i)
+        abas->setTabVisible(i, abas->widget(i)->objectName() == u"tabOrcamentaria");
+    f->setProperty("PrimeiroAcesso", true);
+    f->show();
+    f->activateWindow();
+    return f;
+}
+
+// Typed into a cell of the grid: the first key opens the editor, the
+// others go where the focus is; Enter ends the cell.
+void DigitaNaCelula(GradeRelacionamento *g, const char *campo, const QString &texto)
+{
+    int coluna = 0;
+    while (g->modelo()->fieldAt(coluna)->fieldName() != QLatin1String(campo))
+        ++coluna;
+    g->setCurrentIndex(g->modelo()->index(0, coluna));
+    g->setFocus();
+    for (QChar c : texto)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents(); // the cell is committed after the key
+}
+
+// The court's code is digits only, up to its column: letters and the rest
+// cannot be typed, nor more than the column holds. F2 offers the codes
+// beginning with the record's first four digits.
+TEST_F(Tabelas, TheCourtCodeTakesDigitsOnlyAndF2FiltersByTheDigits)
+{
+    receita(1, "N", "1.1.1.2.50.01.00", orb::Value(QStringLiteral("11125001")));
+    geral = std::make_unique<TudmGeral>(QStringLiteral("2025"), &conn());
+    auto f = JanelaReceitaOrcamentaria(conn(), *geral, pasta());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    GradeRelacionamento *g = f->grade(A::Orcamentaria);
+    scripted.clear();
+    DigitaNaCelula(g, "COD_ORB", QStringLiteral("12ab'; DROP 1234"));
+    const orb::ds::Field &cod = f->logica().Dados(A::Orcamentaria).fieldByName(QStringLiteral("COD_ORB"));
+    EXPECT_EQ(cod.asString(), QStringLiteral("121234"));
+    DigitaNaCelula(g, "COD_ORB", QString(40, u'7'));
+    EXPECT_EQ(cod.asString(), QString(cod.size(), u'7'));
+    EXPECT_TRUE(scripted.messages().empty()) << scripted.texts().join(u'|').toStdString();
+
+    std::optional<PedidoLista> pedido;
+    Escolhas().lista = [&](const PedidoLista &p, QWidget *) {
+        pedido = p;
+        return std::optional<QString>();
+    };
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_F2);
+    Escolhas().lista = nullptr;
+    ASSERT_TRUE(pedido.has_value());
+    EXPECT_EQ(pedido->codigoInicial, QStringLiteral("1112"));
+}
+
+// "&Voltar" (and Esc) with an edit not saved asks first: Sim saves and
+// closes, Não drops it and closes, Cancelar stays with the edit; with
+// nothing edited the window closes at once.
+TEST_F(Tabelas, VoltarAsksBeforeDroppingAnEditNotSaved)
+{
+    receita(1, "N", "1112500100000", orb::Value(QStringLiteral("11125001")));
+    geral = std::make_unique<TudmGeral>(QStringLiteral("2025"), &conn());
+    const struct {
+        const char *nome;
+        bool edita;
+        MsgButton resposta;
+        bool aberta;
+        const char *gravado;
+    } casos[] = {
+        {"Sim", true, mbYes, false, "11125002"},
+        {"Nao", true, mbNo, false, "11125001"},
+        {"Cancelar", true, mbCancel, true, "11125001"},
+        {"nothing edited", false, mbNone, false, "11125001"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        conn().execute(QStringLiteral("UPDATE RECDIS SET COD_ORB = '11125001'"));
+        auto f = JanelaReceitaOrcamentaria(conn(), *geral, pasta());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+        if (c.edita)
+            DigitaNaCelula(f->grade(A::Orcamentaria), "COD_ORB", QStringLiteral("11125002"));
+        scripted.clear();
+        scripted.answer(c.resposta);
+        QTest::mouseClick(f->findChild<QPushButton *>(QStringLiteral("btnVoltar")), Qt::LeftButton);
+        EXPECT_EQ(f->isVisible(), c.aberta);
+        if (c.edita)
+            EXPECT_EQ(scripted.messages().at(0).text, QStringLiteral("Deseja salvar as alterações?"));
+        else
+            EXPECT_TRUE(scripted.messages().empty());
+        EXPECT_EQ(codOrb(1), QString::fromLatin1(c.gravado));
+        if (c.aberta) {
+            EXPECT_EQ(f->logica().Dados(A::Orcamentaria).fieldByName(QStringLiteral("COD_ORB")).asString(),
+                      QStringLiteral("11125002"));
+            scripted.answer(mbNo);
+            QTest::keyClick(f.get(), Qt::Key_Escape);
+            EXPECT_FALSE(f->isVisible());
+        }
+    }
 }
 
 TEST_F(Tabelas, CodesArePaintedAgainstTheLoadedCourtTable)

@@ -87,6 +87,9 @@ QVariant DataSetTableModel::data(const QModelIndex &index, int role) const
             out = f->asString();
         else
             out = toVariant(f->value());
+        // An empty date cell is still a date: its editor is a date editor.
+        if (role == Qt::EditRole && !out.isValid() && f->dataType() == FieldType::Date)
+            out = QVariant(QMetaType::fromType<QDate>());
     });
     return out;
 }
@@ -143,6 +146,10 @@ bool DataSetTableModel::setData(const QModelIndex &index, const QVariant &value,
         else
             f->setAsString(textForField(value.toString(), f->dataType()));
         m_ds->post();
+    } catch (const EAbort &) {
+        // Refused in silence (or after the refusal's own message).
+        m_ds->cancel();
+        return false;
     } catch (const std::exception &e) {
         m_lastError = dynamic_cast<const DataSetError *>(&e) ? static_cast<const DataSetError &>(e).message()
                                                                : QString::fromUtf8(e.what());

@@ -60,7 +60,11 @@ bool TeclasCampos::eventFilter(QObject *o, QEvent *e)
 {
     if (e->type() != QEvent::KeyPress)
         return QObject::eventFilter(o, e);
-    const int tecla = static_cast<QKeyEvent *>(e)->key();
+    const auto *k = static_cast<QKeyEvent *>(e);
+    // Alt+Down / Alt+Up are a drop-down's own: they open its list.
+    if (k->modifiers() & Qt::AltModifier)
+        return QObject::eventFilter(o, e);
+    const int tecla = k->key();
     const bool frente = tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Down;
     if (!frente && tecla != Qt::Key_Up)
         return QObject::eventFilter(o, e);

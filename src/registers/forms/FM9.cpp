@@ -140,6 +140,8 @@ QWidget *TFM9::criaAba(AbaTabela aba, const char *nome, bool marcacao)
         };
     }
     if (aba != AbaTabela::FichaExtra && aba != AbaTabela::Obras) {
+        // The court's codes are looked up by their digits: nothing else is typed.
+        g->defineSoDigitos({QStringLiteral("COD_ORB")});
         const bool azul = aba == AbaTabela::Orcamentaria || aba == AbaTabela::Deducao;
         g->corCelula = [this, aba, azul](const QString &campo, bool sel) -> std::optional<QColor> {
             if (campo != u"COD_ORB")

@@ -28,6 +28,8 @@ public:
     ~TFM9() override;
     TRelacionamentoTabelas &logica() { return *m_logica; }
     GradeRelacionamento *grade(AbaTabela aba) const { return m_grades.value(int(aba)); }
+    // "&Voltar", Esc or the title bar: edits not saved are asked about first.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -38,7 +40,6 @@ private:
     void mostra();
     void escolhe(AbaTabela aba);
     void atualiza();
-    void volta();
     std::unique_ptr<TRelacionamentoTabelas> m_logica;
     QTabWidget *m_abas = nullptr;
     QComboBox *cboEnt = nullptr;

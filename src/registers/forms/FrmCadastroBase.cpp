@@ -1,7 +1,9 @@
 #include "registers/forms/FrmCadastroBase.h"
 
 #include "core/FuncoesForm.h"
+#include "core/Dialogs.h"
 #include "core/OrdenaGrid.h"
+#include "core/PerguntaSalvar.h"
 #include "core/uAppException.h"
 #include "platform/dataset/DataSetTableModel.h"
 #include "platform/dataset/FieldBinder.h"
@@ -120,6 +122,25 @@ void TFrmCadastroBase::Ok()
     navegacao();
 }
 
+bool TFrmCadastroBase::Editando() const
+{
+    const orb::ds::DataSetState s = m_cad.Registro.cds.state();
+    return m_cad.Registro.cds.active() && (s == orb::ds::DataSetState::Edit || s == orb::ds::DataSetState::Insert);
+}
+
+void TFrmCadastroBase::reject()
+{
+    const bool fecha = PodeFecharComAlteracoes(
+        Editando(),
+        [this] {
+            Ok();
+            return !Editando();
+        },
+        [this] { Cancelar(); });
+    if (fecha)
+        QDialog::reject();
+}
+
 void TFrmCadastroBase::Cancelar()
 {
     m_cad.Cancela();
@@ -131,6 +152,10 @@ void TFrmCadastroBase::Cancelar()
 void TFrmCadastroBase::Excluir()
 {
     if (!m_cad.Carregado())
+        return;
+    if (MessageBox(QStringLiteral("Deseja Realmente Excluir o Registro?"), QStringLiteral("ORB-QZ"),
+                   MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2)
+        != IDYES)
         return;
     if (ExecutaProtegido([this] { m_cad.Exclui(); }, this))
         lista();

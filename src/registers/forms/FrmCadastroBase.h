@@ -35,6 +35,10 @@ public:
     void Importar();
     // Loads the list's current row into the record.
     void CarregaDaLista();
+    // Whatever closes the window (Esc, the title bar, "&Voltar") asks first
+    // when a record is being inserted or altered.
+    void reject() override;
+    bool Editando() const;
 
 protected:
     orb::cadastros::TCadastroBase &cadastro() const { return *m_cadastro; }

@@ -40,7 +40,8 @@ TFrmRegistroUnidade::TFrmRegistroUnidade(TipoRegistroUnidade tipo, const QString
     auto *topo = new QHBoxLayout;
     auto *baixo = new QHBoxLayout;
     montaBarra(topo, baixo);
-    btnExcluirTodos = new QPushButton(QStringLiteral("&Excluir Todos"), this);
+    // Alt+E is "&Excluir"'s.
+    btnExcluirTodos = new QPushButton(QStringLiteral("Excluir &Todos"), this);
     btnExcluirTodos->setObjectName(QStringLiteral("btnExcluirTodos"));
     btnExcluirTodos->setAutoDefault(false);
     topo->addWidget(btnExcluirTodos);
@@ -59,6 +60,9 @@ TFrmRegistroUnidade::TFrmRegistroUnidade(TipoRegistroUnidade tipo, const QString
     btnPesqAgente = BotaoEdicao(QStringLiteral("..."), QStringLiteral("btnPesqAgente"), this);
     lblCPF = new QLabel(this);
     lblCPF->setObjectName(QStringLiteral("lblCPF"));
+    // Room for a CPF from the start: the name beside it does not move when
+    // the agent appears.
+    lblCPF->setMinimumWidth(lblCPF->fontMetrics().horizontalAdvance(QStringLiteral("000.000.000-00 ")));
     lblNOME = new QLabel(this);
     lblNOME->setObjectName(QStringLiteral("lblNOME"));
     edUNIDADE = new QLineEdit(this);
@@ -160,14 +164,12 @@ void TFrmRegistroUnidade::CadastrarTodas()
 void TFrmRegistroUnidade::PesquisaAgente()
 {
     TFrmPesqAgentePublico p(this);
-    const bool ok = ShowModalComFundo(&p) == 1;
-    ExecutaProtegido([&] {
-        if (ok)
+    // A cancelled search keeps the agent chosen before.
+    if (ShowModalComFundo(&p) == 1 && !p.Campo(QStringLiteral("CODIGO")).isEmpty())
+        ExecutaProtegido([&] {
             Cadastro.DefineAgente(p.Campo(QStringLiteral("CODIGO")), p.Campo(QStringLiteral("CPF")),
                                   p.Campo(QStringLiteral("NOME")));
-        else
-            Cadastro.DefineAgente({}, {}, {});
-    }, this);
+        }, this);
     Binder->refresh();
     mostra();
     edCODIGO_AG->setFocus();
@@ -176,36 +178,57 @@ void TFrmRegistroUnidade::PesquisaAgente()
 void TFrmRegistroUnidade::PesquisaUnidade()
 {
     TFrmPesqUnidadeOrc p(this);
-    const bool ok = ShowModalComFundo(&p) == 1;
-    ExecutaProtegido([&] {
-        if (ok)
+    // A cancelled search keeps the unit chosen before.
+    if (ShowModalComFundo(&p) == 1 && !p.Campo(QStringLiteral("UNIDADE")).trimmed().isEmpty())
+        ExecutaProtegido([&] {
             Cadastro.DefineUnidade(p.Campo(QStringLiteral("UNIDADE")).trimmed(), p.Campo(QStringLiteral("NOME")));
-        else
-            Cadastro.DefineUnidade({}, {});
-    }, this);
+        }, this);
     Binder->refresh();
     mostra();
     edCODIGO_AG->setFocus();
 }
 
+void TFrmRegistroUnidade::confereCodigo(QLineEdit *ed)
+{
+    if (!ed->isModified() || !Cadastro.cdsRegistro.active()
+        || Cadastro.cdsRegistro.state() == orb::ds::DataSetState::Browse)
+        return;
+    ed->setModified(false);
+    const QString texto = ed->text();
+    ExecutaProtegido([&] {
+        if (ed == edCODIGO_AG)
+            Cadastro.LocalizaAgente(texto);
+        else
+            Cadastro.LocalizaUnidade(texto);
+    }, this);
+    Binder->refresh();
+    mostra();
+}
+
+bool TFrmRegistroUnidade::validaAntes()
+{
+    // "&Ok" by its key leaves no field: what was typed is looked up first.
+    confereCodigo(edCODIGO_AG);
+    confereCodigo(edUNIDADE);
+    try {
+        edDTINI->UpdateRecord();
+        edDTFIM->UpdateRecord();
+    } catch (const orb::ds::EAbort &) {
+        return false;
+    }
+    switch (Cadastro.Valida()) {
+    case TCadastroGestores::Campo::Agente: edCODIGO_AG->setFocus(); return false;
+    case TCadastroGestores::Campo::Unidade: edUNIDADE->setFocus(); return false;
+    case TCadastroGestores::Campo::Inicio: edDTINI->setFocus(); return false;
+    case TCadastroGestores::Campo::Nenhum: break;
+    }
+    return true;
+}
+
 bool TFrmRegistroUnidade::eventFilter(QObject *o, QEvent *e)
 {
     // Leaving the agent or unit code looks it up.
-    if (e->type() == QEvent::FocusOut && (o == edCODIGO_AG || o == edUNIDADE)
-        && Cadastro.cdsRegistro.active() && Cadastro.cdsRegistro.state() != orb::ds::DataSetState::Browse) {
-        auto *ed = static_cast<QLineEdit *>(o);
-        if (ed->isModified()) {
-            ed->setModified(false);
-            const QString texto = ed->text();
-            ExecutaProtegido([&] {
-                if (o == edCODIGO_AG)
-                    Cadastro.LocalizaAgente(texto);
-                else
-                    Cadastro.LocalizaUnidade(texto);
-            }, this);
-            Binder->refresh();
-            mostra();
-        }
-    }
+    if (e->type() == QEvent::FocusOut && (o == edCODIGO_AG || o == edUNIDADE))
+        confereCodigo(static_cast<QLineEdit *>(o));
     return QDialog::eventFilter(o, e);
 }

@@ -36,5 +36,10 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
     void mostra() override;
     void focaPrimeiro() override;
+    bool validaAntes() override;
     void listaAberta() override;
+
+private:
+    // The agent or unit code typed and not yet looked up is looked up.
+    void confereCodigo(QLineEdit *ed);
 };

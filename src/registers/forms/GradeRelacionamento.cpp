@@ -1,11 +1,13 @@
 #include "registers/forms/GradeRelacionamento.h"
 
+#include "components/TEvGridDateEdit.h"
 #include "core/Dialogs.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -14,12 +16,14 @@ namespace orb::cadastros {
 CoresGrade CoresRelacionamento() { return {QColor(218, 218, 197), QColor(249, 249, 247), QColor(255, 182, 108)}; }
 CoresGrade CoresPesquisa() { return {QColor(239, 239, 230), QColor(247, 247, 239), QColor(247, 222, 156)}; }
 
-QString ValorRecusado(const orb::ds::Field &campo, const QString &texto)
+QString ValorRecusado(const orb::ds::Field &campo, const QString &texto, bool soDigitos)
 {
     const QString t = texto.trimmed();
     if (t.isEmpty())
         return {};
     if (orb::ds::isIntegerType(campo.dataType()) && !QRegularExpression(QStringLiteral("^[0-9]{1,9}$")).match(t).hasMatch())
+        return QStringLiteral("informe apenas números.");
+    if (soDigitos && !QRegularExpression(QStringLiteral("^[0-9]+$")).match(texto).hasMatch())
         return QStringLiteral("informe apenas números.");
     // Budget-unit codes: digits, with or without their dots.
     if (campo.fieldName().startsWith(u"CODLO") && !QRegularExpression(QStringLiteral("^[0-9.]+$")).match(t).hasMatch())
@@ -97,12 +101,15 @@ public:
     {
         QWidget *w = QStyledItemDelegate::createEditor(parent, o, i);
         orb::ds::Field *f = m_g->modelo()->fieldAt(i.column());
-        if (auto *e = qobject_cast<QLineEdit *>(w); e && f && orb::ds::isTextType(f->dataType()) && f->size() > 0)
+        auto *e = qobject_cast<QLineEdit *>(w);
+        if (e && f && orb::ds::isTextType(f->dataType()) && f->size() > 0)
             e->setMaxLength(f->size());
-        if (auto *e = qobject_cast<QLineEdit *>(w); e && f && m_g->mascaras.contains(f->fieldName())) {
+        if (e && f && m_g->mascaras.contains(f->fieldName())) {
             e->setInputMask(m_g->mascaras.value(f->fieldName()));
             e->installEventFilter(new SoDigitos(e));
         }
+        if (e && f && m_g->soDigitos(f->fieldName()))
+            e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
         return w;
     }
     // A value the column or the row refuses is not dropped in silence: the
@@ -111,7 +118,7 @@ public:
     {
         orb::ds::Field *f = m_g->modelo()->fieldAt(i.column());
         const auto *e = qobject_cast<QLineEdit *>(editor);
-        QString erro = f && e ? ValorRecusado(*f, e->text()) : QString();
+        QString erro = f && e ? ValorRecusado(*f, e->text(), m_g->soDigitos(f->fieldName())) : QString();
         if (e && e->property(kRecusouTecla).toBool())
             erro = QStringLiteral("informe apenas números.");
         if (erro.isEmpty()) {
@@ -135,6 +142,7 @@ GradeRelacionamento::GradeRelacionamento(orb::ds::DataSet *dados, const CoresGra
     setModel(m_modelo);
     m_modelo->followSelection(selectionModel());
     setItemDelegate(new Pintor(this));
+    orb::UseGridDateEdit(this);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |

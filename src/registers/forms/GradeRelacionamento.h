@@ -23,9 +23,9 @@ CoresGrade CoresRelacionamento();
 CoresGrade CoresPesquisa();
 
 // Why a typed value does not fit its column (empty when it does): a number
-// column takes digits, a budget-unit code digits and dots, a text column
-// its size.
-QString ValorRecusado(const orb::ds::Field &campo, const QString &texto);
+// column takes digits, a budget-unit code digits and dots, a court code
+// (soDigitos) digits only, a text column its size.
+QString ValorRecusado(const orb::ds::Field &campo, const QString &texto, bool soDigitos = false);
 
 class GradeRelacionamento : public QTableView {
     Q_OBJECT
@@ -37,6 +37,9 @@ public:
     // Column titles and the order of the fields shown (others are hidden).
     void defineColunas(const QList<QPair<QString, QString>> &colunas);
     void defineCaixas(const QSet<QString> &campos) { m_caixas = campos; }
+    // Columns whose editor takes digits only (the court's codes).
+    void defineSoDigitos(const QSet<QString> &campos) { m_soDigitos = campos; }
+    bool soDigitos(const QString &campo) const { return m_soDigitos.contains(campo); }
     // A cell's own colour (row values read inside), or none.
     std::function<std::optional<QColor>(const QString &campo, bool selecionada)> corCelula;
     // The background of a field's cells whatever the row.
@@ -63,6 +66,7 @@ private:
     CoresGrade m_cores;
     QList<QPair<QString, QString>> m_colunas;
     QSet<QString> m_caixas;
+    QSet<QString> m_soDigitos;
 };
 
 } // namespace orb::cadastros

@@ -12,9 +12,3 @@ orb::cadastros::ComandoPesquisa TFrmPesqUnidadeOrc::Comando() const
     const int ano = Exercicio > 0 ? Exercicio : (dm && dm->Cadcli ? dm->Cadcli->Exercicio().toInt() : 0);
     return orb::cadastros::SqlUnidadesEmUso(ano, Opcao(), edPesquisa->text());
 }
-
-void TFrmPesqUnidadeOrc::showEvent(QShowEvent *e)
-{
-    TFrmPesquisaCadastro::showEvent(e);
-    edPesquisa->setFocus();
-}

@@ -14,5 +14,4 @@ public:
 
 protected:
     orb::cadastros::ComandoPesquisa Comando() const override;
-    void showEvent(QShowEvent *e) override;
 };

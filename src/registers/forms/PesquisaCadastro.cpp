@@ -126,6 +126,12 @@ void TFrmPesquisaCadastro::Pesquisar()
     Grade->setFocus();
 }
 
+void TFrmPesquisaCadastro::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    edPesquisa->setFocus();
+}
+
 void TFrmPesquisaCadastro::mostraPosicao()
 {
     StatusBar1->setText(Query1.active() ? QStringLiteral(" Registro %1 de %2").arg(Query1.recNo()).arg(Query1.recordCount())

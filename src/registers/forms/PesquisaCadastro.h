@@ -53,6 +53,8 @@ public:
 protected:
     virtual orb::cadastros::ComandoPesquisa Comando() const = 0;
     bool eventFilter(QObject *o, QEvent *e) override;
+    // Shown, both searches wait in their search text.
+    void showEvent(QShowEvent *e) override;
 
 private:
     void mostraPosicao();

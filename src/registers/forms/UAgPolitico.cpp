@@ -90,7 +90,8 @@ TFrmAgPolitico::TFrmAgPolitico(QWidget *parent)
     edPesquisa = new QLineEdit(pagLista);
     edPesquisa->setObjectName(QStringLiteral("edPesquisa"));
     edPesquisa->setProperty("Tag", 99);
-    rbCodigo = new QRadioButton(QStringLiteral("&Código"), pagLista);
+    // Alt+C is "&Cancelar"'s: one key per command in the window.
+    rbCodigo = new QRadioButton(QStringLiteral("Códi&go"), pagLista);
     rbDescricao = new QRadioButton(QStringLiteral("&Descrição"), pagLista);
     rbDescricao->setChecked(true);
     auto *btnPesquisar = new QPushButton(QStringLiteral("Pesquisar"), pagLista);
