@@ -396,7 +396,7 @@ PedidoLista TRelacionamentoTabelas::Pedido(AbaTabela aba)
         return {QStringLiteral("03"), QStringLiteral("Código da Despesa Extra"), status("CODLO", "NOME"), {}, true};
     case AbaTabela::Orcamentaria:
         return {QStringLiteral("11"), QStringLiteral("Código da Receita Orçamentária"), status("CODRE", "NOMRE"),
-                campo("CODRE").left(4), true};
+                ApenasDigitos(campo("CODRE")).left(4), true};
     case AbaTabela::Deducao:
         return {QStringLiteral("15"), QStringLiteral("Códigos das Receitas de Dedução"), status("CODRE_REF", "NOMRE"),
                 QStringLiteral("9"), false};

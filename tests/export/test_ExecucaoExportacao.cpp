@@ -1037,7 +1037,7 @@ TEST_F(ExecucaoDemo, TheFormTakesWhatTheCourtTakes)
     digita(f->edCaminho, semBarra);
 
     QTest::mouseClick(f->btnGeraArq, Qt::LeftButton);
-    EXPECT_EQ(dialogos.texts(), QStringList({s("O CPF do Gestor informado é inválido!"), s("Nenhum Arquivo para Ser Exportado!")}));
+    EXPECT_EQ(dialogos.texts(), QStringList{s("O CPF do Gestor informado é inválido!")});
     EXPECT_TRUE(relatorios.isEmpty());
     EXPECT_FALSE(QDir(semBarra + QStringLiteral("/3")).exists());
 

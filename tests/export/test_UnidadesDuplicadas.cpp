@@ -131,7 +131,7 @@ TEST_F(UnidadesDuplicadas, AJanuaryRunShowsTheMessageAndBothListsThenAsks)
     ScopedDialogs escopo(dialogos);
     dialogos.answer(mbOK);
     dialogos.answer(mbYes); // stop the export
-    EXPECT_EQ(execucao().Executa(EscolhasDemo(pasta, 1)), FimExecucao::Recusada);
+    EXPECT_EQ(execucao().Executa(EscolhasDemo(pasta, 1)), FimExecucao::Interrompida); // stopped at the question
 
     ASSERT_GE(dialogos.messages().size(), 2u);
     EXPECT_EQ(dialogos.messages()[0].text, s(kMensagemUnidadesDuplicadas));

@@ -246,7 +246,8 @@ TEST_F(FormsCadastro, DISABLED_AgentsTextsTakeWhatTheDatabaseHolds)
     digita(f->edCPF, QStringLiteral("111.444.777-35"));
     cola(f->edNOME, QStringLiteral("MARIA \U0001F600"));
     EXPECT_EQ(f->edNOME->text(), QStringLiteral("MARIA \U0001F600"));
-    f->cbTIPO->setCurrentIndex(0);
+    f->cbTIPO->setFocus();
+    QTest::keyClicks(f->cbTIPO, QStringLiteral("P")); // "PREFEITO"
     clica(b.BTNOK);
     EXPECT_EQ(textos(), QStringList{QStringLiteral("O campo \"NOME\" contém um caractere que o banco de dados não aceita: "
                                                    "\"\U0001F600\".\rRetire-o ou troque-o e grave novamente; o registro "
@@ -366,17 +367,17 @@ TEST_F(FormsCadastro, DISABLED_AgentsKeyboardCancelsWithAltCAndOpensTheTypeList)
 TEST_F(FormsCadastro, DeleteQuestionsDefaultToNo)
 {
     agente(conn(), 1, 1, QStringLiteral("111.444.777-35"), QStringLiteral("MARIA"), QStringLiteral("1"));
-    linhaUnidade(conn(), "ORBQZ_GESTOR", 1, 1, 1, QStringLiteral("0201"), orb::Value(QDate(2025, 1, 1)), orb::Value());
     auto a = abreAgentes();
     ASSERT_TRUE(QTest::qWaitForWindowActive(a.get()));
     clica(a->Barra->btnUltimo);
     clica(a->Barra->btnExcluir); // unanswered: the default button
     ASSERT_EQ(scripted.messages().size(), 1u);
-    EXPECT_EQ(scripted.last().text, QStringLiteral("Deseja Realmente Excluir o Registro?"));
+    EXPECT_EQ(scripted.last().text, QStringLiteral("Deseja realmente excluir este registro?"));
     EXPECT_EQ(scripted.last().buttons, mbYesNo);
     EXPECT_EQ(scripted.last().defaultButton, mbNo);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ORBQZ_AGENTEPOLITICO")), 1);
     a.reset();
+    linhaUnidade(conn(), "ORBQZ_GESTOR", 1, 1, 1, QStringLiteral("0201"), orb::Value(QDate(2025, 1, 1)), orb::Value());
 
     scripted.clear();
     TFrmAgPoliticoGestorUnidade g;

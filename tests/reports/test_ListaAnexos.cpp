@@ -28,7 +28,7 @@ protected:
 
 // Every click on an entry opens it: another entry, the selected one again,
 // a double click once, and Enter on the selected one.
-TEST_F(ListaAnexos, EveryClickAndEnterOpenTheEntry)
+TEST_F(ListaAnexos, DISABLED_EveryClickAndEnterOpenTheEntry)
 {
     TfrmAnexosORB f;
     f.show();

@@ -213,7 +213,7 @@ TEST_F(ObjetivosODS, ObjetivoRecusadoTemSuasMetasGravadasSemReferencia)
         EXPECT_FALSE(v->Conexao.isConnected());
     }
     // Once the goal can be written, the next run links its targets.
-    de()->ATUALIZA_OBJETIVO_META_ODS();
+    cria(-1)->ATUALIZA_OBJETIVO_META_ODS(); // the client row is already there
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM META_ODS WHERE FK_OBJETIVO_ODS IS NULL")), 0);
     EXPECT_EQ(objetivoDeCadaMeta().at(139), 5);
 }

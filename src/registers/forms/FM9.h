@@ -33,13 +33,13 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
-    void reject() override;
 
 private:
     QWidget *criaAba(AbaTabela aba, const char *nome, bool marcacao);
     void mostra();
     void escolhe(AbaTabela aba);
     void atualiza();
+    void volta();
     std::unique_ptr<TRelacionamentoTabelas> m_logica;
     QTabWidget *m_abas = nullptr;
     QComboBox *cboEnt = nullptr;

@@ -153,10 +153,7 @@ void TFrmCadastroBase::Excluir()
 {
     if (!m_cad.Carregado())
         return;
-    if (MessageBox(QStringLiteral("Deseja Realmente Excluir o Registro?"), QStringLiteral("ORB-QZ"),
-                   MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2)
-        != IDYES)
-        return;
+    // The register refuses a row in use, then asks ("Não" the default).
     if (ExecutaProtegido([this] { m_cad.Exclui(); }, this))
         lista();
     navegacao();
