@@ -27,6 +27,8 @@ protected:
                 r.onPreviewFormCreate();
             const orb::report::Document doc = orb::report::layoutReport(r);
             pagina = doc.pageCount() > 0 ? doc.pageTexts(0) : QStringList();
+            // The print's date and time is the one thing a reprint changes.
+            pagina.removeIf([](const QString &t) { return t.startsWith(QStringLiteral("Impresso em ")); });
         };
     }
     void TearDown() override

@@ -93,7 +93,7 @@ protected:
         QStringList linhas;
         for (const QString &p : orb::test::pdfPages(pdf))
             for (const QString &l : p.split(u'\n'))
-                if (!l.trimmed().isEmpty())
+                if (!l.trimmed().isEmpty() && !l.contains(QStringLiteral("Impresso em ")))
                     linhas << l.simplified();
         return linhas.join(u'\n');
     }
