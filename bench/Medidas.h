@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
+#include <cstdlib>
 #include <cstring>
 
 namespace orb::bench {
@@ -26,6 +27,13 @@ inline void resetPeak()
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
+}
+
+// Argument i of the command line, else the environment variable, else the default.
+inline int argumento(int argc, char **argv, int i, const char *variavel, int padrao)
+{
+    const char *texto = argc > i ? argv[i] : std::getenv(variavel);
+    return texto && *texto ? std::atoi(texto) : padrao;
 }
 
 inline double ms(QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }

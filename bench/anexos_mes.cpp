@@ -29,8 +29,6 @@ using namespace orb;
 
 namespace {
 
-int numero(const char *texto, int padrao) { return texto && *texto ? std::atoi(texto) : padrao; }
-
 // One statement read whole into memory: the time and the rows.
 std::pair<double, long> leitura(db::Connection &c, const QString &sql, const db::Params &p)
 {
@@ -73,8 +71,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int linhas = argc > 1 ? std::atoi(argv[1]) : numero(std::getenv("DEMO_LINES"), 100000);
-    const int exercicio = argc > 2 ? std::atoi(argv[2]) : numero(std::getenv("DEMO_YEAR"), 2025);
+    const int linhas = bench::argumento(argc, argv, 1, "DEMO_LINES", 100000);
+    const int exercicio = bench::argumento(argc, argv, 2, "DEMO_YEAR", 2025);
     const bool todos = argc > 3 && QByteArray(argv[3]) == "todos";
     bench::DemoBench demo(linhas, exercicio);
 

@@ -23,8 +23,6 @@ using namespace orb;
 
 namespace {
 
-int numero(const char *texto, int padrao) { return texto && *texto ? std::atoi(texto) : padrao; }
-
 struct Resultado {
     double ms = 0;
     exporta::FimExecucao fim = exporta::FimExecucao::Falha;
@@ -54,8 +52,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int linhas = argc > 1 ? std::atoi(argv[1]) : numero(std::getenv("DEMO_LINES"), 50000);
-    const int exercicio = argc > 2 ? std::atoi(argv[2]) : numero(std::getenv("DEMO_YEAR"), 2025);
+    const int linhas = bench::argumento(argc, argv, 1, "DEMO_LINES", 50000);
+    const int exercicio = bench::argumento(argc, argv, 2, "DEMO_YEAR", 2025);
     bench::DemoBench demo(linhas, exercicio);
     const QString pasta = demo.dir.path() + QStringLiteral("/saida/");
     QDir().mkpath(pasta);

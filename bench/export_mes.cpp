@@ -95,15 +95,14 @@ std::unique_ptr<exporta::TdmGeralAnual> moduloMedido(int ano, const exporta::Con
     }
 }
 
-int numero(const char *texto, int padrao) { return texto && *texto ? std::atoi(texto) : padrao; }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int linhas = argc > 1 ? std::atoi(argv[1]) : numero(std::getenv("DEMO_LINES"), 100000);
-    const int exercicio = argc > 2 ? std::atoi(argv[2]) : numero(std::getenv("DEMO_YEAR"), 2025);
+    const int linhas = bench::argumento(argc, argv, 1, "DEMO_LINES", 100000);
+    const int exercicio = bench::argumento(argc, argv, 2, "DEMO_YEAR", 2025);
     bench::DemoBench demo(linhas, exercicio);
     const QString pasta = demo.dir.path() + QStringLiteral("/saida/");
     QDir().mkpath(pasta);
