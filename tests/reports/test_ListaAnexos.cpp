@@ -16,11 +16,16 @@ protected:
     {
         QTreeWidgetItem *item = f.lstMunicipais->topLevelItem(indice);
         const QPoint p = f.lstMunicipais->visualItemRect(item).center();
-        if (duplo)
-            QTest::mouseDClick(f.lstMunicipais->viewport(), Qt::LeftButton, {}, p);
-        else
-            QTest::mouseClick(f.lstMunicipais->viewport(), Qt::LeftButton, {}, p);
+        QWidget *v = f.lstMunicipais->viewport();
+        QTest::mouseClick(v, Qt::LeftButton, {}, p);
         QCoreApplication::processEvents();
+        if (duplo) {
+            // A window system's double click: the first click, then the
+            // double-click press and its release.
+            QTest::mouseDClick(v, Qt::LeftButton, {}, p);
+            QTest::mouseRelease(v, Qt::LeftButton, {}, p);
+            QCoreApplication::processEvents();
+        }
     }
 };
 
@@ -28,7 +33,7 @@ protected:
 
 // Every click on an entry opens it: another entry, the selected one again,
 // a double click once, and Enter on the selected one.
-TEST_F(ListaAnexos, DISABLED_EveryClickAndEnterOpenTheEntry)
+TEST_F(ListaAnexos, EveryClickAndEnterOpenTheEntry)
 {
     TfrmAnexosORB f;
     f.show();
@@ -57,5 +62,5 @@ TEST_F(ListaAnexos, DISABLED_EveryClickAndEnterOpenTheEntry)
         ++esperadas;
         ASSERT_EQ(scripted.messages().size(), esperadas) << p.nome;
     }
-    EXPECT_TRUE(scripted.texts().last().contains(QStringLiteral("RH"))) << "Enter opened the selected entry";
+    EXPECT_TRUE(scripted.texts().last().contains(QStringLiteral("Folha de Pagamento"))) << "Enter opened the selected entry";
 }

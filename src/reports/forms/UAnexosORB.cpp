@@ -1,5 +1,7 @@
 #include "reports/forms/UAnexosORB.h"
 
+#include <utility>
+
 #include "core/BaseDados.h"
 #include "core/Formularios.h"
 #include "core/UFundo.h"
@@ -108,9 +110,12 @@ TfrmListaAnexos::TfrmListaAnexos(TSelecaoAnexos::Lista lista, QWidget *parent)
 
 bool TfrmListaAnexos::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == lstMunicipais->viewport() && e->type() == QEvent::MouseButtonRelease) {
+    if (o == lstMunicipais->viewport() && e->type() == QEvent::MouseButtonDblClick) {
+        // Its first click has opened the entry already.
+        m_soltaDoDuplo = true;
+    } else if (o == lstMunicipais->viewport() && e->type() == QEvent::MouseButtonRelease) {
         const auto *m = static_cast<QMouseEvent *>(e);
-        if (m->button() == Qt::LeftButton)
+        if (m->button() == Qt::LeftButton && !std::exchange(m_soltaDoDuplo, false))
             if (QTreeWidgetItem *item = lstMunicipais->itemAt(m->position().toPoint()))
                 abreDepois(lstMunicipais->indexOfTopLevelItem(item));
     } else if (o == lstMunicipais && e->type() == QEvent::KeyPress) {
@@ -126,7 +131,6 @@ bool TfrmListaAnexos::eventFilter(QObject *o, QEvent *e)
 
 void TfrmListaAnexos::abreDepois(int indice)
 {
-    // The two releases of a double click open the entry once.
     if (m_pendente)
         return;
     m_pendente = true;

@@ -45,6 +45,7 @@ private:
     void abreDepois(int indice);
     bool m_abrindo = false;
     bool m_pendente = false;
+    bool m_soltaDoDuplo = false; // the release that ends a double click
     void pesquisaVinculo();
     void pesquisaFundo();
     void copiaCampos();
