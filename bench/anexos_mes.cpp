@@ -3,7 +3,8 @@
 // or sums, in the same process: the demo municipality with a large month
 // (100,000 journal lines by default), March, consolidated. With "todos",
 // every annex module of the table is timed too.
-// Usage: bench_anexos_mes [lines] [year] [todos]   (or DEMO_LINES, DEMO_YEAR)
+// Usage: bench_anexos_mes [lines] [year] [todos [module]]   (or DEMO_LINES, DEMO_YEAR)
+// Module names after "todos" (a1,a2) time only those modules of the table.
 
 #include "DemoBench.h"
 #include "core/BaseDados.h"
@@ -15,6 +16,8 @@
 #include "reports/RegistroAnexosExecucao.h"
 #include "reports/RegistroAnexosManuais.h"
 #include "reports/RelAnexosExecucao.h"
+#include "reports/ExecucaoDespesa.h"
+#include "reports/LivroCaixa.h"
 #include "reports/RelCaixa.h"
 #include "reports/SelecaoAnexos.h"
 
@@ -71,9 +74,11 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each annex as it ends
     const int linhas = bench::argumento(argc, argv, 1, "DEMO_LINES", 100000);
     const int exercicio = bench::argumento(argc, argv, 2, "DEMO_YEAR", 2025);
     const bool todos = argc > 3 && QByteArray(argv[3]) == "todos";
+    const QStringList soModulos = argc > 4 ? QString::fromLocal8Bit(argv[4]).split(u',') : QStringList();
     bench::DemoBench demo(linhas, exercicio);
 
     // The program's folder beside the demo: its settings name the databases.
@@ -108,28 +113,43 @@ int main(int argc, char **argv)
         const char *nome;
         std::function<std::unique_ptr<TModuloAnexo>()> modulo;
         QString leitura; // the rows it prints (or sums), read once
+        std::function<void()> dados; // the module's rows and figures, without the layout
     };
     const Caso casos[] = {
         {"ANEXO VI", [] { return std::make_unique<anexos::TAnexoVII>(); },
-         QStringLiteral("SELECT O.* FROM ORDCAI O WHERE O.DTLAN BETWEEN :INI AND :FIM")},
+         QStringLiteral("SELECT O.* FROM ORDCAI O WHERE O.DTLAN BETWEEN :INI AND :FIM"),
+         [&] {
+             anexos::FiltroCaixa f;
+             static_cast<ParametrosAnexo &>(f) = p;
+             anexos::CarregaLivroCaixa(central.Conexao, f);
+         }},
         {"ANEXO V", [] { return std::make_unique<anexos::TFAnexoVI>(); },
          QStringLiteral("SELECT E.PKEMP, E.FICHA, E.DATAE, E.VADEM FROM DESPES E WHERE E.DATAE <= :FIM "
                         "UNION ALL SELECT L.PKEMP, 0, L.DATAE, L.VADEM FROM VIEWLIQ L WHERE L.DATAE <= :FIM "
                         "UNION ALL SELECT A.PKEMP, 0, A.DTLAN, A.VALOR FROM RATEIO_PAGAMENTO A WHERE A.DTLAN <= :FIM "
                         "UNION ALL SELECT 0, S.FICHA, S.DTLAN, S.VALOR FROM DESALD S WHERE S.DTLAN <= :FIM "
-                        "AND :INI IS NOT NULL")},
+                        "AND :INI IS NOT NULL"),
+         [&] {
+             anexos::FiltroDespesa f;
+             f.mes = 3;
+             anexos::ExecucaoDespesa(central.Conexao, f);
+         }},
     };
     double pior = 0;
     std::printf("anexos_mes: %d journal lines a month, %d, March, consolidated\n", linhas, exercicio);
     for (const Caso &c : casos) {
         const auto [lido, linhasLidas] = leitura(central.Conexao, c.leitura, mes);
         std::unique_ptr<TModuloAnexo> m = c.modulo();
+        QElapsedTimer t;
+        t.start();
+        c.dados();
+        const double soDados = bench::ms(t);
         const Medida r = imprime(*m, p);
         const double razao = r.previa / std::max(lido, 1.0);
         pior = std::max(pior, razao);
-        std::printf("%-9s read %ld rows %.0f ms; preview %.0f ms (%d pages), with the PDF %.0f ms; "
-                    "peak memory %.1f MB; preview/read %.2f\n",
-                    c.nome, linhasLidas, lido, r.previa, r.paginas, r.total, r.picoKb / 1024.0, razao);
+        std::printf("%-9s read %ld rows %.0f ms; its rows and figures %.0f ms; preview %.0f ms (%d pages), "
+                    "with the PDF %.0f ms; peak memory %.1f MB; preview/read %.2f\n",
+                    c.nome, linhasLidas, lido, soDados, r.previa, r.paginas, r.total, r.picoKb / 1024.0, razao);
     }
     if (todos) {
         RegistraAnexosContabeis();
@@ -138,7 +158,7 @@ int main(int argc, char **argv)
         RegistraFormulariosAnexosManuais();
         for (const DadosAnexo &d : TabelaAnexos()) {
             std::unique_ptr<TModuloAnexo> m = CriaAnexo(d.modulo);
-            if (!m)
+            if (!m || (!soModulos.isEmpty() && !soModulos.contains(d.modulo)))
                 continue;
             for (int tag = 0; tag < 2; ++tag) {
                 if (d.legenda[tag].isEmpty())

@@ -38,13 +38,17 @@ LivroCaixa CarregaLivroCaixa(orb::db::Connection &conexao, const FiltroCaixa &f)
         "LEFT JOIN DESCON C ON C.CONTA = O.CONTA LEFT JOIN ORDCRE R ON R.ORDCRE = O.ORDCRE WHERE O.DTLAN %1 :DATA ");
     orb::db::Params pAnt = c.parametros, pAtual = c.parametros, pMov = c.parametros;
     pAnt.push_back({QStringLiteral("DATA"), Value(f.dtIni)});
+    pAtual.push_back({QStringLiteral("INI"), Value(f.dtIni)});
     pAtual.push_back({QStringLiteral("DATA"), Value(f.dtFim)});
     pMov.push_back({QStringLiteral("INI"), Value(f.dtIni)});
     pMov.push_back({QStringLiteral("FIM"), Value(f.dtFim)});
 
     LivroCaixa livro;
     livro.saldoAnterior = Total(conexao, saldo.arg(QStringLiteral("<")) + c.texto, pAnt);
-    livro.saldoAtual = Total(conexao, saldo.arg(QStringLiteral("<=")) + c.texto, pAtual);
+    // The balance up to the last day is the one before the month plus the
+    // month's own entries: the year before the month is read once, not twice.
+    livro.saldoAtual = livro.saldoAnterior
+                       + Total(conexao, saldo.arg(QStringLiteral(">= :INI AND O.DTLAN <=")) + c.texto, pAtual);
 
     const orb::db::ResultSet r = conexao.query(
         QStringLiteral("SELECT O.DTLAN, O.ORDCRE AS ORDEM, Q.ORDPG, O.NTRANSF, O.CHEQN, O.CONTA, O.NOME AS HISTORICO, "
@@ -110,9 +114,7 @@ MovimentoBancario CarregaMovimentoBancario(orb::db::Connection &conexao, const F
     const QString sql =
         QStringLiteral("SELECT BC.BANCO, BC.NOME, D.AGENCIA, D.CONTA, "
                        "CASE WHEN D.CLASSQZ = 6 THEN 'CONTA APLICAÇÃO' ELSE 'CONTA CORRENTE' END AS TIPO, "
-                       "COALESCE((SELECT SUM(COALESCE(O.CREDI, 0) - COALESCE(O.DEBIT, 0)) FROM ORDCAI O "
-                       "WHERE O.CONTA = D.CONTA AND O.DB IS NOT DISTINCT FROM D.DB AND O.DTLAN < :INI), 0) AS SALDOANTERIOR, "
-                       "L.DATA, ")
+                       "CAST(NULL AS NUMERIC(15,2)) AS SALDOANTERIOR, L.DATA, ")
         + contraparte.arg(recebida, enviada, QStringLiteral("BTO.BANCO"), QStringLiteral("BTD.BANCO"),
                           QStringLiteral("BC.BANCO"), QStringLiteral("MOVBANCO"))
         + QStringLiteral(", ")
@@ -122,7 +124,7 @@ MovimentoBancario CarregaMovimentoBancario(orb::db::Connection &conexao, const F
         + contraparte.arg(recebida, enviada, QStringLiteral("DTO.CONTA"), QStringLiteral("DTD.CONTA"),
                           QStringLiteral("D.CONTA"), QStringLiteral("MOVCONTA"))
         + QStringLiteral(", CASE WHEN L.DEBIT <> 0 THEN 'DÉBITO' ELSE 'CRÉDITO' END AS MOVTIPO, L.HISTO, "
-                         "COALESCE(L.CREDIT, 0) - COALESCE(L.DEBIT, 0) AS MOVVALOR "
+                         "COALESCE(L.CREDIT, 0) - COALESCE(L.DEBIT, 0) AS MOVVALOR, D.DB AS DB_CONTA "
                          "FROM LIVRO_CAIXA(:INI, :FIM) L "
                          "INNER JOIN DESCON D ON D.CONTA = L.CONTA AND D.DB IS NOT DISTINCT FROM L.DB "
                          "INNER JOIN BANCOS BC ON BC.BANCO = D.BANCO AND BC.DB IS NOT DISTINCT FROM D.DB "
@@ -134,7 +136,33 @@ MovimentoBancario CarregaMovimentoBancario(orb::db::Connection &conexao, const F
         + c.texto + QStringLiteral(" ORDER BY L.NLANC");
 
     MovimentoBancario m;
-    m.dados = Linhas(conexao, sql, c.parametros);
+    orb::db::ResultSet r = conexao.query(sql, c.parametros);
+    // The opening balance is the account's: summed once per account, not
+    // once per line of a month that may hold a hundred thousand.
+    const std::size_t iConta = std::size_t(r.columnIndex(QStringLiteral("CONTA")));
+    const std::size_t iDb = std::size_t(r.columnIndex(QStringLiteral("DB_CONTA")));
+    const std::size_t iSaldo = std::size_t(r.columnIndex(QStringLiteral("SALDOANTERIOR")));
+    const QString saldoAnterior = QStringLiteral(
+        "SELECT SUM(COALESCE(O.CREDI, 0) - COALESCE(O.DEBIT, 0)) FROM ORDCAI O "
+        "WHERE O.CONTA = :CONTA AND O.DB IS NOT DISTINCT FROM :DB AND O.DTLAN < :INI");
+    QHash<QString, Value> saldos;
+    QStringList nomes;
+    for (std::size_t i = 0; i < r.columns.size(); ++i)
+        if (i != iDb)
+            nomes << (r.columns[i].alias.isEmpty() ? r.columns[i].name : r.columns[i].alias);
+    m.dados.setFields(nomes);
+    for (auto &row : r.rows) {
+        const QString chave = row[iConta].toString() + QChar(0) + (row[iDb].isNull() ? QString() : row[iDb].toString());
+        auto s = saldos.find(chave);
+        if (s == saldos.end())
+            s = saldos.insert(chave, Value(orb::Decimal(0, 2) + Total(conexao, saldoAnterior,
+                                                                       {{QStringLiteral("CONTA"), row[iConta]},
+                                                                        {QStringLiteral("DB"), row[iDb]},
+                                                                        {QStringLiteral("INI"), Value(f.dtIni)}})));
+        row[iSaldo] = *s;
+        row.erase(row.begin() + std::ptrdiff_t(iDb));
+        m.dados.addRow(std::move(row));
+    }
     // The first line's opening balance plus every line's value.
     bool primeira = true;
     for (m.dados.first(); !m.dados.eof(); m.dados.next()) {
