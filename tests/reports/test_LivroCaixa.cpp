@@ -2,6 +2,9 @@
 
 #include "AnexosFixture.h"
 
+#include <map>
+#include <set>
+
 using namespace orb::anexos;
 using namespace orb::anexos::test;
 using orb::Value;
@@ -161,4 +164,24 @@ TEST_F(LivroCaixaTest, TypedAccountIsBound)
     EXPECT_TRUE(ContaExiste(conn(), QStringLiteral("123456")));
     EXPECT_FALSE(ContaExiste(conn(), QStringLiteral("999999")));
     EXPECT_FALSE(ContaExiste(conn(), QStringLiteral("1' OR '1'='1")));
+}
+
+// With no account chosen every account's lines come, each with the balance
+// of its own account before the month; the closing balance takes the first
+// line's.
+TEST_F(LivroCaixaTest, BankMovementOfEveryAccountCarriesEachAccountsOpeningBalance)
+{
+    FiltroMovimentoBancario f;
+    f.dtIni = QDate(2025, 2, 1);
+    f.dtFim = QDate(2025, 2, 28);
+    MovimentoBancario m = CarregaMovimentoBancario(conn(), f);
+    const std::map<std::string, std::string> abertura = {{"000001", "1000.00"}, {"123456", "500.00"}, {"654321", "0.00"}};
+    std::set<std::string> contas;
+    for (m.dados.first(); !m.dados.eof(); m.dados.next()) {
+        const std::string conta = m.dados.value(QStringLiteral("CONTA")).toString().trimmed().toStdString();
+        contas.insert(conta);
+        EXPECT_EQ(valor(m.dados, "SALDOANTERIOR"), abertura.at(conta)) << conta;
+    }
+    EXPECT_EQ(contas.size(), 3u);
+    EXPECT_EQ(m.SALDOFINAL.rescaled(2).toString().toStdString(), "1070.00");
 }
