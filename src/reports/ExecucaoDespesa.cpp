@@ -112,6 +112,8 @@ QHash<QString, std::array<orb::Decimal, NSomas>> SomasPorChave(orb::db::Connecti
     for (const auto &row : conexao.query(QStringLiteral("SELECT S.FICHA, S.DTLAN, S.VALOR FROM DESALD S "
                                                         "WHERE EXTRACT(MONTH FROM S.DTLAN) <= :MES"),
                                          pMes).rows) {
+        if (row[0].isNull())
+            continue;
         const int m = row[1].toDate().month();
         soma(row[0].toInt(), row[2], [&](const Ficha &, const orb::Decimal &v, auto &t) {
             if (v > orb::Decimal())
