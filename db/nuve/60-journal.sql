@@ -144,9 +144,11 @@ CREATE INDEX IX_CONDIA_ORB_FORN ON CONDIA_ORB (FORN_IDENT, DATAE);
 CREATE SEQUENCE GEN_CONDIA_ORB_SEQUENCIA;
 CREATE SEQUENCE GEN_CONPLA_VIDUDE_ID;
 
-/* Cash and bank journal of the treasury: DEBIT enters the account, CREDI
-   leaves it. ORDCRE / CHEQORD / NTRANSF name the receipt order, cheque order
-   or transfer behind the line; CHEQN the cheque ('DESCON' a discount). */
+/* Cash and bank journal of the treasury: CREDI enters the account, DEBIT
+   leaves it (a balance is CREDI - DEBIT, as the cash book sums it); the
+   year opens with each account's balance as its line of 1 January.
+   ORDCRE / CHEQORD / NTRANSF name the receipt order, cheque order or
+   transfer behind the line; CHEQN the cheque ('DESCON' a discount). */
 CREATE TABLE ORDCAI (
   PK_ORDCAI  INTEGER NOT NULL,
   DB         INTEGER,
@@ -245,10 +247,11 @@ BEGIN
     NEW.SEQUENCIA = GEN_ID(GEN_CONDIA_ORB_SEQUENCIA, 1);
 END^
 
-/* The book balance of an account at a date: its opening balance plus the
-   treasury lines dated up to the date, CREDI entering the account and DEBIT
-   leaving it (as the cash book and the bank-movement demonstrative read
-   them). */
+/* The book balance of an account at a date: its treasury lines dated up to
+   the date, CREDI entering the account and DEBIT leaving it, as the cash
+   book and the bank-movement demonstrative read them. The year's opening
+   balance is the treasury line of 1 January; DESCON.SALDOINICIAL repeats
+   it in the register and is not added again. */
 CREATE OR ALTER PROCEDURE SALDO_CONTA (
   CONTA VARCHAR(12),
   DB    INTEGER,
@@ -257,13 +260,10 @@ RETURNS (
   SALDO NUMERIC(15,2))
 AS
 BEGIN
-  SELECT COALESCE(MAX(C.SALDOINICIAL), 0) FROM DESCON C
-   WHERE C.CONTA = :CONTA AND C.DB IS NOT DISTINCT FROM :DB
-    INTO :SALDO;
-  SALDO = SALDO + COALESCE((SELECT SUM(COALESCE(O.CREDI, 0) - COALESCE(O.DEBIT, 0))
-                              FROM ORDCAI O
-                             WHERE O.CONTA = :CONTA AND O.DB IS NOT DISTINCT FROM :DB
-                               AND O.DTLAN <= :DATA), 0);
+  SALDO = COALESCE((SELECT SUM(COALESCE(O.CREDI, 0) - COALESCE(O.DEBIT, 0))
+                      FROM ORDCAI O
+                     WHERE O.CONTA = :CONTA AND O.DB IS NOT DISTINCT FROM :DB
+                       AND O.DTLAN <= :DATA), 0);
   SUSPEND;
 END^
 

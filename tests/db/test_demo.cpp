@@ -205,12 +205,14 @@ TEST_F(DemoTest, TheJournalAgreesWithTheRegisters)
     EXPECT_EQ(sum("SELECT SUM(CREDI) FROM CONDIA_ORB WHERE BALCO = '622130600' AND IE = 32"),
               sum("SELECT SUM(PROCESSADO) FROM CALCULA_APAGAR('31.12.2025') A JOIN DESPES E ON E.PKEMP = A.PKEMP "
                   "WHERE E.PKEMPE IS NULL AND E.TPEM <> 'EX'"));
-    // Each bank account moves in the journal as in the treasury's books.
+    // Each bank account moves in the journal as in the treasury's books, its
+    // opening balance too: the treasury's line of 1 January, which the
+    // register's SALDOINICIAL repeats.
     const auto accounts = c().query(q("SELECT CONTA, BALCO_ORB, SALDOINICIAL FROM DESCON"));
     for (const auto &a : accounts.rows) {
         const orb::db::Params p{{q("C"), a[0]}, {q("B"), a[1]}};
         const Decimal journal = c().scalar(q("SELECT SUM(COALESCE(DEBIT, 0) - COALESCE(CREDI, 0)) FROM CONDIA_ORB "
-                                             "WHERE CONTA = :C AND BALCO = :B AND IE <> 1"), p)
+                                             "WHERE CONTA = :C AND BALCO = :B"), p)
                                     .toDecimal();
         const Decimal books = c().scalar(q("SELECT SUM(COALESCE(CREDI, 0) - COALESCE(DEBIT, 0)) FROM ORDCAI "
                                            "WHERE CONTA = :C"), {p[0]})
@@ -220,6 +222,10 @@ TEST_F(DemoTest, TheJournalAgreesWithTheRegisters)
                                              "AND IE = 1"), p)
                                     .toDecimal();
         EXPECT_EQ(opening.rescaled(2), a[2].toDecimal().rescaled(2)) << a[0].toString().toStdString();
+        const Decimal firstDay = c().scalar(q("SELECT COALESCE(SUM(COALESCE(CREDI, 0) - COALESCE(DEBIT, 0)), 0) "
+                                              "FROM ORDCAI WHERE CONTA = :C AND DTLAN = '01.01.2025'"), {p[0]})
+                                     .toDecimal();
+        EXPECT_EQ(firstDay.rescaled(2), a[2].toDecimal().rescaled(2)) << a[0].toString().toStdString();
     }
     // The creditors the journal names are registered suppliers.
     EXPECT_EQ(c().scalar(q("SELECT COUNT(*) FROM CONDIA_ORB A WHERE A.FORN_IDENT IS NOT NULL AND NOT EXISTS "

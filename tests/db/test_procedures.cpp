@@ -18,8 +18,9 @@ Decimal money(const char *s) { return Decimal::fromString(QString::fromUtf8(s));
 //     15/01 and 300.00 on 10/03, paid 400.00 on 25/01 and 500.00 on 20/03;
 //  3: 50.00 on 10/02, nothing else;
 //  4: 70.00 on 10/02 (client 1).
-// Bank account 123-4 (opening 1000.00) with a cheque of 300.00 on 30/01, a
-// receipt of 50.00 on 31/01 and a payment of 20.00 on 15/01.
+// Bank account 123-4 (opening 1000.00, in the register and as the treasury's
+// line of 01/01) with a cheque of 300.00 on 30/01, a receipt of 50.00 on
+// 31/01 and a payment of 20.00 on 15/01.
 class ProceduresTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -40,6 +41,7 @@ protected:
             INSERT INTO DESSUB (PKEMP, NUMSUB, NUMLIQ, DTPAG, VAPAG, DESCO, DB) VALUES (1, 1, 1, '25.01.2025', 400, 20, 0);
             INSERT INTO DESSUB (PKEMP, NUMSUB, NUMLIQ, DTPAG, VAPAG, DESCO, DB) VALUES (1, 2, 2, '20.03.2025', 500, 0, 0);
             INSERT INTO DESCON (CONTA, EMPRESA, BANCO, AGENCIA, SALDOINICIAL, BALCO, DB) VALUES ('123-4', 1, '001', '1234', 1000, '311201', 0);
+            INSERT INTO ORDCAI (CONTA, DTLAN, NOME, CREDI, DB) VALUES ('123-4', '01.01.2025', 'SALDO DE ABERTURA', 1000, 0);
             INSERT INTO ORDCAI (CONTA, DTLAN, CHEQN, NOME, DEBIT, DB) VALUES ('123-4', '15.01.2025', '000100', 'PAGTO A', 20, 0);
             INSERT INTO ORDCAI (CONTA, DTLAN, CHEQN, NOME, DEBIT, DB) VALUES ('123-4', '30.01.2025', '000123', 'PAGTO B', 300, 0);
             INSERT INTO ORDCAI (CONTA, DTLAN, ORDCRE, NOME, CREDI, DB) VALUES ('123-4', '31.01.2025', 7, 'RECEB', 50, 0);

@@ -123,6 +123,15 @@ protected:
                       p);
     }
 
+    // A bank account's opening balance of the year as the treasury books
+    // hold it: its line of 1 January, entering the account (the register's
+    // SALDOINICIAL repeats it).
+    void abertura(const char *conta, const orb::Decimal &saldo)
+    {
+        insere("ORDCAI", {{"CONTA", orb::Value(QString::fromLatin1(conta))}, {"DTLAN", orb::Value(QDate(exercicio, 1, 1))},
+                          {"CREDI", orb::Value(saldo)}, {"NOME", orb::Value(QStringLiteral("SALDO DE ABERTURA"))}});
+    }
+
     // A term of an authorizer (ORBQZ_ORDENADOR) or of a manager (ORBQZ_GESTOR).
     void termo(const char *tabela, int agente, const char *unidade, const QDate &ini, const QDate &fim)
     {

@@ -514,6 +514,7 @@ protected:
                           {"BALCO", Value("1112")}, {"BALCO_ORB", Value("111111901")}, {"CLASSQZ", Value("5")},
                           {"EMPRESA", Value(empresa)}, {"SALDOINICIAL", Value(orb::Decimal::fromString(QString::fromLatin1(saldo)))},
                           {"DT_INSERIR_CORVALIA", Value(QDate(2025, 1, 1))}});
+        abertura(conta, orb::Decimal::fromString(QString::fromLatin1(saldo)));
     }
     int estagiadas(const char *ref, int empresa)
     {

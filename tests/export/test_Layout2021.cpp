@@ -28,6 +28,7 @@ protected:
                           {"CLASSQZ", classe.isNull() ? Value() : Value(classe.toString())}, {"EMPRESA", Value(1)},
                           {"RECUR", Value(recur)}, {"SALDOINICIAL", Value(dec("100"))},
                           {"DT_INSERIR_CORVALIA", Value(dia(1, 1))}});
+        abertura(conta, dec("100"));
     }
 };
 

@@ -31,6 +31,7 @@ protected:
                           {"BALCO", Value("1112")}, {"BALCO_ORB", Value(balcoOrb)}, {"CLASSQZ", Value(classe)},
                           {"EMPRESA", Value(1)}, {"SALDOINICIAL", Value(dec("100"))},
                           {"DT_INSERIR_CORVALIA", Value(dia(1, 1))}});
+        abertura(conta, dec("100"));
     }
     static QStringList ordenado(QStringList l)
     {

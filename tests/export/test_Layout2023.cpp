@@ -24,6 +24,7 @@ protected:
                           {"BALCO", Value("1112")}, {"BALCO_ORB", Value("111111901")}, {"CLASSQZ", Value("5")},
                           {"EMPRESA", Value(1)}, {"SALDOINICIAL", Value(dec(saldo))},
                           {"DT_INSERIR_CORVALIA", Value(dia(1, 1))}});
+        abertura(conta, dec(saldo));
     }
 };
 

@@ -7,6 +7,7 @@
 
 #include "TestDatabase.h"
 
+#include <QDate>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -39,6 +40,15 @@ inline void Insere(orb::db::Connection &banco, const char *tabela, std::initiali
     banco.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                       .arg(QString::fromLatin1(tabela), nomes.join(u','), marcas.join(u',')),
                   p);
+}
+
+// A bank account's opening balance of the year as the treasury books hold
+// it: its line of 1 January, entering the account (the register's
+// SALDOINICIAL repeats it).
+inline void Abertura(orb::db::Connection &banco, const char *conta, const char *saldo, const orb::Value &db = {})
+{
+    Insere(banco, "ORDCAI", {{"CONTA", conta}, {"DTLAN", QDate(2025, 1, 1)}, {"CREDI", dinheiro(saldo)},
+                             {"NOME", "SALDO DE ABERTURA"}, {"DB", db}});
 }
 
 class BaseAnexos : public ::testing::Test {

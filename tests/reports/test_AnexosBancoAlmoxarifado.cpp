@@ -34,6 +34,8 @@ protected:
     {
         insere("DESCON", {{"CONTA", c}, {"EMPRESA", empresa}, {"BANCO", "001"}, {"SALDOINICIAL", dinheiro(saldoInicial)},
                           {"VINGRUPO", grupo}, {"VINCODIGO", codigo}, {"FUNDO", fundo}});
+        if (!dec(saldoInicial).isZero())
+            Abertura(banco(), c, saldoInicial);
     }
     // Money enters an account as CREDI and leaves it as DEBIT.
     void caixa(const char *c, const QDate &data, const char *entrada, const char *saida, const char *cheque,

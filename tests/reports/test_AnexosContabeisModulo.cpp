@@ -9,7 +9,10 @@
 #include "core/Formularios.h"
 #include "reports/AnexosContabeis.h"
 #include "reports/FrmAnexosContabeis.h"
+#include "reports/FrmCaixa.h"
 #include "reports/RegistroAnexosContabeis.h"
+
+#include "DemoData.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -21,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <tuple>
 
 using orb::Decimal;
 using orb::Value;
@@ -86,6 +90,82 @@ protected:
     static QString portal(const char *arquivo)
     {
         return RetornaCaminho(QStringLiteral("AP")) + QStringLiteral("PORTAL/2025/") + QString::fromLatin1(arquivo);
+    }
+    // The amounts printed right after the label, page after page.
+    static std::vector<Decimal> valoresApos(const QString &texto, const QString &rotulo)
+    {
+        std::vector<Decimal> v;
+        const QRegularExpression re(QRegularExpression::escape(rotulo) + QStringLiteral("\\s*(-?[0-9.]+,[0-9]{2})"));
+        for (auto it = re.globalMatch(texto); it.hasNext();) {
+            QString n = it.next().captured(1);
+            v.push_back(Decimal::fromString(n.remove(u'.').replace(u',', u'.')));
+        }
+        return v;
+    }
+
+    // What the cash account demonstrative (ANEXO VI, from its window) and
+    // the bank reconciliation (MODELO XVII, from its window, every account)
+    // of one month print: ANEXO VI's opening and closing balance, and the
+    // sums of MODELO XVII's accounts' opening and closing book balances.
+    struct SaldosImpressos {
+        Decimal anteriorCaixa, finalCaixa, inicialContas, finalContas;
+        std::size_t contas = 0;
+    };
+    // An amount as a readable text for the comparisons.
+    static std::string t(const Decimal &v) { return v.rescaled(2).toString().toStdString(); }
+    // The window's print of the month (tag 0 from the annex list, 1 from an
+    // ordinance list), as the text of the PDF it leaves in the portal folder.
+    template <class Janela> QString imprimePela(ParametrosAnexo p, int tag, const char *numero)
+    {
+        p.tag = tag;
+        {
+            Janela f;
+            f.DefineParametros(p);
+            f.show();
+            f.btnImprimir->click();
+        }
+        return pdf(RetornaCaminho(QStringLiteral("AP")) + QStringLiteral("PORTAL/2025/ORBQZ_ANX")
+                   + QString::fromLatin1(numero) + u'_' + p.cbmes.left(2)
+                   + (p.codemp == QStringLiteral("00") ? QString() : QStringLiteral("_ENT") + p.codemp)
+                   + QStringLiteral(".PDF"));
+    }
+    static Decimal soma(const std::vector<Decimal> &v)
+    {
+        Decimal total(0, 2);
+        for (const Decimal &x : v)
+            total = total + x;
+        return total;
+    }
+    SaldosImpressos imprimeCaixaEConciliacao(const ParametrosAnexo &p)
+    {
+        SaldosImpressos s;
+        const QString caixa = imprimePela<orb::anexos::TFAnexoVII>(p, 0, "07");
+        const std::vector<Decimal> anterior = valoresApos(caixa, QStringLiteral("Saldo Anterior"));
+        const std::vector<Decimal> final_ = valoresApos(caixa, QStringLiteral("Saldo Final"));
+        EXPECT_EQ(anterior.size(), 1u) << caixa.toStdString();
+        EXPECT_EQ(final_.size(), 1u) << caixa.toStdString();
+        s.anteriorCaixa = soma(anterior);
+        s.finalCaixa = soma(final_);
+        const QString contas = imprimePela<orb::anexos::TFAnexoI>(p, 1, "01");
+        const std::vector<Decimal> iniciais = valoresApos(contas, QStringLiteral("SALDO INICIAL:"));
+        const std::vector<Decimal> finais = valoresApos(contas, QStringLiteral("SALDO FINAL:"));
+        EXPECT_EQ(iniciais.size(), finais.size()) << contas.toStdString();
+        s.contas = finais.size();
+        s.inicialContas = soma(iniciais);
+        s.finalContas = soma(finais);
+        return s;
+    }
+    static ParametrosAnexo mes(int m, const char *codemp)
+    {
+        static const char *const nomes[] = {"Janeiro", "Fevereiro", "Março"};
+        ParametrosAnexo p;
+        p.cbmes = QStringLiteral("%1 - %2").arg(m, 2, 10, QLatin1Char('0')).arg(QString::fromUtf8(nomes[m - 1]));
+        p.codemp = QString::fromLatin1(codemp);
+        p.cboent = p.codemp + QStringLiteral(" - ENTIDADE");
+        // The lists give January from its second day.
+        p.dtIni = QDate(2025, m, m == 1 ? 2 : 1);
+        p.dtFim = QDate(2025, m, 1).addMonths(1).addDays(-1);
+        return p;
     }
 };
 
@@ -292,6 +372,7 @@ TEST_F(AnexosContabeisModulo, ReconciliationWindowPrintsTheAccountFromTheOrdinan
     linha("BANCOS", {{"BANCO", "001"}, {"NOME", "BANCO UM"}});
     linha("DESCON", {{"CONTA", "1111"}, {"EMPRESA", 1}, {"BANCO", "001"}, {"SALDOINICIAL", dinheiro("1000")},
                      {"VINGRUPO", "001"}, {"VINCODIGO", "100"}, {"FUNDO", "01"}, {"DB", 1}});
+    orb::anexos::dados::test::Abertura(conn(), "1111", "1000", 1);
     // Money enters as CREDI and leaves as DEBIT.
     const auto caixa = [&](const QDate &data, const char *entrada, const char *saida, const char *cheque) {
         linha("ORDCAI", {{"CONTA", "1111"}, {"DTLAN", data}, {"CREDI", entrada ? dinheiro(entrada) : Value()},
@@ -329,6 +410,84 @@ TEST_F(AnexosContabeisModulo, ReconciliationWindowPrintsTheAccountFromTheOrdinan
                           "Contabilidade", "SALDO FINAL: 1.300,00", "NOME ESQUERDA"})
         EXPECT_TRUE(s.contains(QString::fromUtf8(e))) << e << "\n" << t.toStdString();
     EXPECT_TRUE(linhaDe(t, QStringLiteral("000123")).endsWith(QStringLiteral("50,00")));
+}
+
+// ANEXO VI and MODELO XVII agree on the balance of the same accounts: a
+// month's "Saldo Anterior" and "Saldo Final" of the cash book are the sums of
+// the accounts' "SALDO INICIAL" and "SALDO FINAL" of the reconciliation, the
+// year's opening balances (the treasury's lines of 1 January, which the
+// register's SALDOINICIAL repeats) counted once in both. A bank account
+// opening at 1.000,00 (250,00 in on 10/02, 100,00 in on 15/03, a cheque of
+// 50,00 on 30/03 not yet debited) and the cash opening at 200,00 (30,00 out on
+// 12/03).
+TEST_F(AnexosContabeisModulo, CashBookAndReconciliationAgreeOnTheAccountsBalances)
+{
+    linha("BANCOS", {{"BANCO", "000"}, {"NOME", "CAIXA"}, {"DB", 1}});
+    linha("BANCOS", {{"BANCO", "001"}, {"NOME", "BANCO UM"}, {"DB", 1}});
+    for (const auto &[conta, banco, abertura] : {std::tuple{"1111", "001", "1000"}, {"0001", "000", "200"}}) {
+        linha("DESCON", {{"CONTA", conta}, {"EMPRESA", 1}, {"BANCO", banco}, {"SALDOINICIAL", dinheiro(abertura)},
+                         {"VINGRUPO", "001"}, {"VINCODIGO", "100"}, {"DB", 1}});
+        orb::anexos::dados::test::Abertura(conn(), conta, abertura, 1);
+    }
+    const auto caixa = [&](const char *conta, const QDate &data, const char *entrada, const char *saida,
+                           const char *cheque) {
+        linha("ORDCAI", {{"CONTA", conta}, {"DTLAN", data}, {"CREDI", entrada ? dinheiro(entrada) : Value()},
+                         {"DEBIT", saida ? dinheiro(saida) : Value()},
+                         {"CHEQN", cheque ? Value(QString::fromLatin1(cheque)) : Value()}, {"NOME", "MOVIMENTO"},
+                         {"DB", 1}});
+    };
+    caixa("1111", QDate(2025, 2, 10), "250", nullptr, nullptr);
+    caixa("1111", QDate(2025, 3, 15), "100", nullptr, nullptr);
+    caixa("1111", QDate(2025, 3, 30), nullptr, "50", "000123");
+    caixa("0001", QDate(2025, 3, 12), nullptr, "30", nullptr);
+    assinaturas(QStringLiteral("1"), QString(), true, false, false);
+    struct Caso {
+        int mes;
+        const char *abertura, *fechamento;
+    } casos[] = {{1, "1200.00", "1200.00"}, {2, "1200.00", "1450.00"}, {3, "1450.00", "1470.00"}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.mes);
+        const SaldosImpressos s = imprimeCaixaEConciliacao(mes(c.mes, "01"));
+        EXPECT_EQ(s.contas, 2u);
+        EXPECT_EQ(t(s.anteriorCaixa), c.abertura);
+        EXPECT_EQ(t(s.inicialContas), c.abertura);
+        EXPECT_EQ(t(s.finalCaixa), c.fechamento);
+        EXPECT_EQ(t(s.finalContas), c.fechamento);
+    }
+}
+
+// The same on the demo municipality, consolidated and for the prefeitura:
+// January's cash book opens at the register's opening balances, and every
+// month the two annexes print the same balances.
+TEST_F(AnexosContabeisModulo, OnTheDemoCashBookAndReconciliationAgree)
+{
+    conn().execute(QStringLiteral("DELETE FROM CADCLI WHERE DB = 1"));
+    orb::test::TestDatabase plano(QStringLiteral("pcasp"), QStringLiteral("ORB_PCASP.FDB"));
+    orb::demo::DemoOptions o;
+    o.year = 2025;
+    o.linesPerMonth = 150;
+    orb::demo::generateDemo(conn(), nullptr, plano.conn(), o);
+    cliente(1);
+    for (const char *codemp : {"00", "01"}) {
+        SCOPED_TRACE(codemp);
+        const QString entidade = QString::fromLatin1(codemp);
+        assinaturas(QString::number(entidade.toInt()), QString(), true, false, false);
+        const Decimal aberturas =
+            conn()
+                .scalar(QStringLiteral("SELECT SUM(SALDOINICIAL) FROM DESCON") +
+                        (entidade == QStringLiteral("00") ? QString() : QStringLiteral(" WHERE EMPRESA = ") + entidade))
+                .toDecimal();
+        ASSERT_FALSE(aberturas.isZero());
+        for (int m : {1, 3}) {
+            SCOPED_TRACE(m);
+            const SaldosImpressos s = imprimeCaixaEConciliacao(mes(m, codemp));
+            EXPECT_GT(s.contas, 1u);
+            if (m == 1)
+                EXPECT_EQ(t(s.anteriorCaixa), t(aberturas));
+            EXPECT_EQ(t(s.anteriorCaixa), t(s.inicialContas));
+            EXPECT_EQ(t(s.finalCaixa), t(s.finalContas));
+        }
+    }
 }
 
 // The month of the window, one item issued to two destinations (the second

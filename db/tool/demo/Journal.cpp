@@ -298,6 +298,9 @@ void Generator::opening()
         pair(lines, "721110000", "821110100", rest, src, src);
         entry(d, a.entity, IeAbertura, "1.A.001", s("SALDO:") + a.conta, s("SALDO DE ABERTURA DA CONTA ") + a.recur,
               lines);
+        // The treasury books open the year with the balance too: the annexes
+        // read an account's balance from its treasury lines alone.
+        bankMove(d, a, a.opening, zero(), s("SALDO DE ABERTURA"), 0, 0, 0, QString());
     }
     for (int ci = 0; ci < int(m_commitments.size()); ++ci) {
         Commitment &c = m_commitments[size_t(ci)];

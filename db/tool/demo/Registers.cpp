@@ -46,7 +46,8 @@ void Generator::buildAccounts()
         x.classqz = s(a.classqz);
         x.balco = x.classqz == u"0" ? s("311101") : s("311201");
         x.source = a.source;
-        x.opening = x.balance = Decimal(a.opening * 100, 2);
+        x.opening = Decimal(a.opening * 100, 2);
+        x.balance = zero(); // the opening enters by the first day's treasury line
         m_accounts.push_back(x);
     }
 }
