@@ -267,6 +267,47 @@ BEGIN
   SUSPEND;
 END^
 
+/* CONCILIA_ITENS(account, client, date) -> one account's items of CONCILIA
+   at the date: GRUPO 1 the cheques of the last three days not yet debited
+   (CREDI = the treasury line's DEBIT), GRUPO 2 the receipts of the date not
+   yet credited (DEBIT = the line's CREDI). The reconciliation annex reads
+   them per account without going through every other account. */
+CREATE OR ALTER PROCEDURE CONCILIA_ITENS (
+  CONTA VARCHAR(12),
+  DB    INTEGER,
+  DATA  DATE)
+RETURNS (
+  GRUPO  INTEGER,
+  NOME   VARCHAR(50),
+  DTLAN  DATE,
+  CHEQN  VARCHAR(6),
+  CREDI  NUMERIC(15,2),
+  DEBIT  NUMERIC(15,2))
+AS
+BEGIN
+  FOR SELECT O.NOME, O.DTLAN, O.CHEQN, O.DEBIT FROM ORDCAI O
+       WHERE O.CONTA = :CONTA AND O.DB IS NOT DISTINCT FROM :DB
+         AND O.DTLAN > :DATA - 3 AND O.DTLAN <= :DATA
+         AND O.CHEQN IS NOT NULL AND O.CHEQN <> 'DESCON'
+         AND COALESCE(O.DEBIT, 0) > 0
+        INTO :NOME, :DTLAN, :CHEQN, :CREDI
+  DO
+  BEGIN
+    GRUPO = 1; DEBIT = 0;
+    SUSPEND;
+  END
+  FOR SELECT O.NOME, O.DTLAN, O.CREDI FROM ORDCAI O
+       WHERE O.CONTA = :CONTA AND O.DB IS NOT DISTINCT FROM :DB
+         AND O.DTLAN = :DATA AND O.ORDCRE IS NOT NULL
+         AND COALESCE(O.CREDI, 0) > 0
+        INTO :NOME, :DTLAN, :DEBIT
+  DO
+  BEGIN
+    GRUPO = 2; CREDI = 0; CHEQN = NULL;
+    SUSPEND;
+  END
+END^
+
 /* CONCILIA(date) -> the reconciliation of every bank and cash account at the
    date (the last day of a month):
      GRUPO 0  the book balance: DEBIT = SALDO = the balance, dated the date;
@@ -304,27 +345,11 @@ BEGIN
     GRUPO = 0; NOME = 'SALDO CONTABIL'; DTLAN = DATA; CHEQN = NULL;
     DEBIT = SALDO; CREDI = 0;
     SUSPEND;
-    FOR SELECT O.NOME, O.DTLAN, O.CHEQN, O.DEBIT FROM ORDCAI O
-         WHERE O.CONTA = :CONTA AND O.DB IS NOT DISTINCT FROM :CDB
-           AND O.DTLAN > :DATA - 3 AND O.DTLAN <= :DATA
-           AND O.CHEQN IS NOT NULL AND O.CHEQN <> 'DESCON'
-           AND COALESCE(O.DEBIT, 0) > 0
-          INTO :NOME, :DTLAN, :CHEQN, :CREDI
+    FOR SELECT GRUPO, NOME, DTLAN, CHEQN, CREDI, DEBIT
+          FROM CONCILIA_ITENS(:CONTA, :CDB, :DATA)
+          INTO :GRUPO, :NOME, :DTLAN, :CHEQN, :CREDI, :DEBIT
     DO
-    BEGIN
-      GRUPO = 1; DEBIT = 0;
       SUSPEND;
-    END
-    FOR SELECT O.NOME, O.DTLAN, O.CREDI FROM ORDCAI O
-         WHERE O.CONTA = :CONTA AND O.DB IS NOT DISTINCT FROM :CDB
-           AND O.DTLAN = :DATA AND O.ORDCRE IS NOT NULL
-           AND COALESCE(O.CREDI, 0) > 0
-          INTO :NOME, :DTLAN, :DEBIT
-    DO
-    BEGIN
-      GRUPO = 2; CREDI = 0; CHEQN = NULL;
-      SUSPEND;
-    END
   END
 END^
 
@@ -371,8 +396,7 @@ BEGIN
     SELECT SALDO FROM SALDO_CONTA(:CONTA, :CDB, :DATAREF) INTO :LIVRO;
     DEBIT = LIVRO;
     FOR SELECT A.GRUPO, COALESCE(A.CREDI, 0), COALESCE(A.DEBIT, 0)
-          FROM CONCILIA(:DATAREF) A
-         WHERE A.CONTA = :CONTA AND A.GRUPO IN (1, 2)
+          FROM CONCILIA_ITENS(:CONTA, :CDB, :DATAREF) A
           INTO :GR, :VC, :VD
     DO
       IF (GR = 1) THEN DEBIT = DEBIT + VC; ELSE DEBIT = DEBIT - VD;
@@ -380,8 +404,7 @@ BEGIN
     CREDIT = 0; SALDO = LIVRO;
     SUSPEND;
     FOR SELECT A.GRUPO, A.DTLAN, A.CHEQN, A.NOME, COALESCE(A.CREDI, 0), COALESCE(A.DEBIT, 0)
-          FROM CONCILIA(:DATAREF) A
-         WHERE A.CONTA = :CONTA AND A.GRUPO IN (1, 2)
+          FROM CONCILIA_ITENS(:CONTA, :CDB, :DATAREF) A
          ORDER BY A.GRUPO DESC, A.DTLAN
           INTO :GR, :DATA, :CHEQUE, :NOME, :VC, :VD
     DO
