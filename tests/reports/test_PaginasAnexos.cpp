@@ -2,13 +2,9 @@
 // reads whole: each heading fits its column at (nearly) its size, no text
 // prints too small, spills out of its box or runs into a neighbour.
 
+#include "AnexoFixture.h"
 #include "Legibilidade.h"
 
-#include "core/Aplicacao.h"
-#include "core/BaseDados.h"
-#include "core/Caminhos.h"
-#include "core/ScriptedDialogs.h"
-#include "export/UdmGeral.h"
 #include "platform/report/ReportEngine.h"
 #include "reports/AnexosContabeis.h"
 #include "reports/ListasEmpenhos.h"
@@ -21,11 +17,6 @@
 #include "reports/RelCaixa.h"
 
 #include "DemoData.h"
-#include "TestDatabase.h"
-
-#include <QFile>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace orb::report;
 
@@ -65,57 +56,27 @@ TEST(Legibilidade, FindsSqueezedAndTouchingTexts)
 
 namespace {
 
-// The demo's year under a program folder whose NUVE.INI points at it, the
-// central module on its client 1.
-class PaginasAnexos : public ::testing::Test {
+// The central module over the demo's year (its client 1), with the annexes
+// registered as the program does.
+class PaginasAnexos : public AnexoFixture {
 protected:
     void SetUp() override
     {
-        orb::demo::DemoOptions o;
-        o.year = 2025;
-        o.linesPerMonth = 400;
-        orb::demo::generateDemo(ano.conn(), nullptr, plano.conn(), o);
-        ASSERT_TRUE(QFile::link(ano.dir(), pasta.path() + QStringLiteral("/ARQ2025")));
-        QFile ini(pasta.path() + QStringLiteral("/NUVE.INI"));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[NUVE]\nAno=2025\nServidor=\nSO_Servidor=LINUX\nCaminho_Base_Dados=%1/\n")
-                      .arg(pasta.path())
-                      .toUtf8());
-        ini.close();
-        AmbientePrograma a = AmbienteDoProcesso();
-        a.pastaPrograma = pasta.path() + u'/';
-        a.arquivoPrograma = QStringLiteral("orbqz");
-        ambiente = std::make_unique<AmbienteEscopo>(a);
-        dialogos = std::make_unique<ScopedDialogs>(scripted);
-        central = std::make_unique<Tdm>(1);
-        central->Cadcli->refreshConnection(1);
-        dm = central.get();
-        geral = std::make_unique<TudmGeral>(QString(), &central->Conexao);
-        udmGeral = geral.get();
+        AnexoFixture::SetUp();
         RegistraFormulariosAnexos();
         RegistraAnexosContabeis();
         RegistraFormulariosAnexosExecucao();
         RegistraFormulariosAnexosManuais();
         RegistraFormulariosDemonstrativosCSV();
     }
-    void TearDown() override
+    void preencheBanco() override
     {
-        TModuloAnexo::Visualizador = {};
-        udmGeral = nullptr;
-        geral.reset();
-        dm = nullptr;
-        central.reset();
-        DefineArgumentos({});
+        orb::demo::DemoOptions o;
+        o.year = 2025;
+        o.linesPerMonth = 400;
+        orb::demo::generateDemo(conn(), nullptr, plano.conn(), o);
     }
-
-    orb::test::TestDatabase ano{QStringLiteral("nuve"), QStringLiteral("NUVE2025.FDB")};
     orb::test::TestDatabase plano{QStringLiteral("pcasp"), QStringLiteral("ORB_PCASP.FDB")};
-    QTemporaryDir pasta;
-    std::unique_ptr<AmbienteEscopo> ambiente;
-    ScriptedDialogs scripted;
-    std::unique_ptr<ScopedDialogs> dialogos;
-    std::unique_ptr<Tdm> central;
-    std::unique_ptr<TudmGeral> geral;
 };
 
 } // namespace
