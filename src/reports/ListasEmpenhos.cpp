@@ -324,7 +324,7 @@ bool TanexoXXII::PreparaDados()
     if (!vCodigo.trimmed().isEmpty())
         c.adiciona(QStringLiteral(" AND DESPES.VINCODIGO STARTING WITH :VINCODIGO "), QStringLiteral("VINCODIGO"),
                    Value(vCodigo.trimmed()));
-    carrega(cdsCovid,
+    orb::db::ResultSet rs =
             Conexao().query(
                 QStringLiteral("SELECT DESPES.VINGRUPO, DESPES.VINCODIGO, DESPES.NEMPG, DESPES.DATAE, DESDIS.CODLO, "
                                "DESDIS.FUNCAO, DESDIS.PROJATIV, DESPES.ELEMENTO, DESPES.VADEM, DESPES.VAPAG AS "
@@ -335,6 +335,13 @@ bool TanexoXXII::PreparaDados()
                                "VINCODIGO.FILTROPADRAO = 'COVID19' WHERE DESPES.REFORCO IS NULL AND DESPES.TPEM NOT IN "
                                "('AN', 'DA') AND DESPES.VADEM >= 0 AND DESDIS.EXTRA = 'N'")
                     + c.texto + QStringLiteral(" ORDER BY DESPES.NEMPG, DESPES.DATAE, DESPES.PKEMP, DESPES.TPEM"),
-                c.parametros));
+                c.parametros);
+    // By the commitment's number as a number (10 after 9), the statement's
+    // order within one number.
+    const int iNempg = rs.columnIndex(QStringLiteral("NEMPG"));
+    std::stable_sort(rs.rows.begin(), rs.rows.end(), [iNempg](const auto &a, const auto &b) {
+        return EmpenhoAntes(a[std::size_t(iNempg)].toString(), b[std::size_t(iNempg)].toString());
+    });
+    carrega(cdsCovid, rs);
     return true;
 }

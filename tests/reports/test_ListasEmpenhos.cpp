@@ -192,13 +192,14 @@ TEST_F(Listas, PaymentsByEntityAndNumberTheEntityShownWhenConsolidated)
 }
 
 // Commitment numbers print by number (2, 10, 11, 100, 101), not as texts
-// (10, 100, 101, 11, 2): the commitments of MODELO XXII and the remainders
-// of ANEXO XI.
+// (10, 100, 101, 11, 2): the commitments of MODELO XXII, the remainders of
+// ANEXO XI and the covid-19 commitments of ANEXO XXII.
 TEST_F(Listas, CommitmentNumbersPrintInNumericOrder)
 {
     // The remainders list only the budget records of a link group.
     insere(QStringLiteral("DESDIS"), {{"FICHA", Value(3)}, {"EMPRESA", Value(1)}, {"EXTRA", Value("N")},
                                       {"VINGRUPO", Value("110")}});
+    insere(QStringLiteral("VINCODIGO"), {{"VINGRUPO", Value("110")}, {"VINCODIGO", Value("001")}, {"FILTROPADRAO", Value("COVID19")}});
     int pk = 0;
     for (const char *n : {"101/2025", "11/2025", "2/2025", "100/2025", "10/2025"})
         insere(QStringLiteral("DESPES"),
@@ -209,7 +210,9 @@ TEST_F(Listas, CommitmentNumbersPrintInNumericOrder)
                                QStringLiteral("100/2025"), QStringLiteral("101/2025")};
     TAnexoVIII empenhos;
     TAnexoXII restos;
-    for (TModuloAnexo *a : {static_cast<TModuloAnexo *>(&empenhos), static_cast<TModuloAnexo *>(&restos)}) {
+    TanexoXXII covid;
+    for (TModuloAnexo *a : {static_cast<TModuloAnexo *>(&empenhos), static_cast<TModuloAnexo *>(&restos),
+                            static_cast<TModuloAnexo *>(&covid)}) {
         SCOPED_TRACE(a->Modulo().toStdString());
         a->cbmes = QStringLiteral("05 - Maio");
         a->dtIni = QDate(2025, 5, 1);
