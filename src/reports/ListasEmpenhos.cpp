@@ -286,24 +286,25 @@ TanexoXXII::TanexoXXII() : TListaAnexo(QStringLiteral("TanexoXXII"))
                                                      "PANDEMIA DO NOVO CORONAVÍRUS - COVID-19");
     rep::Band &cab = relatorio.pageHeader;
     const double y = MontaCabecalho(cab) + 5;
-    Colunas(y, {{QStringLiteral("Nº Empenho"), QStringLiteral("NEMPG"), 0, 18},
-                {QStringLiteral("Data"), QStringLiteral("DATAE"), 18, 16, Tipo::Data},
-                {QStringLiteral("Unidade Orçamentária"), QStringLiteral("CODLO"), 34, 20},
-                {QStringLiteral("Função"), QStringLiteral("FUNCAO"), 54, 10},
-                {QStringLiteral("Proj./Ativ."), QStringLiteral("PROJATIV"), 64, 12},
-                {QStringLiteral("Elemento"), QStringLiteral("ELEMENTO"), 76, 12},
-                {QStringLiteral("Valor Empenhado"), QStringLiteral("VADEM"), 88, 22, Tipo::Valor},
-                {QStringLiteral("Valor Pago"), QStringLiteral("VALOR_PAGO"), 110, 22, Tipo::Valor},
-                {QStringLiteral("Valor a Pagar"), QStringLiteral("VALOR_A_PAGAR"), 132, 22, Tipo::Valor},
+    Colunas(y, {{QStringLiteral("Nº\nEmpenho"), QStringLiteral("NEMPG"), 0, 16},
+                {QStringLiteral("Data"), QStringLiteral("DATAE"), 16, 16, Tipo::Data},
+                {QStringLiteral("Unidade\nOrçamentária"), QStringLiteral("CODLO"), 32, 20},
+                {QStringLiteral("Função"), QStringLiteral("FUNCAO"), 52, 11},
+                {QStringLiteral("Proj./\nAtiv."), QStringLiteral("PROJATIV"), 63, 11},
+                {QStringLiteral("Elemento"), QStringLiteral("ELEMENTO"), 74, 14},
+                {QStringLiteral("Valor\nEmpenhado"), QStringLiteral("VADEM"), 88, 22, Tipo::Valor},
+                {QStringLiteral("Valor\nPago"), QStringLiteral("VALOR_PAGO"), 110, 22, Tipo::Valor},
+                {QStringLiteral("Valor a\nPagar"), QStringLiteral("VALOR_A_PAGAR"), 132, 22, Tipo::Valor},
                 {QStringLiteral("CPF/CNPJ"), QStringLiteral("INSMF"), 156, 26},
-                {QStringLiteral("Credor"), QStringLiteral("NOME"), 182, 45}});
-    rep::RichText &obj = relatorio.detail.addRichText(QRectF(228, 0, LarguraUtil() - 228, 4.5), QString(),
+                {QStringLiteral("Credor"), QStringLiteral("NOME"), 182, 44}});
+    rep::RichText &obj = relatorio.detail.addRichText(QRectF(227, 0, LarguraUtil() - 227, 4.5), QString(),
                                                       rep::RichText::Format::Plain);
     obj.field = QStringLiteral("OBJ_DE_EMPENHO");
     obj.font.pointSize = 7;
-    rep::Label &t = cab.addLabel(QRectF(228, y, LarguraUtil() - 228, 8), QStringLiteral("Objeto do Empenho"));
+    rep::Label &t = cab.addLabel(QRectF(227, y, LarguraUtil() - 227, 8), QStringLiteral("Objeto do Empenho"));
     t.font.pointSize = 7;
     t.font.bold = true;
+    t.alignment = Qt::AlignLeft | Qt::AlignVCenter;
     relatorio.pipeline = &cdsCovid;
     TotalGeral({"VADEM", "VALOR_PAGO", "VALOR_A_PAGAR"});
 }
@@ -323,7 +324,7 @@ bool TanexoXXII::PreparaDados()
     if (!vCodigo.trimmed().isEmpty())
         c.adiciona(QStringLiteral(" AND DESPES.VINCODIGO STARTING WITH :VINCODIGO "), QStringLiteral("VINCODIGO"),
                    Value(vCodigo.trimmed()));
-    carrega(cdsCovid,
+    orb::db::ResultSet rs =
             Conexao().query(
                 QStringLiteral("SELECT DESPES.VINGRUPO, DESPES.VINCODIGO, DESPES.NEMPG, DESPES.DATAE, DESDIS.CODLO, "
                                "DESDIS.FUNCAO, DESDIS.PROJATIV, DESPES.ELEMENTO, DESPES.VADEM, DESPES.VAPAG AS "
@@ -334,6 +335,13 @@ bool TanexoXXII::PreparaDados()
                                "VINCODIGO.FILTROPADRAO = 'COVID19' WHERE DESPES.REFORCO IS NULL AND DESPES.TPEM NOT IN "
                                "('AN', 'DA') AND DESPES.VADEM >= 0 AND DESDIS.EXTRA = 'N'")
                     + c.texto + QStringLiteral(" ORDER BY DESPES.NEMPG, DESPES.DATAE, DESPES.PKEMP, DESPES.TPEM"),
-                c.parametros));
+                c.parametros);
+    // By the commitment's number as a number (10 after 9), the statement's
+    // order within one number.
+    const int iNempg = rs.columnIndex(QStringLiteral("NEMPG"));
+    std::stable_sort(rs.rows.begin(), rs.rows.end(), [iNempg](const auto &a, const auto &b) {
+        return EmpenhoAntes(a[std::size_t(iNempg)].toString(), b[std::size_t(iNempg)].toString());
+    });
+    carrega(cdsCovid, rs);
     return true;
 }

@@ -261,16 +261,20 @@ rep::FieldText &TModuloAnexo::AdicionaColuna(rep::Band &cabecalho, double topoTi
                                              const QString &campo, double x, double largura, const QString &formato,
                                              Qt::Alignment alinhamento)
 {
-    rep::Label &t = cabecalho.addLabel(QRectF(x, topoTitulo, largura, 8), titulo);
+    // Half a millimetre off each side: neighbouring columns never touch.
+    rep::Label &t = cabecalho.addLabel(QRectF(x + 0.5, topoTitulo, largura - 1, 8), titulo);
     t.font.pointSize = 7;
     t.font.bold = true;
     t.wordWrap = true;
     t.alignment = alinhamento | Qt::AlignVCenter;
     if (cabecalho.height < topoTitulo + 8)
         cabecalho.height = topoTitulo + 8;
-    rep::FieldText &f = relatorio.detail.addField(QRectF(x, 0, largura, 4.5), campo, formato);
+    rep::FieldText &f = relatorio.detail.addField(QRectF(x + 0.5, 0, largura - 1, 4.5), campo, formato);
     f.font.pointSize = 7;
     f.alignment = alinhamento | Qt::AlignVCenter;
+    // A long name goes on in a second line.
+    if (formato.isEmpty() && !(alinhamento & (Qt::AlignRight | Qt::AlignHCenter)))
+        f.wordWrap = f.stretch = true;
     if (relatorio.detail.height < 4.5)
         relatorio.detail.height = 4.5;
     return f;
@@ -279,7 +283,7 @@ rep::FieldText &TModuloAnexo::AdicionaColuna(rep::Band &cabecalho, double topoTi
 rep::Total &TModuloAnexo::AdicionaTotal(rep::Band &banda, double topo, const QString &campo, double x, double largura,
                                         const QString &formato)
 {
-    rep::Total &t = banda.addTotal(QRectF(x, topo, largura, 5), campo, formato);
+    rep::Total &t = banda.addTotal(QRectF(x + 0.5, topo, largura - 1, 5), campo, formato);
     t.font.pointSize = 7;
     t.font.bold = true;
     t.alignment = Qt::AlignRight | Qt::AlignVCenter;

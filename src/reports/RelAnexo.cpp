@@ -15,20 +15,45 @@ void Colunas(Report &r, Band &cabecalho, double y, double altura, const std::vec
     r.detail.height = std::max(r.detail.height, 5.0);
 }
 
+namespace {
+
+// A boxed heading, its text kept off the box's borders.
+void Titulo(Container &cabecalho, const QRectF &caixa, const QString &texto)
+{
+    Label &t = cabecalho.addLabel(caixa.adjusted(0.5, 0, -0.5, 0), texto);
+    t.font.bold = true;
+    t.font.pointSize = 7;
+    t.wordWrap = true;
+    t.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+    cabecalho.addBox(caixa).weight = 0.5;
+}
+
+} // namespace
+
 void Colunas(Container &cabecalho, Container &detalhe, double y, double altura, const std::vector<Coluna> &colunas,
              double x0)
 {
     double x = x0;
-    for (const Coluna &c : colunas) {
-        Label &t = cabecalho.addLabel({x, y, c.largura, altura}, c.titulo);
-        t.font.bold = true;
-        t.font.pointSize = 7;
-        t.wordWrap = true;
-        t.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
-        cabecalho.addBox({x, y, c.largura, altura}).weight = 0.5;
+    for (std::size_t i = 0; i < colunas.size(); ++i) {
+        const Coluna &c = colunas[i];
+        double topo = y, alto = altura;
+        if (!c.grupo.isEmpty()) {
+            alto = altura / 2;
+            topo = y + alto;
+            if (i == 0 || colunas[i - 1].grupo != c.grupo) {
+                double largura = 0;
+                for (std::size_t j = i; j < colunas.size() && colunas[j].grupo == c.grupo; ++j)
+                    largura += colunas[j].largura;
+                Titulo(cabecalho, {x, y, largura, alto}, c.grupo);
+            }
+        }
+        Titulo(cabecalho, {x, topo, c.largura, alto}, c.titulo);
         FieldText &f = detalhe.addField({x + 0.5, 0.5, c.largura - 1, 4}, c.campo, c.formato);
         f.font.pointSize = 7;
         f.alignment = c.alinhamento | Qt::AlignVCenter;
+        // A long name or history goes on in a second line.
+        if (c.formato.isEmpty() && !(c.alinhamento & (Qt::AlignRight | Qt::AlignHCenter)))
+            f.wordWrap = f.stretch = true;
         x += c.largura;
     }
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Boxed table columns of the execution annexes: centred headings over
-// several lines, the detail fields, and totals restarted at a group's
-// break (the annex frame's own columns are unboxed, one line, whole report).
+// several lines (or under a heading of their group), the detail fields, a
+// text wrapping onto more lines rather than shrinking, and totals restarted
+// at a group's break (the annex frame's own columns are unboxed, one line,
+// whole report).
 
 #include "platform/report/Report.h"
 
@@ -17,6 +19,9 @@ struct Coluna {
     QString formato; // display format; empty: the value's own
     bool total = false;
     Qt::Alignment alinhamento = Qt::AlignLeft;
+    // A heading over this column and the next ones of the same group; the
+    // columns' own headings go below it.
+    QString grupo;
 };
 // Headings at y of a band or region and the detail fields into another
 // (heights are the caller's).

@@ -34,13 +34,13 @@ bool TAnexoVII::PreparaDados()
     const double w = LarguraUtil();
     const double y = MontaCabecalho(r.pageHeader);
     const std::vector<Coluna> colunas = {
-        {QStringLiteral("Nº de\nOper."), QStringLiteral("REG"), 15, QStringLiteral("00000"), false, Qt::AlignHCenter},
-        {QStringLiteral("Data"), QStringLiteral("DTLAN"), 20, QStringLiteral("dd/mm/yyyy"), false, Qt::AlignHCenter},
-        {QStringLiteral("Doc. de\nSustentação"), QStringLiteral("CHEQN"), 25, {}},
-        {QStringLiteral("Histórico"), QStringLiteral("HISTORICO"), w - 140, {}},
-        {QStringLiteral("Débito"), QStringLiteral("CREDITO"), 25, kValor, false, Qt::AlignRight},
-        {QStringLiteral("Crédito"), QStringLiteral("DEBITO"), 25, kValor, false, Qt::AlignRight},
-        {QStringLiteral("Saldo"), QStringLiteral("SALDO"), 30, kValor, false, Qt::AlignRight}};
+        {QStringLiteral("Nº de\nOper."), QStringLiteral("REG"), 14, QStringLiteral("00000"), false, Qt::AlignHCenter},
+        {QStringLiteral("Data"), QStringLiteral("DTLAN"), 18, QStringLiteral("dd/mm/yyyy"), false, Qt::AlignHCenter},
+        {QStringLiteral("Doc. de\nSustentação"), QStringLiteral("CHEQN"), 22, {}},
+        {QStringLiteral("Histórico"), QStringLiteral("HISTORICO"), w - 122, {}},
+        {QStringLiteral("Débito"), QStringLiteral("CREDITO"), 22, kValor, false, Qt::AlignRight},
+        {QStringLiteral("Crédito"), QStringLiteral("DEBITO"), 22, kValor, false, Qt::AlignRight},
+        {QStringLiteral("Saldo"), QStringLiteral("SALDO"), 24, kValor, false, Qt::AlignRight}};
     // The first page starts from the balance before the month; every other
     // page from the balance of the last line of the page before.
     CalcText &ant = r.pageHeader.addCalc({w - 90, y, 60, 5}, [](const ReportContext &ctx) {
@@ -119,12 +119,13 @@ bool TdmModeloXVIII::PreparaDados()
                                   QLatin1String(d.campo) == QLatin1String("SALDOANTERIOR") ? kValor : QString());
         f.font.pointSize = 8;
     }
+    const QString origem = QStringLiteral("CONTA DE ORIGEM OU DESTINO");
     const std::vector<Coluna> colunas = {
         {QStringLiteral("DATA"), QStringLiteral("DATA"), 20, QStringLiteral("dd/mm/yyyy"), false, Qt::AlignHCenter},
         {QStringLiteral("NATUREZA"), QStringLiteral("MOVTIPO"), 20, {}},
-        {QStringLiteral("CONTA DE ORIGEM OU DESTINO\nBANCO"), QStringLiteral("MOVBANCO"), 25, {}, false, Qt::AlignHCenter},
-        {QStringLiteral("\nAGÊNCIA"), QStringLiteral("MOVAGENCIA"), 20, {}, false, Qt::AlignHCenter},
-        {QStringLiteral("\nNÚMERO DA CONTA"), QStringLiteral("MOVCONTA"), 30, {}, false, Qt::AlignHCenter},
+        {QStringLiteral("BANCO"), QStringLiteral("MOVBANCO"), 25, {}, false, Qt::AlignHCenter, origem},
+        {QStringLiteral("AGÊNCIA"), QStringLiteral("MOVAGENCIA"), 20, {}, false, Qt::AlignHCenter, origem},
+        {QStringLiteral("NÚMERO DA CONTA"), QStringLiteral("MOVCONTA"), 30, {}, false, Qt::AlignHCenter, origem},
         {QStringLiteral("VALOR (R$)"), QStringLiteral("MOVVALOR"), 25, kValor, false, Qt::AlignRight},
         {QStringLiteral("OBSERVAÇÃO"), QStringLiteral("HISTO"), w - 140, {}}};
     Colunas(r, h, 29.5, 8, colunas);

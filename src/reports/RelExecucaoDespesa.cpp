@@ -26,11 +26,11 @@ bool TFAnexoVI::PreparaDados()
     MontaCabecalho(r.pageHeader);
     const Qt::Alignment dir = Qt::AlignRight;
     const std::vector<Coluna> colunas = {
-        {QStringLiteral("FR"), QStringLiteral("FONTERECURSO"), 14, {}},
-        {QStringLiteral("Função"), QStringLiteral("FUNCAO"), 9, {}},
-        {QStringLiteral("Sub-\nFunção"), QStringLiteral("SUBFUNCAO"), 10, {}},
-        {QStringLiteral("Programa"), QStringLiteral("PROGRAMA"), 12, {}},
-        {QStringLiteral("Projeto/\nAtividade"), QStringLiteral("PROJATIV"), 12, {}},
+        {QStringLiteral("FR"), QStringLiteral("FONTERECURSO"), 12, {}},
+        {QStringLiteral("Função"), QStringLiteral("FUNCAO"), 10, {}},
+        {QStringLiteral("Sub-\nFunção"), QStringLiteral("SUBFUNCAO"), 11, {}},
+        {QStringLiteral("Programa"), QStringLiteral("PROGRAMA"), 13, {}},
+        {QStringLiteral("Projeto/\nAtividade"), QStringLiteral("PROJATIV"), 13, {}},
         {QStringLiteral("Elemento\nde Despesa"), QStringLiteral("CATEC"), 18, {}},
         {QStringLiteral("Total de\nCréditos\nDisponíveis"), QStringLiteral("DotacaoAtu"), 18, kValor, true, dir},
         {QStringLiteral("Créditos\nAdicionais"), QStringLiteral("Suplementacao"), 16, kValor, true, dir},
@@ -43,7 +43,7 @@ bool TFAnexoVI::PreparaDados()
         {QStringLiteral("Despesa Liquidada\nAté o Mês"), QStringLiteral("EMPLIQACU"), 16, kValor, true, dir},
         {QStringLiteral("Despesa Paga\nNo Mês"), QStringLiteral("EMPPAGMES"), 16, kValor, true, dir},
         {QStringLiteral("Despesa Paga\nAté o Mês"), QStringLiteral("EMPPAGACU"), 16, kValor, true, dir},
-        {QStringLiteral("Saldo do\nEmpenho ou\nRestos à Pagar"), QStringLiteral("RestosPagar"), w - 255, kValor, true, dir}};
+        {QStringLiteral("Saldo do\nEmpenho ou\nRestos à Pagar"), QStringLiteral("RestosPagar"), w - 257, kValor, true, dir}};
     Group &g = r.addGroup(QStringLiteral("CODLO"));
     Label &u = g.header.addLabel({0, 1, 34, 4.5}, QStringLiteral("Unidade Orçamentária"));
     u.font.bold = true;
@@ -103,19 +103,19 @@ bool TAnexoXXXV::PreparaDados()
     }
     const Qt::Alignment centro = Qt::AlignHCenter;
     const std::vector<Coluna> colunas = {
-        {QStringLiteral("Nº\nDECRETO"), QStringLiteral("DECRETONUM"), 14, {}, false, centro},
-        {QStringLiteral("DATA\nPUBLICAÇÃO"), QStringLiteral("DATAPUB"), 18, QStringLiteral("dd/mm/yyyy"), false, centro},
+        {QStringLiteral("Nº\nDECRETO"), QStringLiteral("DECRETONUM"), 16, {}, false, centro},
+        {QStringLiteral("DATA\nPUBLICAÇÃO"), QStringLiteral("DATAPUB"), 21, QStringLiteral("dd/mm/yyyy"), false, centro},
         {QStringLiteral("DIÁRIO OFICIAL\n(Especificar) Nº"), QStringLiteral("DIARIO"), 35, {}},
-        {QStringLiteral("CÓDIGO\nUNIDADE\nORÇAMENTÁRIA"), QStringLiteral("CODLO"), 18, {}, false, centro},
-        {QStringLiteral("FUNÇÃO"), QStringLiteral("FUNCAO"), 12, {}, false, centro},
-        {QStringLiteral("SUBFUNÇÃO"), QStringLiteral("SUBFUNCAO"), 15, {}, false, centro},
-        {QStringLiteral("PROGRAMA"), QStringLiteral("PROGRAMA"), 15, {}, false, centro},
-        {QStringLiteral("PROJETO/\nATIVIDADE"), QStringLiteral("PROJATIV"), 15, {}, false, centro},
+        {QStringLiteral("CÓDIGO\nUNIDADE\nORÇAMENTÁRIA"), QStringLiteral("CODLO"), 23, {}, false, centro},
+        {QStringLiteral("FUNÇÃO"), QStringLiteral("FUNCAO"), 13, {}, false, centro},
+        {QStringLiteral("SUBFUNÇÃO"), QStringLiteral("SUBFUNCAO"), 18, {}, false, centro},
+        {QStringLiteral("PROGRAMA"), QStringLiteral("PROGRAMA"), 18, {}, false, centro},
+        {QStringLiteral("PROJETO/\nATIVIDADE"), QStringLiteral("PROJATIV"), 18, {}, false, centro},
         {QStringLiteral("AÇÃO"), QStringLiteral("ACAO"), 12, {}, false, centro},
         {QStringLiteral("ELEMENTO\nDE DESPESA"), QStringLiteral("CATEC"), 22, {}, false, centro},
-        {QStringLiteral("VALOR A SER\nEXCLUÍDO DO\nCÁLCULO"), QStringLiteral("VALOR"), 22, kValor, false, Qt::AlignRight},
+        {QStringLiteral("VALOR A SER\nEXCLUÍDO DO\nCÁLCULO"), QStringLiteral("VALOR"), 24, kValor, false, Qt::AlignRight},
         {QStringLiteral("ARTIGO/PARÁGRAFO/\nINCISO/ALÍNEA DA\nLOA/LDO EM QUE SE\nENQUADRA A EXCLUSÃO"),
-         QStringLiteral("ARTIGO"), w - 198, {}}};
+         QStringLiteral("ARTIGO"), w - 220, {}}};
     Colunas(r, t, yy + 2, 15, colunas);
     MontaAssinaturas(r.summary, 8);
     r.summaryWhenEmpty = true;

@@ -16,9 +16,9 @@ void FormularioEmBranco(Report &r, double w, double y, const QStringList &titulo
 {
     const double col = w / titulos.size();
     for (int i = 0; i < titulos.size(); ++i) {
-        Label &t = r.title.addLabel({i * col, y, col, 10}, titulos[i]);
+        Label &t = r.title.addLabel({i * col + 0.5, y, col - 1, 10}, titulos[i]);
         t.font.bold = true;
-        t.font.pointSize = 8;
+        t.font.pointSize = 7;
         t.wordWrap = true;
         t.alignment = Qt::AlignCenter;
         r.title.addBox({i * col, y, col, 10}).weight = 0.5;
@@ -42,13 +42,13 @@ bool TAnexoXV::PreparaDados()
     r.pipeline = &qrDados;
     const double w = LarguraUtil();
     const double y = MontaCabecalho(r.pageHeader);
+    const QString total = QStringLiteral("Valor Total R$");
     const std::vector<Coluna> colunas = {
         {QStringLiteral("Nº do\nConvênio"), QStringLiteral("CONVENIO"), 18, {}, false, Qt::AlignHCenter},
         {QStringLiteral("Convenente"), QStringLiteral("NOME"), 45, {}},
         {QStringLiteral("Objeto"), QStringLiteral("ESPECIF"), w - 133, {}},
-        {QStringLiteral("Valor Total R$\nValor"), QStringLiteral("VALOR"), 23, kValor, true, Qt::AlignRight},
-        {QStringLiteral("Valor Total R$\nContrapartida"), QStringLiteral("VALORCONTRAPARTIDA"), 23, kValor, true,
-         Qt::AlignRight},
+        {QStringLiteral("Valor"), QStringLiteral("VALOR"), 23, kValor, true, Qt::AlignRight, total},
+        {QStringLiteral("Contrapartida"), QStringLiteral("VALORCONTRAPARTIDA"), 23, kValor, true, Qt::AlignRight, total},
         {QStringLiteral("Valor Recebido\nno Exercício"), QStringLiteral("RECEBIDO"), 24, kValor, true, Qt::AlignRight}};
     Colunas(r, r.pageHeader, y, 9, colunas);
     Totais(r.summary, 1, colunas, nullptr, QStringLiteral("Total Geral"));
@@ -72,6 +72,13 @@ bool TAnexoXVI::PreparaDados()
     r.pipeline = &cdsMetas;
     const double w = LarguraUtil();
     const double y = MontaCabecalho(r.pageHeader);
+    // The caption is longer than an annex number: it takes room from the
+    // client's name.
+    const double legenda = 70;
+    if (auto *l = r.find<Label>(QStringLiteral("ppAnexo")))
+        l->rect = {w - legenda, l->rect.y(), legenda, l->rect.height()};
+    if (auto *l = r.find<Label>(QStringLiteral("ppCLNT1")))
+        l->rect.setWidth(w - legenda);
     const std::vector<Coluna> colunas = {{QStringLiteral("CLASSE"), QStringLiteral("CLASSE"), 20, {}},
                                          {QStringLiteral("CÓDIGO"), QStringLiteral("CODIGOMETA"), 20, {}},
                                          {QStringLiteral("DENOMINAÇÃO"), QStringLiteral("DESCRICAO_CODIGOMETA"), w - 95, {}},
@@ -92,14 +99,16 @@ bool TAnexoXVI::PreparaDados()
     Group &orgao = r.addGroup(QStringLiteral("EMPRESA"));
     orgao.header.addLabel({0, 1, 20, 4.5}, QStringLiteral("ORGÃO")).font.bold = true;
     orgao.header.addField({20, 1, 15, 4.5}, QStringLiteral("EMPRESA"));
-    orgao.header.addField({35, 1, w - 35, 4.5}, QStringLiteral("NOME"));
+    FieldText &nome = orgao.header.addField({35, 1, w - 35, 4.5}, QStringLiteral("NOME"));
+    nome.wordWrap = nome.stretch = true;
     orgao.header.height = 6;
     Group &programa = r.addGroup([](const ReportContext &c) {
         return Value(c.value(QStringLiteral("EMPRESA")).toString() + u'/' + c.value(QStringLiteral("PROGRAMA")).toString());
     });
     programa.header.addLabel({0, 0.5, 20, 4.5}, QStringLiteral("Programa")).font.bold = true;
     programa.header.addField({20, 0.5, 15, 4.5}, QStringLiteral("PROGRAMA"));
-    programa.header.addField({35, 0.5, w - 35, 4.5}, QStringLiteral("NOMEPROGRAMA"));
+    FieldText &nomePrograma = programa.header.addField({35, 0.5, w - 35, 4.5}, QStringLiteral("NOMEPROGRAMA"));
+    nomePrograma.wordWrap = nomePrograma.stretch = true;
     programa.header.addLabel({0, 5, 20, 4.5}, QStringLiteral("Objetivo")).font.bold = true;
     FieldText &obj = programa.header.addField({20, 5, w - 20, 4.5}, QStringLiteral("OBJETIVO"));
     obj.wordWrap = obj.stretch = true;
@@ -110,6 +119,7 @@ bool TAnexoXVI::PreparaDados()
         FieldText &f = r.detail.addField({x + 0.5, 0.5, colunas[i].largura - 1, 4}, colunas[i].campo, colunas[i].formato);
         f.font.pointSize = 8;
         f.alignment = colunas[i].alinhamento;
+        f.wordWrap = f.stretch = colunas[i].campo == QLatin1String("DESCRICAO_CODIGOMETA");
         x += colunas[i].largura;
     }
     r.detail.height = 5;
@@ -135,12 +145,13 @@ bool TdmAnexoUnico::PreparaDados()
                                    {QStringLiteral("CREDOR"), QStringLiteral("CREDOR"), 40, {}},
                                    {QStringLiteral("CPF/CNPJ"), QStringLiteral("CNPJ"), 26, {}},
                                    {QStringLiteral("OBJETO"), QStringLiteral("OBJETO"), 12, {}}};
+    // Each of the three over its number, date and value.
     for (const auto &[titulo, prefixo] : {std::pair{"EMPENHO", "EMP"}, {"LIQUIDAÇÃO", "LIQ"}, {"PAGAMENTO", "PAG"}}) {
-        const QString t = QString::fromUtf8(titulo) + u'\n';
+        const QString t = QString::fromUtf8(titulo);
         const QString p = QString::fromLatin1(prefixo);
-        colunas.push_back({t + QStringLiteral("NÚMERO"), QStringLiteral("NUM") + p, 12, {}, false, centro});
-        colunas.push_back({t + QStringLiteral("DATA"), QStringLiteral("DATA") + p, 16, data, false, centro});
-        colunas.push_back({t + QStringLiteral("VALOR(R$)"), QStringLiteral("VALOR") + p, 19, kValor, false, dir});
+        colunas.push_back({QStringLiteral("NÚMERO"), QStringLiteral("NUM") + p, 13, {}, false, centro, t});
+        colunas.push_back({QStringLiteral("DATA"), QStringLiteral("DATA") + p, 15, data, false, centro, t});
+        colunas.push_back({QStringLiteral("VALOR(R$)"), QStringLiteral("VALOR") + p, 19, kValor, false, dir, t});
     }
     colunas.push_back({QStringLiteral("JUSTIFICATIVA"), QStringLiteral("JUSTIFICATIVA"), w - 235, {}});
     Colunas(r, r.pageHeader, y, 9, colunas);
@@ -229,12 +240,12 @@ bool TdmModelo29_D277::PreparaDados()
     p.name = QStringLiteral("LReferencia1");
     p.alignment = Qt::AlignHCenter;
     const QString parenteses = QStringLiteral("#,0.00;(#,0.00)");
+    const QString movimento = QStringLiteral("MOVIMENTO DO EXERCÍCIO");
     const std::vector<Coluna> colunas = {
         {QStringLiteral("TÍTULOS"), QStringLiteral("TITCO"), w - 140, {}},
         {QStringLiteral("SALDO DO EXERCÍCIO\nANTERIOR"), QStringLiteral("SALDO_ANTERIOR"), 35, kValor, true, Qt::AlignRight},
-        {QStringLiteral("MOVIMENTO DO EXERCÍCIO\nINSCRIÇÃO"), QStringLiteral("ENTRADAS0"), 35, parenteses, true,
-         Qt::AlignRight},
-        {QStringLiteral("MOVIMENTO DO EXERCÍCIO\nBAIXA"), QStringLiteral("SAIDAS"), 35, parenteses, true, Qt::AlignRight},
+        {QStringLiteral("INSCRIÇÃO"), QStringLiteral("ENTRADAS0"), 35, parenteses, true, Qt::AlignRight, movimento},
+        {QStringLiteral("BAIXA"), QStringLiteral("SAIDAS"), 35, parenteses, true, Qt::AlignRight, movimento},
         {QStringLiteral("SALDO PARA O\nEXERCÍCIO SEGUINTE"), QStringLiteral("SALDO_ATUAL"), 35, parenteses, true,
          Qt::AlignRight}};
     Colunas(r, h, 31, 9, colunas);

@@ -30,10 +30,7 @@ protected:
         a.pastaPrograma = pasta.path() + u'/';
         a.arquivoPrograma = QStringLiteral("orbqz");
         ambiente = std::make_unique<AmbienteEscopo>(a);
-        conn().execute(QStringLiteral("INSERT INTO CADCLI (DB, CLNT1, MEXER, EST, CGC, EMPRESA, TRANSP_WEB) "
-                                      "VALUES (1, 'PREFEITURA DE UM', '2025', 'QZ', '1', 10, 'S')"));
-        conn().execute(QStringLiteral("INSERT INTO CADCLI (DB, CLNT1, MEXER, EST, CGC, EMPRESA, TRANSP_WEB) "
-                                      "VALUES (2, 'CÂMARA DE DOIS', '2025', 'QZ', '2', 20, 'S')"));
+        preencheBanco();
         dialogos = std::make_unique<ScopedDialogs>(scripted);
         d = std::make_unique<Tdm>(1);
         cliente(1);
@@ -42,6 +39,14 @@ protected:
     {
         d.reset();
         DefineArgumentos({});
+    }
+    // The year's rows before the central module opens: the two clients.
+    virtual void preencheBanco()
+    {
+        conn().execute(QStringLiteral("INSERT INTO CADCLI (DB, CLNT1, MEXER, EST, CGC, EMPRESA, TRANSP_WEB) "
+                                      "VALUES (1, 'PREFEITURA DE UM', '2025', 'QZ', '1', 10, 'S')"));
+        conn().execute(QStringLiteral("INSERT INTO CADCLI (DB, CLNT1, MEXER, EST, CGC, EMPRESA, TRANSP_WEB) "
+                                      "VALUES (2, 'CÂMARA DE DOIS', '2025', 'QZ', '2', 20, 'S')"));
     }
     void cliente(int db) { d->Cadcli->refreshConnection(db); }
     orb::db::Connection &conn() { return banco.conn(); }

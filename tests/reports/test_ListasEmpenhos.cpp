@@ -1,5 +1,6 @@
 #include "AnexoFixture.h"
 
+#include "reports/AnexosContabeis.h"
 #include "reports/ListasEmpenhos.h"
 
 using orb::Value;
@@ -188,6 +189,42 @@ TEST_F(Listas, PaymentsByEntityAndNumberTheEntityShownWhenConsolidated)
     EXPECT_EQ(NumeroDoEmpenho(QStringLiteral(" 135/2024")), 135);
     EXPECT_EQ(NumeroDoEmpenho(QStringLiteral("0000009")), 9);
     EXPECT_EQ(NumeroDoEmpenho(QStringLiteral("A1")), 0);
+}
+
+// Commitment numbers print by number (2, 10, 11, 100, 101), not as texts
+// (10, 100, 101, 11, 2): the commitments of MODELO XXII, the remainders of
+// ANEXO XI and the covid-19 commitments of ANEXO XXII.
+TEST_F(Listas, CommitmentNumbersPrintInNumericOrder)
+{
+    // The remainders list only the budget records of a link group.
+    insere(QStringLiteral("DESDIS"), {{"FICHA", Value(3)}, {"EMPRESA", Value(1)}, {"EXTRA", Value("N")},
+                                      {"VINGRUPO", Value("110")}});
+    insere(QStringLiteral("VINCODIGO"), {{"VINGRUPO", Value("110")}, {"VINCODIGO", Value("001")}, {"FILTROPADRAO", Value("COVID19")}});
+    int pk = 0;
+    for (const char *n : {"101/2025", "11/2025", "2/2025", "100/2025", "10/2025"})
+        insere(QStringLiteral("DESPES"),
+               {{"PKEMP", Value(++pk)}, {"NEMPG", Value(n)}, {"TPEM", Value("OR")}, {"DATAE", Value(QDate(2025, 5, 10))},
+                {"VADEM", Value(100 + pk)}, {"VAPAG", Value(0)}, {"FICHA", Value(3)}, {"CODIF", Value(10)},
+                {"VINGRUPO", Value("110")}, {"VINCODIGO", Value("001")}, {"DB", Value(1)}});
+    const QStringList esperado{QStringLiteral("2/2025"), QStringLiteral("10/2025"), QStringLiteral("11/2025"),
+                               QStringLiteral("100/2025"), QStringLiteral("101/2025")};
+    TAnexoVIII empenhos;
+    TAnexoXII restos;
+    TanexoXXII covid;
+    for (TModuloAnexo *a : {static_cast<TModuloAnexo *>(&empenhos), static_cast<TModuloAnexo *>(&restos),
+                            static_cast<TModuloAnexo *>(&covid)}) {
+        SCOPED_TRACE(a->Modulo().toStdString());
+        a->cbmes = QStringLiteral("05 - Maio");
+        a->dtIni = QDate(2025, 5, 1);
+        a->dtFim = QDate(2025, 5, 31);
+        a->tag = a == &empenhos ? 1 : 0;
+        scripted.clear();
+        scripted.answer(mbNo);
+        a->Imprime();
+        QStringList impressos = pagina;
+        impressos.removeIf([&](const QString &t) { return !esperado.contains(t); });
+        EXPECT_EQ(impressos, esperado);
+    }
 }
 
 TEST_F(Listas, CovidCommitmentsByStandardFilterPeriodAndEntityNumber)

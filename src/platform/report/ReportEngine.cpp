@@ -620,7 +620,8 @@ private:
         p.item.fill = t.background;
         p.item.flags = int(t.alignment) | (t.wordWrap ? Qt::TextWordWrap : 0);
         if (t.stretch && t.wordWrap && !text.isEmpty()) {
-            p.item.font = fontIndex(t.font);
+            // It grows downwards; only a word wider than the box prints smaller.
+            p.item.font = fittingFont(t, QRectF(p.rect.topLeft(), QSizeF(p.rect.width(), 1e9)), p.item.flags, text);
             const QFontMetricsF &fm = metrics(p.item.font);
             const double h = fm.boundingRect(QRectF(0, 0, p.rect.width(), 1e9), p.item.flags, text)
                                  .height();
