@@ -157,8 +157,21 @@ QString QtDialogs::displayText(const QString &text)
     return t;
 }
 
+namespace {
+
+// A question asked while a report is prepared is not covered by its wait
+// window: the window leaves and comes back at the work's next row.
+void PausaEspera()
+{
+    if (orb::report::ProgressWatcher *w = orb::report::currentProgress())
+        w->pause();
+}
+
+} // namespace
+
 MsgButton QtDialogs::show(const DialogMessage &m)
 {
+    PausaEspera();
     QMessageBox box(m.owner == MsgOwner::Application ? applicationWindow() : nullptr);
     box.setWindowTitle(m.caption.isEmpty() ? standardCaption(m) : m.caption);
     box.setTextFormat(Qt::PlainText);
@@ -196,6 +209,7 @@ MsgButton QtDialogs::show(const DialogMessage &m)
 std::optional<QString> QtDialogs::inputText(const QString &caption, const QString &prompt,
                                             const QString &value)
 {
+    PausaEspera();
     QInputDialog dialog(applicationWindow());
     dialog.setWindowTitle(caption);
     dialog.setLabelText(prompt);

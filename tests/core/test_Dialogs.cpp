@@ -1,5 +1,6 @@
 #include "ImprimeQt.h"
 #include "core/Dialogs.h"
+#include "core/EsperaRelatorio.h"
 #include "core/QtDialogs.h"
 
 #include <QTest>
@@ -202,4 +203,28 @@ TEST(QtDialogs, AMessageBelongsToTheModalWindowThatAsked)
     m.text = QStringLiteral("Informações Salvas com Sucesso!");
     qt.show(m);
     EXPECT_EQ(pai, &modal);
+}
+
+// A question asked while a report is being prepared hides its wait window,
+// which comes back at the work's next row.
+TEST(QtDialogs, AQuestionDuringAReportHidesItsWaitWindow)
+{
+    QtDialogs qt;
+    ScopedDialogs escopo(qt);
+    EsperaRelatorio espera(0, 0);
+    ASSERT_TRUE(espera.Mostrando());
+    bool mostravaNaPergunta = true;
+    QTimer::singleShot(0, [&] {
+        mostravaNaPergunta = espera.Mostrando();
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->defaultButton() ? box->defaultButton()->click() : box->buttons().first()->click();
+    });
+    DialogMessage m;
+    m.text = QStringLiteral("Deseja definir as assinaturas agora?");
+    m.buttons = mbYesNo;
+    m.defaultButton = mbNo;
+    EXPECT_EQ(qt.show(m), mbNo);
+    EXPECT_FALSE(mostravaNaPergunta);
+    espera.step(1, 10);
+    EXPECT_TRUE(espera.Mostrando());
 }
