@@ -12,6 +12,7 @@
 #include "registers/forms/UAgPoliticoGestorUnidade.h"
 #include "registers/forms/UAgPoliticoOrdenador.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
@@ -49,6 +50,22 @@ protected:
     {
         ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
         QTest::mouseClick(b, Qt::LeftButton);
+    }
+    // Alt and the letter, typed where the focus is. The button of that
+    // letter shows itself pressed and clicks a moment later, as Qt animates
+    // a click by its key: wait for it.
+    static void alt(Qt::Key letra)
+    {
+        QWidget *foco = QApplication::focusWidget();
+        ASSERT_NE(foco, nullptr);
+        QWidget *janela = foco->window();
+        QTest::keyClick(foco, letra, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([janela] {
+            for (const QAbstractButton *b : janela->findChildren<QAbstractButton *>())
+                if (b->isDown())
+                    return false;
+            return true;
+        }));
     }
     // The state the bar shows: confirm and cancel only while editing, the
     // other commands only while browsing.
@@ -282,6 +299,14 @@ template <class T> void QuandoAparecer(std::function<void(T *)> f)
     t->start(20);
 }
 
+// Back in the window once a modal search it opened has closed: the window
+// system gives the activation back; the offscreen platform does not.
+void volta(QWidget *janela)
+{
+    janela->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(janela));
+}
+
 const QString kPerguntaSalvar = QStringLiteral("Deseja salvar as alterações?");
 
 } // namespace
@@ -337,14 +362,14 @@ TEST_F(FormsCadastro, AgentsEscWhileEditingAsksBeforeClosing)
 
 // The keyboard of the agents' window: Alt+C is "&Cancelar" alone, the type
 // list opens with Alt+Down and the arrows choose in it.
-TEST_F(FormsCadastro, DISABLED_AgentsKeyboardCancelsWithAltCAndOpensTheTypeList)
+TEST_F(FormsCadastro, AgentsKeyboardCancelsWithAltCAndOpensTheTypeList)
 {
     auto f = abreAgentes();
     ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
     const BarraCadastro &b = *f->Barra;
     clica(b.btnInserir);
     digita(f->edNOME, QStringLiteral("ANA"));
-    QTest::keyClick(f->edNOME, Qt::Key_C, Qt::AltModifier);
+    alt(Qt::Key_C);
     estado(b, false);
     EXPECT_FALSE(f->edNOME->text().contains(u'c')) << f->edNOME->text().toStdString();
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ORBQZ_AGENTEPOLITICO")), 0);
@@ -396,7 +421,7 @@ TEST_F(FormsCadastro, DeleteQuestionsDefaultToNo)
 
 // Ok refuses a row without agent, unit or start date, naming the field and
 // focusing it; a search cancelled keeps what was chosen before.
-TEST_F(FormsCadastro, DISABLED_ManagersOkNamesTheMissingFieldAndACancelledSearchKeepsTheChoice)
+TEST_F(FormsCadastro, ManagersOkNamesTheMissingFieldAndACancelledSearchKeepsTheChoice)
 {
     agente(conn(), 1, 1, QStringLiteral("111.444.777-35"), QStringLiteral("MARIA"), QStringLiteral("1"));
     struct Caso {
@@ -430,7 +455,7 @@ TEST_F(FormsCadastro, DISABLED_ManagersOkNamesTheMissingFieldAndACancelledSearch
         for (const auto &p : passos) {
             scripted.clear();
             p.preenche();
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+            alt(Qt::Key_O);
             EXPECT_EQ(textos(), QStringList{QString::fromUtf8(p.mensagem)});
             EXPECT_EQ(scripted.last().caption, QStringLiteral("Erro"));
             EXPECT_TRUE(p.foco->hasFocus()) << p.mensagem;
@@ -447,8 +472,11 @@ TEST_F(FormsCadastro, DISABLED_ManagersOkNamesTheMissingFieldAndACancelledSearch
         });
         clica(f->btnPesqAgente);
         EXPECT_TRUE(focoNaPesquisa);
+        volta(f.get());
         QuandoAparecer<TFrmPesqUnidadeOrc>([](TFrmPesqUnidadeOrc *d) { QTest::keyClick(d, Qt::Key_Escape); });
         clica(f->btnPesqUnidade);
+        volta(f.get());
+        EXPECT_TRUE(f->edCODIGO_AG->hasFocus()); // back to the agent code
         EXPECT_EQ(f->lblNOME->text(), QStringLiteral("MARIA"));
         EXPECT_EQ(f->lblNOME_UNIDADE->text(), QStringLiteral("GABINETE"));
         digita(f->edDTINI, QStringLiteral("01012025"));

@@ -108,8 +108,10 @@ TFrmRegistroUnidade::TFrmRegistroUnidade(TipoRegistroUnidade tipo, const QString
     auto *teclas = new TeclasCampos(this);
     for (QWidget *w : std::initializer_list<QWidget *>{edCODIGO_AG, edUNIDADE, edDTINI, edDTFIM})
         teclas->adiciona(w);
-    edCODIGO_AG->installEventFilter(this);
-    edUNIDADE->installEventFilter(this);
+    for (QLineEdit *e : {edCODIGO_AG, edUNIDADE}) {
+        e->installEventFilter(this);
+        connect(e, &QLineEdit::textEdited, this, [this, e] { m_digitados.insert(e); });
+    }
 
     connect(btnExcluirTodos, &QPushButton::clicked, this, [this] { ExcluirTodos(); });
     connect(btnPesqAgente, &QPushButton::clicked, this, [this] { PesquisaAgente(); });
@@ -138,6 +140,7 @@ void TFrmRegistroUnidade::mostra()
 
 void TFrmRegistroUnidade::focaPrimeiro()
 {
+    m_digitados.clear();
     edCODIGO_AG->setFocus();
 }
 
@@ -190,10 +193,10 @@ void TFrmRegistroUnidade::PesquisaUnidade()
 
 void TFrmRegistroUnidade::confereCodigo(QLineEdit *ed)
 {
-    if (!ed->isModified() || !Cadastro.cdsRegistro.active()
+    if (!m_digitados.contains(ed) || !Cadastro.cdsRegistro.active()
         || Cadastro.cdsRegistro.state() == orb::ds::DataSetState::Browse)
         return;
-    ed->setModified(false);
+    m_digitados.remove(ed);
     const QString texto = ed->text();
     ExecutaProtegido([&] {
         if (ed == edCODIGO_AG)
