@@ -55,7 +55,14 @@ void LargurasPelosValores(QTableView *g)
         return;
     g->setProperty("largurasPelosValores", true);
     QObject::connect(m, &QAbstractItemModel::dataChanged, g, [g](const QModelIndex &de, const QModelIndex &ate) {
+        // The last column shown stretches over what is left: not sized here.
+        QHeaderView *h = g->horizontalHeader();
+        int ultima = h->count() - 1;
+        while (ultima > 0 && h->isSectionHidden(h->logicalIndex(ultima)))
+            --ultima;
         for (int c = de.column(); c <= ate.column(); ++c) {
+            if (h->stretchLastSection() && c == h->logicalIndex(ultima))
+                continue;
             const int antes = g->columnWidth(c);
             g->resizeColumnToContents(c);
             if (g->columnWidth(c) < antes)

@@ -419,6 +419,23 @@ TEST_F(FormsCadastro, DeleteQuestionsDefaultToNo)
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ORBQZ_GESTOR")), 1);
 }
 
+// A stored row shows its agent and its unit by name, the unit found by the
+// code the row keeps (not by the court's code of the unit).
+TEST_F(FormsCadastro, ManagersStoredRowShowsTheUnitsName)
+{
+    agente(conn(), 1, 1, QStringLiteral("111.444.777-35"), QStringLiteral("MARIA"), QStringLiteral("1"));
+    conn().execute(QStringLiteral("UPDATE TABUNIDADE SET CODAUDESP = '4001' WHERE CODLO = '0201'"));
+    linhaUnidade(conn(), "ORBQZ_GESTOR", 1, 1, 1, QStringLiteral("0201"), orb::Value(QDate(2025, 1, 1)), orb::Value());
+    TFrmAgPoliticoGestorUnidade g;
+    g.show();
+    g.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&g));
+    clica(g.Barra->btnPrimeiro);
+    EXPECT_EQ(g.edUNIDADE->text(), QStringLiteral("0201"));
+    EXPECT_EQ(g.lblNOME->text(), QStringLiteral("MARIA"));
+    EXPECT_EQ(g.lblNOME_UNIDADE->text(), QStringLiteral("GABINETE"));
+}
+
 // Ok refuses a row without agent, unit or start date, naming the field and
 // focusing it; a search cancelled keeps what was chosen before.
 TEST_F(FormsCadastro, ManagersOkNamesTheMissingFieldAndACancelledSearchKeepsTheChoice)
