@@ -299,14 +299,6 @@ template <class T> void QuandoAparecer(std::function<void(T *)> f)
     t->start(20);
 }
 
-// Back in the window once a modal search it opened has closed: the window
-// system gives the activation back; the offscreen platform does not.
-void volta(QWidget *janela)
-{
-    janela->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(janela));
-}
-
 const QString kPerguntaSalvar = QStringLiteral("Deseja salvar as alterações?");
 
 } // namespace
@@ -489,11 +481,11 @@ TEST_F(FormsCadastro, ManagersOkNamesTheMissingFieldAndACancelledSearchKeepsTheC
         });
         clica(f->btnPesqAgente);
         EXPECT_TRUE(focoNaPesquisa);
-        volta(f.get());
         QuandoAparecer<TFrmPesqUnidadeOrc>([](TFrmPesqUnidadeOrc *d) { QTest::keyClick(d, Qt::Key_Escape); });
         clica(f->btnPesqUnidade);
-        volta(f.get());
-        EXPECT_TRUE(f->edCODIGO_AG->hasFocus()); // back to the agent code
+        // Back in the window, the keys in the agent code.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(f.get()));
+        EXPECT_TRUE(f->edCODIGO_AG->hasFocus());
         EXPECT_EQ(f->lblNOME->text(), QStringLiteral("MARIA"));
         EXPECT_EQ(f->lblNOME_UNIDADE->text(), QStringLiteral("GABINETE"));
         digita(f->edDTINI, QStringLiteral("01012025"));

@@ -30,7 +30,8 @@ TFrmRegistroUnidade::TFrmRegistroUnidade(TipoRegistroUnidade tipo, const QString
 {
     setObjectName(nome);
     setWindowTitle(titulo);
-    resize(900, 620);
+    // Room for every column of the list.
+    resize(1000, 620);
     const TextosRegistroUnidade &t = Cadastro.Textos();
     auto *v = new QVBoxLayout(this);
     auto *painel = new QLabel(t.titulo, this);
@@ -175,7 +176,7 @@ void TFrmRegistroUnidade::PesquisaAgente()
         }, this);
     Binder->refresh();
     mostra();
-    edCODIGO_AG->setFocus();
+    volta();
 }
 
 void TFrmRegistroUnidade::PesquisaUnidade()
@@ -188,6 +189,14 @@ void TFrmRegistroUnidade::PesquisaUnidade()
         }, this);
     Binder->refresh();
     mostra();
+    volta();
+}
+
+void TFrmRegistroUnidade::volta()
+{
+    // The search and its backdrop are gone: the keys come back here, not to
+    // whatever window the window system activates next.
+    activateWindow();
     edCODIGO_AG->setFocus();
 }
 

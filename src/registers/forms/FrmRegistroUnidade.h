@@ -44,6 +44,8 @@ protected:
 private:
     // The agent or unit code typed and not yet looked up is looked up.
     void confereCodigo(QLineEdit *ed);
+    // Back from a search: this window active, the agent code focused.
+    void volta();
     // Codes typed since the last look-up: "&Ok" writes the typed text into
     // the record first, which resets the edit's own modified flag.
     QSet<QLineEdit *> m_digitados;
