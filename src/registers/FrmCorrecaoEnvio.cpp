@@ -3,6 +3,7 @@
 #include "components/TEvDateEdit.h"
 #include "core/ClasseCadcli.h"
 #include "core/Dialogs.h"
+#include "core/FuncoesForm.h"
 #include "export/UdmGeral.h"
 #include "platform/dataset/DataSetTableModel.h"
 #include "platform/dataset/FieldBinder.h"
@@ -135,7 +136,7 @@ void FrmReferencias::showEvent(QShowEvent *e)
         return;
     m_mostrou = true;
     prepara();
-    Grade->resizeColumnsToContents();
+    ColunasPeloConteudo(Grade);
 }
 
 void FrmReferencias::Salvar()
@@ -198,7 +199,7 @@ void TfrmContaCorrenteQZ::prepara()
 void TfrmContaCorrenteQZ::Filtrar()
 {
     m_lista->Filtra(edConta->text(), cboEmpresa->currentData().toInt());
-    Grade->resizeColumnsToContents();
+    ColunasPeloConteudo(Grade);
 }
 
 void TfrmContaCorrenteQZ::AlterarTodas()
@@ -270,7 +271,7 @@ void TfrmAcertaFornecedorQZ::prepara()
 void TfrmAcertaFornecedorQZ::Filtrar()
 {
     m_lista->Filtra(edNome->text(), edCPF->text());
-    Grade->resizeColumnsToContents();
+    ColunasPeloConteudo(Grade);
 }
 
 void TfrmAcertaFornecedorQZ::AlterarTodas()

@@ -21,6 +21,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -409,6 +413,33 @@ TEST_F(FormsCadastro, DeleteQuestionsDefaultToNo)
     for (const DialogMessage &m : scripted.messages())
         EXPECT_EQ(m.defaultButton, mbNo) << m.text.toStdString();
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ORBQZ_GESTOR")), 1);
+}
+
+// The register lists fill their width: the agents' after a search, the
+// managers' as the window opens.
+TEST_F(FormsCadastro, TheListsFillTheirWidth)
+{
+    agente(conn(), 1, 1, QStringLiteral("111.444.777-35"), QStringLiteral("MARIA"), QStringLiteral("1"));
+    linhaUnidade(conn(), "ORBQZ_GESTOR", 1, 1, 1, QStringLiteral("0201"), orb::Value(QDate(2025, 1, 1)), orb::Value());
+    const auto enche = [](QTableView *g) {
+        QCoreApplication::processEvents();
+        ASSERT_GT(g->model()->rowCount(), 0);
+        EXPECT_GE(g->horizontalHeader()->length(), g->viewport()->width());
+    };
+    auto a = abreAgentes();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(a.get()));
+    QTest::mouseClick(a->PageControl1->tabBar(), Qt::LeftButton, {},
+                      a->PageControl1->tabBar()->tabRect(1).center());
+    ASSERT_EQ(a->PageControl1->currentIndex(), 1);
+    enche(a->Grade);
+    QTest::mouseClick(a->findChild<QPushButton *>(QStringLiteral("btnPesquisar")), Qt::LeftButton);
+    enche(a->Grade);
+    a.reset();
+
+    TFrmAgPoliticoGestorUnidade g;
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    enche(g.Grade);
 }
 
 // A stored row shows its agent and its unit by name, the unit found by the
