@@ -4,6 +4,7 @@
 #include "core/ClasseCadcli.h"
 #include "core/Dialogs.h"
 #include "core/FuncoesForm.h"
+#include "core/PerguntaSalvar.h"
 #include "export/UdmGeral.h"
 #include "platform/dataset/DataSetTableModel.h"
 #include "platform/dataset/FieldBinder.h"
@@ -139,13 +140,15 @@ void FrmReferencias::showEvent(QShowEvent *e)
     ColunasPeloConteudo(Grade);
 }
 
-void FrmReferencias::Salvar()
+bool FrmReferencias::Salvar()
 {
-    referencias().Salva();
+    return referencias().Salva();
 }
 
 void FrmReferencias::Voltar()
 {
+    if (!PodeFecharComAlteracoes(alterada(), [this] { return Salvar(); }))
+        return;
     referencias().Descarta();
     QDialog::reject();
 }
@@ -285,10 +288,17 @@ void TfrmAcertaFornecedorQZ::AlterarTodas()
     m_lista->AlteraTodas(Value(ref));
 }
 
-void TfrmAcertaFornecedorQZ::Salvar()
+bool TfrmAcertaFornecedorQZ::Salvar()
 {
     m_binder->updateRecord();
-    FrmReferencias::Salvar();
+    return FrmReferencias::Salvar();
+}
+
+bool TfrmAcertaFornecedorQZ::alterada()
+{
+    // The reference chosen in its box counts before it reaches the row.
+    m_binder->updateRecord();
+    return FrmReferencias::alterada();
 }
 
 // --- One register row --------------------------------------------------------------
