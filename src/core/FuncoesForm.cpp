@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
@@ -299,4 +300,15 @@ QString FiltroCheckList(const QListWidget *lista, const QString &campo)
     for (int i = 0; i < lista->count(); ++i)
         itens.push_back({lista->item(i)->text(), lista->item(i)->checkState() == Qt::Checked});
     return FiltroCheckList(itens, campo);
+}
+
+void ColunasPeloConteudo(QTableView *grade)
+{
+    grade->resizeColumnsToContents();
+    // A grid not on show yet stretches when it is laid out.
+    QHeaderView *h = grade->horizontalHeader();
+    if (h->stretchLastSection() && grade->isVisible()) {
+        h->setStretchLastSection(false);
+        h->setStretchLastSection(true);
+    }
 }

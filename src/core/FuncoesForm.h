@@ -16,6 +16,7 @@
 
 class QListWidget;
 class QObject;
+class QTableView;
 class QWidget;
 
 void ModoNavegacao(QWidget *form);
@@ -26,3 +27,8 @@ QString FiltroCheckList(const QListWidget *lista, const QString &campo);
 
 // The form-builder class a control stands for ("" for containers and others).
 QString ClasseVcl(const QObject *objeto);
+
+// The grid's columns sized to their titles and values, the last one then
+// stretched again over the width left (sizing it to its values would leave
+// the grid short of its width).
+void ColunasPeloConteudo(QTableView *grade);

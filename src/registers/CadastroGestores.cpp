@@ -87,8 +87,9 @@ void TCadastroGestores::registroAberto()
             NOME = r.rows[0][1].toString();
         }
     }
+    // UNIDADE holds the unit's code (CODLO), as the list and the searches do.
     NOME_UNIDADE = Conexao()
-                       ->scalar(QStringLiteral("SELECT FIRST 1 NOME FROM TABUNIDADE WHERE CODAUDESP = :U"),
+                       ->scalar(QStringLiteral("SELECT FIRST 1 NOME FROM TABUNIDADE WHERE CODLO = :U"),
                                 {{QStringLiteral("U"), cdsRegistro.fieldByName(QStringLiteral("UNIDADE")).value()}})
                        .toString();
 }

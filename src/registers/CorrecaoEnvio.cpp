@@ -106,6 +106,12 @@ bool ListaReferencias::Salva()
     return true;
 }
 
+bool ListaReferencias::Alterada() const
+{
+    const orb::TClientDataSet &c = m_lista.cds;
+    return c.active() && (c.modified() || c.changeCount() > 0);
+}
+
 void ListaReferencias::Descarta()
 {
     orb::TClientDataSet &c = m_lista.cds;

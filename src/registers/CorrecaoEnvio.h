@@ -39,6 +39,8 @@ public:
     // "&Voltar": the pending changes are dropped and an open transaction
     // rolled back.
     void Descarta();
+    // Changes typed and not yet saved.
+    bool Alterada() const;
 
 protected:
     void abre(const QString &sql, const orb::db::Params &params);

@@ -3,6 +3,8 @@
 #include "components/TEvDateEdit.h"
 #include "core/ClasseCadcli.h"
 #include "core/Dialogs.h"
+#include "core/FuncoesForm.h"
+#include "core/PerguntaSalvar.h"
 #include "export/UdmGeral.h"
 #include "platform/dataset/DataSetTableModel.h"
 #include "platform/dataset/FieldBinder.h"
@@ -135,16 +137,18 @@ void FrmReferencias::showEvent(QShowEvent *e)
         return;
     m_mostrou = true;
     prepara();
-    Grade->resizeColumnsToContents();
+    ColunasPeloConteudo(Grade);
 }
 
-void FrmReferencias::Salvar()
+bool FrmReferencias::Salvar()
 {
-    referencias().Salva();
+    return referencias().Salva();
 }
 
 void FrmReferencias::Voltar()
 {
+    if (!PodeFecharComAlteracoes(alterada(), [this] { return Salvar(); }))
+        return;
     referencias().Descarta();
     QDialog::reject();
 }
@@ -198,7 +202,7 @@ void TfrmContaCorrenteQZ::prepara()
 void TfrmContaCorrenteQZ::Filtrar()
 {
     m_lista->Filtra(edConta->text(), cboEmpresa->currentData().toInt());
-    Grade->resizeColumnsToContents();
+    ColunasPeloConteudo(Grade);
 }
 
 void TfrmContaCorrenteQZ::AlterarTodas()
@@ -270,7 +274,7 @@ void TfrmAcertaFornecedorQZ::prepara()
 void TfrmAcertaFornecedorQZ::Filtrar()
 {
     m_lista->Filtra(edNome->text(), edCPF->text());
-    Grade->resizeColumnsToContents();
+    ColunasPeloConteudo(Grade);
 }
 
 void TfrmAcertaFornecedorQZ::AlterarTodas()
@@ -284,10 +288,17 @@ void TfrmAcertaFornecedorQZ::AlterarTodas()
     m_lista->AlteraTodas(Value(ref));
 }
 
-void TfrmAcertaFornecedorQZ::Salvar()
+bool TfrmAcertaFornecedorQZ::Salvar()
 {
     m_binder->updateRecord();
-    FrmReferencias::Salvar();
+    return FrmReferencias::Salvar();
+}
+
+bool TfrmAcertaFornecedorQZ::alterada()
+{
+    // The reference chosen in its box counts before it reaches the row.
+    m_binder->updateRecord();
+    return FrmReferencias::alterada();
 }
 
 // --- One register row --------------------------------------------------------------

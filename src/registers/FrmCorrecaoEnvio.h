@@ -32,7 +32,9 @@ public:
 
     virtual void Filtrar() = 0;
     virtual void AlterarTodas() = 0;
-    virtual void Salvar();
+    // False when the save was refused (the changes stay pending).
+    virtual bool Salvar();
+    // Leaves, asking first when changes are not saved.
     void Voltar();
 
 protected:
@@ -42,6 +44,7 @@ protected:
     // The first show, before the grid's columns are sized.
     virtual void prepara() = 0;
     virtual ListaReferencias &referencias() = 0;
+    virtual bool alterada() { return referencias().Alterada(); }
 
     // The filter boxes, each in its titled frame, and "Filtrar".
     void linhaFiltros(const QList<QPair<QString, QWidget *>> &grupos);
@@ -103,10 +106,11 @@ public:
 
     void Filtrar() override;
     void AlterarTodas() override;
-    void Salvar() override;
+    bool Salvar() override;
 
 protected:
     void prepara() override;
+    bool alterada() override;
 
 private:
     orb::ds::FieldBinder *m_binder = nullptr;

@@ -1,6 +1,7 @@
 #include "reports/FrmAnexosManuais.h"
 
 #include "core/BaseDados.h"
+#include "core/FuncoesForm.h"
 #include "platform/dataset/DataSetTableModel.h"
 
 #include <QGridLayout>
@@ -9,11 +10,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace orb::anexos {
 
@@ -35,6 +38,43 @@ QString TextoData(const QLineEdit *e)
 {
     const QString t = e->text();
     return t.contains(QRegularExpression(QStringLiteral("[0-9]"))) ? t : QString();
+}
+
+// The last column shown: it stretches over the width left, not sized here.
+bool Estica(const QHeaderView *h, int coluna)
+{
+    int ultima = h->count() - 1;
+    while (ultima > 0 && h->isSectionHidden(h->logicalIndex(ultima)))
+        --ultima;
+    return h->stretchLastSection() && coluna == h->logicalIndex(ultima);
+}
+
+// Room for a value of tens of millions in a money column before one is
+// typed, and a column widened as soon as a value typed or computed in it no
+// longer fits: no cell shows its value cut to "1...".
+void LargurasPelosValores(QTableView *g)
+{
+    ColunasPeloConteudo(g);
+    auto *m = static_cast<orb::ds::DataSetTableModel *>(g->model());
+    const int margem = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1) + 1;
+    const int dinheiro = g->fontMetrics().horizontalAdvance(QStringLiteral("99.999.999,99")) + margem;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (orb::ds::Field *f = m->fieldAt(c);
+            f && f->dataType() == orb::ds::FieldType::Currency && !Estica(g->horizontalHeader(), c))
+            g->setColumnWidth(c, std::max(g->columnWidth(c), dinheiro));
+    if (g->property("largurasPelosValores").toBool())
+        return;
+    g->setProperty("largurasPelosValores", true);
+    QObject::connect(m, &QAbstractItemModel::dataChanged, g, [g](const QModelIndex &de, const QModelIndex &ate) {
+        for (int c = de.column(); c <= ate.column(); ++c) {
+            if (Estica(g->horizontalHeader(), c))
+                continue;
+            const int antes = g->columnWidth(c);
+            g->resizeColumnToContents(c);
+            if (g->columnWidth(c) < antes)
+                g->setColumnWidth(c, antes);
+        }
+    });
 }
 
 } // namespace
@@ -94,7 +134,7 @@ void TfrmAnexoManual::imprimeRelatorio()
 void TfrmAnexoManual::ajustaCampos()
 {
     for (QTableView *g : m_grades)
-        g->resizeColumnsToContents();
+        LargurasPelosValores(g);
 }
 
 // --- annex III -------------------------------------------------------------
@@ -104,7 +144,8 @@ TFrmAnexoIII::TFrmAnexoIII(QWidget *parent)
                       parent)
 {
     setObjectName(QStringLiteral("FrmAnexoIII"));
-    resize(1200, 600);
+    // Ten columns of values side by side: the whole width of a 1366 screen.
+    resize(1340, 600);
 }
 
 std::unique_ptr<TAnexoManual> TFrmAnexoIII::novoModulo()

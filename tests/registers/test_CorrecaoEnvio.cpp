@@ -184,6 +184,57 @@ TEST_F(ContasCorrentes, NaGradeUmaEntidadeInexistenteERecusadaEADataDigitadaFica
     orb::TEvCustomDateEdit::SetToday({});
 }
 
+// "&Voltar" (and Esc) with a date typed and not saved asks first: Sim saves
+// and closes, Não drops it and closes, Cancelar stays with the date typed;
+// with nothing typed the window closes at once.
+TEST_F(ContasCorrentes, VoltarComUmaDataNaoSalvaPerguntaAntes)
+{
+    const struct {
+        const char *nome;
+        bool digita;
+        bool esc;
+        MsgButton resposta;
+        bool aberta;
+        QStringList gravadas;
+    } casos[] = {
+        {"Sim", true, false, mbYes, false, {"1/1/99999-0=2025-03-10"}},
+        {"Não", true, true, mbNo, false, {}},
+        {"Cancelar", true, false, mbCancel, true, {}},
+        {"nada digitado", false, false, mbNone, false, {}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        scripted.clear();
+        TfrmContaCorrenteQZ f;
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        QTableView *g = f.Grade;
+        const int data = ColunaDe(g, kColunaEnvioConta);
+        const int linha = 3; // 99999-0
+        ASSERT_EQ(g->model()->index(linha, ColunaDe(g, "CONTA")).data().toString(), QStringLiteral("99999-0"));
+        if (c.digita)
+            DigitaNaCelula(g, linha, data, QStringLiteral("10032025"));
+        scripted.answer(c.resposta);
+        if (c.esc)
+            QTest::keyClick(g, Qt::Key_Escape);
+        else
+            QTest::mouseClick(f.findChild<QPushButton *>(QStringLiteral("BTNCANCEL")), Qt::LeftButton);
+        EXPECT_EQ(f.isVisible(), c.aberta);
+        if (c.digita) {
+            ASSERT_FALSE(scripted.messages().empty());
+            EXPECT_EQ(scripted.messages()[0].text, QStringLiteral("Deseja salvar as alterações?"));
+            EXPECT_EQ(scripted.messages()[0].buttons, mbYesNoCancel);
+        } else {
+            EXPECT_TRUE(scripted.messages().empty()) << scripted.texts().join(u'|').toStdString();
+        }
+        if (c.aberta)
+            EXPECT_EQ(g->model()->index(linha, data).data().toString(), QStringLiteral("10/03/2025"));
+        EXPECT_EQ(datas(), c.gravadas);
+        conn().execute(QStringLiteral("UPDATE DESCON SET DT_INSERIR_CORVALIA = NULL"));
+    }
+}
+
 TEST_F(ContasCorrentes, EntidadesGuardamOCodigoForaDoTexto)
 {
     orb::TClientDataSet ent;

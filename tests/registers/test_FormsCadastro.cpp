@@ -12,6 +12,7 @@
 #include "registers/forms/UAgPoliticoGestorUnidade.h"
 #include "registers/forms/UAgPoliticoOrdenador.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
@@ -20,6 +21,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -49,6 +54,22 @@ protected:
     {
         ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
         QTest::mouseClick(b, Qt::LeftButton);
+    }
+    // Alt and the letter, typed where the focus is. The button of that
+    // letter shows itself pressed and clicks a moment later, as Qt animates
+    // a click by its key: wait for it.
+    static void alt(Qt::Key letra)
+    {
+        QWidget *foco = QApplication::focusWidget();
+        ASSERT_NE(foco, nullptr);
+        QWidget *janela = foco->window();
+        QTest::keyClick(foco, letra, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([janela] {
+            for (const QAbstractButton *b : janela->findChildren<QAbstractButton *>())
+                if (b->isDown())
+                    return false;
+            return true;
+        }));
     }
     // The state the bar shows: confirm and cancel only while editing, the
     // other commands only while browsing.
@@ -337,14 +358,14 @@ TEST_F(FormsCadastro, AgentsEscWhileEditingAsksBeforeClosing)
 
 // The keyboard of the agents' window: Alt+C is "&Cancelar" alone, the type
 // list opens with Alt+Down and the arrows choose in it.
-TEST_F(FormsCadastro, DISABLED_AgentsKeyboardCancelsWithAltCAndOpensTheTypeList)
+TEST_F(FormsCadastro, AgentsKeyboardCancelsWithAltCAndOpensTheTypeList)
 {
     auto f = abreAgentes();
     ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
     const BarraCadastro &b = *f->Barra;
     clica(b.btnInserir);
     digita(f->edNOME, QStringLiteral("ANA"));
-    QTest::keyClick(f->edNOME, Qt::Key_C, Qt::AltModifier);
+    alt(Qt::Key_C);
     estado(b, false);
     EXPECT_FALSE(f->edNOME->text().contains(u'c')) << f->edNOME->text().toStdString();
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ORBQZ_AGENTEPOLITICO")), 0);
@@ -394,9 +415,53 @@ TEST_F(FormsCadastro, DeleteQuestionsDefaultToNo)
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ORBQZ_GESTOR")), 1);
 }
 
+// The register lists fill their width: the agents' after a search, the
+// managers' as the window opens.
+TEST_F(FormsCadastro, TheListsFillTheirWidth)
+{
+    agente(conn(), 1, 1, QStringLiteral("111.444.777-35"), QStringLiteral("MARIA"), QStringLiteral("1"));
+    linhaUnidade(conn(), "ORBQZ_GESTOR", 1, 1, 1, QStringLiteral("0201"), orb::Value(QDate(2025, 1, 1)), orb::Value());
+    const auto enche = [](QTableView *g) {
+        QCoreApplication::processEvents();
+        ASSERT_GT(g->model()->rowCount(), 0);
+        EXPECT_GE(g->horizontalHeader()->length(), g->viewport()->width());
+    };
+    auto a = abreAgentes();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(a.get()));
+    QTest::mouseClick(a->PageControl1->tabBar(), Qt::LeftButton, {},
+                      a->PageControl1->tabBar()->tabRect(1).center());
+    ASSERT_EQ(a->PageControl1->currentIndex(), 1);
+    enche(a->Grade);
+    QTest::mouseClick(a->findChild<QPushButton *>(QStringLiteral("btnPesquisar")), Qt::LeftButton);
+    enche(a->Grade);
+    a.reset();
+
+    TFrmAgPoliticoGestorUnidade g;
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    enche(g.Grade);
+}
+
+// A stored row shows its agent and its unit by name, the unit found by the
+// code the row keeps (not by the court's code of the unit).
+TEST_F(FormsCadastro, ManagersStoredRowShowsTheUnitsName)
+{
+    agente(conn(), 1, 1, QStringLiteral("111.444.777-35"), QStringLiteral("MARIA"), QStringLiteral("1"));
+    conn().execute(QStringLiteral("UPDATE TABUNIDADE SET CODAUDESP = '4001' WHERE CODLO = '0201'"));
+    linhaUnidade(conn(), "ORBQZ_GESTOR", 1, 1, 1, QStringLiteral("0201"), orb::Value(QDate(2025, 1, 1)), orb::Value());
+    TFrmAgPoliticoGestorUnidade g;
+    g.show();
+    g.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&g));
+    clica(g.Barra->btnPrimeiro);
+    EXPECT_EQ(g.edUNIDADE->text(), QStringLiteral("0201"));
+    EXPECT_EQ(g.lblNOME->text(), QStringLiteral("MARIA"));
+    EXPECT_EQ(g.lblNOME_UNIDADE->text(), QStringLiteral("GABINETE"));
+}
+
 // Ok refuses a row without agent, unit or start date, naming the field and
 // focusing it; a search cancelled keeps what was chosen before.
-TEST_F(FormsCadastro, DISABLED_ManagersOkNamesTheMissingFieldAndACancelledSearchKeepsTheChoice)
+TEST_F(FormsCadastro, ManagersOkNamesTheMissingFieldAndACancelledSearchKeepsTheChoice)
 {
     agente(conn(), 1, 1, QStringLiteral("111.444.777-35"), QStringLiteral("MARIA"), QStringLiteral("1"));
     struct Caso {
@@ -430,7 +495,7 @@ TEST_F(FormsCadastro, DISABLED_ManagersOkNamesTheMissingFieldAndACancelledSearch
         for (const auto &p : passos) {
             scripted.clear();
             p.preenche();
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+            alt(Qt::Key_O);
             EXPECT_EQ(textos(), QStringList{QString::fromUtf8(p.mensagem)});
             EXPECT_EQ(scripted.last().caption, QStringLiteral("Erro"));
             EXPECT_TRUE(p.foco->hasFocus()) << p.mensagem;
@@ -449,6 +514,9 @@ TEST_F(FormsCadastro, DISABLED_ManagersOkNamesTheMissingFieldAndACancelledSearch
         EXPECT_TRUE(focoNaPesquisa);
         QuandoAparecer<TFrmPesqUnidadeOrc>([](TFrmPesqUnidadeOrc *d) { QTest::keyClick(d, Qt::Key_Escape); });
         clica(f->btnPesqUnidade);
+        // Back in the window, the keys in the agent code.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(f.get()));
+        EXPECT_TRUE(f->edCODIGO_AG->hasFocus());
         EXPECT_EQ(f->lblNOME->text(), QStringLiteral("MARIA"));
         EXPECT_EQ(f->lblNOME_UNIDADE->text(), QStringLiteral("GABINETE"));
         digita(f->edDTINI, QStringLiteral("01012025"));

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QStyleOptionViewItem>
 #include <QUrl>
 
 namespace orb::cadastros::test {
@@ -256,6 +257,28 @@ TEST_F(Tabelas, TheCourtCodeTakesDigitsOnlyAndF2FiltersByTheDigits)
     Escolhas().lista = nullptr;
     ASSERT_TRUE(pedido.has_value());
     EXPECT_EQ(pedido->codigoInicial, QStringLiteral("1112"));
+}
+
+// A long description shows whole while the grid has room for every column.
+TEST_F(Tabelas, ALongDescriptionShowsWholeWhenThereIsRoom)
+{
+    receita(1, "N", "1.1.1.2.50.01.00", orb::Value(QStringLiteral("11125001")));
+    conn().execute(QStringLiteral("UPDATE RECTAB SET NOMRE = 'IMPOSTO SOBRE A PROPRIEDADE PREDIAL E TERRITORIAL PRINCIPAL'"));
+    geral = std::make_unique<TudmGeral>(QStringLiteral("2025"), &conn());
+    auto f = JanelaReceitaOrcamentaria(conn(), *geral, pasta());
+    f->resize(1300, 600);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    QCoreApplication::processEvents();
+    GradeRelacionamento *g = f->grade(A::Orcamentaria);
+    int coluna = 0;
+    while (g->modelo()->fieldAt(coluna)->fieldName() != u"NOMRE")
+        ++coluna;
+    const QModelIndex i = g->modelo()->index(0, coluna);
+    ASSERT_TRUE(i.data().toString().endsWith(QStringLiteral("PRINCIPAL")));
+    QStyleOptionViewItem o;
+    o.initFrom(g);
+    o.features = QStyleOptionViewItem::HasDisplay;
+    EXPECT_GE(g->columnWidth(coluna), g->itemDelegateForIndex(i)->sizeHint(o, i).width());
 }
 
 // "&Voltar" (and Esc) with an edit not saved asks first: Sim saves and

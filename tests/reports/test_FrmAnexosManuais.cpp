@@ -14,6 +14,9 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionViewItem>
+#include <QAbstractItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QValidator>
@@ -70,6 +73,16 @@ protected:
                 return ok;
             }
         return false;
+    }
+
+    // The grid column of the field, -1 when it has none.
+    static int coluna(QTableView *g, const char *campo)
+    {
+        auto *m = static_cast<orb::ds::DataSetTableModel *>(g->model());
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->fieldAt(c)->fieldName() == QLatin1String(campo))
+                return c;
+        return -1;
     }
 
     static QString celula(QTableView *g, int linha, const char *campo)
@@ -298,18 +311,14 @@ TEST_F(FrmAnexosManuais, AnnexIIIGridKeepsWhatIsTypedAcrossTabEnterAndArrows)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     f.BtnAlterarClick();
     QTableView *g = grade(f, "DBGridA");
-    auto *m = static_cast<orb::ds::DataSetTableModel *>(g->model());
-    int valor = -1;
-    for (int c = 0; c < m->columnCount(); ++c)
-        if (m->fieldAt(c)->fieldName() == u"VALOR")
-            valor = c;
+    const int valor = coluna(g, "VALOR");
     ASSERT_GE(valor, 0);
     avisosQt.clear();
     const QtMessageHandler anterior = qInstallMessageHandler(guardaAviso);
     const auto digita = orb::test::DigitaNoFoco;
     const auto tecla = orb::test::TeclaNoFoco;
     g->setFocus();
-    g->setCurrentIndex(m->index(0, valor));
+    g->setCurrentIndex(g->model()->index(0, valor));
     digita(QStringLiteral("900,00"));
     tecla(Qt::Key_Tab);
     digita(QStringLiteral("20,00"));
@@ -328,6 +337,57 @@ TEST_F(FrmAnexosManuais, AnnexIIIGridKeepsWhatIsTypedAcrossTabEnterAndArrows)
     EXPECT_EQ(celula(g, 0, "ALIQ_SERV"), "11,00");
     EXPECT_EQ(celula(g, 1, "ALIQ_SERV"), "12,00");
     EXPECT_EQ(celula(g, 2, "ALIQ_SERV"), "13,00");
+}
+
+// Every column of annex III's grids is as wide as its title and its widest
+// value, typed or computed, so no value shows cut; the first block's grid
+// fits the window without scrolling sideways.
+TEST_F(FrmAnexosManuais, AnnexIIIColumnsFitTheirValues)
+{
+    auto w = abre("TFrmAnexoIII");
+    auto &f = static_cast<TFrmAnexoIII &>(*w);
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.BtnAlterarClick();
+    QTableView *a = grade(f, "DBGridA");
+    ASSERT_GE(coluna(a, "VALOR"), 0);
+    a->setFocus();
+    a->setCurrentIndex(a->model()->index(0, coluna(a, "VALOR")));
+    orb::test::DigitaNoFoco(QStringLiteral("98765432,10"));
+    orb::test::TeclaNoFoco(Qt::Key_Tab);
+    orb::test::DigitaNoFoco(QStringLiteral("22,00"));
+    orb::test::TeclaNoFoco(Qt::Key_Tab);
+    ASSERT_EQ(celula(a, 0, "VALOR"), "98.765.432,10");
+    ASSERT_EQ(celula(a, 0, "DEVIDO_PAT"), "21.728.395,06");
+    f.EdID->setText(QStringLiteral("5"));
+    f.EdTermo->setText(QStringLiteral("200"));
+    f.EdParcelas->setText(QStringLiteral("12"));
+    f.EdTotal->setText(QStringLiteral("1234567,89"));
+    f.EdTipo->setText(QStringLiteral("PATRONAL E SERVIDOR, COMPETÊNCIAS DE 2019 A 2021"));
+    f.BtnMaisClick();
+
+    for (const char *nome : {"DBGridA", "DBGridB", "DBGridC", "DBGridC2"}) {
+        SCOPED_TRACE(nome);
+        QTableView *g = grade(f, nome);
+        ASSERT_NE(g, nullptr);
+        ASSERT_GT(g->model()->rowCount(), 0);
+        QStyleOptionViewItem o;
+        o.initFrom(g);
+        o.features = QStyleOptionViewItem::HasDisplay;
+        for (int c = 0; c < g->model()->columnCount(); ++c) {
+            if (g->isColumnHidden(c))
+                continue;
+            const QString titulo = g->model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_GE(g->columnWidth(c), g->horizontalHeader()->sectionSizeHint(c)) << titulo.toStdString();
+            for (int l = 0; l < g->model()->rowCount(); ++l) {
+                const QModelIndex i = g->model()->index(l, c);
+                EXPECT_GE(g->columnWidth(c), g->itemDelegateForIndex(i)->sizeHint(o, i).width())
+                    << titulo.toStdString() << " " << i.data().toString().toStdString();
+            }
+        }
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(a->horizontalScrollBar()->maximum(), 0) << "window " << w->width();
 }
 
 // The modules open by their names with the signature codes of both lists.

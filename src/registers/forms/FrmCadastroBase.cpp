@@ -77,7 +77,7 @@ void TFrmCadastroBase::lista()
     if (m_cad.cdsLista.cds.active())
         listaAberta();
     m_modelo = TrocaModelo(Grade, &m_cad.cdsLista.cds, m_modelo);
-    Grade->resizeColumnsToContents();
+    ColunasPeloConteudo(Grade);
 }
 
 void TFrmCadastroBase::navegacao()

@@ -30,7 +30,8 @@ TFrmRegistroUnidade::TFrmRegistroUnidade(TipoRegistroUnidade tipo, const QString
 {
     setObjectName(nome);
     setWindowTitle(titulo);
-    resize(900, 620);
+    // Room for every column of the list.
+    resize(1000, 620);
     const TextosRegistroUnidade &t = Cadastro.Textos();
     auto *v = new QVBoxLayout(this);
     auto *painel = new QLabel(t.titulo, this);
@@ -108,8 +109,10 @@ TFrmRegistroUnidade::TFrmRegistroUnidade(TipoRegistroUnidade tipo, const QString
     auto *teclas = new TeclasCampos(this);
     for (QWidget *w : std::initializer_list<QWidget *>{edCODIGO_AG, edUNIDADE, edDTINI, edDTFIM})
         teclas->adiciona(w);
-    edCODIGO_AG->installEventFilter(this);
-    edUNIDADE->installEventFilter(this);
+    for (QLineEdit *e : {edCODIGO_AG, edUNIDADE}) {
+        e->installEventFilter(this);
+        connect(e, &QLineEdit::textEdited, this, [this, e] { m_digitados.insert(e); });
+    }
 
     connect(btnExcluirTodos, &QPushButton::clicked, this, [this] { ExcluirTodos(); });
     connect(btnPesqAgente, &QPushButton::clicked, this, [this] { PesquisaAgente(); });
@@ -138,6 +141,7 @@ void TFrmRegistroUnidade::mostra()
 
 void TFrmRegistroUnidade::focaPrimeiro()
 {
+    m_digitados.clear();
     edCODIGO_AG->setFocus();
 }
 
@@ -172,7 +176,7 @@ void TFrmRegistroUnidade::PesquisaAgente()
         }, this);
     Binder->refresh();
     mostra();
-    edCODIGO_AG->setFocus();
+    volta();
 }
 
 void TFrmRegistroUnidade::PesquisaUnidade()
@@ -185,15 +189,23 @@ void TFrmRegistroUnidade::PesquisaUnidade()
         }, this);
     Binder->refresh();
     mostra();
+    volta();
+}
+
+void TFrmRegistroUnidade::volta()
+{
+    // The search and its backdrop are gone: the keys come back here, not to
+    // whatever window the window system activates next.
+    activateWindow();
     edCODIGO_AG->setFocus();
 }
 
 void TFrmRegistroUnidade::confereCodigo(QLineEdit *ed)
 {
-    if (!ed->isModified() || !Cadastro.cdsRegistro.active()
+    if (!m_digitados.contains(ed) || !Cadastro.cdsRegistro.active()
         || Cadastro.cdsRegistro.state() == orb::ds::DataSetState::Browse)
         return;
-    ed->setModified(false);
+    m_digitados.remove(ed);
     const QString texto = ed->text();
     ExecutaProtegido([&] {
         if (ed == edCODIGO_AG)

@@ -6,6 +6,8 @@
 #include "registers/CadastroGestores.h"
 #include "registers/forms/FrmCadastroBase.h"
 
+#include <QSet>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -42,4 +44,9 @@ protected:
 private:
     // The agent or unit code typed and not yet looked up is looked up.
     void confereCodigo(QLineEdit *ed);
+    // Back from a search: this window active, the agent code focused.
+    void volta();
+    // Codes typed since the last look-up: "&Ok" writes the typed text into
+    // the record first, which resets the edit's own modified flag.
+    QSet<QLineEdit *> m_digitados;
 };

@@ -1,6 +1,7 @@
 #include "registers/forms/GradeRelacionamento.h"
 
 #include "components/TEvGridDateEdit.h"
+#include "core/FuncoesForm.h"
 #include "core/Dialogs.h"
 
 #include <QHeaderView>
@@ -183,10 +184,13 @@ void GradeRelacionamento::aplicaColunas()
     }
     if (m_modelo->columnCount() > 0)
         emit m_modelo->headerDataChanged(Qt::Horizontal, 0, m_modelo->columnCount() - 1);
-    // Titles and codes whole; a long description gives way to the others.
-    // Sized once the rows are in and the grid is laid out.
+    // Titles and codes whole; a long description gives way to the others
+    // only when they do not all fit. Sized once the rows are in and the grid
+    // is laid out.
     QTimer::singleShot(0, this, [this] {
-        resizeColumnsToContents();
+        ColunasPeloConteudo(this);
+        if (horizontalHeader()->length() <= viewport()->width())
+            return;
         const int maximo = fontMetrics().horizontalAdvance(QLatin1Char('M')) * 30;
         for (int i = 0; i < m_modelo->columnCount(); ++i)
             if (!isColumnHidden(i) && columnWidth(i) > maximo)

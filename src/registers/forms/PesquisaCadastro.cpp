@@ -1,5 +1,6 @@
 #include "registers/forms/PesquisaCadastro.h"
 
+#include "core/FuncoesForm.h"
 #include "core/OrdenaGrid.h"
 #include "core/uAppException.h"
 #include "platform/dataset/DataSetTableModel.h"
@@ -121,7 +122,7 @@ void TFrmPesquisaCadastro::Pesquisar()
     if (!ExecutaProtegido([this] { AbreComando(Query1, Comando()); }, this))
         Query1.close();
     m_modelo = TrocaModelo(Grade, &Query1, m_modelo);
-    Grade->resizeColumnsToContents();
+    ColunasPeloConteudo(Grade);
     mostraPosicao();
     Grade->setFocus();
 }
