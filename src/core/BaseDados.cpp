@@ -18,6 +18,7 @@ using orb::db::Connection;
 Tdm *dm = nullptr;
 std::function<void(Tdm &)> Tdm::CriaRegrasPCASP;
 std::function<VerificacoesCadastroPtr(Tdm &)> Tdm::CriaVerificacoesCadastro;
+std::function<void(Connection &)> Tdm::AoAbrirExercicio;
 
 namespace {
 
@@ -377,6 +378,8 @@ void Tdm::DataModuleCreate()
     }
     try {
         Conexao.connect();
+        if (AoAbrirExercicio)
+            AoAbrirExercicio(Conexao);
         Cadcli = std::make_unique<TCadCli>(&Conexao, -1);
     } catch (const orb::db::FbError &e) {
         // The first text read needs the databases' character set on the server.

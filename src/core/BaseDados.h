@@ -63,6 +63,9 @@ public:
     static std::function<void(Tdm &)> CriaRegrasPCASP;
     // Builds the validation object (the validation module provides it).
     static std::function<VerificacoesCadastroPtr(Tdm &)> CriaVerificacoesCadastro;
+    // Runs once the year's connection is open, before its client row is read
+    // (where a test puts what a server would raise there); null otherwise.
+    static std::function<void(orb::db::Connection &)> AoAbrirExercicio;
 
     // The validation object, made on first use and kept for the run; a
     // creation that raises keeps nothing, so the next call tries again.

@@ -139,7 +139,7 @@ TFrmPesquisaEmpresa::TFrmPesquisaEmpresa(QWidget *parent)
 {
     setObjectName(QStringLiteral("FrmPesquisaEmpresa"));
     setWindowTitle(QStringLiteral("Pesquisa de Empresas"));
-    resize(640, 400);
+    resize(900, 400); // every column in sight, both CPFs too
     auto *v = new QVBoxLayout(this);
     Grade = new QTableView(this);
     Grade->setObjectName(QStringLiteral("Grade"));

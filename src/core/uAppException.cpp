@@ -487,6 +487,11 @@ QString filtroEntidade()
 
 } // namespace
 
+QString TextoCaractereRecusado(const QString &mensagem)
+{
+    return temCaractereRecusado(mensagem) ? caractereRecusado(mensagem) : QString();
+}
+
 void DefineServicosTradutor(const ServicosTradutor &servicos)
 {
     g_servicos = servicos;

@@ -63,6 +63,10 @@ void TraduzErroIB(const orb::db::FbError &E);
 void TraduzErroIBDm(const orb::db::FbError &E);
 // The boxes for a dataset's post or update error text; always true.
 bool TrataErroBanco(const QString &texto);
+// For the engine's refusal to store a character, the Portuguese text that
+// names the field and the character when the message carries them; empty
+// for any other message.
+QString TextoCaractereRecusado(const QString &mensagem);
 
 // Hands an exception to the handler in force; never throws.
 void TrataExcecao(QObject *Sender, std::exception_ptr E);

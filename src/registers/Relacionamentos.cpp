@@ -3,6 +3,8 @@
 #include "core/BaseDados.h"
 #include "core/FuncoesGerais.h"
 #include "core/Processos.h"
+#include "core/uAppException.h"
+#include "platform/dataset/Resolver.h"
 #include "platform/db/Connection.h"
 
 #include <QFile>
@@ -62,6 +64,21 @@ namespace {
 
 QString filtroCliente() { return FiltroEntidade(QString(), QStringLiteral("AND")); }
 
+// A character the database cannot store is raised naming the field that
+// holds it (textos: each written field's label and value).
+int executaEscrita(orb::db::Connection &conexao, const QString &sql, const orb::db::Params &params,
+                   const std::vector<std::pair<QString, orb::Value>> &textos)
+{
+    try {
+        return conexao.execute(sql, params);
+    } catch (const orb::db::FbError &erro) {
+        const QString campo = orb::ds::untransliterable(erro, textos);
+        if (campo.isEmpty())
+            throw;
+        throw orb::db::FbError(erro.message() + campo, erro.gdscodes(), erro.sqlcode(), erro.kind());
+    }
+}
+
 // Writes the edited rows of one dataset; raises at the first refused row.
 void escreve(orb::db::Connection &conexao, orb::ds::DataSet &ds, const EscritaPorChave &e)
 {
@@ -99,7 +116,11 @@ void escreve(orb::db::Connection &conexao, orb::ds::DataSet &ds, const EscritaPo
         }
         const QString sql = QStringLiteral("UPDATE ") + e.tabela + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
                             + QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND ")) + filtroCliente();
-        if (conexao.execute(sql, p) == 0)
+        std::vector<std::pair<QString, orb::Value>> textos;
+        for (const QString &c : e.colunas)
+            textos.push_back({ds.fieldByName(c).displayLabel(), ds.fieldByName(c).value()});
+        const int escritas = executaEscrita(conexao, sql, p, textos);
+        if (escritas == 0)
             throw orb::ds::DataSetError(orb::ds::msg::recordChanged());
     }
     if (ds.bookmarkValid(marca))
@@ -176,6 +197,11 @@ void RecusaInclusao(orb::ds::DataSet &dados)
     dados.beforeInsert = [](orb::ds::DataSet &) { throw orb::ds::EAbort(); };
 }
 
-QString MensagemDe(const std::exception &e) { return TextoExcecao(e); }
+QString MensagemDe(const std::exception &e)
+{
+    const QString texto = TextoExcecao(e);
+    const QString recusado = TextoCaractereRecusado(texto);
+    return recusado.isEmpty() ? texto : recusado;
+}
 
 } // namespace orb::cadastros

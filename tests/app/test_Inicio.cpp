@@ -334,6 +334,31 @@ TEST_F(InstalacaoLocal, ASettingsYearThatIsNotTheDatabasesEndsTheProgram)
     EXPECT_EQ(modulos->FrmPrincipalQZ, nullptr);
 }
 
+// A server without the databases' character set opens the year's database
+// and then refuses its first text: the start-up says so in Portuguese, once,
+// and ends (the engine's words only as the reason's source).
+TEST_F(InstalacaoLocal, AServerWithoutTheDatabasesCharacterSetEndsTheProgramSayingSo)
+{
+    struct Restaura {
+        ~Restaura() { Tdm::AoAbrirExercicio = {}; }
+    } restaura;
+    Tdm::AoAbrirExercicio = [](Connection &) {
+        throw orb::db::FbError(QStringLiteral("CHARACTER SET WIN1252 is not installed"), {335544854});
+    };
+    qputenv("ORBQZ_DB", "1");
+    EXPECT_FALSE(inicia());
+    EXPECT_TRUE(TerminoSolicitado());
+    ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
+    EXPECT_EQ(scripted.last().text,
+              QStringLiteral("O servidor de banco de dados não tem o conjunto de caracteres WIN1252, usado pelas Bases de "
+                             "Dados do sistema !!! O Sistema será finalizado.\r\rBanco de dados: ")
+                  + raiz
+                  + QStringLiteral("ARQ2025/NUVE2025.FDB\rMotivo: o servidor de banco de dados não tem instalado o conjunto "
+                                   "de caracteres WIN1252."));
+    EXPECT_EQ(scripted.last().caption, QStringLiteral("Erro na Base de Dados"));
+    EXPECT_EQ(modulos->FrmPrincipalQZ, nullptr);
+}
+
 TEST_F(InstalacaoLocal, AClientHandedOverMustBeANumberThatNamesAClient)
 {
     const struct {

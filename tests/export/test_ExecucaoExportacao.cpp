@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QTableView>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -629,6 +630,57 @@ TEST_F(ExecucaoDemo, TheNextRunRemovesTheWorkingFolderOfAKilledRun)
         EXPECT_TRUE(orb::test::isWellFormedXml(mes + a)) << a.toStdString();
         EXPECT_NE(depois.value(a), QByteArray("<antigo/>")) << a.toStdString();
     }
+}
+
+// On a 1366x768 screen the main window leaves the form about 1166x648. A run
+// that logs a dozen errors opens the pane with its heading and at least eight
+// rows in sight, while the status list keeps its heading and a few rows.
+TEST(PainelErros, ARunWithErrorsShowsEightOfThemAt1366x768)
+{
+    DemoPequena demo(300, 2025);
+    for (int i = 1; i <= 12; ++i)
+        for (int j = 1; j <= 2; ++j)
+            demo.ano->execute(QStringLiteral("INSERT INTO DESFOR (PK_DESFOR, DB, CODIF, NOME, INSMF) VALUES (:P, 1, :P, "
+                                             "'FORNECEDOR DUPLO', :I)"),
+                              {{QStringLiteral("P"), orb::Value(900000 + i * 10 + j)},
+                               {QStringLiteral("I"), orb::Value(QString::number(11222333000100LL + i))}});
+    QTemporaryDir saidas;
+    SessaoExportacao sessao(*demo.ano, *demo.plano, 1);
+    sessao.geral().setArquivoLogErros(saidas.filePath(QStringLiteral("LOG_ERROS.XML")));
+    ScriptedDialogs dialogos;
+    ScopedDialogs escopo(dialogos);
+    auto *f = new TfrmGeraArquivoXML(sessao.contexto());
+    f->setArquivoParametros(saidas.filePath(QStringLiteral("ORBQZPARAM.ini")));
+    f->setPastaTabelas(demo.tabelas());
+    f->MostraRelatorio = [](const RelatorioVerificacao &) {};
+    f->resize(1166, 648);
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    const EscolhasExportacao e = EscolhasDemo(saidas.path() + u'/');
+    f->cboMesVIDUDE->setCurrentIndex(2);
+    f->edCaminho->setText(e.pasta);
+    f->edEmpresa->setText(e.empresa);
+    f->edEmpresa->editingFinished();
+    f->edContador->setText(e.contador);
+    f->edGestor->setText(e.gestor);
+    f->edControlador->setText(e.controlador);
+    QTest::mouseClick(f->btnGeraArq, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(f->btnVisualizar->isVisible()) << dialogos.texts().join(" / ").toStdString();
+    ASSERT_GE(f->DBGridErro->model()->rowCount(), 12);
+
+    QTableView *g = f->DBGridErro;
+    EXPECT_TRUE(g->isVisible());
+    EXPECT_GT(g->horizontalHeader()->height(), 0);
+    EXPECT_GE(g->viewport()->height() / g->rowHeight(0), 8)
+        << "pane " << g->viewport()->height() << " px, rows of " << g->rowHeight(0) << " px";
+    QTreeWidget *l = f->lstStatus;
+    EXPECT_GT(l->header()->height(), 0);
+    const int linhaLista = l->visualItemRect(l->topLevelItem(0)).height();
+    ASSERT_GT(linhaLista, 0);
+    EXPECT_GE(l->viewport()->height() / linhaLista, 3) << "list " << l->viewport()->height() << " px";
+    f->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // A database made before the runs took turns has no table to take them in:

@@ -251,7 +251,7 @@ TEST_F(FormsCadastro, ManagersAndAuthorizersInsertEditCancelAndDelete)
 // Texts pasted into the register: control characters never reach the
 // database, and a character the database cannot hold is refused naming its
 // field, the record left unsaved.
-TEST_F(FormsCadastro, DISABLED_AgentsTextsTakeWhatTheDatabaseHolds)
+TEST_F(FormsCadastro, AgentsTextsTakeWhatTheDatabaseHolds)
 {
     auto f = abreAgentes();
     ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));

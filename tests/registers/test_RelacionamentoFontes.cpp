@@ -56,6 +56,23 @@ TEST_F(Fontes, AFailedSaveRollsBackAndIsShown)
     EXPECT_EQ(f.Situacao(QString()), SituacaoCodigo::Vazio);
 }
 
+// A code with a character the database cannot store: the message names the
+// field and the character, nothing is written and the edit stays.
+TEST_F(Fontes, ACharacterTheDatabaseCannotHoldIsNamed)
+{
+    vinculo("110", "000", orb::Value());
+    TRelacionamentoFontes f(conn(), arquivo());
+    f.Mostra();
+    f.AplicaEscolha(QStringLiteral("1\U0001F600"));
+    EXPECT_FALSE(f.Salva());
+    EXPECT_TRUE(valor(QStringLiteral("SELECT VINCODIGO_ORB FROM VINCODIGO")).isNull());
+    EXPECT_EQ(scripted.texts(),
+              QStringList{QStringLiteral("Não Foi Possivel Salvar o Relacionamento:\rO campo \"VINCODIGO_ORB\" contém um "
+                                         "caractere que o banco de dados não aceita: \"\U0001F600\".\rRetire-o ou "
+                                         "troque-o e grave novamente; o registro não foi gravado.")});
+    EXPECT_EQ(f.cdsVinculo.cds.changeCount(), 1);
+}
+
 // The court's table is stored on opening (the file then only under its
 // "_IMPORTADO_" name) and written back whole on leaving.
 class EditorFontes : public BaseDadosFixture {};

@@ -129,6 +129,7 @@ QLineEdit *cpf(QWidget *pai, const char *nome)
     auto *e = new QLineEdit(pai);
     e->setObjectName(QString::fromLatin1(nome));
     e->setInputMask(QStringLiteral("000.000.000-00;_"));
+    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("000.000.000-000")) + 16);
     return e;
 }
 
@@ -147,7 +148,7 @@ TfrmGeraArquivoXML::TfrmGeraArquivoXML(ContextoExportacao ctx, QWidget *parent) 
     lblTitulo = new QLabel(QStringLiteral("V E L M A S  -  ") + ano, this);
     lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
     QFont ft = lblTitulo->font();
-    ft.setPointSize(ft.pointSize() + 6);
+    ft.setPointSize(ft.pointSize() + 2);
     ft.setBold(true);
     lblTitulo->setFont(ft);
     raiz->addWidget(lblTitulo);
@@ -217,13 +218,21 @@ TfrmGeraArquivoXML::TfrmGeraArquivoXML(ContextoExportacao ctx, QWidget *parent) 
     linhaUn->addWidget(chConsolidado);
     linhaUn->addStretch();
     form->addRow(QStringLiteral("Unidade Gestora: "), linhaUn);
+    // The three CPFs on one row: the error pane below needs the height.
     edContador = cpf(escolhasBox, "edContador");
     edGestor = cpf(escolhasBox, "edGestor");
     edControlador = cpf(escolhasBox, "edControlador");
-    form->addRow(QStringLiteral("CPF do Contador:"), edContador);
-    form->addRow(QStringLiteral("CPF do Gestor"), edGestor);
     lblControlador = new QLabel(QStringLiteral("CPF do Controlador"), escolhasBox);
-    form->addRow(lblControlador, edControlador);
+    auto *linhaCPF = new QHBoxLayout;
+    linhaCPF->addWidget(edContador);
+    linhaCPF->addSpacing(12);
+    linhaCPF->addWidget(new QLabel(QStringLiteral("CPF do Gestor"), escolhasBox));
+    linhaCPF->addWidget(edGestor);
+    linhaCPF->addSpacing(12);
+    linhaCPF->addWidget(lblControlador);
+    linhaCPF->addWidget(edControlador);
+    linhaCPF->addStretch();
+    form->addRow(QStringLiteral("CPF do Contador:"), linhaCPF);
     const bool comControlador = ok && nAno >= 2025;
     lblControlador->setVisible(comControlador);
     edControlador->setVisible(comControlador);
@@ -244,13 +253,13 @@ TfrmGeraArquivoXML::TfrmGeraArquivoXML(ContextoExportacao ctx, QWidget *parent) 
     botoes->addWidget(btnGeraArq);
     botoes->addWidget(btnVisualizar);
     botoes->addWidget(BitParar);
-    botoes->addStretch();
-    botoes->addWidget(btnconfig);
-    raiz->addLayout(botoes);
-
+    // The run's caption beside its buttons.
     lblStatus = new QLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    raiz->addWidget(lblStatus);
+    botoes->addSpacing(12);
+    botoes->addWidget(lblStatus, 1);
+    botoes->addWidget(btnconfig);
+    raiz->addLayout(botoes);
     GParte = new orb::TEvGauge(this);
     GParte->setObjectName(QStringLiteral("GParte"));
     GTodos = new orb::TEvGauge(this);
@@ -279,6 +288,10 @@ TfrmGeraArquivoXML::TfrmGeraArquivoXML(ContextoExportacao ctx, QWidget *parent) 
     DBGridErro->setItemDelegate(new CoresErro(DBGridErro));
     DBGridErro->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridErro->verticalHeader()->setVisible(false);
+    // One line of text a row: more errors in sight at once.
+    const int linha = DBGridErro->fontMetrics().height() + 6;
+    DBGridErro->verticalHeader()->setMinimumSectionSize(linha);
+    DBGridErro->verticalHeader()->setDefaultSectionSize(linha);
     le->addWidget(DBGridErro);
     RzSplitter1->setCollapsible(0, false);
     RzSplitter1->setSizes({1000, 0}); // the error pane hidden until a run logs errors

@@ -63,33 +63,29 @@ QString errorText(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
-// The databases hold Windows-1252 text: on the engine's refusal to convert
-// a character, the field and character it could not store, so the message
-// can name them ("\nField '<label>' holds '<character>'"); empty when no
-// text of the row has one.
-QString untransliterable(const std::exception &e, const std::vector<Column> &cols, const std::vector<Value> &values)
+} // namespace
+
+QString untransliterable(const std::exception &e, const std::vector<std::pair<QString, Value>> &texts)
 {
     const auto *fb = dynamic_cast<const db::FbError *>(&e);
     if (!fb || fb->kind() != db::FbError::Kind::Transliteration)
         return {};
-    for (std::size_t i = 0; i < cols.size() && i < values.size(); ++i) {
-        if (values[i].type() != Value::Type::Text)
+    for (const auto &[label, value] : texts) {
+        if (value.type() != Value::Type::Text)
             continue;
-        const QString text = values[i].toString();
+        const QString text = value.toString();
         for (qsizetype k = 0; k < text.size(); ++k) {
             const qsizetype n = text[k].isHighSurrogate() && k + 1 < text.size() ? 2 : 1;
             const QString ch = text.mid(k, n);
             QStringEncoder ansi("windows-1252");
             (void)QByteArray(ansi(ch));
             if (ansi.hasError())
-                return QStringLiteral("\nField '%1' holds '%2'").arg(cols[i].field->displayLabel(), ch);
+                return QStringLiteral("\nField '%1' holds '%2'").arg(label, ch);
             k += n - 1;
         }
     }
     return {};
 }
-
-} // namespace
 
 QString tableOfSelect(const QString &sql)
 {
@@ -253,7 +249,10 @@ int resolveUpdates(db::Connection &conn, DataSet &ds, const ResolveOptions &opt,
                 }
                 c.applied = true;
             } catch (const std::exception &e) {
-                DataSetError err(errorText(e) + untransliterable(e, cols, rec.newValues));
+                std::vector<std::pair<QString, Value>> texts;
+                for (std::size_t i = 0; i < cols.size() && i < rec.newValues.size(); ++i)
+                    texts.push_back({cols[i].field->displayLabel(), rec.newValues[i]});
+                DataSetError err(errorText(e) + untransliterable(e, texts));
                 ResolverResponse response = ResolverResponse::Skip;
                 if (opt.onUpdateError)
                     opt.onUpdateError(err, c.kind, response);

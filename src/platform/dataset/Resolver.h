@@ -42,6 +42,12 @@ struct ResolveOptions {
 int resolveUpdates(db::Connection &conn, DataSet &dataSet, const ResolveOptions &options, int maxErrors,
                    ClientDataSet *client = nullptr);
 
+// The databases hold Windows-1252 text. On the engine's refusal to convert
+// a character, the first of the texts (field label, value) holding one, as
+// "\nField '<label>' holds '<character>'" for the error's message; empty for
+// another error or when no text has one.
+QString untransliterable(const std::exception &e, const std::vector<std::pair<QString, Value>> &texts);
+
 // The table of "SELECT ... FROM table ...", empty when there is none.
 QString tableOfSelect(const QString &sql);
 
