@@ -2,6 +2,7 @@
 // row's reference and the look-up statement.
 
 #include "CorrecaoFixture.h"
+#include "DigitaCelula.h"
 
 #include "registers/CorrecaoComum.h"
 #include "registers/CorrecaoEnvio.h"
@@ -122,18 +123,6 @@ TEST_F(ContasCorrentes, UmaGravacaoNuncaMudaOClienteDaConta)
 }
 
 namespace {
-
-// The keys of a cell as the user types them: the first opens the cell's
-// editor, the others go where the focus is, Enter ends it.
-void DigitaNaCelula(QTableView *g, int linha, int coluna, const QString &texto)
-{
-    g->setCurrentIndex(g->model()->index(linha, coluna));
-    g->setFocus();
-    for (QChar c : texto)
-        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCoreApplication::processEvents(); // the cell is committed after the key
-}
 
 int ColunaDe(QTableView *g, const char *campo)
 {

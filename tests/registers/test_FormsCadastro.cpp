@@ -33,6 +33,16 @@ using namespace orb::cadastros;
 
 namespace {
 
+// Managers and authorizers: one window, two tables.
+struct JanelaUnidade {
+    const char *tabela;
+    std::function<TFrmRegistroUnidade *()> cria;
+};
+const JanelaUnidade kJanelasUnidade[] = {
+    {"ORBQZ_GESTOR", [] { return new TFrmAgPoliticoGestorUnidade; }},
+    {"ORBQZ_ORDENADOR", [] { return new TFrmAgPoliticoOrdenador; }},
+};
+
 class FormsCadastro : public test::CadastrosFixture {
 protected:
     void SetUp() override
@@ -189,15 +199,7 @@ TEST_F(FormsCadastro, AgentsDeleteAsksAndAnAgentInUseIsRefused)
 TEST_F(FormsCadastro, ManagersAndAuthorizersInsertEditCancelAndDelete)
 {
     agente(conn(), 1, 1, QStringLiteral("111.444.777-35"), QStringLiteral("MARIA"), QStringLiteral("1"));
-    struct Caso {
-        const char *tabela;
-        std::function<TFrmRegistroUnidade *()> cria;
-    };
-    const Caso casos[] = {
-        {"ORBQZ_GESTOR", [] { return new TFrmAgPoliticoGestorUnidade; }},
-        {"ORBQZ_ORDENADOR", [] { return new TFrmAgPoliticoOrdenador; }},
-    };
-    for (const Caso &c : casos) {
+    for (const JanelaUnidade &c : kJanelasUnidade) {
         SCOPED_TRACE(c.tabela);
         scripted.clear();
         const QString tabela = QString::fromLatin1(c.tabela);
@@ -464,15 +466,7 @@ TEST_F(FormsCadastro, ManagersStoredRowShowsTheUnitsName)
 TEST_F(FormsCadastro, ManagersOkNamesTheMissingFieldAndACancelledSearchKeepsTheChoice)
 {
     agente(conn(), 1, 1, QStringLiteral("111.444.777-35"), QStringLiteral("MARIA"), QStringLiteral("1"));
-    struct Caso {
-        const char *tabela;
-        std::function<TFrmRegistroUnidade *()> cria;
-    };
-    const Caso casos[] = {
-        {"ORBQZ_GESTOR", [] { return new TFrmAgPoliticoGestorUnidade; }},
-        {"ORBQZ_ORDENADOR", [] { return new TFrmAgPoliticoOrdenador; }},
-    };
-    for (const Caso &c : casos) {
+    for (const JanelaUnidade &c : kJanelasUnidade) {
         SCOPED_TRACE(c.tabela);
         scripted.clear();
         std::unique_ptr<TFrmRegistroUnidade> f(c.cria());

@@ -1,3 +1,4 @@
+#include "DigitaCelula.h"
 #include "RelacionamentoFixture.h"
 
 #include "registers/RelacionamentoEntidades.h"
@@ -152,14 +153,7 @@ TEST_F(Entidades, AUnitThatIsNotTheBudgetsIsRefusedNamingIt)
     int coluna = 0;
     while (g->modelo()->fieldAt(coluna)->fieldName() != u"CODLO_ORB")
         ++coluna;
-    const auto digita = [&](const QString &texto) {
-        g->setCurrentIndex(g->modelo()->index(0, coluna));
-        g->setFocus();
-        for (QChar c : texto)
-            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCoreApplication::processEvents(); // the cell is committed after the key
-    };
+    const auto digita = [&](const QString &texto) { DigitaNaCelula(g, 0, coluna, texto); };
     digita(QStringLiteral("99.99"));
     ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'|').toStdString();
     EXPECT_TRUE(scripted.last().text.startsWith(QStringLiteral("A Unidade Orçamentária 99.99 não Existe no Orçamento!")))

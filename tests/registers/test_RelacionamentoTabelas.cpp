@@ -1,3 +1,4 @@
+#include "DigitaCelula.h"
 #include "RelacionamentoFixture.h"
 
 #include "registers/ChaveObra.h"
@@ -214,19 +215,13 @@ std::unique_ptr<TFM9> JanelaReceitaOrcamentaria(orb::db::Connection &c, TudmGera
     return f;
 }
 
-// Typed into a cell of the grid: the first key opens the editor, the
-// others go where the focus is; Enter ends the cell.
+// Typed into the first row's cell of the field.
 void DigitaNaCelula(GradeRelacionamento *g, const char *campo, const QString &texto)
 {
     int coluna = 0;
     while (g->modelo()->fieldAt(coluna)->fieldName() != QLatin1String(campo))
         ++coluna;
-    g->setCurrentIndex(g->modelo()->index(0, coluna));
-    g->setFocus();
-    for (QChar c : texto)
-        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCoreApplication::processEvents(); // the cell is committed after the key
+    DigitaNaCelula(g, 0, coluna, texto);
 }
 
 // The court's code is digits only, up to its column: letters and the rest
