@@ -194,26 +194,57 @@ TEST_F(ExecucaoDemo, AMonthOfTheDemoWritesItsThreeFilesTheSameTwice)
     EXPECT_GT(primeira[1].size(), 10000);
 
     EXPECT_TRUE(primeira[0].contains("<aux:numeroSequencial>")) << "the month has reconciliation items";
+    const auto estagio = [] {
+        return s_demo->ano->scalar(QStringLiteral("SELECT COUNT(*) || '/' || COALESCE(MAX(ID), 0) FROM VIDUDE_CONCILIA")).toString();
+    };
+    const QString estagioLimpo = estagio();
 
-    // A run stopped in the entries, then a run to the end: the stopped run
-    // numbered nothing and the month's items keep their numbers, so the
-    // files are the same to the byte.
-    sessao = std::make_unique<SessaoExportacao>(*s_demo->ano, *s_demo->plano, 1);
-    sessao->geral().setArquivoLogErros(saidas.filePath(QStringLiteral("LOG_ERROS.XML")));
-    TudmGeral &g = sessao->geral();
-    g.setOnProgresso1([&g](void *, bool, bool pInc, int) {
-        if (pInc && nasEntradas(g))
-            g._Parar = true;
-    });
-    EXPECT_EQ(executa(), FimExecucao::Cancelada);
-    sessao = std::make_unique<SessaoExportacao>(*s_demo->ano, *s_demo->plano, 1);
-    sessao->geral().setArquivoLogErros(saidas.filePath(QStringLiteral("LOG_ERROS.XML")));
-    executa();
-    i = 0;
-    for (const QString &a : ExecucaoExportacao::ArquivosDoMes()) {
-        EXPECT_EQ(QString::fromUtf8(le(mes + a)).toStdString(), QString::fromUtf8(primeira[i]).toStdString())
-            << a.toStdString();
-        ++i;
+    // A run stopped in the entries, or one whose entries' file cannot be
+    // written, then a run to the end: the broken run numbered nothing and
+    // left no file, the month's items keep their numbers, so the files are
+    // the same to the byte and the staging holds one run's items.
+    const QString lancamentos = mes + QStringLiteral("LancamentosContabeis.xml");
+    const struct {
+        const char *nome;
+        FimExecucao fim;
+    } interrompidas[] = {{"parada nas entradas", FimExecucao::Cancelada}, {"arquivo que não se grava", FimExecucao::Falha}};
+    for (const auto &c : interrompidas) {
+        SCOPED_TRACE(c.nome);
+        sessao = std::make_unique<SessaoExportacao>(*s_demo->ano, *s_demo->plano, 1);
+        sessao->geral().setArquivoLogErros(saidas.filePath(QStringLiteral("LOG_ERROS.XML")));
+        TudmGeral &g = sessao->geral();
+        if (c.fim == FimExecucao::Cancelada) {
+            g.setOnProgresso1([&g](void *, bool, bool pInc, int) {
+                if (pInc && nasEntradas(g))
+                    g._Parar = true;
+            });
+        } else {
+            ASSERT_TRUE(QFile::remove(lancamentos));
+            ASSERT_TRUE(QDir().mkpath(lancamentos)); // a folder where the file goes
+        }
+        EXPECT_EQ(executa(), c.fim);
+        if (c.fim == FimExecucao::Falha) {
+            // The failed run replaced nothing: the earlier run's files stay whole.
+            i = 0;
+            for (const QString &a : ExecucaoExportacao::ArquivosDoMes()) {
+                if (mes + a != lancamentos)
+                    EXPECT_EQ(le(mes + a), primeira[i]) << a.toStdString();
+                ++i;
+            }
+            EXPECT_EQ(QDir(mes).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 3) << "nothing half written";
+            ASSERT_TRUE(QDir(lancamentos).removeRecursively());
+        }
+        sessao = std::make_unique<SessaoExportacao>(*s_demo->ano, *s_demo->plano, 1);
+        sessao->geral().setArquivoLogErros(saidas.filePath(QStringLiteral("LOG_ERROS.XML")));
+        executa();
+        i = 0;
+        for (const QString &a : ExecucaoExportacao::ArquivosDoMes()) {
+            EXPECT_EQ(QString::fromUtf8(le(mes + a)).toStdString(), QString::fromUtf8(primeira[i]).toStdString())
+                << a.toStdString();
+            ++i;
+        }
+        EXPECT_EQ(estagio(), estagioLimpo);
+        EXPECT_EQ(QDir(mes).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 3) << "only the three files";
     }
 }
 
