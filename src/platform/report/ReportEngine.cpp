@@ -2,6 +2,7 @@
 
 #include "platform/report/DisplayFormat.h"
 #include "platform/report/ReportProgress.h"
+#include "platform/report/TextMeasure.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDateTime>
@@ -12,6 +13,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace orb::report {
 
@@ -76,6 +78,21 @@ struct PlacedSub {
     QRectF rect; // units, band-relative
     double shift = 0;
 };
+
+struct FontKey {
+    QString family;
+    double pointSize;
+    int style;
+    bool operator==(const FontKey &o) const
+    {
+        return pointSize == o.pointSize && style == o.style && family == o.family;
+    }
+};
+
+size_t qHash(const FontKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.family, k.pointSize, k.style);
+}
 
 } // namespace
 
@@ -571,23 +588,19 @@ private:
         return pipe->value(field);
     }
 
-    const QFontMetricsF &metrics(int font)
+    TextMeasure &measure(int font)
     {
-        while (m_metrics.size() <= std::size_t(font))
-            m_metrics.emplace_back(m_doc.fonts[m_metrics.size()]);
-        return m_metrics[std::size_t(font)];
+        while (m_measures.size() <= std::size_t(font))
+            m_measures.push_back(std::make_unique<TextMeasure>(m_doc.fonts[m_measures.size()]));
+        return *m_measures[std::size_t(font)];
     }
 
     bool fits(int font, const QRectF &rect, int flags, const QString &text)
     {
-        const QFontMetricsF &fm = metrics(font);
-        if (!(flags & Qt::TextWordWrap) && !text.contains(u'\n')) {
-            // Most texts are far narrower than their box: skip the shaping.
-            if (text.size() * fm.maxWidth() <= rect.width())
-                return true;
-            return fm.horizontalAdvance(text) <= rect.width() + kEpsilon;
-        }
-        const QRectF b = fm.boundingRect(QRectF(0, 0, rect.width(), 1e9), flags, text);
+        TextMeasure &m = measure(font);
+        if (!(flags & Qt::TextWordWrap) && !text.contains(u'\n'))
+            return m.fitsOneLine(text, rect.width());
+        const QSizeF b = m.wrapped(text, rect.width(), flags);
         return b.width() <= rect.width() + kEpsilon && b.height() <= rect.height() + kEpsilon;
     }
 
@@ -600,7 +613,7 @@ private:
             return index;
         Font f = t.font;
         if (!(flags & Qt::TextWordWrap) && !text.contains(u'\n')) {
-            const double advance = metrics(index).horizontalAdvance(text);
+            const double advance = measure(index).metrics().horizontalAdvance(text);
             f.pointSize = std::floor(t.font.pointSize * rect.width() / advance * 10) / 10;
         }
         for (int i = 0; i < 40 && f.pointSize > 1; ++i) {
@@ -622,9 +635,7 @@ private:
         if (t.stretch && t.wordWrap && !text.isEmpty()) {
             // It grows downwards; only a word wider than the box prints smaller.
             p.item.font = fittingFont(t, QRectF(p.rect.topLeft(), QSizeF(p.rect.width(), 1e9)), p.item.flags, text);
-            const QFontMetricsF &fm = metrics(p.item.font);
-            const double h = fm.boundingRect(QRectF(0, 0, p.rect.width(), 1e9), p.item.flags, text)
-                                 .height();
+            const double h = measure(p.item.font).wrapped(text, p.rect.width(), p.item.flags).height();
             if (h > p.rect.height()) {
                 p.growth = h - p.rect.height();
                 p.item.rect.setHeight(h);
@@ -784,8 +795,7 @@ private:
 
     int fontIndex(const Font &f)
     {
-        const QString key = f.family + u'|' + QString::number(f.pointSize) + u'|' +
-                            QChar(u'0' + (f.bold ? 1 : 0) + (f.italic ? 2 : 0) + (f.underline ? 4 : 0));
+        const FontKey key{f.family, f.pointSize, (f.bold ? 1 : 0) + (f.italic ? 2 : 0) + (f.underline ? 4 : 0)};
         auto it = m_fonts.constFind(key);
         if (it != m_fonts.constEnd())
             return *it;
@@ -808,8 +818,8 @@ private:
     Document m_doc;
     RunState *m_rootRun = nullptr;
     QDateTime m_now;
-    QHash<QString, int> m_fonts;
-    std::vector<QFontMetricsF> m_metrics; // by font index
+    QHash<FontKey, int> m_fonts;
+    std::vector<std::unique_ptr<TextMeasure>> m_measures; // by font index
     int m_page = -1;
     double m_pageHeight = 0;
     double m_pageWidth = 0;
