@@ -104,6 +104,7 @@ DemoSummary Generator::run()
     for (const QString &ix : journalIndexes)
         m_c.execute(QStringLiteral("ALTER INDEX %1 ACTIVE").arg(ix));
     resyncGenerators(m_c);
+    refreshIndexStatistics(m_c);
 
     if (m_prev) {
         m_prev->startTransaction();
@@ -115,11 +116,13 @@ DemoSummary Generator::run()
         writePrevious();
         m_prev->commit();
         resyncGenerators(*m_prev);
+        refreshIndexStatistics(*m_prev);
     }
 
     m_chart.startTransaction();
     writeChartDatabase();
     m_chart.commit();
+    refreshIndexStatistics(m_chart);
     if (!m_o.courtTablesFolder.isEmpty())
         writeCourtTables(m_o.courtTablesFolder);
     return m_sum;

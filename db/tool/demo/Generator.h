@@ -319,6 +319,10 @@ private:
     void writeChartDatabase();
     void writeCourtTables(const QString &folder);
     static void resyncGenerators(Connection &c);
+    // Every index's selectivity measured on the loaded rows, as a restored
+    // database has it: built on empty tables, the optimizer would plan the
+    // month's queries for empty tables.
+    static void refreshIndexStatistics(Connection &c);
 
     // the year, day by day
     void openStreams();
