@@ -28,6 +28,9 @@ const QStringList &textos()
         QStringLiteral("1.234.567,89"),
         QStringLiteral("003577"),
         QStringLiteral("CONVÊNIO Nº 12/2025 – SAÚDE"),
+        QStringLiteral("Doc. de\nSustentação"),
+        QStringLiteral("LINHA FINAL\n"),
+        QStringLiteral("\nDEPOIS DE UMA LINHA VAZIA\n\nE OUTRA"),
     };
     return t;
 }
@@ -71,6 +74,8 @@ TEST_P(MedidaTextos, EveryWidthAgreesWithTheShapedMeasure)
                 const QFontMetricsF fm(desenhada);
                 const bool quebra = item.flags & Qt::TextWordWrap;
                 SCOPED_TRACE(QStringLiteral("%1 em %2 mm%3").arg(item.text).arg(largura).arg(quebra ? ", quebrado" : "").toStdString());
+                if (!quebra && item.text.contains(u'\n'))
+                    continue;
                 if (!quebra) {
                     const double avanco = fm.horizontalAdvance(item.text);
                     const bool cabe = avanco <= w + 0.5;
