@@ -127,16 +127,26 @@ template <class F> bool TextMeasure::words(const QString &text, bool breaking, F
         while (e < n && text[e] != u' ')
             ++e;
         const QStringView word = QStringView(text).mid(p, e - p);
-        // Only words a line breaks after their spaces alone.
+        // Only words a line breaks at their spaces alone, or after a hyphen
+        // between letters, as in "COTA-PARTE".
         const bool dash = word.size() == 1 && word[0] == u'-';
-        for (const QChar c : word) {
-            const Char &i = info(c);
-            if (!i.usable || (breaking && !i.inWord && !dash))
+        double gap = spaces > 0 ? spaces * m_space + (spaces - 1) * betweenSpaces + pairKerning(QLatin1Char(' '), word.front()) : 0;
+        qsizetype start = 0;
+        for (qsizetype q = 0; q < word.size(); ++q) {
+            const Char &i = info(word[q]);
+            const bool hyphen = breaking && word[q] == u'-' && q > 0 && q + 1 < word.size() && word[q - 1].isLetter() &&
+                                word[q + 1].isLetter();
+            if (!i.usable || (breaking && !i.inWord && !dash && !hyphen))
                 return false;
+            if (hyphen) {
+                each(gap, wordWidth(word.mid(start, q + 1 - start)) + pairKerning(word[q], word[q + 1]), double(i.overhang));
+                gap = 0;
+                start = q + 1;
+            }
         }
-        const double gap = spaces > 0 ? spaces * m_space + (spaces - 1) * betweenSpaces + pairKerning(QLatin1Char(' '), word.front()) : 0;
-        const double w = wordWidth(word) + (e < n ? pairKerning(word.back(), QLatin1Char(' ')) : 0);
-        each(gap, w, double(info(word.back()).overhang));
+        const QStringView piece = word.mid(start);
+        each(gap, wordWidth(piece) + (e < n ? pairKerning(piece.back(), QLatin1Char(' ')) : 0),
+             double(info(piece.back()).overhang));
         spaces = 0;
         p = e;
     }

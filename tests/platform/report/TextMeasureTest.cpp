@@ -24,6 +24,8 @@ const QStringList &textos()
         QStringLiteral("aquisição de gêneros alimentícios para a merenda escolar fff"),
         QStringLiteral("  DOIS  ESPAÇOS   ENTRE AS PALAVRAS  "),
         QStringLiteral("PRÉ-ESCOLA MUNICIPAL NF 123/2025 (PARCELA 1/3)"),
+        QStringLiteral("RECEITA COTA-PARTE DO FUNDO DE PARTICIPAÇÃO DOS MUNICÍPIOS - FPM"),
+        QStringLiteral("AUXÍLIO-ALIMENTAÇÃO SÓCIO-ECONÔMICO A-1 LTDA-ME"),
         QStringLiteral("TRANSFERÊNCIACONSTITUCIONALSEMESPAÇOSNENHUM"),
         QStringLiteral("1.234.567,89"),
         QStringLiteral("003577"),
