@@ -75,7 +75,18 @@ QString formatValue(const Value &value, QStringView mask)
     case Value::Type::Int: return formatFloat(mask, value.toInt64());
     case Value::Type::Double: return formatFloat(mask, value.toDouble());
     case Value::Type::Decimal: return formatFloat(mask, value.toDecimal());
-    case Value::Type::Date: return formatDateTime(mask, wallClock(value.toDate()));
+    case Value::Type::Date: {
+        // A month's lines come day after day: the same date, the same text.
+        thread_local QString lastMask, lastText;
+        thread_local QDate lastDate;
+        const QDate d = value.toDate();
+        if (d != lastDate || lastMask != mask || lastText.isNull()) {
+            lastText = formatDateTime(mask, wallClock(d));
+            lastDate = d;
+            lastMask = mask.toString();
+        }
+        return lastText;
+    }
     case Value::Type::Time: return formatDateTime(mask, wallClock(QDate(1899, 12, 30), value.toTime()));
     case Value::Type::DateTime: return formatDateTime(mask, value.toDateTime());
     default: return value.toString();

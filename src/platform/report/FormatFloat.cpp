@@ -4,6 +4,8 @@
 
 #include <QList>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace orb {
 namespace {
@@ -171,6 +173,7 @@ QString apply(const Section &s, const Digits &rounded, bool minus)
 
     const int n = int(intDigits.size());
     QString out;
+    out.reserve(s.text.size() + n + n / 3 + frac.size() + 2);
     if (minus)
         out += u'-';
     auto emitDigit = [&](int q) { // q: position counted from the point, 1 = units
@@ -225,22 +228,45 @@ QString apply(const Section &s, const Digits &rounded, bool minus)
     return out;
 }
 
+// A mask's sections scanned once: a report formats every amount of a
+// 200-page month with the same few masks.
+struct Mask {
+    QString text;
+    QList<Section> sections; // views into text
+    bool blank = false;
+};
+
+const Mask &scanned(QStringView mask)
+{
+    thread_local std::vector<std::unique_ptr<Mask>> recent;
+    for (const auto &m : recent)
+        if (m->text == mask)
+            return *m;
+    auto m = std::make_unique<Mask>();
+    m->text = mask.toString();
+    m->blank = m->text.trimmed().isEmpty();
+    for (const QStringView section : splitSections(m->text))
+        m->sections.append(scanSection(section));
+    if (recent.size() >= 16)
+        recent.erase(recent.begin());
+    recent.push_back(std::move(m));
+    return *recent.back();
+}
+
 QString format(QStringView mask, const Digits &magnitude, bool negative, const QString &general)
 {
-    if (mask.trimmed().isEmpty())
+    const Mask &m = scanned(mask);
+    if (m.blank)
         return general;
-    const QList<QStringView> sections = splitSections(mask);
-    auto hasSection = [&](int i) { return sections.size() > i && !sections[i].isEmpty(); };
+    const QList<Section> &sections = m.sections;
+    auto hasSection = [&](int i) { return sections.size() > i && !sections[i].text.isEmpty(); };
 
-    int which = negative && hasSection(1) ? 1 : 0;
-    Section s = scanSection(sections[which]);
+    const int which = negative && hasSection(1) ? 1 : 0;
+    const Section &s = sections[which];
     Digits rounded = roundTo(magnitude, s.maxDec);
     if (rounded.digits.isEmpty()) {
         // Zero, or rounded to zero: the zero section, else the positive one.
-        const int zero = hasSection(2) ? 2 : 0;
-        if (zero != which)
-            s = scanSection(sections[zero]);
-        return apply(s, {}, false);
+        return apply(sections[hasSection(2) ? 2 : 0], {}, false);
     }
     return apply(s, rounded, negative && which == 0);
 }
