@@ -66,19 +66,18 @@ LivroCaixa CarregaLivroCaixa(orb::db::Connection &conexao, const FiltroCaixa &f)
     orb::Decimal corrente = livro.saldoAnterior;
     int reg = 0;
     // The columns looked up once: the month may hold a hundred thousand lines.
-    const char *const nomes[] = {"ORDPG", "DTLAN", "ORDEM", "BCO", "CONTA", "CHEQN", "HISTORICO", "DEBITO",
-                                 "CREDITO", "NTRANSF"};
-    QHash<QByteArray, std::size_t> coluna;
-    for (const char *n : nomes)
-        coluna.insert(QByteArray(n), std::size_t(r.columnIndex(QString::fromLatin1(n))));
+    const auto col = [&](const char *n) { return std::size_t(r.columnIndex(QString::fromLatin1(n))); };
+    const std::size_t cOrdpg = col("ORDPG"), cDtlan = col("DTLAN"), cOrdem = col("ORDEM"), cBco = col("BCO"),
+                      cConta = col("CONTA"), cCheqn = col("CHEQN"), cHistorico = col("HISTORICO"),
+                      cDebito = col("DEBITO"), cCredito = col("CREDITO"), cNtransf = col("NTRANSF");
     const int total = int(r.rows.size());
     for (const auto &row : r.rows) {
         orb::report::reportStep(reg + 1, total);
-        const auto v = [&](const char *campo) { return row[coluna.value(QByteArray::fromRawData(campo, int(qstrlen(campo))))]; };
-        corrente = corrente - Dec(v("CREDITO")) + Dec(v("DEBITO"));
+        const orb::Decimal debito = Dec(row[cDebito]), credito = Dec(row[cCredito]);
+        corrente = corrente - credito + debito;
         livro.saldos.push_back(corrente);
-        livro.movimento.addRow({v("ORDPG"), Value(++reg), v("DTLAN"), v("ORDEM"), v("BCO"), v("CONTA"), v("CHEQN"),
-                                v("HISTORICO"), Value(Dec(v("DEBITO"))), Value(Dec(v("CREDITO"))), v("NTRANSF"),
+        livro.movimento.addRow({row[cOrdpg], Value(++reg), row[cDtlan], row[cOrdem], row[cBco], row[cConta],
+                                row[cCheqn], row[cHistorico], Value(debito), Value(credito), row[cNtransf],
                                 Value(corrente)});
     }
     if (r.rows.empty()) {

@@ -13,15 +13,11 @@ constexpr double kAllowance = 0.5; // units, what a box forgives a text
 constexpr double kDoubt = 0.5;
 
 // Kerning, ligatures and contextual forms move a shaped width off the sum of
-// its characters' advances; in Latin text by far less than this.
+// its characters' advances; in Latin text by far less than this (and kerning
+// only ever narrows it).
 bool surelyFits(double unshaped, double width)
 {
     return unshaped >= 0 && unshaped * 1.02 + 1 <= width;
-}
-
-bool surelyWider(double unshaped, double width)
-{
-    return unshaped >= 0 && unshaped * 0.98 - 1 > width + kAllowance;
 }
 
 constexpr int kLayoutFlags = Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask | Qt::TextWordWrap;
@@ -55,7 +51,7 @@ const TextMeasure::Char &TextMeasure::info(QChar c)
     return i;
 }
 
-double TextMeasure::unshaped(const QString &text)
+double TextMeasure::unshaped(QStringView text)
 {
     double w = 0;
     for (const QChar c : text) {
@@ -110,7 +106,7 @@ double TextMeasure::linesHeight(int lines, int flags)
 // pair's kerning goes to the glyph before it, so a word followed by a space
 // carries its last letter's kerning with that space, and a run of spaces the
 // kerning of its last space with the next word's first letter.
-template <class F> bool TextMeasure::words(const QString &text, bool breaking, F &&each)
+template <class F> bool TextMeasure::words(QStringView text, bool breaking, F &&each)
 {
     if (!info(QLatin1Char(' ')).usable)
         return false;
@@ -126,7 +122,7 @@ template <class F> bool TextMeasure::words(const QString &text, bool breaking, F
         int e = p;
         while (e < n && text[e] != u' ')
             ++e;
-        const QStringView word = QStringView(text).mid(p, e - p);
+        const QStringView word = text.mid(p, e - p);
         // Only words a line breaks at their spaces alone, or after a hyphen
         // between letters, as in "COTA-PARTE".
         const bool dash = word.size() == 1 && word[0] == u'-';
@@ -171,7 +167,7 @@ bool TextMeasure::fitsOneLine(const QString &text, double width)
 // wider than the box; a line's first word always goes, and the spaces where
 // a line breaks hang past its end. Only a text each of whose lines is
 // decided away from the edge.
-std::optional<TextMeasure::Lines> TextMeasure::wrappedByWords(const QString &text, double width)
+std::optional<TextMeasure::Lines> TextMeasure::wrappedByWords(QStringView text, double width)
 {
     Lines r{0, 1};
     double line = 0;    // the line's words and inner spaces
@@ -206,8 +202,7 @@ QSizeF TextMeasure::wrapped(const QString &text, double width, int flags)
         // Each line the text breaks itself wraps on its own.
         Lines all{0, 0};
         bool simple = true;
-        for (const QStringView part : QStringView(text).split(u'\n')) {
-            const QString p = part.toString();
+        for (const QStringView p : QStringView(text).split(u'\n')) {
             const double u = unshaped(p);
             if (p.isEmpty() || surelyFits(u, width)) {
                 all.widest = std::max(all.widest, std::max(u, 0.0));

@@ -45,15 +45,15 @@ private:
         bool inWord = false;   // never breaks a line beside a letter
     };
     const Char &info(QChar c);
-    double unshaped(const QString &text); // -1 when a character is not usable
+    double unshaped(QStringView text); // -1 when a character is not usable
     double pairKerning(QChar a, QChar b);
     double wordWidth(QStringView word);
     struct Lines {
         double widest;
         int count;
     };
-    template <class F> bool words(const QString &text, bool breaking, F &&each);
-    std::optional<Lines> wrappedByWords(const QString &text, double width);
+    template <class F> bool words(QStringView text, bool breaking, F &&each);
+    std::optional<Lines> wrappedByWords(QStringView text, double width);
 
     QFontMetricsF m_metrics;
     QRawFont m_primary;
