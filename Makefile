@@ -1,17 +1,28 @@
-# Everything a fresh Debian machine needs: `make test` and `make run`.
+# Everything a fresh Debian machine needs: `make` builds, `make test` and `make run`.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+export JOBS
 
-.PHONY: deps configure build program test run demo bench clean
+.PHONY: all deps configure build program test run demo bench clean FORCE
+
+all: build
 
 deps:
 	@scripts/install-deps
 
-$(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+# The flags of the last configuration: a change reconfigures from a fresh
+# cache, so that a flag left out is dropped as well.
+$(BUILD)/cmake-flags: FORCE
+	@mkdir -p $(BUILD)
+	@echo '$(CMAKE_FLAGS)' | cmp -s - $@ || { echo '$(CMAKE_FLAGS)' >$@; rm -f $(BUILD)/CMakeCache.txt; }
 
-configure: deps $(BUILD)/build.ninja
+$(BUILD)/build.ninja: $(BUILD)/cmake-flags
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	@touch $@
+
+configure: deps
+	@$(MAKE) --no-print-directory $(BUILD)/build.ninja
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
