@@ -47,8 +47,13 @@ std::optional<QString> ScriptedDialogs::inputPassword(const QString &caption, co
     m_inputs.push_back({caption, prompt, QString()});
     if (m_inputAnswers.empty())
         return std::nullopt;
-    std::optional<QString> texto = m_inputAnswers.front();
+    // Taken as inputText() takes it: copying the optional itself trips GCC 12's
+    // maybe-uninitialized on QString's members.
+    const bool cancela = !m_inputAnswers.front().has_value();
+    const QString texto = m_inputAnswers.front().value_or(QString());
     m_inputAnswers.pop_front();
+    if (cancela)
+        return std::nullopt;
     return texto;
 }
 

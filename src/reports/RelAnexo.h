@@ -20,8 +20,9 @@ struct Coluna {
     bool total = false;
     Qt::Alignment alinhamento = Qt::AlignLeft;
     // A heading over this column and the next ones of the same group; the
-    // columns' own headings go below it.
-    QString grupo;
+    // columns' own headings go below it. Defaulted, so that the positional
+    // initializers that leave it out stay warning-free.
+    QString grupo = {};
 };
 // Headings at y of a band or region and the detail fields into another
 // (heights are the caller's).
