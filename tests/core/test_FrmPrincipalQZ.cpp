@@ -122,8 +122,9 @@ TEST_F(Principal, CreationFillsTheStatusBarAndTheFirstDisplayTheYearsButtons)
 
     // Every command can be reached with the keyboard: buttons and group headers take focus.
     for (QAbstractButton *b : w.findChildren<QAbstractButton *>()) {
-        if (!b->isHidden())
+        if (!b->isHidden()) {
             EXPECT_TRUE(int(b->focusPolicy()) & Qt::TabFocus) << b->objectName().toStdString();
+        }
     }
 }
 

@@ -53,8 +53,9 @@ TEST_F(Assinaturas, EntityAndAnnexOrTheEntityAloneOrTheQuestion)
         EXPECT_EQ(g.VerificaAssinatura(QString::fromLatin1(c.empresa), QString::fromLatin1(c.anexo)), c.esperado)
             << c.empresa << " " << c.anexo;
         EXPECT_EQ(scripted.messages().size(), c.pergunta ? 1u : 0u) << c.empresa;
-        if (!c.pergunta)
+        if (!c.pergunta) {
             EXPECT_EQ(g.CdsAssinatura.fieldByName(QStringLiteral("NOME_ESQUERDA")).asString(), "FULANO");
+        }
     }
     EXPECT_EQ(abriu, 1);
     EXPECT_EQ(scripted.last().caption, "Definir Assinaturas?");

@@ -227,8 +227,9 @@ TEST_F(ExecucaoDemo, AMonthOfTheDemoWritesItsThreeFilesTheSameTwice)
             // The failed run replaced nothing: the earlier run's files stay whole.
             i = 0;
             for (const QString &a : ExecucaoExportacao::ArquivosDoMes()) {
-                if (mes + a != lancamentos)
+                if (mes + a != lancamentos) {
                     EXPECT_EQ(le(mes + a), primeira[i]) << a.toStdString();
+                }
                 ++i;
             }
             EXPECT_EQ(QDir(mes).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 3) << "nothing half written";

@@ -112,8 +112,9 @@ TEST_P(ExportacaoDoAno, TheRunReadsTheCourtTablesOfItsYear)
         QTemporaryDir copia;
         const QString tabelas = copia.path() + u'/';
         for (const QString &a : instalados)
-            if (a != falta)
+            if (a != falta) {
                 ASSERT_TRUE(QFile::copy(demo->tabelas() + a, tabelas + a));
+            }
         dialogos.clear();
         EXPECT_EQ(executa(EscolhasDemo(pasta, 3), tabelas), FimExecucao::Recusada);
         EXPECT_TRUE(dialogos.texts().contains(

@@ -104,9 +104,10 @@ TEST_P(Diferencas2020, CommitmentElements)
     const QStringList restos = filhos(*rp, "emp:RestosApagar");
     ASSERT_FALSE(restos.isEmpty());
     EXPECT_EQ(restos.contains(QStringLiteral("emp:tipoModaLicitacao")), em2020());
-    if (em2020())
+    if (em2020()) {
         EXPECT_EQ(restos.indexOf(QStringLiteral("emp:tipoModaLicitacao")),
                   restos.indexOf(QStringLiteral("emp:dataEmisEmpenho")) + 1);
+    }
 }
 
 // 2020's supplier record ends with the creditor's kind.

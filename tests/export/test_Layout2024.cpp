@@ -384,8 +384,9 @@ TEST_P(DemoAno, JanuaryMarchAndYearEndAreWellFormedAndTheSameTwice)
         }
         EXPECT_EQ(vistas[0], vistas[1]) << mes;
         EXPECT_TRUE(vistas[0].contains(QStringLiteral("vidude%1").arg(exercicio)));
-        if (mes == 1 && exercicio >= 2023) // the balances carried over from the year before are withheld in January
+        if (mes == 1 && exercicio >= 2023) { // the balances carried over from the year before are withheld in January
             EXPECT_TRUE(vistas[0].contains(QStringLiteral("<emp:Retencao>")));
+        }
         if (mes == 13)
             EXPECT_FALSE(vistas[0].contains(QStringLiteral("<emp:Empenho>")));
         else

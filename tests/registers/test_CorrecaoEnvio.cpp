@@ -217,8 +217,9 @@ TEST_F(ContasCorrentes, VoltarComUmaDataNaoSalvaPerguntaAntes)
         } else {
             EXPECT_TRUE(scripted.messages().empty()) << scripted.texts().join(u'|').toStdString();
         }
-        if (c.aberta)
+        if (c.aberta) {
             EXPECT_EQ(g->model()->index(linha, data).data().toString(), QStringLiteral("10/03/2025"));
+        }
         EXPECT_EQ(datas(), c.gravadas);
         conn().execute(QStringLiteral("UPDATE DESCON SET DT_INSERIR_CORVALIA = NULL"));
     }

@@ -482,8 +482,9 @@ TEST_F(AnexosContabeisModulo, OnTheDemoCashBookAndReconciliationAgree)
             SCOPED_TRACE(m);
             const SaldosImpressos s = imprimeCaixaEConciliacao(mes(m, codemp));
             EXPECT_GT(s.contas, 1u);
-            if (m == 1)
+            if (m == 1) {
                 EXPECT_EQ(t(s.anteriorCaixa), t(aberturas));
+            }
             EXPECT_EQ(t(s.anteriorCaixa), t(s.inicialContas));
             EXPECT_EQ(t(s.finalCaixa), t(s.finalContas));
         }

@@ -438,8 +438,9 @@ TEST_F(FrmAnexosManuais, AnnexXXIVPrints)
     f->BtnAlterarClick();
     for (const auto &[linha, c, r] : {std::tuple{0, "1000,10", "200,05"}, {1, "0,20", "1234,56"}, {11, "99,70", ""}}) {
         ASSERT_TRUE(digita(g, linha, "VALOR_C", QString::fromLatin1(c)));
-        if (*r)
+        if (*r) {
             ASSERT_TRUE(digita(g, linha, "VALOR_R", QString::fromLatin1(r)));
+        }
     }
     f->BtnConfirmarClick();
     scripted.clear();

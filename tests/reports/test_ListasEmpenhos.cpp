@@ -183,8 +183,9 @@ TEST_F(Listas, PaymentsByEntityAndNumberTheEntityShownWhenConsolidated)
         EXPECT_EQ(pagina.contains(QStringLiteral("Entidade")), c.colunaEntidade) << texto.toStdString();
         EXPECT_EQ(texto.contains(QStringLiteral("|02|10|")), c.colunaEntidade && QString::fromLatin1(c.codemp) == u"00")
             << texto.toStdString();
-        if (c.esperado.size() > 1) // 10 printed before 13
+        if (c.esperado.size() > 1) { // 10 printed before 13
             EXPECT_LT(texto.indexOf(QStringLiteral("|10|")), texto.indexOf(QStringLiteral("|13|"))) << texto.toStdString();
+        }
     }
     EXPECT_EQ(NumeroDoEmpenho(QStringLiteral(" 135/2024")), 135);
     EXPECT_EQ(NumeroDoEmpenho(QStringLiteral("0000009")), 9);

@@ -251,10 +251,12 @@ TEST_F(ModuloAnexo, EachEntitysPrintKeepsItsOwnFileHeaderAndPortalRow)
             SCOPED_TRACE(c.codemp);
             EXPECT_EQ(imprime(c), pasta + QString::fromLatin1(c.arquivo));
             EXPECT_TRUE(pagina.contains(QString::fromUtf8(c.cabecalho))) << pagina.join(u'|').toStdString();
-            if (c.endereco)
+            if (c.endereco) {
                 EXPECT_TRUE(pagina.contains(QString::fromUtf8(c.endereco))) << pagina.join(u'|').toStdString();
-            if (QString::fromLatin1(c.codemp) == u"02")
+            }
+            if (QString::fromLatin1(c.codemp) == u"02") {
                 EXPECT_FALSE(pagina.contains(QStringLiteral("PREFEITURA DE UM")));
+            }
         }
     const auto rows = conn().query(QStringLiteral("SELECT ENTIDADE, CODIGOREL, PERIODO, PDF FROM TAB_TRANSP_WEB "
                                                   "ORDER BY ENTIDADE")).rows;

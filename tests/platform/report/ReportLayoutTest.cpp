@@ -124,16 +124,18 @@ TEST(ReportLayout, TextsShrinkToFitTheirBoxes)
         const QRectF need = fm.boundingRect(QRectF(0, 0, box, 1e9), flags, l.text);
         const QRectF needDesigned = dm.boundingRect(QRectF(0, 0, box, 1e9), flags, l.text);
         EXPECT_LE(need.width(), box + 1);
-        if (c.wrapped)
+        if (c.wrapped) {
             EXPECT_LE(need.height(), 8 * kUnitsPerMm + 1);
+        }
         const bool fitsAsDesigned = needDesigned.width() <= box + 0.5 &&
                                     (!c.wrapped || needDesigned.height() <= 8 * kUnitsPerMm + 0.5);
         if (fitsAsDesigned)
             EXPECT_EQ(printed.pixelSize(), qRound(designed));
         else
             EXPECT_LT(printed.pixelSize(), qRound(designed));
-        if (!c.wrapped && !fitsAsDesigned) // no smaller than it takes
+        if (!c.wrapped && !fitsAsDesigned) { // no smaller than it takes
             EXPECT_GE(fm.horizontalAdvance(amount), box * 0.85);
+        }
     }
 }
 
