@@ -38,7 +38,7 @@ struct LinhaStatus {
     QString arquivo;   // "Arquivo"
     int estado = 2;    // 2 running, 1 written, 0 written with refusals, 3 nothing to write,
                        // 4 not kept (the run stopped or failed)
-    QString data, tamanho; // the older status writer's day and file size ("12,50 Kb")
+    QString data = {}, tamanho = {}; // the older status writer's day and file size ("12,50 Kb")
 };
 
 // A query, its provider and the in-memory dataset on it, named as one kind.

@@ -18,6 +18,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// GCC 12 warns, inside Qt's headers, that moving or copying the variant may
+// read an uninitialized QString or QByteArray: the alternative is only read
+// when it is the one held, which the compiler cannot follow through the
+// variant's visit. A false positive, silenced for this class only.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 class Value {
 public:
     enum class Type { Null, Bool, Int, Double, Decimal, Text, Bytes, Date, Time, DateTime };
@@ -68,6 +76,9 @@ private:
                  QDate, QTime, QDateTime>
         m_v;
 };
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // Dates and date-times of the accounting data are wall-clock values with no
 // zone. They travel as Qt's UTC date-times, which no daylight-saving rule of
