@@ -228,9 +228,10 @@ TEST_P(Rotinas, OfTheOlderModules)
                     {"123", antigo, 6, "000123"},    // no row for the year
                     {"123", "", 7, "0000123"}};      // no year
     // 2020's module has no width table: its writers use fixed widths.
-    if (exercicio >= 2021)
+    if (exercicio >= 2021) {
         for (const auto &l : larguras)
             EXPECT_EQ(m->QntCaracterNumLiq(l.numero, l.ano, l.largura), s(l.esperado)) << l.ano.toStdString();
+    }
 
     conta(QStringLiteral("111110100"), QStringLiteral("(10)"));
     linha(0, QStringLiteral("111110100"), QStringLiteral("1,00"), QString(),
