@@ -132,6 +132,7 @@ int main(int argc, char **argv)
          [&] {
              anexos::FiltroDespesa f;
              f.mes = 3;
+             f.ano = exercicio;
              anexos::ExecucaoDespesa(central.Conexao, f);
          }},
     };

@@ -149,6 +149,10 @@ extern Tdm *dm;
 // ";" are dropped and its line breaks become blanks, so a record stays on
 // one line. Empty for an empty dataset.
 QString MontaTextoCSV(orb::ds::DataSet &DataSet);
+// A value as the program's ";" files write it: a number with the decimal
+// comma and its column's decimals (90,00 and 87,90, never 90 and 87.9),
+// anything else as its text.
+QString TextoValorCSV(const orb::Value &v);
 CausaFalhaConexao ClassificaFalhaConexao(const std::exception &e);
 // The same in Portuguese: not found, not a valid database, no permission to
 // read or to write, server unreachable, login refused, the character set

@@ -59,6 +59,13 @@ QString TextoExcecao(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
+QString TextoValorCSV(const orb::Value &v)
+{
+    if (v.type() == orb::Value::Type::Decimal)
+        return v.toDecimal().toString(u',', v.toDecimal().scale());
+    return v.toString();
+}
+
 QString MontaTextoCSV(orb::ds::DataSet &DataSet)
 {
     if (DataSet.isEmpty())
@@ -69,12 +76,7 @@ QString MontaTextoCSV(orb::ds::DataSet &DataSet)
     texto += QStringLiteral("\r\n");
     for (DataSet.first(); !DataSet.eof(); DataSet.next()) {
         for (int i = 0; i < DataSet.fieldCount(); ++i) {
-            // An amount keeps its column's decimals: 90,00 and 87,90, never 90 and 87,9.
-            const orb::Value v = DataSet.field(i).value();
-            const QString t = v.type() == orb::Value::Type::Decimal
-                                  ? v.toDecimal().toString(u',', v.toDecimal().scale())
-                                  : v.toString();
-            texto += valorCSV(t) + u';';
+            texto += valorCSV(TextoValorCSV(DataSet.field(i).value())) + u';';
         }
         texto += QStringLiteral("\r\n");
     }

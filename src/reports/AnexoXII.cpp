@@ -13,12 +13,16 @@ void RestosAPagar::Pergunta()
                       == IDYES;
 }
 
+// The committed column is the commitment's amount less its annulments up to
+// the date; the procedure's VADEM is the unpaid value (what the export reads),
+// so it is not printed as committed.
 CondicoesSQL RestosAPagar::Sql() const
 {
     CondicoesSQL s = CondicoesSQL::Com(QStringLiteral(
         "SELECT     COALESCE(F.FONINDUSO,'0') || '.' || COALESCE(F.FONGRUPO,'0') || '.' || COALESCE(F.FONRO,'0') AS "
         "FONTERECURSO,     V.NEMPG, E.DATAE, F.VINGRUPO, F.VINCODIGO, F.CODLO, F.FUNCAO, F.PROJATIV, V.CATEC, "
-        "V.VADEM, V.APAGAR, D.NOME FROM CALCULA_APAGAR(:DATA) V "
+        "E.VADEM + COALESCE((SELECT SUM(A.VADEM) FROM DESPES A WHERE A.PKEMPA = V.PKEMP AND A.TPEM = 'AN' "
+        "AND A.DATAE <= :DATA), 0) AS VADEM, V.APAGAR, D.NOME FROM CALCULA_APAGAR(:DATA) V "
         "    INNER JOIN DESDIS F ON F.FICHA = V.FICHA "
         "    INNER JOIN DESPES E ON E.PKEMP = V.PKEMP "
         "    INNER JOIN DESFOR D ON D.CODIF = E.CODIF "

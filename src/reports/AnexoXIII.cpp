@@ -16,11 +16,13 @@ CondicoesSQL TransferenciasConsorcio::Sql() const
     CondicoesSQL s = CondicoesSQL::Com(QStringLiteral(
         "SELECT RECEIT.FICHA, DESFOR.CODIF, DESFOR.NOME, "
         "SUM(CASE WHEN CAST(RECEIT.DTREC AS DATE) BETWEEN :DTINI AND :DTFIM THEN RECEIT.VAREC ELSE 0 END) AS MES, "
-        "SUM(CASE WHEN CAST(RECEIT.DTREC AS DATE) <= :DTFIM THEN RECEIT.VAREC ELSE 0 END) AS ACUMULADO "
+        "SUM(CASE WHEN CAST(RECEIT.DTREC AS DATE) BETWEEN :DTANO AND :DTFIM THEN RECEIT.VAREC ELSE 0 END) AS ACUMULADO "
         "FROM DESFOR INNER JOIN RECEIT ON RECEIT.CODIF = DESFOR.CODIF "
         "INNER JOIN RECDIS ON RECDIS.FICHA = RECEIT.FICHA "
         "WHERE (RECDIS.CODRE LIKE :CODIGO1 OR RECDIS.CODRE LIKE :CODIGO2)"));
     s.liga(QStringLiteral("DTINI"), Value(p.dtIni)).liga(QStringLiteral("DTFIM"), Value(p.dtFim));
+    // Accumulated over the fiscal year: an earlier year's receipts are not this one's.
+    s.liga(QStringLiteral("DTANO"), Value(QDate(p.dtFim.year(), 1, 1)));
     s.liga(QStringLiteral("CODIGO1"), Value(codigos[0])).liga(QStringLiteral("CODIGO2"), Value(codigos[1]));
     s.comecaCom(QStringLiteral("AND"), QStringLiteral("RECDIS.VINGRUPO"), QStringLiteral("VINGRUPO"), p.vGrupo);
     s.comecaCom(QStringLiteral("and"), QStringLiteral("RECDIS.VINCODIGO"), QStringLiteral("VINCODIGO"), p.vCodigo);
@@ -32,7 +34,7 @@ CondicoesSQL TransferenciasConsorcio::Sql() const
     s << QStringLiteral(" GROUP BY RECEIT.FICHA, DESFOR.CODIF, DESFOR.NOME "
                         "HAVING SUM(CASE WHEN CAST(RECEIT.DTREC AS DATE) BETWEEN :DTINI AND :DTFIM THEN RECEIT.VAREC "
                         "ELSE 0 END) <> 0 "
-                        "OR SUM(CASE WHEN CAST(RECEIT.DTREC AS DATE) <= :DTFIM THEN RECEIT.VAREC ELSE 0 END) <> 0 "
+                        "OR SUM(CASE WHEN CAST(RECEIT.DTREC AS DATE) BETWEEN :DTANO AND :DTFIM THEN RECEIT.VAREC ELSE 0 END) <> 0 "
                         "ORDER BY DESFOR.NOME");
     return s;
 }

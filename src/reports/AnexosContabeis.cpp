@@ -300,6 +300,7 @@ bool TAnexoI::PreparaDados()
     kind.font.pointSize = 7;
     kind.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
     grupo.header.height = 6;
+    r.noDataText = QStringLiteral("Nenhum dado encontrado");
     r.summaryWhenEmpty = true;
     MontaAssinaturas(r.summary, 8);
     return true;

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QMultiHash>
 #include <array>
+#include <stdexcept>
 
 namespace orb::anexos {
 
@@ -72,7 +73,7 @@ namespace {
 // Every figure of every classification and source, each table read once:
 // the expense records DD that the group's figures join to are any records
 // of equal classification and source, of whatever entity or link.
-QHash<QString, std::array<orb::Decimal, NSomas>> SomasPorChave(orb::db::Connection &conexao, int mes)
+QHash<QString, std::array<orb::Decimal, NSomas>> SomasPorChave(orb::db::Connection &conexao, int mes, int ano)
 {
     QHash<QString, std::array<orb::Decimal, NSomas>> somas;
     struct Ficha {
@@ -106,11 +107,14 @@ QHash<QString, std::array<orb::Decimal, NSomas>> SomasPorChave(orb::db::Connecti
             parcelas(*it, v, *s);
         }
     };
-    const orb::db::Params pMes = {{QStringLiteral("MES"), Value(mes)}};
+    // From the fiscal year's first day to the month's last: the same month
+    // of an earlier year is neither "in the month" nor "up to it".
+    const orb::db::Params pMes = {{QStringLiteral("INI"), Value(QDate(ano, 1, 1))},
+                                  {QStringLiteral("FIM"), Value(QDate(ano, mes, 1).addMonths(1).addDays(-1))}};
     int passo = 0;
     // Appropriation changes: before the month and in it, additions and reductions.
     for (const auto &row : conexao.query(QStringLiteral("SELECT S.FICHA, S.DTLAN, S.VALOR FROM DESALD S "
-                                                        "WHERE EXTRACT(MONTH FROM S.DTLAN) <= :MES"),
+                                                        "WHERE S.DTLAN BETWEEN :INI AND :FIM"),
                                          pMes).rows) {
         if (row[0].isNull())
             continue;
@@ -137,8 +141,9 @@ QHash<QString, std::array<orb::Decimal, NSomas>> SomasPorChave(orb::db::Connecti
                 fichaDoEmpenho.insert(row[0].toInt(), ficha);
             if (row[2].isNull())
                 continue;
-            const int m = row[2].toDate().month();
-            if (m > mes)
+            const QDate data = row[2].toDate();
+            const int m = data.month();
+            if (data.year() != ano || m > mes)
                 continue;
             soma(ficha, row[3], [&](const Ficha &, const orb::Decimal &v, auto &t) {
                 if (v > orb::Decimal()) {
@@ -171,9 +176,9 @@ QHash<QString, std::array<orb::Decimal, NSomas>> SomasPorChave(orb::db::Connecti
                 });
         }
     };
-    porEmpenho(QStringLiteral("SELECT L.PKEMP, L.DATAE, L.VADEM FROM VIEWLIQ L WHERE EXTRACT(MONTH FROM L.DATAE) <= :MES"), true);
+    porEmpenho(QStringLiteral("SELECT L.PKEMP, L.DATAE, L.VADEM FROM VIEWLIQ L WHERE L.DATAE BETWEEN :INI AND :FIM"), true);
     porEmpenho(QStringLiteral("SELECT A.PKEMP, A.DTLAN, A.VALOR FROM RATEIO_PAGAMENTO A "
-                              "WHERE EXTRACT(MONTH FROM A.DTLAN) <= :MES"),
+                              "WHERE A.DTLAN BETWEEN :INI AND :FIM"),
                false);
     return somas;
 }
@@ -193,7 +198,9 @@ orb::report::MemoryPipeline ExecucaoDespesa(orb::db::Connection &conexao, const 
     QString sql;
     const CondicoesSQL c = SqlExecucaoDespesa(f, sql);
     orb::db::ResultSet r = conexao.query(sql, c.parametros);
-    const auto somas = SomasPorChave(conexao, f.mes);
+    if (f.ano <= 0 || f.mes < 1 || f.mes > 12)
+        throw std::invalid_argument("ExecucaoDespesa: month or fiscal year missing");
+    const auto somas = SomasPorChave(conexao, f.mes, f.ano);
     // The group's key columns leave the row; its sums follow DOTAC.
     const std::size_t fonte = std::size_t(r.columnIndex(QStringLiteral("FONINDUSO")));
     const std::size_t chave[8] = {std::size_t(r.columnIndex(QStringLiteral("CODLO"))),

@@ -10,6 +10,7 @@ namespace orb::anexos {
 
 struct FiltroDespesa {
     int mes = 1;            // 1 .. 12
+    int ano = 0;            // the fiscal year
     QString codemp = QStringLiteral("00");
     QString vGrupo, vCodigo, vFundo;
 };

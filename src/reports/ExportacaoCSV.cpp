@@ -231,7 +231,8 @@ QString ExportacaoCSV::RetornaSQL() const
                                                  "WHERE R.SAID = 'S' AND CC.PLACA = V.PLACA")
                                 + filtro(QStringLiteral("I"));
     const auto km = [&](const QString &antesDe, const QString &nome) {
-        return QStringLiteral("TRIM(CASE WHEN V.TIPO_ORB = 'Outros' THEN '9999999' ELSE COALESCE((SELECT FIRST 1 "
+        // Numbers, not texts: the file writes them with the decimal comma.
+        return QStringLiteral("(CASE WHEN V.TIPO_ORB = 'Outros' THEN 9999999 ELSE COALESCE((SELECT FIRST 1 "
                               "COALESCE(I.KM, 0) ")
                + requisicoes + QStringLiteral(" AND R.DTPAG < ") + antesDe
                + QStringLiteral(" ORDER BY R.DTPAG DESC, R.REQUI DESC, I.PK_ICADREQ DESC), 0) END) AS \"") + nome
@@ -260,8 +261,8 @@ QString ExportacaoCSV::RetornaSQL() const
         break;
     default:
         s += QStringLiteral("V.TIPO_ORB AS \"tipo_veiculo\", COALESCE(C.DESCR, TABEMPRESA.NOME) AS "
-                            "\"orgao_localizacao\", TRIM(CASE WHEN V.TIPO_ORB = 'Outros' THEN '999.99' ELSE "
-                            "CAST(V.TANQUE AS NUMERIC(14,2)) END) AS \"capacidade\", "
+                            "\"orgao_localizacao\", CAST(CASE WHEN V.TIPO_ORB = 'Outros' THEN 999.99 ELSE "
+                            "V.TANQUE END AS NUMERIC(14,2)) AS \"capacidade\", "
                             "COALESCE((SELECT SUM(I.QUAN2) ")
              + requisicoes + QStringLiteral(" AND R.DTPAG BETWEEN ") + ini + QStringLiteral(" AND ") + fim
              + QStringLiteral("), 0) AS \"qtde_abastecimento\", "

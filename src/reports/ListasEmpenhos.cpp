@@ -105,22 +105,27 @@ bool TAnexoVIII::PreparaDados()
     if (dialogs().show(m) == mbYes)
         c.adiciona(QStringLiteral(" and DESPES.vadem >0 "));
     FiltroEmpresa(c, QStringLiteral("DESDIS.EMPRESA"));
-    c.parametros.push_back({QStringLiteral("MES"), Value(NumeroMes())});
+    // The month of the fiscal year: a carried-over commitment of the same
+    // month of an earlier year is no commitment issued in this one.
+    const int ano = Exercicio().toInt();
+    const Value inicio(primeiroDia(NumeroMes(), ano)), fim(ultimoDia(NumeroMes(), ano));
+    c.parametros.push_back({QStringLiteral("INI"), inicio});
+    c.parametros.push_back({QStringLiteral("FIM"), fim});
     const orb::db::ResultSet rs = Conexao().query(
         QStringLiteral("SELECT DESPES.PKEMP, DESPES.NEMPG, DESPES.DATAE, desdis.PODER||'.'||desdis.ORGAO||'.'||"
                        "desdis.UNIDADE UND, desdis.FUNCAO, desdis.PROJATIV, DESPES.CATEC, DESPES.VADEM, DESFOR.NOME  "
                        "FROM DESPES  LEFT JOIN DESFOR ON DESFOR.CODIF = DESPES.CODIF  INNER JOIN DESDIS ON "
                        "desdis.FICHA = DESPES.FICHA  WHERE ((TPEM IN ('OR','ES','GL'))   OR (DESPES.PKEMPA IN "
-                       "(SELECT PKEMP FROM DESPES WHERE TPEM IN ('OR','ES','GL'))))  AND extract(month from "
-                       "DESPES.DATAE) = :MES")
+                       "(SELECT PKEMP FROM DESPES WHERE TPEM IN ('OR','ES','GL'))))  AND DESPES.DATAE BETWEEN :INI "
+                       "AND :FIM")
             + c.texto + QStringLiteral(" ORDER BY NEMPG"),
         c.parametros);
     // Paid in the month, per commitment.
     QHash<qint64, orb::Decimal> pago;
     for (const auto &row : Conexao()
-                               .query(QStringLiteral("SELECT PKEMP, SUM(VAPAG) FROM VIEWVAPAG WHERE EXTRACT(MONTH FROM "
-                                                     "VIEWVAPAG.DTPAG) = :MES GROUP BY PKEMP"),
-                                      {{QStringLiteral("MES"), Value(NumeroMes())}})
+                               .query(QStringLiteral("SELECT PKEMP, SUM(VAPAG) FROM VIEWVAPAG WHERE VIEWVAPAG.DTPAG "
+                                                     "BETWEEN :INI AND :FIM GROUP BY PKEMP"),
+                                      {{QStringLiteral("INI"), inicio}, {QStringLiteral("FIM"), fim}})
                                .rows)
         pago.insert(row[0].toInt(), row[1].isNull() ? orb::Decimal() : row[1].toDecimal());
     cdsEmpEmi.clear();

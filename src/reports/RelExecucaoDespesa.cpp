@@ -15,6 +15,7 @@ bool TFAnexoVI::PreparaDados()
 {
     FiltroDespesa f;
     f.mes = NumeroMes();
+    f.ano = Exercicio().toInt();
     f.codemp = codemp;
     f.vGrupo = vGrupo;
     f.vCodigo = vCodigo;
@@ -45,6 +46,8 @@ bool TFAnexoVI::PreparaDados()
         {QStringLiteral("Despesa Paga\nAté o Mês"), QStringLiteral("EMPPAGACU"), 16, kValor, true, dir},
         {QStringLiteral("Saldo do\nEmpenho ou\nRestos à Pagar"), QStringLiteral("RestosPagar"), w - 257, kValor, true, dir}};
     Group &g = r.addGroup(QStringLiteral("CODLO"));
+    // A unit that runs on to another page takes its name and headings along.
+    g.reprintHeader = true;
     Label &u = g.header.addLabel({0, 1, 34, 4.5}, QStringLiteral("Unidade Orçamentária"));
     u.font.bold = true;
     u.font.pointSize = 8;
@@ -57,6 +60,8 @@ bool TFAnexoVI::PreparaDados()
     Totais(g.footer, 0.5, colunas, &g, QStringLiteral("TOTAL DA UNIDADE"));
     Totais(r.summary, 1, colunas, nullptr, QStringLiteral("TOTAL GERAL"));
     MontaAssinaturas(r.summary, 10);
+    r.noDataText = QStringLiteral("Nenhum dado encontrado");
+    r.summaryWhenEmpty = true;
     return true;
 }
 

@@ -181,7 +181,8 @@ void TDM_ANEXO_OBRAS::Planilha(const QString &dtini, const QString &dtfim)
     }
     try {
         QString texto = Cabecalho() + QStringLiteral("\r\n");
-        const auto campo = [&](const char *n) { return c.fieldByName(QString::fromLatin1(n)).asString(); };
+        // Coordinates with their column's decimals and the comma, as every ";" file writes numbers.
+        const auto campo = [&](const char *n) { return TextoValorCSV(c.fieldByName(QString::fromLatin1(n)).value()); };
         for (c.first(); !c.eof(); c.next()) {
             const QStringList valores = {ContratoObra(campo("CONTRATO")),
                                          CodigoCW(campo("NUMEROORB")),

@@ -11,6 +11,7 @@
 #include "reports/FrmAnexosContabeis.h"
 #include "reports/FrmCaixa.h"
 #include "reports/RegistroAnexosContabeis.h"
+#include "reports/RegistroAnexosExecucao.h"
 
 #include "DemoData.h"
 
@@ -200,7 +201,7 @@ TEST_F(AnexosContabeisModulo, EachAnnexOpensByItsModuleNameWithItsListsSignature
 
 // Three commitments of two funding sources, one partly paid: each source
 // with its subtotal, then the grand total, in the ordinance list's caption.
-// The procedure's VADEM is the unpaid value, as is APAGAR.
+// "Valor Empenhado" is what was committed, "Valor a Pagar" what is unpaid.
 TEST_F(AnexosContabeisModulo, RemaindersPrintBySourceWithSubtotalsAndTheGrandTotal)
 {
     linha("DESFOR", {{"CODIF", 1}, {"NOME", "FORNECEDOR A"}});
@@ -234,16 +235,47 @@ TEST_F(AnexosContabeisModulo, RemaindersPrintBySourceWithSubtotalsAndTheGrandTot
                           "FORNECEDOR B", "NOME ESQUERDA", "NOME CENTRO"})
         EXPECT_TRUE(t.simplified().contains(QString::fromUtf8(e))) << e << "\n" << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("NOME DIREITA")));
-    // 600,10 + 250,25 unpaid; then 99,99.
+    // Committed 1000,10 + 250,25, unpaid 600,10 + 250,25; then 99,99 both.
     const QStringList subtotais = t.split(u'\n').filter(QStringLiteral("Sub Total Geral"));
     ASSERT_EQ(subtotais.size(), 2) << t.toStdString();
-    EXPECT_TRUE(subtotais[0].simplified().endsWith(QStringLiteral("850,35 850,35"))) << subtotais[0].toStdString();
+    EXPECT_TRUE(subtotais[0].simplified().endsWith(QStringLiteral("1.250,35 850,35"))) << subtotais[0].toStdString();
     EXPECT_TRUE(subtotais[1].simplified().endsWith(QStringLiteral("99,99 99,99"))) << subtotais[1].toStdString();
     QString total;
     for (const QString &l : t.split(u'\n'))
         if (l.contains(QStringLiteral("Total Geral")) && !l.contains(QStringLiteral("Sub Total")))
             total = l.simplified();
-    EXPECT_TRUE(total.endsWith(QStringLiteral("950,34 950,34"))) << total.toStdString();
+    EXPECT_TRUE(total.endsWith(QStringLiteral("1.350,34 950,34"))) << total.toStdString();
+}
+
+// An entity without rows gets the annex's heading and "Nenhum dado
+// encontrado" above the signatures, never an empty page.
+TEST_F(AnexosContabeisModulo, AnEntityWithoutRowsPrintsTheHeadingAndNoDataText)
+{
+    RegistraFormulariosAnexosExecucao();
+    const struct {
+        const char *modulo;
+        int tag;
+        const char *pdf, *legenda, *titulo, *assinatura;
+    } casos[] = {
+        {"TFAnexoVI", 0, "ORBQZ_ANX06_03_ENT02.PDF", "ANEXO V", "DEMONSTRATIVO DA EXECUÇÃO DA DESPESA ORÇAMENTÁRIA", "V"},
+        {"TAnexoI", 1, "ORBQZ_ANX01_03_ENT02.PDF", "MODELO XVII", "DEMONSTRATIVO DA CONCILIAÇÃO BANCÁRIA", "MOD XVII"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.modulo);
+        assinaturas(QStringLiteral("2"), QString::fromLatin1(c.assinatura), true, false, false);
+        ParametrosAnexo p = marco(c.tag);
+        p.codemp = QStringLiteral("02");
+        p.cboent = QStringLiteral("02 - CAMARA MUNICIPAL");
+        previas = 0;
+        imprime(QString::fromLatin1(c.modulo), p);
+        ASSERT_EQ(previas, 1);
+        const QString t = pdf(portal(c.pdf));
+        ASSERT_FALSE(t.isEmpty());
+        for (const char *e : {c.legenda, c.titulo, "Referência : Março de 2025", "Entidade: CAMARA MUNICIPAL",
+                              "Nenhum dado encontrado", "NOME ESQUERDA"})
+            EXPECT_TRUE(t.simplified().contains(QString::fromUtf8(e))) << e << "\n" << t.toStdString();
+        EXPECT_EQ(t.count(u'\f'), 1) << "one page"; // pdftotext ends each page with a form feed
+    }
 }
 
 TEST_F(AnexosContabeisModulo, CreditsAnnexPrintsEachDecreeByFundingAndTheThreeSummaryLines)

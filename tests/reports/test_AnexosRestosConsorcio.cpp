@@ -82,6 +82,40 @@ TEST_F(AnexoRestos, FiltrosEPerguntaDosExercicios)
     }
 }
 
+// The committed column is the commitment less its annulments dated up to the
+// month's end; the to-pay column what of that is unpaid at the same date.
+TEST_F(AnexoRestos, CommittedAndToPayColumnsAtTheMonthsEnd)
+{
+    insere("DESPES", {{"PKEMP", 5}, {"PKEMPA", 1}, {"FICHA", 1}, {"NEMPG", "1/2025"}, {"TPEM", "AN"},
+                      {"DATAE", QDate(2025, 3, 1)}, {"VADEM", dinheiro("-100")}, {"CODIF", 1}, {"VINGRUPO", "001"}});
+    insere("DESPES", {{"PKEMP", 6}, {"PKEMPA", 1}, {"FICHA", 1}, {"NEMPG", "1/2025"}, {"TPEM", "AN"},
+                      {"DATAE", QDate(2025, 4, 10)}, {"VADEM", dinheiro("-50")}, {"CODIF", 1}, {"VINGRUPO", "001"}});
+    struct Caso {
+        QDate fim;
+        QStringList esperado; // number: committed / to pay
+    };
+    const Caso casos[] = {
+        {QDate(2025, 1, 31), {"4/2025: 700 / 700", "1/2025: 1000 / 1000"}},
+        {QDate(2025, 2, 28), {"4/2025: 700 / 700", "1/2025: 1000 / 600"}},
+        {QDate(2025, 3, 31), {"4/2025: 700 / 700", "1/2025: 900 / 500"}},
+        {QDate(2025, 4, 30), {"4/2025: 700 / 700", "1/2025: 850 / 450"}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.fim.toString(Qt::ISODate).toStdString());
+        RestosAPagar a;
+        a.p.dtFim = c.fim;
+        a.Abre(banco());
+        QStringList r;
+        for (const auto &l : a.linhas)
+            r << l.NEMPG + QStringLiteral(": ") + l.VADEM.normalized().toString() + QStringLiteral(" / ")
+                     + l.APAGAR.normalized().toString();
+        EXPECT_EQ(r, c.esperado);
+    }
+    // What the export reads of the procedure stays the unpaid value.
+    EXPECT_EQ(banco().scalar(QStringLiteral("SELECT VADEM FROM CALCULA_APAGAR('31.03.2025') WHERE PKEMP = 1")).toDecimal(),
+              dec("500"));
+}
+
 class AnexoConsorcio : public BaseAnexos {
 protected:
     void SetUp() override

@@ -96,6 +96,7 @@ TEST_F(ExecucaoDespesaTest, LinesPerClassificationAndMonth)
     for (const Caso &c : casos) {
         FiltroDespesa f;
         f.mes = c.mes;
+        f.ano = 2025;
         f.codemp = QString::fromLatin1(c.entidade);
         f.vGrupo = QString::fromLatin1(c.grupo);
         orb::report::MemoryPipeline p = ExecucaoDespesa(conn(), f);
@@ -115,6 +116,7 @@ TEST_F(ExecucaoDespesaTest, TypedFiltersAreBound)
 {
     FiltroDespesa f;
     f.mes = 2;
+    f.ano = 2025;
     f.vCodigo = QStringLiteral("0' OR '1'='1");
     f.vFundo = QStringLiteral("X'");
     QString sql;

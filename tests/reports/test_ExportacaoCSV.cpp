@@ -259,16 +259,20 @@ TEST_F(ExportacaoCSVTest, FuelSuppliesOfTheMonth)
     const auto f = [&](const char *n) { return c.fieldByName(QString::fromLatin1(n)).asString(); };
     ASSERT_TRUE(c.locate(QStringLiteral("placa"), V("P000001")));
     EXPECT_EQ(f("tipo_veiculo"), QStringLiteral("Caminhão"));
-    EXPECT_EQ(f("capacidade"), QStringLiteral("55.00"));
     EXPECT_EQ(c.fieldByName(QStringLiteral("qtde_abastecimento")).asDecimal(), orb::Decimal::fromInt(55));
     EXPECT_EQ(f("combustivel_abastecimento"), QStringLiteral("DIESEL"));
-    EXPECT_EQ(f("km_inicial_mes").section(u'.', 0, 0), QStringLiteral("1000"));
-    EXPECT_EQ(f("km_final_mes").section(u'.', 0, 0), QStringLiteral("1800"));
-    ASSERT_TRUE(c.locate(QStringLiteral("placa"), V("O000001")));
-    EXPECT_EQ(f("capacidade"), QStringLiteral("999.99"));
-    EXPECT_EQ(f("km_inicial_mes"), QStringLiteral("9999999"));
-    EXPECT_EQ(f("km_final_mes"), QStringLiteral("9999999"));
-    EXPECT_TRUE(c.fieldByName(QStringLiteral("qtde_abastecimento")).asDecimal().isZero());
+    // In the file every number of a row is written one way, the decimal
+    // comma, with its column's decimals: capacity 2, quantity 3, odometer 1
+    // (the sentinels of "Outros" too).
+    const QStringList texto = MontaTextoCSV(c).split(QStringLiteral("\r\n"));
+    const auto numeros = [&](const char *placa) {
+        for (const QString &l : texto)
+            if (l.section(u';', 1, 1) == QLatin1String(placa))
+                return l.section(u';', 7, 11);
+        return QString();
+    };
+    EXPECT_EQ(numeros("P000001"), QStringLiteral("55,00;55,000;DIESEL;1000,0;1800,0"));
+    EXPECT_EQ(numeros("O000001"), QStringLiteral("999,99;0,000;;9999999,0;9999999,0"));
 }
 
 // Another client's vehicles and client rows never enter the list.

@@ -93,7 +93,7 @@ TEST_F(ObrasTest, WritesOneLinePerWorkInTheCourtColumns)
     const QStringList l = linhas(arquivo());
     ASSERT_EQ(l.size(), 2);
     EXPECT_EQ(l[0], QStringLiteral("001/2021;CW-000123/24;PREFEITURA MUNICIPAL;PONTE SOBRE ORIO TRECHO N;CONCLUIDA;"
-                                   "VERDADEIRO;-15,601234;-56,09789;;;CHUVAS ATRASO"));
+                                   "VERDADEIRO;-15,601234;-56,097890;;;CHUVAS ATRASO"));
     EXPECT_EQ(l[1], QStringLiteral("123/2021;CW-000000/00;PREFEITURA MUNICIPAL;Calçada;EM ANDAMENTO;VERDADEIRO;;;;;"
                                    "NAO INFORMADO"));
     for (const QString &x : l)

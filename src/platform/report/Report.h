@@ -280,6 +280,9 @@ public:
     QString field;         // breaks when this field's value changes
     Expression expression; // or when this value changes
     bool newPage = false;  // each group after the first starts a page
+    // The header again at the top of every further page the group runs on
+    // to (groups of the main report, not of a sub-report).
+    bool reprintHeader = false;
     Band header;
     Band footer;
 };

@@ -148,6 +148,10 @@ private:
         m_y = mm(m_root.margins.top());
         m_bottom = footerTop();
         printFixedBand(m_root.pageHeader, *m_rootRun);
+        // A page of repeated headings alone still counts as empty.
+        for (Group *g : m_continuing)
+            if (g->reprintHeader)
+                printFixedBand(g->header, *m_rootRun);
         m_top = m_y;
     }
 
@@ -293,8 +297,10 @@ private:
                     }
             if (!firstRow && level < n) {
                 run.useLast = true;
-                for (std::size_t g = n; g-- > level;)
+                for (std::size_t g = n; g-- > level;) {
                     printBand(groups[g]->footer, run);
+                    closeGroup(run, g);
+                }
                 run.useLast = false;
             }
             for (std::size_t g = level; g < n; ++g) {
@@ -302,6 +308,10 @@ private:
                 if (groups[g]->newPage && !firstRow && !pageIsEmpty())
                     newPage();
                 printBand(groups[g]->header, run);
+                if (!run.master) {
+                    closeGroup(run, g);
+                    m_continuing.push_back(groups[g].get());
+                }
             }
             accumulate(run);
             printBand(r.detail, run, true);
@@ -311,9 +321,18 @@ private:
             run.pipe->next();
         }
         run.useLast = true;
-        for (std::size_t g = n; g-- > 0;)
+        for (std::size_t g = n; g-- > 0;) {
             printBand(groups[g]->footer, run);
+            closeGroup(run, g);
+        }
         printBand(r.summary, run);
+    }
+
+    // The main report's groups from level g on have ended: no more repeated headers.
+    void closeGroup(const RunState &run, std::size_t g)
+    {
+        if (!run.master && m_continuing.size() > g)
+            m_continuing.resize(g);
     }
 
     void printNoData(RunState &run)
@@ -821,6 +840,9 @@ private:
     QHash<FontKey, int> m_fonts;
     std::vector<std::unique_ptr<TextMeasure>> m_measures; // by font index
     int m_page = -1;
+    // The main report's groups under way, outermost first: the headers a
+    // new page repeats.
+    std::vector<Group *> m_continuing;
     double m_pageHeight = 0;
     double m_pageWidth = 0;
     double m_y = 0;      // where the next band goes

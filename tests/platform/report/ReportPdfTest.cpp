@@ -169,6 +169,54 @@ TEST_F(ReportPdf, NewPageOnGroupBreak)
     }
 }
 
+// A group that runs on to further pages repeats its header at their top,
+// above its first line there; without the setting only its first page has it.
+TEST_F(ReportPdf, GroupHeaderRepeatsOnEveryPageTheGroupRunsOnTo)
+{
+    const QRegularExpression primeira(QStringLiteral("(\\d{5}) +Ação nº"));
+    // How many lines of the page are the group's header.
+    const auto cabecalho = [](const QString &page, int grupo) {
+        QRegularExpressionMatchIterator it =
+            QRegularExpression(QStringLiteral("^\\s*Grupo %1\\s*$").arg(grupo), QRegularExpression::MultilineOption)
+                .globalMatch(page);
+        int n = 0;
+        for (; it.hasNext(); it.next())
+            ++n;
+        return n;
+    };
+    for (bool repete : {false, true}) {
+        SCOPED_TRACE(repete);
+        GroupedReport g;
+        g.group->reprintHeader = repete;
+        const QStringList pages = write(g.report, QStringLiteral("repete%1.pdf").arg(repete));
+        ASSERT_GE(pages.size(), 3);
+        int semCabecalho = 0;
+        for (int i = 0; i < pages.size(); ++i) {
+            const QRegularExpressionMatch m = primeira.match(pages[i]);
+            if (!m.hasMatch())
+                continue;
+            const int linha = m.captured(1).toInt();
+            const int grupo = (linha - 1) / 40 + 1;
+            const bool continua = (linha - 1) % 40 != 0; // the page opens inside the group
+            const int n = cabecalho(pages[i], grupo);
+            EXPECT_LE(n, 1) << i; // never twice on a page
+            if (n == 0) {
+                ++semCabecalho;
+            } else if (continua) { // above the page's first line
+                EXPECT_LT(pages[i].indexOf(QStringLiteral("Grupo %1").arg(grupo)), m.capturedStart()) << i;
+            }
+            EXPECT_TRUE(continua || n == 1) << i;
+        }
+        if (repete)
+            EXPECT_EQ(semCabecalho, 0);
+        else
+            EXPECT_GT(semCabecalho, 0);
+        // The group's totals are not disturbed by the repeated headers.
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("Total do Grupo 1\\s+820\\.010,00"))
+                        .match(pages.join(QString())).hasMatch());
+    }
+}
+
 TEST_F(ReportPdf, EmptyPipelinePrintsTheNoDataText)
 {
     GroupedReport g(0);
