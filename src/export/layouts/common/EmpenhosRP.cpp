@@ -402,20 +402,26 @@ void TdmGeralAnual::Empenhos()
     q.Abre(QStringLiteral(
                "SELECT DISTINCT B.EMPRESA, B.CODLO AS UNIDADE, B.FUNCAO, B.SUBFUNCAO, B.PROGRAMA, B.PROJATIV, "
                "A.CATEGORIA, A.GRUPO, A.MODALIDADE, A.ELEMENTO, A.DESDOBRO, "
-               "(SELECT FIRST 1 T.COD_ORB FROM TABCATEC T WHERE T.CATEC = A.CATEC ORDER BY T.COD_ORB) AS DESDOBRO_ORB, "
+               "(SELECT FIRST 1 T.COD_ORB FROM TABCATEC T WHERE T.CATEC = A.CATEC")
+           + g.FiltroCliente(QStringLiteral("T"))
+           + QStringLiteral(" ORDER BY T.COD_ORB) AS DESDOBRO_ORB, "
                "A.LICIT, A.PROCLIC AS NUMLIC, A.NEMPG, A.TPEM, A.DATAE, A.VADEM, C.INSMF, C.AUDESP_NUMERO, C.CODTIP, "
                "COALESCE(C.CODIF, A.CODIF) AS CODIF, CASE WHEN C.CODIF IS NULL THEN 'N' ELSE 'S' END AS TEM_CREDOR, "
                "A.PK_DESPES, O.NUMERO, COALESCE(A.FONRO, '9999') AS FONRO, A.VINGRUPO, "
                "COALESCE(B.FONINDUSO, A.FRI) AS FONINDUSO, B.FONGRUPO, "
                "CASE WHEN EXISTS (SELECT 1 FROM VINCODIGO V WHERE V.VINGRUPO = A.VINGRUPO AND "
-               "V.VINCODIGO = A.VINCODIGO) THEN 'S' ELSE 'N' END AS TEM_VINCULO, "
+               "V.VINCODIGO = A.VINCODIGO")
+           + g.FiltroCliente(QStringLiteral("V"))
+           + QStringLiteral(") THEN 'S' ELSE 'N' END AS TEM_VINCULO, "
                "W.SACOP AS NUMCONTRATOORB "
-               "FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
-               "LEFT JOIN DESFOR C ON C.CODIF = A.CODIF "
-               "LEFT JOIN CADOBRA O ON O.SEQUENCIAL = A.CODOBRA "
-               "LEFT JOIN CONTRATOS W ON W.CODIGO = A.CONTRATO "
-               "WHERE (A.VADEM <> 0) AND (B.EXTRA = 'N') AND A.DATAE BETWEEN ")
+               "FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA")
+           + g.FiltroCliente(QStringLiteral("B")) + QStringLiteral(" LEFT JOIN DESFOR C ON C.CODIF = A.CODIF")
+           + g.FiltroCliente(QStringLiteral("C")) + QStringLiteral(" LEFT JOIN CADOBRA O ON O.SEQUENCIAL = A.CODOBRA")
+           + g.FiltroCliente(QStringLiteral("O")) + QStringLiteral(" LEFT JOIN CONTRATOS W ON W.CODIGO = A.CONTRATO")
+           + g.FiltroCliente(QStringLiteral("W"))
+           + QStringLiteral(" WHERE (A.VADEM <> 0) AND (B.EXTRA = 'N') AND A.DATAE BETWEEN ")
            + g.sDtIni + QStringLiteral(" AND ") + g.sDtFim + g.FiltroEmpresa(QStringLiteral("B.EMPRESA"))
+           + g.FiltroCliente(QStringLiteral("A"))
            + (Regras().empenhosPorData ? QStringLiteral(" ORDER BY B.CODLO, A.DATAE, A.NEMPG")
                                        : QStringLiteral(" ORDER BY B.CODLO, A.NEMPG")));
     // The period's histories by key, cleaned as they are written.
@@ -423,7 +429,7 @@ void TdmGeralAnual::Empenhos()
     for (const auto &h : m_ctx.conexao
                              ->query(QStringLiteral("SELECT A.PK_DESPES, ") + produ(QStringLiteral("A.PRODU"))
                                      + QStringLiteral(" AS PRODU FROM DESPES A WHERE (A.VADEM <> 0) AND A.DATAE BETWEEN ")
-                                     + g.sDtIni + QStringLiteral(" AND ") + g.sDtFim)
+                                     + g.sDtIni + QStringLiteral(" AND ") + g.sDtFim + g.FiltroCliente(QStringLiteral("A")))
                              .rows)
         historicos.insert(h[0].toInt64(), Escrita::historico(h[1].toString()));
     const OrdenadoresUnidade &ordenadores = Ordenadores();

@@ -48,7 +48,7 @@ TdmGeralAnual::~TdmGeralAnual() = default;
 const OrdenadoresUnidade &TdmGeralAnual::Ordenadores()
 {
     if (!m_ordenadores)
-        m_ordenadores = std::make_unique<OrdenadoresUnidade>(*m_ctx.conexao);
+        m_ordenadores = std::make_unique<OrdenadoresUnidade>(*m_ctx.conexao, m_ctx.cliente);
     return *m_ordenadores;
 }
 
