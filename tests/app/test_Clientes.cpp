@@ -6,6 +6,7 @@
 #include "export/DemoFixture.h"
 
 #include "app/Inicio.h"
+#include "core/Aplicacao.h"
 #include "core/BaseDados.h"
 #include "core/Caminhos.h"
 #include "core/ScriptedDialogs.h"
@@ -194,8 +195,8 @@ TEST_P(ClientesDoAno, EachClientsMonthIsTheMonthOfItsOwnDatabase)
         EXPECT_EQ(estagio(dois.banco(), chave.second, chave.second == u"VIDUDE_FORNECEDOR" ? kFornecedores : kConciliacao,
                           chave.first),
                   linhas);
-        EXPECT_EQ(estagio(dois.banco(), chave.second, QStringLiteral("DB"), -1).size(),
-                  estagiados[{1, chave.second}].size() + estagiados[{2, chave.second}].size());
+        const qsizetype ambos = estagiados[{1, chave.second}].size() + estagiados[{2, chave.second}].size();
+        EXPECT_EQ(estagio(dois.banco(), chave.second, QStringLiteral("DB"), -1).size(), ambos);
     }
 }
 
