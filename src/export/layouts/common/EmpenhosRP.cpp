@@ -691,7 +691,10 @@ QString TdmGeralAnual::ComandoRestosInscritos() const
     bool ok = false;
     const int ano = m_ctx.exercicio.trimmed().toInt(&ok);
     const QString exercicio = QString::number(ok ? ano : g.DtIni.year());
-    const QString filtro = g.FiltroEmpresa(QStringLiteral("B.EMPRESA"));
+    const QString filtro = g.FiltroEmpresa(QStringLiteral("B.EMPRESA")) + g.FiltroCliente(QStringLiteral("A"))
+                           + g.FiltroCliente(QStringLiteral("B")) + g.FiltroCliente(QStringLiteral("D"));
+    const QString credorObra = g.FiltroCliente(QStringLiteral("C")) + QStringLiteral(" LEFT JOIN CADOBRA O ON O.SEQUENCIAL = A.CODOBRA")
+                               + g.FiltroCliente(QStringLiteral("O")) + u' ';
     QList<ParteRestos> partes;
     QString juncao;
     if (g.DtIni.month() == 1 && g.Mes() != 13) {
@@ -699,15 +702,14 @@ QString TdmGeralAnual::ComandoRestosInscritos() const
             codigosRestos(QStringLiteral("A.CODLO_ANT"), QStringLiteral("A.CFPRO_ANT"), QStringLiteral("A.CATEC_ANT"),
                           QStringLiteral("A.CATEC_ANT"), QStringLiteral("A.FRG"), QStringLiteral("A.FRG"));
         const QString origem =
-            QStringLiteral("FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA LEFT JOIN DESFOR C ON C.CODIF = A.CODIF "
-                           "INNER JOIN TABEMPRESA D ON D.EMPRESA = B.EMPRESA "
-                           "LEFT JOIN CADOBRA O ON O.SEQUENCIAL = A.CODOBRA "
-                           "WHERE (B.BALCO LIKE '3211%') AND EXTRACT(YEAR FROM A.DATAE) < ")
+            QStringLiteral("FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA INNER JOIN TABEMPRESA D ON D.EMPRESA = "
+                           "B.EMPRESA LEFT JOIN DESFOR C ON C.CODIF = A.CODIF")
+            + credorObra + QStringLiteral("WHERE (B.BALCO LIKE '3211%') AND EXTRACT(YEAR FROM A.DATAE) < ")
             + exercicio + u' ';
         // What the commitment still owes: its amount less its liquidations of earlier years.
         const QString aberto =
             QStringLiteral("(CAST(A.VADEM AS NUMERIC(14,2)) - COALESCE((SELECT CAST(SUM(Z.VADEM) AS NUMERIC(14,2)) "
-                           "FROM VIEWLIQ Z WHERE Z.PKEMP = A.PKEMP AND EXTRACT(YEAR FROM Z.DATAE) < ")
+                           "FROM VIEWLIQ Z WHERE Z.PKEMP = A.PKEMP AND Z.DB IS NOT DISTINCT FROM A.DB AND EXTRACT(YEAR FROM Z.DATAE) < ")
             + exercicio + QStringLiteral("), 0))");
         partes << ParteRestos{codigos,
                               origem + QStringLiteral("AND (B.RPROC = 'N') AND (EXTRACT(YEAR FROM A.DATAE) >= 2013) "
@@ -730,13 +732,13 @@ QString TdmGeralAnual::ComandoRestosInscritos() const
         const QString origem = QStringLiteral("FROM CALCULA_APAGAR('31.12.") + exercicio
                                + QStringLiteral("') Z INNER JOIN DESPES A ON A.PKEMP = Z.PKEMP "
                                                 "INNER JOIN DESDIS B ON B.FICHA = Z.FICHA "
-                                                "LEFT JOIN DESFOR C ON C.CODIF = Z.CODIF "
                                                 "INNER JOIN TABEMPRESA D ON D.EMPRESA = B.EMPRESA "
-                                                "LEFT JOIN CADOBRA O ON O.SEQUENCIAL = A.CODOBRA WHERE ");
+                                                "LEFT JOIN DESFOR C ON C.CODIF = Z.CODIF")
+                               + credorObra + QStringLiteral("WHERE ");
         // Liquidated in the year: a condition, so that the number of
         // liquidations never multiplies the amount.
         const QString liquidado = QStringLiteral(" AND EXISTS (SELECT 1 FROM VIEWLIQ W WHERE W.PKEMP = A.PKEMP AND "
-                                                 "EXTRACT(YEAR FROM W.DATAE) = ")
+                                                 "W.DB IS NOT DISTINCT FROM A.DB AND EXTRACT(YEAR FROM W.DATAE) = ")
                                   + exercicio + QStringLiteral(") ");
         // The processed part of a carried-over commitment of a '3211' ficha is
         // taken by the first part unless it is of type EX, by the last then:
