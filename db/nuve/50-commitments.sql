@@ -223,12 +223,12 @@ BEGIN
   SELECT DB FROM CLIENTE_SESSAO INTO :CLIENTE;
   FOR SELECT E.PKEMP, E.FICHA, E.CODIF, E.NEMPG, E.CATEC, E.DB,
              E.VADEM + COALESCE((SELECT SUM(A.VADEM) FROM DESPES A
-                                  WHERE A.PKEMPA = E.PKEMP AND A.TPEM = 'AN'
+                                  WHERE A.PKEMPA = E.PKEMP AND A.DB IS NOT DISTINCT FROM E.DB AND A.TPEM = 'AN'
                                     AND A.DATAE <= :DATA), 0),
              COALESCE((SELECT SUM(L.VADEM) FROM DESLIQ L
-                        WHERE L.PKEMP = E.PKEMP AND L.DATAE <= :DATA), 0),
+                        WHERE L.PKEMP = E.PKEMP AND L.DB IS NOT DISTINCT FROM E.DB AND L.DATAE <= :DATA), 0),
              COALESCE((SELECT SUM(S.VAPAG) FROM DESSUB S
-                        WHERE S.PKEMP = E.PKEMP AND S.DTPAG <= :DATA), 0)
+                        WHERE S.PKEMP = E.PKEMP AND S.DB IS NOT DISTINCT FROM E.DB AND S.DTPAG <= :DATA), 0)
         FROM DESPES E
        WHERE E.DATAE <= :DATA
          AND COALESCE(E.TPEM, '') <> 'AN'
@@ -268,12 +268,12 @@ BEGIN
   SELECT DB FROM CLIENTE_SESSAO INTO :CLIENTE;
   FOR SELECT E.PKEMP, E.NEMPG, E.TPEM, E.FICHA, E.DB,
              E.VADEM + COALESCE((SELECT SUM(A.VADEM) FROM DESPES A
-                                  WHERE A.PKEMPA = E.PKEMP AND A.TPEM = 'AN'
+                                  WHERE A.PKEMPA = E.PKEMP AND A.DB IS NOT DISTINCT FROM E.DB AND A.TPEM = 'AN'
                                     AND A.DATAE <= :DATA), 0),
              COALESCE((SELECT SUM(L.VADEM) FROM DESLIQ L
-                        WHERE L.PKEMP = E.PKEMP AND L.DATAE <= :DATA), 0),
+                        WHERE L.PKEMP = E.PKEMP AND L.DB IS NOT DISTINCT FROM E.DB AND L.DATAE <= :DATA), 0),
              COALESCE((SELECT SUM(S.VAPAG) FROM DESSUB S
-                        WHERE S.PKEMP = E.PKEMP AND S.DTPAG <= :DATA), 0)
+                        WHERE S.PKEMP = E.PKEMP AND S.DB IS NOT DISTINCT FROM E.DB AND S.DTPAG <= :DATA), 0)
         FROM DESPES E
        WHERE E.DATAE <= :DATA
          AND COALESCE(E.TPEM, '') <> 'AN'
@@ -314,10 +314,10 @@ BEGIN
   FOR SELECT E.CATEC, D.CFPRO, D.CODLO, E.NEMPG, E.DATAE, E.PRODU, D.EMPRESA,
              E.VINGRUPO, E.VINCODIGO, E.ELEMENTO,
              E.VADEM + COALESCE((SELECT SUM(A.VADEM) FROM DESPES A
-                                  WHERE A.PKEMPA = E.PKEMP AND A.TPEM = 'AN'
+                                  WHERE A.PKEMPA = E.PKEMP AND A.DB IS NOT DISTINCT FROM E.DB AND A.TPEM = 'AN'
                                     AND A.DATAE <= :DATA), 0),
              COALESCE((SELECT SUM(S.VAPAG) FROM DESSUB S
-                        WHERE S.PKEMP = E.PKEMP AND S.DTPAG <= :DATA), 0)
+                        WHERE S.PKEMP = E.PKEMP AND S.DB IS NOT DISTINCT FROM E.DB AND S.DTPAG <= :DATA), 0)
         FROM DESPES E
         INNER JOIN DESDIS D ON D.FICHA = E.FICHA AND D.DB IS NOT DISTINCT FROM E.DB
        WHERE E.CATEGORIA = '4' AND E.GRUPO = '4'

@@ -1,8 +1,9 @@
 /*
   The court's registers and staging: political agents, unit managers and
   expenditure authorizers, and the two staging tables the monthly export
-  fills before writing their sections (their columns are the export's own,
-  so they carry no DB column).
+  fills before writing their sections. The staging's columns are the
+  export's own; its DB column keeps each client's rows apart (-1 on a
+  database of one client), and each client numbers its own items.
 */
 
 /* Political agents. CODIGO is the register's number: the program writes 0
@@ -60,6 +61,7 @@ CREATE SEQUENCE GEN_ORBQZ_ORDENADOR_COD;
 /* Staged bank reconciliation, one set of rows per reference "mm.yyyy". ID is
    written as 0 and numbered from GEN_VIDUDE_CONCILIA_ID. */
 CREATE TABLE VIDUDE_CONCILIA (
+  DB            INTEGER DEFAULT -1 NOT NULL,
   ID            INTEGER NOT NULL,
   EMPRESA       INTEGER NOT NULL,
   REF           VARCHAR(10) NOT NULL,
@@ -76,9 +78,9 @@ CREATE TABLE VIDUDE_CONCILIA (
   SALDO         NUMERIC(15,2),
   SALDOBAN      NUMERIC(15,2),
   SALDOCON      NUMERIC(15,2),
-  CONSTRAINT PK_VIDUDE_CONCILIA PRIMARY KEY (ID)
+  CONSTRAINT PK_VIDUDE_CONCILIA PRIMARY KEY (DB, ID)
 );
-CREATE INDEX IX_VIDUDE_CONCILIA_REF ON VIDUDE_CONCILIA (REF, EMPRESA);
+CREATE INDEX IX_VIDUDE_CONCILIA_REF ON VIDUDE_CONCILIA (REF, EMPRESA, DB);
 
 CREATE SEQUENCE GEN_VIDUDE_CONCILIA_ID;
 
@@ -86,6 +88,7 @@ CREATE SEQUENCE GEN_VIDUDE_CONCILIA_ID;
    under the reference of the export that first met it. Each entity (managing
    unit) sends its own suppliers, so its staging is kept apart. */
 CREATE TABLE VIDUDE_FORNECEDOR (
+  DB        INTEGER DEFAULT -1 NOT NULL,
   EMPRESA   INTEGER DEFAULT 0 NOT NULL,
   CPFCNPJ   VARCHAR(20) NOT NULL,
   REF       VARCHAR(10) NOT NULL,
@@ -98,9 +101,9 @@ CREATE TABLE VIDUDE_FORNECEDOR (
   TIPO      VARCHAR(10),
   UF        VARCHAR(2),
   CIDADE    VARCHAR(80),
-  CONSTRAINT PK_VIDUDE_FORNECEDOR PRIMARY KEY (EMPRESA, CPFCNPJ)
+  CONSTRAINT PK_VIDUDE_FORNECEDOR PRIMARY KEY (DB, EMPRESA, CPFCNPJ)
 );
-CREATE INDEX IX_VIDUDE_FORNECEDOR_REF ON VIDUDE_FORNECEDOR (REF, EMPRESA);
+CREATE INDEX IX_VIDUDE_FORNECEDOR_REF ON VIDUDE_FORNECEDOR (REF, EMPRESA, DB);
 
 /* One row per client (DB, -1 on a database of one client): a month's export
    holds its client's row locked for its whole transaction, so a second export

@@ -29,8 +29,14 @@ struct DemoOptions {
     std::uint64_t seed = 1;
     // Journal lines per month, roughly (the closing months come on top).
     int linesPerMonth = 2000;
-    // The client number written into every DB column.
+    // The client number written into every DB column. A client after the
+    // first is the first's copy with other amounts, names and keys (the same
+    // rows whether or not other clients share its database).
     int client = 1;
+    // The chart-of-accounts database and the court's files are written: they
+    // belong to the installation, so a second client of a database leaves
+    // them as the first wrote them.
+    bool sharedDatabases = true;
     // When set, the court's parameter files of the year (funding sources,
     // budget revenue, application codes, expense sub-elements) are written
     // there as XML data packets, with the codes the demo uses.

@@ -40,8 +40,13 @@ int main(int argc, char **argv)
     const QCommandLineOption client(QStringLiteral("client"),
                                     QStringLiteral("Client number of the demo rows (DB column, default 1)."),
                                     QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption clients(QStringLiteral("clients"),
+                                     QStringLiteral("Clients of the demo in the same databases, numbered from --client "
+                                                    "on; each one after the first is its copy with other amounts and "
+                                                    "names (default 1)."),
+                                     QStringLiteral("n"), QStringLiteral("1"));
     const QCommandLineOption force(QStringLiteral("force"), QStringLiteral("Replace databases that exist."));
-    p.addOptions({out, ddl, year, demo, lines, seed, client, force});
+    p.addOptions({out, ddl, year, demo, lines, seed, client, clients, force});
     p.process(app);
     // Progress goes to stdout and errors to stderr; stdout is line-buffered
     // so that an error comes after the lines printed before it.
@@ -53,14 +58,17 @@ int main(int argc, char **argv)
     };
     if (!p.isSet(out))
         return fail(QStringLiteral("--out is required"), 2);
-    bool ok1 = false, ok2 = false, ok3 = false, ok4 = false;
+    bool ok1 = false, ok2 = false, ok3 = false, ok4 = false, ok5 = false;
     demo::DemoOptions o;
     o.year = p.value(year).toInt(&ok1);
     o.linesPerMonth = p.value(lines).toInt(&ok2);
     o.seed = p.value(seed).toULongLong(&ok3);
     o.client = p.value(client).toInt(&ok4);
-    if (!ok1 || !ok2 || !ok3 || !ok4)
-        return fail(QStringLiteral("--year, --lines, --seed and --client take whole numbers"), 2);
+    const int clientCount = p.value(clients).toInt(&ok5);
+    if (!ok1 || !ok2 || !ok3 || !ok4 || !ok5)
+        return fail(QStringLiteral("--year, --lines, --seed, --client and --clients take whole numbers"), 2);
+    if (clientCount < 1 || clientCount > 20)
+        return fail(QStringLiteral("--clients takes 1 to 20 clients"), 2);
     // Every argument is checked before anything is made or replaced.
     QStringList nuve, pcasp;
     const dbtool::Layout target{QDir(p.value(out)).absolutePath(), o.year};
@@ -95,12 +103,15 @@ int main(int argc, char **argv)
         auto chart = dbtool::createDatabase(layout.chartDatabase(), pcasp, false);
         std::printf("created the databases of %d, %d and the chart in %s\n", o.year, o.year - 1,
                     qPrintable(staging.path()));
-        if (p.isSet(demo)) {
-            const demo::DemoSummary s = demo::generateDemo(*current, previous.get(), *chart, o);
-            std::printf("demo %d (seed %llu): %d journal entries, %d lines, %d commitments, %d receipts, "
+        for (int k = 0; p.isSet(demo) && k < clientCount; ++k) {
+            demo::DemoOptions ok = o;
+            ok.client = o.client + k;
+            ok.sharedDatabases = k == 0;
+            const demo::DemoSummary s = demo::generateDemo(*current, previous.get(), *chart, ok);
+            std::printf("demo %d (seed %llu, client %d): %d journal entries, %d lines, %d commitments, %d receipts, "
                         "%d suppliers\n",
-                        o.year, static_cast<unsigned long long>(o.seed), s.entries, s.lines, s.commitments,
-                        s.receipts, s.suppliers);
+                        o.year, static_cast<unsigned long long>(o.seed), ok.client, s.entries, s.lines,
+                        s.commitments, s.receipts, s.suppliers);
         }
         current->disconnect();
         previous->disconnect();

@@ -82,18 +82,22 @@ void TCadCli::setContextoDB(Connection *_Conexao)
     }
 }
 
-QString TCadCli::FiltraDB(const QString &ALIAS, const QString &TPFILTRO)
+QString FiltroClienteDB(int db, const QString &alias, const QString &conector)
 {
-    const int db = GetDB();
     if (db < 0)
         return QString();
     QString r = QStringLiteral(" ");
-    if (!TPFILTRO.trimmed().isEmpty())
-        r += u' ' + TPFILTRO.trimmed() + u' ';
-    if (!ALIAS.trimmed().isEmpty())
-        r += ALIAS.trimmed() + u'.';
+    if (!conector.trimmed().isEmpty())
+        r += u' ' + conector.trimmed() + u' ';
+    if (!alias.trimmed().isEmpty())
+        r += alias.trimmed() + u'.';
     r += QStringLiteral("DB = %1 ").arg(db);
     return r;
+}
+
+QString TCadCli::FiltraDB(const QString &ALIAS, const QString &TPFILTRO)
+{
+    return FiltroClienteDB(GetDB(), ALIAS, TPFILTRO);
 }
 
 int TCadCli::GetDB()

@@ -8,6 +8,10 @@
 #include <QHash>
 #include <QString>
 
+// The client filter for client number db: " [conector ][alias.]DB = db ",
+// empty when db is below 0 (a database of one client).
+QString FiltroClienteDB(int db, const QString &alias, const QString &conector);
+
 class TCadCli {
 public:
     TCadCli(orb::db::Connection *_Conexao, int _db);

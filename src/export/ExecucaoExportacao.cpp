@@ -2,6 +2,7 @@
 
 #include "core/Aplicacao.h"
 #include "core/Caminhos.h"
+#include "core/ClasseCadcli.h"
 #include "core/DialogosComuns.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
@@ -104,6 +105,7 @@ void nivelaGeradorConciliacao(orb::db::Connection &c)
 ExecucaoExportacao::ExecucaoExportacao(ContextoExportacao ctx)
     : m_ctx(std::move(ctx)), g(*m_ctx.geral), c(*m_ctx.conexao)
 {
+    g.DefineCliente(m_ctx.cliente);
     CriaModulo = [](int ano, const ContextoExportacao &contexto) -> std::unique_ptr<TdmGeralAnual> {
         if (ano == 2025)
             return std::make_unique<TdmGeral2025>(contexto);
@@ -167,7 +169,7 @@ QStringList ExecucaoExportacao::ArquivosDoMes()
 
 QString ExecucaoExportacao::tipoEntidade(int empresa)
 {
-    return c.scalar(QStringLiteral("SELECT FIRST 1 TIPO FROM TABEMPRESA WHERE EMPRESA = :E"),
+    return c.scalar(QStringLiteral("SELECT FIRST 1 TIPO FROM TABEMPRESA WHERE EMPRESA = :E") + g.FiltroCliente(QString()),
                     {{QStringLiteral("E"), Value(empresa)}})
         .toString()
         .trimmed();
@@ -179,7 +181,7 @@ QString ExecucaoExportacao::tipoEntidade(int empresa)
 void ExecucaoExportacao::CorrigeFontesJaneiro2020()
 {
     const int cliente = m_ctx.cliente;
-    const QString doCliente = cliente >= 0 ? QStringLiteral(" AND DB = %1").arg(cliente) : QString();
+    const QString doCliente = FiltroClienteDB(cliente, QString(), QStringLiteral("AND"));
     try {
         EscritaAtomica correcao(c);
         c.execute(QStringLiteral("UPDATE CONDIA_ORB SET FONGRUPO = '116', FONTE_STN = '1.116.0000' WHERE BALCO IN "
@@ -436,7 +438,8 @@ bool ExecucaoExportacao::verificacoes(const EscolhasExportacao &e, int ano, int 
     // Header values of the reference month.
     {
         const orb::db::ResultSet r = c.query(
-            QStringLiteral("SELECT FIRST 1 VRS_EXE, VRS_EVENTO FROM PCASP_LOG WHERE REF = :REF ORDER BY SEQ DESC"),
+            QStringLiteral("SELECT FIRST 1 VRS_EXE, VRS_EVENTO FROM PCASP_LOG WHERE REF = :REF") + g.FiltroCliente(QString())
+                + QStringLiteral(" ORDER BY SEQ DESC"),
             {{QStringLiteral("REF"), Value(mesTexto)}});
         g.VersaoDiarioRazao = r.isEmpty() ? QString() : r.rows[0][0].toString();
         g.VersaoEventos = r.isEmpty() ? QString() : r.rows[0][1].toString();
@@ -454,9 +457,10 @@ bool ExecucaoExportacao::verificacoes(const EscolhasExportacao &e, int ano, int 
     if (e.consolidado) {
         bool ok = false;
         const int unidade = e.unidade.trimmed().toInt(&ok);
-        QString sql = QStringLiteral("SELECT EMPRESA FROM TABEMPRESA WHERE CODAUDESP = :U");
+        QString sql = QStringLiteral("SELECT EMPRESA FROM TABEMPRESA WHERE (CODAUDESP = :U");
         if (g.TipoEntidade == QLatin1String("1"))
             sql += QStringLiteral(" OR TIPO IN (1, 2, 8)");
+        sql += u')' + g.FiltroCliente(QString());
         QList<int> lista;
         for (const auto &linha : c.query(sql + QStringLiteral(" ORDER BY EMPRESA"),
                                          {{QStringLiteral("U"), ok ? Value(unidade) : Value()}})
@@ -493,9 +497,11 @@ bool ExecucaoExportacao::verificacoes(const EscolhasExportacao &e, int ano, int 
             "SELECT D.EMPRESA, 'EMPENHO' AS TIPO, P.NEMPG AS CHAVE, P.CODLO_ANT AS VALOR, "
             "'CÓDIGO DA UNIDADE ORÇAMENTÁRIA INEXISTENTE NO EXERCÍCIO ATUAL' AS ERRO, "
             "'ALTERE O EMPENHO DE RESTOS A PAGAR INFORMANDO UMA UNIDADE EXISTENTE' AS SOLUCAO "
-            "FROM CALCULA_APAGAR('01.01.2010') A INNER JOIN DESDIS D ON D.FICHA = A.FICHA "
-            "INNER JOIN DESPES P ON P.PKEMP = A.PKEMP "
-            "WHERE NOT EXISTS (SELECT 1 FROM TABUNIDADE U WHERE U.CODLO = P.CODLO_ANT) ORDER BY 1, 2");
+            "FROM CALCULA_APAGAR('01.01.2010') A INNER JOIN DESDIS D ON D.FICHA = A.FICHA ")
+            + g.FiltroCliente(QStringLiteral("D")) + QStringLiteral("INNER JOIN DESPES P ON P.PKEMP = A.PKEMP ")
+            + g.FiltroCliente(QStringLiteral("P"))
+            + QStringLiteral("WHERE NOT EXISTS (SELECT 1 FROM TABUNIDADE U WHERE U.CODLO = P.CODLO_ANT")
+            + g.FiltroCliente(QStringLiteral("U")) + QStringLiteral(") ORDER BY 1, 2");
         const orb::db::ResultSet r = c.query(sql);
         if (!r.isEmpty() && MostraRelatorio)
             MostraRelatorio({QStringLiteral("RELATORIO DE ERROS EXPORTAÇÃO VIDUDE"),
@@ -521,7 +527,10 @@ bool ExecucaoExportacao::verificacoes(const EscolhasExportacao &e, int ano, int 
                          "\"Cadastros Auxiliares\" > \"Cadastro de Gestores\""},
     };
     for (const Registro &r : registros)
-        if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(r.tabela))).toInt64() == 0)
+        if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(r.tabela))
+                     + g.FiltroCliente(QString(), QStringLiteral("WHERE")))
+                .toInt64()
+            == 0)
             recusa(QString::fromUtf8(r.texto), kInterrompido, true);
 
     // The court's parameter files of the year.
@@ -534,9 +543,12 @@ bool ExecucaoExportacao::verificacoes(const EscolhasExportacao &e, int ano, int 
     }
 
     // Economic categories without the court's code.
-    if (!c.query(QStringLiteral("SELECT FIRST 1 T.CATEC FROM TABCATEC T WHERE COALESCE(T.COD_ORB, '') = '' AND EXISTS "
-                                "(SELECT 1 FROM DESPES P INNER JOIN DESDIS D ON D.FICHA = P.FICHA WHERE D.EXTRA = 'N' AND "
-                                "(P.CATEC = T.CATEC OR P.CATEC_ANT = T.CATEC))"))
+    if (!c.query(QStringLiteral("SELECT FIRST 1 T.CATEC FROM TABCATEC T WHERE COALESCE(T.COD_ORB, '') = '' ")
+                 + g.FiltroCliente(QStringLiteral("T"))
+                 + QStringLiteral("AND EXISTS (SELECT 1 FROM DESPES P INNER JOIN DESDIS D ON D.FICHA = P.FICHA")
+                 + g.FiltroCliente(QStringLiteral("D")) + QStringLiteral(" WHERE D.EXTRA = 'N' AND ")
+                 + QStringLiteral("(P.CATEC = T.CATEC OR P.CATEC_ANT = T.CATEC)") + g.FiltroCliente(QStringLiteral("P"))
+                 + u')')
              .isEmpty()
         && pergunta(QStringLiteral("Para essa versão do Vidude é extramente recomendável \rque seja feito o "
                                    "relacionamento das categorias econômicas,\rpara isso acesse nesse módulo o menu "
@@ -549,10 +561,12 @@ bool ExecucaoExportacao::verificacoes(const EscolhasExportacao &e, int ano, int 
         // Each unit and date once, the terms in force counted in memory.
         const orb::db::ResultSet r = c.query(
             QStringLiteral("SELECT DISTINCT D.EMPRESA, D.CODLO, P.DATAE FROM DESPES P INNER JOIN DESDIS D ON "
-                           "D.FICHA = P.FICHA WHERE P.VADEM > 0 AND D.EXTRA = 'N' AND P.DATAE BETWEEN ")
+                           "D.FICHA = P.FICHA")
+            + g.FiltroCliente(QStringLiteral("D")) + QStringLiteral(" WHERE P.VADEM > 0 AND D.EXTRA = 'N' AND P.DATAE BETWEEN ")
             + ini + QStringLiteral(" AND ") + fim + g.FiltroEmpresa(QStringLiteral("D.EMPRESA"))
+            + g.FiltroCliente(QStringLiteral("P"))
             + QStringLiteral(" AND D.CODLO IS NOT NULL ORDER BY 1, 2, 3"));
-        const OrdenadoresUnidade ordenadores(c);
+        const OrdenadoresUnidade ordenadores(c, g.Cliente);
         auto mesmaUnidade = [](const std::vector<orb::Value> &a, const std::vector<orb::Value> &b) {
             return a[0].isNull() == b[0].isNull() && (a[0].isNull() || a[0].toInt64() == b[0].toInt64())
                    && ChaveTexto(a[1].toString()) == ChaveTexto(b[1].toString());
@@ -583,11 +597,11 @@ bool ExecucaoExportacao::verificacoes(const EscolhasExportacao &e, int ano, int 
             QStringLiteral("SELECT 1 AS ORDEM, C.EMPRESA, C.BANCO, C.AGENCIA, C.CONTA, C.CONTAC, CASE WHEN C.BALCO LIKE "
                            "'3111%' THEN 'SIM' ELSE 'NAO' END AS CAIXA, C.CLASSQZ, 'CONTA BANCÁRIA SEM CLASSIFICAÇÃO "
                            "ORB/QZ' AS ERRO FROM DESCON C WHERE COALESCE(C.CLASSQZ, '') = ''")
-            + filtroC
+            + filtroC + g.FiltroCliente(QStringLiteral("C"))
             + QStringLiteral(" UNION ALL SELECT 2, C.EMPRESA, C.BANCO, C.AGENCIA, C.CONTA, C.CONTAC, 'SIM', C.CLASSQZ, "
                              "'CONTA CAIXA COM CLASSIFICAÇÃO ORB/QZ ERRADO' FROM DESCON C WHERE C.BALCO LIKE '3111%' "
                              "AND COALESCE(C.CLASSQZ, '') <> '0'")
-            + filtroC + QStringLiteral(" ORDER BY 1, 2, 6");
+            + filtroC + g.FiltroCliente(QStringLiteral("C")) + QStringLiteral(" ORDER BY 1, 2, 6");
         const orb::db::ResultSet r = c.query(sql);
         if (!r.isEmpty()) {
             MessageBox(QStringLiteral("Problemas com a Classificação do ORB/QZ para Dazaru Bancárias"), kAtencao,
@@ -607,16 +621,19 @@ bool ExecucaoExportacao::verificacoes(const EscolhasExportacao &e, int ano, int 
     const QString rateio = QStringLiteral("Foram encontrados alguns pagamentos sem especificação do empenho!\rEntre no "
                                           "módulo dazaru, no menu \"Conta Corrente\" - \"6-Ordem de pagamento\" - "
                                           "\"8-Efetuar Rateio dos cheques p/ empenhos\"");
-    if (!c.query(QStringLiteral("SELECT FIRST 1 O.ORDPG FROM ORDPAG O INNER JOIN RATEIO_PAGAMENTO R ON R.ORDPG = O.ORDPG "
-                                "WHERE O.COMP = 'S' AND O.DTPAG BETWEEN ")
-                 + ini + QStringLiteral(" AND ") + fim + QStringLiteral(" AND (R.ID IS NULL OR R.NEMPG = '0')"))
+    if (!c.query(QStringLiteral("SELECT FIRST 1 O.ORDPG FROM ORDPAG O INNER JOIN RATEIO_PAGAMENTO R ON R.ORDPG = O.ORDPG")
+                 + g.FiltroCliente(QStringLiteral("R")) + QStringLiteral(" WHERE O.COMP = 'S' AND O.DTPAG BETWEEN ")
+                 + ini + QStringLiteral(" AND ") + fim + QStringLiteral(" AND (R.ID IS NULL OR R.NEMPG = '0')")
+                 + g.FiltroCliente(QStringLiteral("O")))
              .isEmpty())
         recusa(rateio, kInterrompido, true);
     {
         const orb::db::ResultSet r =
             c.query(QStringLiteral("SELECT FIRST 1 O.ORDPGSEQ, O.EMPRESA FROM ORDPAG O LEFT JOIN RATEIO_PAGAMENTO R ON "
-                                   "R.ORDPG = O.ORDPG WHERE O.COMP = 'S' AND O.DTPAG BETWEEN ")
-                    + ini + QStringLiteral(" AND ") + fim + QStringLiteral(" AND R.ID IS NULL"));
+                                   "R.ORDPG = O.ORDPG")
+                    + g.FiltroCliente(QStringLiteral("R")) + QStringLiteral(" WHERE O.COMP = 'S' AND O.DTPAG BETWEEN ")
+                    + ini + QStringLiteral(" AND ") + fim + QStringLiteral(" AND R.ID IS NULL")
+                    + g.FiltroCliente(QStringLiteral("O")));
         if (!r.isEmpty()) {
             // Closing the dialog without an answer stops too: the check failed.
             if (dialogoRateio(rateio + u'!') == mbNo)
@@ -633,9 +650,9 @@ bool ExecucaoExportacao::verificacoes(const EscolhasExportacao &e, int ano, int 
             QStringLiteral("SELECT FIRST 1 X.NEMPG FROM (SELECT R.PKEMP, R.NEMPG, CAST(SUM(R.VALOR) AS NUMERIC(14,2)) AS RATEADO, "
                            "(SELECT CAST(SUM(S.VAPAG) AS NUMERIC(14,2)) FROM DESSUB S WHERE S.PKEMP = R.PKEMP AND S.DTPAG "
                            "BETWEEN ")
-            + ini + QStringLiteral(" AND ") + fim
+            + ini + QStringLiteral(" AND ") + fim + g.FiltroCliente(QStringLiteral("S"))
             + QStringLiteral(") AS PAGO FROM RATEIO_PAGAMENTO R WHERE R.DTLAN BETWEEN ") + ini + QStringLiteral(" AND ")
-            + fim + QStringLiteral(" AND R.ITEM <> '99999' GROUP BY R.PKEMP, R.NEMPG) X WHERE X.RATEADO IS DISTINCT FROM "
+            + fim + g.FiltroCliente(QStringLiteral("R")) + QStringLiteral(" AND R.ITEM <> '99999' GROUP BY R.PKEMP, R.NEMPG) X WHERE X.RATEADO IS DISTINCT FROM "
                                    "X.PAGO"));
         if (!r.isEmpty()) {
             if (dialogoRateio(QStringLiteral("Foram encontrados alguns Empenhos com problemas no rateio de pagamento!\rEntre "
@@ -656,8 +673,10 @@ bool ExecucaoExportacao::verificacoes(const EscolhasExportacao &e, int ano, int 
         const QString receita = soma.arg(QStringLiteral("5211")), despesa = soma.arg(QStringLiteral("5221"));
         const QString sql = QStringLiteral("SELECT C.FONGRUPO, ") + receita + QStringLiteral(" AS RECEITA, ") + despesa
                             + QStringLiteral(" AS DESPESA, E.CODAUDESP, ") + receita + QStringLiteral(" - ") + despesa
-                            + QStringLiteral(" AS DIFERENCA FROM CONDIA_ORB C INNER JOIN TABEMPRESA E ON E.EMPRESA = C.UG "
-                                             "WHERE C.IE = 2 GROUP BY E.CODAUDESP, C.FONGRUPO HAVING ")
+                            + QStringLiteral(" AS DIFERENCA FROM CONDIA_ORB C INNER JOIN TABEMPRESA E ON E.EMPRESA = C.UG")
+                            + g.FiltroCliente(QStringLiteral("E")) + QStringLiteral(" WHERE C.IE = 2")
+                            + g.FiltroCliente(QStringLiteral("C"))
+                            + QStringLiteral(" GROUP BY E.CODAUDESP, C.FONGRUPO HAVING ")
                             + receita + QStringLiteral(" - ") + despesa + QStringLiteral(" <> 0 ORDER BY 4, 1");
         const orb::db::ResultSet r = c.query(sql);
         if (!r.isEmpty()) {
@@ -676,7 +695,8 @@ bool ExecucaoExportacao::verificacoes(const EscolhasExportacao &e, int ano, int 
 
     // The December closing.
     if (mesTexto == QLatin1String("12") || mes >= 13) {
-        if (c.query(QStringLiteral("SELECT FIRST 1 1 FROM CONDIA_ORB WHERE IE IN (33, 34) AND DATAE = :D"),
+        if (c.query(QStringLiteral("SELECT FIRST 1 1 FROM CONDIA_ORB WHERE IE IN (33, 34) AND DATAE = :D")
+                        + g.FiltroCliente(QString()),
                     {{QStringLiteral("D"), Value(QDate(ano, 12, 31))}})
                 .isEmpty()) {
             m_ultima = QStringLiteral("Efetue a Finalização do Diário antes de efetuar o envio do mês de dezembro!");
@@ -690,10 +710,11 @@ bool ExecucaoExportacao::verificacoes(const EscolhasExportacao &e, int ano, int 
         const QString movimento = mes == 13   ? QStringLiteral(" AND A.IE IN (32, 33)")
                                   : mes == 14 ? QStringLiteral(" AND A.IE = 34")
                                               : QStringLiteral(" AND A.IE < 32");
-        if (!c.query(QStringLiteral("SELECT FIRST 1 1 FROM CONDIA_ORB A INNER JOIN CONPLA_ORB P ON P.BALCO = A.BALCO "
-                                    "INNER JOIN TABEMPRESA E ON E.EMPRESA = A.UG WHERE A.DATAE BETWEEN ")
+        if (!c.query(QStringLiteral("SELECT FIRST 1 1 FROM CONDIA_ORB A INNER JOIN CONPLA_ORB P ON P.BALCO = A.BALCO")
+                     + g.FiltroCliente(QStringLiteral("P")) + QStringLiteral(" INNER JOIN TABEMPRESA E ON E.EMPRESA = A.UG")
+                     + g.FiltroCliente(QStringLiteral("E")) + QStringLiteral(" WHERE A.DATAE BETWEEN ")
                      + ini + QStringLiteral(" AND ") + fim + QStringLiteral(" AND A.BALCO IS NOT NULL AND A.SEQ_VIDUDE IS NULL")
-                     + filtroE + movimento)
+                     + filtroE + movimento + g.FiltroCliente(QStringLiteral("A")))
                  .isEmpty()) {
             m_ultima = QStringLiteral("Existem Lançamentos de Rotina sem Identificação para o VIDUDE, para Corrigir...\r\n"
                                       "Efetue Novamente os Lançamentos de Rotina no Módulo Diário/Razão para o Período!\r\n"
@@ -705,12 +726,14 @@ bool ExecucaoExportacao::verificacoes(const EscolhasExportacao &e, int ano, int 
 
     // Budget records against their execution.
     {
-        auto diferente = [](int seq, const QString &tipo, const QString &campo) {
+        const QString doCliente = g.FiltroCliente(QStringLiteral("D")) + g.FiltroCliente(QStringLiteral("O"));
+        auto diferente = [&](int seq, const QString &tipo, const QString &campo) {
             return QStringLiteral("SELECT %1 AS SEQ, '%2' AS TIPO, D.FICHA, D.EMPRESA, CAST(NULL AS NUMERIC(15,2)) AS "
                                   "ORCAMENTO, CAST(NULL AS NUMERIC(15,2)) AS EXECUCAO FROM DESDIS D INNER JOIN DESORC O ON "
                                   "O.FICHA = D.FICHA WHERE %3 ")
-                .arg(seq)
-                .arg(tipo, campo);
+                       .arg(seq)
+                       .arg(tipo, campo)
+                   + doCliente;
         };
         const QString sql =
             diferente(1, QStringLiteral("FUNCAO"), QStringLiteral("D.FUNCAO IS DISTINCT FROM O.FUNCAO"))
@@ -727,9 +750,13 @@ bool ExecucaoExportacao::verificacoes(const EscolhasExportacao &e, int ano, int 
             + diferente(6, QStringLiteral("FONTE"), QStringLiteral("D.FONGRUPO IS DISTINCT FROM O.FONGRUPO"))
             + QStringLiteral(" UNION ALL SELECT 7, 'DOTAÇÃO COM VALOR DIFERENTE', D.FICHA, D.EMPRESA, O.DOTAC, D.DOTAC FROM "
                              "DESDIS D INNER JOIN DESORC O ON O.FICHA = D.FICHA WHERE D.DOTAC > 0 AND D.DOTAC <> "
-                             "COALESCE(O.DOTAC, 0) UNION ALL SELECT 8, 'DOTAÇÃO NÃO EXISTE NO ORÇAMENTO', D.FICHA, "
-                             "D.EMPRESA, NULL, D.DOTAC FROM DESDIS D WHERE D.DOTAC > 0 AND D.EXTRA = 'N' AND NOT EXISTS "
-                             "(SELECT 1 FROM DESORC O WHERE O.FICHA = D.FICHA) ORDER BY 1, 3");
+                             "COALESCE(O.DOTAC, 0)")
+            + doCliente
+            + QStringLiteral(" UNION ALL SELECT 8, 'DOTAÇÃO NÃO EXISTE NO ORÇAMENTO', D.FICHA, "
+                             "D.EMPRESA, NULL, D.DOTAC FROM DESDIS D WHERE D.DOTAC > 0 AND D.EXTRA = 'N'")
+            + g.FiltroCliente(QStringLiteral("D"))
+            + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM DESORC O WHERE O.FICHA = D.FICHA")
+            + g.FiltroCliente(QStringLiteral("O")) + QStringLiteral(") ORDER BY 1, 3");
         const orb::db::ResultSet r = c.query(sql);
         if (!r.isEmpty()) {
             g.cdsEntidade.cds.close();
@@ -862,7 +889,7 @@ FimExecucao ExecucaoExportacao::Executa(const EscolhasExportacao &escolhas)
             recusa(QStringLiteral("Entidade Contábil, Não Pode Ficar Vázio!"));
         if (!empresaOk)
             recusa(QStringLiteral("Entidade Contábil Inválida: \"") + e.empresa.trimmed() + QStringLiteral("\"!"));
-        if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM TABEMPRESA WHERE EMPRESA = :E"),
+        if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM TABEMPRESA WHERE EMPRESA = :E") + g.FiltroCliente(QString()),
                      {{QStringLiteral("E"), Value(empresa)}})
                 .toInt64()
             == 0)
@@ -891,9 +918,7 @@ FimExecucao ExecucaoExportacao::Executa(const EscolhasExportacao &escolhas)
         // January: the registers are sent whole.
         if (g.DtIni.month() == 1 && mes == 1) {
             const QString data = QStringLiteral("'01.01.") + m_ctx.exercicio + QStringLiteral("'");
-            const QString filtro = InterceptSettings::currentClient() >= 0
-                                       ? QStringLiteral(" WHERE DB = %1").arg(InterceptSettings::currentClient())
-                                       : QString();
+            const QString filtro = g.FiltroCliente(QString(), QStringLiteral("WHERE"));
             const bool propria = !c.inTransaction();
             if (propria)
                 c.startTransaction();
@@ -909,10 +934,7 @@ FimExecucao ExecucaoExportacao::Executa(const EscolhasExportacao &escolhas)
             }
         }
         const QString formato =
-            c.scalar(QStringLiteral("SELECT FIRST 1 FORMATO_EMP FROM CADCLI")
-                     + (InterceptSettings::currentClient() >= 0
-                            ? QStringLiteral(" WHERE DB = %1").arg(InterceptSettings::currentClient())
-                            : QString()))
+            c.scalar(QStringLiteral("SELECT FIRST 1 FORMATO_EMP FROM CADCLI") + g.FiltroCliente(QString(), QStringLiteral("WHERE")))
                 .toString()
                 .trimmed();
         g.TipoNEMPG = formato.isEmpty() ? QStringLiteral("P") : formato;
@@ -967,7 +989,8 @@ FimExecucao ExecucaoExportacao::gera(const EscolhasExportacao &e, int ano, int m
             codigos.insert(cod.asString().trimmed());
         bool algum = false;
         for (const auto &l : c.query(QStringLiteral("SELECT COD_ORB FROM RECDIS WHERE EXTRA = 'N' AND CODRE NOT LIKE "
-                                                    "'9510%' ORDER BY CODRE"))
+                                                    "'9510%'")
+                                     + g.FiltroCliente(QString()) + QStringLiteral(" ORDER BY CODRE"))
                                  .rows) {
             const QString codOrb = l[0].toString();
             if (!codigos.contains(SoNumeros(codOrb))) {
@@ -1011,7 +1034,9 @@ FimExecucao ExecucaoExportacao::gera(const EscolhasExportacao &e, int ano, int m
             modulo->_EMPRESA.clear();
         } else if (e.consolidado && g.TipoEntidade == QLatin1String("8")) {
             QStringList fundos;
-            for (const auto &l : c.query(QStringLiteral("SELECT DISTINCT EMPRESA FROM TABEMPRESA WHERE TIPO = 8 ORDER BY 1")).rows)
+            for (const auto &l : c.query(QStringLiteral("SELECT DISTINCT EMPRESA FROM TABEMPRESA WHERE TIPO = 8")
+                                         + g.FiltroCliente(QString()) + QStringLiteral(" ORDER BY 1"))
+                                     .rows)
                 fundos << QString::number(l[0].toInt64());
             modulo->_EMPRESA = QStringLiteral(" AND E.EMPRESA IN (") + fundos.join(u',') + QStringLiteral(") ");
         } else {

@@ -52,6 +52,7 @@ bool TudmGeral::AcertaSequenciaVIDUDE()
     orb::db::Connection &c = *m_conexao;
     const QString periodo = QStringLiteral(" A.DATAE BETWEEN ") + sDtIni + QStringLiteral(" AND ") + sDtFim;
     const QString entidades = FiltroEmpresa(QStringLiteral("A.UG")) + filtroCliente(QStringLiteral("A.DB"));
+    const QString deE = FiltroCliente(QStringLiteral("E")), deP = FiltroCliente(QStringLiteral("P"));
 
     const bool propria = !c.inTransaction();
     if (propria)
@@ -62,7 +63,8 @@ bool TudmGeral::AcertaSequenciaVIDUDE()
         // below cannot take (no account, or one outside the chart).
         c.execute(QStringLiteral("UPDATE CONDIA_ORB A SET A.SEQ_VIDUDE = NULL WHERE") + periodo
                   + QStringLiteral(" AND A.BALCO IS NOT NULL AND EXISTS (SELECT 1 FROM TABEMPRESA E WHERE E.EMPRESA = "
-                                   "A.UG) AND EXISTS (SELECT 1 FROM CONPLA_ORB P WHERE P.BALCO = A.BALCO)")
+                                   "A.UG%1) AND EXISTS (SELECT 1 FROM CONPLA_ORB P WHERE P.BALCO = A.BALCO%2)")
+                        .arg(deE, deP)
                   + entidades);
         const orb::db::ResultSet linhas = c.query(
             QStringLiteral(
@@ -75,8 +77,9 @@ bool TudmGeral::AcertaSequenciaVIDUDE()
                 "CASE WHEN COALESCE(A.CREDI, 0) - COALESCE(A.DEBIT, 0) >= 0 THEN 'P' ELSE 'N' END AS SINAL, "
                 "CASE WHEN P.ESPECIFIC IS NULL OR P.ESPECIFIC = '' THEN '(0)' "
                 "ELSE TRIM(SUBSTRING(P.ESPECIFIC FROM 1 FOR 4)) END AS ESPECIFIC, A.SEQ_VIDUDE "
-                "FROM CONDIA_ORB A INNER JOIN CONPLA_ORB P ON P.BALCO = A.BALCO "
-                "INNER JOIN TABEMPRESA E ON E.EMPRESA = A.UG WHERE")
+                "FROM CONDIA_ORB A INNER JOIN CONPLA_ORB P ON P.BALCO = A.BALCO%1 "
+                "INNER JOIN TABEMPRESA E ON E.EMPRESA = A.UG%2 WHERE")
+                .arg(deP, deE)
             + periodo + QStringLiteral(" AND A.BALCO IS NOT NULL AND A.SEQ_VIDUDE IS NULL") + entidades
             + QStringLiteral(" ORDER BY 2, 3, 4, 5, 6, 7, 8, 9, 10"));
         Progresso1(false, false, int(linhas.rows.size()));
@@ -117,7 +120,8 @@ bool TudmGeral::VerificaRP()
     orb::db::Connection &c = *m_conexao;
     const orb::db::ResultSet restos = c.query(QStringLiteral(
         "SELECT DISTINCT D.EMPRESA, P.CODLO_ANT, P.ANO_RESTO, P.NEMPG FROM DESPES P "
-        "INNER JOIN DESDIS D ON D.FICHA = P.FICHA WHERE D.BALCO LIKE '3211%' ORDER BY 1, 3, 4"));
+        "INNER JOIN DESDIS D ON D.FICHA = P.FICHA WHERE D.BALCO LIKE '3211%'")
+        + FiltroCliente(QStringLiteral("D")) + FiltroCliente(QStringLiteral("P")) + QStringLiteral(" ORDER BY 1, 3, 4"));
     QSet<QString> conhecidos;
     auto chave = [](const orb::Value &empresa, const orb::Value &ano, const orb::Value &numero, const orb::Value &unidade) {
         return QStringList{empresa.toString().trimmed(), ano.toString().trimmed(), numero.toString().trimmed(),
@@ -128,8 +132,8 @@ bool TudmGeral::VerificaRP()
         conhecidos.insert(chave(l[0], l[2], l[3], l[1]));
     const orb::db::ResultSet grupos = c.query(QStringLiteral(
         "SELECT UG, CODLO, ANO_DOC, NDOC, DTREF, SEQ_VIDUDE, SUM(COALESCE(CREDI, 0) - COALESCE(DEBIT, 0)) FROM CONDIA_ORB "
-        "WHERE CODLO IS NOT NULL AND IE IN (1, 16) AND (BALCO LIKE '53%' OR BALCO LIKE '63%') "
-        "GROUP BY UG, CODLO, ANO_DOC, NDOC, DTREF, SEQ_VIDUDE "
+        "WHERE CODLO IS NOT NULL AND IE IN (1, 16) AND (BALCO LIKE '53%' OR BALCO LIKE '63%') ")
+        + FiltroCliente(QString()) + QStringLiteral(" GROUP BY UG, CODLO, ANO_DOC, NDOC, DTREF, SEQ_VIDUDE "
         "HAVING SUM(COALESCE(CREDI, 0) - COALESCE(DEBIT, 0)) <> 0 ORDER BY UG, ANO_DOC, NDOC"));
     for (const auto &l : grupos.rows)
         if (!conhecidos.contains(chave(l[0], l[2], l[3], l[1])))
@@ -145,7 +149,7 @@ bool TudmGeral::VerificaDazaru()
         return QStringList{empresa.trimmed(), banco, agencia, conta}.join(QChar(0x1f));
     };
     const orb::db::ResultSet contas =
-        c.query(QStringLiteral("SELECT EMPRESA, BANCO, AGENCIA, CONTAC, CLASSQZ FROM DESCON"));
+        c.query(QStringLiteral("SELECT EMPRESA, BANCO, AGENCIA, CONTAC, CLASSQZ FROM DESCON") + FiltroCliente(QString(), QStringLiteral("WHERE")));
     for (const auto &l : contas.rows) {
         const QString k = chave(l[0].toString(), FormataCodigo(l[1].toString(), 3),
                                 FormataCodigo(RetornaAgencia(l[2].toString()), 6),
@@ -155,8 +159,8 @@ bool TudmGeral::VerificaDazaru()
     }
     const orb::db::ResultSet abertura = c.query(QStringLiteral(
         "SELECT DISTINCT UG, BANCO, AGENCIA, DVAGENCIA, CONTA_XML || COALESCE(DVCONTA_XML, '') AS CONTA, "
-        "COALESCE(CONTA_TIPO, '1') AS CONTA_TIPO FROM CONDIA_ORB WHERE IE = 1 AND BANCO IS NOT NULL "
-        "ORDER BY UG, BANCO, AGENCIA"));
+        "COALESCE(CONTA_TIPO, '1') AS CONTA_TIPO FROM CONDIA_ORB WHERE IE = 1 AND BANCO IS NOT NULL ")
+        + FiltroCliente(QString()) + QStringLiteral(" ORDER BY UG, BANCO, AGENCIA"));
     for (const auto &l : abertura.rows) {
         const auto t = tipos.constFind(chave(l[0].toString(), l[1].toString(), l[2].toString(), l[4].toString()));
         if (t != tipos.constEnd() && t->trimmed() != l[5].toString().trimmed())

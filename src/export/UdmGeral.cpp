@@ -3,6 +3,7 @@
 #include "core/Aplicacao.h"
 #include "core/BaseDados.h"
 #include "core/Caminhos.h"
+#include "core/ClasseCadcli.h"
 #include "core/Dialogs.h"
 #include "core/FuncoesGerais.h"
 #include "platform/dataset/DataSetError.h"
@@ -71,19 +72,30 @@ static void iniciaRecursosExporta()
 
 namespace {
 
-const char *const kSqlREC =
-    "SELECT DISTINCT REPLACE(R.CODRE, '.', '') AS CODRE, SUBSTRING(REPLACE(R.CODRE, '.', '') FROM 1 FOR 8) AS "
-    "CODRE_CURTO, R.COD_ORB, R.EXP_ORB FROM RECDIS R "
-    "UNION "
-    "SELECT DISTINCT '9' || SUBSTRING(REPLACE(D.CODRE, '.', '') FROM 2 FOR 11) AS CODRE, "
-    "SUBSTRING('9' || SUBSTRING(REPLACE(D.CODRE, '.', '') FROM 2 FOR 11) FROM 1 FOR 8) AS CODRE_CURTO, "
-    "D.COD_ORB, R.EXP_ORB FROM RECORC_DEDUCOES D "
-    "INNER JOIN RECDIS R ON R.FICHA = D.FICHA "
-    "INNER JOIN RECTAB T ON T.CODRE = D.CODRE "
-    "WHERE R.EXTRA = 'N' AND D.CODRE_REF LIKE '9510%' AND T.VALIDO = 'S' "
-    "ORDER BY 1";
+// The revenue codes and the entities of the client (-1: every row).
+QString sqlREC(int cliente)
+{
+    const auto f = [cliente](const char *alias, const char *conector) {
+        return FiltroClienteDB(cliente, QLatin1String(alias), QLatin1String(conector));
+    };
+    return QStringLiteral("SELECT DISTINCT REPLACE(R.CODRE, '.', '') AS CODRE, SUBSTRING(REPLACE(R.CODRE, '.', '') FROM 1 "
+                          "FOR 8) AS CODRE_CURTO, R.COD_ORB, R.EXP_ORB FROM RECDIS R ")
+           + f("R", "WHERE")
+           + QStringLiteral(" UNION "
+                            "SELECT DISTINCT '9' || SUBSTRING(REPLACE(D.CODRE, '.', '') FROM 2 FOR 11) AS CODRE, "
+                            "SUBSTRING('9' || SUBSTRING(REPLACE(D.CODRE, '.', '') FROM 2 FOR 11) FROM 1 FOR 8) AS "
+                            "CODRE_CURTO, D.COD_ORB, R.EXP_ORB FROM RECORC_DEDUCOES D "
+                            "INNER JOIN RECDIS R ON R.FICHA = D.FICHA")
+           + f("R", "AND") + QStringLiteral(" INNER JOIN RECTAB T ON T.CODRE = D.CODRE") + f("T", "AND")
+           + QStringLiteral(" WHERE R.EXTRA = 'N' AND D.CODRE_REF LIKE '9510%' AND T.VALIDO = 'S' ") + f("D", "AND")
+           + QStringLiteral(" ORDER BY 1");
+}
 
-const char *const kSqlEntidade = "SELECT EMPRESA, NOME, CODAUDESP, CODLO_ORB FROM TABEMPRESA";
+QString sqlEntidade(int cliente)
+{
+    return QStringLiteral("SELECT EMPRESA, NOME, CODAUDESP, CODLO_ORB FROM TABEMPRESA")
+           + FiltroClienteDB(cliente, QString(), QStringLiteral("WHERE"));
+}
 
 struct TipoExtra {
     QString codigo, texto;
@@ -116,9 +128,9 @@ TudmGeral::TudmGeral(const QString &exercicio, orb::db::Connection *conexao)
       cdsEntidade(QStringLiteral("Entidade"), conexao, orb::ds::poIncFieldProps), m_conexao(conexao)
 {
     sqlEmpresa.setConnection(conexao);
-    cdsREC.cds.setCommandText(QString::fromLatin1(kSqlREC));
+    cdsREC.cds.setCommandText(sqlREC(Cliente));
     cdsREC.cds.setIndexFieldNames(QStringLiteral("CODRE"));
-    cdsEntidade.cds.setCommandText(QString::fromLatin1(kSqlEntidade));
+    cdsEntidade.cds.setCommandText(sqlEntidade(Cliente));
     cdsXML_Erros.onCalcFields = [](orb::ds::DataSet &ds) {
         ds.fieldByName(QStringLiteral("RESUMO_SOULUCAO"))
             .setAsString(ds.fieldByName(QStringLiteral("SOLUCAO")).asString().left(250));
@@ -207,6 +219,22 @@ QString TudmGeral::FiltroEmpresa(const QString &coluna) const
 {
     QString f = FILTRO_EMPRESA;
     return f.replace(QStringLiteral("TABEMPRESA.EMPRESA"), coluna);
+}
+
+void TudmGeral::DefineCliente(int cliente)
+{
+    if (cliente == Cliente)
+        return;
+    Cliente = cliente;
+    cdsREC.cds.close();
+    cdsREC.cds.setCommandText(sqlREC(Cliente));
+    cdsEntidade.cds.close();
+    cdsEntidade.cds.setCommandText(sqlEntidade(Cliente));
+}
+
+QString TudmGeral::FiltroCliente(const QString &alias, const QString &conector) const
+{
+    return FiltroClienteDB(Cliente, alias, conector);
 }
 
 int TudmGeral::Mes() const
@@ -394,7 +422,7 @@ void TudmGeral::CaptionForm(QObject *NameForm) const
 QString TudmGeral::Retorna_Entidade(const QString &Campo, int Entidade)
 {
     sqlEmpresa.close();
-    sqlEmpresa.setSQL(QStringLiteral("SELECT * FROM TABEMPRESA WHERE EMPRESA = :EMPRESA"));
+    sqlEmpresa.setSQL(QStringLiteral("SELECT * FROM TABEMPRESA WHERE EMPRESA = :EMPRESA") + FiltroCliente(QString()));
     sqlEmpresa.paramByName(QStringLiteral("EMPRESA")).setValue(Value(Entidade));
     sqlEmpresa.open();
 

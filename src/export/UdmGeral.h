@@ -116,6 +116,12 @@ public:
     void DefineFiltroConsolidado(const QList<int> &empresas);
     // The entity filter with TABEMPRESA.EMPRESA replaced by a query's own column.
     QString FiltroEmpresa(const QString &coluna) const;
+    // The run's client (DB number; -1 on a database of one client) and its
+    // filter " AND alias.DB = n ", which every statement on a table with a
+    // DB column carries.
+    int Cliente = -1;
+    void DefineCliente(int cliente);
+    QString FiltroCliente(const QString &alias, const QString &conector = QStringLiteral("AND")) const;
     // The month code of cboMesVIDUDE (1 to 14; 0 when none is chosen).
     int Mes() const;
     static QString DataSQL(const QDate &d); // 'dd.mm.yyyy'

@@ -1,5 +1,6 @@
 #include "registers/CadastroAgentes.h"
 
+#include "core/ClasseCadcli.h"
 #include "core/Dialogs.h"
 #include "core/FuncoesGerais.h"
 #include "platform/dataset/DataSetError.h"
@@ -38,7 +39,8 @@ QString TCadastroAgentes::SqlLista(const QString &condicao, bool ordenaCodigo) c
 {
     return QStringLiteral("SELECT CODIGO, CPF, NOME, CAST(") + CasoTipoAgente(QStringLiteral("TIPO"))
            + QStringLiteral(" AS VARCHAR(20)) AS TIPO FROM ORBQZ_AGENTEPOLITICO")
-           + (condicao.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condicao)
+           + (condicao.isEmpty() ? QString() : QStringLiteral(" WHERE (") + condicao + u')')
+           + FiltroClienteDB(Cliente(), QString(), condicao.isEmpty() ? QStringLiteral("WHERE") : QStringLiteral("AND"))
            + (ordenaCodigo ? QStringLiteral(" ORDER BY CODIGO") : QString());
 }
 

@@ -59,11 +59,15 @@ int TCadastroGestores::ano() const
 QString TCadastroGestores::SqlLista(const QString &condicao, bool ordenaCodigo) const
 {
     QString sql = QStringLiteral("SELECT G.CODIGO, G.CODIGO_AG, A.CPF, A.NOME, G.UNIDADE, CAST(SUBSTRING(COALESCE((SELECT "
-                                 "FIRST 1 U.NOME FROM TABUNIDADE U WHERE U.CODLO = G.UNIDADE), 'UNIDADE ORÇAMENTARIA') "
-                                 "FROM 1 FOR 60) AS VARCHAR(60)) AS NOME_UNIDADE, G.DTINI, G.DTFIM FROM ")
-                  + m_textos.tabela + QStringLiteral(" G INNER JOIN ORBQZ_AGENTEPOLITICO A ON A.CODIGO = G.CODIGO_AG");
+                                 "FIRST 1 U.NOME FROM TABUNIDADE U WHERE U.CODLO = G.UNIDADE")
+                  + FiltroClienteDB(Cliente(), QStringLiteral("U"), QStringLiteral("AND"))
+                  + QStringLiteral("), 'UNIDADE ORÇAMENTARIA') FROM 1 FOR 60) AS VARCHAR(60)) AS NOME_UNIDADE, G.DTINI, "
+                                   "G.DTFIM FROM ")
+                  + m_textos.tabela + QStringLiteral(" G INNER JOIN ORBQZ_AGENTEPOLITICO A ON A.CODIGO = G.CODIGO_AG")
+                  + FiltroClienteDB(Cliente(), QStringLiteral("A"), QStringLiteral("AND"));
     if (!condicao.isEmpty())
-        sql += QStringLiteral(" WHERE ") + condicao;
+        sql += QStringLiteral(" WHERE (") + condicao + u')';
+    sql += FiltroClienteDB(Cliente(), QStringLiteral("G"), condicao.isEmpty() ? QStringLiteral("WHERE") : QStringLiteral("AND"));
     if (ordenaCodigo)
         sql += QStringLiteral(" ORDER BY G.CODIGO");
     else if (m_tipo == TipoRegistroUnidade::Gestor)

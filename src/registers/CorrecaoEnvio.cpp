@@ -280,27 +280,31 @@ void titulosFornecedores(orb::TClientDataSet &c)
     c.fieldByName(QStringLiteral("NOME")).setDisplayLabel(QStringLiteral("Nome"));
     c.fieldByName(QStringLiteral("CIDADE")).setDisplayLabel(QStringLiteral("Cidade"));
     c.fieldByName(QStringLiteral("EMPRESA")).setVisible(false);
-    // The key of the row is never rewritten.
-    for (const char *fixo : {"CPFCNPJ", "EMPRESA"}) {
+    c.fieldByName(QStringLiteral("DB")).setVisible(false);
+    // The key of the row is never rewritten; the client is part of it.
+    for (const char *fixo : {"CPFCNPJ", "EMPRESA", "DB"}) {
         orb::ds::Field &f = c.fieldByName(QLatin1String(fixo));
         f.setReadOnly(true);
         f.setProviderFlags((f.providerFlags() | orb::ds::pfInKey) & orb::ds::ProviderFlags(~orb::ds::pfInUpdate));
     }
 }
 
-const char *const kSqlFornecedores = "SELECT F.REF, F.CPFCNPJ, F.NOME, F.CIDADE, F.EMPRESA FROM VIDUDE_FORNECEDOR F";
+const char *const kSqlFornecedores = "SELECT F.REF, F.CPFCNPJ, F.NOME, F.CIDADE, F.EMPRESA, F.DB FROM VIDUDE_FORNECEDOR F";
 
 } // namespace
 
 void ListaFornecedores::Abre()
 {
-    abre(QLatin1String(kSqlFornecedores) + QStringLiteral(" ORDER BY F.REF, F.NOME"), {});
+    abre(QLatin1String(kSqlFornecedores) + (m_cliente ? m_cliente->FiltraDB(QStringLiteral("F"), QStringLiteral("WHERE")) : QString())
+             + QStringLiteral(" ORDER BY F.REF, F.NOME"),
+         {});
     titulosFornecedores(m_lista.cds);
 }
 
 void ListaFornecedores::Filtra(const QString &nome, const QString &cpfcnpj)
 {
-    QString sql = QLatin1String(kSqlFornecedores) + QStringLiteral(" WHERE TRIM(COALESCE(F.REF, '')) <> ''");
+    QString sql = QLatin1String(kSqlFornecedores) + QStringLiteral(" WHERE TRIM(COALESCE(F.REF, '')) <> ''")
+                  + (m_cliente ? m_cliente->FiltraDB(QStringLiteral("F"), QStringLiteral("AND")) : QString());
     Params params;
     if (!cpfcnpj.trimmed().isEmpty()) {
         sql += QStringLiteral(" AND F.CPFCNPJ LIKE :CPFCNPJ");

@@ -1,5 +1,7 @@
 #include "reports/AnexoV.h"
 
+#include "core/Processos.h"
+
 using orb::Decimal;
 using orb::Value;
 
@@ -46,7 +48,8 @@ CondicoesSQL ReceitaPorNivel::condicaoVinculo() const
 CondicoesSQL ReceitaPorNivel::SqlTotais() const
 {
     CondicoesSQL s = periodo(QStringLiteral("Select") + QLatin1String(kSomas) + QStringLiteral("From "));
-    s << QStringLiteral("INNER JOIN RECDIS ON RECDIS.FICHA = RECEITA_NIVEL.FICHA ");
+    s << QStringLiteral("INNER JOIN RECDIS ON RECDIS.FICHA = RECEITA_NIVEL.FICHA ")
+          + FiltroEntidade(QStringLiteral("RECDIS"), QStringLiteral("AND"));
     const bool comGrupo = !p.vGrupo.trimmed().isEmpty();
     if (comGrupo)
         s << QStringLiteral("where ") << condicaoVinculo() << QStringLiteral(" ");
@@ -74,7 +77,8 @@ CondicoesSQL ReceitaPorNivel::SqlNiveis() const
         // without link: a join by revenue code would repeat each entry once
         // per record sharing the level's code and multiply the sums. Joined
         // so, a level without code would sum every shorter code: left out.
-        s << QStringLiteral("INNER JOIN RECDIS ON RECDIS.FICHA = RECEITA_NIVEL.FICHA ");
+        s << QStringLiteral("INNER JOIN RECDIS ON RECDIS.FICHA = RECEITA_NIVEL.FICHA ")
+          + FiltroEntidade(QStringLiteral("RECDIS"), QStringLiteral("AND"));
         if (comGrupo) {
             s << QStringLiteral("Where ") << condicaoVinculo() << QStringLiteral(" ");
             if (!Consolidado(p))

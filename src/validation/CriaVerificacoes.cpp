@@ -11,10 +11,13 @@ VerificacoesCadastroPtr CriaVerificacoesCadastro(Tdm &d)
     const bool planoPadrao = orb::pcasp::dmPCASP && orb::pcasp::dmPCASP->PCASP_OBJ
                              && orb::pcasp::dmPCASP->PCASP_OBJ->GetUtilizaPlanoPadrao();
     const QString empresa = d.Cadcli ? d.Cadcli->Empresa() : QString();
+    // Built for the program's client: with several clients in the database
+    // its checks and tables keep to this client's rows.
+    const int cliente = d.Cadcli ? d.Cadcli->GetDB() : -1;
     return VerificacoesCadastroPtr(new TVerificacoesCadastro(&d, empresa, d.Conexao.params().database,
                                                              RetornaCaminho(QStringLiteral("TB"))
                                                                  + QStringLiteral("ORB_PCASP.FDB"),
-                                                             planoPadrao, -1),
+                                                             planoPadrao, cliente),
                                    [](TVerificacoesCadastro *p) { delete p; });
 }
 

@@ -16,6 +16,7 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 using orb::Decimal;
@@ -347,6 +348,93 @@ TEST(DemoData, TheSameSeedGivesTheSameDatabases)
     EXPECT_EQ(da, digest(b.year.conn()));
     EXPECT_EQ(digest(a.previous.conn()), digest(b.previous.conn()));
     EXPECT_NE(da, digest(other.year.conn()));
+}
+
+// Clients of one database: the demo's second client beside the first holds
+// the same rows as the second client alone in its database, table by table;
+// its amounts are twice the first's, its people's and firms' names others.
+namespace {
+
+// A client's rows of every table with a client column, without that column,
+// each table's rows sorted.
+std::map<QString, QStringList> rowsOf(orb::db::Connection &c, int client)
+{
+    std::map<QString, QStringList> out;
+    const auto tables = c.query(q("SELECT TRIM(F.RDB$RELATION_NAME) FROM RDB$RELATION_FIELDS F JOIN RDB$RELATIONS R ON "
+                                  "R.RDB$RELATION_NAME = F.RDB$RELATION_NAME WHERE TRIM(F.RDB$FIELD_NAME) = 'DB' AND "
+                                  "R.RDB$VIEW_BLR IS NULL AND COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0"));
+    for (const auto &t : tables.rows) {
+        const QString table = t[0].toString();
+        orb::db::Cursor cur = c.open(QStringLiteral("SELECT * FROM %1 WHERE DB = %2").arg(table).arg(client));
+        QStringList rows;
+        const int dbColumn = cur.columnIndex(q("DB"));
+        while (cur.next()) {
+            QStringList cells;
+            for (int i = 0; i < int(cur.row().size()); ++i)
+                if (i != dbColumn)
+                    cells << cur.row()[size_t(i)].toString();
+            rows << cells.join(u'|');
+        }
+        rows.sort();
+        out[table] = rows;
+    }
+    return out;
+}
+
+struct TwoClients {
+    TestDatabase year{q("nuve"), q("NUVE2025.FDB")}, previous{q("nuve"), q("NUVE2024.FDB")};
+    TestDatabase chart{q("pcasp"), q("ORB_PCASP.FDB")};
+    explicit TwoClients(const std::vector<int> &clients)
+    {
+        for (size_t i = 0; i < clients.size(); ++i) {
+            orb::demo::DemoOptions o;
+            o.seed = 5;
+            o.linesPerMonth = 200;
+            o.client = clients[i];
+            o.sharedDatabases = i == 0;
+            orb::demo::generateDemo(year.conn(), &previous.conn(), chart.conn(), o);
+        }
+    }
+};
+
+} // namespace
+
+TEST(DemoData, ASecondClientIsTheFirstsCopyWithOtherAmountsAndNames)
+{
+    TwoClients both({1, 2}), alone({2}), first({1});
+    for (auto [db, other] : {std::pair{&both.year, &alone.year}, std::pair{&both.previous, &alone.previous}}) {
+        const auto mine = rowsOf(db->conn(), 2), own = rowsOf(other->conn(), 2);
+        ASSERT_FALSE(mine.empty());
+        for (const auto &[table, rows] : own)
+            EXPECT_EQ(mine.at(table), rows) << table.toStdString();
+        // The first client's rows are the one-client demo's, untouched.
+        const auto one = rowsOf(db == &both.year ? first.year.conn() : first.previous.conn(), 1);
+        for (const auto &[table, rows] : one)
+            EXPECT_EQ(rowsOf(db->conn(), 1).at(table), rows) << table.toStdString();
+    }
+    orb::db::Connection &c = both.year.conn();
+    auto scalar = [&](const char *sql, int client) {
+        return c.scalar(QString::fromUtf8(sql).arg(client)).toString();
+    };
+    for (const char *sql : {"SELECT CAST(SUM(VADEM) AS NUMERIC(18,2)) FROM DESPES WHERE DB = %1",
+                            "SELECT CAST(SUM(DEBIT) AS NUMERIC(18,2)) FROM CONDIA_ORB WHERE DB = %1",
+                            "SELECT CAST(SUM(VAREC) AS NUMERIC(18,2)) FROM RECEIT WHERE DB = %1"}) {
+        SCOPED_TRACE(sql);
+        const Decimal one = c.scalar(QString::fromUtf8(sql).arg(1)).toDecimal();
+        const Decimal two = c.scalar(QString::fromUtf8(sql).arg(2)).toDecimal();
+        EXPECT_GT(one, Decimal(0, 2));
+        EXPECT_EQ(two, one * Decimal(2, 0));
+    }
+    // The same documents and codes, other names.
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM DESFOR A JOIN DESFOR B ON B.CODIF = A.CODIF AND B.INSMF = A.INSMF AND B.DB = 2 "
+                     "WHERE A.DB = %1",
+                     1),
+              scalar("SELECT COUNT(*) FROM DESFOR WHERE DB = %1", 1));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM DESFOR A JOIN DESFOR B ON B.CODIF = A.CODIF AND B.NOME = A.NOME AND B.DB = 2 "
+                     "WHERE A.DB = %1",
+                     1),
+              q("0"));
+    EXPECT_NE(scalar("SELECT CLNT1 FROM CADCLI WHERE DB = %1", 1), scalar("SELECT CLNT1 FROM CADCLI WHERE DB = %1", 2));
 }
 
 TEST(DemoData, RefusesAYearWithoutLines)

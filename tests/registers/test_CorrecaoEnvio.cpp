@@ -260,7 +260,8 @@ protected:
              {std::tuple{1, "11122233344", "01.2025", "ANA"}, std::tuple{2, "11122233344", "01.2025", "ANA"},
               std::tuple{1, "55566677788", "02.2025", "BETO"}, std::tuple{1, "99900011122", "", "CARLA"}})
             insere("VIDUDE_FORNECEDOR",
-                   {{"EMPRESA", Value(emp)}, {"CPFCNPJ", Value(cpf)}, {"REF", Value(ref)}, {"NOME", Value(nome)}});
+                   {{"DB", Value(1)}, {"EMPRESA", Value(emp)}, {"CPFCNPJ", Value(cpf)}, {"REF", Value(ref)},
+                    {"NOME", Value(nome)}});
     }
     QStringList refs()
     {

@@ -7,10 +7,13 @@ namespace orb::demo::gen {
 
 void Generator::buildEntitiesAndUnits()
 {
+    // A later client of the same database is another town's books.
+    static const char *const towns[] = {"VILA SERENA", "MONTE CLARO", "BOA ESPERA", "RIO FUNDO", "SERRA ALTA"};
+    const QString town = s(towns[(m_o.client - 1) % int(std::size(towns))]);
     m_entities = {
-        {1, s("PREFEITURA MUNICIPAL DE VILA SERENA"), 1, makeCnpj(m_r), s("020100")},
-        {2, s("CÂMARA MUNICIPAL DE VILA SERENA"), 2, makeCnpj(m_r), s("010100")},
-        {3, s("FUNDO MUNICIPAL DE PREVIDÊNCIA DE VILA SERENA"), 8, makeCnpj(m_r), s("030100")},
+        {1, s("PREFEITURA MUNICIPAL DE ") + town, 1, makeCnpj(m_r), s("020100")},
+        {2, s("CÂMARA MUNICIPAL DE ") + town, 2, makeCnpj(m_r), s("010100")},
+        {3, s("FUNDO MUNICIPAL DE PREVIDÊNCIA DE ") + town, 8, makeCnpj(m_r), s("030100")},
     };
     struct U {
         int entity;

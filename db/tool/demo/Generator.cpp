@@ -50,6 +50,7 @@ Generator::Generator(Connection &year, Connection *previous, Connection &chart, 
     : m_c(year), m_prev(previous), m_chart(chart), m_o(o), m_r(o.seed), m_y(o.year)
 {
     checkOptions(o);
+    m_r.nameShift = o.client - 1;
     // A commitment's life (issue, liquidation, payment) takes about twenty
     // journal lines, a receipt six; payroll, withholdings, transfers and
     // depreciation about 150 a month whatever the size.
@@ -71,6 +72,11 @@ void Generator::writeRegisters(Connection &c, int year)
 
 DemoSummary Generator::run()
 {
+    struct VariantScope {
+        ClientVariant saved = currentVariant();
+        explicit VariantScope(int client) { currentVariant() = ClientVariant{client}; }
+        ~VariantScope() { currentVariant() = saved; }
+    } scope(m_o.client);
     buildSources();
     buildEntitiesAndUnits();
     buildFichas();
@@ -119,6 +125,8 @@ DemoSummary Generator::run()
         refreshIndexStatistics(*m_prev);
     }
 
+    if (!m_o.sharedDatabases)
+        return m_sum;
     m_chart.startTransaction();
     writeChartDatabase();
     m_chart.commit();

@@ -39,6 +39,9 @@ public:
     int below(int n) { return n <= 1 ? 0 : int(next() % std::uint64_t(n)); }
     int range(int lo, int hi) { return lo + below(hi - lo + 1); }
     bool chance(int percent) { return below(100) < percent; }
+    // Names are drawn from their lists moved by this many places (a later
+    // client's people), the draws themselves unchanged.
+    int nameShift = 0;
     // An amount in cents between lo and hi reais, rounded to the cent.
     Decimal money(std::int64_t loReais, std::int64_t hiReais)
     {
@@ -57,13 +60,50 @@ inline Decimal percentOf(const Decimal &v, int percentTimes100)
 }
 
 // ---------------------------------------------------------------------------
+// A client after the first of one database is the first's copy with other
+// amounts and names: client n's amounts are the first's times n, its keys lie
+// n - 1 hundred millions past the first's, its people and firms take other
+// names. The rows depend on the client number alone, so client 2 beside
+// client 1 and client 2 alone in its database are the same rows.
+
+struct ClientVariant {
+    int client = 1;
+    std::int64_t keyOffset() const { return std::int64_t(client - 1) * 100000000; }
+    // Columns that hold a surrogate key or point at one; the court registers'
+    // codes are unique across the whole table.
+    static bool isKey(const QString &table, const QString &column)
+    {
+        return column.startsWith(u"PK_") || column.startsWith(u"FK_") || column == u"SEQUENCIA"
+               || (table.startsWith(u"ORBQZ_") && (column == u"CODIGO" || column == u"CODIGO_AG"));
+    }
+    Value apply(const QString &table, const QString &column, const Value &v) const
+    {
+        if (client == 1)
+            return v;
+        if (v.type() == Value::Type::Int && isKey(table, column))
+            return Value(v.toInt64() + keyOffset());
+        if (const Decimal *d = v.get<Decimal>(); d && d->scale() == 2)
+            return Value(*d * Decimal(client, 0));
+        return v;
+    }
+};
+
+// The client whose rows the tables are being written for.
+inline ClientVariant &currentVariant()
+{
+    static ClientVariant v;
+    return v;
+}
+
+// ---------------------------------------------------------------------------
 // Inserts through prepared statements. A row names only the columns it
 // fills; rows of the same shape share one statement (the connection caches
 // it by its text), so the journal's rows bind a dozen values, not a hundred.
 
 class Table {
 public:
-    Table(Connection &c, const QString &name, const QStringList &columns) : m_c(c), m_name(name), m_columns(columns)
+    Table(Connection &c, const QString &name, const QStringList &columns)
+        : m_c(c), m_name(name), m_upperName(name.toUpper()), m_columns(columns)
     {
         for (const QString &col : columns)
             m_upper << col.toUpper();
@@ -92,8 +132,9 @@ public:
             it = m_statements.insert(key, m_c.prepare(sql));
         }
         Statement &st = *it.value();
+        const ClientVariant &variant = currentVariant();
         for (int i : used)
-            st.setParam(m_upper[i], values[size_t(i)]);
+            st.setParam(m_upper[i], variant.apply(m_upperName, m_upper[i], values[size_t(i)]));
         st.execute();
         ++m_rows;
     }
@@ -101,7 +142,7 @@ public:
 
 private:
     Connection &m_c;
-    QString m_name;
+    QString m_name, m_upperName;
     QStringList m_columns, m_upper;
     QHash<QString, std::shared_ptr<Statement>> m_statements;
     int m_rows = 0;
@@ -280,7 +321,10 @@ inline constexpr const char *kSurnames[] = {"SILVA", "SANTOS", "OLIVEIRA", "SOUZ
                                  "PEREIRA", "LIMA", "GOMES", "COSTA", "RIBEIRO", "MARTINS", "CARVALHO", "ALMEIDA",
                                  "LOPES", "SOARES", "FERNANDES", "VIEIRA", "BARBOSA", "ROCHA", "DIAS", "NASCIMENTO",
                                  "ANDRADE", "MOREIRA", "NUNES", "MARQUES", "MACHADO", "MENDES", "FREITAS"};
-template <size_t N> QString pickName(Random &r, const char *const (&list)[N]) { return s(list[r.below(int(N))]); }
+template <size_t N> QString pickName(Random &r, const char *const (&list)[N])
+{
+    return s(list[(r.below(int(N)) + r.nameShift) % int(N)]);
+}
 
 inline QDate lastDay(int year, int month) { return QDate(year, month, 1).addMonths(1).addDays(-1); }
 

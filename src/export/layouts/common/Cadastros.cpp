@@ -63,7 +63,8 @@ void termosSobrepostos(SecaoArquivo &s, orb::db::Connection &c, const QString &t
                                        "AND O2.PK_%1 <> O1.PK_%1 AND O2.DTINI <= ")
                             .arg(tabela)
                             + fim.arg(QStringLiteral("O1")) + QStringLiteral(" AND O1.DTINI <= ") + fim.arg(QStringLiteral("O2"))
-                            + QStringLiteral(" AND O2.CODIGO_AG <> O1.CODIGO_AG WHERE ") + noPeriodo.arg(QStringLiteral("O1"))
+                            + QStringLiteral(" AND O2.CODIGO_AG <> O1.CODIGO_AG") + g.FiltroCliente(QStringLiteral("O2"))
+                            + QStringLiteral(" WHERE ") + noPeriodo.arg(QStringLiteral("O1")) + g.FiltroCliente(QStringLiteral("O1"))
                             + QStringLiteral(" ORDER BY 1"));
     for (int i = 0; i < q.linhas(); ++i) {
         const QString unidade = q.texto(i, QStringLiteral("UNIDADE"));
@@ -192,8 +193,11 @@ void TdmGeralAnual::Decretos()
                    QStringLiteral("DECRETOS"));
     const Consulta q(*m_ctx.conexao,
                      QStringLiteral("SELECT DECRETONUM AS DECRETO, COALESCE(LEI, (SELECT FIRST 1 PARAMORC.LEI FROM "
-                                    "PARAMORC)) AS \"LEI\", DTLAN, DATAPUB FROM CADDECRETO WHERE (DTLAN >= ")
-                         + g.sDtIni + QStringLiteral(" AND DTLAN <= ") + g.sDtFim + QStringLiteral(")"));
+                                    "PARAMORC")
+                         + g.FiltroCliente(QStringLiteral("PARAMORC"), QStringLiteral("WHERE"))
+                         + QStringLiteral(")) AS \"LEI\", DTLAN, DATAPUB FROM CADDECRETO WHERE (DTLAN >= ")
+                         + g.sDtIni + QStringLiteral(" AND DTLAN <= ") + g.sDtFim + QStringLiteral(")")
+                         + g.FiltroCliente(QStringLiteral("CADDECRETO")));
     const QString solucao = QStringLiteral("INFORME NO MODULO DAZARU MENU DESPESA, 5-MONUTENCAO DE DOTACAO, 1-SUPLEMENTACAO");
     if (!s.Linhas(q.linhas()))
         return;
@@ -227,8 +231,10 @@ void TdmGeralAnual::Metas()
     }
     const Consulta q(*m_ctx.conexao,
                      QStringLiteral("SELECT M.COD, CAST(COALESCE(M.VCRRA,0) AS NUMERIC(14,2)) VALOR, C.LEI, C.ANOINI FROM "
-                                    "LDO_META M LEFT JOIN PPA_CADASTRO C ON C.ANOINI = M.ANO WHERE TIPO_LANC = 'NV' AND "
-                                    "C.MODULO = 'LDO'"));
+                                    "LDO_META M LEFT JOIN PPA_CADASTRO C ON C.ANOINI = M.ANO")
+                         + Geral().FiltroCliente(QStringLiteral("C"))
+                         + QStringLiteral(" WHERE TIPO_LANC = 'NV' AND C.MODULO = 'LDO'")
+                         + Geral().FiltroCliente(QStringLiteral("M")));
     if (q.vazia()) {
         s.Erro(QStringLiteral("0"), u8("CADASTRO NÃO ENCONTRADO"),
                QStringLiteral("INFORME NO MODULO PPA/LDO MENU PROGRAMAS DA LDO, DIGIT. ANEXOS"));
@@ -276,35 +282,43 @@ void TdmGeralAnual::UnidadeOrcamentaria()
     QString sql =
         QStringLiteral("SELECT DISTINCT  T.CODLO AS \"UNIDADE\", ") + nome
         + QStringLiteral(" AS \"NOME\",    T.CODORB AS TIPO   FROM TABUNIDADE T    INNER JOIN DESDIS D ON D.CODLO   = "
-                         "T.CODLO    INNER JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA WHERE (D.EXTRA = 'N') AND ((NOT "
-                         "T.CODLO IS NULL) AND (T.CODLO <> '')) ")
-        + fim + QStringLiteral(" UNION ");
+                         "T.CODLO") + g.FiltroCliente(QStringLiteral("D"))
+        + QStringLiteral("    INNER JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA") + g.FiltroCliente(QStringLiteral("E"))
+        + QStringLiteral(" WHERE (D.EXTRA = 'N') AND ((NOT T.CODLO IS NULL) AND (T.CODLO <> '')) ")
+        + fim + g.FiltroCliente(QStringLiteral("T")) + QStringLiteral(" UNION ");
     const QString cabeca = QStringLiteral("SELECT DISTINCT P.CODLO_ANT AS \"UNIDADE\", ") + nome
                            + QStringLiteral(",    T.CODORB AS TIPO  ");
     sql += cabeca
-           + QStringLiteral(" FROM DESPES P    INNER JOIN TABUNIDADE T ON T.CODLO = P.CODLO_ANT    LEFT JOIN DESDIS D ON "
-                            "D.FICHA   = P.FICHA    LEFT JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA WHERE (NOT E.EMPRESA "
-                            "IS NULL) AND ((NOT P.CODLO_ANT IS NULL) AND (P.CODLO_ANT <> '')) ")
-           + fim + QStringLiteral(" UNION ");
+           + QStringLiteral(" FROM DESPES P    INNER JOIN TABUNIDADE T ON T.CODLO = P.CODLO_ANT")
+           + g.FiltroCliente(QStringLiteral("T")) + QStringLiteral("    LEFT JOIN DESDIS D ON D.FICHA   = P.FICHA")
+           + g.FiltroCliente(QStringLiteral("D")) + QStringLiteral("    LEFT JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA")
+           + g.FiltroCliente(QStringLiteral("E"))
+           + QStringLiteral(" WHERE (NOT E.EMPRESA IS NULL) AND ((NOT P.CODLO_ANT IS NULL) AND (P.CODLO_ANT <> '')) ")
+           + fim + g.FiltroCliente(QStringLiteral("P")) + QStringLiteral(" UNION ");
     sql += cabeca + QStringLiteral(" FROM CALCULA_APAGAR(") + g.sDtIni
-           + QStringLiteral(") C    INNER JOIN DESDIS D ON D.FICHA = C.FICHA    INNER JOIN DESPES P  ON P.PKEMP = C.PKEMP "
-                            "   LEFT  JOIN TABUNIDADE T  ON T.CODLO = P.CODLO_ANT    LEFT  JOIN TABEMPRESA E ON E.EMPRESA "
-                            "= D.EMPRESA WHERE (D.BALCO LIKE '3211%')   AND (C.VADEM > 0) AND ((NOT P.CODLO_ANT IS NULL) "
+           + QStringLiteral(") C    INNER JOIN DESDIS D ON D.FICHA = C.FICHA") + g.FiltroCliente(QStringLiteral("D"))
+           + QStringLiteral("    INNER JOIN DESPES P  ON P.PKEMP = C.PKEMP") + g.FiltroCliente(QStringLiteral("P"))
+           + QStringLiteral("   LEFT  JOIN TABUNIDADE T  ON T.CODLO = P.CODLO_ANT") + g.FiltroCliente(QStringLiteral("T"))
+           + QStringLiteral("    LEFT  JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA") + g.FiltroCliente(QStringLiteral("E"))
+           + QStringLiteral(" WHERE (D.BALCO LIKE '3211%')   AND (C.VADEM > 0) AND ((NOT P.CODLO_ANT IS NULL) "
                             "AND (P.CODLO_ANT <> ''))")
            + fim;
     if (janeiro) {
         sql += QStringLiteral(" UNION SELECT DISTINCT    T.CODLO AS \"UNIDADE\", ") + nome
                + QStringLiteral(",    T.CODORB AS TIPO  FROM TABEMPRESA E    INNER  JOIN TABUNIDADE T ON T.CODLO = "
-                                "E.CODLO_ORB WHERE ((NOT E.CODLO_ORB IS NULL) AND (E.CODLO_ORB <> '')) ")
-               + empresa;
+                                "E.CODLO_ORB") + g.FiltroCliente(QStringLiteral("T"))
+               + QStringLiteral(" WHERE ((NOT E.CODLO_ORB IS NULL) AND (E.CODLO_ORB <> '')) ")
+               + empresa + g.FiltroCliente(QStringLiteral("E"));
         if (!empresa.isEmpty() && m_regras.unidadesTipo6)
             sql += QStringLiteral(" UNION SELECT DISTINCT    T.CODLO AS \"UNIDADE\", ") + nome
-                   + QStringLiteral(",    T.CODORB AS TIPO  FROM TABUNIDADE T WHERE T.CODORB = '6' ");
+                   + QStringLiteral(",    T.CODORB AS TIPO  FROM TABUNIDADE T WHERE T.CODORB = '6' ")
+                   + g.FiltroCliente(QStringLiteral("T"));
     }
     const Consulta q(*m_ctx.conexao, sql);
     if (!s.Linhas(q.linhas()))
         return;
-    auto registro = m_ctx.conexao->prepare(QStringLiteral("SELECT COUNT(*) FROM TABUNIDADE WHERE CODLO = :CODLO"));
+    auto registro = m_ctx.conexao->prepare(QStringLiteral("SELECT COUNT(*) FROM TABUNIDADE WHERE CODLO = :CODLO")
+                                           + g.FiltroCliente(QString()));
     for (int i = 0; i < q.linhas(); ++i) {
         const QString unidade = q.texto(i, QStringLiteral("UNIDADE"));
         if (!unidade.isEmpty()) {
@@ -341,19 +355,23 @@ void TdmGeralAnual::Programas()
     // apart, so the PPA amounts are summed once per action.
     if (Regras().cadastrosDaEntidade && !_Consolidado)
         condicoes << QStringLiteral("EXISTS (SELECT 1 FROM DESORC E WHERE E.FK_TABPROGRAMA = A.PK_TABPROGRAMA ") + _EMPRESA
-                         + QStringLiteral(")");
+                         + g.FiltroCliente(QStringLiteral("E")) + QStringLiteral(")");
     if (!FILTRA_DATA.isEmpty())
         condicoes << FILTRA_DATA;
+    if (g.Cliente >= 0)
+        condicoes << QStringLiteral("A.DB = %1").arg(g.Cliente);
     const QString sql =
         QStringLiteral(
             "SELECT DISTINCT A.PROGRAMA, A.NOME, B.OBJETIVOS, iif(A.CLASSIF='1',A.CLASSIF,'2') CLASSIF, P.LEI, EXTRACT "
             "(YEAR FROM P.DTLEI) AS ANO_LEI, (SELECT FIRST 1 COALESCE(P.LEI,0) FROM PPA_CADASTRO P WHERE P.TIPO_LANC = "
-            "'AL' AND P.MODULO = 'ALT')  AS ALT_LEI, (SELECT FIRST 1 COALESCE(EXTRACT (YEAR FROM P.DTPUBL),0) FROM "
-            "PPA_CADASTRO P WHERE P.TIPO_LANC = 'AL' AND P.MODULO = 'ALT') AS ALT_ANO_LEI, "
+            "'AL' AND P.MODULO = 'ALT'%1)  AS ALT_LEI, (SELECT FIRST 1 COALESCE(EXTRACT (YEAR FROM P.DTPUBL),0) FROM "
+            "PPA_CADASTRO P WHERE P.TIPO_LANC = 'AL' AND P.MODULO = 'ALT'%1) AS ALT_ANO_LEI, "
             "COALESCE(SUM(IIF(D.CATEGORIA = 3,D.ANO1+D.ANO2+D.ANO3+D.ANO4,0)),0) CORRENTE, "
             "COALESCE(SUM(IIF(D.CATEGORIA = 4,D.ANO1+D.ANO2+D.ANO3+D.ANO4,0)),0) CAPITAL FROM TABPROGRAMA A LEFT JOIN "
-            "PPATABPROGRAMAS B ON B.PROGRAMA = A.PROGRAMA LEFT JOIN PPA_PROGRAMA C ON C.PROGRAMA = A.PROGRAMA LEFT JOIN "
-            "PPA_ACOES D ON D.CODPROG = C.CODPROG LEFT JOIN PPA_CADASTRO P ON P.CODLEI = C.CODLEI AND P.MODULO = 'PPA' ")
+            "PPATABPROGRAMAS B ON B.PROGRAMA = A.PROGRAMA%2 LEFT JOIN PPA_PROGRAMA C ON C.PROGRAMA = A.PROGRAMA%3 LEFT JOIN "
+            "PPA_ACOES D ON D.CODPROG = C.CODPROG%4 LEFT JOIN PPA_CADASTRO P ON P.CODLEI = C.CODLEI AND P.MODULO = 'PPA'%1 ")
+            .arg(g.FiltroCliente(QStringLiteral("P")), g.FiltroCliente(QStringLiteral("B")),
+                 g.FiltroCliente(QStringLiteral("C")), g.FiltroCliente(QStringLiteral("D")))
         + (condicoes.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condicoes.join(QStringLiteral(" AND ")))
         + QStringLiteral(" GROUP BY 1,2,3,4,5,6,7,8 ");
     const Consulta q(*m_ctx.conexao, sql);
@@ -403,14 +421,17 @@ void TdmGeralAnual::Acao()
     const qsizetype primeiro = empresa.indexOf(QStringLiteral("E."));
     if (primeiro >= 0)
         empresa.replace(primeiro, 2, QStringLiteral("DESORC."));
-    const QString juncao = _Consolidado || !Regras().cadastrosDaEntidade
-                               ? QStringLiteral(" LEFT JOIN DESORC ON DESORC.PROJATIV = TABPROJATIV.PROJATIV ")
-                               : QStringLiteral("INNER JOIN DESORC ON DESORC.PROJATIV = TABPROJATIV.PROJATIV ") + empresa;
+    const QString juncao = (_Consolidado || !Regras().cadastrosDaEntidade
+                                ? QStringLiteral(" LEFT JOIN DESORC ON DESORC.PROJATIV = TABPROJATIV.PROJATIV ")
+                                : QStringLiteral("INNER JOIN DESORC ON DESORC.PROJATIV = TABPROJATIV.PROJATIV ") + empresa)
+                           + g.FiltroCliente(QStringLiteral("DESORC"));
+    const QString doCliente = FILTRA_DATA.isEmpty() ? g.FiltroCliente(QStringLiteral("TABPROJATIV"), QStringLiteral("WHERE"))
+                                                    : g.FiltroCliente(QStringLiteral("TABPROJATIV"));
     const Consulta q(*m_ctx.conexao,
                      QStringLiteral("SELECT DISTINCT TABPROJATIV.PROJATIV, TABPROJATIV.NOME,  CASE  WHEN TABPROJATIV.TIPO "
                                     "= '1' THEN '1'  WHEN TABPROJATIV.TIPO = '2' THEN '2'  WHEN TABPROJATIV.TIPO IN ('3', "
                                     "'4') THEN '0'  END AS TIPO  FROM TABPROJATIV ")
-                         + juncao + FILTRA_DATA);
+                         + juncao + FILTRA_DATA + doCliente);
     if (!s.Linhas(q.linhas()))
         return;
     for (int i = 0; i < q.linhas(); ++i) {
@@ -446,8 +467,10 @@ void TdmGeralAnual::AgentePolitico()
                        "FROM ORBQZ_AGENTEPOLITICO A ")
         + (!daEntidade ? QString()
                         : QStringLiteral("INNER JOIN ORBQZ_GESTOR G ON G.FK_ORBQZ_AGENTEPOLITICO = "
-                                         "A.PK_ORBQZ_AGENTEPOLITICO INNER JOIN DESORC E ON E.CODLO = G.UNIDADE "))
-        + QStringLiteral("WHERE (NOT A.TIPO IS NULL) ") + (daEntidade ? _EMPRESA : QString()) + FILTRA_DATA;
+                                         "A.PK_ORBQZ_AGENTEPOLITICO INNER JOIN DESORC E ON E.CODLO = G.UNIDADE ")
+                              + g.FiltroCliente(QStringLiteral("E")) + g.FiltroCliente(QStringLiteral("G")))
+        + QStringLiteral("WHERE (NOT A.TIPO IS NULL) ") + (daEntidade ? _EMPRESA : QString()) + FILTRA_DATA
+        + g.FiltroCliente(QStringLiteral("A"));
     const Consulta q(*m_ctx.conexao, sql);
     const QString solucao = QStringLiteral("INFORME NESSE MODULO CADASTRO AUXILIARES MENU AGENTES POLITICOS");
     if (q.vazia()) {
@@ -502,31 +525,39 @@ void TdmGeralAnual::Ordenador()
         QStringLiteral("SELECT DISTINCT    T.CODLO AS \"UNIDADE\"  FROM TABUNIDADE T    INNER JOIN DESDIS D               "
                        "ON D.CODLO   = T.CODLO    INNER JOIN TABEMPRESA E           ON E.EMPRESA = D.EMPRESA WHERE "
                        "(D.EXTRA = 'N') AND ((NOT T.CODLO IS NULL) AND (T.CODLO <> '')) ")
-        + empresa
+        + empresa + g.FiltroCliente(QStringLiteral("T")) + g.FiltroCliente(QStringLiteral("D"))
+        + g.FiltroCliente(QStringLiteral("E"))
         + QStringLiteral(" UNION SELECT DISTINCT    P.CODLO_ANT AS \"UNIDADE\"  FROM DESPES P    INNER JOIN TABUNIDADE T  "
                          "        ON T.CODLO = P.CODLO_ANT    LEFT JOIN DESDIS D               ON D.FICHA   = P.FICHA    "
                          "LEFT JOIN TABEMPRESA E           ON E.EMPRESA = D.EMPRESA WHERE (NOT E.EMPRESA IS NULL) AND "
                          "((NOT P.CODLO_ANT IS NULL) AND (P.CODLO_ANT <> '')) ")
-        + empresa + QStringLiteral(" UNION SELECT DISTINCT    P.CODLO_ANT AS \"UNIDADE\"  FROM CALCULA_APAGAR(") + g.sDtIni
+        + empresa + g.FiltroCliente(QStringLiteral("P")) + g.FiltroCliente(QStringLiteral("T"))
+        + g.FiltroCliente(QStringLiteral("D")) + g.FiltroCliente(QStringLiteral("E"))
+        + QStringLiteral(" UNION SELECT DISTINCT    P.CODLO_ANT AS \"UNIDADE\"  FROM CALCULA_APAGAR(") + g.sDtIni
         + QStringLiteral(") C    INNER JOIN DESDIS D               ON D.FICHA = C.FICHA    INNER JOIN DESPES P         "
                          "      ON P.PKEMP = C.PKEMP    LEFT  JOIN TABUNIDADE T           ON T.CODLO = P.CODLO_ANT    "
                          "LEFT  JOIN TABEMPRESA E           ON E.EMPRESA = D.EMPRESA WHERE     (D.BALCO LIKE '3211%') "
                          "AND (C.VADEM > 0) AND ((NOT P.CODLO_ANT IS NULL) AND (P.CODLO_ANT <> '')) ")
-        + empresa
+        + empresa + g.FiltroCliente(QStringLiteral("D")) + g.FiltroCliente(QStringLiteral("P"))
         + QStringLiteral(" UNION SELECT DISTINCT    T.CODLO AS \"UNIDADE\"  FROM TABEMPRESA E    LEFT  JOIN TABUNIDADE T "
-                         "ON T.CODLO = E.CODLO_ORB  WHERE ((NOT E.CODLO_ORB IS NULL) AND (E.CODLO_ORB <> '')) ")
-        + empresa;
+                         "ON T.CODLO = E.CODLO_ORB") + g.FiltroCliente(QStringLiteral("T"))
+        + QStringLiteral("  WHERE ((NOT E.CODLO_ORB IS NULL) AND (E.CODLO_ORB <> '')) ")
+        + empresa + g.FiltroCliente(QStringLiteral("E"));
     if (!empresa.isEmpty() && m_regras.unidadesTipo6)
-        unidades += QStringLiteral(" UNION SELECT DISTINCT    T.CODLO AS \"UNIDADE\"  FROM TABUNIDADE T WHERE T.CODORB = '6' ");
+        unidades += QStringLiteral(" UNION SELECT DISTINCT    T.CODLO AS \"UNIDADE\"  FROM TABUNIDADE T WHERE T.CODORB = '6' ")
+                    + g.FiltroCliente(QStringLiteral("T"));
     const QSet<QString> daEntidade = unidadesDe(*m_ctx.conexao, unidades);
     const QString parte =
         QStringLiteral("SELECT DISTINCT       O.UNIDADE AS UNIDADE, A.CPF,       O.%1  AS \"DATA\",       '%2' AS "
                        "\"TIPO\" FROM ORBQZ_ORDENADOR O INNER JOIN ORBQZ_AGENTEPOLITICO A ON A.CODIGO = O.CODIGO_AG "
-                       "INNER JOIN TABUNIDADE T           ON T.CODLO     =  O.UNIDADE LEFT JOIN TABEMPRESA              "
-                       "ON TABEMPRESA.CODLO_ORB = T.CODLO WHERE     (O.%1 between ")
-        + g.sDtIni + QStringLiteral(" and ") + g.sDtFim + QStringLiteral(" )");
-    const Consulta q(*m_ctx.conexao, parte.arg(QStringLiteral("DTFIM"), QStringLiteral("2")) + QStringLiteral(" UNION ALL ")
-                                         + parte.arg(QStringLiteral("DTINI"), QStringLiteral("1"))
+                       "INNER JOIN TABUNIDADE T           ON T.CODLO     =  O.UNIDADE%3 LEFT JOIN TABEMPRESA              "
+                       "ON TABEMPRESA.CODLO_ORB = T.CODLO%4 WHERE     (O.%1 between ")
+        + g.sDtIni + QStringLiteral(" and ") + g.sDtFim + QStringLiteral(" )") + g.FiltroCliente(QStringLiteral("O"))
+        + g.FiltroCliente(QStringLiteral("A"));
+    const QString doClienteT = g.FiltroCliente(QStringLiteral("T")), doClienteE = g.FiltroCliente(QStringLiteral("TABEMPRESA"));
+    const Consulta q(*m_ctx.conexao, parte.arg(QStringLiteral("DTFIM"), QStringLiteral("2"), doClienteT, doClienteE)
+                                         + QStringLiteral(" UNION ALL ")
+                                         + parte.arg(QStringLiteral("DTINI"), QStringLiteral("1"), doClienteT, doClienteE)
                                          + QStringLiteral(" ORDER by 3, 4"));
     termosSobrepostos(s, *m_ctx.conexao, QStringLiteral("ORBQZ_ORDENADOR"), &daEntidade, g, QStringLiteral("ORDENADORES"));
     QList<int> linhas;
@@ -559,20 +590,24 @@ void TdmGeralAnual::Gestor()
     const QString parte =
         QStringLiteral("SELECT DISTINCT A.CPF, G.UNIDADE, G.DTINI AS \"DATA_ATO\", G.%1 AS \"DATA\", '%2' AS \"TIPO\" "
                        "FROM ORBQZ_GESTOR G INNER JOIN ORBQZ_AGENTEPOLITICO A ON G.CODIGO_AG = A.CODIGO LEFT JOIN "
-                       "TABEMPRESA E ON E.CODLO_ORB = G.UNIDADE  WHERE (G.%1 BETWEEN ")
-        + g.sDtIni + QStringLiteral(" AND ") + g.sDtFim + QStringLiteral(") ") + empresa + u' ';
+                       "TABEMPRESA E ON E.CODLO_ORB = G.UNIDADE")
+        + g.FiltroCliente(QStringLiteral("E")) + QStringLiteral("  WHERE (G.%1 BETWEEN ")
+        + g.sDtIni + QStringLiteral(" AND ") + g.sDtFim + QStringLiteral(") ") + empresa + g.FiltroCliente(QStringLiteral("G"))
+        + g.FiltroCliente(QStringLiteral("A")) + u' ';
     QString sql = parte.arg(QStringLiteral("DTINI"), QStringLiteral("1")) + QStringLiteral("UNION ALL ")
                   + parte.arg(QStringLiteral("DTFIM"), QStringLiteral("2"));
     if (Janeiro() && !empresa.isEmpty() && m_regras.unidadesTipo6)
         sql += QStringLiteral(" UNION SELECT DISTINCT A.CPF, G.UNIDADE, G.DTINI AS \"DATA_ATO\", G.DTINI AS \"DATA\",  "
                               "'1' \"TIPO\" FROM ORBQZ_GESTOR G INNER JOIN ORBQZ_AGENTEPOLITICO A ON G.CODIGO_AG = "
-                              "A.CODIGO INNER JOIN TABUNIDADE U ON U.CODLO = G.UNIDADE WHERE U.CODORB = '6' ");
+                              "A.CODIGO INNER JOIN TABUNIDADE U ON U.CODLO = G.UNIDADE WHERE U.CODORB = '6' ")
+               + g.FiltroCliente(QStringLiteral("U")) + g.FiltroCliente(QStringLiteral("G"));
     sql += QStringLiteral(" ORDER by  2, 4");
     const Consulta q(*m_ctx.conexao, sql);
     const QSet<QString> daEntidade =
         empresa.isEmpty() ? QSet<QString>()
                            : unidadesDe(*m_ctx.conexao,
-                                        QStringLiteral("SELECT E.CODLO_ORB AS UNIDADE FROM TABEMPRESA E WHERE 1 = 1 ") + empresa);
+                                        QStringLiteral("SELECT E.CODLO_ORB AS UNIDADE FROM TABEMPRESA E WHERE 1 = 1 ") + empresa
+                                            + g.FiltroCliente(QStringLiteral("E")));
     termosSobrepostos(s, *m_ctx.conexao, QStringLiteral("ORBQZ_GESTOR"), empresa.isEmpty() ? nullptr : &daEntidade, g,
                       QStringLiteral("GESTORES"));
     if (!s.Linhas(q.linhas()))

@@ -100,8 +100,13 @@ void TdmGeralAnual::ProgramasSemValores(bool soComDotacao)
     const Consulta q(*m_ctx.conexao,
                      QStringLiteral("SELECT DISTINCT A.PROGRAMA, A.NOME, B.OBJETIVOS FROM TABPROGRAMA A LEFT JOIN "
                                     "PPATABPROGRAMAS B ON B.PROGRAMA = A.PROGRAMA")
-                         + (soComDotacao ? QStringLiteral(" INNER JOIN DESORC C ON C.PROGRAMA = A.PROGRAMA") : QString())
-                         + FILTRA_DATA);
+                         + g.FiltroCliente(QStringLiteral("B"))
+                         + (soComDotacao ? QStringLiteral(" INNER JOIN DESORC C ON C.PROGRAMA = A.PROGRAMA")
+                                               + g.FiltroCliente(QStringLiteral("C"))
+                                         : QString())
+                         + FILTRA_DATA
+                         + g.FiltroCliente(QStringLiteral("A"), FILTRA_DATA.isEmpty() ? QStringLiteral("WHERE")
+                                                                                      : QStringLiteral("AND")));
     if (!s.Linhas(q.linhas()))
         return;
     for (int i = 0; i < q.linhas(); ++i) {
@@ -133,7 +138,8 @@ void TdmGeralAnual::CadastroDazaruComoGravado()
             ? QStringLiteral("UNION SELECT   '000000000000' AS CONTA,   '000' AS BANCO,   '000000' AS AGENCIA,   'CONTA "
                              "CAIXA' AS RECUR,   '111110100' AS BALCO_ORB,   %1 AS EMPRESA,   '000000000000' AS CONTAC,   "
                              "'0' AS CLASSQZ FROM CADCLI ")
-                  .arg(g.Empresa)
+                      .arg(g.Empresa)
+                  + g.FiltroCliente(QStringLiteral("CADCLI"), QStringLiteral("WHERE"))
             : QString();
     const Consulta q(*m_ctx.conexao,
                      QStringLiteral("SELECT DESCON.CONTA, DESCON.BANCO, DESCON.AGENCIA, DESCON.RECUR, DESCON.BALCO_ORB, "

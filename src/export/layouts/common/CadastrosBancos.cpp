@@ -56,7 +56,7 @@ void TdmGeralAnual::VerificaClasseCaixa(SecaoArquivo &s)
     // the database refuse the whole statement.
     const Consulta caixas(c, QStringLiteral("SELECT DESCON.CONTA, DESCON.RECUR, DESCON.EMPRESA, DESCON.CLASSQZ from DESCON "
                                             "where DESCON.BALCO_ORB LIKE '111110100%' AND TRIM(DESCON.CLASSQZ) <> '0' ")
-                                 + filtro);
+                                 + filtro + g.FiltroCliente(QStringLiteral("DESCON")));
     for (int i = 0; i < caixas.linhas(); ++i)
         s.Erro(caixas.texto(i, QStringLiteral("CONTA")),
                u8("CLASSIF. QZ INVÁLIDA PARA CONTA CAIXA, ENTIDADE [") + caixas.texto(i, QStringLiteral("EMPRESA")) + u']',
@@ -92,14 +92,15 @@ bool TdmGeralAnual::PeriodoContasBancarias()
 {
     TudmGeral &g = Geral();
     if (Janeiro()) {
-        FILTRA_DATA = QStringLiteral(" WHERE DESCON.BALCO_ORB NOT LIKE '111110100%' ");
+        FILTRA_DATA = QStringLiteral(" WHERE DESCON.BALCO_ORB NOT LIKE '111110100%' ") + g.FiltroCliente(QStringLiteral("DESCON"));
         return true;
     }
     const QString periodo = QStringLiteral(" AND (DESCON.DT_INSERIR_CORVALIA >= ") + g.sDtIni
                             + QStringLiteral(" AND DESCON.DT_INSERIR_CORVALIA<= ") + g.sDtFim + QStringLiteral(")");
-    FILTRA_DATA = QStringLiteral(" WHERE DESCON.BALCO_ORB NOT LIKE '111110100%'") + periodo;
+    FILTRA_DATA = QStringLiteral(" WHERE DESCON.BALCO_ORB NOT LIKE '111110100%'") + periodo
+                  + g.FiltroCliente(QStringLiteral("DESCON"));
     return m_ctx.conexao->scalar(QStringLiteral("SELECT COUNT(*) AS TOT FROM DESCON WHERE DESCON.BALCO_ORB LIKE '111110100%'")
-                                 + periodo)
+                                 + periodo + g.FiltroCliente(QStringLiteral("DESCON")))
                .toInt()
            > 0;
 }
@@ -117,6 +118,7 @@ void TdmGeralAnual::CadastroDazaru()
     const QString caixa = PeriodoContasBancarias()
                               ? QStringLiteral("UNION SELECT   '0000000000' AS CONTA,   '000' AS BANCO,   '0000' AS AGENCIA,  "
                                                "'111110100' AS BALCO_ORB,  '0' AS CLASSQZ FROM CADCLI ")
+                                    + g.FiltroCliente(QStringLiteral("CADCLI"), QStringLiteral("WHERE"))
                               : QString();
     const Consulta q(c, QStringLiteral("SELECT DISTINCT  (select x.numero from pega_numero(descon.conta) x) conta,   "
                                        "DESCON.BANCO,   replace(DESCON.AGENCIA,'-','') agencia, DESCON.BALCO_ORB,   ")
@@ -130,10 +132,10 @@ void TdmGeralAnual::CadastroDazaru()
     const QString entidade = g.FiltroEmpresa(QStringLiteral("D.EMPRESA"));
     auto tituloBanco = c.prepare(QStringLiteral("SELECT FIRST 1 D.RECUR, D.CONTAC FROM DESCON D WHERE (select x.numero from "
                                                 "pega_numero(D.CONTA) x) = :CONTA AND D.BALCO_ORB = :BALCO ")
-                                 + entidade + QStringLiteral(" ORDER BY D.PK_DESCON"));
+                                 + entidade + g.FiltroCliente(QStringLiteral("D")) + QStringLiteral(" ORDER BY D.PK_DESCON"));
     auto tituloCaixa = c.prepare(QStringLiteral("SELECT FIRST 1 D.RECUR, D.CONTAC FROM DESCON D WHERE D.BALCO_ORB "
                                                 "STARTING WITH :BALCO ")
-                                 + entidade + QStringLiteral(" ORDER BY D.PK_DESCON"));
+                                 + entidade + g.FiltroCliente(QStringLiteral("D")) + QStringLiteral(" ORDER BY D.PK_DESCON"));
 
     for (int i = 0; i < q.linhas(); ++i) {
         const QString conta = q.texto(i, QStringLiteral("CONTA")).trimmed();
@@ -187,7 +189,8 @@ void TdmGeralAnual::ConciliacaoBancaria()
     const Value empresa(g.Empresa);
     const QString janeiro = QStringLiteral("01.") + m_ctx.exercicio;
     const Value jaTem = c.scalar(QStringLiteral("SELECT COALESCE(MAX(ID),0) AS TOT FROM VIDUDE_CONCILIA WHERE REF = :REF "
-                                                "AND EMPRESA = :EMPRESA"),
+                                                "AND EMPRESA = :EMPRESA")
+                                     + g.FiltroCliente(QString()),
                                  {{QStringLiteral("REF"), Value(janeiro)}, {QStringLiteral("EMPRESA"), empresa}});
     bool gravou = true;
     if (jaTem.toInt64() == 0)
@@ -201,8 +204,8 @@ void TdmGeralAnual::ConciliacaoBancaria()
     const Consulta q(c,
                      QStringLiteral("SELECT C.\"BANCO\", REPLACE(C.\"AGENCIA\",'-','') AGENCIA, C.\"CONTA\",  C.TIPOCONTA, "
                                     "C.ID, C.TIPOCONCILIA, C.DESCRICAO, C.DATAFATO, C.CHEQUE, C.DOC, C.VALOR,  C.SALDOBAN, "
-                                    "C.SALDOCON FROM VIDUDE_CONCILIA C WHERE C.REF = :REF AND C.EMPRESA = :EMPRESA "
-                                    "ORDER BY C.ID"),
+                                    "C.SALDOCON FROM VIDUDE_CONCILIA C WHERE C.REF = :REF AND C.EMPRESA = :EMPRESA ")
+                         + g.FiltroCliente(QStringLiteral("C")) + QStringLiteral(" ORDER BY C.ID"),
                      {{QStringLiteral("REF"), Value(referencia)}, {QStringLiteral("EMPRESA"), empresa}});
     if (!s.Linhas(q.linhas()))
         return;
@@ -249,7 +252,8 @@ void TdmGeralAnual::Fornecedores()
     const Value empresa(g.Empresa);
     const QString janeiro = QStringLiteral("01.") + m_ctx.exercicio;
     const Value n = c.scalar(QStringLiteral("SELECT count(*) AS TOT FROM VIDUDE_FORNECEDOR WHERE REF = :REF AND "
-                                            "EMPRESA = :EMPRESA"),
+                                            "EMPRESA = :EMPRESA")
+                                 + g.FiltroCliente(QString()),
                              {{QStringLiteral("REF"), Value(janeiro)}, {QStringLiteral("EMPRESA"), empresa}});
     if (n.toInt() == 0)
         GRAVA_Fornecedores(janeiro);
@@ -257,8 +261,8 @@ void TdmGeralAnual::Fornecedores()
     GRAVA_Fornecedores(referencia);
     g._lblStatusCaption = QStringLiteral("10. FORNECEDORES");
 
-    const Consulta q(c, QStringLiteral("SELECT * FROM VIDUDE_FORNECEDOR WHERE REF = :REF AND EMPRESA = :EMPRESA "
-                                       "ORDER BY CPFCNPJ"),
+    const Consulta q(c, QStringLiteral("SELECT * FROM VIDUDE_FORNECEDOR WHERE REF = :REF AND EMPRESA = :EMPRESA ")
+                            + g.FiltroCliente(QString()) + QStringLiteral(" ORDER BY CPFCNPJ"),
                      {{QStringLiteral("REF"), Value(referencia)}, {QStringLiteral("EMPRESA"), empresa}});
     if (q.vazia()) {
         g.StatusFornecedores = QStringLiteral("3");

@@ -402,20 +402,26 @@ void TdmGeralAnual::Empenhos()
     q.Abre(QStringLiteral(
                "SELECT DISTINCT B.EMPRESA, B.CODLO AS UNIDADE, B.FUNCAO, B.SUBFUNCAO, B.PROGRAMA, B.PROJATIV, "
                "A.CATEGORIA, A.GRUPO, A.MODALIDADE, A.ELEMENTO, A.DESDOBRO, "
-               "(SELECT FIRST 1 T.COD_ORB FROM TABCATEC T WHERE T.CATEC = A.CATEC ORDER BY T.COD_ORB) AS DESDOBRO_ORB, "
+               "(SELECT FIRST 1 T.COD_ORB FROM TABCATEC T WHERE T.CATEC = A.CATEC")
+           + g.FiltroCliente(QStringLiteral("T"))
+           + QStringLiteral(" ORDER BY T.COD_ORB) AS DESDOBRO_ORB, "
                "A.LICIT, A.PROCLIC AS NUMLIC, A.NEMPG, A.TPEM, A.DATAE, A.VADEM, C.INSMF, C.AUDESP_NUMERO, C.CODTIP, "
                "COALESCE(C.CODIF, A.CODIF) AS CODIF, CASE WHEN C.CODIF IS NULL THEN 'N' ELSE 'S' END AS TEM_CREDOR, "
                "A.PK_DESPES, O.NUMERO, COALESCE(A.FONRO, '9999') AS FONRO, A.VINGRUPO, "
                "COALESCE(B.FONINDUSO, A.FRI) AS FONINDUSO, B.FONGRUPO, "
                "CASE WHEN EXISTS (SELECT 1 FROM VINCODIGO V WHERE V.VINGRUPO = A.VINGRUPO AND "
-               "V.VINCODIGO = A.VINCODIGO) THEN 'S' ELSE 'N' END AS TEM_VINCULO, "
+               "V.VINCODIGO = A.VINCODIGO")
+           + g.FiltroCliente(QStringLiteral("V"))
+           + QStringLiteral(") THEN 'S' ELSE 'N' END AS TEM_VINCULO, "
                "W.SACOP AS NUMCONTRATOORB "
-               "FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
-               "LEFT JOIN DESFOR C ON C.CODIF = A.CODIF "
-               "LEFT JOIN CADOBRA O ON O.SEQUENCIAL = A.CODOBRA "
-               "LEFT JOIN CONTRATOS W ON W.CODIGO = A.CONTRATO "
-               "WHERE (A.VADEM <> 0) AND (B.EXTRA = 'N') AND A.DATAE BETWEEN ")
+               "FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA")
+           + g.FiltroCliente(QStringLiteral("B")) + QStringLiteral(" LEFT JOIN DESFOR C ON C.CODIF = A.CODIF")
+           + g.FiltroCliente(QStringLiteral("C")) + QStringLiteral(" LEFT JOIN CADOBRA O ON O.SEQUENCIAL = A.CODOBRA")
+           + g.FiltroCliente(QStringLiteral("O")) + QStringLiteral(" LEFT JOIN CONTRATOS W ON W.CODIGO = A.CONTRATO")
+           + g.FiltroCliente(QStringLiteral("W"))
+           + QStringLiteral(" WHERE (A.VADEM <> 0) AND (B.EXTRA = 'N') AND A.DATAE BETWEEN ")
            + g.sDtIni + QStringLiteral(" AND ") + g.sDtFim + g.FiltroEmpresa(QStringLiteral("B.EMPRESA"))
+           + g.FiltroCliente(QStringLiteral("A"))
            + (Regras().empenhosPorData ? QStringLiteral(" ORDER BY B.CODLO, A.DATAE, A.NEMPG")
                                        : QStringLiteral(" ORDER BY B.CODLO, A.NEMPG")));
     // The period's histories by key, cleaned as they are written.
@@ -423,7 +429,7 @@ void TdmGeralAnual::Empenhos()
     for (const auto &h : m_ctx.conexao
                              ->query(QStringLiteral("SELECT A.PK_DESPES, ") + produ(QStringLiteral("A.PRODU"))
                                      + QStringLiteral(" AS PRODU FROM DESPES A WHERE (A.VADEM <> 0) AND A.DATAE BETWEEN ")
-                                     + g.sDtIni + QStringLiteral(" AND ") + g.sDtFim)
+                                     + g.sDtIni + QStringLiteral(" AND ") + g.sDtFim + g.FiltroCliente(QStringLiteral("A")))
                              .rows)
         historicos.insert(h[0].toInt64(), Escrita::historico(h[1].toString()));
     const OrdenadoresUnidade &ordenadores = Ordenadores();
@@ -685,7 +691,10 @@ QString TdmGeralAnual::ComandoRestosInscritos() const
     bool ok = false;
     const int ano = m_ctx.exercicio.trimmed().toInt(&ok);
     const QString exercicio = QString::number(ok ? ano : g.DtIni.year());
-    const QString filtro = g.FiltroEmpresa(QStringLiteral("B.EMPRESA"));
+    const QString filtro = g.FiltroEmpresa(QStringLiteral("B.EMPRESA")) + g.FiltroCliente(QStringLiteral("A"))
+                           + g.FiltroCliente(QStringLiteral("B")) + g.FiltroCliente(QStringLiteral("D"));
+    const QString credorObra = g.FiltroCliente(QStringLiteral("C")) + QStringLiteral(" LEFT JOIN CADOBRA O ON O.SEQUENCIAL = A.CODOBRA")
+                               + g.FiltroCliente(QStringLiteral("O")) + u' ';
     QList<ParteRestos> partes;
     QString juncao;
     if (g.DtIni.month() == 1 && g.Mes() != 13) {
@@ -693,15 +702,14 @@ QString TdmGeralAnual::ComandoRestosInscritos() const
             codigosRestos(QStringLiteral("A.CODLO_ANT"), QStringLiteral("A.CFPRO_ANT"), QStringLiteral("A.CATEC_ANT"),
                           QStringLiteral("A.CATEC_ANT"), QStringLiteral("A.FRG"), QStringLiteral("A.FRG"));
         const QString origem =
-            QStringLiteral("FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA LEFT JOIN DESFOR C ON C.CODIF = A.CODIF "
-                           "INNER JOIN TABEMPRESA D ON D.EMPRESA = B.EMPRESA "
-                           "LEFT JOIN CADOBRA O ON O.SEQUENCIAL = A.CODOBRA "
-                           "WHERE (B.BALCO LIKE '3211%') AND EXTRACT(YEAR FROM A.DATAE) < ")
+            QStringLiteral("FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA INNER JOIN TABEMPRESA D ON D.EMPRESA = "
+                           "B.EMPRESA LEFT JOIN DESFOR C ON C.CODIF = A.CODIF")
+            + credorObra + QStringLiteral("WHERE (B.BALCO LIKE '3211%') AND EXTRACT(YEAR FROM A.DATAE) < ")
             + exercicio + u' ';
         // What the commitment still owes: its amount less its liquidations of earlier years.
         const QString aberto =
             QStringLiteral("(CAST(A.VADEM AS NUMERIC(14,2)) - COALESCE((SELECT CAST(SUM(Z.VADEM) AS NUMERIC(14,2)) "
-                           "FROM VIEWLIQ Z WHERE Z.PKEMP = A.PKEMP AND EXTRACT(YEAR FROM Z.DATAE) < ")
+                           "FROM VIEWLIQ Z WHERE Z.PKEMP = A.PKEMP AND Z.DB IS NOT DISTINCT FROM A.DB AND EXTRACT(YEAR FROM Z.DATAE) < ")
             + exercicio + QStringLiteral("), 0))");
         partes << ParteRestos{codigos,
                               origem + QStringLiteral("AND (B.RPROC = 'N') AND (EXTRACT(YEAR FROM A.DATAE) >= 2013) "
@@ -724,13 +732,13 @@ QString TdmGeralAnual::ComandoRestosInscritos() const
         const QString origem = QStringLiteral("FROM CALCULA_APAGAR('31.12.") + exercicio
                                + QStringLiteral("') Z INNER JOIN DESPES A ON A.PKEMP = Z.PKEMP "
                                                 "INNER JOIN DESDIS B ON B.FICHA = Z.FICHA "
-                                                "LEFT JOIN DESFOR C ON C.CODIF = Z.CODIF "
                                                 "INNER JOIN TABEMPRESA D ON D.EMPRESA = B.EMPRESA "
-                                                "LEFT JOIN CADOBRA O ON O.SEQUENCIAL = A.CODOBRA WHERE ");
+                                                "LEFT JOIN DESFOR C ON C.CODIF = Z.CODIF")
+                               + credorObra + QStringLiteral("WHERE ");
         // Liquidated in the year: a condition, so that the number of
         // liquidations never multiplies the amount.
         const QString liquidado = QStringLiteral(" AND EXISTS (SELECT 1 FROM VIEWLIQ W WHERE W.PKEMP = A.PKEMP AND "
-                                                 "EXTRACT(YEAR FROM W.DATAE) = ")
+                                                 "W.DB IS NOT DISTINCT FROM A.DB AND EXTRACT(YEAR FROM W.DATAE) = ")
                                   + exercicio + QStringLiteral(") ");
         // The processed part of a carried-over commitment of a '3211' ficha is
         // taken by the first part unless it is of type EX, by the last then:

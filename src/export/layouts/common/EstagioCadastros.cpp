@@ -121,20 +121,23 @@ bool TdmGeralAnual::GRAVA_Fornecedores(const QString &REFERENCIA)
     };
 
     // Every entity must be a supplier of its own (it receives transfers).
-    const Consulta entidades(c, QStringLiteral("SELECT DISTINCT E.CGC, E.NOME FROM TABEMPRESA E WHERE E.TIPO IN (1, 2) "
+    const Consulta entidades(c, QStringLiteral("SELECT DISTINCT E.CGC, E.NOME FROM TABEMPRESA E WHERE (E.TIPO IN (1, 2) "
                                                "OR COALESCE(E.CGC, '') NOT IN (SELECT COALESCE(X.CGC, '') FROM "
-                                               "TABEMPRESA X WHERE X.TIPO IN (1, 2))"));
+                                               "TABEMPRESA X WHERE X.TIPO IN (1, 2)")
+                                    + g.FiltroCliente(QStringLiteral("X")) + QStringLiteral("))")
+                                    + g.FiltroCliente(QStringLiteral("E")));
     for (int i = 0; i < entidades.linhas(); ++i) {
         const QString cgc = entidades.texto(i, QStringLiteral("CGC"));
-        const Value n = c.scalar(QStringLiteral("SELECT COUNT(*) FROM DESFOR WHERE INSMF = :CGC"),
+        const Value n = c.scalar(QStringLiteral("SELECT COUNT(*) FROM DESFOR WHERE INSMF = :CGC") + g.FiltroCliente(QString()),
                                  {{QStringLiteral("CGC"), Value(cgc)}});
         if (n.toInt() == 0)
             erro(cgc, u8("FORNECEDOR NÃO CADASTRADO [") + entidades.texto(i, QStringLiteral("NOME")) + u']',
                  u8("FAÇA O CADASTRO NO MODULO DAZARU MENU CADASTROS AUXILIARES, 3-FORNECEDORES"));
     }
 
-    const Consulta duplos(c, QStringLiteral("SELECT INSMF, COUNT(*) AS TOT FROM DESFOR WHERE COALESCE(TRIM(INSMF), '') <> '' "
-                                            "GROUP BY INSMF HAVING COUNT(*) > 1 ORDER BY 2, 1"));
+    const Consulta duplos(c, QStringLiteral("SELECT INSMF, COUNT(*) AS TOT FROM DESFOR WHERE COALESCE(TRIM(INSMF), '') <> '' ")
+                                 + g.FiltroCliente(QString())
+                                 + QStringLiteral(" GROUP BY INSMF HAVING COUNT(*) > 1 ORDER BY 2, 1"));
     for (int i = 0; i < duplos.linhas(); ++i)
         erro(duplos.texto(i, QStringLiteral("INSMF")), QStringLiteral("FORNECEDOR EM DUPLICIDADE"),
              u8("INFORME NESSE MESMO MÓDULO EM UTILITÁRIOS > ACERTA CADASTRO DUPLICADOS"));
@@ -151,7 +154,8 @@ bool TdmGeralAnual::GRAVA_Fornecedores(const QString &REFERENCIA)
     // by a full run of its own month, or the next month would send their
     // suppliers again.
     if (mes == 1 && !periodoParcial(g))
-        c.execute(QStringLiteral("DELETE FROM VIDUDE_FORNECEDOR WHERE EMPRESA = :EMPRESA AND REF NOT LIKE :ANO"),
+        c.execute(QStringLiteral("DELETE FROM VIDUDE_FORNECEDOR WHERE EMPRESA = :EMPRESA AND REF NOT LIKE :ANO")
+                      + g.FiltroCliente(QString()),
                   {{QStringLiteral("EMPRESA"), Value(g.Empresa)}, {QStringLiteral("ANO"), Value(QStringLiteral("%.") + m_ctx.exercicio)}});
 
     // The month's suppliers: those of the commitments up to the month's end
@@ -165,14 +169,18 @@ bool TdmGeralAnual::GRAVA_Fornecedores(const QString &REFERENCIA)
     // the date's index must not be the one chosen).
     QString sql =
         QStringLiteral("SELECT ") + colunas
-        + QStringLiteral(" FROM DESFOR F WHERE EXISTS (SELECT 1 FROM DESPES P INNER JOIN DESDIS D ON D.FICHA = P.FICHA "
-                         "WHERE P.CODIF = F.CODIF AND P.DATAE + 0 <= ")
+        + QStringLiteral(" FROM DESFOR F WHERE EXISTS (SELECT 1 FROM DESPES P INNER JOIN DESDIS D ON D.FICHA = P.FICHA")
+        + g.FiltroCliente(QStringLiteral("D")) + QStringLiteral(" WHERE P.CODIF = F.CODIF") + g.FiltroCliente(QStringLiteral("P"))
+        + QStringLiteral(" AND P.DATAE + 0 <= ")
         + fim + QStringLiteral(" AND ") + orcamentario.arg(QStringLiteral("D"))
         + QStringLiteral(" AND P.VADEM <> 0 ") + g.FiltroEmpresa(QStringLiteral("D.EMPRESA")) + QStringLiteral(")")
+        + g.FiltroCliente(QStringLiteral("F"))
         // A supplier with payroll commitments of its own is the payroll's,
         // unless it is of kind 01 or 02.
         + QStringLiteral(" AND (F.CODTIP IN ('01', '02') OR NOT EXISTS (SELECT 1 FROM DESPES Q INNER JOIN DESDIS QD ON "
-                         "QD.FICHA = Q.FICHA WHERE Q.CODIF = F.CODIF AND Q.DATAE + 0 <= ")
+                         "QD.FICHA = Q.FICHA")
+        + g.FiltroCliente(QStringLiteral("QD")) + QStringLiteral(" WHERE Q.CODIF = F.CODIF")
+        + g.FiltroCliente(QStringLiteral("Q")) + QStringLiteral(" AND Q.DATAE + 0 <= ")
         + fim + QStringLiteral(" AND Q.VADEM <> 0 AND ") + orcamentario.arg(QStringLiteral("QD"))
         + QStringLiteral(" AND ") + condicaoFolha(QStringLiteral("Q"), m_regras.folhaPorDesdobro) + g.FiltroEmpresa(QStringLiteral("QD.EMPRESA"))
         + QStringLiteral("))")
@@ -182,14 +190,16 @@ bool TdmGeralAnual::GRAVA_Fornecedores(const QString &REFERENCIA)
         + QStringLiteral(" UNION SELECT ") + colunas
         + QStringLiteral(" FROM DESFOR F WHERE COALESCE(TRIM(F.INSMF), '') <> '' AND EXISTS (SELECT 1 FROM CONDIA_ORB E "
                          "WHERE E.FORN_IDENT = F.AUDESP_NUMERO AND E.DATAE BETWEEN ")
-        + inicio + QStringLiteral(" AND ") + fim + g.FiltroEmpresa(QStringLiteral("E.UG")) + QStringLiteral(")");
+        + inicio + QStringLiteral(" AND ") + fim + g.FiltroEmpresa(QStringLiteral("E.UG")) + g.FiltroCliente(QStringLiteral("E"))
+        + QStringLiteral(")") + g.FiltroCliente(QStringLiteral("F"));
     Params params;
     if (mes == 1) {
         sql += QStringLiteral(" UNION SELECT '00.000.000/0000-00', 'FOLHA DE PAGAMENTO', 0, "
                               "COALESCE(NULLIF(TRIM(E.ENDERECO), ''), 'SEM ENDERECO'), '000', "
                               "COALESCE(NULLIF(TRIM(E.BAIRRO), ''), 'SEM BAIRRO'), COALESCE(NULLIF(TRIM(E.CEP), ''), "
                               "'00000000'), COALESCE(NULLIF(TRIM(E.FONE), ''), '0000-0000'), NULL, NULL FROM TABEMPRESA E "
-                              "WHERE E.EMPRESA = :EMPRESA");
+                              "WHERE E.EMPRESA = :EMPRESA")
+               + g.FiltroCliente(QStringLiteral("E"));
         params.push_back({QStringLiteral("EMPRESA"), Value(g.Empresa)});
     }
     sql += QStringLiteral(" ORDER BY 3, 1");
@@ -198,7 +208,7 @@ bool TdmGeralAnual::GRAVA_Fornecedores(const QString &REFERENCIA)
         return true;
 
     // The client's city and state stand for a supplier's missing ones.
-    const Consulta cliente(c, QStringLiteral("SELECT FIRST 1 CID, EST FROM CADCLI"));
+    const Consulta cliente(c, QStringLiteral("SELECT FIRST 1 CID, EST FROM CADCLI") + g.FiltroCliente(QString(), QStringLiteral("WHERE")));
     const QString cidadeCliente = cliente.vazia() ? QString() : cliente.texto(0, QStringLiteral("CID"));
     const QString ufCliente = cliente.vazia() ? QString() : cliente.texto(0, QStringLiteral("EST"));
 
@@ -211,16 +221,18 @@ bool TdmGeralAnual::GRAVA_Fornecedores(const QString &REFERENCIA)
         const Params chave = {{QStringLiteral("REF"), Value(REFERENCIA)}, {QStringLiteral("EMPRESA"), Value(g.Empresa)}};
         // A partial period adds to what the month's full runs staged and sent.
         if (!periodoParcial(g))
-            c.execute(QStringLiteral("DELETE FROM VIDUDE_FORNECEDOR WHERE REF = :REF AND EMPRESA = :EMPRESA"), chave);
+            c.execute(QStringLiteral("DELETE FROM VIDUDE_FORNECEDOR WHERE REF = :REF AND EMPRESA = :EMPRESA")
+                          + g.FiltroCliente(QString()),
+                      chave);
         QSet<QString> enviados;
-        const Consulta ja(c, QStringLiteral("SELECT CPFCNPJ FROM VIDUDE_FORNECEDOR WHERE EMPRESA = :EMPRESA"),
+        const Consulta ja(c, QStringLiteral("SELECT CPFCNPJ FROM VIDUDE_FORNECEDOR WHERE EMPRESA = :EMPRESA") + g.FiltroCliente(QString()),
                           {{QStringLiteral("EMPRESA"), Value(g.Empresa)}});
         for (int i = 0; i < ja.linhas(); ++i)
             enviados.insert(ja.texto(i, QStringLiteral("CPFCNPJ")));
         auto insercao = c.prepare(QStringLiteral(
-            "INSERT INTO VIDUDE_FORNECEDOR (EMPRESA, CPFCNPJ, REF, NOME, ENDERECO, NUMERO, BAIRRO, CEP, FONE, TIPO, UF, "
-            "CIDADE) VALUES (:EMPRESA, :CPFCNPJ, :REF, :NOME, :ENDERECO, :NUMERO, :BAIRRO, :CEP, :FONE, :TIPO, :UF, "
-            ":CIDADE)"));
+            "INSERT INTO VIDUDE_FORNECEDOR (DB, EMPRESA, CPFCNPJ, REF, NOME, ENDERECO, NUMERO, BAIRRO, CEP, FONE, TIPO, UF, "
+            "CIDADE) VALUES (%1, :EMPRESA, :CPFCNPJ, :REF, :NOME, :ENDERECO, :NUMERO, :BAIRRO, :CEP, :FONE, :TIPO, :UF, "
+            ":CIDADE)").arg(g.Cliente));
 
         for (int i = 0; i < lista.linhas(); ++i) {
             const QString insmf = lista.texto(i, QStringLiteral("INSMF")).trimmed();
@@ -333,7 +345,7 @@ bool TdmGeralAnual::GRAVA_ConciliacaoBancaria(const QString &REFERENCIA, int EMP
                        "FROM CONCILIA(:DATAREF) A INNER JOIN DESCON B ON B.CONTA = A.CONTA "
                        "WHERE B.DT_INSERIR_CORVALIA <= :DATAREF ")
                 .arg(caixa, ExpressaoClasseConta(QStringLiteral("B")))
-            + grupos + g.FiltroEmpresa(QStringLiteral("B.EMPRESA"))
+            + grupos + g.FiltroEmpresa(QStringLiteral("B.EMPRESA")) + g.FiltroCliente(QStringLiteral("B"))
             + QStringLiteral(" ORDER BY 1, 10, 6 DESC"),
         {{QStringLiteral("DATAREF"), Value(dataRef)}});
 
@@ -349,7 +361,8 @@ bool TdmGeralAnual::GRAVA_ConciliacaoBancaria(const QString &REFERENCIA, int EMP
         {
             const Consulta ja(c,
                               QStringLiteral("SELECT ID, BANCO, AGENCIA, CONTA, TIPOCONCILIA, DATAFATO, CHEQUE, DOC, VALOR "
-                                             "FROM VIDUDE_CONCILIA WHERE REF = :REF AND EMPRESA = :EMPRESA ORDER BY ID"),
+                                             "FROM VIDUDE_CONCILIA WHERE REF = :REF AND EMPRESA = :EMPRESA")
+                                  + g.FiltroCliente(QString()) + QStringLiteral(" ORDER BY ID"),
                               chave);
             for (int i = 0; i < ja.linhas(); ++i)
                 numeros[chaveItemConciliacao(ja.texto(i, QStringLiteral("BANCO")), ja.texto(i, QStringLiteral("AGENCIA")),
@@ -363,20 +376,24 @@ bool TdmGeralAnual::GRAVA_ConciliacaoBancaria(const QString &REFERENCIA, int EMP
         // A partial period keeps the month's items and adds the new ones.
         const bool substitui = !periodoParcial(g);
         if (substitui)
-            c.execute(QStringLiteral("DELETE FROM VIDUDE_CONCILIA WHERE REF = :REF AND EMPRESA = :EMPRESA"), chave);
+            c.execute(QStringLiteral("DELETE FROM VIDUDE_CONCILIA WHERE REF = :REF AND EMPRESA = :EMPRESA")
+                          + g.FiltroCliente(QString()),
+                      chave);
         if (!lista.vazia()) {
             g.ARQUIVOEXPORTAR = true;
             vRegistros = 0;
             g.Progresso1(false, false, lista.linhas());
-            qint64 ultimo = c.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM VIDUDE_CONCILIA")).toInt64();
+            qint64 ultimo = c.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM VIDUDE_CONCILIA")
+                                     + g.FiltroCliente(QString(), QStringLiteral("WHERE")))
+                                .toInt64();
             for (const QList<qint64> &ids : std::as_const(numeros))
                 for (qint64 id : ids)
                     ultimo = std::max(ultimo, id);
             auto insercao = c.prepare(QStringLiteral(
-                "INSERT INTO VIDUDE_CONCILIA (ID, EMPRESA, REF, BANCO, AGENCIA, CONTA, TIPOCONTA, TIPOCONCILIA, "
-                "DESCRICAO, DATAFATO, CHEQUE, DOC, VALOR, SALDO, SALDOBAN, SALDOCON) VALUES (:ID, :EMPRESA, :REF, "
+                "INSERT INTO VIDUDE_CONCILIA (DB, ID, EMPRESA, REF, BANCO, AGENCIA, CONTA, TIPOCONTA, TIPOCONCILIA, "
+                "DESCRICAO, DATAFATO, CHEQUE, DOC, VALOR, SALDO, SALDOBAN, SALDOCON) VALUES (%1, :ID, :EMPRESA, :REF, "
                 ":BANCO, :AGENCIA, :CONTA, :TIPOCONTA, :TIPOCONCILIA, :DESCRICAO, :DATAFATO, :CHEQUE, :DOC, :VALOR, 0, "
-                ":SALDOBAN, :SALDOCON)"));
+                ":SALDOBAN, :SALDOCON)").arg(g.Cliente));
             for (int i = 0; i < lista.linhas(); ++i) {
                 const QString grupo = lista.texto(i, QStringLiteral("GRUPO")).trimmed();
                 const QString banco = FormataCodigo(lista.texto(i, QStringLiteral("BANCO")), 3);

@@ -1,5 +1,6 @@
 #include "export/layouts/common/ItensContaCorrente.h"
 
+#include "core/ClasseCadcli.h"
 #include "export/Formatacao.h"
 #include "export/layouts/common/ModuloAnual.h"
 #include "pcasp/uTPCASP.h"
@@ -187,16 +188,18 @@ ItensMes::ItensMes(TdmGeralAnual &modulo, IKelXmlSaxBuilder &b, TabelaEscritores
 
 ItensMes::~ItensMes() = default;
 
-QString ItensMes::ComandoTipo(const EscritorItem &e, const orb::pcasp::IPCASP &regras, int tipo)
+QString ItensMes::ComandoTipo(const EscritorItem &e, const orb::pcasp::IPCASP &regras, int tipo, int cliente)
 {
     const int lista = e.tipoLista >= 0 ? e.tipoLista : tipo;
     orb::pcasp::PCASPVariant s;
     regras.RetornaCamposContaCorrente(lista, QStringLiteral("S"), s);
     QString sql = (e.cabeca.isEmpty() ? CabecaItem() : e.cabeca) + grupoSeguro(s.toText()) + QStringLiteral(" , CONDIA_ORB.SEQ_VIDUDE AS ")
                   + kColunaSequencia + QStringLiteral(" FROM CONDIA_ORB ")
-                  + QStringLiteral("INNER JOIN CONPLA_ORB ON CONPLA_ORB.BALCO = CONDIA_ORB.BALCO ") + e.juncoes
+                  + QStringLiteral("INNER JOIN CONPLA_ORB ON CONPLA_ORB.BALCO = CONDIA_ORB.BALCO ")
+                  + FiltroClienteDB(cliente, QStringLiteral("CONPLA_ORB"), QStringLiteral("AND")) + e.juncoes
                   + QStringLiteral("WHERE (") + kTipo + QStringLiteral(" = :TIPO) AND (CONDIA_ORB.SEQ_VIDUDE BETWEEN ")
-                  + QStringLiteral(":SEQ_INI AND :SEQ_FIM) ");
+                  + QStringLiteral(":SEQ_INI AND :SEQ_FIM) ")
+                  + FiltroClienteDB(cliente, QStringLiteral("CONDIA_ORB"), QStringLiteral("AND"));
     if (e.agrupa) {
         orb::pcasp::PCASPVariant g;
         regras.RetornaCamposContaCorrente(lista, QStringLiteral("G"), g);
@@ -216,7 +219,8 @@ ItensMes::Fluxo &ItensMes::fluxo(const QString &tipo, int numero, const Escritor
         return **achado;
     auto f = std::make_shared<Fluxo>();
     f->escritor = &e;
-    f->comando = m_modulo.Contexto().conexao->prepare(ComandoTipo(e, *m_modulo.Contexto().regras, numero));
+    f->comando =
+        m_modulo.Contexto().conexao->prepare(ComandoTipo(e, *m_modulo.Contexto().regras, numero, m_modulo.Contexto().cliente));
     f->comando->setParam(QStringLiteral("TIPO"), orb::Value(tipo));
     f->comando->setParam(QStringLiteral("SEQ_INI"), orb::Value(m_seqInicial));
     f->comando->setParam(QStringLiteral("SEQ_FIM"), orb::Value(m_seqFinal));

@@ -128,7 +128,8 @@ public:
     void Escreve(int sequencia, const QString &tipo);
 
     // The SELECT of a type for the month (exposed for tests).
-    static QString ComandoTipo(const EscritorItem &e, const orb::pcasp::IPCASP &regras, int tipo);
+    // cliente: the DB number whose lines are read (-1: a database of one client).
+    static QString ComandoTipo(const EscritorItem &e, const orb::pcasp::IPCASP &regras, int tipo, int cliente = -1);
 
 private:
     struct Fluxo;

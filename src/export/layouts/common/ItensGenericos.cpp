@@ -1,5 +1,6 @@
 #include "export/layouts/common/Itens.h"
 
+#include "core/ClasseCadcli.h"
 #include "export/Formatacao.h"
 #include "export/layouts/common/ModuloAnual.h"
 #include "platform/dataset/InterceptClientDataSet.h"
@@ -243,7 +244,9 @@ std::optional<QString> ClasseCadastro(ItemContexto &c)
     const auto achado = cache.constFind(conta);
     if (achado != cache.constEnd())
         return *achado;
-    const QString sql = QStringLiteral("SELECT FIRST 1 CLASSQZ FROM DESCON WHERE CONTA = :CONTA ORDER BY PK_DESCON");
+    const QString sql = QStringLiteral("SELECT FIRST 1 CLASSQZ FROM DESCON WHERE CONTA = :CONTA")
+                        + FiltroClienteDB(c.modulo.Contexto().cliente, QString(), QStringLiteral("AND"))
+                        + QStringLiteral(" ORDER BY PK_DESCON");
     const QString classe =
         c.modulo.Contexto().conexao->scalar(sql, {{QStringLiteral("CONTA"), orb::Value(conta)}}).toString();
     cache.insert(conta, classe);

@@ -99,13 +99,16 @@ void TdmGeralAnual::Gera_LancamentosContabeis()
         QStringLiteral("SELECT D.SEQ_VIDUDE, CASE WHEN COUNT(*) > COUNT(D.DISCRI) THEN NULL ELSE "
                        "MIN(D.DISCRI) END AS DISCRI FROM CONDIA_ORB D WHERE D.SEQ_VIDUDE IS NOT NULL "
                        "AND D.DATAE")
-        + periodo + g.FiltroEmpresa(QStringLiteral("D.UG")) + QStringLiteral(" GROUP BY D.SEQ_VIDUDE ORDER BY D.SEQ_VIDUDE"));
+        + periodo + g.FiltroEmpresa(QStringLiteral("D.UG")) + g.FiltroCliente(QStringLiteral("D"))
+        + QStringLiteral(" GROUP BY D.SEQ_VIDUDE ORDER BY D.SEQ_VIDUDE"));
     bool temHistorico = historicos.next();
 
-    const QString juncao = QStringLiteral(" FROM CONDIA_ORB A INNER JOIN CONPLA_ORB P ON P.BALCO = A.BALCO "
-                                          "INNER JOIN TABEMPRESA E ON E.EMPRESA = A.UG WHERE A.DATAE")
+    const QString juncao = QStringLiteral(" FROM CONDIA_ORB A INNER JOIN CONPLA_ORB P ON P.BALCO = A.BALCO")
+                           + g.FiltroCliente(QStringLiteral("P"))
+                           + QStringLiteral(" INNER JOIN TABEMPRESA E ON E.EMPRESA = A.UG") + g.FiltroCliente(QStringLiteral("E"))
+                           + QStringLiteral(" WHERE A.DATAE")
                            + periodo + QStringLiteral("AND A.BALCO IS NOT NULL AND A.SEQ_VIDUDE IS NOT NULL") + movimento
-                           + g.FiltroEmpresa(QStringLiteral("E.EMPRESA"));
+                           + g.FiltroEmpresa(QStringLiteral("E.EMPRESA")) + g.FiltroCliente(QStringLiteral("A"));
     // The entries' headers and their current-account types from one read of
     // the month's join in entry order (the entry index walks it, no sort):
     // per entry, the distinct headers and the distinct types are gathered

@@ -2,6 +2,7 @@
 
 #include "core/BaseDados.h"
 #include "core/Caminhos.h"
+#include "core/ClasseCadcli.h"
 #include "core/FuncoesGerais.h"
 #include "core/IniFile.h"
 #include "export/Formatacao.h"
@@ -48,7 +49,7 @@ TdmGeralAnual::~TdmGeralAnual() = default;
 const OrdenadoresUnidade &TdmGeralAnual::Ordenadores()
 {
     if (!m_ordenadores)
-        m_ordenadores = std::make_unique<OrdenadoresUnidade>(*m_ctx.conexao);
+        m_ordenadores = std::make_unique<OrdenadoresUnidade>(*m_ctx.conexao, m_ctx.cliente);
     return *m_ordenadores;
 }
 
@@ -151,7 +152,9 @@ QString TdmGeralAnual::QntCaracterNumLiq(const QString &NUMLIQ, const QString &A
     if (!ANO_DOC.isEmpty()) {
         if (!m_numLiqLido) {
             const orb::db::ResultSet r =
-                m_ctx.conexao->query(QStringLiteral("SELECT * FROM ORBQZ_NUM_LIQUIDACAO ORDER BY ANO"));
+                m_ctx.conexao->query(QStringLiteral("SELECT * FROM ORBQZ_NUM_LIQUIDACAO")
+                                     + FiltroClienteDB(m_ctx.cliente, QString(), QStringLiteral("WHERE"))
+                                     + QStringLiteral(" ORDER BY ANO"));
             const int iAno = r.columnIndex(QStringLiteral("ANO"));
             const int iQnt = r.columnIndex(QStringLiteral("QNT"));
             for (const auto &linha : r.rows) {

@@ -1,5 +1,7 @@
 #include "export/layouts/common/Ordenadores.h"
 
+#include "core/ClasseCadcli.h"
+
 #include <QSet>
 
 namespace orb::exporta {
@@ -12,11 +14,13 @@ QString ChaveTexto(const QString &texto)
     return texto.left(n);
 }
 
-OrdenadoresUnidade::OrdenadoresUnidade(orb::db::Connection &c)
+OrdenadoresUnidade::OrdenadoresUnidade(orb::db::Connection &c, int cliente)
 {
     const orb::db::ResultSet r =
         c.query(QStringLiteral("SELECT Z.UNIDADE, Z.DTINI, Z.DTFIM, Z.CODIGO, X.CPF FROM ORBQZ_ORDENADOR Z "
-                               "INNER JOIN ORBQZ_AGENTEPOLITICO X ON Z.CODIGO_AG = X.CODIGO"));
+                               "INNER JOIN ORBQZ_AGENTEPOLITICO X ON Z.CODIGO_AG = X.CODIGO")
+                + FiltroClienteDB(cliente, QStringLiteral("X"), QStringLiteral("AND"))
+                + FiltroClienteDB(cliente, QStringLiteral("Z"), QStringLiteral("WHERE")));
     for (const auto &l : r.rows) {
         // A term without a unit or a date is never in force.
         if (l[0].isNull() || l[1].isNull() || l[2].isNull())

@@ -14,7 +14,8 @@ namespace orb::exporta {
 
 class OrdenadoresUnidade {
 public:
-    explicit OrdenadoresUnidade(orb::db::Connection &c);
+    // cliente: the DB number whose terms are read (-1: a database of one client).
+    OrdenadoresUnidade(orb::db::Connection &c, int cliente);
 
     struct Vigente {
         QString cpf;      // of the term that began last (the greater code on the same day); empty: none
