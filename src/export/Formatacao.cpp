@@ -40,10 +40,47 @@ constexpr std::array<char16_t, 256> semAcento()
 }
 constexpr std::array<char16_t, 256> kSemAcento = semAcento();
 
+// Printable ASCII that LimpaTexto keeps as it is: no lower-case letter and
+// none of the characters it replaces or removes.
+bool asciiLimpo(char16_t c)
+{
+    if (c < 0x21 || c > 0x7E || (c >= u'a' && c <= u'z'))
+        return false;
+    return c != u'\'' && c != u'"' && c != u'\\' && c != u'/' && c != u'`';
+}
+
+// Most texts come clean already; this tells them apart in one scan: such
+// characters, blanks only inside, never two together nor around a "-".
+bool jaLimpo(QStringView s)
+{
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c == u' ') {
+            if (i == 0 || i + 1 == n || s[i + 1] == u' ' || (s[i + 1] == u'-' && i + 2 < n && s[i + 2] == u' '))
+                return false;
+        } else if (!asciiLimpo(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Remove ".", clean, trim, remove "-" if asked, remove blanks: the common
 // start of the code and amount routines.
 QString limpaParaNumero(const QString &texto, bool semHifen)
 {
+    // A code or amount already in its final form goes through unchanged.
+    bool pronto = true;
+    for (QChar ch : texto) {
+        const char16_t c = ch.unicode();
+        if (!asciiLimpo(c) || c == u'.' || (semHifen && c == u'-')) {
+            pronto = false;
+            break;
+        }
+    }
+    if (pronto)
+        return texto;
     QString s = trimControl(LimpaTexto(RemovePontos(texto)));
     if (semHifen)
         s.remove(u'-');
@@ -128,6 +165,8 @@ QString RemoveAcentos(const QString &texto)
 
 QString LimpaTexto(const QString &texto)
 {
+    if (jaLimpo(texto))
+        return texto;
     QString s = texto;
     s.replace(QChar(31), u'-');
     s.replace(u'\'', u' ');
@@ -251,7 +290,16 @@ bool DataValida(const QDateTime &data)
 QString FormataDataXML(const QDate &data)
 {
     const QDate d = data.isValid() ? data : kDiaZero;
-    return QString::asprintf("%04d-%02d-%02d", d.year(), d.month(), d.day());
+    int ano = 0, mes = 0, dia = 0;
+    d.getDate(&ano, &mes, &dia);
+    if (ano < 0 || ano > 9999)
+        return QString::asprintf("%04d-%02d-%02d", ano, mes, dia);
+    // Written by hand: one per entry and item of the large files.
+    const char16_t texto[10] = {char16_t(u'0' + ano / 1000), char16_t(u'0' + ano / 100 % 10),
+                                char16_t(u'0' + ano / 10 % 10), char16_t(u'0' + ano % 10), u'-',
+                                char16_t(u'0' + mes / 10), char16_t(u'0' + mes % 10), u'-',
+                                char16_t(u'0' + dia / 10), char16_t(u'0' + dia % 10)};
+    return QString(reinterpret_cast<const QChar *>(texto), 10);
 }
 
 QString FormataDataXML(const QDateTime &data)

@@ -53,6 +53,8 @@ TEST(Formatacao, CodesAccountsAndIntegers)
         {"codigo pads", FormataCodigo(s("12"), 6), s("000012")},
         {"codigo drops blanks", FormataCodigo(s(" 1 2 "), 4), s("0012")},
         {"codigo cleans", FormataCodigo(s("ab/c"), 5), s("00ABC")},
+        {"codigo already clean", FormataCodigo(s("1001"), 6), s("001001")},
+        {"codigo clean with hyphen", FormataCodigo(s("12-3"), 6), s("0012-3")},
         {"conta with letter digit", RetornaContaDigito(s("12.345-x")), s("12345X")},
         {"conta blank digit", RetornaContaDigito(s("12345 ")), QString()},
         {"conta empty", RetornaContaDigito(QString()), QString()},
@@ -81,6 +83,8 @@ TEST(Formatacao, AmountsAreExactAndIgnoreTheLocale)
         {"valor sinal keeps sign", FormataValorSinal(FormataValor(2, -1234.5), 16), s("-0000000001234.50")},
         {"valor sinal positive", FormataValorSinal(FormataValor(2, 1234.5), 16), s("0000000001234.50")},
         {"valor zeros thousands", FormataValorZeros(s("1.234.567,89"), 16), s("0000001234567.89")},
+        {"valor zeros plain", FormataValorZeros(s("1234,50"), 16), s("0000000001234.50")},
+        {"valor zeros plain negative", FormataValorZeros(s("-0,01"), 16), s("0000000000000.01")},
         {"valor zeros longer", FormataValorZeros(s("12345678901234,56"), 16), s("12345678901234.56")},
         {"valor no thousands mark", FormataValor(2, 1234567.891), s("1234567,89")},
         {"valor decimal half away", FormataValor(2, Decimal(-12345, 3)), s("-12,35")},
@@ -122,6 +126,14 @@ TEST(Formatacao, LimpaTexto)
         {"only ascii upper-cased", LimpaTexto(s("øß")), s("øß")},
         {"cedilla", LimpaTexto(s("ação ÇÃO")), s("ACAO CAO")},
         {"ampersand and angle kept", LimpaTexto(s("a & <b>")), s("A & <B>")},
+        // Texts that are clean already, or nearly.
+        {"clean text kept", LimpaTexto(s("PAGTO NF 12.345,67 (A-B)")), s("PAGTO NF 12.345,67 (A-B)")},
+        {"spaced hyphen in upper case", LimpaTexto(s("LOTE - 2")), s("LOTE-2")},
+        {"hyphen blank on one side kept", LimpaTexto(s("LOTE -2 E 3- 4")), s("LOTE -2 E 3- 4")},
+        {"two blanks in upper case", LimpaTexto(s("A   B")), s("A  B")},
+        {"trailing blank in upper case", LimpaTexto(s("AB ")), s("AB")},
+        {"leading blank in upper case", LimpaTexto(s(" AB")), s("AB")},
+        {"one lower-case letter", LimpaTexto(s("ABc")), s("ABC")},
     });
     check({
         {"remove acentos", RemoveAcentos(s("áâãàäåÁÂÃÀÄÅéêèëÉÊÈËíîìïÍÎÌÏóôõòöÓÔÕÒÖúûùüÚÛÙÜçÇñÑýÿÝŸ")),
@@ -178,5 +190,7 @@ TEST(Formatacao, Dates)
         {"date with time", FormataDataXML(QDateTime(QDate(2025, 3, 5), QTime(14, 30))), s("2025-03-05")},
         {"plain date", FormataDataXML(QDate(2025, 12, 31)), s("2025-12-31")},
         {"missing date is day zero", FormataDataXML(QDate()), s("1899-12-30")},
+        {"first day of a year", FormataDataXML(QDate(2020, 1, 1)), s("2020-01-01")},
+        {"year of three digits", FormataDataXML(QDate(999, 10, 9)), s("0999-10-09")},
     });
 }

@@ -47,12 +47,18 @@ QString ExpressaoTipo() { return kTipo; }
 
 int NumeroTipo(const QString &tipo)
 {
-    if (tipo.size() < 3 || !tipo.startsWith(u'(') || !tipo.endsWith(u')'))
+    // Only the plain forms "(0)" .. "(21)": one or two digits, no leading zero.
+    const qsizetype digitos = tipo.size() - 2;
+    if (digitos < 1 || digitos > 2 || !tipo.startsWith(u'(') || !tipo.endsWith(u')'))
         return -1;
-    bool ok = false;
-    const int n = tipo.mid(1, tipo.size() - 2).toInt(&ok);
-    // Only the plain forms "(0)" .. "(21)".
-    if (!ok || n < 0 || n > 21 || QStringLiteral("(%1)").arg(n) != tipo)
+    int n = 0;
+    for (qsizetype i = 1; i <= digitos; ++i) {
+        const QChar c = tipo[i];
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    if ((digitos == 2 && tipo[1] == u'0') || n > 21)
         return -1;
     return n;
 }
