@@ -3,6 +3,7 @@
 
 #include "DatabaseMaker.h"
 #include "DemoData.h"
+#include "core/AtualizacaoDefinicoes.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -14,6 +15,55 @@
 #include <stdexcept>
 
 using namespace orb;
+
+namespace {
+
+// The year's database must be there; the previous year's and the chart
+// database are brought up to date when they are.
+template <class Fail> int upgradeDatabases(const dbtool::Layout &layout, const QString &ddl, Fail fail)
+{
+    namespace def = orb::definicoes;
+    const QStringList files = layout.databases();
+    if (!QFileInfo::exists(files[0]))
+        return fail(QStringLiteral("no database to bring up to date: ") + files[0], 2);
+    try {
+        for (int i = 0; i < files.size(); ++i) {
+            if (!QFileInfo::exists(files[i])) {
+                std::printf("%s: not there, left alone\n", qPrintable(files[i]));
+                continue;
+            }
+            const def::Definicoes d = def::Definicoes::daPasta(ddl, i < 2 ? QStringLiteral("nuve") : QStringLiteral("pcasp"));
+            db::ConnectParams params;
+            params.database = files[i];
+            const def::Resultado r = def::AtualizaBanco(params, d);
+            switch (r.situacao) {
+            case def::Situacao::EmDia:
+                std::printf("%s: up to date (step %d)\n", qPrintable(files[i]), r.passoBanco);
+                break;
+            case def::Situacao::MaisNovo:
+                std::printf("%s: made by later definitions (step %d, these go to step %d), left as it is\n",
+                            qPrintable(files[i]), r.passoBanco, r.passoPrograma);
+                break;
+            case def::Situacao::Atualizado:
+                std::printf("%s: brought from step %d to step %d\n", qPrintable(files[i]), r.passoBanco, r.passoPrograma);
+                for (const QString &f : r.feitos)
+                    std::printf("  %s\n", qPrintable(f));
+                break;
+            }
+        }
+    } catch (const def::AtualizacaoEmAndamento &) {
+        return fail(QStringLiteral("another program is bringing the database up to date; try again when it ends"), 1);
+    } catch (const def::ErroAtualizacao &e) {
+        return fail(QStringLiteral("the update failed and was rolled back, nothing changed: ") + e.etapa
+                        + QStringLiteral(": ") + e.motivo,
+                    1);
+    } catch (const std::exception &e) {
+        return fail(QString::fromUtf8(e.what()), 1);
+    }
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -46,7 +96,10 @@ int main(int argc, char **argv)
                                                     "names (default 1)."),
                                      QStringLiteral("n"), QStringLiteral("1"));
     const QCommandLineOption force(QStringLiteral("force"), QStringLiteral("Replace databases that exist."));
-    p.addOptions({out, ddl, year, demo, lines, seed, client, clients, force});
+    const QCommandLineOption upgrade(QStringLiteral("upgrade"),
+                                     QStringLiteral("Bring the databases that exist under the output folder up to the "
+                                                    "definitions, changing no row of their data."));
+    p.addOptions({out, ddl, year, demo, lines, seed, client, clients, force, upgrade});
     p.process(app);
     // Progress goes to stdout and errors to stderr; stdout is line-buffered
     // so that an error comes after the lines printed before it.
@@ -69,6 +122,8 @@ int main(int argc, char **argv)
         return fail(QStringLiteral("--year, --lines, --seed, --client and --clients take whole numbers"), 2);
     if (clientCount < 1 || clientCount > 20)
         return fail(QStringLiteral("--clients takes 1 to 20 clients"), 2);
+    if (p.isSet(upgrade))
+        return upgradeDatabases(dbtool::Layout{QDir(p.value(out)).absolutePath(), o.year}, p.value(ddl), fail);
     // Every argument is checked before anything is made or replaced.
     QStringList nuve, pcasp;
     const dbtool::Layout target{QDir(p.value(out)).absolutePath(), o.year};

@@ -1,6 +1,8 @@
 #include "core/BaseDados.h"
 
 #include "core/Aplicacao.h"
+#include "core/AtualizacaoDefinicoes.h"
+#include "core/LogDBClasse.h"
 #include "core/Caminhos.h"
 #include "core/Dialogs.h"
 #include "core/EstadosTribunal.h"
@@ -11,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <optional>
 #include <stdexcept>
 
 using orb::db::Connection;
@@ -258,6 +261,13 @@ QString ProblemaAnoConfiguracao(const QString &arquivoIni, QString *titulo)
         return problema(anoInvalido, QStringLiteral("A chave Ano da seção [NUVE] do arquivo de configuração ") + arquivoIni
                                          + QStringLiteral(" vale \"") + ano
                                          + QStringLiteral("\", que não é um ano (quatro algarismos)."));
+    // Without it the databases would be looked for in the working folder.
+    if (IniFile(arquivoIni).readString(QStringLiteral("NUVE"), QStringLiteral("Caminho_Base_Dados")).trimmed().isEmpty())
+        return problema("Pasta das Bases de Dados não informada no arquivo de configuração do sistema !!! O Sistema será "
+                        "finalizado.",
+                        QStringLiteral("O arquivo de configuração ") + arquivoIni
+                            + QStringLiteral(" não tem a chave Caminho_Base_Dados na seção [NUVE] (a pasta das Bases de "
+                                             "Dados)."));
     return {};
 }
 
@@ -367,6 +377,75 @@ void Tdm::confereExercicio()
                         + QStringLiteral(" (exercício do cliente na tabela CADCLI: ") + doBanco + QStringLiteral(")"));
 }
 
+namespace {
+
+// What ends the program when a database cannot be brought up to date.
+struct FalhaAtualizacao {
+    QString titulo, detalhe;
+};
+
+// Brings the database of that connection up to the program's definitions
+// (schema "nuve" or "pcasp"); the text of what was done is added to feitos.
+std::optional<FalhaAtualizacao> atualizaDefinicoes(orb::db::Connection &conexao, const QString &esquema, QStringList &feitos)
+{
+    namespace def = orb::definicoes;
+    const QString caminho = conexao.params().database;
+    const QString arquivo = ParteNomeArquivo(caminho);
+    const QString onde = QStringLiteral("Banco de dados: ") + caminho;
+    const QString falhou = QStringLiteral("A atualização da Base de Dados %1 falhou e foi desfeita !!! O Sistema será "
+                                          "finalizado.").arg(arquivo);
+    const QString nada = QStringLiteral("Nenhuma alteração foi gravada: a base de dados continua como estava.\r") + onde;
+    def::Resultado r;
+    try {
+        r = def::AtualizaBanco(conexao.params(), def::Definicoes::doPrograma(esquema));
+    } catch (const def::AtualizacaoEmAndamento &) {
+        return FalhaAtualizacao{QStringLiteral("A Base de Dados %1 está sendo atualizada por outro usuário neste momento "
+                                               "!!! O Sistema será finalizado.").arg(arquivo),
+                                QStringLiteral("Aguarde o término da atualização e abra o sistema novamente.\r") + onde};
+    } catch (const def::ErroAtualizacao &e) {
+        return FalhaAtualizacao{falhou, nada + QStringLiteral("\rEtapa: ") + e.etapa + QStringLiteral("\rMotivo: ") + e.motivo};
+    } catch (const orb::db::FbError &e) {
+        return FalhaAtualizacao{falhou, nada + QStringLiteral("\rEtapa: leitura das definições da base de dados\rMotivo: ")
+                                            + e.message()};
+    }
+    if (r.situacao == def::Situacao::MaisNovo) {
+        // Never taken back to older definitions; the user knows before using it.
+        MessageBox(QStringLiteral("A Base de Dados %1 foi atualizada por uma versão mais nova do sistema (passo %2 das "
+                                  "definições; esta versão conhece até o passo %3).\r\rEla será usada como está, sem "
+                                  "nenhuma alteração na sua estrutura. Atualize o sistema para a versão que a "
+                                  "atualizou.\r\r")
+                       .arg(arquivo)
+                       .arg(r.passoBanco)
+                       .arg(r.passoPrograma)
+                       + onde,
+                   QStringLiteral("Atenção"), MB_ICONWARNING | MB_OK);
+        return std::nullopt;
+    }
+    if (r.situacao != def::Situacao::Atualizado)
+        return std::nullopt;
+    feitos << def::TextoAtualizacao(arquivo, r);
+    // This attachment was opened before: it reads the new objects afresh.
+    conexao.disconnect();
+    conexao.connect();
+    return std::nullopt;
+}
+
+// Once, what was brought up to date: to the session log and the user.
+void relataAtualizacoes(orb::db::Connection &conexao, int cliente, const QStringList &feitos)
+{
+    if (feitos.isEmpty())
+        return;
+    const QString texto = feitos.join(QStringLiteral("\r\r"));
+    try {
+        TLogDB::GetInstance(&conexao)->addTextoLog(texto, TAcaoLogDB::DUREDE, cliente);
+    } catch (const std::exception &) {
+        // The update is done and committed; the message below still says so.
+    }
+    MessageBox(texto, QStringLiteral("Atualização da Base de Dados"), MB_ICONINFORMATION | MB_OK);
+}
+
+} // namespace
+
 void Tdm::DataModuleCreate()
 {
     // The same checks as the connections' handlers run first: the year's
@@ -376,8 +455,11 @@ void Tdm::DataModuleCreate()
     } catch (const orb::db::FbError &) {
         ConexaoPCASPBeforeConnect(ConexaoPCASP); // shows the library message and ends
     }
+    QStringList atualizacoes;
     try {
         Conexao.connect();
+        if (const auto f = atualizaDefinicoes(Conexao, QStringLiteral("nuve"), atualizacoes))
+            terminaSemBanco(f->titulo, f->detalhe);
         if (AoAbrirExercicio)
             AoAbrirExercicio(Conexao);
         Cadcli = std::make_unique<TCadCli>(&Conexao, -1);
@@ -438,6 +520,13 @@ void Tdm::DataModuleCreate()
     };
     DefineServicosTradutor(servicos);
 
+    if (CriaRegrasPCASP) {
+        // The rules object's first queries read the chart database.
+        ConexaoPCASP.connect();
+        if (const auto f = atualizaDefinicoes(ConexaoPCASP, QStringLiteral("pcasp"), atualizacoes))
+            terminaSemBanco(f->titulo, f->detalhe);
+    }
+    relataAtualizacoes(Conexao, Cadcli ? Cadcli->GetDB() : -1, atualizacoes);
     if (CriaRegrasPCASP)
         CriaRegrasPCASP(*this);
     DefineTratadorExcecao(TrataExcecaoDm);

@@ -1,0 +1,17 @@
+/* The numbered steps of these definitions. Row 0 is the database's own
+   row, which a program bringing the database up to date holds locked while
+   it works, so that a second one waits its turn; rows 1.. are the steps the
+   database has. A change to the objects of these scripts adds a step here:
+   opening a database of an older step creates what it lacks (tables,
+   columns, indexes, sequences), replaces the procedures, triggers and views
+   by their bodies here, measures the indexes and records the steps, never
+   touching a row of the user's data. */
+CREATE TABLE VIDUDE_DEFINICOES (
+  PASSO      INTEGER NOT NULL,
+  DESCRICAO  VARCHAR(250),
+  APLICADO   TIMESTAMP,
+  CONSTRAINT PK_VIDUDE_DEFINICOES PRIMARY KEY (PASSO)
+);
+INSERT INTO VIDUDE_DEFINICOES (PASSO, DESCRICAO, APLICADO) VALUES (0, 'Base de dados criada por estas definições', CURRENT_TIMESTAMP);
+INSERT INTO VIDUDE_DEFINICOES (PASSO, DESCRICAO, APLICADO) VALUES (1, 'Tabelas, índices, procedimentos e gatilhos do módulo', CURRENT_TIMESTAMP);
+INSERT INTO VIDUDE_DEFINICOES (PASSO, DESCRICAO, APLICADO) VALUES (2, 'Vez das exportações (VIDUDE_EXPORTACAO); índices das exportações e dos anexos; CONCILIA_ITENS e os novos SALDO_CONTA, CONCILIA, CONCILIACAO e RECEITA_NIVEL', CURRENT_TIMESTAMP);

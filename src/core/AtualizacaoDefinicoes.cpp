@@ -1,0 +1,545 @@
+#include "core/AtualizacaoDefinicoes.h"
+
+#include "platform/db/NoWaitTransaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+
+static void carregaDefinicoes()
+{
+    Q_INIT_RESOURCE(Definicoes);
+}
+
+namespace orb::definicoes {
+
+using orb::db::Connection;
+using orb::db::FbError;
+
+namespace {
+
+const QString kTabelaPassos = QStringLiteral("VIDUDE_DEFINICOES");
+
+QRegularExpression re(const char *padrao)
+{
+    return QRegularExpression(QString::fromLatin1(padrao), QRegularExpression::CaseInsensitiveOption
+                                                               | QRegularExpression::DotMatchesEverythingOption);
+}
+
+
+// The items of a CREATE TABLE between its outer parentheses, split at the
+// commas outside parentheses and quotes.
+QStringList itensTabela(const QString &sql)
+{
+    const qsizetype abre = sql.indexOf(u'(');
+    const qsizetype fecha = sql.lastIndexOf(u')');
+    QStringList itens;
+    if (abre < 0 || fecha <= abre)
+        return itens;
+    QString atual;
+    int nivel = 0;
+    bool aspas = false;
+    for (qsizetype i = abre + 1; i < fecha; ++i) {
+        const QChar ch = sql[i];
+        if (ch == u'\'')
+            aspas = !aspas;
+        if (!aspas) {
+            if (ch == u'(')
+                ++nivel;
+            else if (ch == u')')
+                --nivel;
+            else if (ch == u',' && nivel == 0) {
+                itens << atual.trimmed();
+                atual.clear();
+                continue;
+            }
+        }
+        atual += ch;
+    }
+    if (!atual.trimmed().isEmpty())
+        itens << atual.trimmed();
+    // A comment among the columns is no part of them.
+    static const QRegularExpression comentario(QStringLiteral("/\\*.*?\\*/"), QRegularExpression::DotMatchesEverythingOption);
+    for (QString &i : itens)
+        i = i.remove(comentario).trimmed();
+    return itens;
+}
+
+QString primeiraPalavra(const QString &s)
+{
+    static const QRegularExpression palavra(QStringLiteral("^\\s*\"?([A-Za-z0-9_$]+)"));
+    return palavra.match(s).captured(1).toUpper();
+}
+
+// What the database has, by kind, names upper-cased.
+struct Catalogo {
+    QSet<QString> tabelas, views, indices, restricoes, sequencias;
+    QHash<QString, QSet<QString>> colunas;
+    QHash<QString, QString> procedimentos, gatilhos, fontesViews; // name -> fingerprint
+
+    explicit Catalogo(Connection &c)
+    {
+        auto nomes = [&c](const char *sql, QSet<QString> &alvo) {
+            for (const auto &l : c.query(QString::fromLatin1(sql)).rows)
+                alvo.insert(l[0].toString().trimmed().toUpper());
+        };
+        for (const auto &l : c.query(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME), IIF(RDB$VIEW_BLR IS NULL, 0, 1), "
+                                                    "RDB$VIEW_SOURCE FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"))
+                 .rows) {
+            const QString n = l[0].toString().trimmed().toUpper();
+            if (l[1].toInt64() == 0) {
+                tabelas.insert(n);
+            } else {
+                views.insert(n);
+                fontesViews.insert(n, l[2].toString().simplified());
+            }
+        }
+        for (const auto &l : c.query(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME), TRIM(RDB$FIELD_NAME) FROM "
+                                                    "RDB$RELATION_FIELDS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"))
+                 .rows)
+            colunas[l[0].toString().toUpper()].insert(l[1].toString().toUpper());
+        nomes("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES", indices);
+        nomes("SELECT TRIM(RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS", restricoes);
+        nomes("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0", sequencias);
+        // A procedure is its body and its parameters' names, kinds and types.
+        for (const auto &l : c.query(QStringLiteral("SELECT TRIM(RDB$PROCEDURE_NAME), RDB$PROCEDURE_SOURCE FROM "
+                                                    "RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"))
+                 .rows)
+            procedimentos.insert(l[0].toString().toUpper(), l[1].toString());
+        for (const auto &l : c.query(QStringLiteral("SELECT TRIM(A.RDB$PROCEDURE_NAME), TRIM(A.RDB$PARAMETER_NAME), "
+                                                    "A.RDB$PARAMETER_TYPE, F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE, "
+                                                    "F.RDB$FIELD_LENGTH, F.RDB$FIELD_SCALE FROM RDB$PROCEDURE_PARAMETERS A "
+                                                    "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = A.RDB$FIELD_SOURCE "
+                                                    "WHERE COALESCE(A.RDB$SYSTEM_FLAG, 0) = 0 "
+                                                    "ORDER BY 1, A.RDB$PARAMETER_TYPE, A.RDB$PARAMETER_NUMBER"))
+                 .rows) {
+            QString &f = procedimentos[l[0].toString().toUpper()];
+            f += u'|';
+            for (std::size_t k = 1; k < l.size(); ++k)
+                f += l[k].toString() + u':';
+        }
+        for (const auto &l : c.query(QStringLiteral("SELECT TRIM(RDB$TRIGGER_NAME), RDB$TRIGGER_SOURCE, "
+                                                    "TRIM(RDB$RELATION_NAME), RDB$TRIGGER_TYPE, RDB$TRIGGER_SEQUENCE, "
+                                                    "RDB$TRIGGER_INACTIVE FROM RDB$TRIGGERS "
+                                                    "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"))
+                 .rows)
+            gatilhos.insert(l[0].toString().toUpper(), l[1].toString() + u'|' + l[2].toString() + u'|'
+                                                            + l[3].toString() + u'|' + l[4].toString() + u'|'
+                                                            + l[5].toString());
+    }
+};
+
+enum class Tipo { Tabela, Indice, Sequencia, Procedimento, Gatilho, View, Restricao, Dados, Bloco, Ignorar, Outro };
+
+struct Instrucao {
+    Tipo tipo = Tipo::Outro;
+    QString nome;   // the object's (the table's for data and constraints)
+    QString nome2;  // the constraint's
+    QString sql;
+};
+
+Instrucao classifica(const QString &sql)
+{
+    static const QRegularExpression tabela = re("^CREATE\\s+TABLE\\s+\"?(\\w+)");
+    static const QRegularExpression indice = re("^CREATE\\s+(UNIQUE\\s+)?((ASC|DESC)\\w*\\s+)?INDEX\\s+\"?(\\w+)");
+    static const QRegularExpression sequencia = re("^CREATE\\s+(SEQUENCE|GENERATOR)\\s+\"?(\\w+)");
+    static const QRegularExpression rotina = re("^(CREATE\\s+OR\\s+ALTER|CREATE|RECREATE)\\s+(PROCEDURE|TRIGGER|VIEW)\\s+\"?(\\w+)");
+    static const QRegularExpression restricao = re("^ALTER\\s+TABLE\\s+\"?(\\w+)\"?\\s+ADD\\s+CONSTRAINT\\s+\"?(\\w+)");
+    static const QRegularExpression dados = re("^(INSERT\\s+INTO|UPDATE|DELETE\\s+FROM|UPDATE\\s+OR\\s+INSERT\\s+INTO|MERGE\\s+INTO)\\s+\"?(\\w+)");
+    static const QRegularExpression bloco = re("^EXECUTE\\s+BLOCK\\b");
+    static const QRegularExpression ignorar = re("^(COMMIT|ROLLBACK|SET\\s+(AUTODDL|NAMES|SQL\\s+DIALECT|ECHO|BAIL|LIST|HEADING))\\b");
+    Instrucao i;
+    i.sql = sql;
+    QRegularExpressionMatch m;
+    if ((m = tabela.match(sql)).hasMatch()) {
+        i.tipo = Tipo::Tabela;
+        i.nome = m.captured(1).toUpper();
+    } else if ((m = indice.match(sql)).hasMatch()) {
+        i.tipo = Tipo::Indice;
+        i.nome = m.captured(4).toUpper();
+    } else if ((m = sequencia.match(sql)).hasMatch()) {
+        i.tipo = Tipo::Sequencia;
+        i.nome = m.captured(2).toUpper();
+    } else if ((m = rotina.match(sql)).hasMatch()) {
+        const QString k = m.captured(2).toUpper();
+        i.tipo = k == u"PROCEDURE" ? Tipo::Procedimento : k == u"TRIGGER" ? Tipo::Gatilho : Tipo::View;
+        i.nome = m.captured(3).toUpper();
+        // Replaced in place, so the objects that use it keep it.
+        i.sql = QStringLiteral("CREATE OR ALTER ") + k + sql.mid(m.capturedEnd(2));
+    } else if ((m = restricao.match(sql)).hasMatch()) {
+        i.tipo = Tipo::Restricao;
+        i.nome = m.captured(1).toUpper();
+        i.nome2 = m.captured(2).toUpper();
+    } else if ((m = dados.match(sql)).hasMatch()) {
+        i.tipo = Tipo::Dados;
+        i.nome = m.captured(2).toUpper();
+    } else if (bloco.match(sql).hasMatch()) {
+        i.tipo = Tipo::Bloco;
+    } else if (ignorar.match(sql).hasMatch()) {
+        i.tipo = Tipo::Ignorar;
+    }
+    return i;
+}
+
+QList<Instrucao> instrucoes(const Definicoes &d)
+{
+    QList<Instrucao> out;
+    for (const QString &s : d.scripts)
+        for (const QString &t : Connection::splitScript(s))
+            out << classifica(t);
+    return out;
+}
+
+QString primeiraLinha(const QString &s)
+{
+    const QString t = s.trimmed();
+    const qsizetype n = t.indexOf(u'\n');
+    return (n < 0 ? t : t.left(n)).trimmed();
+}
+
+// Runs one statement of the update; a failure names the step.
+void executa(Connection &c, const QString &sql, const QString &etapa)
+{
+    try {
+        c.execute(sql);
+    } catch (const FbError &e) {
+        throw ErroAtualizacao(etapa, e.message());
+    }
+}
+
+// The steps table and its row 0 exist on their own commits before the update
+// takes its lock: two programs may meet here, and the one that loses finds
+// them made.
+bool preparaTrava(Connection &c, const QList<Instrucao> &todas)
+{
+    bool criada = false;
+    auto existe = [&c] {
+        return c.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'VIDUDE_DEFINICOES'"))
+                   .toInt64()
+               > 0;
+    };
+    if (!existe()) {
+        const auto it = std::find_if(todas.begin(), todas.end(), [](const Instrucao &i) {
+            return i.tipo == Tipo::Tabela && i.nome == kTabelaPassos;
+        });
+        if (it == todas.end())
+            throw ErroAtualizacao(QStringLiteral("criação da tabela ") + kTabelaPassos,
+                                  QStringLiteral("as definições do programa não trazem a tabela dos passos."));
+        try {
+            c.startTransaction();
+            c.execute(it->sql);
+            c.commit();
+            criada = true;
+        } catch (const FbError &e) {
+            if (c.inTransaction())
+                c.rollback();
+            if (!existe())
+                throw ErroAtualizacao(QStringLiteral("criação da tabela ") + kTabelaPassos, e.message());
+        }
+    }
+    try {
+        c.execute(QStringLiteral("INSERT INTO VIDUDE_DEFINICOES (PASSO, DESCRICAO, APLICADO) SELECT 0, :D, CURRENT_TIMESTAMP "
+                                 "FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM VIDUDE_DEFINICOES WHERE PASSO = 0)"),
+                  {{QStringLiteral("D"), Value(QStringLiteral("Base de dados anterior ao registro das definições"))}});
+    } catch (const FbError &e) {
+        if (e.kind() != FbError::Kind::DuplicateKey && e.kind() != FbError::Kind::LockConflict)
+            throw ErroAtualizacao(QStringLiteral("registro da tabela ") + kTabelaPassos, e.message());
+    }
+    return criada;
+}
+
+struct Aplicacao {
+    Connection &c;
+    Catalogo antes;
+    Resultado &r;
+    QSet<QString> tabelasNovas;
+    QSet<QString> tabelasDefinidas;
+
+    void tabela(const Instrucao &i)
+    {
+        tabelasDefinidas.insert(i.nome);
+        if (!antes.tabelas.contains(i.nome)) {
+            executa(c, i.sql, QStringLiteral("criação da tabela ") + i.nome);
+            tabelasNovas.insert(i.nome);
+            r.feitos << QStringLiteral("tabela %1 criada").arg(i.nome);
+            return;
+        }
+        static const QRegularExpression eRestricao = re("^(CONSTRAINT\\s+\"?(\\w+)\"?\\s+|PRIMARY\\s|UNIQUE\\s*\\(|FOREIGN\\s|CHECK\\s*\\()");
+        const QSet<QString> &tem = antes.colunas[i.nome];
+        for (const QString &item : itensTabela(i.sql)) {
+            const auto m = eRestricao.match(item);
+            if (m.hasMatch()) {
+                const QString nome = m.captured(2).toUpper();
+                // An unnamed constraint cannot be told apart from the one there.
+                if (nome.isEmpty() || antes.restricoes.contains(nome))
+                    continue;
+                executa(c, QStringLiteral("ALTER TABLE %1 ADD %2").arg(i.nome, item),
+                        QStringLiteral("restrição %1 da tabela %2").arg(nome, i.nome));
+                r.feitos << QStringLiteral("restrição %1 da tabela %2 criada").arg(nome, i.nome);
+                continue;
+            }
+            const QString coluna = primeiraPalavra(item);
+            if (coluna.isEmpty() || tem.contains(coluna))
+                continue;
+            executa(c, QStringLiteral("ALTER TABLE %1 ADD %2").arg(i.nome, item),
+                    QStringLiteral("inclusão da coluna %1 na tabela %2").arg(coluna, i.nome));
+            r.feitos << QStringLiteral("coluna %1 incluída na tabela %2").arg(coluna, i.nome);
+        }
+    }
+
+    void aplica(const Instrucao &i)
+    {
+        switch (i.tipo) {
+        case Tipo::Tabela: tabela(i); break;
+        case Tipo::Indice:
+            if (!antes.indices.contains(i.nome)) {
+                executa(c, i.sql, QStringLiteral("criação do índice ") + i.nome);
+                r.feitos << QStringLiteral("índice %1 criado").arg(i.nome);
+            }
+            break;
+        case Tipo::Sequencia:
+            if (!antes.sequencias.contains(i.nome)) {
+                executa(c, i.sql, QStringLiteral("criação do gerador ") + i.nome);
+                r.feitos << QStringLiteral("gerador %1 criado").arg(i.nome);
+            }
+            break;
+        case Tipo::Procedimento: executa(c, i.sql, QStringLiteral("substituição do procedimento ") + i.nome); break;
+        case Tipo::Gatilho: executa(c, i.sql, QStringLiteral("substituição do gatilho ") + i.nome); break;
+        case Tipo::View: executa(c, i.sql, QStringLiteral("substituição da visão ") + i.nome); break;
+        case Tipo::Restricao:
+            if (!antes.restricoes.contains(i.nome2)) {
+                executa(c, i.sql, QStringLiteral("restrição %1 da tabela %2").arg(i.nome2, i.nome));
+                r.feitos << QStringLiteral("restrição %1 da tabela %2 criada").arg(i.nome2, i.nome);
+            }
+            break;
+        case Tipo::Dados:
+            // The definitions' own rows go only into a table made now: the
+            // rows of a table that was there are the user's.
+            if (tabelasNovas.contains(i.nome) && i.nome != kTabelaPassos)
+                executa(c, i.sql, QStringLiteral("registros iniciais da tabela ") + i.nome);
+            break;
+        case Tipo::Bloco:
+            // The definitions' blocks make what is missing and may run again.
+            executa(c, i.sql, QStringLiteral("bloco das definições: ") + primeiraLinha(i.sql));
+            break;
+        case Tipo::Ignorar: break;
+        case Tipo::Outro:
+            throw ErroAtualizacao(QStringLiteral("instrução das definições: ") + primeiraLinha(i.sql),
+                                  QStringLiteral("a atualização não sabe aplicar esta instrução."));
+        }
+    }
+
+    // What the replaced routines changed, read back from the database.
+    void comparaRotinas()
+    {
+        const Catalogo depois(c);
+        auto compara = [this](const QHash<QString, QString> &a, const QHash<QString, QString> &b, const char *novo,
+                              const char *trocado) {
+            QStringList novos, trocados;
+            for (auto it = b.begin(); it != b.end(); ++it) {
+                if (!a.contains(it.key()))
+                    novos << it.key();
+                else if (a.value(it.key()) != it.value())
+                    trocados << it.key();
+            }
+            novos.sort();
+            trocados.sort();
+            if (!novos.isEmpty())
+                r.feitos << QString::fromUtf8(novo) + novos.join(QStringLiteral(", "));
+            if (!trocados.isEmpty())
+                r.feitos << QString::fromUtf8(trocado) + trocados.join(QStringLiteral(", "));
+        };
+        compara(antes.procedimentos, depois.procedimentos, "procedimentos criados: ", "procedimentos substituídos pelo corpo atual: ");
+        compara(antes.gatilhos, depois.gatilhos, "gatilhos criados: ", "gatilhos substituídos pelo corpo atual: ");
+        compara(antes.fontesViews, depois.fontesViews, "visões criadas: ", "visões substituídas pela atual: ");
+    }
+
+    // The optimizer plans from each index's measured selectivity; indexes
+    // made on empty tables and filled later would mislead it.
+    void medeIndices()
+    {
+        int n = 0;
+        for (const auto &l : c.query(QStringLiteral("SELECT TRIM(RDB$INDEX_NAME), TRIM(RDB$RELATION_NAME) FROM RDB$INDICES "
+                                                    "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"))
+                 .rows) {
+            if (!tabelasDefinidas.contains(l[1].toString().toUpper()))
+                continue;
+            executa(c, QStringLiteral("SET STATISTICS INDEX ") + l[0].toString(),
+                    QStringLiteral("medida do índice ") + l[0].toString());
+            ++n;
+        }
+        if (n > 0)
+            r.feitos << QStringLiteral("estatísticas de %1 índices medidas").arg(n);
+    }
+};
+
+} // namespace
+
+ErroAtualizacao::ErroAtualizacao(const QString &e, const QString &m)
+    : std::runtime_error((QStringLiteral("Etapa: ") + e + QStringLiteral("\nMotivo: ") + m).toStdString()), etapa(e),
+      motivo(m)
+{
+}
+
+AtualizacaoEmAndamento::AtualizacaoEmAndamento()
+    : std::runtime_error("a atualização desta base de dados está em andamento em outro programa")
+{
+}
+
+int Definicoes::versao() const
+{
+    int v = 0;
+    for (const Passo &p : passos)
+        v = std::max(v, p.numero);
+    return v;
+}
+
+Definicoes Definicoes::deTextos(const QString &esquema, const QStringList &scripts)
+{
+    Definicoes d;
+    d.esquema = esquema;
+    d.scripts = scripts;
+    static const QRegularExpression passo = re(
+        "^INSERT\\s+INTO\\s+VIDUDE_DEFINICOES\\s*\\([^)]*\\)\\s*VALUES\\s*\\(\\s*(\\d+)\\s*,\\s*'((?:[^']|'')*)'");
+    for (const QString &s : scripts)
+        for (const QString &t : Connection::splitScript(s)) {
+            const auto m = passo.match(t);
+            if (m.hasMatch() && m.captured(1).toInt() > 0)
+                d.passos << Passo{m.captured(1).toInt(), m.captured(2).replace(QStringLiteral("''"), QStringLiteral("'"))};
+        }
+    return d;
+}
+
+namespace {
+
+QStringList textosDaPasta(const QDir &dir)
+{
+    QStringList textos;
+    for (const QString &f : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+        QFile file(dir.filePath(f));
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error(("cannot read " + file.fileName()).toStdString());
+        textos << QString::fromUtf8(file.readAll());
+    }
+    return textos;
+}
+
+} // namespace
+
+Definicoes Definicoes::doPrograma(const QString &esquema)
+{
+    carregaDefinicoes();
+    return deTextos(esquema, textosDaPasta(QDir(QStringLiteral(":/definicoes/") + esquema)));
+}
+
+Definicoes Definicoes::daPasta(const QString &pasta, const QString &esquema)
+{
+    const QDir dir(QDir(pasta).filePath(esquema));
+    const QStringList textos = textosDaPasta(dir);
+    if (textos.isEmpty())
+        throw std::runtime_error(("no definition scripts in " + dir.path()).toStdString());
+    return deTextos(esquema, textos);
+}
+
+int PassoDoBanco(Connection &c)
+{
+    if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'VIDUDE_DEFINICOES'")).toInt64() == 0)
+        return 0;
+    return int(c.scalar(QStringLiteral("SELECT COALESCE(MAX(PASSO), 0) FROM VIDUDE_DEFINICOES")).toInt64());
+}
+
+Resultado AtualizaBanco(const orb::db::ConnectParams &banco, const Definicoes &d, const std::function<void()> &antesDeGravar)
+{
+    Resultado r;
+    r.passoPrograma = d.versao();
+    Connection c(banco);
+    c.connect();
+    r.passoBanco = PassoDoBanco(c);
+    if (r.passoBanco >= r.passoPrograma) {
+        r.situacao = r.passoBanco > r.passoPrograma ? Situacao::MaisNovo : Situacao::EmDia;
+        c.disconnect();
+        return r;
+    }
+    const QList<Instrucao> todas = instrucoes(d);
+    const bool tabelaPassos = preparaTrava(c, todas);
+    orb::db::startTransaction(c, false);
+    try {
+        try {
+            c.execute(QStringLiteral("UPDATE VIDUDE_DEFINICOES SET APLICADO = APLICADO WHERE PASSO = 0"));
+        } catch (const FbError &e) {
+            if (e.kind() == FbError::Kind::LockConflict)
+                throw AtualizacaoEmAndamento();
+            throw ErroAtualizacao(QStringLiteral("reserva da atualização"), e.message());
+        }
+        // Another program may have finished it while this one waited.
+        r.passoBanco = PassoDoBanco(c);
+        if (r.passoBanco >= r.passoPrograma) {
+            c.rollback();
+            r.situacao = r.passoBanco > r.passoPrograma ? Situacao::MaisNovo : Situacao::EmDia;
+            return r;
+        }
+        if (tabelaPassos)
+            r.feitos << QStringLiteral("tabela %1 criada (os passos das definições)").arg(kTabelaPassos);
+        Aplicacao a{c, Catalogo(c), r, {}, {}};
+        for (const Instrucao &i : todas)
+            a.aplica(i);
+        a.comparaRotinas();
+        a.medeIndices();
+        for (const Passo &p : d.passos) {
+            if (p.numero <= r.passoBanco)
+                continue;
+            executa(c,
+                    QStringLiteral("UPDATE OR INSERT INTO VIDUDE_DEFINICOES (PASSO, DESCRICAO, APLICADO) VALUES (%1, '%2', "
+                                   "CURRENT_TIMESTAMP) MATCHING (PASSO)")
+                        .arg(p.numero)
+                        .arg(QString(p.descricao).replace(u'\'', QStringLiteral("''"))),
+                    QStringLiteral("registro do passo %1").arg(p.numero));
+            r.passosAplicados << p;
+        }
+        if (antesDeGravar)
+            antesDeGravar();
+        try {
+            c.commit();
+        } catch (const FbError &e) {
+            throw ErroAtualizacao(QStringLiteral("gravação da atualização"), e.message());
+        }
+    } catch (...) {
+        if (c.inTransaction()) {
+            try {
+                c.rollback();
+            } catch (const std::exception &) {
+                // The attachment is gone: the engine drops its transaction.
+            }
+        }
+        throw;
+    }
+    c.disconnect();
+    r.situacao = Situacao::Atualizado;
+    return r;
+}
+
+QString TextoAtualizacao(const QString &arquivo, const Resultado &r)
+{
+    QString t = QStringLiteral("A Base de Dados %1 foi atualizada para as definições desta versão do sistema (passo %2 "
+                               "para o passo %3).")
+                    .arg(arquivo)
+                    .arg(r.passoBanco)
+                    .arg(r.passoPrograma);
+    if (!r.passosAplicados.isEmpty()) {
+        t += QStringLiteral("\r\rPassos aplicados:");
+        for (const Passo &p : r.passosAplicados)
+            t += QStringLiteral("\r%1. %2").arg(p.numero).arg(p.descricao);
+    }
+    if (!r.feitos.isEmpty()) {
+        t += QStringLiteral("\r\rO que foi feito:");
+        for (const QString &f : r.feitos)
+            t += QStringLiteral("\r- ") + f;
+    }
+    return t + QStringLiteral("\r\rNenhum registro dos dados foi alterado.");
+}
+
+} // namespace orb::definicoes

@@ -1,0 +1,82 @@
+#pragma once
+// The database's definitions carry numbered steps (table VIDUDE_DEFINICOES,
+// made by the last definition script). A database of an older step is
+// brought up to the program's definitions in one transaction: what it lacks
+// is created (tables, columns, named constraints, indexes, sequences), the
+// program's procedures, triggers and views take their current bodies, the
+// definitions' indexes are measured and the steps recorded; no row of the
+// user's data is written. A second program finds the database's row 0
+// locked and is refused; a database of a later step is left as it is.
+
+#include "platform/db/Connection.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <stdexcept>
+
+namespace orb::definicoes {
+
+struct Passo {
+    int numero = 0;
+    QString descricao;
+};
+
+// One schema's definitions: the scripts' texts in order and the steps they
+// record.
+struct Definicoes {
+    QString esquema; // "nuve" (a year's database) or "pcasp" (the chart database)
+    QStringList scripts;
+    QList<Passo> passos;
+    // The last step; 0 without steps.
+    int versao() const;
+
+    static Definicoes deTextos(const QString &esquema, const QStringList &scripts);
+    // The definitions built into the program.
+    static Definicoes doPrograma(const QString &esquema);
+    // The definitions of <pasta>/<esquema>/*.sql (the database tool's).
+    static Definicoes daPasta(const QString &pasta, const QString &esquema);
+};
+
+// The last step the database records; 0 when it has no steps table (made
+// before the steps were recorded).
+int PassoDoBanco(orb::db::Connection &c);
+
+enum class Situacao { EmDia, Atualizado, MaisNovo };
+
+struct Resultado {
+    Situacao situacao = Situacao::EmDia;
+    int passoBanco = 0;    // before
+    int passoPrograma = 0; // the definitions' last step
+    // What was done, one Portuguese line each ("tabela X criada", ...).
+    QStringList feitos;
+    // The steps recorded by this update.
+    QList<Passo> passosAplicados;
+};
+
+// A step that failed: everything was rolled back.
+class ErroAtualizacao : public std::runtime_error {
+public:
+    ErroAtualizacao(const QString &etapa, const QString &motivo);
+    QString etapa;  // "criação do índice IX_..." and the like
+    QString motivo; // the engine's message
+};
+
+// Another program holds the update of this database.
+class AtualizacaoEmAndamento : public std::runtime_error {
+public:
+    AtualizacaoEmAndamento();
+};
+
+// Brings the database of these parameters up to the definitions on an
+// attachment of its own. antesDeGravar runs once everything is applied and
+// before the commit (where a test holds the update open).
+Resultado AtualizaBanco(const orb::db::ConnectParams &banco, const Definicoes &d,
+                        const std::function<void()> &antesDeGravar = {});
+
+// The user's and the log's text of an update: the database, the steps and
+// what was done.
+QString TextoAtualizacao(const QString &arquivo, const Resultado &r);
+
+} // namespace orb::definicoes

@@ -1,0 +1,242 @@
+#include "core/AtualizacaoDefinicoes.h"
+
+#include "TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace orb::definicoes;
+using orb::db::Connection;
+
+namespace {
+
+// Two generations of a small schema. The older one has a table with rows, a
+// procedure and the steps table at step 1; the newer one adds a column, a
+// table with a surrogate key (its generator and trigger made by a block that
+// may run again), an index, a view, and a new body of the procedure.
+const QString kPassos1 = QStringLiteral(
+    "CREATE TABLE VIDUDE_DEFINICOES (PASSO INTEGER NOT NULL, DESCRICAO VARCHAR(250), APLICADO TIMESTAMP, "
+    "CONSTRAINT PK_VIDUDE_DEFINICOES PRIMARY KEY (PASSO));\n"
+    "INSERT INTO VIDUDE_DEFINICOES (PASSO, DESCRICAO, APLICADO) VALUES (0, 'criada', CURRENT_TIMESTAMP);\n"
+    "INSERT INTO VIDUDE_DEFINICOES (PASSO, DESCRICAO, APLICADO) VALUES (1, 'origem', CURRENT_TIMESTAMP);\n");
+const QString kPasso2 = QStringLiteral(
+    "INSERT INTO VIDUDE_DEFINICOES (PASSO, DESCRICAO, APLICADO) VALUES (2, 'coluna, tabela e índice d''agora', "
+    "CURRENT_TIMESTAMP);\n");
+
+QString contas(bool nova)
+{
+    return QStringLiteral("/* accounts */\nCREATE TABLE CONTA (\n  CODIGO INTEGER NOT NULL,\n  NOME VARCHAR(40),\n")
+           + (nova ? QStringLiteral("  SALDO NUMERIC(15,2),\n") : QString())
+           + QStringLiteral("  CONSTRAINT PK_CONTA PRIMARY KEY (CODIGO)\n);\n"
+                            "SET TERM ^ ;\nCREATE OR ALTER PROCEDURE DOBRO (X INTEGER) RETURNS (Y INTEGER) AS\nBEGIN\n  Y = ")
+           + (nova ? QStringLiteral("X + X") : QStringLiteral("X * 3")) + QStringLiteral(";\n  SUSPEND;\nEND^\nSET TERM ; ^\n");
+}
+
+const QString kNovidades = QStringLiteral(
+    "CREATE TABLE MOVIMENTO (PK_MOVIMENTO INTEGER NOT NULL, CONTA INTEGER, VALOR NUMERIC(15,2), "
+    "CONSTRAINT PK_MOVIMENTO PRIMARY KEY (PK_MOVIMENTO));\n"
+    "CREATE INDEX IX_MOVIMENTO_CONTA ON MOVIMENTO (CONTA);\n"
+    "CREATE INDEX IX_CONTA_NOME ON CONTA (NOME);\n"
+    "CREATE VIEW VCONTA AS SELECT CODIGO, NOME FROM CONTA;\n"
+    "COMMIT;\n"
+    "SET TERM ^ ;\n"
+    "EXECUTE BLOCK AS\nDECLARE VARIABLE T VARCHAR(63);\nBEGIN\n"
+    "  FOR SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATION_FIELDS WHERE TRIM(RDB$FIELD_NAME) = 'PK_' || "
+    "TRIM(RDB$RELATION_NAME) INTO :T DO\n"
+    "  BEGIN\n"
+    "    IF (NOT EXISTS (SELECT 1 FROM RDB$GENERATORS WHERE TRIM(RDB$GENERATOR_NAME) = 'GEN_' || :T)) THEN\n"
+    "      EXECUTE STATEMENT 'CREATE SEQUENCE GEN_' || T;\n"
+    "    EXECUTE STATEMENT 'CREATE OR ALTER TRIGGER ' || T || '_BI FOR ' || T || ' ACTIVE BEFORE INSERT AS BEGIN "
+    "IF (NEW.PK_' || T || ' IS NULL) THEN NEW.PK_' || T || ' = GEN_ID(GEN_' || T || ', 1); END';\n"
+    "  END\nEND^\nSET TERM ; ^\n");
+
+QStringList antigas() { return {contas(false), kPassos1}; }
+QStringList novas() { return {contas(true), kNovidades, kPassos1 + kPasso2}; }
+
+// A database made from those scripts, with the user's rows.
+struct Banco {
+    explicit Banco(const QStringList &scripts)
+    {
+        orb::db::ConnectParams p;
+        p.database = dir.filePath(QStringLiteral("B.FDB"));
+        c = std::make_unique<Connection>(p);
+        c->createDatabase();
+        for (const QString &s : scripts)
+            c->executeScript(s);
+        c->execute(QStringLiteral("INSERT INTO CONTA (CODIGO, NOME) VALUES (1, 'CAIXA')"));
+        c->execute(QStringLiteral("INSERT INTO CONTA (CODIGO, NOME) VALUES (2, 'BANCO')"));
+        c->disconnect();
+    }
+    orb::db::ConnectParams params() const
+    {
+        orb::db::ConnectParams p;
+        p.database = dir.filePath(QStringLiteral("B.FDB"));
+        return p;
+    }
+    // What a user and the program see of it: the rows, the objects, the steps.
+    QStringList retrato()
+    {
+        Connection k(params());
+        k.connect();
+        QStringList r;
+        for (const auto &l : k.query(QStringLiteral("SELECT CODIGO, NOME FROM CONTA ORDER BY 1")).rows)
+            r << QStringLiteral("conta %1 %2").arg(l[0].toString(), l[1].toString());
+        auto lista = [&](const char *titulo, const char *sql) {
+            QStringList n;
+            for (const auto &l : k.query(QString::fromLatin1(sql)).rows) {
+                QStringList partes;
+                for (const auto &v : l)
+                    partes << v.toString().trimmed();
+                n << partes.join(u':');
+            }
+            r << QString::fromLatin1(titulo) + n.join(u',');
+        };
+        lista("colunas ", "SELECT RDB$RELATION_NAME, RDB$FIELD_NAME FROM RDB$RELATION_FIELDS WHERE RDB$SYSTEM_FLAG = 0 "
+                          "ORDER BY 1, 2");
+        lista("indices ", "SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$SYSTEM_FLAG = 0 ORDER BY 1");
+        lista("geradores ", "SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS WHERE RDB$SYSTEM_FLAG = 0 ORDER BY 1");
+        lista("gatilhos ", "SELECT RDB$TRIGGER_NAME FROM RDB$TRIGGERS WHERE RDB$SYSTEM_FLAG = 0 ORDER BY 1");
+        lista("visoes ", "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$VIEW_BLR IS NOT NULL AND "
+                         "RDB$SYSTEM_FLAG = 0 ORDER BY 1");
+        lista("dobro ", "SELECT Y FROM DOBRO(5)");
+        lista("passos ", "SELECT PASSO FROM VIDUDE_DEFINICOES ORDER BY 1");
+        k.disconnect();
+        return r;
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<Connection> c;
+};
+
+} // namespace
+
+TEST(Definicoes, StepsComeFromTheDefinitionsAndTheProgramCarriesEveryScriptOfDb)
+{
+    const Definicoes d = Definicoes::deTextos(QStringLiteral("nuve"), novas());
+    ASSERT_EQ(d.passos.size(), 2);
+    EXPECT_EQ(d.passos[1].numero, 2);
+    EXPECT_EQ(d.passos[1].descricao, QStringLiteral("coluna, tabela e índice d'agora"));
+    EXPECT_EQ(d.versao(), 2);
+    for (const char *nome : {"nuve", "pcasp"}) {
+        SCOPED_TRACE(nome);
+        const QString esquema = QString::fromLatin1(nome);
+        const Definicoes programa = Definicoes::doPrograma(esquema);
+        EXPECT_EQ(programa.scripts, orb::test::TestDatabase::schemaFiles(esquema));
+        EXPECT_GE(programa.versao(), 1);
+        EXPECT_EQ(programa.versao(), Definicoes::daPasta(QStringLiteral(ORB_DB_DIR), esquema).versao());
+    }
+}
+
+// An older database gets what the newer definitions add, the procedure's new
+// body and the steps, and keeps its rows; it then looks as one made by the
+// newer definitions, and a second update finds nothing to do.
+TEST(AtualizaBanco, AnOlderDatabaseBecomesTheNewDefinitionsKeepingItsRowsOnce)
+{
+    Banco velho(antigas()), novo(novas());
+    const QStringList antes = velho.retrato();
+    ASSERT_TRUE(antes.contains(QStringLiteral("dobro 15")));
+    ASSERT_TRUE(antes.contains(QStringLiteral("passos 0,1")));
+    const Definicoes d = Definicoes::deTextos(QStringLiteral("nuve"), novas());
+
+    const Resultado r = AtualizaBanco(velho.params(), d);
+    EXPECT_EQ(r.situacao, Situacao::Atualizado);
+    EXPECT_EQ(r.passoBanco, 1);
+    EXPECT_EQ(r.passoPrograma, 2);
+    ASSERT_EQ(r.passosAplicados.size(), 1);
+    EXPECT_EQ(r.passosAplicados[0].numero, 2);
+    for (const char *f : {"coluna SALDO incluída na tabela CONTA", "tabela MOVIMENTO criada", "índice IX_MOVIMENTO_CONTA criado",
+                          "índice IX_CONTA_NOME criado", "procedimentos substituídos pelo corpo atual: DOBRO",
+                          "gatilhos criados: MOVIMENTO_BI", "visões criadas: VCONTA"})
+        EXPECT_TRUE(r.feitos.contains(QString::fromUtf8(f))) << f << "\n" << r.feitos.join(u'\n').toStdString();
+    EXPECT_EQ(velho.retrato(), novo.retrato());
+
+    // The new table numbers its rows as a new database's does.
+    {
+        Connection k(velho.params());
+        k.connect();
+        k.execute(QStringLiteral("INSERT INTO MOVIMENTO (CONTA, VALOR) VALUES (1, 10)"));
+        EXPECT_EQ(k.scalar(QStringLiteral("SELECT PK_MOVIMENTO FROM MOVIMENTO")).toInt64(), 1);
+        k.rollback();
+    }
+
+    const Resultado outra = AtualizaBanco(velho.params(), d);
+    EXPECT_EQ(outra.situacao, Situacao::EmDia);
+    EXPECT_TRUE(outra.feitos.isEmpty());
+    EXPECT_EQ(velho.retrato(), novo.retrato());
+
+    const QString texto = TextoAtualizacao(QStringLiteral("B.FDB"), r);
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("A Base de Dados B.FDB foi atualizada"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("2. coluna, tabela e índice d'agora")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("- tabela MOVIMENTO criada")));
+    EXPECT_TRUE(texto.endsWith(QStringLiteral("Nenhum registro dos dados foi alterado.")));
+}
+
+// A database made before the steps were recorded (no steps table) is step 0
+// and is brought up to date the same way.
+TEST(AtualizaBanco, ADatabaseWithoutStepsIsStepZero)
+{
+    Banco velho({contas(false)}), novo(novas());
+    {
+        Connection k(velho.params());
+        k.connect();
+        EXPECT_EQ(PassoDoBanco(k), 0);
+    }
+    const Resultado r = AtualizaBanco(velho.params(), Definicoes::deTextos(QStringLiteral("nuve"), novas()));
+    EXPECT_EQ(r.situacao, Situacao::Atualizado);
+    EXPECT_EQ(r.passoBanco, 0);
+    EXPECT_EQ(r.passosAplicados.size(), 2);
+    EXPECT_EQ(velho.retrato(), novo.retrato());
+}
+
+// While one program brings the database up to date, a second is refused at
+// once; when the first has finished, the second finds it done.
+TEST(AtualizaBanco, ASecondUpdaterIsRefusedWhileTheFirstWorks)
+{
+    Banco velho(antigas());
+    const Definicoes d = Definicoes::deTextos(QStringLiteral("nuve"), novas());
+    bool recusada = false;
+    const Resultado r = AtualizaBanco(velho.params(), d, [&] {
+        try {
+            AtualizaBanco(velho.params(), d);
+        } catch (const AtualizacaoEmAndamento &) {
+            recusada = true;
+        }
+    });
+    EXPECT_TRUE(recusada);
+    EXPECT_EQ(r.situacao, Situacao::Atualizado);
+    EXPECT_EQ(AtualizaBanco(velho.params(), d).situacao, Situacao::EmDia);
+}
+
+// A step that fails leaves the database as it was: nothing before it is
+// kept, the step is named and the next opening tries again.
+TEST(AtualizaBanco, AFailingStepRollsEverythingBackAndSaysWhich)
+{
+    Banco velho(antigas());
+    const QStringList antes = velho.retrato();
+    QStringList quebradas = novas();
+    quebradas.insert(2, QStringLiteral("CREATE INDEX IX_CONTA_FALTA ON CONTA (NAO_EXISTE);\n"));
+    const Definicoes d = Definicoes::deTextos(QStringLiteral("nuve"), quebradas);
+    try {
+        AtualizaBanco(velho.params(), d);
+        ADD_FAILURE() << "the update went through";
+    } catch (const ErroAtualizacao &e) {
+        EXPECT_EQ(e.etapa, QStringLiteral("criação do índice IX_CONTA_FALTA"));
+        EXPECT_TRUE(e.motivo.contains(QStringLiteral("IX_CONTA_FALTA"))) << e.motivo.toStdString(); // the engine's reason
+    }
+    EXPECT_EQ(velho.retrato(), antes);
+    EXPECT_EQ(AtualizaBanco(velho.params(), Definicoes::deTextos(QStringLiteral("nuve"), novas())).situacao,
+              Situacao::Atualizado);
+}
+
+// A database of a later step than the program knows is left as it is.
+TEST(AtualizaBanco, ANewerDatabaseIsNeverTakenBack)
+{
+    Banco recente(novas());
+    const QStringList antes = recente.retrato();
+    const Resultado r = AtualizaBanco(recente.params(), Definicoes::deTextos(QStringLiteral("nuve"), antigas()));
+    EXPECT_EQ(r.situacao, Situacao::MaisNovo);
+    EXPECT_EQ(r.passoBanco, 2);
+    EXPECT_EQ(r.passoPrograma, 1);
+    EXPECT_EQ(recente.retrato(), antes);
+}
