@@ -1,6 +1,7 @@
 // The central module's services: configuration values, portal publishing,
 // CSV files, the files kept in the database and the recent-files list.
 #include "core/BaseDados.h"
+#include "platform/base/GravadorArquivo.h"
 
 #include "core/Caminhos.h"
 #include "core/Dialogs.h"
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <algorithm>
 #include <stdexcept>
-#include <QSaveFile>
 
 using orb::Value;
 using orb::ds::FieldType;
@@ -43,9 +43,7 @@ QString valorCSV(const QString &texto)
 
 void gravaArquivo(const QString &caminho, const QByteArray &conteudo)
 {
-    QSaveFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly) || f.write(conteudo) != conteudo.size() || !f.commit())
-        throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1").arg(caminho).toStdString());
+    orb::GravadorArquivo::Grava(caminho, conteudo);
 }
 
 } // namespace

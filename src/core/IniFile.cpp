@@ -1,9 +1,9 @@
 #include "core/IniFile.h"
+#include "platform/base/GravadorArquivo.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
@@ -98,7 +98,7 @@ void IniFile::load()
 namespace {
 
 // Why a settings file cannot be written, in Portuguese, with its absolute path.
-QString motivoGravacao(const QString &caminho)
+QString motivoGravacao(const QString &caminho, const QString &doDisco)
 {
     const QFileInfo arquivo(caminho);
     const QFileInfo pasta(arquivo.absolutePath());
@@ -108,7 +108,7 @@ QString motivoGravacao(const QString &caminho)
     else if (!pasta.isWritable() || (arquivo.exists() && !arquivo.isWritable()))
         motivo = QStringLiteral("sem permissão de gravação");
     else
-        motivo = QStringLiteral("falha ao gravar no disco");
+        motivo = doDisco;
     return QStringLiteral("Não foi possível gravar o arquivo %1: %2.")
         .arg(QDir::toNativeSeparators(arquivo.absoluteFilePath()), motivo);
 }
@@ -130,9 +130,11 @@ void IniFile::save() const
     }
     if (enc != Encoding::Ansi)
         bytes = (enc == Encoding::Utf8Bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
-    QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw std::runtime_error(motivoGravacao(m_path).toStdString());
+    try {
+        orb::GravadorArquivo::Grava(m_path, bytes);
+    } catch (const orb::FileWriteError &e) {
+        throw std::runtime_error(motivoGravacao(m_path, e.motivo()).toStdString());
+    }
 }
 
 int IniFile::findSection(const QString &section) const

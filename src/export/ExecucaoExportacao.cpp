@@ -18,6 +18,7 @@
 #include "export/layouts/2025/UdmGeral_2025.h"
 #include "export/layouts/common/Ordenadores.h"
 #include "platform/base/ErroArquivo.h"
+#include "platform/base/GravadorArquivo.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/InterceptClientDataSet.h"
 #include "platform/db/NoWaitTransaction.h"
@@ -214,6 +215,13 @@ void ExecucaoExportacao::interrompe()
     throw Parada{};
 }
 
+void ExecucaoExportacao::interrompeDuplicadas()
+{
+    m_motivoInterrupcao = QStringLiteral("Há unidades orçamentárias em mais de uma entidade; corrija-as conforme os "
+                                         "relatórios mostrados.\r");
+    interrompe();
+}
+
 void ExecucaoExportacao::travaCliente()
 {
     const orb::db::Params cliente = {{QStringLiteral("C"), Value(m_ctx.cliente)}};
@@ -271,21 +279,25 @@ QString ExecucaoExportacao::arquivosMantidos() const
     return QStringLiteral("Nenhum arquivo foi gravado.");
 }
 
-namespace {
-
-// Moves a file over another of the same file system in one step.
-int substitui(const QString &de, const QString &para)
-{
-    return std::rename(QFile::encodeName(de).constData(), QFile::encodeName(para).constData()) == 0 ? 0 : errno;
-}
-
-} // namespace
-
 void ExecucaoExportacao::recolhePastaDeTrabalho()
 {
-    QDir trabalho(m_pastaTrabalho);
-    if (trabalho.exists())
-        trabalho.removeRecursively();
+    try {
+        orb::ReparaPasta(m_pastaTrabalho, m_pastaMes, ArquivosDoMes());
+    } catch (const orb::FileWriteError &falha) {
+        recusa(QStringLiteral("Não é possível gravar os arquivos na pasta %1:\r%2.")
+                   .arg(QDir::toNativeSeparators(falha.caminho()), falha.motivo()),
+               kAtencao, true);
+    }
+}
+
+void ExecucaoExportacao::removePastaDeTrabalho()
+{
+    if (m_pastaTrabalho.isEmpty())
+        return;
+    QDir(m_pastaTrabalho).removeRecursively();
+    // A first run that wrote nothing leaves no empty month folder.
+    if (m_criouPastaDoMes)
+        QDir().rmdir(QFileInfo(QDir::cleanPath(m_pastaTrabalho)).absolutePath());
 }
 
 void ExecucaoExportacao::colocaArquivos()
@@ -294,26 +306,18 @@ void ExecucaoExportacao::colocaArquivos()
     for (const QString &a : ArquivosDoMes()) {
         if (QFileInfo(m_pastaTrabalho + a).isFile())
             escritos << a;
-        // A folder in a file's place would stop the renames half-way.
+        // A folder in a file's place is someone else's: it is not replaced.
         if (QFileInfo(m_pastaMes + a).isDir())
             throw orb::FileWriteError(QFileInfo(m_pastaMes + a).absoluteFilePath(), orb::MotivoErroSistema(EISDIR));
     }
-    if (!escritos.isEmpty() && !QDir().mkpath(m_pastaMes))
-        throw orb::FileWriteError(QFileInfo(m_pastaMes).absoluteFilePath(), orb::MotivoPastaNaoGravavel(m_pastaMes));
     m_transacao->Confirma();
     nivelaGeradorConciliacao(c);
     g.CaminhoTXT = m_pastaMes;
     if (escritos.isEmpty())
         return; // nothing to replace the month's files with
-    // The month folder holds one run's files: those this run did not write go.
-    for (const QString &a : ArquivosDoMes()) {
-        const int erro = escritos.contains(a) ? substitui(m_pastaTrabalho + a, m_pastaMes + a)
-                         : (QFile::exists(m_pastaMes + a) && !QFile::remove(m_pastaMes + a)) ? EACCES
-                                                                                              : 0;
-        if (erro != 0)
-            throw orb::FileWriteError(QFileInfo(m_pastaMes + a).absoluteFilePath(), orb::MotivoErroSistema(erro));
-    }
-    QDir(m_pastaTrabalho).removeRecursively();
+    // The month folder holds one run's files: the working folder takes its
+    // place in one step, and those this run did not write go with the old.
+    orb::ColocaPasta(m_pastaTrabalho, m_pastaMes, ArquivosDoMes());
 }
 
 bool ExecucaoExportacao::pergunta(const QString &texto, const QString &titulo, bool erro)
@@ -479,9 +483,10 @@ bool ExecucaoExportacao::verificacoes(const EscolhasExportacao &e, int ano, int 
         auto espera = dialogs().pleaseWait(QStringLiteral("Aguarde\rVerificando Unidades Orçamentárias..."));
         const bool duplicadas = UNIDADE_ORCAMENTARIA_DUPLICADA();
         espera.reset();
+        m_duplicadas = duplicadas ? 1 : 0;
         if (duplicadas && pergunta(QStringLiteral("Foi Encontrado Problemas com as Unidades Orçamentárias!, Deseja "
                                                   "Interromper a Exportação?")))
-            interrompe();
+            interrompeDuplicadas();
     }
 
     if (SoNumeros(e.contador).isEmpty())
@@ -508,11 +513,14 @@ bool ExecucaoExportacao::verificacoes(const EscolhasExportacao &e, int ano, int 
                              {QStringLiteral("ENTIDADE"), QStringLiteral("TIPO"), QStringLiteral("CHAVE"),
                               QStringLiteral("VALOR"), QStringLiteral("ERRO"), QStringLiteral("SOLUÇÃO")},
                              r});
-        auto espera = dialogs().pleaseWait(QStringLiteral("Aguarde\rVerificando Unidades Orçamentárias..."));
-        const bool duplicadas = UNIDADE_ORCAMENTARIA_DUPLICADA();
-        espera.reset();
-        if (duplicadas)
-            throw Parada{};
+        // Nothing changed since January's check: its answer stands, and its
+        // reports are not shown a second time.
+        if (m_duplicadas < 0) {
+            auto espera = dialogs().pleaseWait(QStringLiteral("Aguarde\rVerificando Unidades Orçamentárias..."));
+            m_duplicadas = UNIDADE_ORCAMENTARIA_DUPLICADA() ? 1 : 0;
+        }
+        if (m_duplicadas == 1)
+            interrompeDuplicadas();
     }
 
     // Registers.
@@ -816,6 +824,27 @@ void ExecucaoExportacao::recusaEscolhas(const EscolhasExportacao &e, int ano)
     for (const QString &motivo : {RecusaUnidadeGestora(e.unidade), RecusaCPFs(e, ano)})
         if (!motivo.isEmpty())
             recusa(motivo);
+    // The files go under the managing unit: one that is not the entity's
+    // court code sends its data under another unit's name.
+    const QString cadastrada = c.scalar(QStringLiteral("SELECT FIRST 1 CODAUDESP FROM TABEMPRESA WHERE EMPRESA = :E")
+                                            + (InterceptSettings::currentClient() >= 0
+                                                   ? QStringLiteral(" AND DB = %1").arg(InterceptSettings::currentClient())
+                                                   : QString()),
+                                        {{QStringLiteral("E"), Value(g.Empresa)}})
+                                   .toString()
+                                   .trimmed();
+    const QString informada = e.unidade.trimmed();
+    if (!cadastrada.isEmpty() && cadastrada != informada) {
+        m_ultima = QStringLiteral("A Unidade Gestora informada (%1) não é a cadastrada para a Entidade %2 (%3).\r"
+                                  "Deseja Gerar os Arquivos com a Unidade Gestora %1?")
+                       .arg(informada)
+                       .arg(g.Empresa)
+                       .arg(cadastrada);
+        if (m_encerrando)
+            throw Parada{};
+        if (MessageBox(m_ultima, kAtencao, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+            interrompe();
+    }
 }
 
 // --- The run ----------------------------------------------------------------------
@@ -840,6 +869,9 @@ FimExecucao ExecucaoExportacao::Executa(const EscolhasExportacao &escolhas)
     m_interrompida = false;
     m_pastaMes.clear();
     m_pastaTrabalho.clear();
+    m_criouPastaDoMes = false;
+    m_duplicadas = -1;
+    m_motivoInterrupcao.clear();
 
     FimExecucao fim = FimExecucao::Recusada;
     // A termination signal stops the run as the Cancel button does, and
@@ -903,13 +935,19 @@ FimExecucao ExecucaoExportacao::Executa(const EscolhasExportacao &escolhas)
         recusaEscolhas(e, ano);
         m_pastaMes = PastaDoMes(e.pasta, mes);
         // A folder the run cannot write is told now, not after the checks.
+        // The month's own folder ("<pasta>/3") too: the files change place in it.
         {
             const QString pastaMes = QDir::cleanPath(QFileInfo(PastaDoMes(e.pasta, mes)).absoluteFilePath());
-            const QString motivo = orb::MotivoPastaNaoGravavel(pastaMes);
-            if (!motivo.isEmpty())
+            for (const QString &pasta : {pastaMes, QFileInfo(pastaMes).absolutePath()}) {
+                const QString motivo = orb::MotivoPastaNaoGravavel(pasta);
+                if (motivo.isEmpty())
+                    continue;
+                // The folder whose rights refuse it, unless a file is in the way.
+                const QString existente = orb::PastaExistente(pasta);
                 recusa(QStringLiteral("Não é possível gravar os arquivos na pasta %1:\r%2.")
-                           .arg(QDir::toNativeSeparators(pastaMes), motivo),
+                           .arg(QDir::toNativeSeparators(QFileInfo(existente).isDir() ? existente : pasta), motivo),
                        kAtencao, true);
+            }
         }
 
         g.EnviadoPor = ParamStr(3);
@@ -1008,10 +1046,17 @@ FimExecucao ExecucaoExportacao::gera(const EscolhasExportacao &e, int ano, int m
 
     // Generation, in the working folder: a stop or a failure leaves none of
     // this run's files and the month folder as it was.
-    if (!QDir().mkpath(m_pastaTrabalho))
-        recusa(QStringLiteral("Caminho Onde Serão Salvos o Arquivos Não Existe ou Está Inacessível!"));
+    m_criouPastaDoMes = !QFileInfo::exists(QFileInfo(QDir::cleanPath(m_pastaTrabalho)).absolutePath());
+    if (!QDir().mkpath(m_pastaTrabalho)) {
+        const QString motivo = orb::MotivoPastaNaoGravavel(m_pastaTrabalho);
+        removePastaDeTrabalho();
+        recusa(QStringLiteral("Não é possível gravar os arquivos na pasta %1:\r%2.")
+                   .arg(QDir::toNativeSeparators(orb::PastaExistente(m_pastaTrabalho)),
+                        motivo.isEmpty() ? orb::MotivoErroSistema(EACCES) : motivo),
+               kAtencao, true);
+    }
     auto removeDaExecucao = [this] {
-        QDir(m_pastaTrabalho).removeRecursively();
+        removePastaDeTrabalho();
         m_removidos = true;
     };
     // What the form chose, for the headers of the three files.
@@ -1073,8 +1118,13 @@ FimExecucao ExecucaoExportacao::gera(const EscolhasExportacao &e, int ano, int m
         // Told here, whole: which file, where and why; the log stays.
         removeDaExecucao();
         g.MarcaNaoGravados(QFileInfo(falha.caminho()).fileName());
+        // A file of the working folder is told by the name it was to have.
+        QString caminho = falha.caminho();
+        const QString trabalho = QFileInfo(m_pastaTrabalho).absoluteFilePath();
+        if (caminho.startsWith(trabalho))
+            caminho = QFileInfo(m_pastaMes).absoluteFilePath() + caminho.mid(trabalho.size());
         m_ultima = QStringLiteral("Não foi possível gravar o arquivo %1:\r%2.\r")
-                       .arg(QDir::toNativeSeparators(falha.caminho()), falha.motivo())
+                       .arg(QDir::toNativeSeparators(caminho), falha.motivo())
                    + arquivosMantidos();
         if (!m_encerrando)
             MessageBox(m_ultima, QStringLiteral("Gerando Arquivo"), MB_OK | MB_ICONERROR);
@@ -1095,8 +1145,7 @@ void ExecucaoExportacao::terminaTransacao()
 {
     // Undone unless the files went in place; the working folder goes too.
     m_transacao.reset();
-    if (!m_pastaTrabalho.isEmpty())
-        QDir(m_pastaTrabalho).removeRecursively();
+    removePastaDeTrabalho();
 }
 
 void ExecucaoExportacao::epilogo(FimExecucao &fim)
@@ -1115,7 +1164,7 @@ void ExecucaoExportacao::epilogo(FimExecucao &fim)
         // A question answered to stop: nothing was written, and the logged
         // errors are there to see.
         if (fim == FimExecucao::Interrompida && !m_encerrando) {
-            m_ultima = QStringLiteral("Exportação Interrompida!\r") + arquivosMantidos()
+            m_ultima = QStringLiteral("Exportação Interrompida!\r") + m_motivoInterrupcao + arquivosMantidos()
                        + (g.ErrosEncontrados ? QStringLiteral("\rClique em Imprimir Erros para Conferir os Erros "
                                                               "Encontrados!")
                                              : QString());

@@ -115,14 +115,19 @@ private:
     bool recusa(const QString &texto, const QString &titulo = QStringLiteral("Atenção"), bool aviso = false);
     // A question answered to stop the run.
     [[noreturn]] void interrompe();
+    // The run stops for budget units found in more than one entity.
+    [[noreturn]] void interrompeDuplicadas();
     // The client's staging held for the run's transaction, or the run refused.
     void travaCliente();
     // What became of the month folder after a run that wrote nothing there.
     QString arquivosMantidos() const;
     // The working folder's files take the place of the month folder's.
     void colocaArquivos();
-    // A working folder a killed run left goes.
+    // What a killed run left is put right: the month folder holds one run's
+    // files, the working folder goes.
     void recolhePastaDeTrabalho();
+    // The working folder goes, and the month's folder when this run made it.
+    void removePastaDeTrabalho();
     void terminaTransacao();
     bool pergunta(const QString &texto, const QString &titulo = {}, bool erro = false);
     MsgButton dialogoRateio(const QString &texto);
@@ -143,6 +148,9 @@ private:
     QString m_pastaMes, m_pastaTrabalho;
     bool m_interrompida = false;
     bool m_removidos = false;
+    bool m_criouPastaDoMes = false; // "<pasta>/<mes>" was made by this run
+    int m_duplicadas = -1;           // the duplicated-units check: not run yet, none, some
+    QString m_motivoInterrupcao;     // why the run stopped, for its last message
     bool m_encerrando = false; // a termination signal came during the run
 };
 

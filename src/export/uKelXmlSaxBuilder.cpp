@@ -1,6 +1,7 @@
 #include "export/uKelXmlSaxBuilder.h"
 
 #include "platform/base/ErroArquivo.h"
+#include "platform/base/GravadorArquivo.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -291,7 +292,14 @@ bool TKelXmlSaxBuilder::spill()
     if (!ensureScratch())
         return false;
     std::size_t done = 0;
-    const bool ok = writeAt(m_fd, m_buf.get(), m_len, m_fileBytes, &done);
+    int seam = 0;
+    const std::size_t allowed = static_cast<std::size_t>(
+        orb::BytesPermitidos(QFileInfo(FFilename).fileName(), static_cast<qint64>(m_fileBytes), static_cast<qint64>(m_len), seam));
+    bool ok = writeAt(m_fd, m_buf.get(), allowed, m_fileBytes, &done);
+    if (ok && allowed < m_len) {
+        errno = seam;
+        ok = false;
+    }
     m_fileBytes += done;
     std::memmove(m_buf.get(), m_buf.get() + done, m_len - done);
     m_len -= done;
@@ -316,7 +324,6 @@ void TKelXmlSaxBuilder::flushToFile()
         m_trailingGt = true;
     }
     const QFileInfo target(FFilename);
-    const QByteArray targetPath = QFile::encodeName(target.absoluteFilePath());
     if (QFileInfo(QFile::decodeName(m_scratchPath)).absolutePath() != target.absolutePath()) {
         // The scratch file lies elsewhere: copy it beside the target first.
         QByteArray beside;
@@ -334,8 +341,15 @@ void TKelXmlSaxBuilder::flushToFile()
         m_fd = fd;
         m_scratchPath = beside;
     }
-    if (::rename(m_scratchPath.constData(), targetPath.constData()) != 0)
-        fail(errno);
+    // Whole on disk (fsync, size) before it takes the target's name.
+    try {
+        orb::SelaArquivo(m_fd, m_scratchPath, static_cast<qint64>(m_fileBytes + (m_trailingGt ? 1 : 0)),
+                         target.absoluteFilePath(), false);
+    } catch (const orb::FileWriteError &) {
+        if (m_trailingGt && ::ftruncate(m_fd, static_cast<off_t>(m_fileBytes)) == 0)
+            m_trailingGt = false;
+        throw;
+    }
     m_published = true;
     m_scratchPath.clear();
 }

@@ -1,4 +1,5 @@
 #include "reports/uDM_ANEXO_OBRAS.h"
+#include "platform/base/GravadorArquivo.h"
 
 #include "core/DialogosComuns.h"
 #include "core/Dialogs.h"
@@ -7,9 +8,9 @@
 #include "platform/report/DataSetPipeline.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringEncoder>
 #include <stdexcept>
 
@@ -202,11 +203,15 @@ void TDM_ANEXO_OBRAS::Planilha(const QString &dtini, const QString &dtfim)
             dialogs().processEvents();
         }
         const QByteArray bytes = ParaWindows1252(texto);
-        QSaveFile f(caminho);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-            throw std::runtime_error(f.errorString().toStdString());
+        orb::GravadorArquivo::Grava(caminho, bytes);
     } catch (const orb::ds::EAbort &) {
         throw;
+    } catch (const orb::FileWriteError &falha) {
+        // Which file and why (a full disk, no rights); the earlier file stays.
+        aviso(QStringLiteral("Não foi possível gravar o arquivo %1:\r%2.")
+                  .arg(QDir::toNativeSeparators(falha.caminho()), falha.motivo()),
+              MB_ICONERROR);
+        return;
     } catch (const std::exception &) {
         aviso(QStringLiteral("Aconteceu um erro desconhecido durante a conversão da tabela para o Ms-Excel"),
               MB_ICONERROR);

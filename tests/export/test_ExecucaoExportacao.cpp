@@ -21,6 +21,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QProcess>
 #include <QTableView>
 #include <QTest>
 #include <QTemporaryDir>
@@ -28,6 +29,8 @@
 #include <QTreeWidget>
 
 #include "XmlLint.h"
+#include "MorteColocaPasta.h"
+#include "platform/base/GravadorArquivo.h"
 #include "core/SinaisTermino.h"
 #include "platform/xml/Document.h"
 
@@ -179,6 +182,8 @@ protected:
 };
 
 } // namespace
+
+TEST(ColocaPastaFilho, DISABLED_MorreNaEtapa) { orb::test::ColocaPastaMorta(); }
 
 TEST_F(ExecucaoDemo, AMonthOfTheDemoWritesItsThreeFilesTheSameTwice)
 {
@@ -345,6 +350,46 @@ TEST_F(ExecucaoDemo, AFolderThatCannotBeWrittenIsToldBeforeTheChecks)
                                    + s(":\rum dos nomes do caminho não é uma pasta."))
                                       .toStdString());
     EXPECT_TRUE(relatorios.isEmpty()) << "no check ran";
+}
+
+// A month folder that cannot be written is named, with the reason: the
+// folder whose rights refuse it, not the chosen folder. (The folder is made
+// unchangeable with chattr, which holds for any user.)
+TEST_F(ExecucaoDemo, AnUnwritableMonthFolderIsNamedWithItsReason)
+{
+    struct Imutavel {
+        QString pasta;
+        bool ok = false;
+        explicit Imutavel(const QString &p) : pasta(p) { ok = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), p}) == 0; }
+        ~Imutavel()
+        {
+            if (ok)
+                QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), pasta});
+        }
+    };
+    const QString tres = QDir(pasta).absoluteFilePath(QStringLiteral("3"));
+    const struct {
+        const char *nome;
+        bool comContabil;
+        QString imutavel;
+    } casos[] = {
+        {"the month's folder, the files' folder not made yet", false, tres},
+        {"the month's folder, the files' folder there", true, tres},
+        {"the files' folder", true, tres + QStringLiteral("/contabil")},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        QDir(tres).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(c.comContabil ? tres + QStringLiteral("/contabil") : tres));
+        Imutavel trava(c.imutavel);
+        if (!trava.ok)
+            GTEST_SKIP() << "chattr is not available here";
+        novaSessao();
+        EXPECT_EQ(executa(), FimExecucao::Recusada);
+        EXPECT_EQ(dialogos.texts(), QStringList{s("Não é possível gravar os arquivos na pasta ") + c.imutavel
+                                                + s(":\rsem permissão de gravação na pasta ou no arquivo.")});
+        EXPECT_TRUE(relatorios.isEmpty()) << "no check ran";
+    }
 }
 
 TEST_F(ExecucaoDemo, AFileThatCannotBeWrittenFailsTheRunAndRemovesTheOthers)
@@ -1109,16 +1154,31 @@ TEST_F(ExecucaoDemo, TheFormTakesWhatTheCourtTakes)
         e->home(false);
         QTest::keyClicks(e, texto);
     };
+    // A letter or a code too long is not dropped or cut while typing: the
+    // run refuses it with its reason, and writes nothing.
     digita(f->edUnidade, QStringLiteral("10a'; 01xyz2345678901"));
-    EXPECT_EQ(f->edUnidade->text(), QStringLiteral("100123456"));
+    EXPECT_EQ(f->edUnidade->text(), QStringLiteral("10a'; 01xyz2345678901"));
+    digita(f->edContador, QStringLiteral("11144477735"));
+    digita(f->edGestor, QStringLiteral("52998224725"));
+    digita(f->edControlador, QStringLiteral("39053344705"));
+    const QString semBarra = saidas.path() + QStringLiteral("/pela_janela");
+    QDir().mkpath(semBarra);
+    digita(f->edCaminho, semBarra);
+    for (const char *unidade : {"10A1", "1234567890"}) {
+        dialogos.clear();
+        digita(f->edUnidade, QString::fromLatin1(unidade));
+        EXPECT_EQ(f->edUnidade->text(), QString::fromLatin1(unidade));
+        QTest::mouseClick(f->btnGeraArq, Qt::LeftButton);
+        EXPECT_EQ(dialogos.texts(), QStringList{s("A Unidade Gestora informada é inválida!\rInforme somente o código "
+                                                  "numérico da Unidade Gestora, com até 9 dígitos.")})
+            << unidade;
+    }
+    dialogos.clear();
     digita(f->edUnidade, QStringLiteral("1001"));
     digita(f->edContador, QStringLiteral("11144477735"));
     digita(f->edGestor, QStringLiteral("52998224752"));
     digita(f->edControlador, QStringLiteral("39053344705"));
     EXPECT_EQ(f->edGestor->text(), QStringLiteral("529.982.247-52"));
-    const QString semBarra = saidas.path() + QStringLiteral("/pela_janela");
-    QDir().mkpath(semBarra);
-    digita(f->edCaminho, semBarra);
 
     QTest::mouseClick(f->btnGeraArq, Qt::LeftButton);
     EXPECT_EQ(dialogos.texts(), QStringList{s("O CPF do Gestor informado é inválido!")});
@@ -1184,4 +1244,153 @@ TEST_F(ExecucaoDemo, TheErrorsAreOrderedBySectionThenKey)
     for (const QString &e : esperado)
         chaves << e.section(u' ', 1);
     EXPECT_EQ(impresso, chaves);
+}
+
+namespace {
+struct SemFalhaGravacao {
+    ~SemFalhaGravacao()
+    {
+        orb::teste::FalhaGravacao(QString(), -1);
+        orb::teste::EtapasColocaPasta({});
+    }
+};
+} // namespace
+
+// A disk that fills while any of the three files is written, at its first
+// byte or half-way, fails the run with the file's name and the reason; the
+// month folder stays as it was to the byte, and a first run leaves no folder.
+TEST_F(ExecucaoDemo, AFullDiskWhileAnyFileIsWrittenFailsTheRunAndKeepsTheMonth)
+{
+    SemFalhaGravacao limpa;
+    const QString mes = ExecucaoExportacao::PastaDoMes(pasta, 3);
+    const QString trabalho = ExecucaoExportacao::PastaDeTrabalho(pasta, 3);
+    const auto mensagem = [&](const QString &arquivo) {
+        return s("Não foi possível gravar o arquivo ") + QDir::toNativeSeparators(QFileInfo(mes + arquivo).absoluteFilePath())
+               + s(":\rnão há espaço livre no disco.\r");
+    };
+    // A first run of the month.
+    orb::teste::FalhaGravacao(QStringLiteral("EmpenhoseRP.xml"), 0);
+    novaSessao();
+    EXPECT_EQ(executa(), FimExecucao::Falha);
+    EXPECT_EQ(dialogos.texts(), QStringList{mensagem("EmpenhoseRP.xml") + s("Nenhum arquivo foi gravado.")});
+    EXPECT_EQ(QDir(pasta).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+
+    orb::teste::FalhaGravacao(QString(), -1);
+    novaSessao();
+    ASSERT_EQ(executa(), FimExecucao::Sucesso) << dialogos.texts().join(" / ").toStdString();
+    const QMap<QString, QByteArray> bom = conteudo(mes);
+    ASSERT_EQ(bom.size(), 3);
+    for (const QString &a : ExecucaoExportacao::ArquivosDoMes()) {
+        for (const bool meio : {false, true}) {
+            SCOPED_TRACE(a.toStdString() + (meio ? " half-way" : " at its start"));
+            orb::teste::FalhaGravacao(a, meio ? bom.value(a).size() / 2 : 0);
+            novaSessao();
+            EXPECT_EQ(executa(), FimExecucao::Falha);
+            EXPECT_EQ(dialogos.texts(), QStringList{mensagem(a) + s("Nenhum arquivo foi gravado; os arquivos anteriores do mês "
+                                                                    "foram mantidos.")});
+            EXPECT_TRUE(conteudo(mes) == bom);
+            EXPECT_FALSE(QFileInfo::exists(trabalho));
+        }
+    }
+}
+
+// A run killed between any two steps of putting its files in place: the
+// month folder holds the earlier run's files or the new run's, whole, and
+// the next run puts it right and ends well, keeping what others put there.
+TEST_F(ExecucaoDemo, ARunKilledWhileItsFilesGoInPlaceLeavesOneRunsFiles)
+{
+    SemFalhaGravacao limpa;
+    const QString mes = ExecucaoExportacao::PastaDoMes(pasta, 3);
+    const QString trabalho = ExecucaoExportacao::PastaDeTrabalho(pasta, 3);
+    const QString copia = saidas.filePath(QStringLiteral("novos"));
+    // The earlier run: the same month with another unit in its headers.
+    escolhas.unidade = QStringLiteral("1002");
+    novaSessao();
+    dialogos.answer(mbYes); // the unit asked about
+    ASSERT_EQ(executa(), FimExecucao::Sucesso) << dialogos.texts().join(" / ").toStdString();
+    const QMap<QString, QByteArray> antigos = conteudo(mes);
+    // The new run's whole files, as they stand before they go in place.
+    escolhas.unidade = QStringLiteral("1001");
+    orb::teste::EtapasColocaPasta([&](const char *etapa) {
+        if (std::string(etapa) == "inicio") {
+            QDir().mkpath(copia);
+            for (const QString &a : QDir(trabalho).entryList(QDir::Files))
+                QFile::copy(trabalho + a, copia + u'/' + a);
+        }
+    });
+    novaSessao();
+    ASSERT_EQ(executa(), FimExecucao::Sucesso);
+    orb::teste::EtapasColocaPasta({});
+    const QMap<QString, QByteArray> novos = conteudo(mes);
+    ASSERT_EQ(novos.size(), 3);
+    ASSERT_FALSE(antigos == novos);
+
+    for (const char *etapa : {"inicio", "ligados", "trocadas", "devolvidos", "removida"}) {
+        SCOPED_TRACE(etapa);
+        // The month as the earlier run left it, a note of the user's beside
+        // it, and the new run's files in the working folder.
+        ASSERT_TRUE(QDir(mes).removeRecursively());
+        QDir().mkpath(mes);
+        QDir().mkpath(trabalho);
+        for (auto it = antigos.begin(); it != antigos.end(); ++it) {
+            QFile f(mes + it.key());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(it.value());
+        }
+        {
+            QFile f(mes + QStringLiteral("conferido.txt"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("ok");
+        }
+        for (const QString &a : QDir(copia).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(copia + u'/' + a, trabalho + a));
+        ASSERT_TRUE(orb::test::MataColocaPasta(trabalho, mes, ExecucaoExportacao::ArquivosDoMes(), etapa, false));
+        QMap<QString, QByteArray> agora = conteudo(mes);
+        agora.remove(QStringLiteral("conferido.txt"));
+        EXPECT_TRUE(agora == antigos || agora == novos) << agora.keys().join(", ").toStdString();
+
+        novaSessao();
+        EXPECT_EQ(executa(), FimExecucao::Sucesso) << dialogos.texts().join(" / ").toStdString();
+        QMap<QString, QByteArray> depois = conteudo(mes);
+        EXPECT_EQ(depois.take(QStringLiteral("conferido.txt")), QByteArray("ok"));
+        EXPECT_TRUE(depois == novos);
+        EXPECT_EQ(QDir(pasta + QStringLiteral("3")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"contabil"});
+    }
+}
+
+// A managing unit that is not the entity's court code is asked about,
+// naming both; "Não", the default, stops before anything is written.
+TEST_F(ExecucaoDemo, AUnitThatIsNotTheEntitysIsAskedAboutBeforeAnythingIsWritten)
+{
+    const QString mes = ExecucaoExportacao::PastaDoMes(pasta, 3);
+    const QString pergunta = s("A Unidade Gestora informada (1002) não é a cadastrada para a Entidade 1 (1001).\rDeseja "
+                               "Gerar os Arquivos com a Unidade Gestora 1002?");
+    escolhas.unidade = QStringLiteral("1002");
+    const struct {
+        const char *nome;
+        std::optional<MsgButton> resposta;
+        FimExecucao fim;
+    } casos[] = {{"no answer: the default", std::nullopt, FimExecucao::Interrompida},
+                 {"Não", mbNo, FimExecucao::Interrompida},
+                 {"Sim", mbYes, FimExecucao::Sucesso}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        novaSessao();
+        if (c.resposta)
+            dialogos.answer(*c.resposta);
+        EXPECT_EQ(executa(), c.fim);
+        ASSERT_FALSE(dialogos.messages().empty());
+        EXPECT_EQ(dialogos.messages()[0].text, pergunta);
+        EXPECT_EQ(dialogos.messages()[0].defaultButton, mbNo);
+        if (c.fim == FimExecucao::Interrompida) {
+            EXPECT_EQ(dialogos.texts().size(), 2);
+            EXPECT_EQ(dialogos.texts().back(), s("Exportação Interrompida!\rNenhum arquivo foi gravado."));
+            EXPECT_TRUE(relatorios.isEmpty()) << "no check ran";
+            EXPECT_FALSE(QFileInfo::exists(pasta + QStringLiteral("3")));
+        } else {
+            for (const QString &a : ExecucaoExportacao::ArquivosDoMes())
+                EXPECT_TRUE(le(mes + a).contains(":codigoUnidGestora>1002</")) << a.toStdString();
+        }
+    }
 }

@@ -9,6 +9,7 @@
 #include "export/UnidadesDuplicadas.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace orb::exporta;
@@ -167,6 +168,45 @@ TEST_F(UnidadesDuplicadas, AJanuaryRunShowsTheMessageAndBothListsThenAsks)
     EXPECT_EQ(fichas.front().value(0), QStringLiteral("1"));
     for (const QStringList &l : vistos[1].linhas)
         EXPECT_EQ(l.value(0), QStringLiteral("02.01"));
+}
+
+// Whatever the answer to the question, the duplicated units stop the run:
+// the warning and both lists are shown once, and the last message says the
+// run stopped, why, and what became of the month's files.
+TEST_F(UnidadesDuplicadas, AJanuaryRunStopsForTheUnitsWhateverTheAnswerAndSaysWhy)
+{
+    unidadeEmDuasEntidades();
+    const QString mes = ExecucaoExportacao::PastaDoMes(pasta, 1);
+    ASSERT_TRUE(QDir().mkpath(mes));
+    {
+        QFile f(mes + QStringLiteral("CadastrosAuxiliares.xml"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<anterior/>");
+    }
+    const struct {
+        const char *nome;
+        MsgButton resposta;
+    } casos[] = {{"Sim", mbYes}, {"Não", mbNo}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        dialogos.clear();
+        vistos.clear();
+        ScopedDialogs escopo(dialogos);
+        dialogos.answer(mbOK);
+        dialogos.answer(c.resposta);
+        EXPECT_EQ(execucao().Executa(EscolhasDemo(pasta, 1)), FimExecucao::Interrompida);
+        const QStringList t = dialogos.texts();
+        ASSERT_EQ(t.size(), 3) << t.join(" / ").toStdString();
+        EXPECT_EQ(t[0], s(kMensagemUnidadesDuplicadas));
+        EXPECT_EQ(t[1], s(kPergunta));
+        EXPECT_EQ(t[2].toStdString(),
+                  "Exportação Interrompida!\rHá unidades orçamentárias em mais de uma entidade; corrija-as conforme os "
+                  "relatórios mostrados.\rNenhum arquivo foi gravado; os arquivos anteriores do mês foram mantidos.");
+        ASSERT_EQ(vistos.size(), 2u) << "each list once";
+        EXPECT_EQ(vistos[0].titulo, s("RELAÇÃO DE EMPENHO COM UNIDADE ORÇAMENTÁRIA DIFERENTE"));
+        EXPECT_EQ(vistos[1].titulo, s("RELAÇÃO DE UNIDADES ORÇAMENTÁRIAS QUE CONSTAM EM MAIS DE UMA ENTIDADE"));
+        EXPECT_EQ(QDir(mes).entryList(QDir::Files), QStringList{"CadastrosAuxiliares.xml"});
+    }
 }
 
 TEST_F(UnidadesDuplicadas, TheListsKeepEveryUnitOnceTheFilterIsCleared)

@@ -206,10 +206,8 @@ TfrmGeraArquivoXML::TfrmGeraArquivoXML(ContextoExportacao ctx, QWidget *parent) 
     edUnidade = new QLineEdit(escolhasBox);
     edUnidade->setObjectName(QStringLiteral("edUnidade"));
     edUnidade->setMaximumWidth(120);
-    // Only what the court's code takes: digits, up to its width (a longer
-    // stored value is not cut: the run refuses it).
-    edUnidade->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(ExecucaoExportacao::kDigitosUnidadeGestora)), edUnidade));
+    // Taken as typed or pasted: a letter or a code too long is refused by the
+    // run with its reason, never dropped or cut here.
     chConsolidado = new QCheckBox(QStringLiteral("Exportar Dados Consolidados"), escolhasBox);
     chConsolidado->setObjectName(QStringLiteral("chConsolidado"));
     chConsolidado->setChecked(true);

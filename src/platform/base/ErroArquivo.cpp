@@ -39,17 +39,26 @@ QString MotivoErroSistema(int erro)
     }
 }
 
-QString MotivoPastaNaoGravavel(const QString &pasta)
+QString PastaExistente(const QString &pasta)
 {
     QFileInfo alvo(QDir::cleanPath(QFileInfo(pasta).absoluteFilePath()));
-    // The month folder is made by the run: what counts then is its nearest
-    // existing parent.
     while (!alvo.exists()) {
         const QFileInfo acima(alvo.absolutePath());
         if (acima.absoluteFilePath() == alvo.absoluteFilePath())
-            return MotivoErroSistema(ENOENT);
+            return {};
         alvo = acima;
     }
+    return alvo.absoluteFilePath();
+}
+
+QString MotivoPastaNaoGravavel(const QString &pasta)
+{
+    // The month folder is made by the run: what counts then is its nearest
+    // existing parent.
+    const QString existente = PastaExistente(pasta);
+    if (existente.isEmpty())
+        return MotivoErroSistema(ENOENT);
+    const QFileInfo alvo(existente);
     if (!alvo.isDir())
         return MotivoErroSistema(ENOTDIR);
     for (int tentativa = 0; tentativa < 16; ++tentativa) {

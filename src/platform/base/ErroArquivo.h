@@ -25,4 +25,8 @@ QString MotivoErroSistema(int erro);
 // made); else why not. Leaves nothing behind.
 QString MotivoPastaNaoGravavel(const QString &pasta);
 
+// The folder itself when it exists, else the nearest existing one above it:
+// the one whose rights decide whether it can be made.
+QString PastaExistente(const QString &pasta);
+
 } // namespace orb

@@ -1,9 +1,9 @@
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/base/GravadorArquivo.h"
 
 #include "platform/dataset/DataPacketXml.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <cstring>
 
 namespace orb::ds {
@@ -204,9 +204,7 @@ void ClientDataSet::loadFromXml(const QByteArray &xml)
 void ClientDataSet::saveToFile(const QString &path) const
 {
     const QByteArray xml = saveToXml();
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(xml) != xml.size() || !f.commit())
-        throw DataSetError(errorPrefix(QStringLiteral("Cannot write file \"%1\"").arg(path)));
+    orb::GravadorArquivo::Grava(path, xml);
 }
 
 void ClientDataSet::loadFromFile(const QString &path)

@@ -37,6 +37,7 @@ struct RunState {
 namespace {
 
 constexpr double kEpsilon = 0.5; // units
+constexpr double kMinPointSize = 6; // no text shrinks below it to fit
 constexpr double kStampHeight = 5 * kUnitsPerMm;
 constexpr double kStampPoints = 7;
 
@@ -625,15 +626,15 @@ private:
 
     // A text wider (or, wrapped, taller) than its box prints smaller rather
     // than cut: an amount never loses a digit to the border.
-    int fittingFont(const TextElement &t, const QRectF &rect, int flags, const QString &text)
+    int fittingFont(const Font &font, const QRectF &rect, int flags, const QString &text)
     {
-        int index = fontIndex(t.font);
+        int index = fontIndex(font);
         if (text.isEmpty() || rect.width() <= 0 || rect.height() <= 0 || fits(index, rect, flags, text))
             return index;
-        Font f = t.font;
+        Font f = font;
         if (!(flags & Qt::TextWordWrap) && !text.contains(u'\n')) {
             const double advance = measure(index).metrics().horizontalAdvance(text);
-            f.pointSize = std::floor(t.font.pointSize * rect.width() / advance * 10) / 10;
+            f.pointSize = std::floor(font.pointSize * rect.width() / advance * 10) / 10;
         }
         for (int i = 0; i < 40 && f.pointSize > 1; ++i) {
             index = fontIndex(f);
@@ -653,14 +654,32 @@ private:
         p.item.flags = int(t.alignment) | (t.wordWrap ? Qt::TextWordWrap : 0);
         if (t.stretch && t.wordWrap && !text.isEmpty()) {
             // It grows downwards; only a word wider than the box prints smaller.
-            p.item.font = fittingFont(t, QRectF(p.rect.topLeft(), QSizeF(p.rect.width(), 1e9)), p.item.flags, text);
-            const double h = measure(p.item.font).wrapped(text, p.rect.width(), p.item.flags).height();
-            if (h > p.rect.height()) {
-                p.growth = h - p.rect.height();
-                p.item.rect.setHeight(h);
-            }
-        } else {
-            p.item.font = fittingFont(t, p.rect, p.item.flags, text);
+            growWrapped(t.font, text, p);
+            return;
+        }
+        p.item.font = fittingFont(t.font, p.rect, p.item.flags, text);
+        // Below the floor a text cannot be read: one of several words wraps at
+        // the floor in a taller row instead (a text designed smaller keeps its
+        // own size; a single word, an amount, still prints smaller, whole).
+        const double floor = std::min(kMinPointSize, t.font.pointSize);
+        if (m_doc.fonts[std::size_t(p.item.font)].pixelSize() < qRound(floor * kUnitsPerPoint)
+            && (text.trimmed().contains(u' ') || text.contains(u'\n'))) {
+            Font f = t.font;
+            f.pointSize = floor;
+            p.item.flags |= Qt::TextWordWrap;
+            growWrapped(f, text, p);
+        }
+    }
+
+    // Wrapped in its width, as tall as it needs; only a word wider than the
+    // box prints smaller.
+    void growWrapped(const Font &font, const QString &text, Placed &p)
+    {
+        p.item.font = fittingFont(font, QRectF(p.rect.topLeft(), QSizeF(p.rect.width(), 1e9)), p.item.flags, text);
+        const double h = measure(p.item.font).wrapped(text, p.rect.width(), p.item.flags).height();
+        if (h > p.rect.height()) {
+            p.growth = h - p.rect.height();
+            p.item.rect.setHeight(h);
         }
     }
 

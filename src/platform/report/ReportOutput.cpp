@@ -3,9 +3,10 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportProgress.h"
+#include "platform/base/GravadorArquivo.h"
 
 #include <QDesktopServices>
-#include <QFile>
+#include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -27,12 +28,8 @@ QByteArray pdfTextString(const QString &text)
 // Qt's writer has no author entry: add it to the document information by an
 // incremental update (a new version of the information object appended with
 // its own cross-reference section), leaving the written bytes untouched.
-bool addAuthor(const QString &fileName, const QString &author)
+bool addAuthor(QByteArray &pdf, const QString &author)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadWrite))
-        return false;
-    const QByteArray pdf = f.readAll();
     const qsizetype trailerPos = pdf.lastIndexOf("trailer");
     const qsizetype startPos = pdf.lastIndexOf("startxref");
     if (trailerPos < 0 || startPos < trailerPos)
@@ -71,8 +68,8 @@ bool addAuthor(const QString &fileName, const QString &author)
               QByteArray::number(objOffset).rightJustified(10, '0') + " 00000 n \n";
     update += "trailer\n<<" + trailerDict + "/Prev " + startMatch.captured(1).toLatin1() +
               "\n>>\nstartxref\n" + QByteArray::number(xrefOffset) + "\n%%EOF\n";
-    f.seek(pdf.size());
-    return f.write(update) == update.size() && f.flush();
+    pdf += update;
+    return true;
 }
 
 } // namespace
@@ -81,8 +78,12 @@ void writePdf(const Document &doc, const QString &fileName, const QString &title
               const QString &author)
 {
     const QString failure = QStringLiteral("Não foi possível gravar o arquivo \"%1\"").arg(fileName);
+    // Made whole in memory, then written beside its name and renamed into
+    // place: a stopped or failed PDF never takes the earlier one's place.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(fileName);
+        QPdfWriter writer(&buffer);
         writer.setPageLayout(doc.pageLayout());
         writer.setResolution(1200);
         writer.setTitle(title);
@@ -98,19 +99,19 @@ void writePdf(const Document &doc, const QString &fileName, const QString &title
                 doc.paintPage(painter, i);
             }
         } catch (...) {
-            // A stopped file is no file.
             painter.end();
-            QFile::remove(fileName);
             throw;
         }
-        if (!painter.end()) {
-            QFile::remove(fileName);
+        if (!painter.end())
             throw ReportError(failure);
-        }
     }
-    if (!author.isEmpty() && !addAuthor(fileName, author)) {
-        QFile::remove(fileName);
+    QByteArray pdf = buffer.buffer();
+    if (!author.isEmpty() && !addAuthor(pdf, author))
         throw ReportError(failure);
+    try {
+        GravadorArquivo::Grava(fileName, pdf);
+    } catch (const FileWriteError &e) {
+        throw ReportError(failure + QStringLiteral(": ") + e.motivo());
     }
 }
 

@@ -1,11 +1,11 @@
 #include "platform/xml/Document.h"
 
 #include "platform/base/ErroArquivo.h"
+#include "platform/base/GravadorArquivo.h"
 
 #include "platform/xml/XmlText.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <charconv>
@@ -61,15 +61,21 @@ std::string prefixOf(const char *qname)
     return colon ? std::string(qname, colon) : std::string();
 }
 
+// pugixml's writer cannot fail: the first failure is kept and rethrown.
 struct SaveFileWriter : pugi::xml_writer {
-    explicit SaveFileWriter(QSaveFile &f) : file(f) {}
+    explicit SaveFileWriter(orb::GravadorArquivo &f) : file(f) {}
     void write(const void *data, size_t size) override
     {
-        if (ok && file.write(static_cast<const char *>(data), static_cast<qint64>(size)) != qint64(size))
-            ok = false;
+        if (failure)
+            return;
+        try {
+            file.escreve(static_cast<const char *>(data), static_cast<qint64>(size));
+        } catch (const orb::FileWriteError &e) {
+            failure = std::make_unique<orb::FileWriteError>(e);
+        }
     }
-    QSaveFile &file;
-    bool ok = true;
+    orb::GravadorArquivo &file;
+    std::unique_ptr<orb::FileWriteError> failure;
 };
 
 struct ByteArrayWriter : pugi::xml_writer {
@@ -240,16 +246,12 @@ QByteArray Document::toByteArray() const
 
 void Document::save(const QString &path) const
 {
-    const QString absoluto = QFileInfo(path).absoluteFilePath();
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
-        throw orb::FileWriteError(absoluto, orb::MotivoErroSistema(errno ? errno : EACCES));
+    orb::GravadorArquivo file(path);
     SaveFileWriter w(file);
     m_doc->save(w, kIndent, kSaveFlags, pugi::encoding_utf8);
-    errno = 0;
-    if (!w.ok || !file.commit())
-        throw orb::FileWriteError(absoluto, orb::MotivoErroSistema(errno ? errno : EIO));
+    if (w.failure)
+        throw orb::FileWriteError(*w.failure);
+    file.conclui();
 }
 
 Document Document::parse(const QByteArray &data)

@@ -129,12 +129,65 @@ TEST(ReportLayout, TextsShrinkToFitTheirBoxes)
         }
         const bool fitsAsDesigned = needDesigned.width() <= box + 0.5 &&
                                     (!c.wrapped || needDesigned.height() <= 8 * kUnitsPerMm + 0.5);
-        if (fitsAsDesigned)
+        if (fitsAsDesigned) {
             EXPECT_EQ(printed.pixelSize(), qRound(designed));
-        else
+        } else {
             EXPECT_LT(printed.pixelSize(), qRound(designed));
+        }
         if (!c.wrapped && !fitsAsDesigned) { // no smaller than it takes
             EXPECT_GE(fm.horizontalAdvance(amount), box * 0.85);
+        }
+    }
+}
+
+// No text shrinks below about 6 points to fit: a heading that would wraps
+// at that size in a taller row, which pushes the next row down. A word
+// wider than its box (an amount) still prints smaller rather than cut.
+TEST(ReportLayout, ShrinkingStopsAtAReadableSizeAndTheTextWrapsInATallerRow)
+{
+    const struct {
+        const char *text;
+        double width, points; // mm, designed size
+        bool wraps;
+        double floor; // no smaller than this (points)
+    } cases[] = {
+        {"CLASSIFICAÇÃO ORB/QZ", 22, 8, true, 6},
+        {"NOME DA ENTIDADE", 14, 8, true, 6},
+        {"ERRO ENCONTRADO NA CONTA", 18, 7, true, 6},
+        {"9.999.999.999,99", 8, 7, false, 2}, // one word: smaller, whole
+        {"CONTA COMPLETA", 40, 8, false, 8}, // fits as designed
+        {"TOTAL DA DESPESA EMPENHADA", 16, 5, true, 5}, // designed below the floor: kept
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        MemoryPipeline rows({"N"});
+        rows.addRow({Value(1)});
+        rows.addRow({Value(2)});
+        Report report;
+        report.pipeline = &rows;
+        report.detail.height = 5;
+        Label &l = report.detail.addLabel({0, 0, c.width, 4}, QString::fromUtf8(c.text));
+        l.font.pointSize = c.points;
+        report.detail.addField({c.width + 2, 0, 20, 4}, "N");
+        const Document doc = layoutReport(report);
+        std::vector<const DrawItem *> heads;
+        for (const DrawItem &item : doc.pages[0].items)
+            if (item.kind == DrawItem::Kind::Text && item.text == l.text)
+                heads.push_back(&item);
+        ASSERT_EQ(heads.size(), 2u);
+        const DrawItem &head = *heads[0];
+        const QFont &printed = doc.fonts[std::size_t(head.font)];
+        EXPECT_GE(printed.pixelSize(), qRound(c.floor * kUnitsPerPoint));
+        EXPECT_EQ(bool(head.flags & Qt::TextWordWrap), c.wraps);
+        const QFontMetricsF fm(printed);
+        const QRectF need = fm.boundingRect(QRectF(0, 0, head.rect.width(), 1e9), head.flags, l.text);
+        EXPECT_LE(need.width(), head.rect.width() + 1);
+        EXPECT_LE(need.height(), head.rect.height() + 1) << "every line shows";
+        const DrawItem *row2 = findText(doc, 0, QStringLiteral("2"));
+        ASSERT_TRUE(row2);
+        EXPECT_GE(row2->rect.top() + 1, head.rect.bottom()) << "the next row starts below it";
+        if (c.wraps) {
+            EXPECT_GT(head.rect.height(), 4 * kUnitsPerMm);
         }
     }
 }

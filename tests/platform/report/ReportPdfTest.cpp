@@ -1,14 +1,18 @@
 // Reports written to PDF and read back with pdftotext.
 
 #include "PdfTools.h"
+#include "platform/base/GravadorArquivo.h"
 #include "platform/report/ImprimeParaArquivo.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportOutput.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QProcess>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
@@ -431,3 +435,56 @@ TEST_F(ReportPdf, ImprimeParaArquivoErrorReachesTheCallerAndKeepsFileSettings)
 }
 
 } // namespace
+
+// A PDF is written beside its name and renamed into place once whole: a
+// disk that fills half-way, or the program killed half-way, leaves the
+// earlier PDF as it was.
+TEST(ReportPdfGravacao, DISABLED_MorreAMeio)
+{
+    const QString alvo = qEnvironmentVariable("ORB_TESTE_PDF");
+    if (alvo.isEmpty())
+        return;
+    GroupedReport g(480);
+    orb::teste::FalhaGravacao(QFileInfo(alvo).fileName(), qEnvironmentVariable("ORB_TESTE_BYTES").toLongLong(), 0);
+    writePdf(g.report, alvo);
+}
+
+TEST_F(ReportPdf, AFailedOrKilledWriteLeavesTheEarlierPdfWhole)
+{
+    GroupedReport antes;
+    writePdf(antes.report, file("ORBQZ_ANX07_03.PDF"));
+    QFile f(file("ORBQZ_ANX07_03.PDF"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bom = f.readAll();
+    f.close();
+    ASSERT_GT(bom.size(), 1000);
+    const auto soOBom = [&] {
+        QFile g(file("ORBQZ_ANX07_03.PDF"));
+        EXPECT_TRUE(g.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(g.readAll() == bom);
+        EXPECT_EQ(pdfInfo(file("ORBQZ_ANX07_03.PDF"), "Pages").toInt(), pdfPages(file("ORBQZ_ANX07_03.PDF")).size());
+    };
+
+    GroupedReport maior(480);
+    orb::teste::FalhaGravacao(QStringLiteral("ORBQZ_ANX07_03.PDF"), bom.size() / 2);
+    try {
+        writePdf(maior.report, file("ORBQZ_ANX07_03.PDF"));
+        ADD_FAILURE() << "no failure";
+    } catch (const ReportError &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).endsWith(QStringLiteral(": não há espaço livre no disco"))) << e.what();
+    }
+    orb::teste::FalhaGravacao(QString(), -1);
+    soOBom();
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"ORBQZ_ANX07_03.PDF"});
+
+    QProcess filho;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORB_TESTE_PDF"), file("ORBQZ_ANX07_03.PDF"));
+    env.insert(QStringLiteral("ORB_TESTE_BYTES"), QString::number(bom.size() / 2));
+    filho.setProcessEnvironment(env);
+    filho.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ReportPdfGravacao.DISABLED_MorreAMeio"),
+                                                         QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(filho.waitForFinished(120000));
+    EXPECT_EQ(filho.exitStatus(), QProcess::CrashExit) << "killed half-way";
+    soOBom();
+}

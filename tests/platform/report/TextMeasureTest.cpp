@@ -6,6 +6,7 @@
 #include "platform/report/ReportEngine.h"
 
 #include <QFontMetricsF>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace orb;
@@ -75,7 +76,25 @@ TEST_P(MedidaTextos, EveryWidthAgreesWithTheShapedMeasure)
                 desenhada.setPixelSize(qRound(f.pontos * kUnitsPerPoint));
                 const QFontMetricsF fm(desenhada);
                 const bool quebra = item.flags & Qt::TextWordWrap;
+                const bool projetadoQuebrado = item.rect.left() > 60 * kUnitsPerMm; // the right-hand column
                 SCOPED_TRACE(QStringLiteral("%1 em %2 mm%3").arg(item.text).arg(largura).arg(quebra ? ", quebrado" : "").toStdString());
+                if (quebra && !projetadoQuebrado) {
+                    // Too small below the floor: wrapped at the floor in a
+                    // taller row, every line inside it.
+                    const QRectF b = QFontMetricsF(impressa).boundingRect(QRectF(0, 0, w, 1e9), item.flags, item.text);
+                    QFont piso = impressa;
+                    piso.setPixelSize(qRound(std::min(6.0, f.pontos) * kUnitsPerPoint));
+                    bool palavraLarga = false; // a word wider than the box at the floor prints smaller
+                    for (const QString &p : item.text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+                        palavraLarga = palavraLarga || QFontMetricsF(piso).horizontalAdvance(p) > w + 0.5;
+                    if (!palavraLarga) {
+                        EXPECT_GE(impressa.pixelSize(), piso.pixelSize());
+                    }
+                    EXPECT_LE(b.width(), w + 0.5);
+                    EXPECT_LE(b.height(), item.rect.height() + 0.5);
+                    reduzidos += 1;
+                    continue;
+                }
                 if (!quebra && item.text.contains(u'\n'))
                     continue;
                 if (!quebra) {

@@ -1,0 +1,400 @@
+#include "platform/base/GravadorArquivo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orb {
+
+namespace {
+
+constexpr qint64 kBuffer = qint64(1) << 16;
+
+struct Falha {
+    QString nome;
+    qint64 limite = -1;
+    int erro = ENOSPC;
+    bool naSincronia = false;
+};
+
+QMutex s_mutex;
+Falha s_falha;
+std::function<void(const char *)> s_etapas;
+bool s_recusaTroca = false;
+
+// How many of n bytes at offset of a file named nome may go before the test
+// seam fails the write; n when no failure is set for it.
+qint64 permitidos(const QString &nome, qint64 offset, qint64 n, int &erro)
+{
+    QMutexLocker l(&s_mutex);
+    if (s_falha.limite < 0 || s_falha.naSincronia || s_falha.nome != nome)
+        return n;
+    erro = s_falha.erro;
+    return std::clamp<qint64>(s_falha.limite - offset, 0, n);
+}
+
+bool falhaNaSincronia(const QString &nome, int &erro)
+{
+    QMutexLocker l(&s_mutex);
+    if (s_falha.limite < 0 || !s_falha.naSincronia || s_falha.nome != nome)
+        return false;
+    erro = s_falha.erro;
+    return true;
+}
+
+void etapa(const char *nome)
+{
+    if (s_etapas)
+        s_etapas(nome);
+}
+
+QByteArray nativo(const QString &caminho) { return QFile::encodeName(caminho); }
+
+QString semBarra(const QString &pasta)
+{
+    QString p = QDir::cleanPath(QFileInfo(pasta).absoluteFilePath());
+    return p;
+}
+
+// Writes all of n bytes; false with errno set when the disk takes fewer.
+bool escreveTudo(int fd, const char *dados, qint64 n)
+{
+    while (n > 0) {
+        const ssize_t r = ::write(fd, dados, static_cast<size_t>(n));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            return false;
+        if (r == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        dados += r;
+        n -= r;
+    }
+    return true;
+}
+
+// The folder's own entry on disk, so a rename in it survives a power cut.
+// Some file systems refuse fsync on a folder: that is not a failure.
+void sincronizaPasta(const QString &pasta)
+{
+    const int fd = ::open(nativo(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+[[noreturn]] void falhaCaminho(const QString &caminho, int erro)
+{
+    throw FileWriteError(QFileInfo(caminho).absoluteFilePath(), MotivoErroSistema(erro ? erro : EIO));
+}
+
+int renomeia(const QString &de, const QString &para)
+{
+    return std::rename(nativo(de).constData(), nativo(para).constData()) == 0 ? 0 : errno;
+}
+
+int troca(const QString &a, const QString &b)
+{
+    if (s_recusaTroca)
+        return EINVAL;
+    return ::renameat2(AT_FDCWD, nativo(a).constData(), AT_FDCWD, nativo(b).constData(), RENAME_EXCHANGE) == 0 ? 0
+                                                                                                            : errno;
+}
+
+bool ehTemporario(const QString &nome) { return nome.startsWith(u'.') && nome.endsWith(QLatin1String(".tmp")); }
+
+QStringList entradas(const QString &pasta)
+{
+    return QDir(pasta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// Entries of de that para lacks and that are not the run's own files go back
+// to para. False when one could not: de must then stay.
+bool devolveAlheios(const QString &de, const QString &para, const QStringList &proprios)
+{
+    bool todos = true;
+    for (const QString &e : entradas(de)) {
+        if (proprios.contains(e) || ehTemporario(e) || QFileInfo::exists(para + u'/' + e)
+            || QFileInfo(para + u'/' + e).isSymLink())
+            continue;
+        if (renomeia(de + u'/' + e, para + u'/' + e) != 0)
+            todos = false;
+    }
+    return todos;
+}
+
+} // namespace
+
+qint64 BytesPermitidos(const QString &nomeArquivo, qint64 offset, qint64 n, int &erro)
+{
+    return permitidos(nomeArquivo, offset, n, erro);
+}
+
+void SelaArquivo(int fd, const QByteArray &temporario, qint64 tamanho, const QString &destino, bool fecha)
+{
+    bool aberto = fecha;
+    const auto falhou = [&](int erro) {
+        if (aberto)
+            ::close(fd);
+        falhaCaminho(destino, erro);
+    };
+    int erro = 0;
+    if (falhaNaSincronia(QFileInfo(destino).fileName(), erro) || ::fsync(fd) != 0)
+        falhou(erro ? erro : errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        falhou(errno);
+    if (st.st_size != tamanho)
+        falhou(EIO);
+    if (fecha) {
+        aberto = false;
+        if (::close(fd) != 0)
+            falhou(errno);
+    }
+    if (::rename(temporario.constData(), nativo(QFileInfo(destino).absoluteFilePath()).constData()) != 0)
+        falhou(errno);
+    sincronizaPasta(QFileInfo(destino).absolutePath());
+}
+
+// ---- GravadorArquivo -----------------------------------------------------------
+
+GravadorArquivo::GravadorArquivo(const QString &destino)
+    : m_destino(QFileInfo(destino).absoluteFilePath())
+{
+    const QFileInfo alvo(m_destino);
+    if (alvo.isDir())
+        falhaCaminho(m_destino, EISDIR);
+    for (int tentativa = 0; tentativa < 64; ++tentativa) {
+        const QByteArray p = nativo(alvo.absolutePath() + QStringLiteral("/.") + alvo.fileName() + u'.'
+                                    + QString::number(QRandomGenerator::global()->generate64(), 36)
+                                    + QStringLiteral(".tmp"));
+        m_fd = ::open(p.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_fd >= 0) {
+            m_temporario = p;
+            return;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    falhaCaminho(m_destino, errno);
+}
+
+GravadorArquivo::~GravadorArquivo() { descarta(); }
+
+void GravadorArquivo::descarta()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    if (!m_temporario.isEmpty())
+        ::unlink(m_temporario.constData());
+    m_temporario.clear();
+    m_buffer.clear();
+}
+
+void GravadorArquivo::falha(int erro)
+{
+    descarta();
+    falhaCaminho(m_destino, erro);
+}
+
+void GravadorArquivo::esvazia()
+{
+    if (m_buffer.isEmpty())
+        return;
+    if (!escreveTudo(m_fd, m_buffer.constData(), m_buffer.size()))
+        falha(errno);
+    m_buffer.clear();
+}
+
+void GravadorArquivo::escreve(const char *dados, qint64 n)
+{
+    if (m_fd < 0)
+        falha(EBADF);
+    int erro = 0;
+    const qint64 vao = permitidos(QFileInfo(m_destino).fileName(), m_escritos, n, erro);
+    if (vao < n) {
+        // What a full disk does: part of it goes, then the write fails.
+        m_buffer.append(dados, vao);
+        esvazia();
+        if (erro == 0) // the program killed there
+            ::raise(SIGKILL);
+        falha(erro);
+    }
+    m_escritos += n;
+    if (m_buffer.isEmpty() && n >= kBuffer) {
+        if (!escreveTudo(m_fd, dados, n))
+            falha(errno);
+        return;
+    }
+    m_buffer.append(dados, n);
+    if (m_buffer.size() >= kBuffer)
+        esvazia();
+}
+
+void GravadorArquivo::conclui()
+{
+    if (m_fd < 0)
+        falha(EBADF);
+    esvazia();
+    try {
+        SelaArquivo(m_fd, m_temporario, m_escritos, m_destino, true);
+    } catch (...) {
+        m_fd = -1; // closed by the failed step
+        descarta();
+        throw;
+    }
+    m_fd = -1;
+    m_temporario.clear();
+}
+
+void GravadorArquivo::Grava(const QString &destino, const QByteArray &conteudo)
+{
+    GravadorArquivo g(destino);
+    g.escreve(conteudo);
+    g.conclui();
+}
+
+// ---- DispositivoGravador -------------------------------------------------------
+
+DispositivoGravador::DispositivoGravador(const QString &destino)
+    : m_gravador(std::make_unique<GravadorArquivo>(destino))
+{
+    QIODevice::open(QIODevice::WriteOnly);
+}
+
+DispositivoGravador::~DispositivoGravador() = default;
+
+qint64 DispositivoGravador::writeData(const char *dados, qint64 n)
+{
+    if (m_falha)
+        return -1;
+    try {
+        m_gravador->escreve(dados, n);
+        return n;
+    } catch (const FileWriteError &e) {
+        m_falha = std::make_unique<FileWriteError>(e);
+        return -1;
+    }
+}
+
+void DispositivoGravador::relancaFalha() const
+{
+    if (m_falha)
+        throw FileWriteError(*m_falha);
+}
+
+void DispositivoGravador::conclui()
+{
+    relancaFalha();
+    QIODevice::close();
+    m_gravador->conclui();
+}
+
+// ---- the month folder ------------------------------------------------------------
+
+void ColocaPasta(const QString &trabalhoDado, const QString &destinoDado, const QStringList &proprios)
+{
+    const QString trabalho = semBarra(trabalhoDado);
+    const QString destino = semBarra(destinoDado);
+    const QString acima = QFileInfo(destino).absolutePath();
+    // The new files' names on disk before they are put in place.
+    sincronizaPasta(trabalho);
+    etapa("inicio");
+    if (!QFileInfo::exists(destino) && !QFileInfo(destino).isSymLink()) {
+        if (const int erro = renomeia(trabalho, destino))
+            falhaCaminho(destino, erro);
+        sincronizaPasta(acima);
+        etapa("colocada");
+        return;
+    }
+    // Files someone else put in the month folder stay: linked into the new
+    // folder before the swap; what cannot be linked is moved after it.
+    for (const QString &e : entradas(destino)) {
+        if (proprios.contains(e) || QFileInfo::exists(trabalho + u'/' + e))
+            continue;
+        const QFileInfo i(destino + u'/' + e);
+        if (i.isFile() && !i.isSymLink())
+            ::link(nativo(i.absoluteFilePath()).constData(), nativo(trabalho + u'/' + e).constData());
+    }
+    etapa("ligados");
+    QString antiga = trabalho;
+    if (const int erro = troca(trabalho, destino); erro == 0) {
+        sincronizaPasta(acima);
+        etapa("trocadas");
+    } else if (erro == EINVAL || erro == ENOSYS || erro == EOPNOTSUPP || erro == ENOTSUP) {
+        // No swap on this file system: two renames, which ReparaPasta completes.
+        antiga = destino + QStringLiteral(".anterior");
+        if (QFileInfo::exists(antiga) && !QDir(antiga).removeRecursively())
+            falhaCaminho(antiga, EACCES);
+        if (const int e1 = renomeia(destino, antiga))
+            falhaCaminho(destino, e1);
+        etapa("afastada");
+        if (const int e2 = renomeia(trabalho, destino)) {
+            renomeia(antiga, destino);
+            falhaCaminho(destino, e2);
+        }
+        sincronizaPasta(acima);
+        etapa("colocada");
+    } else {
+        falhaCaminho(destino, erro);
+    }
+    const bool todos = devolveAlheios(antiga, destino, proprios);
+    etapa("devolvidos");
+    if (todos)
+        QDir(antiga).removeRecursively();
+    etapa("removida");
+}
+
+void ReparaPasta(const QString &trabalhoDado, const QString &destinoDado, const QStringList &proprios)
+{
+    const QString trabalho = semBarra(trabalhoDado);
+    const QString destino = semBarra(destinoDado);
+    const QString antiga = destino + QStringLiteral(".anterior");
+    if (QFileInfo::exists(antiga)) {
+        if (!QFileInfo::exists(destino)) {
+            // Killed between the two renames: the earlier files come back.
+            if (const int erro = renomeia(antiga, destino))
+                falhaCaminho(destino, erro);
+            sincronizaPasta(QFileInfo(destino).absolutePath());
+        } else if (devolveAlheios(antiga, destino, proprios)) {
+            QDir(antiga).removeRecursively();
+        }
+    }
+    if (QFileInfo::exists(trabalho)) {
+        // Either a run's unfinished files or, after a swap, the earlier
+        // folder: only what is not the run's own goes back.
+        if (!QFileInfo::exists(destino) || devolveAlheios(trabalho, destino, proprios))
+            QDir(trabalho).removeRecursively();
+    }
+}
+
+// ---- test seams ------------------------------------------------------------------
+
+namespace teste {
+
+void FalhaGravacao(const QString &nomeArquivo, qint64 n, int erro, bool naSincronia)
+{
+    QMutexLocker l(&s_mutex);
+    s_falha = Falha{nomeArquivo, n, erro, naSincronia};
+}
+
+void EtapasColocaPasta(std::function<void(const char *)> gancho) { s_etapas = std::move(gancho); }
+
+void RecusaTroca(bool recusa) { s_recusaTroca = recusa; }
+
+} // namespace teste
+
+} // namespace orb

@@ -1,0 +1,111 @@
+#pragma once
+// The one way the program writes a file: whole or not at all. The bytes go to
+// a hidden file beside the target; every write, the flush, fsync and the close
+// are checked and the size on disk compared with the bytes given; only then is
+// the file renamed over the target. Any failure throws FileWriteError naming
+// the target, and the earlier file stays as it was.
+//
+// A folder of files that belong together (a month's files) changes place in
+// one step with ColocaPasta.
+
+#include "platform/base/ErroArquivo.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace orb {
+
+class GravadorArquivo {
+public:
+    // Opens the hidden file beside destino; throws when it cannot.
+    explicit GravadorArquivo(const QString &destino);
+    // A file not concluded is no file: its hidden file goes.
+    ~GravadorArquivo();
+    GravadorArquivo(const GravadorArquivo &) = delete;
+    GravadorArquivo &operator=(const GravadorArquivo &) = delete;
+
+    void escreve(const char *dados, qint64 n);
+    void escreve(const QByteArray &dados) { escreve(dados.constData(), dados.size()); }
+    qint64 escritos() const { return m_escritos; }
+    QString destino() const { return m_destino; }
+
+    // Puts the file in place, or throws and leaves the earlier one.
+    void conclui();
+    void descarta();
+
+    // The whole of a file in one call.
+    static void Grava(const QString &destino, const QByteArray &conteudo);
+
+private:
+    [[noreturn]] void falha(int erro);
+    void esvazia();
+
+    QString m_destino;
+    QByteArray m_temporario;
+    int m_fd = -1;
+    qint64 m_escritos = 0;
+    QByteArray m_buffer;
+};
+
+// The last steps of a file written through fd to its hidden file temporario
+// (for a writer that keeps its own descriptor): fsync, the size on disk
+// against tamanho, the close when fecha, the rename over destino. On a throw
+// (FileWriteError naming destino) the hidden file and fd are the caller's.
+void SelaArquivo(int fd, const QByteArray &temporario, qint64 tamanho, const QString &destino, bool fecha);
+
+// How many of n bytes at offset of a file named nomeArquivo may go; fewer
+// only under the test seam, which then sets erro.
+qint64 BytesPermitidos(const QString &nomeArquivo, qint64 offset, qint64 n, int &erro);
+
+// A device over a GravadorArquivo, for writers that take a QIODevice (PDF).
+class DispositivoGravador : public QIODevice {
+public:
+    explicit DispositivoGravador(const QString &destino);
+    ~DispositivoGravador() override;
+    bool isSequential() const override { return true; }
+    // Puts the file in place; throws FileWriteError.
+    void conclui();
+    // The failure a write met, rethrown (QIODevice writers only see -1).
+    void relancaFalha() const;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *dados, qint64 n) override;
+
+private:
+    std::unique_ptr<GravadorArquivo> m_gravador;
+    std::unique_ptr<FileWriteError> m_falha;
+};
+
+// Puts the folder trabalho in the place of destino in one step (the two
+// change places, then the earlier one is removed). Entries of destino that
+// trabalho lacks and that are not among proprios (files someone else put
+// there) are kept. Where the file system cannot swap two folders, destino
+// first moves aside to destino + ".anterior"; a kill between the two renames
+// leaves the month without its folder until ReparaPasta brings it back.
+// Throws FileWriteError; on a throw destino is as it was.
+void ColocaPasta(const QString &trabalho, const QString &destino, const QStringList &proprios);
+
+// What a run killed in ColocaPasta left is put right: destino holds one
+// whole set of files again, the leftovers go. Throws FileWriteError.
+void ReparaPasta(const QString &trabalho, const QString &destino, const QStringList &proprios);
+
+// Test seams.
+namespace teste {
+// The next writes of a file named nomeArquivo fail with erro once n bytes of
+// it have been written (n = 0: at its first write); a negative n clears it.
+// With naSincronia the bytes go and fsync fails instead; with erro 0 the
+// program is killed there.
+void FalhaGravacao(const QString &nomeArquivo, qint64 n, int erro = 28 /* ENOSPC */, bool naSincronia = false);
+// Called between every two steps of ColocaPasta with the step's name.
+void EtapasColocaPasta(std::function<void(const char *)> gancho);
+// The swap of two folders refused, as some file systems do.
+void RecusaTroca(bool recusa);
+} // namespace teste
+
+} // namespace orb

@@ -1,0 +1,267 @@
+#include "platform/base/GravadorArquivo.h"
+
+#include "MorteColocaPasta.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+using namespace orb;
+
+TEST(ColocaPastaFilho, DISABLED_MorreNaEtapa) { orb::test::ColocaPastaMorta(); }
+
+namespace {
+
+QByteArray le(const QString &caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
+}
+
+void grava(const QString &caminho, const QByteArray &dados)
+{
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << caminho.toStdString();
+    ASSERT_EQ(f.write(dados), dados.size());
+}
+
+// A folder as a user sees it, hidden entries and sub-folders included.
+QMap<QString, QByteArray> conteudo(const QString &pasta)
+{
+    QMap<QString, QByteArray> m;
+    for (const QFileInfo &i : QDir(pasta).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (i.isDir()) {
+            const QMap<QString, QByteArray> sub = conteudo(i.filePath());
+            for (auto it = sub.begin(); it != sub.end(); ++it)
+                m.insert(i.fileName() + u'/' + it.key(), it.value());
+            m.insert(i.fileName() + u'/', QByteArray());
+        } else {
+            m.insert(i.fileName(), le(i.filePath()));
+        }
+    }
+    return m;
+}
+
+// The seam cleared whatever the case did.
+struct SemFalha {
+    ~SemFalha()
+    {
+        teste::FalhaGravacao(QString(), -1);
+        teste::EtapasColocaPasta({});
+        teste::RecusaTroca(false);
+    }
+};
+
+QByteArray grande()
+{
+    QByteArray b;
+    for (int i = 0; b.size() < 300000; ++i)
+        b += "<linha n=\"" + QByteArray::number(i) + "\"/>\n";
+    return b;
+}
+
+} // namespace
+
+// A write that fails anywhere (its first byte, half-way, the last flush,
+// fsync) is the caller's failure naming the file and why, and the earlier
+// file stays byte for byte with nothing beside it.
+TEST(GravadorArquivo, AFailureAtAnyStepKeepsTheEarlierFileAndSaysWhy)
+{
+    SemFalha limpa;
+    QTemporaryDir dir;
+    const QString alvo = dir.filePath(QStringLiteral("EmpenhoseRP.xml"));
+    const QByteArray antigo = "<antigo/>";
+    const QByteArray novo = grande();
+    const struct {
+        const char *nome;
+        qint64 apos;
+        int erro;
+        bool naSincronia;
+        const char *motivo;
+    } casos[] = {
+        {"at the first byte", 0, ENOSPC, false, "não há espaço livre no disco"},
+        {"half-way", 150000, ENOSPC, false, "não há espaço livre no disco"},
+        {"in the last buffer, which only the final flush writes", 299990, ENOSPC, false, "não há espaço livre no disco"},
+        {"quota at the start of the second buffer", 65536, EDQUOT, false, "a cota de disco do usuário foi excedida"},
+        {"at fsync", 0, EIO, true, "erro de leitura ou gravação no disco"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        grava(alvo, antigo);
+        teste::FalhaGravacao(QStringLiteral("EmpenhoseRP.xml"), c.apos, c.erro, c.naSincronia);
+        try {
+            GravadorArquivo::Grava(alvo, novo);
+            ADD_FAILURE() << "no failure";
+        } catch (const FileWriteError &e) {
+            EXPECT_EQ(e.caminho().toStdString(), QFileInfo(alvo).absoluteFilePath().toStdString());
+            EXPECT_EQ(e.motivo().toStdString(), c.motivo);
+        }
+        EXPECT_EQ(conteudo(dir.path()), (QMap<QString, QByteArray>{{"EmpenhoseRP.xml", antigo}}));
+    }
+    // Another file's failure is not this one's; without one the file is whole.
+    teste::FalhaGravacao(QStringLiteral("CadastrosAuxiliares.xml"), 0);
+    GravadorArquivo::Grava(alvo, novo);
+    EXPECT_EQ(conteudo(dir.path()), (QMap<QString, QByteArray>{{"EmpenhoseRP.xml", novo}}));
+}
+
+TEST(GravadorArquivo, AFileThatCannotBeBegunIsNamedWithItsReason)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("pasta.xml")));
+    const struct {
+        QString caminho;
+        const char *motivo;
+    } casos[] = {
+        {dir.filePath(QStringLiteral("nao/existe/arquivo.xml")), "a pasta não existe"},
+        {dir.filePath(QStringLiteral("pasta.xml")), "já existe uma pasta com esse nome"},
+    };
+    for (const auto &c : casos) {
+        try {
+            GravadorArquivo::Grava(c.caminho, "x");
+            ADD_FAILURE() << c.caminho.toStdString();
+        } catch (const FileWriteError &e) {
+            EXPECT_EQ(e.caminho(), QFileInfo(c.caminho).absoluteFilePath());
+            EXPECT_EQ(e.motivo().toStdString(), c.motivo);
+        }
+    }
+}
+
+// Writers that take a device (the PDF) get -1 from a failed write, and the
+// conclusion throws the failure; a writer dropped unconcluded leaves nothing.
+TEST(GravadorArquivo, TheDeviceTellsAFailedWriteAndADroppedFileIsNoFile)
+{
+    SemFalha limpa;
+    QTemporaryDir dir;
+    const QString alvo = dir.filePath(QStringLiteral("ANEXO.PDF"));
+    grava(alvo, "%PDF-antigo");
+    teste::FalhaGravacao(QStringLiteral("ANEXO.PDF"), 10);
+    {
+        DispositivoGravador d(alvo);
+        EXPECT_EQ(d.write("0123456789abcdef"), -1);
+        EXPECT_THROW(d.conclui(), FileWriteError);
+    }
+    EXPECT_EQ(conteudo(dir.path()), (QMap<QString, QByteArray>{{"ANEXO.PDF", "%PDF-antigo"}}));
+    teste::FalhaGravacao(QString(), -1);
+    {
+        GravadorArquivo g(alvo);
+        g.escreve(grande());
+    } // not concluded
+    EXPECT_EQ(conteudo(dir.path()), (QMap<QString, QByteArray>{{"ANEXO.PDF", "%PDF-antigo"}}));
+    {
+        DispositivoGravador d(alvo);
+        EXPECT_EQ(d.write("%PDF-novo"), 9);
+        d.conclui();
+    }
+    EXPECT_EQ(conteudo(dir.path()), (QMap<QString, QByteArray>{{"ANEXO.PDF", "%PDF-novo"}}));
+}
+
+namespace {
+
+const QStringList kProprios{QStringLiteral("A.xml"), QStringLiteral("B.xml"), QStringLiteral("C.xml")};
+
+struct Pastas {
+    QTemporaryDir dir;
+    QString destino = dir.filePath(QStringLiteral("3/contabil"));
+    QString trabalho = dir.filePath(QStringLiteral("3/contabil.gerando"));
+    // The earlier run's three files, and what someone else keeps there.
+    QMap<QString, QByteArray> antigos{{"A.xml", "<a1/>"}, {"B.xml", "<b1/>"}, {"C.xml", "<c1/>"}};
+    QMap<QString, QByteArray> alheios{{"leia-me.txt", "nota"}, {"anexos/", ""}, {"anexos/x.pdf", "%PDF"}};
+    // The new run wrote two of the three.
+    QMap<QString, QByteArray> novos{{"A.xml", "<a2/>"}, {"C.xml", "<c2/>"}};
+
+    Pastas()
+    {
+        QDir().mkpath(destino + QStringLiteral("/anexos"));
+        QDir().mkpath(trabalho);
+        for (auto it = antigos.begin(); it != antigos.end(); ++it)
+            grava(destino + u'/' + it.key(), it.value());
+        grava(destino + QStringLiteral("/leia-me.txt"), "nota");
+        grava(destino + QStringLiteral("/anexos/x.pdf"), "%PDF");
+        for (auto it = novos.begin(); it != novos.end(); ++it)
+            grava(trabalho + u'/' + it.key(), it.value());
+    }
+    // The month's own files as they are now.
+    QMap<QString, QByteArray> proprios() const
+    {
+        QMap<QString, QByteArray> m = conteudo(destino);
+        for (auto it = m.begin(); it != m.end();)
+            it = kProprios.contains(it.key()) ? std::next(it) : m.erase(it);
+        return m;
+    }
+    QMap<QString, QByteArray> com(const QMap<QString, QByteArray> &a) const
+    {
+        QMap<QString, QByteArray> m = alheios;
+        m.insert(a);
+        return m;
+    }
+};
+
+} // namespace
+
+// The working folder takes the month folder's place in one step: what is
+// there afterwards is the new run's files and the files of others, nothing
+// of the earlier run, no leftovers; with or without a swap of folders.
+TEST(ColocaPasta, TheNewFilesTakeThePlaceOfTheOldOnesAndOthersFilesStay)
+{
+    SemFalha limpa;
+    for (const bool recusa : {false, true}) {
+        SCOPED_TRACE(recusa ? "two renames" : "swap");
+        teste::RecusaTroca(recusa);
+        Pastas p;
+        std::vector<std::string> etapas;
+        teste::EtapasColocaPasta([&](const char *e) { etapas.push_back(e); });
+        ColocaPasta(p.trabalho + u'/', p.destino + u'/', kProprios);
+        EXPECT_EQ(conteudo(p.destino), p.com(p.novos));
+        EXPECT_EQ(QDir(p.dir.filePath(QStringLiteral("3"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"contabil"});
+        const std::vector<std::string> esperadas =
+            recusa ? std::vector<std::string>{"inicio", "ligados", "afastada", "colocada", "devolvidos", "removida"}
+                   : std::vector<std::string>{"inicio", "ligados", "trocadas", "devolvidos", "removida"};
+        EXPECT_EQ(etapas, esperadas);
+    }
+    // A first run: the folder is simply put where there was none.
+    Pastas p;
+    ASSERT_TRUE(QDir(p.destino).removeRecursively());
+    ColocaPasta(p.trabalho, p.destino, kProprios);
+    EXPECT_EQ(conteudo(p.destino), p.novos);
+    EXPECT_FALSE(QFileInfo::exists(p.trabalho));
+}
+
+// Killed between any two steps, the month folder holds one run's files whole
+// (with a swap: at every instant; with two renames: once the next run has
+// repaired it), and after the repair the files of others are all there and
+// no leftover folder stays.
+TEST(ColocaPasta, AKillBetweenAnyTwoStepsLeavesOneRunsFilesAfterTheRepair)
+{
+    const struct {
+        bool recusa;
+        std::vector<const char *> etapas;
+    } modos[] = {
+        {false, {"inicio", "ligados", "trocadas", "devolvidos", "removida"}},
+        {true, {"inicio", "ligados", "afastada", "colocada", "devolvidos", "removida"}},
+    };
+    for (const auto &m : modos) {
+        for (const char *etapa : m.etapas) {
+            SCOPED_TRACE(std::string(m.recusa ? "two renames, " : "swap, ") + etapa);
+            Pastas p;
+            ASSERT_TRUE(orb::test::MataColocaPasta(p.trabalho, p.destino, kProprios, etapa, m.recusa));
+            const QMap<QString, QByteArray> agora = p.proprios();
+            if (!m.recusa) {
+                EXPECT_TRUE(agora == p.antigos || agora == p.novos) << QStringList(agora.keys()).join(u',').toStdString();
+            }
+            ReparaPasta(p.trabalho, p.destino, kProprios);
+            const QMap<QString, QByteArray> depois = p.proprios();
+            EXPECT_TRUE(depois == p.antigos || depois == p.novos) << QStringList(depois.keys()).join(u',').toStdString();
+            if (!m.recusa) {
+                EXPECT_EQ(depois, agora) << "the repair takes no run's files back";
+            }
+            EXPECT_EQ(conteudo(p.destino), p.com(depois));
+            EXPECT_EQ(QDir(p.dir.filePath(QStringLiteral("3"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList{"contabil"});
+        }
+    }
+}
