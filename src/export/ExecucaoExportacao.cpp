@@ -942,10 +942,11 @@ FimExecucao ExecucaoExportacao::Executa(const EscolhasExportacao &escolhas)
                 const QString motivo = orb::MotivoPastaNaoGravavel(pasta);
                 if (motivo.isEmpty())
                     continue;
-                // The folder whose rights refuse it, unless a file is in the way.
+                // The month's own folder is named as it stands on disk.
                 const QString existente = orb::PastaExistente(pasta);
+                const bool propria = pasta != pastaMes && QFileInfo(existente).isDir();
                 recusa(QStringLiteral("Não é possível gravar os arquivos na pasta %1:\r%2.")
-                           .arg(QDir::toNativeSeparators(QFileInfo(existente).isDir() ? existente : pasta), motivo),
+                           .arg(QDir::toNativeSeparators(propria ? existente : pasta), motivo),
                        kAtencao, true);
             }
         }

@@ -371,11 +371,11 @@ TEST_F(ExecucaoDemo, AnUnwritableMonthFolderIsNamedWithItsReason)
     const struct {
         const char *nome;
         bool comContabil;
-        QString imutavel;
+        QString imutavel, nomeada;
     } casos[] = {
-        {"the month's folder, the files' folder not made yet", false, tres},
-        {"the month's folder, the files' folder there", true, tres},
-        {"the files' folder", true, tres + QStringLiteral("/contabil")},
+        {"the month's folder, the files' folder not made yet", false, tres, tres + QStringLiteral("/contabil")},
+        {"the month's folder, the files' folder there", true, tres, tres},
+        {"the files' folder", true, tres + QStringLiteral("/contabil"), tres + QStringLiteral("/contabil")},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -386,7 +386,7 @@ TEST_F(ExecucaoDemo, AnUnwritableMonthFolderIsNamedWithItsReason)
             GTEST_SKIP() << "chattr is not available here";
         novaSessao();
         EXPECT_EQ(executa(), FimExecucao::Recusada);
-        EXPECT_EQ(dialogos.texts(), QStringList{s("Não é possível gravar os arquivos na pasta ") + c.imutavel
+        EXPECT_EQ(dialogos.texts(), QStringList{s("Não é possível gravar os arquivos na pasta ") + c.nomeada
                                                 + s(":\rsem permissão de gravação na pasta ou no arquivo.")});
         EXPECT_TRUE(relatorios.isEmpty()) << "no check ran";
     }
