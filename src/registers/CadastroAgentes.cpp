@@ -75,6 +75,12 @@ TCadastroAgentes::Campo TCadastroAgentes::Valida()
 {
     const orb::TClientDataSet &r = cdsAGENTE;
     auto texto = [&](const char *campo) { return TextoCampo(r, QString::fromLatin1(campo)).trimmed(); };
+    // The date decides the month whose export sends the agent: without it
+    // the agent is never sent.
+    if (r.fieldByName(QStringLiteral("DATA")).isNull()) {
+        mostraErroCampo(QStringLiteral("É Obrigatorio Preencher o Campo Data Cadastro!"));
+        return Campo::DATA;
+    }
     if (texto("CPF").isEmpty()) {
         mostraErroCampo(QStringLiteral("É Obrigatorio Preencher o Campo CPF!"));
         return Campo::CPF;

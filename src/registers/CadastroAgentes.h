@@ -23,7 +23,7 @@ public:
     bool Pesquisa(bool porCodigo, const QString &texto);
 
     // The field a refused save sends the focus to.
-    enum class Campo { Nenhum, CPF, NOME, TIPO };
+    enum class Campo { Nenhum, DATA, CPF, NOME, TIPO };
     // The checks of "&Ok" on the record, each refusal in an "Erro" box.
     Campo Valida();
     // The CPF check of the CPF field's keys; false after the message.

@@ -153,12 +153,11 @@ bool TCadastroGestores::LocalizaUnidade(const QString &unidade)
     const QString u = unidade.trimmed();
     if (u.isEmpty())
         return false;
-    const ComandoPesquisa c = SqlUnidadesEmUso(ano());
-    for (const auto &l : Conexao()->query(c.sql, c.params).rows)
-        if (l[0].toString().trimmed() == u) {
-            DefineUnidade(u, l[1].toString());
-            return true;
-        }
+    QString nome;
+    if (UnidadeEmUso(u, &nome)) {
+        DefineUnidade(u, nome);
+        return true;
+    }
     DefineUnidade({}, {});
     ShowMessage(QStringLiteral("Unidade Orçamentária não Encontrada!"));
     return false;
@@ -179,7 +178,42 @@ TCadastroGestores::Campo TCadastroGestores::Valida()
                        QStringLiteral("Erro"), MB_ICONERROR | MB_OK);
             return o.volta;
         }
+    // What the look-ups would refuse is refused here too, whatever filled it.
+    const orb::Value agente = r.fieldByName(QStringLiteral("CODIGO_AG")).value();
+    if (Conexao()->query(QStringLiteral("SELECT CODIGO FROM ORBQZ_AGENTEPOLITICO WHERE CODIGO = :C AND ") + kTipoValido,
+                         {{QStringLiteral("C"), agente}})
+            .isEmpty()) {
+        MessageBox(QStringLiteral("O Agente Político %1 não Existe! Escolha um Agente Político cadastrado.")
+                       .arg(agente.toString()),
+                   QStringLiteral("Erro"), MB_ICONERROR | MB_OK);
+        return Campo::Agente;
+    }
+    const QString unidade = TextoCampo(r, QStringLiteral("UNIDADE")).trimmed();
+    if (!UnidadeEmUso(unidade)) {
+        MessageBox(QStringLiteral("A Unidade Orçamentária %1 não Existe! Escolha uma Unidade Orçamentária em uso.")
+                       .arg(unidade),
+                   QStringLiteral("Erro"), MB_ICONERROR | MB_OK);
+        return Campo::Unidade;
+    }
+    const orb::Value fim = r.fieldByName(QStringLiteral("DTFIM")).value();
+    if (!fim.isNull() && fim.toDate() < r.fieldByName(QStringLiteral("DTINI")).value().toDate()) {
+        MessageBox(QStringLiteral("A Data Final não pode ser anterior à Data Início!"), QStringLiteral("Erro"),
+                   MB_ICONERROR | MB_OK);
+        return Campo::Fim;
+    }
     return Campo::Nenhum;
+}
+
+bool TCadastroGestores::UnidadeEmUso(const QString &unidade, QString *nome)
+{
+    const ComandoPesquisa c = SqlUnidadesEmUso(ano());
+    for (const auto &l : Conexao()->query(c.sql, c.params).rows)
+        if (l[0].toString().trimmed() == unidade) {
+            if (nome)
+                *nome = l[1].toString();
+            return true;
+        }
+    return false;
 }
 
 bool TCadastroGestores::CadastraTodas()

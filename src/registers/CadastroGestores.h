@@ -43,12 +43,16 @@ public:
     // a message. Nothing for an empty text.
     bool LocalizaUnidade(const QString &unidade);
     void DefineUnidade(const QString &unidade, const QString &nome);
+    // A code of the list of budget units in use (its name into nome).
+    bool UnidadeEmUso(const QString &unidade, QString *nome = nullptr);
 
     // The field a refused save sends the focus to.
-    enum class Campo { Nenhum, Agente, Unidade, Inicio };
+    enum class Campo { Nenhum, Agente, Unidade, Inicio, Fim };
     // The checks of "&Ok": a row without its agent is no longer listed, and
-    // one without unit or start date tells the court nothing. The first
-    // missing field is told in an "Erro" box.
+    // one without unit or start date tells the court nothing; an agent or a
+    // unit the look-up does not know points at nothing, and a period that
+    // ends before it starts holds no day. The first fault is told in an
+    // "Erro" box naming its field.
     Campo Valida();
 
     // The register-for-all button; true when it registered and saved.

@@ -1,6 +1,7 @@
 #include "registers/CondicoesSQL.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <QStringList>
 
 void CondicoesSQL::adiciona(const QString &trecho)
@@ -35,6 +36,13 @@ QString FiltroLikeParametros(CondicoesSQL &c, const QString &campo, const QStrin
         partes << QStringLiteral(" (Upper(") + campo + QStringLiteral(") like :") + nome + u')';
     }
     return partes.join(QStringLiteral(" AND "));
+}
+
+QString ContemTexto(const QString &coluna, const QString &nome, const QString &texto)
+{
+    return QStringLiteral("%1 COLLATE WIN_PTBR CONTAINING CAST(:%2 AS VARCHAR(%3))")
+        .arg(coluna, nome)
+        .arg(std::max<qsizetype>(1, texto.size()));
 }
 
 int NumeroEmpresa(const QString &codemp)

@@ -49,6 +49,11 @@ orb::Value PrefixoLike(const QString &texto);
 // alike; the terms are bound.
 QString FiltroLikeParametros(CondicoesSQL &c, const QString &campo, const QString &texto);
 
+// "<coluna> holds the typed text" ignoring letter case and accents (the
+// database's Brazilian collation, in which "barbosa" and "Barbosá" meet
+// BARBOSA); the text is bound under nome as a text of its own length.
+QString ContemTexto(const QString &coluna, const QString &nome, const QString &texto);
+
 // The entity code of a selection as a number; "00" (any run of zeros) is
 // the consolidated report. A code that is not a number raises
 // orb::ConversionError.

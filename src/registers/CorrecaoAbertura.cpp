@@ -142,11 +142,11 @@ void GravaAlteracoes(orb::db::Connection &c, TCadCli *cliente, const std::vector
 CorrecaoTipoConta::CorrecaoTipoConta(orb::db::Connection &conexao, TCadCli *cliente)
     : CorrecaoAbertura(conexao, cliente), cdsContas(QStringLiteral("cdsContas"))
 {
-    campo(cdsContas, "EMPRESA", FieldType::Integer, 0);
-    campo(cdsContas, "BANCO", FieldType::String, 3);
-    campo(cdsContas, "AGENCIA", FieldType::String, 6);
-    campo(cdsContas, "CONTA", FieldType::String, 20);
-    campo(cdsContas, "CONTA_XML", FieldType::String, 22);
+    campo(cdsContas, "EMPRESA", FieldType::Integer, 0, "Entidade");
+    campo(cdsContas, "BANCO", FieldType::String, 3, "Banco");
+    campo(cdsContas, "AGENCIA", FieldType::String, 6, "Agência");
+    campo(cdsContas, "CONTA", FieldType::String, 20, "Conta");
+    campo(cdsContas, "CONTA_XML", FieldType::String, 22, "Conta Enviada");
     campo(cdsContas, "TIPO", FieldType::String, 2, "TIPO DAZARU");
     campo(cdsContas, "TIPODIARIO", FieldType::String, 2, "TIPO DIARIO");
     // The agency as the journal writes it, so the correction finds its rows.
@@ -269,18 +269,18 @@ CorrecaoUnidadeRestos::CorrecaoUnidadeRestos(orb::db::Connection &conexao, TCadC
     : CorrecaoAbertura(conexao, cliente), cdsDiferenca(QStringLiteral("cdsDiferenca")),
       cdsNaoEncontrados(QStringLiteral("cdsNaoEncontrados")), cdsExecucao(QStringLiteral("cdsExecucao"))
 {
-    campo(cdsDiferenca, "EMPRESA", FieldType::Integer, 0);
-    campo(cdsDiferenca, "ANO", FieldType::String, 10);
-    campo(cdsDiferenca, "EMPENHO", FieldType::String, 20);
+    campo(cdsDiferenca, "EMPRESA", FieldType::Integer, 0, "Entidade");
+    campo(cdsDiferenca, "ANO", FieldType::String, 10, "Ano");
+    campo(cdsDiferenca, "EMPENHO", FieldType::String, 20, "Empenho");
     campo(cdsDiferenca, "CODLO", FieldType::String, 8, "UNIDADE DAZARU");
     campo(cdsDiferenca, "CODLO_DIARIO", FieldType::String, 8, "UNIDADE DIARIO");
     preparaLista(cdsDiferenca, nullptr);
     cdsDiferenca.setIndexFieldNames(QStringLiteral("EMPENHO;ANO"));
 
-    campo(cdsNaoEncontrados, "EMPRESA", FieldType::Integer, 0);
-    campo(cdsNaoEncontrados, "CODLO", FieldType::String, 8);
-    campo(cdsNaoEncontrados, "EMPENHO", FieldType::String, 20);
-    campo(cdsNaoEncontrados, "ANO", FieldType::String, 10);
+    campo(cdsNaoEncontrados, "EMPRESA", FieldType::Integer, 0, "Entidade");
+    campo(cdsNaoEncontrados, "CODLO", FieldType::String, 8, "Unidade");
+    campo(cdsNaoEncontrados, "EMPENHO", FieldType::String, 20, "Empenho");
+    campo(cdsNaoEncontrados, "ANO", FieldType::String, 10, "Ano");
     campo(cdsNaoEncontrados, "EXCLUIR", FieldType::String, 10, "PODE EXCLUIR ?");
     preparaLista(cdsNaoEncontrados, nullptr);
     cdsNaoEncontrados.setIndexFieldNames(QStringLiteral("EMPRESA;EMPENHO;ANO"));
@@ -457,12 +457,12 @@ void CorrecaoUnidadeRestos::Corrige()
 CorrecaoCredorConsignacao::CorrecaoCredorConsignacao(orb::db::Connection &conexao, TCadCli *cliente)
     : CorrecaoAbertura(conexao, cliente), cdsConsignacoes(QStringLiteral("cdsConsignacoes"))
 {
-    campo(cdsConsignacoes, "SEQ", FieldType::Integer, 0);
-    campo(cdsConsignacoes, "UG", FieldType::Integer, 0);
-    campo(cdsConsignacoes, "BALCO", FieldType::String, 21);
+    campo(cdsConsignacoes, "SEQ", FieldType::Integer, 0, "Sequência");
+    campo(cdsConsignacoes, "UG", FieldType::Integer, 0, "Entidade");
+    campo(cdsConsignacoes, "BALCO", FieldType::String, 21, "Conta");
     campo(cdsConsignacoes, "DIARIO", FieldType::String, 20, "DIÁRIO");
-    campo(cdsConsignacoes, "EXTRA", FieldType::Integer, 0);
-    campo(cdsConsignacoes, "INSMF", FieldType::String, 20);
+    campo(cdsConsignacoes, "EXTRA", FieldType::Integer, 0, "Ficha Extra");
+    campo(cdsConsignacoes, "INSMF", FieldType::String, 20, "CPF/CNPJ");
     preparaLista(cdsConsignacoes, kArquivoDiferencas);
     cdsConsignacoes.setIndexFieldNames(QStringLiteral("UG;SEQ"));
 }

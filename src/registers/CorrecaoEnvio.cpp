@@ -6,8 +6,10 @@
 #include "export/Formatacao.h"
 #include "export/layouts/common/ModuloAnual.h"
 #include "platform/dataset/DataSetError.h"
+#include "registers/CondicoesSQL.h"
 #include "registers/CorrecaoComum.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 using orb::Value;
@@ -311,8 +313,8 @@ void ListaFornecedores::Filtra(const QString &nome, const QString &cpfcnpj)
         params.push_back({QStringLiteral("CPFCNPJ"), Value(u'%' + cpfcnpj + u'%')});
     }
     if (!nome.trimmed().isEmpty()) {
-        sql += QStringLiteral(" AND F.NOME LIKE :NOME");
-        params.push_back({QStringLiteral("NOME"), Value(u'%' + nome + u'%')});
+        sql += QStringLiteral(" AND ") + ContemTexto(QStringLiteral("F.NOME"), QStringLiteral("NOME"), nome);
+        params.push_back({QStringLiteral("NOME"), Value(nome)});
     }
     abre(sql + QStringLiteral(" ORDER BY F.REF, F.NOME"), params);
     titulosFornecedores(m_lista.cds);
@@ -384,7 +386,11 @@ ResultadoAcerto ExecutaAcerto(orb::db::Connection &conexao, TCadCli *cliente, Gr
         if (!data.isValid())
             throw std::invalid_argument("referencia");
         orb::db::Connection &c = Conectada(conexao, cliente);
-        const QString onde = QStringLiteral(" WHERE %1 = :CODIGO").arg(QLatin1String(t.coluna))
+        // A typed code longer than the column is simply not found.
+        const QString valor = grupo == GrupoAcerto::Ficha
+                                  ? QStringLiteral(":CODIGO")
+                                  : QStringLiteral("CAST(:CODIGO AS VARCHAR(%1))").arg(std::max<qsizetype>(1, codigo.size()));
+        const QString onde = QStringLiteral(" WHERE %1 = %2").arg(QLatin1String(t.coluna), valor)
                              + FiltroCliente(cliente, QString());
         const Params p{{QStringLiteral("CODIGO"), chave}};
         if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t.tabela) + onde, p).toInt() == 0) {
@@ -439,23 +445,23 @@ ConsultaAcerto ConsultaDoGrupo(GrupoAcerto grupo, TCadCli *cliente)
         return {QStringLiteral("SELECT DISTINCT T.PROGRAMA, P.NOME, P.OBJETIVOS, T.DT_INSERIR FROM TABPROGRAMA T "
                                "LEFT JOIN PPATABPROGRAMAS P ON P.PROGRAMA = T.PROGRAMA")
                     + f(QStringLiteral("P")) + QStringLiteral(" WHERE 1 = 1") + f(QStringLiteral("T")),
-                QStringLiteral(" AND UPPER(T.PROGRAMA) LIKE "), QStringLiteral("PROGRAMA"), QString()};
+                QStringLiteral(" AND UPPER(CAST(T.PROGRAMA AS VARCHAR(40))) LIKE "), QStringLiteral("PROGRAMA"), QString()};
     case GrupoAcerto::Acao:
         return {QStringLiteral("SELECT DISTINCT T.PROJATIV, T.NOME, T.DT_INSERIR FROM TABPROJATIV T WHERE 1 = 1")
                     + f(QStringLiteral("T")),
-                QStringLiteral(" AND UPPER(T.PROJATIV) LIKE "), QStringLiteral("PROJATIV"), QString()};
+                QStringLiteral(" AND UPPER(CAST(T.PROJATIV AS VARCHAR(40))) LIKE "), QStringLiteral("PROJATIV"), QString()};
     case GrupoAcerto::Unidade:
         return {QStringLiteral("SELECT DISTINCT T.CODLO, T.NOME, T.DT_INSERIR FROM TABUNIDADE T LEFT JOIN DESORC O "
                                "ON O.CODLO = T.CODLO")
                     + f(QStringLiteral("O")) + QStringLiteral(" WHERE 1 = 1") + f(QStringLiteral("T")),
-                QStringLiteral(" AND UPPER(T.CODLO) LIKE "), QStringLiteral("CODLO"), QString()};
+                QStringLiteral(" AND UPPER(CAST(T.CODLO AS VARCHAR(40))) LIKE "), QStringLiteral("CODLO"), QString()};
     case GrupoAcerto::Ficha:
         break;
     }
     return {QStringLiteral("SELECT DISTINCT DESDIS.FICHA, DESDIS.CATEC, DESDIS.DT_INSERIR FROM DESDIS WHERE "
                            "DESDIS.EXTRA = 'N'")
                 + f(QStringLiteral("DESDIS")),
-            QStringLiteral(" AND UPPER(DESDIS.CATEC) LIKE "), QStringLiteral("FICHA"),
+            QStringLiteral(" AND UPPER(CAST(DESDIS.CATEC AS VARCHAR(40))) LIKE "), QStringLiteral("FICHA"),
             QStringLiteral("Consulta - CATEC")};
 }
 
@@ -463,8 +469,11 @@ ComandoConsulta MontaConsulta(const QString &filtro, const QString &campo, const
 {
     if (texto.isEmpty())
         return {filtro, {}};
-    return {filtro + campo + QStringLiteral(":PADRAO"),
-            {{QStringLiteral("PADRAO"), Value(u'%' + texto.toUpper() + u'%')}}};
+    // The pattern is bound as a text as long as itself: a code typed whole
+    // never overflows the column's own width.
+    const QString padrao = u'%' + texto.toUpper() + u'%';
+    return {filtro + campo + QStringLiteral("CAST(:PADRAO AS VARCHAR(%1))").arg(padrao.size()),
+            {{QStringLiteral("PADRAO"), Value(padrao)}}};
 }
 
 std::vector<int> DimensionaColunas(const std::vector<ColunaGrade> &colunas, int larguraCliente, int larguraGrade,

@@ -31,7 +31,7 @@ const QString kTitulo = QStringLiteral("  ANÁLISE DA CONTA CONTÁBIL MÊS A MÊ
 } // namespace
 
 TFConfereSaldo::TFConfereSaldo(QWidget *parent)
-    : QDialog(parent), m_confere(std::make_unique<ConfereSaldo>(ConexaoAno(), ClienteAno())),
+    : QDialog(parent), ContratoJanela(this), m_confere(std::make_unique<ConfereSaldo>(ConexaoAno(), ClienteAno())),
       m_dados(std::make_unique<orb::report::DataSetPipeline>(m_confere->cdsConta()))
 {
     setObjectName(QStringLiteral("FConfereSaldo"));

@@ -3,6 +3,8 @@
 
 #include "registers/CorrecaoConfereSaldo.h"
 
+#include "registers/forms/ContratoJanela.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -18,8 +20,11 @@ class Report;
 
 namespace orb::registros {
 
-class TFConfereSaldo : public QDialog {
+class TFConfereSaldo : public QDialog, public orb::cadastros::ContratoJanela {
 public:
+    // The check writes nothing.
+    bool Alterado() override { return false; }
+    bool SalvaAlteracoes() override { return true; }
     explicit TFConfereSaldo(QWidget *parent = nullptr);
     ~TFConfereSaldo() override;
     ConfereSaldo &confere() { return *m_confere; }

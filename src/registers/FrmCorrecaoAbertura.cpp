@@ -63,7 +63,7 @@ void AjustaListaAbertura(QTableView *g, const QList<int> &antes)
 
 FrmCorrecaoAbertura::FrmCorrecaoAbertura(const QString &nome, const QString &titulo, const QString &explicacao,
                                          const QString &botaoAnalise, QWidget *parent)
-    : QDialog(parent)
+    : QDialog(parent), ContratoJanela(this)
 {
     setObjectName(nome);
     setWindowTitle(titulo);

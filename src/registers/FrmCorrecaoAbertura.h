@@ -5,6 +5,8 @@
 #include "registers/CorrecaoAbertura.h"
 #include "registers/FrmCorrecaoComum.h"
 
+#include "registers/forms/ContratoJanela.h"
+
 #include <QDialog>
 #include <QTableView>
 #include <memory>
@@ -18,8 +20,11 @@ namespace orb::registros {
 
 // The frame the three forms share: the explanation, the lists' place, the
 // analysis and correction buttons.
-class FrmCorrecaoAbertura : public QDialog {
+class FrmCorrecaoAbertura : public QDialog, public orb::cadastros::ContratoJanela {
 public:
+    // Analyses and corrections write at once: nothing typed is held.
+    bool Alterado() override { return false; }
+    bool SalvaAlteracoes() override { return true; }
     FrmCorrecaoAbertura(const QString &nome, const QString &titulo, const QString &explicacao,
                         const QString &botaoAnalise, QWidget *parent);
     virtual void Analisar() = 0;

@@ -3,6 +3,7 @@
 #include "components/TEvGridDateEdit.h"
 #include "core/BaseDados.h"
 #include "platform/dataset/DataSetTableModel.h"
+#include "registers/forms/ContratoJanela.h"
 
 #include <QHeaderView>
 #include <QPainter>
@@ -42,6 +43,19 @@ void PintaGrade::paint(QPainter *p, const QStyleOptionViewItem &opcao, const QMo
     QStyledItemDelegate::paint(p, o, indice);
 }
 
+QWidget *PintaGrade::createEditor(QWidget *parent, const QStyleOptionViewItem &o, const QModelIndex &i) const
+{
+    QWidget *w = QStyledItemDelegate::createEditor(parent, o, i);
+    orb::cadastros::RecusaDataImpossivel(qobject_cast<orb::TEvCustomDateEdit *>(w), false);
+    return w;
+}
+
+void PintaGrade::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &i) const
+{
+    if (!orb::cadastros::AvisaDataRecusada(editor))
+        QStyledItemDelegate::setModelData(editor, model, i);
+}
+
 QTableView *GradeDados(QWidget *pai, const QString &nome, orb::ds::DataSet &dados, const CoresGrade &cores,
                        bool editavel, orb::ds::DataSetTableModel **modelo)
 {
@@ -49,6 +63,8 @@ QTableView *GradeDados(QWidget *pai, const QString &nome, orb::ds::DataSet &dado
     g->setObjectName(nome);
     g->setSelectionBehavior(editavel ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab goes on to the next control; the arrows move between the cells.
+    g->setTabKeyNavigation(false);
     if (!editavel)
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setItemDelegate(new PintaGrade(cores, g));

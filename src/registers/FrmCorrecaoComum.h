@@ -36,6 +36,9 @@ public:
     PintaGrade(const CoresGrade &cores, QObject *parent) : QStyledItemDelegate(parent), m_cores(cores) {}
     std::function<bool(const QModelIndex &)> vazia;
     void paint(QPainter *p, const QStyleOptionViewItem &opcao, const QModelIndex &indice) const override;
+    // A date cell refuses, saying so, a date no calendar has.
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &o, const QModelIndex &i) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &i) const override;
 
 private:
     CoresGrade m_cores;

@@ -4,7 +4,7 @@
 #include "core/ClasseCadcli.h"
 #include "core/Dialogs.h"
 #include "core/FuncoesForm.h"
-#include "core/PerguntaSalvar.h"
+#include "core/uAppException.h"
 #include "export/UdmGeral.h"
 #include "platform/dataset/DataSetTableModel.h"
 #include "platform/dataset/FieldBinder.h"
@@ -23,6 +23,8 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
 
 using orb::Value;
 
@@ -75,7 +77,7 @@ void MarcaVazia(QTableView *g, orb::ds::DataSetTableModel *m, const QString &cam
 // --- The frame of both lists ------------------------------------------------------
 
 FrmReferencias::FrmReferencias(const QString &nome, const QString &titulo, const QString &cabecalho, QWidget *parent)
-    : QDialog(parent)
+    : QDialog(parent), ContratoJanela(this)
 {
     setObjectName(nome);
     setWindowTitle(titulo);
@@ -94,10 +96,15 @@ void FrmReferencias::linhaFiltros(const QList<QPair<QString, QWidget *>> &grupos
     filtros->addWidget(filtrar, 0, Qt::AlignBottom);
     filtros->addStretch();
     m_corpo->addLayout(filtros);
-    connect(filtrar, &QPushButton::clicked, this, [this] { Filtrar(); });
+    // A reload drops what is not saved: asked first.
+    const auto filtra = [this] {
+        if (PodeDeixar())
+            Filtrar();
+    };
+    connect(filtrar, &QPushButton::clicked, this, filtra);
     for (const auto &g : grupos)
         if (auto *e = qobject_cast<QLineEdit *>(g.second))
-            connect(e, &QLineEdit::returnPressed, this, [this] { Filtrar(); });
+            connect(e, &QLineEdit::returnPressed, this, filtra);
 }
 
 void FrmReferencias::criaGrade(const QString &campoVazio)
@@ -136,6 +143,7 @@ void FrmReferencias::showEvent(QShowEvent *e)
     if (m_mostrou)
         return;
     m_mostrou = true;
+    orb::cadastros::RecusaDatasImpossiveis(this);
     prepara();
     ColunasPeloConteudo(Grade);
 }
@@ -147,7 +155,7 @@ bool FrmReferencias::Salvar()
 
 void FrmReferencias::Voltar()
 {
-    if (!PodeFecharComAlteracoes(alterada(), [this] { return Salvar(); }))
+    if (!PodeDeixar())
         return;
     referencias().Descarta();
     QDialog::reject();
@@ -253,6 +261,18 @@ TfrmAcertaFornecedorQZ::TfrmAcertaFornecedorQZ(QWidget *parent)
     refs->addStretch();
     m_corpo->addLayout(refs);
     m_binder = new orb::ds::FieldBinder(&m_lista->cds(), this);
+    // The reference chosen goes into its row at once: picking another row
+    // never drops it.
+    connect(cboREF, &QComboBox::activated, this, [this] {
+        ExecutaProtegido(
+            [this] {
+                m_binder->updateRecord();
+                orb::ds::DataSet &c = m_lista->cds();
+                if (c.state() == orb::ds::DataSetState::Edit || c.state() == orb::ds::DataSetState::Insert)
+                    c.post();
+            },
+            this);
+    });
     rodape();
 }
 
@@ -268,13 +288,23 @@ void TfrmAcertaFornecedorQZ::prepara()
     cboReferencia->setCurrentIndex(-1);
     cboREF->addItems(refs);
     m_lista->Abre();
+    escondeOcultos();
     m_binder->bind(cboREF, QStringLiteral("REF"));
 }
 
 void TfrmAcertaFornecedorQZ::Filtrar()
 {
     m_lista->Filtra(edNome->text(), edCPF->text());
+    escondeOcultos();
     ColunasPeloConteudo(Grade);
+}
+
+void TfrmAcertaFornecedorQZ::escondeOcultos()
+{
+    // The entity is part of the row's key, not a column a user reads.
+    auto *m = static_cast<orb::ds::DataSetTableModel *>(Grade->model());
+    for (int c = 0; c < m->columnCount(); ++c)
+        Grade->setColumnHidden(c, m->fieldAt(c) && !m->fieldAt(c)->visible());
 }
 
 void TfrmAcertaFornecedorQZ::AlterarTodas()
@@ -303,7 +333,7 @@ bool TfrmAcertaFornecedorQZ::alterada()
 
 // --- One register row --------------------------------------------------------------
 
-TfrmAcerto::TfrmAcerto(QWidget *parent) : QDialog(parent)
+TfrmAcerto::TfrmAcerto(QWidget *parent) : QDialog(parent), ContratoJanela(this)
 {
     setObjectName(QStringLiteral("frmAcerto"));
     setWindowTitle(QStringLiteral("Acerta Informações Gerais para Importação"));
@@ -472,6 +502,13 @@ void TfrmCosulta::Pesquisar()
     for (const auto &p : q.params)
         c.params().createParam(orb::ds::FieldType::String, p.name).value = p.value;
     c.open();
+    // Titled as a user reads them.
+    const std::pair<const char *, const char *> titulos[] = {
+        {"PROGRAMA", "Programa"}, {"PROJATIV", "Ação"},     {"CODLO", "Unidade"},  {"FICHA", "Ficha"},
+        {"CATEC", "Categoria"},   {"NOME", "Nome"},         {"OBJETIVOS", "Objetivos"}, {"DT_INSERIR", "Data de Envio"}};
+    for (const auto &[campo, titulo] : titulos)
+        if (orb::ds::Field *f = c.findField(QString::fromLatin1(campo)))
+            f->setDisplayLabel(QString::fromUtf8(titulo));
     DimensionarGrid();
 }
 
@@ -490,8 +527,11 @@ void TfrmCosulta::DimensionarGrid()
     const int seis = fm.horizontalAdvance(QStringLiteral("AAAAAA"));
     const std::vector<int> larguras = DimensionaColunas(colunas, Grade->viewport()->width(), Grade->width(), seis,
                                                         Grade->showGrid(), Grade->verticalHeader()->isVisible());
-    for (int i = 0; i < int(larguras.size()); ++i)
-        Grade->setColumnWidth(i, std::max(larguras[std::size_t(i)], 20));
+    // A column never narrower than what it shows (a date has no declared size).
+    for (int i = 0; i < int(larguras.size()); ++i) {
+        Grade->resizeColumnToContents(i);
+        Grade->setColumnWidth(i, std::max({larguras[std::size_t(i)], 20, Grade->columnWidth(i)}));
+    }
 }
 
 } // namespace orb::registros

@@ -4,6 +4,7 @@
 
 #include "registers/CorrecaoEnvio.h"
 #include "registers/FrmCorrecaoComum.h"
+#include "registers/forms/ContratoJanela.h"
 
 #include <QDialog>
 #include <QTableView>
@@ -25,8 +26,9 @@ class FieldBinder;
 namespace orb::registros {
 
 // The frame both lists of sending references share: the heading, the
-// filters, the grid, "Alterar Todas", saving and leaving.
-class FrmReferencias : public QDialog {
+// filters, the grid, "Alterar Todas", saving and leaving. "Filtrar" and
+// leaving ask first about changes not saved.
+class FrmReferencias : public QDialog, public orb::cadastros::ContratoJanela {
 public:
     QTableView *Grade = nullptr;
 
@@ -36,6 +38,9 @@ public:
     virtual bool Salvar();
     // Leaves, asking first when changes are not saved.
     void Voltar();
+    bool Alterado() override { return alterada(); }
+    bool SalvaAlteracoes() override { return Salvar(); }
+    void DescartaAlteracoes() override { referencias().Descarta(); }
 
 protected:
     FrmReferencias(const QString &nome, const QString &titulo, const QString &cabecalho, QWidget *parent);
@@ -113,11 +118,15 @@ protected:
     bool alterada() override;
 
 private:
+    void escondeOcultos();
     orb::ds::FieldBinder *m_binder = nullptr;
 };
 
-class TfrmAcerto : public QDialog {
+class TfrmAcerto : public QDialog, public orb::cadastros::ContratoJanela {
 public:
+    // Each "Executar" writes at once: nothing typed is held.
+    bool Alterado() override { return false; }
+    bool SalvaAlteracoes() override { return true; }
     explicit TfrmAcerto(QWidget *parent = nullptr);
 
     struct Grupo {

@@ -43,8 +43,10 @@ QString FiltroNome(const QString &campo, OpcaoPesquisa opcao, const QString &tex
     return FiltroLikeParametros(campo, opcao == OpcaoPesquisa::Contem ? u';' + texto : texto, params);
 }
 
-ComandoPesquisa SqlUnidadesEmUso(int ano, OpcaoPesquisa opcao, const QString &texto, bool tribunalSoComGestor)
+ComandoPesquisa SqlUnidadesEmUso(int ano, OpcaoPesquisa opcao, const QString &texto, bool tribunalSoComGestor,
+                                 bool soOrcamento)
 {
+    const QString doOrcamento = soOrcamento ? QStringLiteral(" AND T.CODLO IS NOT NULL") : QString();
     ComandoPesquisa c;
     const QString termo = texto.trimmed();
     // The condition on the TABUNIDADE row T that sources 1 to 3 join.
@@ -71,10 +73,11 @@ ComandoPesquisa SqlUnidadesEmUso(int ano, OpcaoPesquisa opcao, const QString &te
             + QStringLiteral(" AS NOME FROM CALCULA_APAGAR(:INICIO) C INNER JOIN DESDIS D ON D.FICHA = C.FICHA INNER "
                              "JOIN DESPES P ON P.PKEMP = C.PKEMP LEFT JOIN TABUNIDADE T ON T.CODLO = P.CODLO_ANT WHERE "
                              "D.BALCO LIKE '3211%' AND C.VADEM > 0 AND COALESCE(P.CODLO_ANT, '') <> ''")
-            + filtro + QStringLiteral(" UNION SELECT ") + unidade.arg(QStringLiteral("E.CODLO_ORB"))
+            + filtro + doOrcamento + QStringLiteral(" UNION SELECT ") + unidade.arg(QStringLiteral("E.CODLO_ORB"))
             + nomeUnidade(QStringLiteral("T"))
             + QStringLiteral(" AS NOME FROM TABEMPRESA E LEFT JOIN TABUNIDADE T ON T.CODLO = E.CODLO_ORB WHERE "
                              "COALESCE(E.CODLO_ORB, '') <> ''")
+            + doOrcamento
             + (tribunalSoComGestor ? QStringLiteral(" AND EXISTS (SELECT 1 FROM ORBQZ_GESTOR G INNER JOIN "
                                                     "ORBQZ_AGENTEPOLITICO A ON A.CODIGO = G.CODIGO_AG WHERE G.UNIDADE = "
                                                     "E.CODLO_ORB)")

@@ -24,8 +24,11 @@ struct ComandoPesquisa {
     QString sql;
     orb::db::Params params;
 };
+// soOrcamento keeps only the units with a TABUNIDADE row (what a column
+// joined to TABUNIDADE.CODLO can hold).
 ComandoPesquisa SqlUnidadesEmUso(int ano, OpcaoPesquisa opcao = OpcaoPesquisa::ComecaCom,
-                                 const QString &texto = {}, bool tribunalSoComGestor = false);
+                                 const QString &texto = {}, bool tribunalSoComGestor = false,
+                                 bool soOrcamento = false);
 // The agents of types 1 to 8: CODIGO, CPF, NOME and TIPO as its label,
 // ordered by CODIGO; by code (a whole number, else ConversionError) or by
 // name. An empty text lists every one.

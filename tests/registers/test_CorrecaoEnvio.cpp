@@ -11,6 +11,9 @@
 #include "platform/dataset/DataSetTableModel.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -251,6 +254,78 @@ TEST(ContaSemDigito, ODigitoEAContaSemEle)
         EXPECT_EQ(RetornaDazarUemDigito(QString::fromUtf8(c.conta)), QString::fromUtf8(c.semDigito)) << c.conta;
 }
 
+// "Filtrar" reloads the list: a date typed and not saved is asked about
+// first, as leaving asks (Sim saves it, Não drops it, Cancelar keeps it
+// typed and the list as it was).
+TEST_F(ContasCorrentes, FiltrarComUmaDataNaoSalvaPerguntaAntes)
+{
+    const struct {
+        const char *nome;
+        MsgButton resposta;
+        QStringList gravadas;
+        const char *celula;
+    } casos[] = {
+        {"Sim", mbYes, {"1/1/99999-0=2025-02-15"}, ""},
+        {"Não", mbNo, {}, ""},
+        {"Cancelar", mbCancel, {}, "15/02/2025"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        scripted.clear();
+        TfrmContaCorrenteQZ f;
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        QTableView *g = f.Grade;
+        const int data = ColunaDe(g, kColunaEnvioConta);
+        const int linha = 3; // 99999-0
+        DigitaNaCelula(g, linha, data, QStringLiteral("15022025"));
+        scripted.answer(c.resposta);
+        f.edConta->setFocus();
+        QTest::keyClicks(f.edConta, QStringLiteral("9999"));
+        QTest::keyClick(f.edConta, Qt::Key_Return);
+        ASSERT_FALSE(scripted.messages().empty());
+        EXPECT_EQ(scripted.messages()[0].text, QStringLiteral("Deseja salvar as alterações?"));
+        EXPECT_EQ(datas(), c.gravadas);
+        if (*c.celula) {
+            EXPECT_EQ(g->model()->rowCount(), 4) << "the list stays as it was";
+            EXPECT_EQ(g->model()->index(linha, data).data().toString(), QString::fromLatin1(c.celula));
+        } else {
+            EXPECT_EQ(g->model()->rowCount(), 1) << "the list filtered";
+        }
+        conn().execute(QStringLiteral("UPDATE DESCON SET DT_INSERIR_CORVALIA = NULL"));
+    }
+}
+
+// A date no calendar has is refused where it is typed, and said; a partial
+// one is still completed (a lone day takes today's month and year).
+TEST_F(ContasCorrentes, UmaDataImpossivelNaGradeERecusadaEDita)
+{
+    orb::TEvCustomDateEdit::SetToday(QDate(2025, 3, 14));
+    TfrmContaCorrenteQZ f;
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    QTableView *g = f.Grade;
+    const int data = ColunaDe(g, kColunaEnvioConta);
+    const struct {
+        const char *digitado, *mostrado, *aviso;
+    } casos[] = {
+        {"31022025", "", "Data Inválida: 31/02/2025!\rA data da célula não foi alterada."},
+        {"31132025", "", "Data Inválida: 31/13/2025!\rA data da célula não foi alterada."},
+        {"29022024", "29/02/2024", ""},
+        {"5", "05/03/2025", ""},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.digitado);
+        scripted.clear();
+        DigitaNaCelula(g, 3, data, QString::fromLatin1(c.digitado));
+        EXPECT_EQ(scripted.texts(), *c.aviso ? QStringList{QString::fromUtf8(c.aviso)} : QStringList());
+        EXPECT_EQ(g->model()->index(3, data).data().toString(), QString::fromLatin1(c.mostrado));
+    }
+    orb::TEvCustomDateEdit::SetToday({});
+}
+
 class Fornecedores : public CorrecaoFixture {
 protected:
     void SetUp() override
@@ -346,6 +421,54 @@ TEST(Referencias, OsDozeMesesDoAnoESeuPrimeiroDia)
     EXPECT_EQ(DataDaReferencia(QStringLiteral("03.2025")), QDate(2025, 3, 1));
     EXPECT_FALSE(DataDaReferencia(QStringLiteral("13.2025")).isValid());
     EXPECT_FALSE(DataDaReferencia(QStringLiteral("3.2025")).isValid());
+}
+
+// The reference chosen for a row in "Referência da linha" stays with that
+// row when another row is picked, and the save writes it; the grid's
+// titles are captions; the name filter ignores letter case and accents.
+TEST_F(Fornecedores, AReferenciaDaLinhaFicaComALinhaEOFiltroIgnoraCaixaEAcentos)
+{
+    insere("VIDUDE_FORNECEDOR", {{"EMPRESA", Value(1)}, {"CPFCNPJ", Value("12312312312")}, {"REF", Value("03.2025")},
+                                 {"NOME", Value(QStringLiteral("JOSÉ BARBOSA"))}});
+    TfrmAcertaFornecedorQZ f;
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    QTableView *g = f.Grade;
+    QStringList titulos;
+    for (int c = 0; c < g->model()->columnCount(); ++c)
+        if (!g->isColumnHidden(c))
+            titulos << g->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titulos, (QStringList{"Referência", "CPF/CNPJ", "Nome", "Cidade"}));
+
+    const int cpf = ColunaDe(g, "CPFCNPJ");
+    int linha = -1;
+    for (int r = 0; r < g->model()->rowCount(); ++r)
+        if (g->model()->index(r, cpf).data().toString() == u"55566677788")
+            linha = r;
+    ASSERT_GE(linha, 0);
+    g->setCurrentIndex(g->model()->index(linha, cpf));
+    ASSERT_EQ(f.cboREF->currentText(), QStringLiteral("02.2025"));
+    f.cboREF->setFocus();
+    QTest::keyClick(f.cboREF, Qt::Key_Down); // 03.2025
+    const int outra = linha == 0 ? 1 : 0;
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(outra, cpf)).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g->model()->index(linha, ColunaDe(g, "REF")).data().toString(), QStringLiteral("03.2025"));
+    QTest::mouseClick(f.findChild<QPushButton *>(QStringLiteral("BTNOK")), Qt::LeftButton);
+    EXPECT_EQ(scripted.last().text, QStringLiteral("Informações Salvas Com Sucesso!"));
+    EXPECT_EQ(coluna(QStringLiteral("SELECT REF FROM VIDUDE_FORNECEDOR WHERE CPFCNPJ = '55566677788'")),
+              QStringList{"03.2025"});
+
+    for (const char *nome : {"barbosa", "Jose Barbosa", "JOSÉ"}) {
+        SCOPED_TRACE(nome);
+        f.edNome->setFocus();
+        f.edNome->selectAll();
+        QTest::keyClicks(f.edNome, QString::fromUtf8(nome));
+        QTest::keyClick(f.edNome, Qt::Key_Return);
+        ASSERT_EQ(g->model()->rowCount(), 1);
+        EXPECT_EQ(g->model()->index(0, cpf).data().toString(), QStringLiteral("12312312312"));
+    }
 }
 
 class Acerto : public CorrecaoFixture {
@@ -454,6 +577,49 @@ TEST(DimensionaColunas, OEspacoQueSobraSegueOTamanhoDosCampos)
     };
     for (const auto &c : casos)
         EXPECT_EQ(DimensionaColunas(c.colunas, c.cliente, c.grade, 60, c.linhas, c.indicador), c.larguras);
+}
+
+// The look-up of a register row finds a code typed whole, longer than some
+// columns it is compared with, and the action code typed longer than the
+// column is simply not found; the dialog's titles are captions and its
+// date column shows its dates whole.
+TEST_F(Acerto, AConsultaEOExecutarAceitamOCodigoInteiro)
+{
+    insere("TABPROJATIV", {{"DB", Value(1)}, {"PROJATIV", Value("2005")}, {"NOME", Value("MANUTENCAO")},
+                           {"DT_INSERIR", Value(QDate(2025, 1, 1))}});
+    const ConsultaAcerto a = ConsultaDoGrupo(GrupoAcerto::Acao, cli());
+    const struct {
+        const char *texto;
+        QStringList codigos;
+    } casos[] = {{"20", {"2001", "2005"}}, {"200", {"2001", "2005"}}, {"2005", {"2005"}}, {"20055", {}}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.texto);
+        TfrmCosulta d;
+        d.filtro = a.filtro;
+        d.campo = a.campo;
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        QTest::keyClicks(d.edPesquisa, QString::fromLatin1(c.texto));
+        QTest::keyClick(d.edPesquisa, Qt::Key_Return);
+        QStringList codigos;
+        auto *m = static_cast<orb::ds::DataSetTableModel *>(d.Grade->model());
+        for (int r = 0; r < m->rowCount(); ++r)
+            codigos << m->index(r, 0).data().toString();
+        codigos.sort();
+        EXPECT_EQ(codigos, c.codigos);
+        EXPECT_TRUE(scripted.messages().empty()) << scripted.texts().join(u'|').toStdString();
+        if (QString::fromLatin1(c.texto) == u"2005") {
+            QStringList titulos;
+            for (int col = 0; col < m->columnCount(); ++col)
+                titulos << m->headerData(col, Qt::Horizontal).toString();
+            EXPECT_EQ(titulos, (QStringList{"Ação", "Nome", "Data de Envio"}));
+            const int data = ColunaDe(d.Grade, "DT_INSERIR");
+            EXPECT_GT(d.Grade->columnWidth(data), d.Grade->fontMetrics().horizontalAdvance(QStringLiteral("01/01/2025")));
+        }
+    }
+    EXPECT_EQ(ExecutaAcerto(ano(), cli(), GrupoAcerto::Acao, QStringLiteral("20055"), QStringLiteral("02.2025")),
+              ResultadoAcerto::NaoEncontrado);
+    EXPECT_EQ(scripted.last().text, QStringLiteral("Ação Não Encontrada, Verifique a Existencia dessa Ação"));
 }
 
 } // namespace

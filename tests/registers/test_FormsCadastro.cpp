@@ -4,6 +4,7 @@
 // exactly while editing.
 
 #include "CadastrosFixture.h"
+#include "QuandoAparecer.h"
 
 #include "components/TEvDBDateEdit.h"
 #include "registers/forms/PesqAgentePublico.h"
@@ -288,23 +289,6 @@ TEST_F(FormsCadastro, AgentsTextsTakeWhatTheDatabaseHolds)
 
 namespace {
 
-// Runs f on the first visible window of type T once it shows (a modal
-// search opened by the window under test).
-template <class T> void QuandoAparecer(std::function<void(T *)> f)
-{
-    auto *t = new QTimer;
-    QObject::connect(t, &QTimer::timeout, t, [t, f] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<T *>(w); d && d->isVisible()) {
-                t->stop();
-                t->deleteLater();
-                f(d);
-                return;
-            }
-    });
-    t->start(20);
-}
-
 const QString kPerguntaSalvar = QStringLiteral("Deseja salvar as alterações?");
 
 } // namespace
@@ -335,6 +319,7 @@ TEST_F(FormsCadastro, AgentsEscWhileEditingAsksBeforeClosing)
         const BarraCadastro &b = *f->Barra;
         if (c.edita) {
             clica(b.btnInserir);
+            digita(f->edDATA, QStringLiteral("01022025"));
             digita(f->edCPF, QStringLiteral("111.444.777-35"));
             digita(f->edNOME, QStringLiteral("JOANA"));
             f->cbTIPO->setFocus();
@@ -522,4 +507,41 @@ TEST_F(FormsCadastro, ManagersOkNamesTheMissingFieldAndACancelledSearchKeepsTheC
                   1);
         EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(c.tabela))), 1);
     }
+}
+
+// The date that decides the month an agent is sent is required, and what
+// is typed there is stored or refused: an impossible date is said and
+// never becomes the month's last day.
+TEST_F(FormsCadastro, AgentsDateIsRequiredAndAnImpossibleDateIsRefused)
+{
+    auto f = abreAgentes();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    const BarraCadastro &b = *f->Barra;
+    clica(b.btnInserir);
+    digita(f->edCPF, QStringLiteral("111.444.777-35"));
+    digita(f->edNOME, QStringLiteral("MARIA"));
+    f->cbTIPO->setFocus();
+    QTest::keyClicks(f->cbTIPO, QStringLiteral("P"));
+    alt(Qt::Key_O);
+    EXPECT_EQ(textos(), QStringList{QStringLiteral("É Obrigatorio Preencher o Campo Data Cadastro!")});
+    EXPECT_TRUE(f->edDATA->hasFocus());
+    estado(b, true);
+
+    scripted.clear();
+    digita(f->edDATA, QStringLiteral("31022025"));
+    QTest::keyClick(f->edDATA, Qt::Key_Return);
+    EXPECT_EQ(textos(), QStringList{QStringLiteral("Data Inválida: 31/02/2025!")});
+    QCoreApplication::processEvents(); // the refused box takes the focus back on the next turn
+    EXPECT_TRUE(f->edDATA->hasFocus()) << "the focus stays to mend it";
+    scripted.clear();
+    alt(Qt::Key_O);
+    EXPECT_FALSE(textos().isEmpty());
+    estado(b, true);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ORBQZ_AGENTEPOLITICO")), 0);
+
+    scripted.clear();
+    digita(f->edDATA, QStringLiteral("28022025"));
+    clica(b.BTNOK);
+    estado(b, false);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ORBQZ_AGENTEPOLITICO WHERE DATA = '2025-02-28'")), 1);
 }

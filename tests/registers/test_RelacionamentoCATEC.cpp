@@ -237,19 +237,30 @@ protected:
     int colunaCodigo = -1;
 };
 
+// Letters are swallowed where they are typed: letters alone leave the
+// stored code as it was, a stray letter among digits leaves the digits.
 TEST_F(FormCategorias, LettersAreRefusedAndTheStoredCodeStays)
 {
     EXPECT_EQ(form->logica().cdsCategoria.cds.fieldByName(QStringLiteral("NDESDO_ORB")).displayText(),
               QStringLiteral("DIARIAS"));
     digitaCodigo(QStringLiteral("abc"));
-    EXPECT_EQ(scripted.texts(),
-              QStringList{QStringLiteral("Valor não aceito em \"Categoria ORB\": informe apenas números.")});
+    EXPECT_TRUE(scripted.messages().empty()) << scripted.texts().join(u'|').toStdString();
     EXPECT_EQ(celula(), QStringLiteral("3.3.90.14.000"));
     EXPECT_EQ(form->logica().cdsCategoria.cds.changeCount(), 0);
     scripted.clear();
     salva();
     EXPECT_EQ(scripted.texts(), QStringList{QStringLiteral("Arquivos alterados com sucesso!")});
     EXPECT_EQ(codigo("3.3.90.14.00"), orb::Value(QStringLiteral("3.3.90.14.000")));
+}
+
+TEST_F(FormCategorias, AStrayLetterAmongTheDigitsIsSwallowedAndTheDigitsKept)
+{
+    digitaCodigo(QStringLiteral("3390a14001"));
+    EXPECT_EQ(celula(), QStringLiteral("3.3.90.14.001"));
+    scripted.clear();
+    salva();
+    EXPECT_EQ(scripted.texts().last(), QStringLiteral("Arquivos alterados com sucesso!"));
+    EXPECT_EQ(codigo("3.3.90.14.00"), orb::Value(QStringLiteral("3.3.90.14.001")));
 }
 
 // An emptied code is painted as missing, and saving it asks first.

@@ -1,4 +1,5 @@
 #include "DigitaCelula.h"
+#include "QuandoAparecer.h"
 #include "RelacionamentoFixture.h"
 
 #include "registers/RelacionamentoEntidades.h"
@@ -6,7 +7,11 @@
 #include "registers/forms/FormsRelacionamento.h"
 #include "registers/forms/GradeRelacionamento.h"
 
+#include "registers/PesquisasCadastro.h"
+
 #include <QApplication>
+#include <QMenu>
+#include <QPushButton>
 #include <QTest>
 
 #include <QDate>
@@ -240,6 +245,76 @@ TEST_F(Entidades, NoUnitInUseGivesTheMessageAndAnEmptyGrid)
     f.Mostra();
     EXPECT_FALSE(f.cdsUnidade.cds.active());
     EXPECT_EQ(scripted.texts(), QStringList{QStringLiteral("Nenhuma Unidade Orçamentária foi Encontrada Nessa Base de Dados!")});
+}
+
+// The class list of a budget unit opens from the keyboard (F2, Enter,
+// Space) under the unit's row; a class chosen and not saved is asked
+// about before the window goes.
+TEST_F(Entidades, TheClassesOpenByKeyAndLeavingAsksAboutAChosenClass)
+{
+    entidade(1, kSem, kSem);
+    insere("TABUNIDADE", {{"PODER", orb::Value(QStringLiteral("02"))}, {"ORGAO", orb::Value(QStringLiteral("001"))},
+                          {"UNIDADE", orb::Value(QStringLiteral("01"))}, {"CODLO", orb::Value(QStringLiteral("0200101"))},
+                          {"NOME", orb::Value(QStringLiteral("SAUDE"))}});
+    insere("DESDIS", {{"FICHA", orb::Value(1)}, {"EMPRESA", orb::Value(1)}, {"EXTRA", orb::Value(QStringLiteral("N"))},
+                      {"PODER", orb::Value(QStringLiteral("02"))}, {"ORGAO", orb::Value(QStringLiteral("001"))},
+                      {"UNIDADE", orb::Value(QStringLiteral("01"))}, {"CODLO", orb::Value(QStringLiteral("0200101"))}});
+    const auto escolheNoMenu = [](int descidas) {
+        QuandoAparecer<QMenu>([descidas](QMenu *m) {
+            for (int i = 0; i < descidas; ++i)
+                QTest::keyClick(m, Qt::Key_Down);
+            QTest::keyClick(m, Qt::Key_Return);
+        });
+    };
+    const struct {
+        Qt::Key tecla;
+        int descidas;
+        const char *classe;
+    } teclas[] = {{Qt::Key_F2, 1, "1"}, {Qt::Key_Return, 2, "2"}, {Qt::Key_Space, 3, "3"}};
+    TFVidudeUnidade f(conn(), 2025);
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    auto *g = f.findChild<GradeRelacionamento *>(QStringLiteral("grdUnidade"));
+    ASSERT_NE(g, nullptr);
+    g->setFocus();
+    for (const auto &t : teclas) {
+        SCOPED_TRACE(t.classe);
+        escolheNoMenu(t.descidas);
+        QTest::keyClick(g, t.tecla);
+        EXPECT_EQ(f.logica().cdsUnidade.cds.fieldByName(QStringLiteral("CODORB")).asString(), QString::fromLatin1(t.classe));
+    }
+    EXPECT_TRUE(valor(QStringLiteral("SELECT CODORB FROM TABUNIDADE WHERE CODLO = '0200101'")).isNull());
+
+    scripted.answer(mbCancel);
+    QTest::mouseClick(f.findChild<QPushButton *>(QStringLiteral("btnVoltar")), Qt::LeftButton);
+    EXPECT_EQ(scripted.texts(), QStringList{QStringLiteral("Deseja salvar as alterações?")});
+    EXPECT_TRUE(f.isVisible());
+    scripted.clear();
+    scripted.answer(mbYes);
+    QTest::keyClick(g, Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(valor(QStringLiteral("SELECT CODORB FROM TABUNIDADE WHERE CODLO = '0200101'")).toString(), QStringLiteral("3"));
+}
+
+// The entities' unit search offers only what their save takes: the units
+// of the budget, never a code without its TABUNIDADE row (an entity's stale
+// unit, a previous year's unit of an unpaid commitment).
+TEST_F(Entidades, TheEntitiesUnitSearchOffersOnlyBudgetUnits)
+{
+    insere("TABEMPRESA", {{"EMPRESA", orb::Value(1)}, {"NOME", orb::Value(QStringLiteral("PREFEITURA"))},
+                          {"CODLO_ORB", orb::Value(QStringLiteral("020100"))}});
+    insere("TABEMPRESA", {{"EMPRESA", orb::Value(2)}, {"NOME", orb::Value(QStringLiteral("CAMARA"))},
+                          {"CODLO_ORB", orb::Value(QStringLiteral("0101"))}});
+    unidade("0101");
+    for (const bool soOrcamento : {false, true}) {
+        SCOPED_TRACE(soOrcamento);
+        const ComandoPesquisa c = SqlUnidadesEmUso(2025, OpcaoPesquisa::ComecaCom, {}, false, soOrcamento);
+        QStringList codigos;
+        for (const auto &l : conn().query(c.sql, c.params).rows)
+            codigos << l[0].toString().trimmed();
+        EXPECT_EQ(codigos, soOrcamento ? QStringList{"0101"} : (QStringList{"0101", "020100"}));
+    }
 }
 
 } // namespace

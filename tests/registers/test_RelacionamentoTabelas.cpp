@@ -238,9 +238,22 @@ TEST_F(Tabelas, TheCourtCodeTakesDigitsOnlyAndF2FiltersByTheDigits)
     DigitaNaCelula(g, "COD_ORB", QStringLiteral("12ab'; DROP 1234"));
     const orb::ds::Field &cod = f->logica().Dados(A::Orcamentaria).fieldByName(QStringLiteral("COD_ORB"));
     EXPECT_EQ(cod.asString(), QStringLiteral("121234"));
-    DigitaNaCelula(g, "COD_ORB", QString(40, u'7'));
-    EXPECT_EQ(cod.asString(), QString(cod.size(), u'7'));
     EXPECT_TRUE(scripted.messages().empty()) << scripted.texts().join(u'|').toStdString();
+    // A code longer than its column is refused whole, and said: never cut.
+    ASSERT_EQ(cod.size(), 21);
+    for (const int n : {21, 22, 40}) {
+        SCOPED_TRACE(n);
+        scripted.clear();
+        DigitaNaCelula(g, "COD_ORB", QString(n, u'7'));
+        if (n <= cod.size()) {
+            EXPECT_TRUE(scripted.messages().empty()) << scripted.texts().join(u'|').toStdString();
+            EXPECT_EQ(cod.asString(), QString(n, u'7'));
+        } else {
+            EXPECT_EQ(scripted.texts(), QStringList{QStringLiteral("Valor não aceito em \"PLANO ORB [F2]\": cabem no "
+                                                                   "máximo 21 caracteres.")});
+            EXPECT_EQ(cod.asString(), QString(21, u'7')) << "the cell keeps what it held";
+        }
+    }
 
     std::optional<PedidoLista> pedido;
     Escolhas().lista = [&](const PedidoLista &p, QWidget *) {

@@ -41,6 +41,8 @@ void PreparaGrade(QTableView *grade, const PaletaGrade &paleta)
     grade->setSelectionBehavior(QAbstractItemView::SelectRows);
     grade->setSelectionMode(QAbstractItemView::SingleSelection);
     grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to the next control; the arrows move between the rows.
+    grade->setTabKeyNavigation(false);
     grade->setItemDelegate(new CoresGrade(paleta, grade));
     grade->verticalHeader()->hide();
     grade->horizontalHeader()->setStretchLastSection(true);

@@ -1,6 +1,5 @@
 #include "registers/forms/FM9.h"
 
-#include "core/PerguntaSalvar.h"
 #include "core/uAppException.h"
 #include "registers/forms/Escolhas.h"
 #include "registers/forms/FormsComum.h"
@@ -27,13 +26,13 @@ Colunas colunasDe(AbaTabela aba)
     switch (aba) {
     case AbaTabela::Receita:
     case AbaTabela::Orcamentaria:
-        return {c("EXP_ORB", "ORB"), c("COD_ORB", "PLANO ORB [F2]"), c("FICHA", "FICHA"), c("CODRE", "RECEITA"),
+        return {c("EXP_ORB", "ORB"), c("COD_ORB", "PLANO ORB [F2]"), c("FICHA", "Ficha"), c("CODRE", "RECEITA"),
                 c("NOMRE", "DESCRIÇÃO"), c("BALCOEMP", "CONTA")};
     case AbaTabela::Despesa:
-        return {c("EXP_ORB", "ORB"), c("COD_ORB", "PLANO ORB [F2]"), c("FICHA", "FICHA"), c("CODLO", "COD. DESPESA"),
+        return {c("EXP_ORB", "ORB"), c("COD_ORB", "PLANO ORB [F2]"), c("FICHA", "Ficha"), c("CODLO", "COD. DESPESA"),
                 c("NOME", "DESCRIÇÃO"), c("BALCOEMP", "CONTA")};
     case AbaTabela::Deducao:
-        return {c("COD_ORB", "PLANO ORB [F2]"), c("CODRE", "REFERÊNCIA"), c("FICHA", "FICHA"),
+        return {c("COD_ORB", "PLANO ORB [F2]"), c("CODRE", "REFERÊNCIA"), c("FICHA", "Ficha"),
                 c("CODRE_REF", "RECEITA"), c("CODRE_ORIGEM", "ORIGEM"), c("NOMRE", "DESCRIÇÃO")};
     case AbaTabela::FichaExtra:
         return {c("EMPRESA", "Entidade"), c("EXTRA", "Ficha Extra"), c("DESCRICAO", "Descrição"),
@@ -50,7 +49,7 @@ const char *const TFM9::EnderecoPortaria303 =
     "https://www.gov.br/tesouronacional/pt-br/search?SearchableText=Portaria%20STN%20303%202005";
 
 TFM9::TFM9(orb::db::Connection &conexao, TudmGeral &geral, int exercicio, const QString &pastaTabelas, QWidget *parent)
-    : QDialog(parent), m_logica(std::make_unique<TRelacionamentoTabelas>(conexao, geral, exercicio, pastaTabelas))
+    : QDialog(parent), ContratoJanela(this), m_logica(std::make_unique<TRelacionamentoTabelas>(conexao, geral, exercicio, pastaTabelas))
 {
     setObjectName(QStringLiteral("FM9"));
     setWindowTitle(QStringLiteral("Relacionamento das Tabelas"));
@@ -102,6 +101,8 @@ TFM9::TFM9(orb::db::Connection &conexao, TudmGeral &geral, int exercicio, const 
     l->addLayout(rodape);
 
     connect(filtrar, &QPushButton::clicked, this, [this] {
+        if (!PodeDeixar())
+            return;
         ExecutaProtegido(
             [this] {
                 m_logica->Filtra(cboEnt->currentIndex() < 0 ? std::nullopt
@@ -242,11 +243,7 @@ void TFM9::escolhe(AbaTabela aba)
 
 void TFM9::reject()
 {
-    // Esc and "Voltar": unsaved edits are asked about first.
-    bool fecha = true;
-    ExecutaProtegido([&] { fecha = PodeFecharComAlteracoes(m_logica->Alterado(), [this] { return m_logica->Salva(); }); },
-                     this);
-    if (fecha)
+    if (PodeDeixar())
         volta();
 }
 

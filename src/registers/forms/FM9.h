@@ -4,6 +4,7 @@
 // mark before it shows.
 
 #include "registers/RelacionamentoTabelas.h"
+#include "registers/forms/ContratoJanela.h"
 
 #include <QDialog>
 #include <QHash>
@@ -17,7 +18,7 @@ namespace orb::cadastros {
 
 class GradeRelacionamento;
 
-class TFM9 : public QDialog {
+class TFM9 : public QDialog, public ContratoJanela {
     Q_OBJECT
 public:
     // The national treasury's published 2005 revenue classification.
@@ -28,8 +29,11 @@ public:
     ~TFM9() override;
     TRelacionamentoTabelas &logica() { return *m_logica; }
     GradeRelacionamento *grade(AbaTabela aba) const { return m_grades.value(int(aba)); }
-    // "&Voltar", Esc or the title bar: edits not saved are asked about first.
+    // "&Voltar", Esc, the title bar and "Filtrar": edits not saved are
+    // asked about first.
     void reject() override;
+    bool Alterado() override { return m_logica->Alterado(); }
+    bool SalvaAlteracoes() override { return m_logica->Salva(); }
 
 protected:
     void showEvent(QShowEvent *e) override;

@@ -1,15 +1,16 @@
 #include "registers/forms/FormsRelacionamento.h"
 
-#include "core/PerguntaSalvar.h"
 #include "core/uAppException.h"
 #include "registers/forms/Escolhas.h"
 #include "registers/forms/FormsComum.h"
 #include "registers/forms/GradeRelacionamento.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace orb::cadastros {
 
@@ -45,7 +46,7 @@ template <class F> void primeiraVez(bool &mostrado, QWidget *w, F f)
 // --- Entities ---------------------------------------------------------------
 
 TFVelmaEntidade::TFVelmaEntidade(orb::db::Connection &conexao, QWidget *parent)
-    : QDialog(parent), m_logica(conexao)
+    : QDialog(parent), ContratoJanela(this), m_logica(conexao)
 {
     setObjectName(QStringLiteral("FVelmaEntidade"));
     setWindowTitle(QStringLiteral("Relacionamento das Entidades Contábeis (NUVE - VIDUDE)"));
@@ -74,6 +75,12 @@ void TFVelmaEntidade::showEvent(QShowEvent *e)
     primeiraVez(m_mostrado, this, [this] { m_logica.Mostra(); });
 }
 
+void TFVelmaEntidade::reject()
+{
+    if (PodeDeixar())
+        QDialog::reject();
+}
+
 void TFVelmaEntidade::escolheUnidade()
 {
     ExecutaProtegido(
@@ -88,7 +95,7 @@ void TFVelmaEntidade::escolheUnidade()
 // --- Budget units -----------------------------------------------------------
 
 TFVidudeUnidade::TFVidudeUnidade(orb::db::Connection &conexao, int exercicio, QWidget *parent)
-    : QDialog(parent), m_logica(conexao, exercicio)
+    : QDialog(parent), ContratoJanela(this), m_logica(conexao, exercicio)
 {
     setObjectName(QStringLiteral("FVidudeUnidade"));
     setWindowTitle(QStringLiteral("Relacionamento das Unidades Orçamentárias (NUVE - VIDUDE)"));
@@ -110,8 +117,29 @@ TFVidudeUnidade::TFVidudeUnidade(orb::db::Connection &conexao, int exercicio, QW
         if (f && f->fieldName() == u"CODORB")
             escolheClasse();
     });
+    // The keyboard opens the list too: F2, Enter or Space on any cell of the row.
+    connect(m_grade, &GradeRelacionamento::teclaF2, this, [this] { escolheClasse(); });
+    m_grade->installEventFilter(this);
     connect(ok, &QPushButton::clicked, this, [this] { ExecutaProtegido([this] { m_logica.Salva(); }, this); });
     connect(voltar, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TFVidudeUnidade::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == m_grade && e->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent *>(e)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Space) {
+            escolheClasse();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void TFVidudeUnidade::reject()
+{
+    if (PodeDeixar())
+        QDialog::reject();
 }
 
 void TFVidudeUnidade::showEvent(QShowEvent *e)
@@ -122,17 +150,28 @@ void TFVidudeUnidade::showEvent(QShowEvent *e)
 
 void TFVidudeUnidade::escolheClasse()
 {
+    orb::ds::DataSet &ds = m_logica.cdsUnidade.cds;
+    if (!ds.active() || ds.isEmpty())
+        return;
     QMenu menu(this);
+    menu.setObjectName(QStringLiteral("mnuClasses"));
     for (const QString &item : m_logica.Classes())
         menu.addAction(item);
-    if (QAction *a = menu.exec(QCursor::pos()))
+    // Opened under the current row's class cell, wherever the mouse is.
+    QPoint onde = QCursor::pos();
+    for (int c = 0; c < m_grade->modelo()->columnCount(); ++c)
+        if (orb::ds::Field *f = m_grade->modelo()->fieldAt(c); f && f->fieldName() == u"CODORB") {
+            const QRect r = m_grade->visualRect(m_grade->modelo()->index(std::max(m_grade->currentIndex().row(), 0), c));
+            onde = m_grade->viewport()->mapToGlobal(r.bottomLeft());
+        }
+    if (QAction *a = menu.exec(onde))
         ExecutaProtegido([&] { m_logica.DefineClasse(a->text()); }, this);
 }
 
 // --- Funding sources --------------------------------------------------------
 
 TFrmRelacionarFonte::TFrmRelacionarFonte(orb::db::Connection &conexao, const QString &arquivoFontes, QWidget *parent)
-    : QDialog(parent), m_logica(conexao, arquivoFontes)
+    : QDialog(parent), ContratoJanela(this), m_logica(conexao, arquivoFontes)
 {
     setObjectName(QStringLiteral("FrmRelacionarFonte"));
     setWindowTitle(QStringLiteral("Relacionamento dos Vinculos de Aplicação com a Tabelas do VIDUDE"));
@@ -163,10 +202,15 @@ TFrmRelacionarFonte::TFrmRelacionarFonte(orb::db::Connection &conexao, const QSt
     connect(m_grade, &QAbstractItemView::clicked, this, [this] { status(); });
     connect(m_grade->modelo(), &orb::ds::DataSetTableModel::currentRowChanged, this, [this] { status(); });
     connect(salvar, &QPushButton::clicked, this, [this] { ExecutaProtegido([this] { m_logica.Salva(); }, this); });
-    connect(voltar, &QPushButton::clicked, this, [this] {
-        ExecutaProtegido([this] { m_logica.Sai(); }, this);
-        reject();
-    });
+    connect(voltar, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFrmRelacionarFonte::reject()
+{
+    if (!PodeDeixar())
+        return;
+    ExecutaProtegido([this] { m_logica.Sai(); }, this);
+    QDialog::reject();
 }
 
 void TFrmRelacionarFonte::showEvent(QShowEvent *e)
@@ -205,14 +249,14 @@ void TFrmRelacionarFonte::escolhe()
 // --- Court funding-source table ---------------------------------------------
 
 TfrmParamFonte::TfrmParamFonte(Tdm &dm, const QString &arquivoFontes, QWidget *parent)
-    : QDialog(parent), m_logica(dm, arquivoFontes)
+    : QDialog(parent), ContratoJanela(this), m_logica(dm, arquivoFontes)
 {
     setObjectName(QStringLiteral("frmParamFonte"));
     setWindowTitle(QStringLiteral("Relacionar Fontes"));
     resize(860, 520);
     m_grade = new GradeRelacionamento(&m_logica.cdsFonte, CoresPesquisa(), this);
     m_grade->setObjectName(QStringLiteral("grdFonte"));
-    m_grade->defineColunas({col("CODIGO", "CODIGO"), col("DESCRICAO", "DESCRIÇÃO"), col("IOC", "IOC"), col("ANO", "ANO")});
+    m_grade->defineColunas({col("CODIGO", "Código"), col("DESCRICAO", "DESCRIÇÃO"), col("IOC", "IOC"), col("ANO", "Ano")});
     QHBoxLayout *r = monta(this, QStringLiteral("Relacionar Fontes"), m_grade, {});
     QPushButton *sair = Botao("btnSair", QStringLiteral("Sair (Esc)"), this);
     r->addWidget(sair);
@@ -245,7 +289,7 @@ void TfrmParamFonte::reject()
 
 TFrmRelacionarCATEC::TFrmRelacionarCATEC(orb::db::Connection &conexao, const QString &arquivoSubelementos,
                                          QWidget *parent)
-    : QDialog(parent), m_logica(conexao, arquivoSubelementos)
+    : QDialog(parent), ContratoJanela(this), m_logica(conexao, arquivoSubelementos)
 {
     setObjectName(QStringLiteral("FrmRelacionarCATEC"));
     setWindowTitle(QStringLiteral("Relacionamento das Categorias Econômicas - VIDUDE"));
@@ -301,10 +345,7 @@ TFrmRelacionarCATEC::TFrmRelacionarCATEC(orb::db::Connection &conexao, const QSt
 
 void TFrmRelacionarCATEC::reject()
 {
-    bool fecha = true;
-    ExecutaProtegido([&] { fecha = PodeFecharComAlteracoes(m_logica.Alterado(), [this] { return m_logica.Salva(); }); },
-                     this);
-    if (fecha)
+    if (PodeDeixar())
         QDialog::reject();
 }
 

@@ -3,7 +3,6 @@
 #include "core/FuncoesForm.h"
 #include "core/Dialogs.h"
 #include "core/OrdenaGrid.h"
-#include "core/PerguntaSalvar.h"
 #include "core/uAppException.h"
 #include "platform/dataset/DataSetTableModel.h"
 #include "platform/dataset/FieldBinder.h"
@@ -17,7 +16,7 @@
 using namespace orb::cadastros;
 
 TFrmCadastroBase::TFrmCadastroBase(std::unique_ptr<TCadastroBase> cadastro, QWidget *parent)
-    : QDialog(parent), m_cadastro(std::move(cadastro)), m_cad(*m_cadastro)
+    : QDialog(parent), ContratoJanela(this), m_cadastro(std::move(cadastro)), m_cad(*m_cadastro)
 {
     Binder = new orb::ds::FieldBinder(&m_cad.Registro.cds, this);
 }
@@ -67,6 +66,7 @@ void TFrmCadastroBase::criaGrade(QWidget *pai, bool ordena)
 void TFrmCadastroBase::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
+    RecusaDatasImpossiveis(this);
     ExecutaProtegido([this] { m_cad.AbreLista(); }, this);
     lista();
     navegacao();
@@ -78,6 +78,14 @@ void TFrmCadastroBase::lista()
         listaAberta();
     m_modelo = TrocaModelo(Grade, &m_cad.cdsLista.cds, m_modelo);
     ColunasPeloConteudo(Grade);
+}
+
+void TFrmCadastroBase::tituloLista(const QList<QPair<const char *, const char *>> &titulos)
+{
+    orb::TClientDataSet &l = m_cad.cdsLista.cds;
+    for (const auto &[campo, titulo] : titulos)
+        if (orb::ds::Field *f = l.findField(QString::fromLatin1(campo)))
+            f->setDisplayLabel(QString::fromUtf8(titulo));
 }
 
 void TFrmCadastroBase::navegacao()
@@ -128,16 +136,15 @@ bool TFrmCadastroBase::Editando() const
     return m_cad.Registro.cds.active() && (s == orb::ds::DataSetState::Edit || s == orb::ds::DataSetState::Insert);
 }
 
+bool TFrmCadastroBase::SalvaAlteracoes()
+{
+    Ok();
+    return !Editando();
+}
+
 void TFrmCadastroBase::reject()
 {
-    const bool fecha = PodeFecharComAlteracoes(
-        Editando(),
-        [this] {
-            Ok();
-            return !Editando();
-        },
-        [this] { Cancelar(); });
-    if (fecha)
+    if (PodeDeixar())
         QDialog::reject();
 }
 

@@ -5,8 +5,11 @@
 
 #include "registers/CadastroBase.h"
 #include "registers/forms/BarraCadastro.h"
+#include "registers/forms/ContratoJanela.h"
 
 #include <QDialog>
+#include <QList>
+#include <QPair>
 #include <memory>
 
 class QHBoxLayout;
@@ -17,7 +20,7 @@ class DataSetTableModel;
 class FieldBinder;
 }
 
-class TFrmCadastroBase : public QDialog {
+class TFrmCadastroBase : public QDialog, public orb::cadastros::ContratoJanela {
     Q_OBJECT
 public:
     TFrmCadastroBase(std::unique_ptr<orb::cadastros::TCadastroBase> cadastro, QWidget *parent = nullptr);
@@ -39,6 +42,9 @@ public:
     // when a record is being inserted or altered.
     void reject() override;
     bool Editando() const;
+    bool Alterado() override { return Editando(); }
+    bool SalvaAlteracoes() override;
+    void DescartaAlteracoes() override { Cancelar(); }
 
 protected:
     orb::cadastros::TCadastroBase &cadastro() const { return *m_cadastro; }
@@ -54,6 +60,8 @@ protected:
     virtual bool validaAntes() { return true; }
     // The list reopened: its titles and hidden columns.
     virtual void listaAberta() {}
+    // Each listed field's title (fields not named keep theirs).
+    void tituloLista(const QList<QPair<const char *, const char *>> &titulos);
     virtual void registroCarregado() {}
     void navegacao();
     void edicao();

@@ -123,11 +123,10 @@ TFrmRegistroUnidade::TFrmRegistroUnidade(TipoRegistroUnidade tipo, const QString
 void TFrmRegistroUnidade::listaAberta()
 {
     orb::TClientDataSet &l = Cadastro.cdsLista.cds;
+    tituloLista({{"CODIGO", "Código"}, {"CODIGO_AG", "Agente"}, {"NOME", "Nome"}, {"UNIDADE", "Unidade"},
+                 {"NOME_UNIDADE", "Nome da Unidade"}, {"DTINI", "Data Início"}, {"DTFIM", "Data Final"}});
     if (Cadastro.Tipo() == TipoRegistroUnidade::Ordenador) {
-        const std::pair<const char *, const char *> titulos[] = {{"CODIGO", "COD"}, {"UNIDADE", "COD"},
-                                                                 {"NOME_UNIDADE", "UNIDADE"}};
-        for (const auto &[campo, titulo] : titulos)
-            l.fieldByName(QString::fromLatin1(campo)).setDisplayLabel(QString::fromLatin1(titulo));
+        tituloLista({{"CODIGO", "COD"}, {"UNIDADE", "COD"}, {"NOME_UNIDADE", "UNIDADE"}});
         l.fieldByName(QStringLiteral("CODIGO_AG")).setVisible(false);
     }
 }
@@ -232,6 +231,7 @@ bool TFrmRegistroUnidade::validaAntes()
     case TCadastroGestores::Campo::Agente: edCODIGO_AG->setFocus(); return false;
     case TCadastroGestores::Campo::Unidade: edUNIDADE->setFocus(); return false;
     case TCadastroGestores::Campo::Inicio: edDTINI->setFocus(); return false;
+    case TCadastroGestores::Campo::Fim: edDTFIM->setFocus(); return false;
     case TCadastroGestores::Campo::Nenhum: break;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "components/TEvGridDateEdit.h"
 #include "core/FuncoesForm.h"
 #include "core/Dialogs.h"
+#include "registers/forms/ContratoJanela.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -36,9 +37,7 @@ QString ValorRecusado(const orb::ds::Field &campo, const QString &texto, bool so
 
 namespace {
 
-const char *const kRecusouTecla = "orbRecusouTecla";
-
-// Swallows what is not a digit typed into a masked cell and marks the edit.
+// Swallows what is not a digit typed into a masked cell.
 class SoDigitos : public QObject {
 public:
     using QObject::QObject;
@@ -51,10 +50,8 @@ protected:
             const QString t = k->text();
             // Shortcuts (select all, copy, paste) are the editor's own.
             const bool atalho = k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-            if (!atalho && !t.isEmpty() && t.at(0).isPrint() && !t.at(0).isDigit()) {
-                o->setProperty(kRecusouTecla, true);
-                return true;
-            }
+            if (!atalho && !t.isEmpty() && t.at(0).isPrint() && !t.at(0).isDigit())
+                return true; // swallowed where it is typed: the digits stay
         }
         return QObject::eventFilter(o, e);
     }
@@ -96,15 +93,14 @@ protected:
     }
 
 public:
-    // An edit takes at most what its column holds, so nothing is cut when
-    // the row is saved.
+    // An edit longer than its column is not cut where it is typed (keys
+    // dropped in silence): the cell refuses it whole and says why.
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &o, const QModelIndex &i) const override
     {
         QWidget *w = QStyledItemDelegate::createEditor(parent, o, i);
+        RecusaDataImpossivel(qobject_cast<orb::TEvCustomDateEdit *>(w), false);
         orb::ds::Field *f = m_g->modelo()->fieldAt(i.column());
         auto *e = qobject_cast<QLineEdit *>(w);
-        if (e && f && orb::ds::isTextType(f->dataType()) && f->size() > 0)
-            e->setMaxLength(f->size());
         if (e && f && m_g->mascaras.contains(f->fieldName())) {
             e->setInputMask(m_g->mascaras.value(f->fieldName()));
             e->installEventFilter(new SoDigitos(e));
@@ -117,11 +113,13 @@ public:
     // cell keeps what it held and the user reads why.
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &i) const override
     {
+        if (AvisaDataRecusada(editor))
+            return;
         orb::ds::Field *f = m_g->modelo()->fieldAt(i.column());
         const auto *e = qobject_cast<QLineEdit *>(editor);
+        if (e && e->text() == i.data(Qt::EditRole).toString())
+            return; // nothing typed changed the cell
         QString erro = f && e ? ValorRecusado(*f, e->text(), m_g->soDigitos(f->fieldName())) : QString();
-        if (e && e->property(kRecusouTecla).toBool())
-            erro = QStringLiteral("informe apenas números.");
         if (erro.isEmpty()) {
             QStyledItemDelegate::setModelData(editor, model, i);
             erro = m_g->modelo()->lastError();
@@ -146,6 +144,8 @@ GradeRelacionamento::GradeRelacionamento(orb::ds::DataSet *dados, const CoresGra
     orb::UseGridDateEdit(this);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab goes on to the next control; the arrows move between the cells.
+    setTabKeyNavigation(false);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
     verticalHeader()->setDefaultSectionSize(20);

@@ -44,9 +44,8 @@ public:
     std::function<std::optional<QColor>(const QString &campo, bool selecionada)> corCelula;
     // The background of a field's cells whatever the row.
     QHash<QString, QColor> corColuna;
-    // A field's input mask: its cells take digits only; an edit in which
-    // anything else was typed is refused, saying why, and the cell keeps
-    // what it held.
+    // A field's input mask: its cells take digits only; anything else typed
+    // is swallowed where it is typed and the digits stay.
     QHash<QString, QString> mascaras;
     bool negritoAtual = false;
     bool caixa(const QString &campo) const { return m_caixas.contains(campo); }

@@ -10,5 +10,5 @@ TFrmPesqUnidadeOrc::TFrmPesqUnidadeOrc(QWidget *parent)
 orb::cadastros::ComandoPesquisa TFrmPesqUnidadeOrc::Comando() const
 {
     const int ano = Exercicio > 0 ? Exercicio : (dm && dm->Cadcli ? dm->Cadcli->Exercicio().toInt() : 0);
-    return orb::cadastros::SqlUnidadesEmUso(ano, Opcao(), edPesquisa->text());
+    return orb::cadastros::SqlUnidadesEmUso(ano, Opcao(), edPesquisa->text(), false, SoOrcamento);
 }

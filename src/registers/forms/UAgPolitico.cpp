@@ -2,6 +2,7 @@
 
 #include "components/TEvDBDateEdit.h"
 #include "core/uAppException.h"
+#include "platform/dataset/DataSetError.h"
 #include "platform/dataset/FieldBinder.h"
 #include "registers/PesquisasCadastro.h"
 
@@ -133,6 +134,7 @@ TFrmAgPolitico::TFrmAgPolitico(QWidget *parent)
 
 void TFrmAgPolitico::listaAberta()
 {
+    tituloLista({{"CODIGO", "Código"}, {"NOME", "Nome"}, {"TIPO", "Tipo"}});
     lblContagem->setText(Cadastro.TextoContagem());
 }
 
@@ -150,7 +152,14 @@ void TFrmAgPolitico::focaPrimeiro()
 
 bool TFrmAgPolitico::validaAntes()
 {
+    // The date typed reaches the record before it is checked.
+    try {
+        edDATA->UpdateRecord();
+    } catch (const orb::ds::EAbort &) {
+        return false;
+    }
     switch (Cadastro.Valida()) {
+    case TCadastroAgentes::Campo::DATA: edDATA->setFocus(); return false;
     case TCadastroAgentes::Campo::CPF: edCPF->setFocus(); return false;
     case TCadastroAgentes::Campo::NOME: edNOME->setFocus(); return false;
     case TCadastroAgentes::Campo::TIPO: cbTIPO->setFocus(); return false;

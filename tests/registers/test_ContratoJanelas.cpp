@@ -1,0 +1,474 @@
+// Every window that the main window's register, relationship and fix
+// commands open keeps one contract with its user: work typed and not saved
+// is asked about before each action that reloads or leaves it, a code the
+// look-up does not know is never saved, Tab reaches every control, and no
+// grid is titled with a raw column name.
+
+#include "CorrecaoFixture.h"
+#include "DigitaCelula.h"
+#include "QuandoAparecer.h"
+
+#include "components/TEvDBDateEdit.h"
+#include "core/Formularios.h"
+#include "core/PrincipalQZ.h"
+#include "export/UdmGeral.h"
+#include "platform/dataset/DataSetTableModel.h"
+#include "registers/CorrecaoEnvio.h"
+#include "registers/RegistroCadastros.h"
+#include "registers/RegistroCorrecoes.h"
+#include "registers/RegistroRelacionamentos.h"
+#include "registers/forms/ContratoJanela.h"
+#include "registers/forms/Escolhas.h"
+#include "registers/forms/FrmRegistroUnidade.h"
+#include "registers/forms/UAgPolitico.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSet>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <tuple>
+
+using orb::cadastros::ContratoJanela;
+using orb::registros::test::CorrecaoFixture;
+using orb::Value;
+
+namespace {
+
+const QString kPergunta = QStringLiteral("Deseja salvar as alterações?");
+
+// The column of a field in a grid over a dataset.
+int Coluna(QTableView *g, const char *campo)
+{
+    auto *m = qobject_cast<orb::ds::DataSetTableModel *>(g->model());
+    for (int c = 0; m && c < m->columnCount(); ++c)
+        if (m->fieldAt(c) && m->fieldAt(c)->fieldName() == QLatin1String(campo))
+            return c;
+    return -1;
+}
+
+// The visible grid of the window that shows that field.
+QTableView *GradeCom(QWidget *janela, const char *campo)
+{
+    for (QTableView *g : janela->findChildren<QTableView *>())
+        if (g->isVisible() && Coluna(g, campo) >= 0)
+            return g;
+    return nullptr;
+}
+
+QPushButton *BotaoDeTexto(QWidget *janela, const QStringList &textos)
+{
+    for (QPushButton *b : janela->findChildren<QPushButton *>())
+        if (b->isVisible() && b->isEnabled() && textos.contains(b->text()))
+            return b;
+    return nullptr;
+}
+
+// A window's command as the main window opens it: its title, its tabs and
+// its first-access mark.
+struct Janela {
+    QString nome; // the command's, for the messages
+    const ComandoPrincipal *comando;
+};
+
+QWidget *Abre(const ComandoPrincipal &c)
+{
+    QWidget *w = FabricaDe(c.formulario)(nullptr);
+    if (!w)
+        return nullptr;
+    if (!c.titulo.isEmpty()) {
+        if (auto *t = w->findChild<QLabel *>(QStringLiteral("pNome")))
+            t->setText(c.titulo);
+    }
+    for (QTabWidget *abas : w->findChildren<QTabWidget *>())
+        for (int i = 0; i < abas->count(); ++i)
+            if (c.ocultas.contains(abas->widget(i)->objectName()))
+                abas->setTabVisible(i, false);
+    if (c.primeiroAcesso)
+        w->setProperty("PrimeiroAcesso", true);
+    return w;
+}
+
+// What the user types to leave work unsaved in a window, by its form (and,
+// for the table relationships, the tab its command shows).
+using Altera = std::function<void(QWidget *)>;
+
+void Clica(QAbstractButton *b)
+{
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+void DigitaCodigo(QWidget *w, const char *campo, const QString &texto)
+{
+    QTableView *g = GradeCom(w, campo);
+    ASSERT_NE(g, nullptr) << campo;
+    ASSERT_GT(g->model()->rowCount(), 0) << campo;
+    DigitaNaCelula(g, 0, Coluna(g, campo), texto);
+}
+
+class ContratoJanelas : public CorrecaoFixture {
+protected:
+    void SetUp() override
+    {
+        CorrecaoFixture::SetUp();
+        RegistraFormulariosCadastros();
+        RegistraFormulariosCorrecoes();
+        RegistraFormulariosRelacionamentos();
+        // The pick list answers as a user picking its first row.
+        orb::cadastros::Escolhas().lista = [](const orb::cadastros::PedidoLista &, QWidget *) {
+            return std::optional<QString>(QStringLiteral("1"));
+        };
+        geral = std::make_unique<TudmGeral>(QStringLiteral("2025"), &ano());
+        udmGeral = geral.get();
+        insere("TABEMPRESA", {{"DB", Value(1)}, {"EMPRESA", Value(10)}, {"NOME", Value("PREFEITURA")}, {"TIPO", Value("1")}});
+        insere("ORBQZ_AGENTEPOLITICO", {{"DB", Value(1)}, {"CODIGO", Value(1)}, {"CPF", Value("111.444.777-35")},
+                                        {"NOME", Value("MARIA")}, {"TIPO", Value("1")}, {"DATA", Value(QDate(2025, 1, 1))}});
+        insere("TABUNIDADE", {{"DB", Value(1)}, {"CODLO", Value("0201")}, {"NOME", Value("GABINETE")},
+                              {"CODAUDESP", Value("0201")}, {"PODER", Value("01")}, {"ORGAO", Value("002")},
+                              {"UNIDADE", Value("01")}});
+        insere("DESDIS", {{"DB", Value(1)}, {"FICHA", Value(1)}, {"EMPRESA", Value(10)}, {"EXTRA", Value("N")},
+                          {"CODLO", Value("0201")}, {"BALCO", Value("33903000")}, {"CATEC", Value("3.3.90.14.00")}});
+        insere("DESDIS", {{"DB", Value(1)}, {"FICHA", Value(2)}, {"EMPRESA", Value(10)}, {"EXTRA", Value("S")},
+                          {"CODLO", Value("0201")}, {"BALCO", Value("21881")}});
+        insere("DESPES", {{"DB", Value(1)}, {"PKEMP", Value(1)}, {"FICHA", Value(1)}, {"NEMPG", Value("1")},
+                          {"CATEC", Value("3.3.90.14.00")}, {"VADEM", Value(10)}});
+        insere("TABCATEC", {{"DB", Value(1)}, {"CATEC", Value("3.3.90.14.00")}, {"NOME", Value("DIARIAS")},
+                            {"ELEMENTO", Value("14")}, {"DESDOBRO", Value("00")}});
+        insere("DESCON", {{"DB", Value(1)}, {"EMPRESA", Value(10)}, {"CONTA", Value("12345-6")}, {"BANCO", Value("001")},
+                          {"DT_INSERIR_CORVALIA", Value(QDate(2025, 1, 1))}});
+        insere("VIDUDE_FORNECEDOR", {{"EMPRESA", Value(10)}, {"CPFCNPJ", Value("11144477735")}, {"REF", Value("01.2025")},
+                                     {"NOME", Value("BARBOSA")}, {"CIDADE", Value("CIDADE")}});
+        for (const auto &[ficha, extra, codre] : {std::tuple{11, "S", "1100"}, std::tuple{12, "N", "1112500100000"}}) {
+            insere("RECDIS", {{"DB", Value(1)}, {"FICHA", Value(ficha)}, {"EMPRESA", Value(10)}, {"EXTRA", Value(extra)},
+                              {"CODRE", Value(codre)}, {"COD_ORB", Value("11125001")}, {"BALCO", Value("4")}});
+            insere("RECTAB", {{"DB", Value(1)}, {"CODRE", Value(codre)}, {"NOMRE", Value("RECEITA")}, {"VALIDO", Value("S")}});
+        }
+        insere("RECORC_DEDUCOES", {{"DB", Value(1)}, {"FICHA", Value(12)}, {"CODRE", Value("1112500100000")},
+                                   {"CODRE_REF", Value("9510000000000")}, {"COD_ORB", Value("9")}});
+        insere("EXTRA", {{"DB", Value(1)}, {"EMPRESA", Value(10)}, {"EXTRA", Value(9001)}, {"DESCRICAO", Value("ISS")}});
+        insere("VINCODIGO", {{"DB", Value(1)}, {"VINGRUPO", Value("001")}, {"VINCODIGO", Value("000001")},
+                             {"VINCODIGONOME", Value("RECURSO")}});
+    }
+    void TearDown() override
+    {
+        orb::cadastros::Escolhas() = {};
+        udmGeral = nullptr;
+        geral.reset();
+        CorrecaoFixture::TearDown();
+    }
+
+    // The subsystem's windows, one per command of the main window.
+    std::vector<Janela> janelas() const
+    {
+        std::vector<Janela> r;
+        const QStringList nossos = FormulariosRegistrados();
+        QSet<QString> vistos;
+        for (const ComandoPrincipal *c : ComandosPrincipal().todos()) {
+            if (!nossos.contains(c->formulario) || (c->acao != AcaoComando::Modal && c->acao != AcaoComando::Simples))
+                continue;
+            const QString nome = c->formulario + u' ' + c->titulo.trimmed();
+            if (vistos.contains(nome))
+                continue;
+            vistos.insert(nome);
+            r.push_back({nome, c});
+        }
+        return r;
+    }
+
+    // The unsaved change of a window; none for the windows that write at
+    // once (fixes, check, court-table editor).
+    static Altera alteracao(const ComandoPrincipal &c)
+    {
+        const QString f = c.formulario;
+        if (f == u"TFrmAgPolitico")
+            return [](QWidget *w) {
+                auto *a = dynamic_cast<TFrmAgPolitico *>(w);
+                Clica(a->Barra->btnInserir);
+                QTest::keyClicks(a->edNOME, QStringLiteral("JOANA"));
+            };
+        if (f == u"TFrmAgPoliticoGestorUnidade" || f == u"TFrmAgPoliticoOrdenador")
+            return [](QWidget *w) {
+                auto *a = dynamic_cast<TFrmRegistroUnidade *>(w);
+                Clica(a->Barra->btnInserir);
+                QTest::keyClicks(a->edCODIGO_AG, QStringLiteral("1"));
+            };
+        if (f == u"TfrmContaCorrenteQZ")
+            return [](QWidget *w) { DigitaCodigo(w, orb::registros::kColunaEnvioConta, QStringLiteral("15022025")); };
+        if (f == u"TfrmAcertaFornecedorQZ")
+            return [](QWidget *w) {
+                auto *ref = w->findChild<QComboBox *>(QStringLiteral("cboREF"));
+                ref->setFocus();
+                QTest::keyClick(ref, Qt::Key_Down);
+            };
+        if (f == u"TFM9") {
+            if (!c.ocultas.contains(QStringLiteral("tDespesa")) || !c.ocultas.contains(QStringLiteral("tReceita")))
+                return {}; // the extra modes: their own tests type their codes
+            if (!c.ocultas.contains(QStringLiteral("tFichaExtra")))
+                return [](QWidget *w) {
+                    QTableView *g = GradeCom(w, "TIPO_ORB");
+                    ASSERT_NE(g, nullptr);
+                    g->setCurrentIndex(g->model()->index(0, Coluna(g, "TIPO_ORB")));
+                    g->setFocus();
+                    QTest::keyClick(g, Qt::Key_F2);
+                };
+            return [](QWidget *w) { DigitaCodigo(w, "COD_ORB", QStringLiteral("123")); };
+        }
+        if (f == u"TFVidudeUnidade")
+            return [](QWidget *w) {
+                QTableView *g = GradeCom(w, "CODORB");
+                ASSERT_NE(g, nullptr);
+                g->setCurrentIndex(g->model()->index(0, Coluna(g, "CODORB")));
+                g->setFocus();
+                QuandoAparecer<QMenu>([](QMenu *m) {
+                    QTest::keyClick(m, Qt::Key_Down);
+                    QTest::keyClick(m, Qt::Key_Return);
+                });
+                QTest::keyClick(g, Qt::Key_Return);
+            };
+        if (f == u"TFrmRelacionarFonte")
+            return [](QWidget *w) { DigitaCodigo(w, "VINCODIGO_ORB", QStringLiteral("1234")); };
+        if (f == u"TFrmRelacionarCATEC")
+            return [](QWidget *w) { DigitaCodigo(w, "COD_ORB", QStringLiteral("339014001")); };
+        return {};
+    }
+
+    std::unique_ptr<QWidget> mostra(const Janela &j)
+    {
+        std::unique_ptr<QWidget> w(Abre(*j.comando));
+        EXPECT_NE(w, nullptr) << j.nome.toStdString();
+        if (!w)
+            return w;
+        w->resize(1366, 700);
+        w->show();
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get())) << j.nome.toStdString();
+        QCoreApplication::processEvents();
+        return w;
+    }
+    // Closes a window under test whatever it holds (Não to the question).
+    void fecha(std::unique_ptr<QWidget> &w)
+    {
+        scripted.answer(mbNo);
+        w->close();
+        w.reset();
+        scripted.clear();
+    }
+
+    std::unique_ptr<TudmGeral> geral;
+};
+
+struct Saida {
+    const char *nome;
+    std::function<bool(QWidget *)> executa; // false: the window has no such action
+};
+
+const Saida kSaidas[] = {
+    {"Esc",
+     [](QWidget *w) {
+         QWidget *foco = QApplication::focusWidget();
+         QTest::keyClick(foco && foco->window() == w ? foco : w, Qt::Key_Escape);
+         return true;
+     }},
+    {"botão fechar",
+     [](QWidget *w) {
+         w->close();
+         return true;
+     }},
+    {"Voltar",
+     [](QWidget *w) {
+         QPushButton *b = BotaoDeTexto(w, {QStringLiteral("&Voltar"), QStringLiteral("Cancelar")});
+         if (b)
+             QTest::mouseClick(b, Qt::LeftButton);
+         return b != nullptr;
+     }},
+    {"Filtrar",
+     [](QWidget *w) {
+         QPushButton *b = BotaoDeTexto(w, {QStringLiteral("Filtrar")});
+         if (b)
+             QTest::mouseClick(b, Qt::LeftButton);
+         return b != nullptr;
+     }},
+    {"Enter num filtro",
+     [](QWidget *w) {
+         for (const char *nome : {"edConta", "edNome"})
+             if (auto *e = w->findChild<QLineEdit *>(QLatin1String(nome)); e && e->isVisible()) {
+                 e->setFocus();
+                 QTest::keyClick(e, Qt::Key_Return);
+                 return true;
+             }
+         return false;
+     }},
+};
+
+} // namespace
+
+TEST_F(ContratoJanelas, TheTableWalksEveryWindowOfTheCommands)
+{
+    QStringList nomes;
+    for (const Janela &j : janelas())
+        nomes << j.comando->formulario;
+    for (const char *f : {"TFrmAgPolitico", "TFrmAgPoliticoGestorUnidade", "TFrmAgPoliticoOrdenador", "TfrmContaCorrenteQZ",
+                          "TfrmAcertaFornecedorQZ", "TfrmAcerto", "TfrmAcertaContaBancariaTipo", "TfrmAcertaCODLO_RP",
+                          "TfrmAcertaCNPJConsignacao", "TFConfereSaldo", "TFM9", "TFVelmaEntidade", "TFVidudeUnidade",
+                          "TFrmRelacionarFonte", "TfrmParamFonte", "TFrmRelacionarCATEC"})
+        EXPECT_TRUE(nomes.contains(QLatin1String(f))) << f;
+    EXPECT_EQ(nomes.count(QStringLiteral("TFM9")), 5);
+}
+
+// Unsaved work and each action that would reload or leave it: the question
+// comes, Cancelar keeps the window and the work as they were.
+TEST_F(ContratoJanelas, EachLeavingActionAsksAboutUnsavedWork)
+{
+    for (const Janela &j : janelas()) {
+        const Altera altera = alteracao(*j.comando);
+        {
+            std::unique_ptr<QWidget> w = mostra(j);
+            ASSERT_TRUE(w);
+            auto *contrato = dynamic_cast<ContratoJanela *>(w.get());
+            ASSERT_NE(contrato, nullptr) << j.nome.toStdString() << " keeps no contract";
+            EXPECT_FALSE(contrato->Alterado()) << j.nome.toStdString() << " holds work before any typing";
+            fecha(w);
+        }
+        if (!altera)
+            continue;
+        for (const Saida &s : kSaidas) {
+            SCOPED_TRACE(j.nome.toStdString() + " / " + s.nome);
+            std::unique_ptr<QWidget> w = mostra(j);
+            ASSERT_TRUE(w);
+            auto *contrato = dynamic_cast<ContratoJanela *>(w.get());
+            altera(w.get());
+            if (j.comando->formulario == u"TFVelmaEntidade") {
+                // Each entity row is saved as it is posted: nothing is left.
+                EXPECT_FALSE(contrato->Alterado());
+                fecha(w);
+                break;
+            }
+            ASSERT_TRUE(contrato->Alterado()) << "the typing left no unsaved work";
+            scripted.clear();
+            scripted.answer(mbCancel);
+            if (!s.executa(w.get())) {
+                fecha(w);
+                continue;
+            }
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(scripted.texts().contains(kPergunta)) << scripted.texts().join(u'|').toStdString();
+            EXPECT_TRUE(w->isVisible()) << "Cancelar closed the window";
+            EXPECT_TRUE(contrato->Alterado()) << "Cancelar dropped the work";
+            fecha(w);
+        }
+    }
+}
+
+// Tab, from the first control, reaches every control the window offers.
+TEST_F(ContratoJanelas, TabReachesEveryControl)
+{
+    for (const Janela &j : janelas()) {
+        SCOPED_TRACE(j.nome.toStdString());
+        std::unique_ptr<QWidget> w = mostra(j);
+        ASSERT_TRUE(w);
+        QSet<QWidget *> esperados;
+        for (QWidget *c : w->findChildren<QWidget *>())
+            if (c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus) && !c->focusProxy()
+                && !qobject_cast<QAbstractItemView *>(c->parentWidget() ? c->parentWidget()->parentWidget() : nullptr))
+                esperados.insert(c);
+        QSet<QWidget *> visitados;
+        QWidget *foco = QApplication::focusWidget();
+        if (!foco || foco->window() != w.get()) {
+            w->setFocus();
+            foco = w.get();
+        }
+        for (int i = 0; i < 3 * esperados.size() + 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.get(), Qt::Key_Tab);
+            if (QWidget *f = QApplication::focusWidget())
+                visitados.insert(f);
+        }
+        QStringList faltam;
+        for (QWidget *c : esperados)
+            if (!visitados.contains(c))
+                faltam << QString::fromLatin1(c->metaObject()->className()) + u':' + c->objectName();
+        faltam.sort();
+        EXPECT_TRUE(faltam.isEmpty()) << faltam.join(QStringLiteral(", ")).toStdString();
+        fecha(w);
+    }
+}
+
+// Every title of a shown grid column is a caption, not the column's name
+// (an acronym is its own caption).
+TEST_F(ContratoJanelas, NoGridTitleIsARawColumnName)
+{
+    const QSet<QString> siglas{QStringLiteral("CPF"), QStringLiteral("UF"), QStringLiteral("IOC")};
+    for (const Janela &j : janelas()) {
+        SCOPED_TRACE(j.nome.toStdString());
+        std::unique_ptr<QWidget> w = mostra(j);
+        ASSERT_TRUE(w);
+        for (QTableView *g : w->findChildren<QTableView *>()) {
+            auto *m = qobject_cast<orb::ds::DataSetTableModel *>(g->model());
+            if (!g->isVisible() || !m)
+                continue;
+            for (int c = 0; c < m->columnCount(); ++c) {
+                if (g->isColumnHidden(c) || !m->fieldAt(c))
+                    continue;
+                const QString campo = m->fieldAt(c)->fieldName();
+                const QString titulo = m->headerData(c, Qt::Horizontal).toString();
+                EXPECT_FALSE(titulo.trimmed().isEmpty()) << campo.toStdString();
+                if (!siglas.contains(campo)) {
+                    EXPECT_NE(titulo, campo) << g->objectName().toStdString();
+                }
+            }
+        }
+        fecha(w);
+    }
+}
+
+// A code the look-up has just said does not exist, or a period that ends
+// before it starts, is never saved: "&Ok" refuses, naming the field, and the
+// record stays to be mended.
+TEST_F(ContratoJanelas, NothingSavedPointsAtNothing)
+{
+    const struct {
+        const char *caso, *agente, *unidade, *inicio, *fim, *aviso;
+    } casos[] = {
+        {"agente 99", "99", "0201", "01012025", "", "Código do Agente Político não Encontrada!"},
+        {"unidade 9999", "1", "9999", "01012025", "", "Unidade Orçamentária não Encontrada!"},
+        {"fim antes do início", "1", "0201", "01062025", "31122024", "A Data Final não pode ser anterior à Data Início!"},
+    };
+    for (const Janela &j : janelas()) {
+        if (j.comando->formulario != u"TFrmAgPoliticoGestorUnidade" && j.comando->formulario != u"TFrmAgPoliticoOrdenador")
+            continue;
+        const QString tabela =
+            j.comando->formulario == u"TFrmAgPoliticoOrdenador" ? QStringLiteral("ORBQZ_ORDENADOR") : QStringLiteral("ORBQZ_GESTOR");
+        for (const auto &c : casos) {
+            SCOPED_TRACE(j.nome.toStdString() + " / " + c.caso);
+            std::unique_ptr<QWidget> w = mostra(j);
+            ASSERT_TRUE(w);
+            auto *f = dynamic_cast<TFrmRegistroUnidade *>(w.get());
+            Clica(f->Barra->btnInserir);
+            scripted.clear();
+            const auto digita = [](QWidget *e, const char *texto) {
+                e->setFocus();
+                QTest::keyClicks(e, QString::fromLatin1(texto));
+                QTest::keyClick(e, Qt::Key_Tab);
+            };
+            digita(f->edCODIGO_AG, c.agente);
+            digita(f->edUNIDADE, c.unidade);
+            digita(f->edDTINI, c.inicio);
+            digita(f->edDTFIM, c.fim);
+            Clica(f->Barra->BTNOK);
+            EXPECT_TRUE(scripted.texts().contains(QString::fromUtf8(c.aviso))) << scripted.texts().join(u'|').toStdString();
+            EXPECT_TRUE(f->Barra->BTNOK->isEnabled()) << "still editing";
+            EXPECT_EQ(ano().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabela)).toInt(), 0);
+            fecha(w);
+        }
+    }
+}
