@@ -428,8 +428,8 @@ TEST(Referencias, OsDozeMesesDoAnoESeuPrimeiroDia)
 // titles are captions; the name filter ignores letter case and accents.
 TEST_F(Fornecedores, AReferenciaDaLinhaFicaComALinhaEOFiltroIgnoraCaixaEAcentos)
 {
-    insere("VIDUDE_FORNECEDOR", {{"EMPRESA", Value(1)}, {"CPFCNPJ", Value("12312312312")}, {"REF", Value("03.2025")},
-                                 {"NOME", Value(QStringLiteral("JOSÉ BARBOSA"))}});
+    insere("VIDUDE_FORNECEDOR", {{"DB", Value(1)}, {"EMPRESA", Value(1)}, {"CPFCNPJ", Value("12312312312")},
+                                 {"REF", Value("03.2025")}, {"NOME", Value(QStringLiteral("JOSÉ BARBOSA"))}});
     TfrmAcertaFornecedorQZ f;
     f.show();
     f.activateWindow();

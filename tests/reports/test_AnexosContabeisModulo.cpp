@@ -220,7 +220,7 @@ TEST_F(AnexosContabeisModulo, RemaindersPrintBySourceWithSubtotalsAndTheGrandTot
     empenho(1, 1, "1/2025", "1000.10", 1);
     empenho(2, 2, "2/2025", "250.25", 2);
     empenho(3, 3, "3/2025", "99.99", 1);
-    linha("DESSUB", {{"PKEMP", 1}, {"NUMSUB", 1}, {"DTPAG", QDate(2025, 2, 15)}, {"VAPAG", dinheiro("400")}});
+    linha("DESSUB", {{"PKEMP", 1}, {"NUMSUB", 1}, {"DTPAG", QDate(2025, 2, 15)}, {"VAPAG", dinheiro("400")}, {"DB", 1}});
     assinaturas(QStringLiteral("1"), QStringLiteral("MOD XXV"), true, true, false);
 
     scripted.answer(mbNo); // only this year's budget commitments
