@@ -5,6 +5,7 @@
 #include "core/LogDBClasse.h"
 #include "core/SinaisTermino.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
