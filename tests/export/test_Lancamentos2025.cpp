@@ -162,6 +162,45 @@ TEST_F(Lancamentos2025, EntryFieldsAndHistories)
     EXPECT_EQ(h[2], semHistorico);
 }
 
+// Only the lines of the chosen entities that are registered are entries:
+// one entity (with the "0" of every entity), a consolidated choice, a
+// choice of nothing.
+TEST_F(Lancamentos2025, TheEntitiesChosenAreTheEntriesWritten)
+{
+    entidade(2, 1, QStringLiteral("030100"));
+    conta("111110100", "(21)");
+    linha(1, "111110100", "1", "");
+    linha(2, "111110100", "2", "", {{"UG", Value(2)}});
+    linha(3, "111110100", "3", "", {{"UG", Value(3)}}); // no such entity
+    linha(4, "111110100", "4", "", {{"UG", Value()}});
+    linha(5, "111110100", "5", "", {{"UG", Value(0)}}); // not registered either
+    struct Caso {
+        QList<int> consolidado; // empty: entity 1 alone
+        bool sozinha;
+        QStringList numeros, unidades;
+    } casos[] = {
+        {{}, true, {"00000001"}, {"020100"}},
+        {{1, 2}, false, {"00000001", "00000002"}, {"020100", "030100"}},
+        {{2, 3}, false, {"00000002"}, {"030100"}},
+        {{}, false, {}, {}},
+    };
+    int n = 0;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(::testing::Message() << "case " << n++);
+        if (c.sozinha)
+            geral().DefineFiltroEmpresa(1);
+        else
+            geral().DefineFiltroConsolidado(c.consolidado);
+        const QString texto = lancamentos();
+        if (c.numeros.isEmpty()) {
+            EXPECT_TRUE(texto.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(textos("lan:numeroRegiOuLancamento"), c.numeros);
+        EXPECT_EQ(textos("lan:codigoUnidOrcamentaria"), c.unidades);
+    }
+}
+
 TEST_F(Lancamentos2025, AnEntryWhoseRowsDisagreeIsWrittenOnce)
 {
     conta("111110100", "(21)");

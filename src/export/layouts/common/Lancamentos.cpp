@@ -103,16 +103,19 @@ void TdmGeralAnual::Gera_LancamentosContabeis()
         + QStringLiteral(" GROUP BY D.SEQ_VIDUDE ORDER BY D.SEQ_VIDUDE"));
     bool temHistorico = historicos.next();
 
+    // The entities are filtered on the line's own column: the join makes it
+    // the entity's code, and the filter's alternatives on the entity's
+    // column would cost the engine one index look-up each per line.
     const QString juncao = QStringLiteral(" FROM CONDIA_ORB A INNER JOIN CONPLA_ORB P ON P.BALCO = A.BALCO")
                            + g.FiltroCliente(QStringLiteral("P"))
                            + QStringLiteral(" INNER JOIN TABEMPRESA E ON E.EMPRESA = A.UG") + g.FiltroCliente(QStringLiteral("E"))
                            + QStringLiteral(" WHERE A.DATAE")
                            + periodo + QStringLiteral("AND A.BALCO IS NOT NULL AND A.SEQ_VIDUDE IS NOT NULL") + movimento
-                           + g.FiltroEmpresa(QStringLiteral("E.EMPRESA")) + g.FiltroCliente(QStringLiteral("A"));
+                           + g.FiltroEmpresa(QStringLiteral("A.UG")) + g.FiltroCliente(QStringLiteral("A"));
     // The entries' headers and their current-account types from one read of
-    // the month's join in entry order (the entry index walks it, no sort):
-    // per entry, the distinct headers and the distinct types are gathered
-    // here, ordered as the engine would order them.
+    // the month's join in entry order: per entry, the distinct headers and
+    // the distinct types are gathered here, ordered as the engine would
+    // order them.
     std::vector<Entrada> entradas;
     {
         orb::db::Cursor c = m_ctx.conexao->open(
