@@ -105,10 +105,12 @@ void TdmGeralAnual::Gera_LancamentosContabeis()
 
     // The entities are filtered on the line's own column: the join makes it
     // the entity's code, and the filter's alternatives on the entity's
-    // column would cost the engine one index look-up each per line.
+    // column would cost the engine one index look-up each per line. "+ 0"
+    // keeps the entities' index out: their few rows are hashed once instead
+    // of looked up for every line.
     const QString juncao = QStringLiteral(" FROM CONDIA_ORB A INNER JOIN CONPLA_ORB P ON P.BALCO = A.BALCO")
                            + g.FiltroCliente(QStringLiteral("P"))
-                           + QStringLiteral(" INNER JOIN TABEMPRESA E ON E.EMPRESA = A.UG") + g.FiltroCliente(QStringLiteral("E"))
+                           + QStringLiteral(" INNER JOIN TABEMPRESA E ON E.EMPRESA + 0 = A.UG") + g.FiltroCliente(QStringLiteral("E"))
                            + QStringLiteral(" WHERE A.DATAE")
                            + periodo + QStringLiteral("AND A.BALCO IS NOT NULL AND A.SEQ_VIDUDE IS NOT NULL") + movimento
                            + g.FiltroEmpresa(QStringLiteral("A.UG")) + g.FiltroCliente(QStringLiteral("A"));
