@@ -951,8 +951,9 @@ FimExecucao ExecucaoExportacao::Executa(const EscolhasExportacao &escolhas)
         g.Empresa = empresa;
         g.edEmpresa = QString::number(empresa);
 
-        recusaEscolhas(e, ano);
+        // Known before the questions, so that a stop says what became of the month's files.
         m_pastaMes = PastaDoMes(e.pasta, mes);
+        recusaEscolhas(e, ano);
         // A folder the run cannot write is told now, not after the checks.
         // The month's own folder ("<pasta>/3") too: the files change place in it.
         {

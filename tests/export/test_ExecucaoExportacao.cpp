@@ -1338,6 +1338,9 @@ TEST_F(ExecucaoDemo, FilesThatCannotGoInPlaceLeaveTheEarlierStagingThatTheyAgree
     camara.nomeEntidade = s("CÂMARA MUNICIPAL DE VILA SERENA");
     camara.consolidado = false;
     escolhas = camara;
+    // The staging as a first run of the year finds it.
+    s_demo->ano->execute(QStringLiteral("DELETE FROM VIDUDE_CONCILIA"));
+    s_demo->ano->execute(QStringLiteral("DELETE FROM VIDUDE_FORNECEDOR"));
     novaSessao();
     const FimExecucao primeira = executa();
     ASSERT_TRUE(primeira == FimExecucao::Sucesso || primeira == FimExecucao::ComErro) << dialogos.texts().join(" / ").toStdString();
@@ -1439,7 +1442,8 @@ TEST_F(ExecucaoDemo, ARunKilledWhileItsFilesGoInPlaceLeavesOneRunsFiles)
 }
 
 // A managing unit that is not the entity's court code is asked about,
-// naming both; "Não", the default, stops before anything is written.
+// naming both; "Não", the default, stops before anything is written, and
+// says what became of the month's earlier files.
 TEST_F(ExecucaoDemo, AUnitThatIsNotTheEntitysIsAskedAboutBeforeAnythingIsWritten)
 {
     const QString mes = ExecucaoExportacao::PastaDoMes(pasta, 3);
@@ -1450,11 +1454,15 @@ TEST_F(ExecucaoDemo, AUnitThatIsNotTheEntitysIsAskedAboutBeforeAnythingIsWritten
         const char *nome;
         std::optional<MsgButton> resposta;
         FimExecucao fim;
-    } casos[] = {{"no answer: the default", std::nullopt, FimExecucao::Interrompida},
-                 {"Não", mbNo, FimExecucao::Interrompida},
-                 {"Sim", mbYes, FimExecucao::Sucesso}};
+        const char *fimDaMensagem; // after "Exportação Interrompida!\r"
+    } casos[] = {{"no answer: the default", std::nullopt, FimExecucao::Interrompida, "Nenhum arquivo foi gravado."},
+                 {"Não", mbNo, FimExecucao::Interrompida, "Nenhum arquivo foi gravado."},
+                 {"Sim", mbYes, FimExecucao::Sucesso, ""},
+                 {"Não, the month written before", mbNo, FimExecucao::Interrompida,
+                  "Nenhum arquivo foi gravado; os arquivos anteriores do mês foram mantidos."}};
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nome);
+        const QMap<QString, QByteArray> antes = conteudo(mes);
         novaSessao();
         if (c.resposta)
             dialogos.answer(*c.resposta);
@@ -1464,9 +1472,10 @@ TEST_F(ExecucaoDemo, AUnitThatIsNotTheEntitysIsAskedAboutBeforeAnythingIsWritten
         EXPECT_EQ(dialogos.messages()[0].defaultButton, mbNo);
         if (c.fim == FimExecucao::Interrompida) {
             EXPECT_EQ(dialogos.texts().size(), 2);
-            EXPECT_EQ(dialogos.texts().back(), s("Exportação Interrompida!\rNenhum arquivo foi gravado."));
+            EXPECT_EQ(dialogos.texts().back(), s("Exportação Interrompida!\r") + s(c.fimDaMensagem));
             EXPECT_TRUE(relatorios.isEmpty()) << "no check ran";
-            EXPECT_FALSE(QFileInfo::exists(pasta + QStringLiteral("3")));
+            EXPECT_TRUE(conteudo(mes) == antes);
+            EXPECT_EQ(QFileInfo::exists(pasta + QStringLiteral("3")), !antes.isEmpty());
         } else {
             for (const QString &a : ExecucaoExportacao::ArquivosDoMes())
                 EXPECT_TRUE(le(mes + a).contains(":codigoUnidGestora>1002</")) << a.toStdString();
