@@ -599,3 +599,27 @@ TEST_F(Acerto, AConsultaEOExecutarAceitamOCodigoInteiro)
 }
 
 } // namespace
+
+// Tab walks each group as it reads, left to right: the code, its look-up,
+// the reference drop-down, Executar; then the next group, and Voltar last.
+TEST_F(Acerto, TabPercorreCadaGrupoNaOrdemEmQueSeLe)
+{
+    TfrmAcerto f;
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    QStringList esperado;
+    for (const char *g : {"Programa", "Acao", "Unidade", "Ficha"})
+        for (const char *c : {"ed", "btnConsulta", "cbo", "btnExecutar"})
+            esperado << QLatin1String(c) + QLatin1String(g);
+    esperado << QStringLiteral("BTNCANCEL");
+    auto *primeiro = f.findChild<QWidget *>(QStringLiteral("edPrograma"));
+    ASSERT_TRUE(primeiro);
+    primeiro->setFocus();
+    QStringList visitados{primeiro->objectName()};
+    for (qsizetype i = 1; i < esperado.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visitados << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+    }
+    EXPECT_EQ(visitados, esperado);
+}
