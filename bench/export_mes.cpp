@@ -8,6 +8,7 @@
 #include "core/ScriptedDialogs.h"
 #include "export/ExecucaoExportacao.h"
 #include "export/SessaoExportacao.h"
+#include "platform/base/GravadorArquivo.h"
 #include "export/layouts/2020/UdmGeral_2020.h"
 #include "export/layouts/2021/UdmGeral_2021.h"
 #include "export/layouts/2022/UdmGeral_2022.h"
@@ -131,8 +132,10 @@ int main(int argc, char **argv)
     QElapsedTimer t;
     t.start();
     fases.relogio.start();
+    const qint64 selagemAntes = orb::TempoSelagemNs();
     const exporta::FimExecucao fim = x.Executa(e);
     const double exportMs = bench::ms(t);
+    const double selagemMs = double(orb::TempoSelagemNs() - selagemAntes) / 1e6;
     const long picoKb = bench::statusKb("VmHWM:") - antes;
     if (fim != exporta::FimExecucao::Sucesso && fim != exporta::FimExecucao::ComErro) {
         std::fprintf(stderr, "the run did not write the month: %s\n", qPrintable(dialogos.texts().join(" / ")));
@@ -166,6 +169,7 @@ int main(int argc, char **argv)
     std::printf("  CadastrosAuxiliares.xml (the rest)   %9.1f ms\n", fases.cadastros - fases.estagio);
     std::printf("  LancamentosContabeis.xml             %9.1f ms\n", fases.lancamentos);
     std::printf("  EmpenhoseRP.xml                      %9.1f ms\n", fases.empenhos);
+    std::printf("  sealing (fsync, renames, month swap) %9.1f ms\n", selagemMs);
     std::printf("  export run (checks and three files)  %9.1f ms\n", exportMs);
     std::printf("  plain read of the month              %9.1f ms\n", leituraMs);
     std::printf("peak memory growth of the run: %ld KiB\n", picoKb);

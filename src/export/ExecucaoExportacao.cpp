@@ -273,6 +273,9 @@ void ExecucaoExportacao::travaCliente()
 
 QString ExecucaoExportacao::arquivosMantidos() const
 {
+    if (m_arquivosSemEstagio)
+        return QStringLiteral("Os arquivos novos estão na pasta do mês, mas o registro do que eles enviam não foi salvo no "
+                              "banco de dados: gere o mês novamente antes de enviá-los.");
     for (const QString &a : ArquivosDoMes())
         if (!m_pastaMes.isEmpty() && QFileInfo(m_pastaMes + a).isFile())
             return QStringLiteral("Nenhum arquivo foi gravado; os arquivos anteriores do mês foram mantidos.");
@@ -310,14 +313,29 @@ void ExecucaoExportacao::colocaArquivos()
         if (QFileInfo(m_pastaMes + a).isDir())
             throw orb::FileWriteError(QFileInfo(m_pastaMes + a).absoluteFilePath(), orb::MotivoErroSistema(EISDIR));
     }
-    m_transacao->Confirma();
-    nivelaGeradorConciliacao(c);
     g.CaminhoTXT = m_pastaMes;
-    if (escritos.isEmpty())
-        return; // nothing to replace the month's files with
+    if (escritos.isEmpty()) {
+        m_transacao->Confirma(); // nothing to replace the month's files with
+        nivelaGeradorConciliacao(c);
+        return;
+    }
     // The month folder holds one run's files: the working folder takes its
     // place in one step, and those this run did not write go with the old.
-    orb::ColocaPasta(m_pastaTrabalho, m_pastaMes, ArquivosDoMes());
+    // The staging numbers what the files send, so it is kept only once the
+    // files are in place, and a staging that cannot be kept takes the
+    // earlier files back.
+    orb::TrocaPasta troca(m_pastaTrabalho, m_pastaMes, ArquivosDoMes());
+    try {
+        m_transacao->Confirma();
+    } catch (...) {
+        if (!troca.desfaz()) {
+            troca.conclui();
+            m_arquivosSemEstagio = true;
+        }
+        throw;
+    }
+    troca.conclui();
+    nivelaGeradorConciliacao(c);
 }
 
 bool ExecucaoExportacao::pergunta(const QString &texto, const QString &titulo, bool erro)
@@ -870,6 +888,7 @@ FimExecucao ExecucaoExportacao::Executa(const EscolhasExportacao &escolhas)
     m_pastaMes.clear();
     m_pastaTrabalho.clear();
     m_criouPastaDoMes = false;
+    m_arquivosSemEstagio = false;
     m_duplicadas = -1;
     m_motivoInterrupcao.clear();
 
@@ -932,8 +951,9 @@ FimExecucao ExecucaoExportacao::Executa(const EscolhasExportacao &escolhas)
         g.Empresa = empresa;
         g.edEmpresa = QString::number(empresa);
 
-        recusaEscolhas(e, ano);
+        // Known before the questions, so that a stop says what became of the month's files.
         m_pastaMes = PastaDoMes(e.pasta, mes);
+        recusaEscolhas(e, ano);
         // A folder the run cannot write is told now, not after the checks.
         // The month's own folder ("<pasta>/3") too: the files change place in it.
         {

@@ -149,6 +149,7 @@ private:
     bool m_interrompida = false;
     bool m_removidos = false;
     bool m_criouPastaDoMes = false; // "<pasta>/<mes>" was made by this run
+    bool m_arquivosSemEstagio = false; // the files went in place, the staging could not be kept
     int m_duplicadas = -1;           // the duplicated-units check: not run yet, none, some
     QString m_motivoInterrupcao;     // why the run stopped, for its last message
     bool m_encerrando = false; // a termination signal came during the run

@@ -1,6 +1,11 @@
 #include "export/RelatoriosExportacao.h"
 
+#include "platform/report/ReportDocument.h"
+
+#include <QFontMetricsF>
+
 #include <algorithm>
+#include <numeric>
 
 namespace orb::exporta {
 
@@ -133,8 +138,60 @@ RelatorioPronto RelVerificacao(const RelatorioVerificacao &v, const CabecalhoCli
     r.pipeline = p.dados.get();
     const double w = r.pageWidthMm() - r.margins.left() - r.margins.right();
     cabecalho(r, v.titulo, cliente, w);
-    const int n = std::max<int>(1, int(campos.size()));
-    const double col = w / n;
+    // Each column as wide as its heading or its widest value prints (a long
+    // text within bounds), so that names are not shrunk while short codes
+    // have room; a row too full for the page shares what there is.
+    const auto larguraMm = [](const Font &f) {
+        QFont q;
+        q.setFamilies({f.family, QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+        q.setPixelSize(qRound(f.pointSize * kUnitsPerPoint));
+        q.setBold(f.bold);
+        return [m = QFontMetricsF(q)](const QString &t) { return m.horizontalAdvance(t) / kUnitsPerMm; };
+    };
+    Font negrito;
+    negrito.bold = true;
+    const auto doCabecalho = larguraMm(negrito);
+    const auto doValor = larguraMm(Font());
+    std::vector<double> larguras;
+    for (int i = 0; i < campos.size(); ++i) {
+        double mm = doCabecalho(v.cabecalhos.value(i, v.linhas.columns[std::size_t(i)].alias));
+        for (const auto &l : v.linhas.rows)
+            mm = std::max(mm, doValor(l[std::size_t(i)].toString().trimmed()) * 1.15); // amounts print with their points
+        larguras.push_back(std::clamp(mm, 8.0, 110.0) + 2);
+    }
+    const double soma = std::accumulate(larguras.begin(), larguras.end(), 0.0);
+    if (soma <= w) {
+        // Room left over goes to every column alike.
+        for (double &l : larguras)
+            l += (w - soma) / double(larguras.size());
+    } else {
+        // Too full: the narrow columns keep what they need, the wide ones
+        // share the rest (their texts then wrap).
+        std::vector<bool> fixa(larguras.size(), false);
+        double resto = w;
+        for (bool mudou = true; mudou;) {
+            mudou = false;
+            const auto livres = std::count(fixa.begin(), fixa.end(), false);
+            for (std::size_t i = 0; i < larguras.size() && livres > 0; ++i)
+                if (!fixa[i] && larguras[i] <= resto / double(livres)) {
+                    fixa[i] = mudou = true;
+                    resto -= larguras[i];
+                    break;
+                }
+        }
+        double largas = 0;
+        for (std::size_t i = 0; i < larguras.size(); ++i)
+            largas += fixa[i] ? 0 : larguras[i];
+        for (std::size_t i = 0; i < larguras.size(); ++i)
+            if (!fixa[i])
+                larguras[i] = resto * larguras[i] / largas;
+    }
+    std::vector<double> esquerdas;
+    double x = 0;
+    for (double &l : larguras) {
+        esquerdas.push_back(x);
+        x += l;
+    }
     // The column headings stand under the title, or at the head of each group.
     Band *cabecalhos = &r.pageHeader;
     double topo = 24;
@@ -150,9 +207,11 @@ RelatorioPronto RelVerificacao(const RelatorioVerificacao &v, const CabecalhoCli
     std::vector<Label *> rotulos;
     std::vector<FieldText *> valores;
     for (int i = 0; i < campos.size(); ++i) {
-        auto &t = cabecalhos->addLabel({i * col, topo, col, 5}, v.cabecalhos.value(i, v.linhas.columns[std::size_t(i)].alias));
+        const double esq = esquerdas[std::size_t(i)], larg = larguras[std::size_t(i)];
+        // A gap between columns: a heading never runs into the next one.
+        auto &t = cabecalhos->addLabel({esq, topo, larg - 1, 5}, v.cabecalhos.value(i, v.linhas.columns[std::size_t(i)].alias));
         t.font.bold = true;
-        auto &f = r.detail.addField({i * col, 0.5, col - 1, 4.5}, campos[i]);
+        auto &f = r.detail.addField({esq, 0.5, larg - 1, 4.5}, campos[i]);
         rotulos.push_back(&t);
         valores.push_back(&f);
         // Amounts as every report of the program prints them.

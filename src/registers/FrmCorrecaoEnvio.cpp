@@ -359,11 +359,12 @@ TfrmAcerto::TfrmAcerto(QWidget *parent) : QDialog(parent), ContratoJanela(this)
         grupos[i].grupo = d.grupo;
         grupos[i].codigo = new QLineEdit(g);
         grupos[i].codigo->setObjectName(QStringLiteral("ed") + QLatin1String(d.nome));
-        grupos[i].referencia = new QComboBox(g);
-        grupos[i].referencia->setObjectName(QStringLiteral("cbo") + QLatin1String(d.nome));
+        // Made in the order they stand, which is the order Tab takes.
         auto *consulta = new QToolButton(g);
         consulta->setObjectName(QStringLiteral("btnConsulta") + QLatin1String(d.nome));
         consulta->setText(QStringLiteral("..."));
+        grupos[i].referencia = new QComboBox(g);
+        grupos[i].referencia->setObjectName(QStringLiteral("cbo") + QLatin1String(d.nome));
         auto *executar = Botao(g, QStringLiteral("btnExecutar") + QLatin1String(d.nome), QStringLiteral("Executar"));
         l->addWidget(new QLabel(QString::fromUtf8(d.rotulo), g), 0, 0);
         l->addWidget(new QLabel(QStringLiteral("Selecione a Referência que Deseja Importar no VIDUDE"), g), 0, 2);

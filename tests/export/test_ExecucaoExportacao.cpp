@@ -1294,6 +1294,88 @@ TEST_F(ExecucaoDemo, AFullDiskWhileAnyFileIsWrittenFailsTheRunAndKeepsTheMonth)
     }
 }
 
+// The staging numbers the reconciliation items the files send
+// (numeroSequencial): staging and files are kept together or not at all. The
+// chamber's March is in place; the consolidated March, which would stage
+// every entity's items, cannot put its files in place (before or at the
+// change of places): the month's files and the staging are the chamber's as
+// they were, and still agree.
+TEST_F(ExecucaoDemo, FilesThatCannotGoInPlaceLeaveTheEarlierStagingThatTheyAgreeWith)
+{
+    SemFalhaGravacao limpa;
+    const QString mes = ExecucaoExportacao::PastaDoMes(pasta, 3);
+    const auto estagio = [] {
+        QStringList l;
+        for (const auto &r : s_demo->ano
+                                 ->query(QStringLiteral("SELECT ID, EMPRESA, CONTA, TIPOCONCILIA, VALOR FROM VIDUDE_CONCILIA "
+                                                        "WHERE REF = '03.2025' ORDER BY ID"))
+                                 .rows) {
+            QStringList campos;
+            for (const orb::Value &v : r)
+                campos << v.toString().trimmed();
+            l << campos.join(u'|');
+        }
+        return l;
+    };
+    const auto enviados = [&] {
+        QStringList ids;
+        const QString texto = QString::fromUtf8(le(mes + QStringLiteral("CadastrosAuxiliares.xml")));
+        for (const auto &m : QRegularExpression(QStringLiteral("<aux:numeroSequencial>(\\d+)<")).globalMatch(texto))
+            ids << QString::number(m.captured(1).toLongLong());
+        return ids;
+    };
+    // The staged items of an entity, which its file sends.
+    const auto daEntidade = [](const QStringList &estagiados, const QString &entidade) {
+        QStringList ids;
+        for (const QString &l : estagiados)
+            if (l.section(u'|', 1, 1) == entidade)
+                ids << l.section(u'|', 0, 0);
+        return ids;
+    };
+    EscolhasExportacao camara = EscolhasDemo(pasta, 3);
+    camara.empresa = QStringLiteral("2");
+    camara.unidade = QStringLiteral("1002");
+    camara.nomeEntidade = s("CÂMARA MUNICIPAL DE VILA SERENA");
+    camara.consolidado = false;
+    escolhas = camara;
+    // The staging as a first run of the year finds it.
+    s_demo->ano->execute(QStringLiteral("DELETE FROM VIDUDE_CONCILIA"));
+    s_demo->ano->execute(QStringLiteral("DELETE FROM VIDUDE_FORNECEDOR"));
+    novaSessao();
+    const FimExecucao primeira = executa();
+    ASSERT_TRUE(primeira == FimExecucao::Sucesso || primeira == FimExecucao::ComErro) << dialogos.texts().join(" / ").toStdString();
+    const QMap<QString, QByteArray> antes = conteudo(mes);
+    const QStringList estagiados = estagio();
+    const QStringList idsCamara = daEntidade(estagiados, QStringLiteral("2"));
+    ASSERT_FALSE(idsCamara.isEmpty()) << "the chamber's March has reconciliation items";
+    ASSERT_EQ(enviados(), idsCamara);
+
+    escolhas = EscolhasDemo(pasta, 3);
+    for (const char *etapa : {"inicio", "ligados"}) {
+        SCOPED_TRACE(etapa);
+        orb::teste::EtapasColocaPasta([&](const char *e) {
+            if (std::string(e) == etapa)
+                throw orb::FileWriteError(QFileInfo(mes).absoluteFilePath(), orb::MotivoErroSistema(ENOSPC));
+        });
+        novaSessao();
+        EXPECT_EQ(executa(), FimExecucao::Falha);
+        EXPECT_EQ(dialogos.texts().value(dialogos.texts().size() - 1),
+                  s("Não foi possível gravar o arquivo ") + QDir::toNativeSeparators(QFileInfo(mes).absoluteFilePath())
+                      + s(":\rnão há espaço livre no disco.\rNenhum arquivo foi gravado; os arquivos anteriores do mês foram "
+                          "mantidos."));
+        EXPECT_TRUE(conteudo(mes) == antes);
+        EXPECT_EQ(estagio(), estagiados);
+        EXPECT_EQ(enviados(), idsCamara);
+    }
+    // Nothing in the way: the consolidated March's files and staging, together.
+    orb::teste::EtapasColocaPasta({});
+    novaSessao();
+    const FimExecucao ultima = executa();
+    ASSERT_TRUE(ultima == FimExecucao::Sucesso || ultima == FimExecucao::ComErro) << dialogos.texts().join(" / ").toStdString();
+    EXPECT_NE(estagio(), estagiados);
+    EXPECT_EQ(enviados(), daEntidade(estagio(), QStringLiteral("1")));
+}
+
 // A run killed between any two steps of putting its files in place: the
 // month folder holds the earlier run's files or the new run's, whole, and
 // the next run puts it right and ends well, keeping what others put there.
@@ -1360,7 +1442,8 @@ TEST_F(ExecucaoDemo, ARunKilledWhileItsFilesGoInPlaceLeavesOneRunsFiles)
 }
 
 // A managing unit that is not the entity's court code is asked about,
-// naming both; "Não", the default, stops before anything is written.
+// naming both; "Não", the default, stops before anything is written, and
+// says what became of the month's earlier files.
 TEST_F(ExecucaoDemo, AUnitThatIsNotTheEntitysIsAskedAboutBeforeAnythingIsWritten)
 {
     const QString mes = ExecucaoExportacao::PastaDoMes(pasta, 3);
@@ -1371,11 +1454,15 @@ TEST_F(ExecucaoDemo, AUnitThatIsNotTheEntitysIsAskedAboutBeforeAnythingIsWritten
         const char *nome;
         std::optional<MsgButton> resposta;
         FimExecucao fim;
-    } casos[] = {{"no answer: the default", std::nullopt, FimExecucao::Interrompida},
-                 {"Não", mbNo, FimExecucao::Interrompida},
-                 {"Sim", mbYes, FimExecucao::Sucesso}};
+        const char *fimDaMensagem; // after "Exportação Interrompida!\r"
+    } casos[] = {{"no answer: the default", std::nullopt, FimExecucao::Interrompida, "Nenhum arquivo foi gravado."},
+                 {"Não", mbNo, FimExecucao::Interrompida, "Nenhum arquivo foi gravado."},
+                 {"Sim", mbYes, FimExecucao::Sucesso, ""},
+                 {"Não, the month written before", mbNo, FimExecucao::Interrompida,
+                  "Nenhum arquivo foi gravado; os arquivos anteriores do mês foram mantidos."}};
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nome);
+        const QMap<QString, QByteArray> antes = conteudo(mes);
         novaSessao();
         if (c.resposta)
             dialogos.answer(*c.resposta);
@@ -1385,9 +1472,10 @@ TEST_F(ExecucaoDemo, AUnitThatIsNotTheEntitysIsAskedAboutBeforeAnythingIsWritten
         EXPECT_EQ(dialogos.messages()[0].defaultButton, mbNo);
         if (c.fim == FimExecucao::Interrompida) {
             EXPECT_EQ(dialogos.texts().size(), 2);
-            EXPECT_EQ(dialogos.texts().back(), s("Exportação Interrompida!\rNenhum arquivo foi gravado."));
+            EXPECT_EQ(dialogos.texts().back(), s("Exportação Interrompida!\r") + s(c.fimDaMensagem));
             EXPECT_TRUE(relatorios.isEmpty()) << "no check ran";
-            EXPECT_FALSE(QFileInfo::exists(pasta + QStringLiteral("3")));
+            EXPECT_TRUE(conteudo(mes) == antes);
+            EXPECT_EQ(QFileInfo::exists(pasta + QStringLiteral("3")), !antes.isEmpty());
         } else {
             for (const QString &a : ExecucaoExportacao::ArquivosDoMes())
                 EXPECT_TRUE(le(mes + a).contains(":codigoUnidGestora>1002</")) << a.toStdString();

@@ -9,6 +9,7 @@
 #include "core/ScriptedDialogs.h"
 #include "export/ExecucaoExportacao.h"
 #include "export/SessaoExportacao.h"
+#include "platform/base/GravadorArquivo.h"
 
 #include "TestDatabase.h"
 
@@ -114,6 +115,44 @@ protected:
         return m;
     }
 
+    // The run's attachment deleted from a second one, as a lost connection.
+    static void corta(orb::db::Connection &admin, orb::db::Connection &ano)
+    {
+        const int id = ano.scalar(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")).toInt();
+        admin.execute(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = :ID"),
+                      {{QStringLiteral("ID"), orb::Value(id)}});
+        admin.commit();
+    }
+
+    // The staging as a second attachment reads it.
+    QStringList estagio()
+    {
+        auto c = abre(demo->lay.yearDatabase(2025));
+        QStringList l;
+        for (const auto &r : c->query(QStringLiteral("SELECT ID, EMPRESA, REF, CONTA, TIPOCONCILIA, VALOR FROM "
+                                                     "VIDUDE_CONCILIA ORDER BY ID"))
+                                 .rows) {
+            QStringList campos;
+            for (const orb::Value &v : r)
+                campos << v.toString();
+            l << campos.join(u'|');
+        }
+        l << c->scalar(QStringLiteral("SELECT COUNT(*) FROM VIDUDE_FORNECEDOR")).toString();
+        c->disconnect();
+        return l;
+    }
+
+    // The month folder's entries, to the byte.
+    QMap<QString, QByteArray> bytes() const
+    {
+        QMap<QString, QByteArray> m;
+        for (const QString &a : QDir(mes).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            QFile f(mes + a);
+            m.insert(a, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<pasta>"));
+        }
+        return m;
+    }
+
     void TearDown() override { qunsetenv("ORBQZ_DB_SENHA"); }
 
     orb::test::TestServer servidor;
@@ -140,10 +179,7 @@ TEST_F(ExecucaoServidor, ACutAttachmentKeepsTheEarlierFilesAndARerunWritesTheUnd
     const Corrida cortada = executa([&](orb::db::Connection &ano) {
         if (cortou || ++passos < 20)
             return;
-        const int id = ano.scalar(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")).toInt();
-        admin->execute(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = :ID"),
-                       {{QStringLiteral("ID"), orb::Value(id)}});
-        admin->commit();
+        corta(*admin, ano);
         cortou = true;
     });
     ASSERT_TRUE(cortou) << "the entries file had fewer progress steps than expected";
@@ -171,21 +207,6 @@ TEST_F(ExecucaoServidor, ASecondRunOfTheSameClientIsRefusedWhileOneRuns)
     const Corrida so = executa();
     ASSERT_TRUE(so.fim == FimExecucao::Sucesso || so.fim == FimExecucao::ComErro) << so.excecao.toStdString();
     const QMap<QString, QString> esperados = arquivos();
-    auto estagio = [this] {
-        auto c = abre(demo->lay.yearDatabase(2025));
-        QStringList l;
-        for (const auto &r : c->query(QStringLiteral("SELECT ID, EMPRESA, REF, CONTA, TIPOCONCILIA, VALOR FROM "
-                                                     "VIDUDE_CONCILIA ORDER BY ID"))
-                                 .rows) {
-            QStringList campos;
-            for (const orb::Value &v : r)
-                campos << v.toString();
-            l << campos.join(u'|');
-        }
-        l << c->scalar(QStringLiteral("SELECT COUNT(*) FROM VIDUDE_FORNECEDOR")).toString();
-        c->disconnect();
-        return l;
-    };
     const QStringList umaExecucao = estagio();
     ASSERT_GT(umaExecucao.size(), 2);
 
@@ -218,4 +239,52 @@ TEST_F(ExecucaoServidor, ASecondRunOfTheSameClientIsRefusedWhileOneRuns)
     ASSERT_EQ(depois.keys(), esperados.keys());
     for (const QString &a : esperados.keys())
         EXPECT_TRUE(depois[a] == esperados[a]) << a.toStdString();
+}
+
+// The attachment cut once the new files have taken the month folder's place,
+// before the staging that numbers them is kept: the earlier files come back
+// to the byte, with the staging they agree with (the chamber's March, then a
+// consolidated March that would stage every entity's items).
+TEST_F(ExecucaoServidor, AStagingThatCannotBeKeptTakesTheEarlierFilesBack)
+{
+    const auto daCamara = [](ContextoExportacao &, EscolhasExportacao &e) {
+        e.empresa = QStringLiteral("2");
+        e.unidade = QStringLiteral("1002");
+        e.nomeEntidade = QString::fromUtf8("CÂMARA MUNICIPAL DE VILA SERENA");
+        e.consolidado = false;
+    };
+    const Corrida primeira = executa({}, daCamara);
+    ASSERT_TRUE(primeira.fim == FimExecucao::Sucesso || primeira.fim == FimExecucao::ComErro)
+        << primeira.excecao.toStdString() << primeira.mensagens.join(" / ").toStdString();
+    const QMap<QString, QByteArray> antes = bytes();
+    ASSERT_EQ(antes.size(), 3);
+    const QStringList estagiados = estagio();
+
+    auto admin = abre(demo->lay.yearDatabase(2025));
+    bool cortou = false;
+    const Corrida cortada = executa([&](orb::db::Connection &ano) {
+        orb::teste::EtapasColocaPasta([&](const char *etapa) {
+            if (cortou || std::string(etapa) != "trocadas")
+                return;
+            corta(*admin, ano);
+            cortou = true;
+        });
+    });
+    orb::teste::EtapasColocaPasta({});
+    ASSERT_TRUE(cortou) << "the files never changed places";
+    EXPECT_EQ(cortada.fim, FimExecucao::Falha);
+    EXPECT_FALSE(cortada.excecao.isEmpty()) << "the database's reason reaches the error handler";
+    EXPECT_EQ(cortada.mensagens.value(cortada.mensagens.size() - 1),
+              QString::fromUtf8("A geração dos arquivos foi interrompida por um erro.\rNenhum arquivo foi gravado; os "
+                                "arquivos anteriores do mês foram mantidos."));
+    EXPECT_TRUE(bytes() == antes) << QStringList(bytes().keys()).join(", ").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(ExecucaoExportacao::PastaDeTrabalho(pasta, 3)));
+    EXPECT_EQ(estagio(), estagiados);
+
+    // The next run on a new attachment puts its files and its staging in place.
+    const Corrida terceira = executa();
+    ASSERT_TRUE(terceira.fim == FimExecucao::Sucesso || terceira.fim == FimExecucao::ComErro)
+        << terceira.excecao.toStdString();
+    EXPECT_FALSE(bytes() == antes);
+    EXPECT_NE(estagio(), estagiados);
 }

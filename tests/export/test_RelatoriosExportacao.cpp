@@ -99,3 +99,71 @@ TEST(RelatoriosExportacao, TheErrorListsWindowHasAReadableCaption)
     RelatorioPronto p = RelErro(log, CabecalhoCliente{QStringLiteral("2025"), {}, {}, {}});
     EXPECT_EQ(p.relatorio->name, QStringLiteral("Relatório de Erros da Exportação"));
 }
+
+// The check reports give each column the room its heading and values ask
+// for: no heading runs into the next one, and the entity names and error
+// texts print at the report's size on one line, not shrunk to fit a column
+// of an equal share.
+TEST(RelatoriosExportacao, CheckReportsGiveNamesTheirRoomAndKeepHeadingsApart)
+{
+    using orb::db::ColumnType;
+    using orb::Value;
+    const struct {
+        const char *nome;
+        QStringList cabecalhos;
+        std::vector<orb::db::Column> colunas;
+        std::vector<std::vector<Value>> linhas;
+        QStringList inteiros; // texts printed whole at the designed size
+    } casos[] = {
+        {"units",
+         {"UNIDADE", "CÓD. VIDUDE", "EMPENHO", "DATA", "ENTIDADE", "NOME DA ENTIDADE", "CPF DO GESTOR", "AÇÃO"},
+         {coluna("CODLO", ColumnType::Text), coluna("UNIDADE", ColumnType::Integer), coluna("EMPENHO", ColumnType::Integer),
+          coluna("DATA", ColumnType::Date), coluna("ENTIDADE", ColumnType::Integer), coluna("NOME_ENTIDADE", ColumnType::Text),
+          coluna("CPF", ColumnType::Text), coluna("ACAO", ColumnType::Text)},
+         {{Value("02.01"), Value(201), Value(0), Value(QDate(2025, 1, 1)), Value(1),
+           Value(QString::fromUtf8("PREFEITURA MUNICIPAL DE VILA SERENA")), Value("592.673.602-13"), Value("OK")},
+          {Value("02.01"), Value(201), Value(0), Value(QDate(2025, 1, 1)), Value(2),
+           Value(QString::fromUtf8("CÂMARA MUNICIPAL DE VILA SERENA")), Value("592.673.602-13"), Value("OK")}},
+         {"PREFEITURA MUNICIPAL DE VILA SERENA", "CÂMARA MUNICIPAL DE VILA SERENA"}},
+        {"bank accounts",
+         {"ORDEM", "ENTIDADE", "BANCO", "AGENCIA", "CONTA", "CONTA COMPLETA", "CAIXA", "CLASSIFICAÇÃO ORB/QZ", "ERRO"},
+         {coluna("ORDEM", ColumnType::Integer), coluna("EMPRESA", ColumnType::Integer), coluna("BANCO", ColumnType::Text),
+          coluna("AGENCIA", ColumnType::Text), coluna("CONTA", ColumnType::Text), coluna("CONTAC", ColumnType::Text),
+          coluna("CAIXA", ColumnType::Text), coluna("CLASSQZ", ColumnType::Text), coluna("ERRO", ColumnType::Text)},
+         {{Value(1), Value(1), Value("001"), Value("1234-5"), Value("12345-6"), Value("001 1234-5 12345-6"), Value("NAO"),
+           Value(""), Value(QString::fromUtf8("CONTA BANCÁRIA SEM CLASSIFICAÇÃO ORB/QZ"))},
+          {Value(2), Value(1), Value("000"), Value("0000"), Value("0"), Value("CAIXA"), Value("SIM"), Value("5"),
+           Value(QString::fromUtf8("CONTA CAIXA COM CLASSIFICAÇÃO ORB/QZ ERRADO"))}},
+         {"CONTA BANCÁRIA SEM CLASSIFICAÇÃO ORB/QZ", "CONTA CAIXA COM CLASSIFICAÇÃO ORB/QZ ERRADO",
+          "CLASSIFICAÇÃO ORB/QZ"}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        RelatorioVerificacao v{QStringLiteral("RELATÓRIO"), c.cabecalhos, {}};
+        v.linhas.columns = c.colunas;
+        v.linhas.rows = c.linhas;
+        RelatorioPronto p = RelVerificacao(v, CabecalhoCliente{QStringLiteral("2025"), {}, {}, {}});
+        const orb::report::Document d = orb::report::layoutReport(*p.relatorio);
+        ASSERT_GE(d.pageCount(), 1);
+        std::vector<QRectF> cabecalhos;
+        QStringList vistos;
+        for (const orb::report::DrawItem &i : d.pages[0].items) {
+            if (i.kind != orb::report::DrawItem::Kind::Text)
+                continue;
+            // The headings, in the order they stand (a value may read as one).
+            if (cabecalhos.size() < std::size_t(c.cabecalhos.size()) && i.text == c.cabecalhos[int(cabecalhos.size())])
+                cabecalhos.push_back(i.rect);
+            if (c.inteiros.contains(i.text)) {
+                vistos << i.text;
+                EXPECT_GE(d.fonts[std::size_t(i.font)].pixelSize(), qRound(10 * orb::report::kUnitsPerPoint))
+                    << i.text.toStdString();
+                EXPECT_LT(i.rect.height(), 6 * orb::report::kUnitsPerMm) << i.text.toStdString() << " on one line";
+            }
+        }
+        ASSERT_EQ(int(cabecalhos.size()), int(c.cabecalhos.size()));
+        for (std::size_t k = 1; k < cabecalhos.size(); ++k)
+            EXPECT_LT(cabecalhos[k - 1].right(), cabecalhos[k].left()) << c.cabecalhos[int(k)].toStdString();
+        vistos.removeDuplicates();
+        EXPECT_EQ(vistos.size(), c.inteiros.size()) << vistos.join(" | ").toStdString();
+    }
+}

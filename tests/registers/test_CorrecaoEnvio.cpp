@@ -176,23 +176,30 @@ TEST_F(ContasCorrentes, NaGradeUmaEntidadeInexistenteERecusadaEADataDigitadaFica
     orb::TEvCustomDateEdit::SetToday({});
 }
 
-// "&Voltar" (and Esc) with a date typed and not saved asks first: Sim saves
-// and closes, Não drops it and closes, Cancelar stays with the date typed;
-// with nothing typed the window closes at once.
-TEST_F(ContasCorrentes, VoltarComUmaDataNaoSalvaPerguntaAntes)
+// Leaving ("&Voltar", Esc) or reloading ("Filtrar", Enter in a filter box)
+// with a date typed and not saved asks first: Sim saves it, Não drops it,
+// Cancelar stays with the date typed and the list as it was; with nothing
+// typed the window closes at once.
+TEST_F(ContasCorrentes, VoltarEFiltrarComUmaDataNaoSalvaPerguntamAntes)
 {
+    enum class Acao { Voltar, Esc, Filtrar };
     const struct {
         const char *nome;
+        Acao acao;
         bool digita;
-        bool esc;
         MsgButton resposta;
         bool aberta;
         QStringList gravadas;
+        bool mantida; // the typed date still in its cell
+        int linhas;   // rows of the list afterwards; -1 closed
     } casos[] = {
-        {"Sim", true, false, mbYes, false, {"1/1/99999-0=2025-03-10"}},
-        {"Não", true, true, mbNo, false, {}},
-        {"Cancelar", true, false, mbCancel, true, {}},
-        {"nada digitado", false, false, mbNone, false, {}},
+        {"Voltar, Sim", Acao::Voltar, true, mbYes, false, {"1/1/99999-0=2025-02-15"}, false, -1},
+        {"Esc, Não", Acao::Esc, true, mbNo, false, {}, false, -1},
+        {"Voltar, Cancelar", Acao::Voltar, true, mbCancel, true, {}, true, 4},
+        {"Voltar, nada digitado", Acao::Voltar, false, mbNone, false, {}, false, -1},
+        {"Filtrar, Sim", Acao::Filtrar, true, mbYes, true, {"1/1/99999-0=2025-02-15"}, false, 1},
+        {"Filtrar, Não", Acao::Filtrar, true, mbNo, true, {}, false, 1},
+        {"Filtrar, Cancelar", Acao::Filtrar, true, mbCancel, true, {}, true, 4},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -206,12 +213,21 @@ TEST_F(ContasCorrentes, VoltarComUmaDataNaoSalvaPerguntaAntes)
         const int linha = 3; // 99999-0
         ASSERT_EQ(g->model()->index(linha, ColunaDe(g, "CONTA")).data().toString(), QStringLiteral("99999-0"));
         if (c.digita)
-            DigitaNaCelula(g, linha, data, QStringLiteral("10032025"));
+            DigitaNaCelula(g, linha, data, QStringLiteral("15022025"));
         scripted.answer(c.resposta);
-        if (c.esc)
-            QTest::keyClick(g, Qt::Key_Escape);
-        else
+        switch (c.acao) {
+        case Acao::Voltar:
             QTest::mouseClick(f.findChild<QPushButton *>(QStringLiteral("BTNCANCEL")), Qt::LeftButton);
+            break;
+        case Acao::Esc:
+            QTest::keyClick(g, Qt::Key_Escape);
+            break;
+        case Acao::Filtrar:
+            f.edConta->setFocus();
+            QTest::keyClicks(f.edConta, QStringLiteral("9999"));
+            QTest::keyClick(f.edConta, Qt::Key_Return);
+            break;
+        }
         EXPECT_EQ(f.isVisible(), c.aberta);
         if (c.digita) {
             ASSERT_FALSE(scripted.messages().empty());
@@ -220,8 +236,11 @@ TEST_F(ContasCorrentes, VoltarComUmaDataNaoSalvaPerguntaAntes)
         } else {
             EXPECT_TRUE(scripted.messages().empty()) << scripted.texts().join(u'|').toStdString();
         }
-        if (c.aberta) {
-            EXPECT_EQ(g->model()->index(linha, data).data().toString(), QStringLiteral("10/03/2025"));
+        if (c.linhas >= 0) {
+            EXPECT_EQ(g->model()->rowCount(), c.linhas);
+        }
+        if (c.mantida) {
+            EXPECT_EQ(g->model()->index(linha, data).data().toString(), QStringLiteral("15/02/2025"));
         }
         EXPECT_EQ(datas(), c.gravadas);
         conn().execute(QStringLiteral("UPDATE DESCON SET DT_INSERIR_CORVALIA = NULL"));
@@ -252,49 +271,6 @@ TEST(ContaSemDigito, ODigitoEAContaSemEle)
     } casos[] = {{"12345-6", "12345"}, {"12.345-x", "12345"}, {"123 ", ""}, {"", ""}, {"7", ""}};
     for (const auto &c : casos)
         EXPECT_EQ(RetornaDazarUemDigito(QString::fromUtf8(c.conta)), QString::fromUtf8(c.semDigito)) << c.conta;
-}
-
-// "Filtrar" reloads the list: a date typed and not saved is asked about
-// first, as leaving asks (Sim saves it, Não drops it, Cancelar keeps it
-// typed and the list as it was).
-TEST_F(ContasCorrentes, FiltrarComUmaDataNaoSalvaPerguntaAntes)
-{
-    const struct {
-        const char *nome;
-        MsgButton resposta;
-        QStringList gravadas;
-        const char *celula;
-    } casos[] = {
-        {"Sim", mbYes, {"1/1/99999-0=2025-02-15"}, ""},
-        {"Não", mbNo, {}, ""},
-        {"Cancelar", mbCancel, {}, "15/02/2025"},
-    };
-    for (const auto &c : casos) {
-        SCOPED_TRACE(c.nome);
-        scripted.clear();
-        TfrmContaCorrenteQZ f;
-        f.show();
-        f.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-        QTableView *g = f.Grade;
-        const int data = ColunaDe(g, kColunaEnvioConta);
-        const int linha = 3; // 99999-0
-        DigitaNaCelula(g, linha, data, QStringLiteral("15022025"));
-        scripted.answer(c.resposta);
-        f.edConta->setFocus();
-        QTest::keyClicks(f.edConta, QStringLiteral("9999"));
-        QTest::keyClick(f.edConta, Qt::Key_Return);
-        ASSERT_FALSE(scripted.messages().empty());
-        EXPECT_EQ(scripted.messages()[0].text, QStringLiteral("Deseja salvar as alterações?"));
-        EXPECT_EQ(datas(), c.gravadas);
-        if (*c.celula) {
-            EXPECT_EQ(g->model()->rowCount(), 4) << "the list stays as it was";
-            EXPECT_EQ(g->model()->index(linha, data).data().toString(), QString::fromLatin1(c.celula));
-        } else {
-            EXPECT_EQ(g->model()->rowCount(), 1) << "the list filtered";
-        }
-        conn().execute(QStringLiteral("UPDATE DESCON SET DT_INSERIR_CORVALIA = NULL"));
-    }
 }
 
 // A date no calendar has is refused where it is typed, and said; a partial
@@ -623,3 +599,27 @@ TEST_F(Acerto, AConsultaEOExecutarAceitamOCodigoInteiro)
 }
 
 } // namespace
+
+// Tab walks each group as it reads, left to right: the code, its look-up,
+// the reference drop-down, Executar; then the next group, and Voltar last.
+TEST_F(Acerto, TabPercorreCadaGrupoNaOrdemEmQueSeLe)
+{
+    TfrmAcerto f;
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    QStringList esperado;
+    for (const char *g : {"Programa", "Acao", "Unidade", "Ficha"})
+        for (const char *c : {"ed", "btnConsulta", "cbo", "btnExecutar"})
+            esperado << QLatin1String(c) + QLatin1String(g);
+    esperado << QStringLiteral("BTNCANCEL");
+    auto *primeiro = f.findChild<QWidget *>(QStringLiteral("edPrograma"));
+    ASSERT_TRUE(primeiro);
+    primeiro->setFocus();
+    QStringList visitados{primeiro->objectName()};
+    for (qsizetype i = 1; i < esperado.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visitados << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+    }
+    EXPECT_EQ(visitados, esperado);
+}

@@ -1,14 +1,17 @@
 #include "platform/base/GravadorArquivo.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QRandomGenerator>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,6 +33,14 @@ QMutex s_mutex;
 Falha s_falha;
 std::function<void(const char *)> s_etapas;
 bool s_recusaTroca = false;
+std::atomic<qint64> s_selagemNs{0};
+
+// Adds the time of a sealing step to what TempoSelagemNs reports.
+struct Cronometro {
+    QElapsedTimer t;
+    Cronometro() { t.start(); }
+    ~Cronometro() { s_selagemNs += t.nsecsElapsed(); }
+};
 
 // How many of n bytes at offset of a file named nome may go before the test
 // seam fails the write; n when no failure is set for it.
@@ -142,8 +153,11 @@ qint64 BytesPermitidos(const QString &nomeArquivo, qint64 offset, qint64 n, int 
     return permitidos(nomeArquivo, offset, n, erro);
 }
 
+qint64 TempoSelagemNs() { return s_selagemNs; }
+
 void SelaArquivo(int fd, const QByteArray &temporario, qint64 tamanho, const QString &destino, bool fecha)
 {
+    const Cronometro cronometro;
     bool aberto = fecha;
     const auto falhou = [&](int erro) {
         if (aberto)
@@ -305,57 +319,93 @@ void DispositivoGravador::conclui()
 
 // ---- the month folder ------------------------------------------------------------
 
-void ColocaPasta(const QString &trabalhoDado, const QString &destinoDado, const QStringList &proprios)
+TrocaPasta::TrocaPasta(const QString &trabalhoDado, const QString &destinoDado, const QStringList &proprios)
+    : m_trabalho(semBarra(trabalhoDado)), m_destino(semBarra(destinoDado)), m_proprios(proprios)
 {
-    const QString trabalho = semBarra(trabalhoDado);
-    const QString destino = semBarra(destinoDado);
-    const QString acima = QFileInfo(destino).absolutePath();
+    const Cronometro cronometro;
+    const QString acima = QFileInfo(m_destino).absolutePath();
     // The new files' names on disk before they are put in place.
-    sincronizaPasta(trabalho);
+    sincronizaPasta(m_trabalho);
     etapa("inicio");
-    if (!QFileInfo::exists(destino) && !QFileInfo(destino).isSymLink()) {
-        if (const int erro = renomeia(trabalho, destino))
-            falhaCaminho(destino, erro);
+    if (!QFileInfo::exists(m_destino) && !QFileInfo(m_destino).isSymLink()) {
+        if (const int erro = renomeia(m_trabalho, m_destino))
+            falhaCaminho(m_destino, erro);
         sincronizaPasta(acima);
+        m_modo = Modo::Colocada;
         etapa("colocada");
         return;
     }
     // Files someone else put in the month folder stay: linked into the new
     // folder before the swap; what cannot be linked is moved after it.
-    for (const QString &e : entradas(destino)) {
-        if (proprios.contains(e) || QFileInfo::exists(trabalho + u'/' + e))
+    for (const QString &e : entradas(m_destino)) {
+        if (proprios.contains(e) || QFileInfo::exists(m_trabalho + u'/' + e))
             continue;
-        const QFileInfo i(destino + u'/' + e);
+        const QFileInfo i(m_destino + u'/' + e);
         if (i.isFile() && !i.isSymLink())
-            ::link(nativo(i.absoluteFilePath()).constData(), nativo(trabalho + u'/' + e).constData());
+            ::link(nativo(i.absoluteFilePath()).constData(), nativo(m_trabalho + u'/' + e).constData());
     }
     etapa("ligados");
-    QString antiga = trabalho;
-    if (const int erro = troca(trabalho, destino); erro == 0) {
+    m_antiga = m_trabalho;
+    if (const int erro = troca(m_trabalho, m_destino); erro == 0) {
         sincronizaPasta(acima);
+        m_modo = Modo::Trocadas;
         etapa("trocadas");
     } else if (erro == EINVAL || erro == ENOSYS || erro == EOPNOTSUPP || erro == ENOTSUP) {
         // No swap on this file system: two renames, which ReparaPasta completes.
-        antiga = destino + QStringLiteral(".anterior");
-        if (QFileInfo::exists(antiga) && !QDir(antiga).removeRecursively())
-            falhaCaminho(antiga, EACCES);
-        if (const int e1 = renomeia(destino, antiga))
-            falhaCaminho(destino, e1);
+        m_antiga = m_destino + QStringLiteral(".anterior");
+        if (QFileInfo::exists(m_antiga) && !QDir(m_antiga).removeRecursively())
+            falhaCaminho(m_antiga, EACCES);
+        if (const int e1 = renomeia(m_destino, m_antiga))
+            falhaCaminho(m_destino, e1);
         etapa("afastada");
-        if (const int e2 = renomeia(trabalho, destino)) {
-            renomeia(antiga, destino);
-            falhaCaminho(destino, e2);
+        if (const int e2 = renomeia(m_trabalho, m_destino)) {
+            renomeia(m_antiga, m_destino);
+            falhaCaminho(m_destino, e2);
         }
         sincronizaPasta(acima);
+        m_modo = Modo::Afastada;
         etapa("colocada");
     } else {
-        falhaCaminho(destino, erro);
+        falhaCaminho(m_destino, erro);
     }
-    const bool todos = devolveAlheios(antiga, destino, proprios);
+}
+
+void TrocaPasta::conclui()
+{
+    if (m_modo == Modo::Feita)
+        return;
+    const Modo modo = std::exchange(m_modo, Modo::Feita);
+    if (modo == Modo::Colocada)
+        return;
+    const Cronometro cronometro;
+    const bool todos = devolveAlheios(m_antiga, m_destino, m_proprios);
     etapa("devolvidos");
     if (todos)
-        QDir(antiga).removeRecursively();
+        QDir(m_antiga).removeRecursively();
     etapa("removida");
+}
+
+bool TrocaPasta::desfaz()
+{
+    if (m_modo == Modo::Feita)
+        return false;
+    const Modo modo = std::exchange(m_modo, Modo::Feita);
+    const QString acima = QFileInfo(m_destino).absolutePath();
+    bool ok = false;
+    if (modo == Modo::Colocada)
+        ok = renomeia(m_destino, m_trabalho) == 0;
+    else if (modo == Modo::Trocadas)
+        ok = troca(m_trabalho, m_destino) == 0;
+    else if (renomeia(m_destino, m_trabalho) == 0)
+        ok = renomeia(m_antiga, m_destino) == 0;
+    sincronizaPasta(acima);
+    etapa("desfeita");
+    return ok;
+}
+
+void ColocaPasta(const QString &trabalho, const QString &destino, const QStringList &proprios)
+{
+    TrocaPasta(trabalho, destino, proprios).conclui();
 }
 
 void ReparaPasta(const QString &trabalhoDado, const QString &destinoDado, const QStringList &proprios)

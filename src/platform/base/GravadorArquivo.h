@@ -58,6 +58,10 @@ private:
 // (FileWriteError naming destino) the hidden file and fd are the caller's.
 void SelaArquivo(int fd, const QByteArray &temporario, qint64 tamanho, const QString &destino, bool fecha);
 
+// Time spent so far in the last steps of writing (fsync, size check, rename of
+// each file, the month folder's change of places), for the benchmarks.
+qint64 TempoSelagemNs();
+
 // How many of n bytes at offset of a file named nomeArquivo may go; fewer
 // only under the test seam, which then sets erro.
 qint64 BytesPermitidos(const QString &nomeArquivo, qint64 offset, qint64 n, int &erro);
@@ -90,6 +94,27 @@ private:
 // leaves the month without its folder until ReparaPasta brings it back.
 // Throws FileWriteError; on a throw destino is as it was.
 void ColocaPasta(const QString &trabalho, const QString &destino, const QStringList &proprios);
+
+// ColocaPasta in two halves, for a caller that has one more thing to settle
+// between the change of places and the end (its database's commit): the
+// constructor makes the change (throws FileWriteError, destino as it was);
+// conclui() removes the earlier folder, desfaz() puts it back in destino and
+// the new files in trabalho again (false when it could not). A kill before
+// either is put right by ReparaPasta, with the new files kept.
+class TrocaPasta {
+public:
+    TrocaPasta(const QString &trabalho, const QString &destino, const QStringList &proprios);
+    TrocaPasta(const TrocaPasta &) = delete;
+    TrocaPasta &operator=(const TrocaPasta &) = delete;
+    void conclui();
+    bool desfaz();
+
+private:
+    enum class Modo { Colocada, Trocadas, Afastada, Feita };
+    QString m_trabalho, m_destino, m_antiga;
+    QStringList m_proprios;
+    Modo m_modo = Modo::Feita;
+};
 
 // What a run killed in ColocaPasta left is put right: destino holds one
 // whole set of files again, the leftovers go. Throws FileWriteError.

@@ -185,9 +185,10 @@ struct Pastas {
             grava(trabalho + u'/' + it.key(), it.value());
     }
     // The month's own files as they are now.
-    QMap<QString, QByteArray> proprios() const
+    QMap<QString, QByteArray> proprios() const { return proprios(destino); }
+    static QMap<QString, QByteArray> proprios(const QString &pasta)
     {
-        QMap<QString, QByteArray> m = conteudo(destino);
+        QMap<QString, QByteArray> m = conteudo(pasta);
         for (auto it = m.begin(); it != m.end();)
             it = kProprios.contains(it.key()) ? std::next(it) : m.erase(it);
         return m;
@@ -229,6 +230,40 @@ TEST(ColocaPasta, TheNewFilesTakeThePlaceOfTheOldOnesAndOthersFilesStay)
     ColocaPasta(p.trabalho, p.destino, kProprios);
     EXPECT_EQ(conteudo(p.destino), p.novos);
     EXPECT_FALSE(QFileInfo::exists(p.trabalho));
+}
+
+// Undone after the change of places (the caller's commit failed), the month
+// folder is to the byte what it was and the new files are in the working
+// folder again; in each way of changing places, a first run included.
+TEST(ColocaPasta, AChangeOfPlacesUndoneLeavesTheMonthAsItWas)
+{
+    SemFalha limpa;
+    const struct {
+        const char *modo;
+        bool recusa;
+        bool primeira;
+    } casos[] = {{"swap", false, false}, {"two renames", true, false}, {"first run", false, true}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.modo);
+        teste::RecusaTroca(c.recusa);
+        Pastas p;
+        if (c.primeira) {
+            ASSERT_TRUE(QDir(p.destino).removeRecursively());
+        }
+        const QMap<QString, QByteArray> antes = conteudo(p.destino);
+        std::vector<std::string> etapas;
+        teste::EtapasColocaPasta([&](const char *e) { etapas.push_back(e); });
+        TrocaPasta t(p.trabalho, p.destino, kProprios);
+        EXPECT_EQ(p.proprios(), p.novos) << "the new files are in place before the undo";
+        EXPECT_TRUE(t.desfaz());
+        EXPECT_EQ(conteudo(p.destino), antes);
+        EXPECT_EQ(QFileInfo::exists(p.destino), !c.primeira);
+        EXPECT_EQ(Pastas::proprios(p.trabalho), p.novos);
+        EXPECT_EQ(etapas.back(), "desfeita");
+        t.conclui(); // settled already: nothing more is removed
+        EXPECT_EQ(conteudo(p.destino), antes);
+        EXPECT_EQ(Pastas::proprios(p.trabalho), p.novos);
+    }
 }
 
 // Killed between any two steps, the month folder holds one run's files whole
