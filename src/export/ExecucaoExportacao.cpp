@@ -7,6 +7,7 @@
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
 #include "core/SinaisTermino.h"
+#include "core/ConexaoPerdida.h"
 #include "components/TEvCheckCPF.h"
 #include "export/Formatacao.h"
 #include "export/UnidadesDuplicadas.h"
@@ -1132,8 +1133,33 @@ FimExecucao ExecucaoExportacao::gera(const EscolhasExportacao &e, int ano, int m
         return FimExecucao::Falha;
     } catch (...) {
         g.MarcaNaoGravados();
-        // The reason follows from the error handler; this says what became of the files.
         removeDaExecucao();
+        // A lost connection is told here, once, with what became of it.
+        bool viva = false;
+        try {
+            viva = c.isConnected() && !c.isLost() && c.ping();
+        } catch (const std::exception &) {
+        }
+        if (!viva) {
+            m_transacao.reset();
+            const Reconexao r = ReabreSePerdida(c);
+            m_ultima = QStringLiteral("A geração dos arquivos foi interrompida porque a conexão com a Base de Dados foi "
+                                      "perdida.\r")
+                       + arquivosMantidos();
+            if (r.situacao == Reconexao::Reaberta)
+                m_ultima += QStringLiteral("\rA conexão já foi restabelecida: gere os arquivos novamente.");
+            else if (r.situacao == Reconexao::Adiada)
+                m_ultima += QStringLiteral("\rA conexão ainda não pôde ser restabelecida: gere os arquivos novamente em "
+                                           "alguns instantes.");
+            else
+                m_ultima += QStringLiteral("\r\r") + r.falha;
+            if (!m_encerrando)
+                MessageBox(m_ultima, QStringLiteral("Gerando Arquivo"), MB_OK | MB_ICONERROR);
+            if (r.situacao == Reconexao::Inalcancavel)
+                SolicitaTermino();
+            return FimExecucao::Falha;
+        }
+        // The reason follows from the error handler; this says what became of the files.
         m_ultima = QStringLiteral("A geração dos arquivos foi interrompida por um erro.\r") + arquivosMantidos();
         if (!m_encerrando)
             MessageBox(m_ultima, QStringLiteral("Gerando Arquivo"), MB_OK | MB_ICONERROR);

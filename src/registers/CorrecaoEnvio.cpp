@@ -3,6 +3,7 @@
 #include "core/ClasseCadcli.h"
 #include "core/Dialogs.h"
 #include "core/uAppException.h"
+#include "core/ConexaoPerdida.h"
 #include "export/Formatacao.h"
 #include "export/layouts/common/ModuloAnual.h"
 #include "platform/dataset/DataSetError.h"
@@ -96,6 +97,8 @@ bool ListaReferencias::Salva()
         if (propria)
             m_conexao.commit();
     } catch (const std::exception &e) {
+        if (ConexaoPerdidaNaGravacao(m_conexao))
+            return false;
         if (m_conexao.inTransaction())
             m_conexao.rollback();
         const QString texto = TextoExcecao(e);

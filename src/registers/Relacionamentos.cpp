@@ -4,6 +4,7 @@
 #include "core/FuncoesGerais.h"
 #include "core/Processos.h"
 #include "core/uAppException.h"
+#include "core/ConexaoPerdida.h"
 #include "platform/dataset/Resolver.h"
 #include "platform/db/Connection.h"
 
@@ -145,6 +146,9 @@ void GravaEmUmaTransacao(orb::db::Connection &conexao, const std::vector<Gravaca
             depois();
         conexao.commit();
     } catch (...) {
+        // The edits stay pending, to be written once the connection is back.
+        if (ConexaoPerdidaNaGravacao(conexao))
+            throw orb::ds::EAbort();
         try {
             conexao.rollback();
         } catch (...) {
