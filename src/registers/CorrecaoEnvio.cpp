@@ -87,9 +87,10 @@ bool ListaReferencias::Salva()
     c.checkBrowseMode();
     Conectada(m_conexao, m_cliente);
     const bool propria = !m_conexao.inTransaction();
-    if (propria)
-        m_conexao.startTransaction();
     try {
+        // Inside: a lost connection is met here first.
+        if (propria)
+            m_conexao.startTransaction();
         // Whole or not at all: one refused row undoes the apply and leaves
         // every change pending.
         if (c.changeCount() > 0)

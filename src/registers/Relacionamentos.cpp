@@ -135,9 +135,10 @@ void GravaEmUmaTransacao(orb::db::Connection &conexao, const std::vector<Gravaca
 {
     for (const Gravacao &g : gravacoes)
         g.dados->checkBrowseMode();
-    if (!conexao.inTransaction())
-        conexao.startTransaction();
     try {
+        // Inside: a lost connection is met here first.
+        if (!conexao.inTransaction())
+            conexao.startTransaction();
         if (dentro)
             dentro();
         for (const Gravacao &g : gravacoes)

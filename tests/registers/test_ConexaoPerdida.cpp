@@ -12,6 +12,8 @@
 #include "core/ScriptedDialogs.h"
 #include "core/uAppException.h"
 #include "components/TEvDBDateEdit.h"
+#include "registers/CorrecaoEnvio.h"
+#include "registers/RelacionamentoFontes.h"
 #include "registers/forms/BarraCadastro.h"
 #include "registers/forms/UAgPolitico.h"
 
@@ -157,4 +159,66 @@ TEST_F(ConexaoPerdida, AServerThatStaysDownEndsTheProgramWithOneMessage)
     EXPECT_TRUE(TerminoSolicitado());
     ASSERT_TRUE(servidor.inicia());
     EXPECT_EQ(agentesGravados(), 0);
+}
+
+// The relationships and the fixes save their pending edits the same way: a
+// restarted server keeps them pending behind one message, and the next
+// save writes them.
+TEST_F(ConexaoPerdida, ARelationshipAndAFixListKeepTheirEditsForTheNextSave)
+{
+    {
+        Connection c(banco);
+        c.connect();
+        c.execute(QStringLiteral("INSERT INTO VINCODIGO (DB, VINGRUPO, VINCODIGO, VINCODIGONOME) VALUES (1, '110', '000', "
+                                 "'VINCULO')"));
+        c.execute(QStringLiteral("INSERT INTO TABEMPRESA (DB, EMPRESA, NOME) VALUES (1, 1, 'PREFEITURA')"));
+        c.execute(QStringLiteral("INSERT INTO DESCON (DB, EMPRESA, CONTA, BANCO, AGENCIA) VALUES (1, 1, '12345-6', '001', "
+                                 "'1234-5')"));
+        c.commit();
+        c.disconnect();
+    }
+    const QString fontes = pasta.path() + QStringLiteral("/ORBQZ_FONTE_RECURSO_2025.XML");
+    TRelacionamentoFontes relacao(d->Conexao, fontes);
+    relacao.Mostra();
+    orb::registros::ListaContasCorrentes lista(d->Conexao, d->Cadcli.get());
+    lista.Abre();
+    struct Caminho {
+        const char *nome;
+        std::function<void()> edita;
+        std::function<bool()> salva;
+        std::function<bool()> pendente;
+        QString gravado; // what the saved row reads
+    };
+    const Caminho caminhos[] = {
+        {"relationship", [&] { relacao.AplicaEscolha(QStringLiteral("1500")); }, [&] { return relacao.Salva(); },
+         [&] { return relacao.cdsVinculo.cds.changeCount() > 0; },
+         QStringLiteral("SELECT VINCODIGO_ORB FROM VINCODIGO WHERE VINCODIGO = '000'")},
+        {"fix list", [&] { lista.AlteraTodas(orb::Value(QDate(2025, 3, 1))); }, [&] { return lista.Salva(); },
+         [&] { return lista.Alterada(); }, QStringLiteral("SELECT DT_INSERIR_CORVALIA FROM DESCON")},
+    };
+    auto lido = [this](const QString &sql) {
+        Connection c(banco);
+        c.connect();
+        const QString v = c.scalar(sql).toString();
+        c.disconnect();
+        return v;
+    };
+    for (const Caminho &k : caminhos) {
+        SCOPED_TRACE(k.nome);
+        k.edita();
+        scripted.clear();
+        servidor.mata();
+        ASSERT_TRUE(servidor.inicia());
+        EXPECT_FALSE(k.salva());
+        ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
+        EXPECT_EQ(scripted.last().text.toStdString(), kGravacaoReconectada.toStdString());
+        EXPECT_FALSE(TerminoSolicitado());
+        EXPECT_TRUE(k.pendente());
+        EXPECT_EQ(lido(k.gravado), QString());
+
+        scripted.clear();
+        EXPECT_TRUE(k.salva()) << scripted.texts().join(u'\n').toStdString();
+        EXPECT_FALSE(k.pendente());
+        EXPECT_FALSE(lido(k.gravado).isEmpty());
+    }
 }
