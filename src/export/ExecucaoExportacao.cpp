@@ -226,27 +226,6 @@ void ExecucaoExportacao::interrompeDuplicadas()
 void ExecucaoExportacao::travaCliente()
 {
     const orb::db::Params cliente = {{QStringLiteral("C"), Value(m_ctx.cliente)}};
-    // A database made before the runs took turns gets the table on its first run.
-    if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'VIDUDE_EXPORTACAO'"))
-            .toInt64()
-        == 0) {
-        try {
-            // On an attachment of its own, committed apart from whatever this
-            // connection holds open.
-            orb::db::Connection ddl(c.params());
-            ddl.connect();
-            ddl.execute(QStringLiteral("CREATE TABLE VIDUDE_EXPORTACAO (CLIENTE INTEGER NOT NULL, INICIO TIMESTAMP, "
-                                       "CONSTRAINT PK_VIDUDE_EXPORTACAO PRIMARY KEY (CLIENTE))"));
-            ddl.disconnect();
-        } catch (const orb::db::FbError &f) {
-            // Another first run made it meanwhile.
-            if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = "
-                                        "'VIDUDE_EXPORTACAO'"))
-                    .toInt64()
-                == 0)
-                throw;
-        }
-    }
     // The client's row, committed on its own so that two first runs do not
     // meet on its insertion.
     try {
