@@ -16,6 +16,7 @@
 #include "core/ScriptedDialogs.h"
 #include "export/ExecucaoExportacao.h"
 #include "export/SessaoExportacao.h"
+#include "registers/CadastroAgentes.h"
 #include "reports/AnexoI.h"
 
 #include <QDir>
@@ -473,4 +474,51 @@ TEST_F(BaseAntiga, AStepTwoDatabaseKeepsItsStagingForItsClient)
     ASSERT_EQ(depois.keys(), antes.keys());
     for (const QString &k : antes.keys())
         EXPECT_TRUE(depois[k] == antes[k]) << k.toStdString() << " differs";
+}
+
+// The previous year's database, made by the same old definitions, is
+// brought up to date the first time an import of a register opens it: one
+// message, the session's log, and the import goes on; a second import in the
+// same session finds it up to date.
+TEST_F(BaseAntiga, ThePreviousYearIsBroughtUpToDateWhenAnImportOpensIt)
+{
+    const orb::db::ConnectParams anterior = s_antigo->banco(s_antigo->lay.yearDatabase(2024));
+    {
+        Connection c(anterior);
+        c.connect();
+        ASSERT_EQ(orb::definicoes::PassoDoBanco(c), 0);
+        c.disconnect();
+    }
+    // The previous year of a current municipality, made as this one was.
+    const orb::db::ConnectParams atual = s_atual->banco(s_atual->lay.yearDatabase(2024));
+    ASSERT_NE(diferencas(objetos(anterior), objetos(atual)).toStdString(), "");
+    scripted.clear();
+    modulos = std::make_unique<ModulosGlobais>();
+    ASSERT_TRUE(CriaModulos(*modulos, {QStringLiteral("orbqz")})) << scripted.texts().join(u'\n').toStdString();
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        scripted.clear();
+        if (vez == 0)
+            scripted.answer(mbOK); // the update's message, before the import's question
+        scripted.answer(mbNo);
+        orb::cadastros::TCadastroAgentes agentes(&modulos->dm->Conexao, nullptr);
+        EXPECT_EQ(agentes.Importa(), -1);
+        ASSERT_FALSE(scripted.messages().empty());
+        EXPECT_EQ(scripted.messages().back().text,
+                  QStringLiteral("Deseja realmente importar todos os agentes do exercicio anterior?"));
+        if (vez == 0) {
+            ASSERT_EQ(scripted.messages().size(), 2u) << scripted.texts().join(u'\n').toStdString();
+            EXPECT_EQ(scripted.messages().front().caption, QStringLiteral("Atualização da Base de Dados"));
+            EXPECT_TRUE(scripted.messages().front().text.startsWith(
+                QStringLiteral("A Base de Dados NUVE2024.FDB foi atualizada para as definições desta versão do sistema "
+                               "(passo 0 para o passo 3).")))
+                << scripted.messages().front().text.toStdString();
+        } else {
+            EXPECT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
+        }
+        modulos->dm->ConexaoAnt.disconnect();
+    }
+    EXPECT_FALSE(TerminoSolicitado());
+    modulos.reset();
+    EXPECT_EQ(diferencas(objetos(anterior), objetos(atual)).toStdString(), "");
 }
