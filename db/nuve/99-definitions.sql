@@ -5,7 +5,9 @@
    opening a database of an older step creates what it lacks (tables,
    columns, indexes, sequences), replaces the procedures, triggers and views
    by their bodies here, measures the indexes and records the steps, never
-   touching a row of the user's data. */
+   touching a row of the user's data. A step that also fills the program's
+   own rows (step 3: the staging's client) is done by the program after the
+   structure's commit and recorded with it. */
 CREATE TABLE VIDUDE_DEFINICOES (
   PASSO      INTEGER NOT NULL,
   DESCRICAO  VARCHAR(250),
@@ -15,3 +17,4 @@ CREATE TABLE VIDUDE_DEFINICOES (
 INSERT INTO VIDUDE_DEFINICOES (PASSO, DESCRICAO, APLICADO) VALUES (0, 'Base de dados criada por estas definições', CURRENT_TIMESTAMP);
 INSERT INTO VIDUDE_DEFINICOES (PASSO, DESCRICAO, APLICADO) VALUES (1, 'Tabelas, índices, procedimentos e gatilhos do módulo', CURRENT_TIMESTAMP);
 INSERT INTO VIDUDE_DEFINICOES (PASSO, DESCRICAO, APLICADO) VALUES (2, 'Vez das exportações (VIDUDE_EXPORTACAO); índices das exportações e dos anexos; CONCILIA_ITENS e os novos SALDO_CONTA, CONCILIA, CONCILIACAO e RECEITA_NIVEL', CURRENT_TIMESTAMP);
+INSERT INTO VIDUDE_DEFINICOES (PASSO, DESCRICAO, APLICADO) VALUES (3, 'Cliente nas tabelas preparadas pelas exportações (coluna DB e chaves com DB em VIDUDE_CONCILIA e VIDUDE_FORNECEDOR); os registros já preparados de uma base de um cliente recebem o seu número', CURRENT_TIMESTAMP);

@@ -75,11 +75,32 @@ QString primeiraPalavra(const QString &s)
     return palavra.match(s).captured(1).toUpper();
 }
 
+// The columns between the first parentheses after a key's words
+// ("PRIMARY KEY (DB, ID)", "ON T (A, B)"), upper-cased; empty when the text
+// names none (a CHECK, an expression index).
+QStringList colunasDaChave(const QString &sql, const QRegularExpression &antes)
+{
+    const QRegularExpressionMatch m = antes.match(sql);
+    if (!m.hasMatch())
+        return {};
+    const qsizetype abre = sql.indexOf(u'(', m.capturedEnd(0) - 1);
+    const qsizetype fecha = abre < 0 ? -1 : sql.indexOf(u')', abre);
+    if (fecha < 0)
+        return {};
+    QStringList out;
+    for (QString c : sql.mid(abre + 1, fecha - abre - 1).split(u','))
+        out << c.remove(u'"').trimmed().toUpper();
+    return out;
+}
+
 // What the database has, by kind, names upper-cased.
 struct Catalogo {
     QSet<QString> tabelas, views, indices, restricoes, sequencias;
     QHash<QString, QSet<QString>> colunas;
     QHash<QString, QString> procedimentos, gatilhos, fontesViews; // name -> fingerprint
+    QHash<QString, QStringList> segmentos;       // index -> its columns, in order
+    QHash<QString, QString> formaIndice;         // index -> "unique|descending"
+    QHash<QString, QString> indiceDaRestricao;   // constraint -> its index
 
     explicit Catalogo(Connection &c)
     {
@@ -104,6 +125,21 @@ struct Catalogo {
             colunas[l[0].toString().toUpper()].insert(l[1].toString().toUpper());
         nomes("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES", indices);
         nomes("SELECT TRIM(RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS", restricoes);
+        for (const auto &l : c.query(QStringLiteral("SELECT TRIM(I.RDB$INDEX_NAME), COALESCE(I.RDB$UNIQUE_FLAG, 0), "
+                                                    "COALESCE(I.RDB$INDEX_TYPE, 0), TRIM(S.RDB$FIELD_NAME) FROM RDB$INDICES I "
+                                                    "LEFT JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
+                                                    "WHERE COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 "
+                                                    "ORDER BY 1, S.RDB$FIELD_POSITION"))
+                 .rows) {
+            const QString n = l[0].toString().toUpper();
+            formaIndice.insert(n, l[1].toString() + u'|' + l[2].toString());
+            if (!l[3].isNull())
+                segmentos[n] << l[3].toString().toUpper();
+        }
+        for (const auto &l : c.query(QStringLiteral("SELECT TRIM(RDB$CONSTRAINT_NAME), TRIM(RDB$INDEX_NAME) FROM "
+                                                    "RDB$RELATION_CONSTRAINTS WHERE RDB$INDEX_NAME IS NOT NULL"))
+                 .rows)
+            indiceDaRestricao.insert(l[0].toString().toUpper(), l[1].toString().toUpper());
         nomes("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0", sequencias);
         // A procedure is its body and its parameters' names, kinds and types.
         for (const auto &l : c.query(QStringLiteral("SELECT TRIM(RDB$PROCEDURE_NAME), RDB$PROCEDURE_SOURCE FROM "
@@ -259,6 +295,54 @@ struct Aplicacao {
     QSet<QString> tabelasNovas;
     QSet<QString> tabelasDefinidas;
 
+    // A key of the definitions whose columns the database's differs in:
+    // dropped and made again under its name (the engine keeps no other way
+    // to change them). Its rows are not touched.
+    bool chaveMudou(const QString &indice, const QStringList &colunas, const QString &forma = QString()) const
+    {
+        if (colunas.isEmpty() || !antes.segmentos.contains(indice))
+            return false;
+        return antes.segmentos.value(indice) != colunas || (!forma.isEmpty() && antes.formaIndice.value(indice) != forma);
+    }
+
+    void restricao(const QString &tabela, const QString &nome, const QString &item, const QString &sqlCria)
+    {
+        static const QRegularExpression chave = re("(PRIMARY\\s+KEY|UNIQUE|FOREIGN\\s+KEY)\\s*\\(");
+        if (!antes.restricoes.contains(nome)) {
+            executa(c, sqlCria, QStringLiteral("restrição %1 da tabela %2").arg(nome, tabela));
+            r.feitos << QStringLiteral("restrição %1 da tabela %2 criada").arg(nome, tabela);
+            return;
+        }
+        const QStringList colunas = colunasDaChave(item, chave);
+        if (!chaveMudou(antes.indiceDaRestricao.value(nome), colunas))
+            return;
+        const QString etapa = QStringLiteral("troca das colunas da restrição %1 da tabela %2").arg(nome, tabela);
+        executa(c, QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(tabela, nome), etapa);
+        executa(c, sqlCria, etapa);
+        r.feitos << QStringLiteral("restrição %1 da tabela %2 refeita com as colunas %3")
+                        .arg(nome, tabela, colunas.join(QStringLiteral(", ")));
+    }
+
+    void indice(const Instrucao &i)
+    {
+        static const QRegularExpression sobre = re("\\sON\\s+\"?\\w+\"?\\s*\\(");
+        static const QRegularExpression forma = re("^CREATE\\s+(UNIQUE\\s+)?(DESC)?");
+        if (!antes.indices.contains(i.nome)) {
+            executa(c, i.sql, QStringLiteral("criação do índice ") + i.nome);
+            r.feitos << QStringLiteral("índice %1 criado").arg(i.nome);
+            return;
+        }
+        const QRegularExpressionMatch f = forma.match(i.sql);
+        const QString desejada = QStringLiteral("%1|%2").arg(f.capturedLength(1) > 0 ? 1 : 0).arg(f.capturedLength(2) > 0 ? 1 : 0);
+        const QStringList colunas = colunasDaChave(i.sql, sobre);
+        if (!chaveMudou(i.nome, colunas, desejada))
+            return;
+        const QString etapa = QStringLiteral("troca das colunas do índice ") + i.nome;
+        executa(c, QStringLiteral("DROP INDEX ") + i.nome, etapa);
+        executa(c, i.sql, etapa);
+        r.feitos << QStringLiteral("índice %1 refeito com as colunas %2").arg(i.nome, colunas.join(QStringLiteral(", ")));
+    }
+
     void tabela(const Instrucao &i)
     {
         tabelasDefinidas.insert(i.nome);
@@ -270,37 +354,41 @@ struct Aplicacao {
         }
         static const QRegularExpression eRestricao = re("^(CONSTRAINT\\s+\"?(\\w+)\"?\\s+|PRIMARY\\s|UNIQUE\\s*\\(|FOREIGN\\s|CHECK\\s*\\()");
         const QSet<QString> &tem = antes.colunas[i.nome];
+        QStringList definidas;
+        bool incluiu = false;
         for (const QString &item : itensTabela(i.sql)) {
             const auto m = eRestricao.match(item);
             if (m.hasMatch()) {
                 const QString nome = m.captured(2).toUpper();
                 // An unnamed constraint cannot be told apart from the one there.
-                if (nome.isEmpty() || antes.restricoes.contains(nome))
-                    continue;
-                executa(c, QStringLiteral("ALTER TABLE %1 ADD %2").arg(i.nome, item),
-                        QStringLiteral("restrição %1 da tabela %2").arg(nome, i.nome));
-                r.feitos << QStringLiteral("restrição %1 da tabela %2 criada").arg(nome, i.nome);
+                if (!nome.isEmpty())
+                    restricao(i.nome, nome, item, QStringLiteral("ALTER TABLE %1 ADD %2").arg(i.nome, item));
                 continue;
             }
             const QString coluna = primeiraPalavra(item);
-            if (coluna.isEmpty() || tem.contains(coluna))
+            if (coluna.isEmpty())
+                continue;
+            definidas << coluna;
+            if (tem.contains(coluna))
                 continue;
             executa(c, QStringLiteral("ALTER TABLE %1 ADD %2").arg(i.nome, item),
                     QStringLiteral("inclusão da coluna %1 na tabela %2").arg(coluna, i.nome));
             r.feitos << QStringLiteral("coluna %1 incluída na tabela %2").arg(coluna, i.nome);
+            incluiu = true;
         }
+        // A column added goes to the end: the definitions' order is put back,
+        // so that SELECT * and the catalogue read as on a new database.
+        if (incluiu)
+            for (int k = 0; k < definidas.size(); ++k)
+                executa(c, QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 POSITION %3").arg(i.nome, definidas[k]).arg(k + 1),
+                        QStringLiteral("ordem das colunas da tabela ") + i.nome);
     }
 
     void aplica(const Instrucao &i)
     {
         switch (i.tipo) {
         case Tipo::Tabela: tabela(i); break;
-        case Tipo::Indice:
-            if (!antes.indices.contains(i.nome)) {
-                executa(c, i.sql, QStringLiteral("criação do índice ") + i.nome);
-                r.feitos << QStringLiteral("índice %1 criado").arg(i.nome);
-            }
-            break;
+        case Tipo::Indice: indice(i); break;
         case Tipo::Sequencia:
             if (!antes.sequencias.contains(i.nome)) {
                 executa(c, i.sql, QStringLiteral("criação do gerador ") + i.nome);
@@ -310,12 +398,7 @@ struct Aplicacao {
         case Tipo::Procedimento: executa(c, i.sql, QStringLiteral("substituição do procedimento ") + i.nome); break;
         case Tipo::Gatilho: executa(c, i.sql, QStringLiteral("substituição do gatilho ") + i.nome); break;
         case Tipo::View: executa(c, i.sql, QStringLiteral("substituição da visão ") + i.nome); break;
-        case Tipo::Restricao:
-            if (!antes.restricoes.contains(i.nome2)) {
-                executa(c, i.sql, QStringLiteral("restrição %1 da tabela %2").arg(i.nome2, i.nome));
-                r.feitos << QStringLiteral("restrição %1 da tabela %2 criada").arg(i.nome2, i.nome);
-            }
-            break;
+        case Tipo::Restricao: restricao(i.nome, i.nome2, i.sql, i.sql); break;
         case Tipo::Dados:
             // The definitions' own rows go only into a table made now: the
             // rows of a table that was there are the user's.
@@ -376,6 +459,116 @@ struct Aplicacao {
             r.feitos << QStringLiteral("estatísticas de %1 índices medidas").arg(n);
     }
 };
+
+// A step that also writes rows of the program's own tables. The engine
+// does not let the transaction that added a column write it, so these run
+// in a transaction of their own once the structure is committed; the step
+// is recorded with them, and a failure leaves it for the next opening.
+struct PassoDeDados {
+    int numero;
+    void (*aplica)(Connection &, Resultado &);
+};
+
+// The export's staging took the client's number: rows staged before it
+// carry -1 and would be staged and numbered again by the client's next run,
+// sending the court new numbers for items it has. With one client they are
+// that client's; with several nobody can tell whose, and they stay.
+QString registrosPreparados(qint64 n)
+{
+    return n == 1 ? QStringLiteral("1 registro preparado") : QStringLiteral("%1 registros preparados").arg(n);
+}
+
+void clienteDasTabelasPreparadas(Connection &c, Resultado &r)
+{
+    const QStringList tabelas = {QStringLiteral("VIDUDE_CONCILIA"), QStringLiteral("VIDUDE_FORNECEDOR")};
+    const QList<Value> clientes = [&c] {
+        QList<Value> v;
+        for (const auto &l : c.query(QStringLiteral("SELECT DB FROM CADCLI")).rows)
+            v << l[0];
+        return v;
+    }();
+    const bool umCliente = clientes.size() == 1 && !clientes[0].isNull() && clientes[0].toInt64() >= 0;
+    for (const QString &t : tabelas) {
+        const QString etapa = QStringLiteral("atribuição do cliente aos registros preparados da tabela ") + t;
+        if (umCliente) {
+            int n = 0;
+            try {
+                n = c.execute(QStringLiteral("UPDATE %1 SET DB = :DB WHERE DB = -1").arg(t),
+                              {{QStringLiteral("DB"), clientes[0]}});
+            } catch (const FbError &e) {
+                throw ErroAtualizacao(etapa, e.message());
+            }
+            if (n > 0) {
+                r.feitos << QStringLiteral("%1 pelas exportações na tabela %2: do cliente %3")
+                                .arg(registrosPreparados(n), t)
+                                .arg(clientes[0].toInt64());
+                r.preparadosAtribuidos += n;
+            }
+            continue;
+        }
+        const qint64 n = c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE DB = -1").arg(t)).toInt64();
+        if (n > 0 && clientes.size() > 1)
+            r.feitos << QStringLiteral("%1 pelas exportações na tabela %2 sem cliente: a base tem %3 clientes e não se "
+                                       "sabe de qual são; a próxima exportação de cada cliente prepara e numera os seus "
+                                       "de novo")
+                            .arg(registrosPreparados(n), t)
+                            .arg(clientes.size());
+    }
+}
+
+QList<PassoDeDados> passosDeDados(const QString &esquema)
+{
+    if (esquema == u"nuve")
+        return {{3, &clienteDasTabelasPreparadas}};
+    return {};
+}
+
+// Row 0 held by this transaction, or another program holds it.
+void reserva(Connection &c)
+{
+    try {
+        c.execute(QStringLiteral("UPDATE VIDUDE_DEFINICOES SET APLICADO = APLICADO WHERE PASSO = 0"));
+    } catch (const FbError &e) {
+        if (e.kind() == FbError::Kind::LockConflict)
+            throw AtualizacaoEmAndamento();
+        throw ErroAtualizacao(QStringLiteral("reserva da atualização"), e.message());
+    }
+}
+
+void registraPassos(Connection &c, const Definicoes &d, int depoisDe, int ate, Resultado &r)
+{
+    for (const Passo &p : d.passos) {
+        if (p.numero <= depoisDe || p.numero > ate)
+            continue;
+        executa(c,
+                QStringLiteral("UPDATE OR INSERT INTO VIDUDE_DEFINICOES (PASSO, DESCRICAO, APLICADO) VALUES (%1, '%2', "
+                               "CURRENT_TIMESTAMP) MATCHING (PASSO)")
+                    .arg(p.numero)
+                    .arg(QString(p.descricao).replace(u'\'', QStringLiteral("''"))),
+                QStringLiteral("registro do passo %1").arg(p.numero));
+        r.passosAplicados << p;
+    }
+}
+
+void desfaz(Connection &c)
+{
+    if (c.inTransaction()) {
+        try {
+            c.rollback();
+        } catch (const std::exception &) {
+            // The attachment is gone: the engine drops its transaction.
+        }
+    }
+}
+
+void grava(Connection &c)
+{
+    try {
+        c.commit();
+    } catch (const FbError &e) {
+        throw ErroAtualizacao(QStringLiteral("gravação da atualização"), e.message());
+    }
+}
 
 } // namespace
 
@@ -466,15 +659,16 @@ Resultado AtualizaBanco(const orb::db::ConnectParams &banco, const Definicoes &d
     }
     const QList<Instrucao> todas = instrucoes(d);
     const bool tabelaPassos = preparaTrava(c, todas);
+    QList<PassoDeDados> dados;
+    for (const PassoDeDados &p : passosDeDados(d.esquema))
+        if (p.numero > r.passoBanco && p.numero <= r.passoPrograma)
+            dados << p;
+    // The steps the structure's transaction records: those before the first
+    // step that writes rows.
+    const int ateEstrutura = dados.isEmpty() ? r.passoPrograma : dados.first().numero - 1;
     orb::db::startTransaction(c, false);
     try {
-        try {
-            c.execute(QStringLiteral("UPDATE VIDUDE_DEFINICOES SET APLICADO = APLICADO WHERE PASSO = 0"));
-        } catch (const FbError &e) {
-            if (e.kind() == FbError::Kind::LockConflict)
-                throw AtualizacaoEmAndamento();
-            throw ErroAtualizacao(QStringLiteral("reserva da atualização"), e.message());
-        }
+        reserva(c);
         // Another program may have finished it while this one waited.
         r.passoBanco = PassoDoBanco(c);
         if (r.passoBanco >= r.passoPrograma) {
@@ -489,32 +683,25 @@ Resultado AtualizaBanco(const orb::db::ConnectParams &banco, const Definicoes &d
             a.aplica(i);
         a.comparaRotinas();
         a.medeIndices();
-        for (const Passo &p : d.passos) {
-            if (p.numero <= r.passoBanco)
-                continue;
-            executa(c,
-                    QStringLiteral("UPDATE OR INSERT INTO VIDUDE_DEFINICOES (PASSO, DESCRICAO, APLICADO) VALUES (%1, '%2', "
-                                   "CURRENT_TIMESTAMP) MATCHING (PASSO)")
-                        .arg(p.numero)
-                        .arg(QString(p.descricao).replace(u'\'', QStringLiteral("''"))),
-                    QStringLiteral("registro do passo %1").arg(p.numero));
-            r.passosAplicados << p;
-        }
+        registraPassos(c, d, r.passoBanco, ateEstrutura, r);
         if (antesDeGravar)
             antesDeGravar();
-        try {
-            c.commit();
-        } catch (const FbError &e) {
-            throw ErroAtualizacao(QStringLiteral("gravação da atualização"), e.message());
+        grava(c);
+        if (!dados.isEmpty()) {
+            // The structure is in place and usable; the rows' steps follow.
+            orb::db::startTransaction(c, false);
+            reserva(c);
+            const int feito = PassoDoBanco(c);
+            if (feito < r.passoPrograma) {
+                for (const PassoDeDados &p : dados)
+                    if (p.numero > feito)
+                        p.aplica(c, r);
+                registraPassos(c, d, std::max(feito, ateEstrutura), r.passoPrograma, r);
+            }
+            grava(c);
         }
     } catch (...) {
-        if (c.inTransaction()) {
-            try {
-                c.rollback();
-            } catch (const std::exception &) {
-                // The attachment is gone: the engine drops its transaction.
-            }
-        }
+        desfaz(c);
         throw;
     }
     c.disconnect();
@@ -539,6 +726,9 @@ QString TextoAtualizacao(const QString &arquivo, const Resultado &r)
         for (const QString &f : r.feitos)
             t += QStringLiteral("\r- ") + f;
     }
+    if (r.preparadosAtribuidos > 0)
+        return t + QStringLiteral("\r\rNenhum registro dos dados foi alterado: só os registros preparados pelas exportações "
+                                  "receberam o número do seu cliente.");
     return t + QStringLiteral("\r\rNenhum registro dos dados foi alterado.");
 }
 

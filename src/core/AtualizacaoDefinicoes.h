@@ -2,10 +2,14 @@
 // The database's definitions carry numbered steps (table VIDUDE_DEFINICOES,
 // made by the last definition script). A database of an older step is
 // brought up to the program's definitions in one transaction: what it lacks
-// is created (tables, columns, named constraints, indexes, sequences), the
+// is created (tables, columns, named constraints, indexes, sequences; a key
+// whose columns changed is made again), the
 // program's procedures, triggers and views take their current bodies, the
 // definitions' indexes are measured and the steps recorded; no row of the
-// user's data is written. A second program finds the database's row 0
+// user's data is written. A step that fills the program's own rows (the
+// export's staging) runs in a second transaction after that commit and is
+// recorded with it: if it fails, the database is usable and the next
+// opening does it. A second program finds the database's row 0
 // locked and is refused; a database of a later step is left as it is.
 
 #include "platform/db/Connection.h"
@@ -53,6 +57,9 @@ struct Resultado {
     QStringList feitos;
     // The steps recorded by this update.
     QList<Passo> passosAplicados;
+    // Rows of the export's staging given their client (the program's own
+    // rows; none of the user's data).
+    int preparadosAtribuidos = 0;
 };
 
 // A step that failed: everything was rolled back.

@@ -332,6 +332,7 @@ void Tdm::ConexaoAntBeforeConnect(Connection &c)
         throw orb::ds::EAbort();
     }
     c.setParams(parametros(RetornaCaminho(QStringLiteral("BA")) + QStringLiteral("NUVE") + anterior + QStringLiteral(".FDB")));
+    atualizaAnterior(c.params());
 }
 
 void Tdm::ConexaoPCASPBeforeConnect(Connection &c)
@@ -386,10 +387,11 @@ struct FalhaAtualizacao {
 
 // Brings the database of that connection up to the program's definitions
 // (schema "nuve" or "pcasp"); the text of what was done is added to feitos.
-std::optional<FalhaAtualizacao> atualizaDefinicoes(orb::db::Connection &conexao, const QString &esquema, QStringList &feitos)
+std::optional<FalhaAtualizacao> atualizaDefinicoes(const orb::db::ConnectParams &banco, const QString &esquema,
+                                                   QStringList &feitos)
 {
     namespace def = orb::definicoes;
-    const QString caminho = conexao.params().database;
+    const QString caminho = banco.database;
     const QString arquivo = ParteNomeArquivo(caminho);
     const QString onde = QStringLiteral("Banco de dados: ") + caminho;
     const QString falhou = QStringLiteral("A atualização da Base de Dados %1 falhou e foi desfeita !!! O Sistema será "
@@ -397,7 +399,7 @@ std::optional<FalhaAtualizacao> atualizaDefinicoes(orb::db::Connection &conexao,
     const QString nada = QStringLiteral("Nenhuma alteração foi gravada: a base de dados continua como estava.\r") + onde;
     def::Resultado r;
     try {
-        r = def::AtualizaBanco(conexao.params(), def::Definicoes::doPrograma(esquema));
+        r = def::AtualizaBanco(banco, def::Definicoes::doPrograma(esquema));
     } catch (const def::AtualizacaoEmAndamento &) {
         return FalhaAtualizacao{QStringLiteral("A Base de Dados %1 está sendo atualizada por outro usuário neste momento "
                                                "!!! O Sistema será finalizado.").arg(arquivo),
@@ -424,10 +426,20 @@ std::optional<FalhaAtualizacao> atualizaDefinicoes(orb::db::Connection &conexao,
     if (r.situacao != def::Situacao::Atualizado)
         return std::nullopt;
     feitos << def::TextoAtualizacao(arquivo, r);
-    // This attachment was opened before: it reads the new objects afresh.
-    conexao.disconnect();
-    conexao.connect();
     return std::nullopt;
+}
+
+// The same for the database of an open connection, which then reads the new
+// objects afresh.
+std::optional<FalhaAtualizacao> atualizaDefinicoes(orb::db::Connection &conexao, const QString &esquema, QStringList &feitos)
+{
+    const qsizetype antes = feitos.size();
+    auto falha = atualizaDefinicoes(conexao.params(), esquema, feitos);
+    if (!falha && feitos.size() > antes) {
+        conexao.disconnect();
+        conexao.connect();
+    }
+    return falha;
 }
 
 // Once, what was brought up to date: to the session log and the user.
@@ -445,6 +457,19 @@ void relataAtualizacoes(orb::db::Connection &conexao, int cliente, const QString
 }
 
 } // namespace
+
+void Tdm::atualizaAnterior(const orb::db::ConnectParams &banco)
+{
+    // The previous year's database is brought up to date as the year's is,
+    // the first time something of this session opens it.
+    if (m_anteriorEmDia)
+        return;
+    QStringList feitos;
+    if (const auto f = atualizaDefinicoes(banco, QStringLiteral("nuve"), feitos))
+        terminaSemBanco(f->titulo, f->detalhe);
+    m_anteriorEmDia = true;
+    relataAtualizacoes(Conexao, Cadcli ? Cadcli->GetDB() : -1, feitos);
+}
 
 void Tdm::DataModuleCreate()
 {

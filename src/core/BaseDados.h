@@ -135,6 +135,9 @@ private:
     // While the error translator reopens a lost connection the opening
     // handler shows nothing and leaves its message here.
     bool m_reconectando = false;
+    // The previous year's database brought up to date once per session.
+    void atualizaAnterior(const orb::db::ConnectParams &banco);
+    bool m_anteriorEmDia = false;
     QString m_falhaReconexao;
     // The message of a database the start-up cannot open: the fixed text,
     // then what the user needs to act on.

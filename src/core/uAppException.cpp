@@ -1,4 +1,5 @@
 #include "core/uAppException.h"
+#include "core/ConexaoPerdida.h"
 
 #include "core/Aplicacao.h"
 #include "core/Dialogs.h"
@@ -326,6 +327,73 @@ void reconecta(Variante v, const QString &m)
                MB_ICONERROR | MB_OK);
     SolicitaTermino();
 }
+
+} // namespace
+
+const QString kGravacaoReconectada = QStringLiteral(
+    "A conexão com a Base de Dados foi perdida e já foi restabelecida.\r\rOs dados não foram gravados, mas o que foi "
+    "digitado continua na janela: grave novamente.");
+
+Reconexao ReabreSePerdida(orb::db::Connection &conexao)
+{
+    bool viva = false;
+    try {
+        viva = conexao.isConnected() && !conexao.isLost() && conexao.ping();
+    } catch (const std::exception &) {
+        viva = false;
+    }
+    if (viva)
+        return {};
+    try {
+        if (conexao.inTransaction())
+            conexao.rollback();
+    } catch (const std::exception &) {
+        // A lost attachment's transaction goes with it.
+    }
+    Reconexao r;
+    try {
+        if (g_servicos && g_servicos->reconecta)
+            r.falha = g_servicos->reconecta();
+        if (r.falha.isEmpty() && (!conexao.isConnected() || conexao.isLost())) {
+            try {
+                conexao.disconnect();
+            } catch (const std::exception &) {
+            }
+            conexao.connect();
+        }
+        r.situacao = r.falha.isEmpty() ? Reconexao::Reaberta : Reconexao::Inalcancavel;
+        r.falha = mascara(r.falha);
+    } catch (const std::exception &) {
+        r.situacao = Reconexao::Adiada;
+        r.falha.clear();
+    }
+    return r;
+}
+
+bool ConexaoPerdidaNaGravacao(orb::db::Connection &conexao)
+{
+    const Reconexao r = ReabreSePerdida(conexao);
+    switch (r.situacao) {
+    case Reconexao::Viva: return false;
+    case Reconexao::Reaberta: MessageBox(kGravacaoReconectada, QStringLiteral("Atenção"), MB_ICONWARNING | MB_OK); break;
+    case Reconexao::Adiada:
+        MessageBox(QStringLiteral("A conexão com a Base de Dados foi perdida e ainda não pôde ser restabelecida.\r\rOs "
+                                  "dados não foram gravados, mas o que foi digitado continua na janela: grave novamente "
+                                  "em alguns instantes."),
+                   QStringLiteral("Atenção"), MB_ICONWARNING | MB_OK);
+        break;
+    case Reconexao::Inalcancavel:
+        MessageBox(QStringLiteral("A conexão com a Base de Dados foi perdida e não pôde ser restabelecida; os dados não "
+                                  "foram gravados.\r\r")
+                       + r.falha,
+                   QStringLiteral("Erro na Base de Dados"), MB_ICONERROR | MB_OK);
+        SolicitaTermino();
+        break;
+    }
+    return true;
+}
+
+namespace {
 
 void cadeiaBanco(Variante v, const QString &m)
 {

@@ -7,6 +7,7 @@
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
 #include "core/SinaisTermino.h"
+#include "core/ConexaoPerdida.h"
 #include "components/TEvCheckCPF.h"
 #include "export/Formatacao.h"
 #include "export/UnidadesDuplicadas.h"
@@ -225,27 +226,6 @@ void ExecucaoExportacao::interrompeDuplicadas()
 void ExecucaoExportacao::travaCliente()
 {
     const orb::db::Params cliente = {{QStringLiteral("C"), Value(m_ctx.cliente)}};
-    // A database made before the runs took turns gets the table on its first run.
-    if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'VIDUDE_EXPORTACAO'"))
-            .toInt64()
-        == 0) {
-        try {
-            // On an attachment of its own, committed apart from whatever this
-            // connection holds open.
-            orb::db::Connection ddl(c.params());
-            ddl.connect();
-            ddl.execute(QStringLiteral("CREATE TABLE VIDUDE_EXPORTACAO (CLIENTE INTEGER NOT NULL, INICIO TIMESTAMP, "
-                                       "CONSTRAINT PK_VIDUDE_EXPORTACAO PRIMARY KEY (CLIENTE))"));
-            ddl.disconnect();
-        } catch (const orb::db::FbError &f) {
-            // Another first run made it meanwhile.
-            if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = "
-                                        "'VIDUDE_EXPORTACAO'"))
-                    .toInt64()
-                == 0)
-                throw;
-        }
-    }
     // The client's row, committed on its own so that two first runs do not
     // meet on its insertion.
     try {
@@ -1152,8 +1132,33 @@ FimExecucao ExecucaoExportacao::gera(const EscolhasExportacao &e, int ano, int m
         return FimExecucao::Falha;
     } catch (...) {
         g.MarcaNaoGravados();
-        // The reason follows from the error handler; this says what became of the files.
         removeDaExecucao();
+        // A lost connection is told here, once, with what became of it.
+        bool viva = false;
+        try {
+            viva = c.isConnected() && !c.isLost() && c.ping();
+        } catch (const std::exception &) {
+        }
+        if (!viva) {
+            m_transacao.reset();
+            const Reconexao r = ReabreSePerdida(c);
+            m_ultima = QStringLiteral("A geração dos arquivos foi interrompida porque a conexão com a Base de Dados foi "
+                                      "perdida.\r")
+                       + arquivosMantidos();
+            if (r.situacao == Reconexao::Reaberta)
+                m_ultima += QStringLiteral("\rA conexão já foi restabelecida: gere os arquivos novamente.");
+            else if (r.situacao == Reconexao::Adiada)
+                m_ultima += QStringLiteral("\rA conexão ainda não pôde ser restabelecida: gere os arquivos novamente em "
+                                           "alguns instantes.");
+            else
+                m_ultima += QStringLiteral("\r\r") + r.falha;
+            if (!m_encerrando)
+                MessageBox(m_ultima, QStringLiteral("Gerando Arquivo"), MB_OK | MB_ICONERROR);
+            if (r.situacao == Reconexao::Inalcancavel)
+                SolicitaTermino();
+            return FimExecucao::Falha;
+        }
+        // The reason follows from the error handler; this says what became of the files.
         m_ultima = QStringLiteral("A geração dos arquivos foi interrompida por um erro.\r") + arquivosMantidos();
         if (!m_encerrando)
             MessageBox(m_ultima, QStringLiteral("Gerando Arquivo"), MB_OK | MB_ICONERROR);

@@ -3,6 +3,7 @@
 #include "core/ClasseCadcli.h"
 #include "core/Dialogs.h"
 #include "core/uAppException.h"
+#include "core/ConexaoPerdida.h"
 #include "platform/dataset/DataSetError.h"
 
 namespace orb::cadastros {
@@ -95,6 +96,9 @@ bool TCadastroBase::Grava()
         erro = TextoExcecao(e);
     }
     if (!erro.isEmpty()) {
+        // The record stays in the window, to be saved once the connection is back.
+        if (ConexaoPerdidaNaGravacao(*m_conexao))
+            return false;
         if (m_conexao->inTransaction())
             m_conexao->rollback();
         mostraErro(erro);

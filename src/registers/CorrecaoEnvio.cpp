@@ -3,6 +3,7 @@
 #include "core/ClasseCadcli.h"
 #include "core/Dialogs.h"
 #include "core/uAppException.h"
+#include "core/ConexaoPerdida.h"
 #include "export/Formatacao.h"
 #include "export/layouts/common/ModuloAnual.h"
 #include "platform/dataset/DataSetError.h"
@@ -86,9 +87,10 @@ bool ListaReferencias::Salva()
     c.checkBrowseMode();
     Conectada(m_conexao, m_cliente);
     const bool propria = !m_conexao.inTransaction();
-    if (propria)
-        m_conexao.startTransaction();
     try {
+        // Inside: a lost connection is met here first.
+        if (propria)
+            m_conexao.startTransaction();
         // Whole or not at all: one refused row undoes the apply and leaves
         // every change pending.
         if (c.changeCount() > 0)
@@ -96,6 +98,8 @@ bool ListaReferencias::Salva()
         if (propria)
             m_conexao.commit();
     } catch (const std::exception &e) {
+        if (ConexaoPerdidaNaGravacao(m_conexao))
+            return false;
         if (m_conexao.inTransaction())
             m_conexao.rollback();
         const QString texto = TextoExcecao(e);

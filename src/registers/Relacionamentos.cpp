@@ -4,6 +4,7 @@
 #include "core/FuncoesGerais.h"
 #include "core/Processos.h"
 #include "core/uAppException.h"
+#include "core/ConexaoPerdida.h"
 #include "platform/dataset/Resolver.h"
 #include "platform/db/Connection.h"
 
@@ -134,9 +135,10 @@ void GravaEmUmaTransacao(orb::db::Connection &conexao, const std::vector<Gravaca
 {
     for (const Gravacao &g : gravacoes)
         g.dados->checkBrowseMode();
-    if (!conexao.inTransaction())
-        conexao.startTransaction();
     try {
+        // Inside: a lost connection is met here first.
+        if (!conexao.inTransaction())
+            conexao.startTransaction();
         if (dentro)
             dentro();
         for (const Gravacao &g : gravacoes)
@@ -145,6 +147,9 @@ void GravaEmUmaTransacao(orb::db::Connection &conexao, const std::vector<Gravaca
             depois();
         conexao.commit();
     } catch (...) {
+        // The edits stay pending, to be written once the connection is back.
+        if (ConexaoPerdidaNaGravacao(conexao))
+            throw orb::ds::EAbort();
         try {
             conexao.rollback();
         } catch (...) {

@@ -1,3 +1,4 @@
+#include "ProgramaTeste.h"
 #include "TestDatabase.h"
 
 #include "app/Inicio.h"
@@ -41,17 +42,8 @@ protected:
     {
         raiz = dir.path() + QStringLiteral("/NUVE_8/");
         programa = dir.path() + QStringLiteral("/prog/");
-        QDir().mkpath(programa);
-        QFile ini(programa + QStringLiteral("NUVE.INI"));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[NUVE]\r\nAno=2025\r\nCaminho_Base_Dados=%1\r\nSO_Servidor=LINUX\r\n").arg(raiz).toUtf8());
-        ini.close();
-
-        AmbientePrograma a;
-        a.pastaPrograma = programa;
-        a.arquivoPrograma = QStringLiteral("orbqz");
-        a.variavel = [](const QString &) { return QString(); };
-        ambiente = std::make_unique<AmbienteEscopo>(a);
+        ambiente = std::make_unique<orb::test::ProgramaTeste>(
+            programa, QStringLiteral("[NUVE]\r\nAno=2025\r\nCaminho_Base_Dados=%1\r\nSO_Servidor=LINUX\r\n").arg(raiz));
         dialogos = std::make_unique<ScopedDialogs>(scripted);
 
         cria(raiz + QStringLiteral("ARQ2025/NUVE2025.FDB"), QStringLiteral("nuve"), true);
@@ -93,7 +85,7 @@ protected:
 
     QTemporaryDir dir;
     QString raiz, programa;
-    std::unique_ptr<AmbienteEscopo> ambiente;
+    std::unique_ptr<orb::test::ProgramaTeste> ambiente;
     ScriptedDialogs scripted;
     std::unique_ptr<ScopedDialogs> dialogos;
     std::unique_ptr<ModulosGlobais> modulos;
@@ -238,6 +230,14 @@ TEST_F(InstalacaoLocal, EachStartUpFailureSaysWhatAndWhere)
         {"an unreadable settings file", QByteArray("ilegivel"),
          kIniIlegivel + QStringLiteral("O arquivo de configuração ") + ini
              + QStringLiteral(" não pôde ser lido (sem permissão de leitura).")},
+        {"no database folder", QStringLiteral("[NUVE]\r\nAno=2025\r\nSO_Servidor=LINUX\r\n").toUtf8(),
+         QStringLiteral("Pasta das Bases de Dados não informada no arquivo de configuração do sistema !!! O Sistema será "
+                        "finalizado.\r\rO arquivo de configuração ")
+             + ini + QStringLiteral(" não tem a chave Caminho_Base_Dados na seção [NUVE] (a pasta das Bases de Dados).")},
+        {"an empty database folder", config(QStringLiteral("  ")).toUtf8(),
+         QStringLiteral("Pasta das Bases de Dados não informada no arquivo de configuração do sistema !!! O Sistema será "
+                        "finalizado.\r\rO arquivo de configuração ")
+             + ini + QStringLiteral(" não tem a chave Caminho_Base_Dados na seção [NUVE] (a pasta das Bases de Dados).")},
         {"a year without its database", config(raiz).replace(QStringLiteral("Ano=2025"), QStringLiteral("Ano=2031")).toUtf8(),
          kSemBancoAno + QStringLiteral("Banco de dados: ") + raiz + QStringLiteral("ARQ2031/NUVE2031.FDB") + kNaoEncontrado},
         {"a missing folder", config(dir.path() + QStringLiteral("/nada/")).toUtf8(),

@@ -1,5 +1,6 @@
 #include "core/AtualizacaoDefinicoes.h"
 
+#include "BaseDoPasso2.h"
 #include "TestDatabase.h"
 
 #include <QDir>
@@ -239,4 +240,142 @@ TEST(AtualizaBanco, ANewerDatabaseIsNeverTakenBack)
     EXPECT_EQ(r.passoBanco, 2);
     EXPECT_EQ(r.passoPrograma, 1);
     EXPECT_EQ(recente.retrato(), antes);
+}
+
+namespace {
+
+// A year's database of step 2 holding rows its exports staged, and the
+// clients of CADCLI.
+struct BasePreparada {
+    explicit BasePreparada(const QList<orb::Value> &clientes)
+    {
+        orb::db::Connection &c = banco.conn();
+        for (const orb::Value &db : clientes)
+            c.execute(QStringLiteral("INSERT INTO CADCLI (DB, CLNT1, MEXER, EST) VALUES (:DB, 'PREFEITURA', '2025', 'QZ')"),
+                      {{QStringLiteral("DB"), db}});
+        for (int id : {7, 8})
+            c.execute(QStringLiteral("INSERT INTO VIDUDE_CONCILIA (ID, EMPRESA, REF, BANCO, AGENCIA, CONTA, TIPOCONTA) "
+                                     "VALUES (:ID, 10, '03.2025', '001', '000123', '000000012345', '1')"),
+                      {{QStringLiteral("ID"), orb::Value(id)}});
+        c.execute(QStringLiteral("INSERT INTO VIDUDE_FORNECEDOR (EMPRESA, CPFCNPJ, REF) VALUES (10, '11144477735', '01.2025')"));
+        if (c.inTransaction())
+            c.commit();
+        orb::test::VoltaAoPasso2(c);
+        c.disconnect();
+    }
+    QStringList clientesDasLinhas()
+    {
+        Connection k(banco.params());
+        k.connect();
+        QStringList r;
+        for (const char *sql : {"SELECT 'C', ID, DB FROM VIDUDE_CONCILIA ORDER BY ID", "SELECT 'F', CPFCNPJ, DB FROM VIDUDE_FORNECEDOR"})
+            for (const auto &l : k.query(QString::fromLatin1(sql)).rows)
+                r << l[0].toString() + u' ' + l[1].toString() + u' ' + l[2].toString();
+        k.disconnect();
+        return r;
+    }
+    orb::test::TestDatabase banco{QStringLiteral("nuve")};
+};
+
+} // namespace
+
+// Step 3 gave the export's staging its client. The rows a database of one
+// client staged before are that client's, so its next run keeps their
+// numbers; with several clients nobody can tell whose they are, and the
+// message says they stay without one. The keys become those of a new
+// database either way.
+TEST(AtualizaBanco, TheStagedRowsOfAnOlderDatabaseTakeItsOneClient)
+{
+    struct Caso {
+        const char *nome;
+        QList<orb::Value> clientes;
+        QStringList linhas;
+        const char *dito; // a line of the message
+    };
+    const Caso casos[] = {
+        {"one client", {orb::Value(1)}, {"C 7 1", "C 8 1", "F 11144477735 1"},
+         "- 2 registros preparados pelas exportações na tabela VIDUDE_CONCILIA: do cliente 1"},
+        {"two clients", {orb::Value(1), orb::Value(2)}, {"C 7 -1", "C 8 -1", "F 11144477735 -1"},
+         "- 1 registro preparado pelas exportações na tabela VIDUDE_FORNECEDOR sem cliente: a base tem 2 clientes e "
+         "não se sabe de qual são; a próxima exportação de cada cliente prepara e numera os seus de novo"},
+        {"one client of the old structure", {orb::Value()}, {"C 7 -1", "C 8 -1", "F 11144477735 -1"},
+         "Nenhum registro dos dados foi alterado."},
+    };
+    const Definicoes d = Definicoes::doPrograma(QStringLiteral("nuve"));
+    orb::test::TestDatabase novo(QStringLiteral("nuve"));
+    const auto chaves = [](orb::db::ConnectParams p) {
+        Connection k(p);
+        k.connect();
+        QStringList r;
+        for (const auto &l : k.query(QStringLiteral(
+                                         "SELECT TRIM(I.RDB$INDEX_NAME), TRIM(S.RDB$FIELD_NAME) FROM RDB$INDICES I JOIN "
+                                         "RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME WHERE "
+                                         "I.RDB$RELATION_NAME IN ('VIDUDE_CONCILIA', 'VIDUDE_FORNECEDOR') ORDER BY 1, "
+                                         "S.RDB$FIELD_POSITION"))
+                                 .rows)
+            r << l[0].toString() + u'.' + l[1].toString();
+        k.disconnect();
+        return r;
+    };
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.nome);
+        BasePreparada b(k.clientes);
+        ASSERT_NE(chaves(b.banco.params()), chaves(novo.params()));
+        const Resultado r = AtualizaBanco(b.banco.params(), d);
+        EXPECT_EQ(r.situacao, Situacao::Atualizado);
+        EXPECT_EQ(r.passoBanco, 2);
+        EXPECT_EQ(b.clientesDasLinhas(), k.linhas);
+        EXPECT_EQ(chaves(b.banco.params()), chaves(novo.params()));
+        const QString texto = TextoAtualizacao(QStringLiteral("NUVE2025.FDB"), r);
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(k.dito))) << texto.toStdString();
+        Connection c(b.banco.params());
+        c.connect();
+        EXPECT_EQ(PassoDoBanco(c), d.versao());
+        c.disconnect();
+        EXPECT_EQ(AtualizaBanco(b.banco.params(), d).situacao, Situacao::EmDia);
+    }
+}
+
+// The staged rows are written after the structure's commit (the engine
+// refuses a column's rows in the transaction that added it). When that
+// fails, the database keeps its new structure at step 2, usable, and the
+// next opening gives the rows their client.
+TEST(AtualizaBanco, AFailureGivingTheStagedRowsTheirClientIsDoneByTheNextOpening)
+{
+    BasePreparada b({orb::Value(1)});
+    {
+        Connection c(b.banco.params());
+        c.connect();
+        c.executeScript(QStringLiteral("CREATE EXCEPTION E_TESTE 'recusado pelo teste';\nCOMMIT;\nSET TERM ^ ;\n"
+                                       "CREATE TRIGGER TESTE_RECUSA FOR VIDUDE_FORNECEDOR BEFORE UPDATE AS BEGIN "
+                                       "EXCEPTION E_TESTE; END^\nSET TERM ; ^\nCOMMIT;\n"));
+        c.disconnect();
+    }
+    const Definicoes d = Definicoes::doPrograma(QStringLiteral("nuve"));
+    try {
+        AtualizaBanco(b.banco.params(), d);
+        ADD_FAILURE() << "the update went through";
+    } catch (const ErroAtualizacao &e) {
+        EXPECT_EQ(e.etapa, QStringLiteral("atribuição do cliente aos registros preparados da tabela VIDUDE_FORNECEDOR"));
+        EXPECT_TRUE(e.motivo.contains(QStringLiteral("recusado pelo teste"))) << e.motivo.toStdString();
+    }
+    // Rolled back together: the reconciliation's rows as well.
+    EXPECT_EQ(b.clientesDasLinhas(), (QStringList{"C 7 -1", "C 8 -1", "F 11144477735 -1"}));
+    {
+        Connection c(b.banco.params());
+        c.connect();
+        EXPECT_EQ(PassoDoBanco(c), 2);
+        // The structure is there: a run of the client stages its rows.
+        c.execute(QStringLiteral("INSERT INTO VIDUDE_CONCILIA (DB, ID, EMPRESA, REF, BANCO, AGENCIA, CONTA, TIPOCONTA) "
+                                 "VALUES (1, 9, 10, '04.2025', '001', '000123', '000000012345', '1')"));
+        c.execute(QStringLiteral("DELETE FROM VIDUDE_CONCILIA WHERE ID = 9"));
+        c.executeScript(QStringLiteral("DROP TRIGGER TESTE_RECUSA;\nCOMMIT;\n"));
+        c.disconnect();
+    }
+    const Resultado r = AtualizaBanco(b.banco.params(), d);
+    EXPECT_EQ(r.situacao, Situacao::Atualizado);
+    EXPECT_EQ(r.passoBanco, 2);
+    ASSERT_EQ(r.passosAplicados.size(), 1);
+    EXPECT_EQ(r.passosAplicados[0].numero, 3);
+    EXPECT_EQ(b.clientesDasLinhas(), (QStringList{"C 7 1", "C 8 1", "F 11144477735 1"}));
 }

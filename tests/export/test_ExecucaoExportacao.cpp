@@ -1,5 +1,6 @@
 #include "DemoFixture.h"
 
+#include "core/AtualizacaoDefinicoes.h"
 #include "core/DialogosComuns.h"
 #include "core/IniFile.h"
 #include "core/ScriptedDialogs.h"
@@ -761,17 +762,27 @@ TEST(PainelErros, ARunWithErrorsShowsEightOfThemAt1366x768)
 }
 
 // A database made before the runs took turns has no table to take them in:
-// its first run makes it, and the run goes on.
-TEST(ExecucaoBaseAntiga, TheFirstRunOnADatabaseWithoutTheTurnsTableMakesIt)
+// the update of its definitions (done when the program opens it) makes it,
+// and its first run goes on.
+TEST(ExecucaoBaseAntiga, ADatabaseWithoutTheTurnsTableGetsItFromItsUpdateAndRuns)
 {
     DemoPequena demo(300, 2025);
     demo.ano->execute(QStringLiteral("DROP TABLE VIDUDE_EXPORTACAO"));
+    demo.ano->execute(QStringLiteral("DELETE FROM VIDUDE_DEFINICOES WHERE PASSO > 1"));
+    if (demo.ano->inTransaction())
+        demo.ano->commit();
     auto existe = [&demo] {
         return demo.ano
             ->scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'VIDUDE_EXPORTACAO'"))
             .toInt64();
     };
     ASSERT_EQ(existe(), 0);
+    // As at the program's start, before anything else uses the database.
+    demo.ano->disconnect();
+    const auto r = orb::definicoes::AtualizaBanco(demo.ano->params(),
+                                                  orb::definicoes::Definicoes::doPrograma(QStringLiteral("nuve")));
+    demo.ano->connect();
+    EXPECT_TRUE(r.feitos.contains(QStringLiteral("tabela VIDUDE_EXPORTACAO criada"))) << r.feitos.join(u'\n').toStdString();
     QTemporaryDir saidas;
     const QString pasta = saidas.path() + QStringLiteral("/saida/");
     QDir().mkpath(pasta);

@@ -184,9 +184,14 @@ TEST_F(ExecucaoServidor, ACutAttachmentKeepsTheEarlierFilesAndARerunWritesTheUnd
     });
     ASSERT_TRUE(cortou) << "the entries file had fewer progress steps than expected";
     EXPECT_EQ(cortada.fim, FimExecucao::Falha);
-    EXPECT_FALSE(cortada.excecao.isEmpty());
-    EXPECT_TRUE(cortada.mensagens.join(" ").contains(QString::fromUtf8("os arquivos anteriores do mês foram mantidos")))
-        << cortada.mensagens.join(" / ").toStdString();
+    // The run says, in its one message, that it was the connection, and that
+    // it is back (the server never stopped).
+    EXPECT_TRUE(cortada.excecao.isEmpty()) << cortada.excecao.toStdString();
+    ASSERT_EQ(cortada.mensagens.size(), 1) << cortada.mensagens.join(" / ").toStdString();
+    EXPECT_EQ(cortada.mensagens[0],
+              QStringLiteral("A geração dos arquivos foi interrompida porque a conexão com a Base de Dados foi perdida.\r"
+                             "Nenhum arquivo foi gravado; os arquivos anteriores do mês foram mantidos.\r"
+                             "A conexão já foi restabelecida: gere os arquivos novamente."));
     // The first run's files as they were, nothing of this run beside them.
     EXPECT_TRUE(arquivos() == esperados) << QDir(mes).entryList(QDir::Files | QDir::Hidden).join(", ").toStdString();
     EXPECT_EQ(QDir(mes).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 3);

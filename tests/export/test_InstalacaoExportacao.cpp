@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace orb::exporta;
@@ -140,10 +141,11 @@ TEST_F(Instalacao, TheReadmesSettingsReachAWrittenMonth)
     }
 }
 
-// The server lost while the program is idle or in the middle of a run: after
-// the run's own outcome, one message says what happened and, when the
-// database cannot be reached again, that the program ends; it never shows
-// the connection's parameters. When the server is back the user may try again.
+// The server lost while the program is idle or in the middle of a run: one
+// message says what happened (a run's says it was the connection and what
+// became of the files) and, when the database cannot be reached again, that
+// the program ends; it never shows the connection's parameters. When the
+// server is back the user may try again.
 TEST_F(Instalacao, ALostServerGivesOneMessageWithoutTheConnectionsParameters)
 {
     if (!servidor.available())
@@ -155,6 +157,7 @@ TEST_F(Instalacao, ALostServerGivesOneMessageWithoutTheConnectionsParameters)
         {"idle, server gone", false, false},
         {"during a run, server gone", true, false},
         {"idle, server back", false, true},
+        {"during a run, server back", true, true},
     };
     for (const Caso &k : casos) {
         SCOPED_TRACE(k.nome);
@@ -176,7 +179,7 @@ TEST_F(Instalacao, ALostServerGivesOneMessageWithoutTheConnectionsParameters)
                           {{QStringLiteral("ID"), orb::Value(id)}});
             admin.commit();
         };
-        QStringList antes; // the run's outcome
+        std::optional<FimExecucao> fim;
         {
             ScopedDialogs escopo(dialogos);
             try {
@@ -198,21 +201,17 @@ TEST_F(Instalacao, ALostServerGivesOneMessageWithoutTheConnectionsParameters)
                     const QString saida = pastas.path() + QStringLiteral("/saida/");
                     QDir().mkpath(saida);
                     ExecucaoExportacao x(sessao.contexto());
-                    x.Executa(EscolhasDemo(saida));
-                    ADD_FAILURE() << "the run went on without its server";
+                    fim = x.Executa(EscolhasDemo(saida));
+                    EXPECT_TRUE(cortou);
                 } else {
                     corta();
                     modulo->Conexao.query(QStringLiteral("SELECT COUNT(*) FROM CADCLI"));
                     ADD_FAILURE() << "a query went on without its server";
                 }
             } catch (...) {
-                antes = dialogos.texts();
-                dialogos.clear();
+                EXPECT_FALSE(k.durante) << "the run raised";
                 TrataExcecao(nullptr, std::current_exception());
             }
-        }
-        if (k.durante) {
-            EXPECT_TRUE(antes.join(u' ').contains(QStringLiteral("Nenhum arquivo foi gravado"))) << antes.join(" / ").toStdString();
         }
         const QStringList t = dialogos.texts();
         ASSERT_EQ(t.size(), 1) << t.join(" / ").toStdString();
@@ -220,10 +219,21 @@ TEST_F(Instalacao, ALostServerGivesOneMessageWithoutTheConnectionsParameters)
                                        QStringLiteral("SYSDBA"), servidor.password, QStringLiteral("DataBase="),
                                        QStringLiteral("NUVE2025.FDB")})
             EXPECT_FALSE(t[0].contains(segredo, Qt::CaseInsensitive)) << segredo.toStdString() << ": " << t[0].toStdString();
-        EXPECT_TRUE(t[0].startsWith(QStringLiteral("FALHA DE CONEXÃO."))) << t[0].toStdString();
-        EXPECT_TRUE(t[0].contains(QStringLiteral("\rDetalhe: "))) << t[0].toStdString();
+        if (k.durante) {
+            EXPECT_EQ(fim, FimExecucao::Falha);
+            EXPECT_TRUE(t[0].startsWith(QStringLiteral("A geração dos arquivos foi interrompida porque a conexão com a "
+                                                       "Base de Dados foi perdida.\rNenhum arquivo foi gravado")))
+                << t[0].toStdString();
+            EXPECT_EQ(t[0].contains(QStringLiteral("A conexão já foi restabelecida: gere os arquivos novamente.")), k.volta)
+                << t[0].toStdString();
+        } else {
+            EXPECT_TRUE(t[0].startsWith(QStringLiteral("FALHA DE CONEXÃO."))) << t[0].toStdString();
+            EXPECT_TRUE(t[0].contains(QStringLiteral("\rDetalhe: "))) << t[0].toStdString();
+        }
         if (k.volta) {
-            EXPECT_TRUE(t[0].contains(QStringLiteral("TENTE NOVAMENTE")));
+            if (!k.durante) {
+                EXPECT_TRUE(t[0].contains(QStringLiteral("TENTE NOVAMENTE")));
+            }
             EXPECT_FALSE(TerminoSolicitado());
             EXPECT_EQ(modulo->Conexao.scalar(QStringLiteral("SELECT COUNT(*) FROM CADCLI")).toInt(), 1);
         } else {

@@ -1,0 +1,524 @@
+// A municipality's databases made by the definitions of an earlier version
+// (kept under tests/data), opened by the program as its users start it.
+
+#include "DatabaseMaker.h"
+#include "DemoData.h"
+#include "BaseDoPasso2.h"
+#include "ProgramaTeste.h"
+#include "TestDatabase.h"
+#include "export/DemoFixture.h"
+
+#include "app/Inicio.h"
+#include "core/Aplicacao.h"
+#include "core/AtualizacaoDefinicoes.h"
+#include "core/BaseDados.h"
+#include "core/Caminhos.h"
+#include "core/ScriptedDialogs.h"
+#include "export/ExecucaoExportacao.h"
+#include "export/SessaoExportacao.h"
+#include "registers/CadastroAgentes.h"
+#include "reports/AnexoI.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using orb::db::Connection;
+using namespace orb::exporta;
+
+namespace {
+
+const QString kDefinicoesAntigas = QStringLiteral(ORB_SOURCE_DIR "/tests/data/definitions-68b25d0");
+
+// The demo municipality made from the definitions of that folder.
+struct Municipio {
+    explicit Municipio(const QString &ddl)
+    {
+        lay.root = dir.path() + QStringLiteral("/NUVE_8");
+        lay.year = 2025;
+        auto nuve = [&] { return orb::dbtool::schemaScripts(ddl, QStringLiteral("nuve")); };
+        auto ano = orb::dbtool::createDatabase(lay.yearDatabase(2025), nuve(), true);
+        auto anterior = orb::dbtool::createDatabase(lay.yearDatabase(2024), nuve(), true);
+        auto plano = orb::dbtool::createDatabase(lay.chartDatabase(), orb::dbtool::schemaScripts(ddl, QStringLiteral("pcasp")), true);
+        orb::demo::DemoOptions o;
+        o.linesPerMonth = 300;
+        o.courtTablesFolder = lay.tablesFolder();
+        orb::demo::generateDemo(*ano, anterior.get(), *plano, o);
+    }
+    orb::db::ConnectParams banco(const QString &arquivo) const
+    {
+        orb::db::ConnectParams p;
+        p.database = arquivo;
+        return p;
+    }
+    orb::db::ConnectParams ano() const { return banco(lay.yearDatabase(2025)); }
+    orb::db::ConnectParams plano() const { return banco(lay.chartDatabase()); }
+    QTemporaryDir dir;
+    orb::dbtool::Layout lay;
+};
+
+QStringList linhas(Connection &c, const QString &sql)
+{
+    QStringList out;
+    for (const auto &l : c.query(sql).rows) {
+        QStringList partes;
+        for (const auto &v : l)
+            partes << v.toString().trimmed();
+        out << partes.join(u'|');
+    }
+    return out;
+}
+
+// Every object of the database as the catalogue holds it: tables' columns
+// with their types, indexes with their columns, constraints, generators,
+// procedures with parameters and bodies, triggers, views.
+QStringList objetos(const orb::db::ConnectParams &p)
+{
+    Connection c(p);
+    c.connect();
+    QStringList o;
+    o << linhas(c, QStringLiteral(
+                       "SELECT 'coluna', R.RDB$RELATION_NAME, R.RDB$FIELD_NAME, R.RDB$FIELD_POSITION, F.RDB$FIELD_TYPE, "
+                       "F.RDB$FIELD_SUB_TYPE, F.RDB$FIELD_LENGTH, F.RDB$FIELD_SCALE, F.RDB$CHARACTER_LENGTH, "
+                       "R.RDB$NULL_FLAG, R.RDB$DEFAULT_SOURCE FROM RDB$RELATION_FIELDS R "
+                       "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
+                       "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 2, 3"));
+    // Indexes the engine names itself are told by their table and columns.
+    o << linhas(c, QStringLiteral(
+                       "SELECT 'indice', IIF(I.RDB$INDEX_NAME STARTING WITH 'RDB$', '', I.RDB$INDEX_NAME), "
+                       "I.RDB$RELATION_NAME, I.RDB$UNIQUE_FLAG, I.RDB$INDEX_TYPE, I.RDB$INDEX_INACTIVE, "
+                       "(SELECT LIST(TRIM(S.RDB$FIELD_NAME)) FROM (SELECT S.RDB$FIELD_NAME FROM RDB$INDEX_SEGMENTS S "
+                       "WHERE S.RDB$INDEX_NAME = I.RDB$INDEX_NAME ORDER BY S.RDB$FIELD_POSITION) S) "
+                       "FROM RDB$INDICES I WHERE COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 3, 2, 7"));
+    o << linhas(c, QStringLiteral("SELECT 'restricao', IIF(RDB$CONSTRAINT_NAME STARTING WITH 'INTEG_', '', "
+                                  "RDB$CONSTRAINT_NAME), RDB$RELATION_NAME, RDB$CONSTRAINT_TYPE FROM "
+                                  "RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_TYPE <> 'NOT NULL' ORDER BY 3, 2"));
+    o << linhas(c, QStringLiteral("SELECT 'gerador', RDB$GENERATOR_NAME FROM RDB$GENERATORS "
+                                  "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 2"));
+    o << linhas(c, QStringLiteral("SELECT 'procedimento', RDB$PROCEDURE_NAME, RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES "
+                                  "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 2"));
+    o << linhas(c, QStringLiteral("SELECT 'parametro', A.RDB$PROCEDURE_NAME, A.RDB$PARAMETER_TYPE, A.RDB$PARAMETER_NUMBER, "
+                                  "A.RDB$PARAMETER_NAME, F.RDB$FIELD_TYPE, F.RDB$FIELD_LENGTH, F.RDB$FIELD_SCALE "
+                                  "FROM RDB$PROCEDURE_PARAMETERS A JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = "
+                                  "A.RDB$FIELD_SOURCE WHERE COALESCE(A.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 2, 3, 4"));
+    o << linhas(c, QStringLiteral("SELECT 'gatilho', RDB$TRIGGER_NAME, RDB$RELATION_NAME, RDB$TRIGGER_TYPE, "
+                                  "RDB$TRIGGER_SEQUENCE, RDB$TRIGGER_INACTIVE, RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS "
+                                  "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 2"));
+    o << linhas(c, QStringLiteral("SELECT 'visao', RDB$RELATION_NAME, RDB$VIEW_SOURCE FROM RDB$RELATIONS "
+                                  "WHERE RDB$VIEW_BLR IS NOT NULL AND COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 2"));
+    c.disconnect();
+    return o;
+}
+
+// What one list holds and the other lacks, both ways: empty when equal.
+QString diferencas(const QStringList &a, const QStringList &b)
+{
+    const QSet<QString> sa(a.begin(), a.end()), sb(b.begin(), b.end());
+    QStringList d;
+    for (const QString &x : a)
+        if (!sb.contains(x))
+            d << QStringLiteral("- ") + x;
+    for (const QString &x : b)
+        if (!sa.contains(x))
+            d << QStringLiteral("+ ") + x;
+    if (d.isEmpty() && a != b)
+        d << QStringLiteral("same objects in another order");
+    return d.join(u'\n');
+}
+
+// The rows of every table. The session log and the steps table are the
+// program's own record of the update and are left out.
+QMap<QString, qint64> contagens(const orb::db::ConnectParams &p)
+{
+    Connection c(p);
+    c.connect();
+    QMap<QString, qint64> n;
+    for (const QString &t : linhas(c, QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE "
+                                                     "COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL")))
+        if (t != u"LOG_NUVE" && t != u"VIDUDE_DEFINICOES")
+            n.insert(t, c.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + t).toInt64());
+    c.disconnect();
+    return n;
+}
+
+QStringList comoLinhas(const QMap<QString, qint64> &m)
+{
+    QStringList l;
+    for (auto it = m.begin(); it != m.end(); ++it)
+        l << it.key() + u'=' + QString::number(it.value());
+    return l;
+}
+
+// MODELO XVII of March: each account's lines and their figures.
+QStringList modeloXVII(const orb::db::ConnectParams &p)
+{
+    Connection c(p);
+    c.connect();
+    ConciliacaoBancaria a;
+    a.p.tag = 1;
+    a.p.dtIni = QDate(2025, 3, 1);
+    a.p.dtFim = QDate(2025, 3, 31);
+    a.Abre(c, QString());
+    QStringList r;
+    for (const auto &l : a.linhas)
+        r << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                 .arg(l.CONTA, QString::number(l.GRUPO), l.NOME, l.SALDOINICIAL.normalized().toString(),
+                      ConciliacaoBancaria::ValorGrupo(l).normalized().toString(), l.SALDO.normalized().toString());
+    c.disconnect();
+    return r;
+}
+
+// March's three files of the demo's prefeitura, by name.
+QMap<QString, QByteArray> arquivosDeMarco(const Municipio &m, const QString &pasta)
+{
+    Connection ano(m.ano()), plano(m.plano());
+    ano.connect();
+    plano.connect();
+    QMap<QString, QByteArray> out;
+    {
+        SessaoExportacao sessao(ano, plano, 1);
+        sessao.geral().setArquivoLogErros(pasta + QStringLiteral("/LOG_ERROS.XML"));
+        ExecucaoExportacao x(sessao.contexto());
+        x.PastaTabelas = m.lay.tablesFolder() + u'/';
+        x.ArquivoParametros = pasta + QStringLiteral("/ORBQZPARAM.ini");
+        x.MostraRelatorio = [](const RelatorioVerificacao &) {};
+        ScriptedDialogs dialogos;
+        ScopedDialogs escopo(dialogos);
+        const QString saida = pasta + QStringLiteral("/saida/");
+        QDir().mkpath(saida);
+        EXPECT_EQ(x.Executa(orb::exporta::test::EscolhasDemo(saida)), FimExecucao::Sucesso)
+            << dialogos.texts().join(" / ").toStdString();
+        for (const QString &a : ExecucaoExportacao::ArquivosDoMes()) {
+            QFile f(ExecucaoExportacao::PastaDoMes(saida, 3) + a);
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << a.toStdString();
+            out.insert(a, f.readAll());
+        }
+    }
+    ano.disconnect();
+    plano.disconnect();
+    return out;
+}
+
+// The settings of a program that opens the databases of that folder.
+QString ini(const QString &raiz)
+{
+    return QStringLiteral("[NUVE]\r\nAno=2025\r\nCaminho_Base_Dados=%1/\r\nSO_Servidor=LINUX\r\n").arg(raiz);
+}
+
+class BaseAntiga : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_antigo = new Municipio(kDefinicoesAntigas);
+        s_atual = new Municipio(QStringLiteral(ORB_DB_DIR));
+        s_contagensAntes = contagens(s_antigo->ano());
+        s_modeloAntes = modeloXVII(s_antigo->ano());
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_antigo;
+        delete s_atual;
+        s_antigo = s_atual = nullptr;
+    }
+    void SetUp() override
+    {
+        programa = pastas.path() + QStringLiteral("/prog/");
+        ambiente = std::make_unique<orb::test::ProgramaTeste>(programa, ini(s_antigo->lay.root));
+        dialogos = std::make_unique<ScopedDialogs>(scripted);
+        CancelaTermino();
+        qputenv("ORBQZ_DB", "1");
+    }
+    void TearDown() override
+    {
+        modulos.reset();
+        CancelaTermino();
+        qunsetenv("ORBQZ_DB");
+    }
+    // The program's start-up, as a user starts it, then its end.
+    bool abreEFecha()
+    {
+        scripted.clear();
+        modulos = std::make_unique<ModulosGlobais>();
+        const bool ok = CriaModulos(*modulos, {QStringLiteral("orbqz")});
+        modulos.reset();
+        return ok;
+    }
+
+    static Municipio *s_antigo, *s_atual;
+    static QMap<QString, qint64> s_contagensAntes;
+    static QStringList s_modeloAntes;
+    QTemporaryDir pastas;
+    QString programa;
+    std::unique_ptr<orb::test::ProgramaTeste> ambiente;
+    ScriptedDialogs scripted;
+    std::unique_ptr<ScopedDialogs> dialogos;
+    std::unique_ptr<ModulosGlobais> modulos;
+};
+
+Municipio *BaseAntiga::s_antigo = nullptr;
+Municipio *BaseAntiga::s_atual = nullptr;
+QMap<QString, qint64> BaseAntiga::s_contagensAntes;
+QStringList BaseAntiga::s_modeloAntes;
+
+} // namespace
+
+// The first start-up brings the year's and the chart database to the
+// current definitions before the main window, says so once and logs it; the
+// databases then hold the objects of databases made by the current
+// definitions and the rows they held. The next start-up applies nothing.
+TEST_F(BaseAntiga, TheFirstOpeningBringsItUpToDateOnceChangingNoRow)
+{
+    ASSERT_NE(objetos(s_antigo->ano()), objetos(s_atual->ano())); // the case: the old objects differ
+    ASSERT_TRUE(abreEFecha()) << scripted.texts().join(u'\n').toStdString();
+    ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
+    const QString texto = scripted.last().text;
+    EXPECT_EQ(scripted.last().caption, QStringLiteral("Atualização da Base de Dados"));
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("A Base de Dados NUVE2025.FDB foi atualizada para as definições desta "
+                                                "versão do sistema (passo 0 para o passo 3).")))
+        << texto.toStdString();
+    for (const char *feito : {"- tabela VIDUDE_EXPORTACAO criada", "- índice IX_ORDCAI_DTLAN criado",
+                              "- índice IX_DESDIS_CLASSE criado", "- procedimentos criados: CONCILIA_ITENS",
+                              "- procedimentos substituídos pelo corpo atual: CALCULA_APAGAR, CALCULA_SITUACAO, CONCILIA, CONCILIACAO, "
+                              "RECEITA_NIVEL, SALDO_CONTA, SUMARIO_INVESTIMENTOS",
+                              "- restrição PK_VIDUDE_CONCILIA da tabela VIDUDE_CONCILIA refeita com as colunas DB, ID",
+                              "- índice IX_VIDUDE_FORNECEDOR_REF refeito com as colunas REF, EMPRESA, DB",
+                              "A Base de Dados ORB_PCASP.FDB foi atualizada para as definições desta versão do sistema "
+                              "(passo 0 para o passo 1).",
+                              "Nenhum registro dos dados foi alterado."})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(feito))) << feito << "\n" << texto.toStdString();
+
+    EXPECT_EQ(diferencas(objetos(s_antigo->ano()), objetos(s_atual->ano())).toStdString(), "");
+    EXPECT_EQ(diferencas(objetos(s_antigo->plano()), objetos(s_atual->plano())).toStdString(), "");
+    // The tables that were there keep their rows; the ones made are empty.
+    const QMap<QString, qint64> depois = contagens(s_antigo->ano());
+    for (auto it = depois.begin(); it != depois.end(); ++it)
+        EXPECT_EQ(it.value(), s_contagensAntes.value(it.key(), 0)) << it.key().toStdString();
+    EXPECT_EQ(diferencas(comoLinhas(contagens(s_antigo->ano())), comoLinhas(contagens(s_atual->ano()))).toStdString(), "");
+    {
+        Connection c(s_antigo->ano());
+        c.connect();
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM LOG_NUVE WHERE ACAO = 'DUREDE' AND TEXTO = :T"),
+                           {{QStringLiteral("T"), orb::Value(texto)}})
+                      .toInt64(),
+                  1);
+        EXPECT_EQ(orb::definicoes::PassoDoBanco(c), 3);
+    }
+
+    ASSERT_TRUE(abreEFecha()) << scripted.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(scripted.messages().empty()) << scripted.texts().join(u'\n').toStdString();
+}
+
+// Brought up to date, the old database gives what a current one gives:
+// March's three files byte for byte, and MODELO XVII's figures, which the
+// old procedures got wrong.
+TEST_F(BaseAntiga, AfterItMarchsFilesAndModeloXVIIAreTheCurrentDatabases)
+{
+    const QStringList atual = modeloXVII(s_atual->ano());
+    ASSERT_FALSE(atual.isEmpty());
+    EXPECT_NE(s_modeloAntes, atual); // the old bodies' bank balances
+    ASSERT_TRUE(abreEFecha()) << scripted.texts().join(u'\n').toStdString();
+    EXPECT_EQ(modeloXVII(s_antigo->ano()), atual);
+    QTemporaryDir a, b;
+    const QMap<QString, QByteArray> antigos = arquivosDeMarco(*s_antigo, a.path());
+    const QMap<QString, QByteArray> atuais = arquivosDeMarco(*s_atual, b.path());
+    ASSERT_EQ(antigos.keys(), atuais.keys());
+    for (const QString &k : atuais.keys()) {
+        EXPECT_FALSE(atuais[k].isEmpty()) << k.toStdString();
+        EXPECT_TRUE(antigos[k] == atuais[k]) << k.toStdString() << " differs";
+    }
+}
+
+// A database made by a later version is opened after the user is told,
+// and nothing of it is changed.
+TEST_F(BaseAntiga, ANewerDatabaseIsOpenedAfterTellingTheUserAndKeptAsItIs)
+{
+    ASSERT_TRUE(abreEFecha());
+    {
+        Connection c(s_antigo->ano());
+        c.connect();
+        c.execute(QStringLiteral("INSERT INTO VIDUDE_DEFINICOES (PASSO, DESCRICAO) VALUES (99, 'de uma versão futura')"));
+        c.disconnect();
+    }
+    const QStringList antes = objetos(s_antigo->ano());
+    modulos = std::make_unique<ModulosGlobais>();
+    scripted.clear();
+    EXPECT_TRUE(CriaModulos(*modulos, {QStringLiteral("orbqz")}));
+    EXPECT_NE(modulos->FrmPrincipalQZ, nullptr);
+    ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(scripted.last().text.startsWith(
+        QStringLiteral("A Base de Dados NUVE2025.FDB foi atualizada por uma versão mais nova do sistema (passo 99 das "
+                       "definições; esta versão conhece até o passo 3).")))
+        << scripted.last().text.toStdString();
+    modulos.reset();
+    EXPECT_EQ(objetos(s_antigo->ano()), antes);
+    Connection c(s_antigo->ano());
+    c.connect();
+    c.execute(QStringLiteral("DELETE FROM VIDUDE_DEFINICOES WHERE PASSO = 99"));
+    c.disconnect();
+}
+
+// Two programs open the same old database at once: while the first brings
+// it up to date, the second is told and ends without using it; started
+// again, it finds the database up to date and opens it saying nothing.
+TEST_F(BaseAntiga, WhileOneProgramUpdatesTheDatabaseASecondIsToldAndEnds)
+{
+    // Old databases of their own, made without the demo's rows.
+    QTemporaryDir outra;
+    orb::dbtool::Layout lay{outra.path() + QStringLiteral("/NUVE_8"), 2025};
+    {
+        auto ano = orb::dbtool::createDatabase(lay.yearDatabase(2025),
+                                               orb::dbtool::schemaScripts(kDefinicoesAntigas, QStringLiteral("nuve")), true);
+        ano->execute(QStringLiteral("INSERT INTO CADCLI (DB, CLNT1, MEXER, EST, CGC, PCASP) VALUES (1, 'PREFEITURA', "
+                                    "'2025', 'QZ', '12.345.678/0001-95', 'S')"));
+        ano->disconnect();
+        orb::dbtool::createDatabase(lay.chartDatabase(), orb::dbtool::schemaScripts(kDefinicoesAntigas, QStringLiteral("pcasp")),
+                                    true)
+            ->disconnect();
+    }
+    ASSERT_TRUE(ambiente->escreveIni(ini(lay.root)));
+    orb::db::ConnectParams p;
+    p.database = lay.yearDatabase(2025);
+    bool segundo = true;
+    const auto r = orb::definicoes::AtualizaBanco(p, orb::definicoes::Definicoes::doPrograma(QStringLiteral("nuve")), [&] {
+        segundo = abreEFecha();
+    });
+    EXPECT_FALSE(segundo);
+    EXPECT_TRUE(TerminoSolicitado());
+    ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
+    EXPECT_EQ(scripted.last().text,
+              QStringLiteral("A Base de Dados NUVE2025.FDB está sendo atualizada por outro usuário neste momento !!! O "
+                             "Sistema será finalizado.\r\rAguarde o término da atualização e abra o sistema novamente.\r"
+                             "Banco de dados: ")
+                  + lay.yearDatabase(2025));
+    EXPECT_EQ(r.situacao, orb::definicoes::Situacao::Atualizado);
+
+    CancelaTermino();
+    ASSERT_TRUE(abreEFecha()) << scripted.texts().join(u'\n').toStdString();
+    // Only the chart database was left to bring up to date.
+    ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(scripted.last().text.startsWith(QStringLiteral("A Base de Dados ORB_PCASP.FDB foi atualizada")))
+        << scripted.last().text.toStdString();
+}
+
+// A database of step 2, whose client staged March before: its staging had
+// no client column, and the program's step 3 added it. Opened, the staged
+// rows are the client's and its keys those of a new database; March run
+// again gives the file it gave, the reconciliation items under the numbers
+// the court has (a number in use from before makes a staging done anew
+// number them otherwise).
+TEST_F(BaseAntiga, AStepTwoDatabaseKeepsItsStagingForItsClient)
+{
+    Municipio m(QStringLiteral(ORB_DB_DIR));
+    {
+        Connection c(m.ano());
+        c.connect();
+        c.execute(QStringLiteral("INSERT INTO VIDUDE_CONCILIA (DB, ID, EMPRESA, REF, BANCO, AGENCIA, CONTA, TIPOCONTA) "
+                                 "SELECT DB, 500, EMPRESA, '02.2025', '001', '000001', '000000000001', '1' FROM CADCLI"));
+        c.disconnect();
+    }
+    QTemporaryDir a, b;
+    const QMap<QString, QByteArray> antes = arquivosDeMarco(m, a.path());
+    qint64 conciliacao = 0, fornecedores = 0;
+    {
+        Connection c(m.ano());
+        c.connect();
+        conciliacao = c.scalar(QStringLiteral("SELECT COUNT(*) FROM VIDUDE_CONCILIA WHERE DB = 1")).toInt64();
+        fornecedores = c.scalar(QStringLiteral("SELECT COUNT(*) FROM VIDUDE_FORNECEDOR WHERE DB = 1")).toInt64();
+        c.disconnect();
+        // On an attachment that has used no statement on those tables.
+        Connection ddl(m.ano());
+        ddl.connect();
+        orb::test::VoltaAoPasso2(ddl);
+        ddl.disconnect();
+    }
+    ASSERT_GT(conciliacao, 1);
+    ASSERT_GT(fornecedores, 0);
+    // The items were numbered above the number in use; the fixture shows the case.
+    {
+        static const QRegularExpression numero(QStringLiteral("numeroSequencial>(\\d+)<"));
+        int itens = 0;
+        for (const auto &n : numero.globalMatch(QString::fromUtf8(antes.value(QStringLiteral("CadastrosAuxiliares.xml"))))) {
+            EXPECT_GT(n.captured(1).toInt(), 500);
+            ++itens;
+        }
+        ASSERT_GT(itens, 0);
+    }
+    ASSERT_TRUE(ambiente->escreveIni(ini(m.lay.root)));
+
+    ASSERT_TRUE(abreEFecha()) << scripted.texts().join(u'\n').toStdString();
+    ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
+    const QString texto = scripted.last().text;
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("A Base de Dados NUVE2025.FDB foi atualizada para as definições desta "
+                                                "versão do sistema (passo 2 para o passo 3).")))
+        << texto.toStdString();
+    for (const QString &feito :
+         {QStringLiteral("- %1 registros preparados pelas exportações na tabela VIDUDE_CONCILIA: do cliente 1").arg(conciliacao),
+          QStringLiteral("pelas exportações na tabela VIDUDE_FORNECEDOR: do cliente 1"),
+          QStringLiteral("Nenhum registro dos dados foi alterado: só os registros preparados pelas exportações receberam o "
+                         "número do seu cliente.")})
+        EXPECT_TRUE(texto.contains(feito)) << feito.toStdString() << "\n" << texto.toStdString();
+    {
+        Connection c(m.ano());
+        c.connect();
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM VIDUDE_CONCILIA WHERE DB = 1")).toInt64(), conciliacao);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM VIDUDE_FORNECEDOR WHERE DB = 1")).toInt64(), fornecedores);
+        c.disconnect();
+    }
+    EXPECT_EQ(diferencas(objetos(m.ano()), objetos(s_atual->ano())).toStdString(), "");
+
+    const QMap<QString, QByteArray> depois = arquivosDeMarco(m, b.path());
+    ASSERT_EQ(depois.keys(), antes.keys());
+    for (const QString &k : antes.keys())
+        EXPECT_TRUE(depois[k] == antes[k]) << k.toStdString() << " differs";
+}
+
+// The previous year's database, made by the same old definitions, is
+// brought up to date the first time an import of a register opens it: one
+// message, the session's log, and the import goes on; a second import in the
+// same session finds it up to date.
+TEST_F(BaseAntiga, ThePreviousYearIsBroughtUpToDateWhenAnImportOpensIt)
+{
+    const orb::db::ConnectParams anterior = s_antigo->banco(s_antigo->lay.yearDatabase(2024));
+    {
+        Connection c(anterior);
+        c.connect();
+        ASSERT_EQ(orb::definicoes::PassoDoBanco(c), 0);
+        c.disconnect();
+    }
+    // The previous year of a current municipality, made as this one was.
+    const orb::db::ConnectParams atual = s_atual->banco(s_atual->lay.yearDatabase(2024));
+    ASSERT_NE(diferencas(objetos(anterior), objetos(atual)).toStdString(), "");
+    scripted.clear();
+    modulos = std::make_unique<ModulosGlobais>();
+    ASSERT_TRUE(CriaModulos(*modulos, {QStringLiteral("orbqz")})) << scripted.texts().join(u'\n').toStdString();
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        scripted.clear();
+        if (vez == 0)
+            scripted.answer(mbOK); // the update's message, before the import's question
+        scripted.answer(mbNo);
+        orb::cadastros::TCadastroAgentes agentes(&modulos->dm->Conexao, nullptr);
+        EXPECT_EQ(agentes.Importa(), -1);
+        ASSERT_FALSE(scripted.messages().empty());
+        EXPECT_EQ(scripted.messages().back().text,
+                  QStringLiteral("Deseja realmente importar todos os agentes do exercicio anterior?"));
+        if (vez == 0) {
+            ASSERT_EQ(scripted.messages().size(), 2u) << scripted.texts().join(u'\n').toStdString();
+            EXPECT_EQ(scripted.messages().front().caption, QStringLiteral("Atualização da Base de Dados"));
+            EXPECT_TRUE(scripted.messages().front().text.startsWith(
+                QStringLiteral("A Base de Dados NUVE2024.FDB foi atualizada para as definições desta versão do sistema "
+                               "(passo 0 para o passo 3).")))
+                << scripted.messages().front().text.toStdString();
+        } else {
+            EXPECT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
+        }
+        modulos->dm->ConexaoAnt.disconnect();
+    }
+    EXPECT_FALSE(TerminoSolicitado());
+    modulos.reset();
+    EXPECT_EQ(diferencas(objetos(anterior), objetos(atual)).toStdString(), "");
+}
