@@ -13,11 +13,22 @@
 #include "core/uAppException.h"
 #include "export/ExecucaoExportacao.h"
 #include "export/layouts/common/ModuloAnual.h"
+#include "platform/report/ReportEngine.h"
+#include "reports/ModuloAnexo.h"
+#include "reports/forms/UAnexosORB.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <map>
+#include <tuple>
 #include <gtest/gtest.h>
 
 using namespace orb;
@@ -204,3 +215,134 @@ TEST_P(ClientesDoAno, DISABLED_EachClientsMonthIsTheMonthOfItsOwnDatabase)
 }
 
 INSTANTIATE_TEST_SUITE_P(Anos, ClientesDoAno, ::testing::Values(2020, 2021, 2022, 2023, 2024, 2025));
+
+namespace {
+
+// The annexes a user prints from the two annex lists, month and entity
+// chosen in the list window, each parameter window answered by its print
+// button; every page's texts of each print, by entry.
+class Anexos {
+public:
+    Anexos()
+    {
+        TModuloAnexo::Visualizador = [this](orb::report::Report &r) {
+            if (r.onPreviewFormCreate)
+                r.onPreviewFormCreate();
+            const orb::report::Document doc = orb::report::layoutReport(r);
+            for (int i = 0; i < doc.pageCount(); ++i)
+                for (const QString &t : doc.pageTexts(i))
+                    if (!t.startsWith(QStringLiteral("Impresso em "))) // the one text a reprint changes
+                        m_paginas << t;
+        };
+    }
+    ~Anexos() { TModuloAnexo::Visualizador = {}; }
+
+    // The entry of the list, for the month and the entity's position in
+    // the entity box (0: consolidated).
+    QStringList imprime(TfrmListaAnexos &lista, const QString &anexo, int mes, int entidade)
+    {
+        m_paginas.clear();
+        lista.CBMES->setCurrentIndex(mes - 1);
+        emit lista.CBMES->activated(mes - 1);
+        lista.cboEnt->setCurrentIndex(entidade);
+        emit lista.cboEnt->activated(entidade);
+        int indice = -1;
+        for (int i = 0; i < lista.selecao.entradas.size(); ++i)
+            if (lista.selecao.entradas[i].anexo == anexo)
+                indice = i;
+        EXPECT_GE(indice, 0) << anexo.toStdString();
+        // The revenue annex's layout question and each parameter window.
+        QTimer t;
+        QObject::connect(&t, &QTimer::timeout, [] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (!w->isVisible())
+                    continue;
+                if (auto *m = qobject_cast<QMessageBox *>(w)) {
+                    for (QAbstractButton *b : m->buttons())
+                        if (b->text() == QStringLiteral("- ORB-QZ (Oficial)"))
+                            b->click();
+                    continue;
+                }
+                auto *d = qobject_cast<QDialog *>(w);
+                if (!d)
+                    continue;
+                for (QPushButton *b : d->findChildren<QPushButton *>())
+                    if (b->text() == QStringLiteral("&Imprimir") || b->text() == QStringLiteral("&OK")) {
+                        b->click();
+                        if (d->isVisible())
+                            d->reject();
+                        return;
+                    }
+            }
+        });
+        t.start(20);
+        lista.lstMunicipaisClick(indice);
+        t.stop();
+        return m_paginas;
+    }
+
+private:
+    QStringList m_paginas;
+};
+
+class AnexosDosClientes : public ::testing::Test {};
+
+} // namespace
+
+// ANEXO IV, V and VI of the resolution list and Modelo XVII, XXII and XXIII
+// of the ordinance list, consolidated and for the prefeitura, print for each
+// client of a database of two clients what they print on the database of
+// that client alone. The second client's amounts being the first's doubled
+// and its names other, any row of the other client changes the texts.
+TEST_F(AnexosDosClientes, EachClientsAnnexesAreThoseOfItsOwnDatabase)
+{
+    struct Entrada {
+        TSelecaoAnexos::Lista lista;
+        const char *anexo;
+    } entradas[] = {
+        {TSelecaoAnexos::Lista::Resolucao, "ANEXO IV"},   {TSelecaoAnexos::Lista::Resolucao, "ANEXO V"},
+        {TSelecaoAnexos::Lista::Resolucao, "ANEXO VI"},   {TSelecaoAnexos::Lista::Portaria, "Modelo XVII"},
+        {TSelecaoAnexos::Lista::Portaria, "Modelo XXII"}, {TSelecaoAnexos::Lista::Portaria, "Modelo XXIII"},
+    };
+    // (client, entry, entity) -> the pages printed.
+    using Chave = std::tuple<int, QString, int>;
+    const auto imprimeTodos = [&](const Instalacao &inst, int cliente) {
+        std::map<Chave, QStringList> r;
+        Programa p(inst, cliente);
+        EXPECT_TRUE(p.iniciado) << p.dialogos.texts().join(u'\n').toStdString();
+        Anexos a;
+        for (const Entrada &e : entradas) {
+            std::unique_ptr<TfrmListaAnexos> lista;
+            if (e.lista == TSelecaoAnexos::Lista::Resolucao)
+                lista = std::make_unique<TfrmAnexosORB>();
+            else
+                lista = std::make_unique<TfrmAnexosORB2024>();
+            lista->FormShow();
+            for (int entidade : {0, 1})
+                r[{cliente, QString::fromLatin1(e.anexo), entidade}] =
+                    a.imprime(*lista, QString::fromLatin1(e.anexo), 3, entidade);
+        }
+        return r;
+    };
+    Instalacao dois(2025, {1, 2});
+    for (int cliente : {1, 2}) {
+        SCOPED_TRACE(cliente);
+        Instalacao so(2025, {cliente});
+        const std::map<Chave, QStringList> esperado = imprimeTodos(so, cliente);
+        const std::map<Chave, QStringList> obtido = imprimeTodos(dois, cliente);
+        for (const auto &[chave, paginas] : esperado) {
+            SCOPED_TRACE(std::get<1>(chave).toStdString() + " entity " + std::to_string(std::get<2>(chave)));
+            // A print with its rows: more than the heading and the signatures.
+            EXPECT_GT(paginas.size(), 20);
+            EXPECT_FALSE(paginas.contains(QStringLiteral("Nenhum dado encontrado")));
+            const QStringList &outro = obtido.at(chave);
+            EXPECT_EQ(outro.size(), paginas.size());
+            for (qsizetype i = 0; i < std::min(outro.size(), paginas.size()); ++i)
+                if (outro[i] != paginas[i]) {
+                    ADD_FAILURE() << "text " << i << ": " << outro[i].toStdString() << " instead of "
+                                  << paginas[i].toStdString();
+                    break;
+                }
+        }
+    }
+}
