@@ -290,7 +290,9 @@ class AnexosDosClientes : public ::testing::Test {};
 } // namespace
 
 // ANEXO IV, V and VI of the resolution list and Modelo XVII, XXII and XXIII
-// of the ordinance list, consolidated and for the prefeitura, print for each
+// of the ordinance list (and the other annexes with rows on the demo: the
+// remainders, the single annex, the additional credits and the
+// supplementary-credits limit), consolidated and for the prefeitura, print for each
 // client of a database of two clients what they print on the database of
 // that client alone. The second client's amounts being the first's doubled
 // and its names other, any row of the other client changes the texts.
@@ -303,6 +305,9 @@ TEST_F(AnexosDosClientes, EachClientsAnnexesAreThoseOfItsOwnDatabase)
         {TSelecaoAnexos::Lista::Resolucao, "ANEXO IV"},   {TSelecaoAnexos::Lista::Resolucao, "ANEXO V"},
         {TSelecaoAnexos::Lista::Resolucao, "ANEXO VI"},   {TSelecaoAnexos::Lista::Portaria, "Modelo XVII"},
         {TSelecaoAnexos::Lista::Portaria, "Modelo XXII"}, {TSelecaoAnexos::Lista::Portaria, "Modelo XXIII"},
+        // The other annexes that print rows of the demo.
+        {TSelecaoAnexos::Lista::Resolucao, "ANEXO XI"},   {TSelecaoAnexos::Lista::Resolucao, "ANEXO ÚNICO"},
+        {TSelecaoAnexos::Lista::Portaria, "Modelo XXIV"}, {TSelecaoAnexos::Lista::Portaria, "Modelo XXXV"},
     };
     // (client, entry, entity) -> the pages printed.
     using Chave = std::tuple<int, QString, int>;
@@ -319,8 +324,8 @@ TEST_F(AnexosDosClientes, EachClientsAnnexesAreThoseOfItsOwnDatabase)
                 lista = std::make_unique<TfrmAnexosORB2024>();
             lista->FormShow();
             for (int entidade : {0, 1})
-                r[{cliente, QString::fromLatin1(e.anexo), entidade}] =
-                    a.imprime(*lista, QString::fromLatin1(e.anexo), 3, entidade);
+                r[{cliente, QString::fromUtf8(e.anexo), entidade}] =
+                    a.imprime(*lista, QString::fromUtf8(e.anexo), 3, entidade);
         }
         return r;
     };
