@@ -8,6 +8,7 @@
 #include "app/Inicio.h"
 #include "core/Aplicacao.h"
 #include "core/BaseDados.h"
+#include "core/Formularios.h"
 #include "core/Caminhos.h"
 #include "core/ScriptedDialogs.h"
 #include "core/uAppException.h"
@@ -15,18 +16,24 @@
 #include "export/layouts/common/ModuloAnual.h"
 #include "platform/report/ReportEngine.h"
 #include "reports/ModuloAnexo.h"
+#include "components/TEvDBDateEdit.h"
+#include "registers/forms/UAgPolitico.h"
 #include "reports/forms/UAnexosORB.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTemporaryDir>
+#include <functional>
 #include <map>
 #include <tuple>
 #include <gtest/gtest.h>
@@ -287,6 +294,17 @@ private:
 
 class AnexosDosClientes : public ::testing::Test {};
 
+// The texts equal, the first that differs named.
+void MesmasLinhas(const QStringList &obtido, const QStringList &esperado)
+{
+    EXPECT_EQ(obtido.size(), esperado.size());
+    for (qsizetype i = 0; i < std::min(obtido.size(), esperado.size()); ++i)
+        if (obtido[i] != esperado[i]) {
+            ADD_FAILURE() << "text " << i << ": " << obtido[i].toStdString() << " instead of " << esperado[i].toStdString();
+            return;
+        }
+}
+
 } // namespace
 
 // ANEXO IV, V and VI of the resolution list and Modelo XVII, XXII and XXIII
@@ -340,14 +358,143 @@ TEST_F(AnexosDosClientes, EachClientsAnnexesAreThoseOfItsOwnDatabase)
             // A print with its rows: more than the heading and the signatures.
             EXPECT_GT(paginas.size(), 20);
             EXPECT_FALSE(paginas.contains(QStringLiteral("Nenhum dado encontrado")));
-            const QStringList &outro = obtido.at(chave);
-            EXPECT_EQ(outro.size(), paginas.size());
-            for (qsizetype i = 0; i < std::min(outro.size(), paginas.size()); ++i)
-                if (outro[i] != paginas[i]) {
-                    ADD_FAILURE() << "text " << i << ": " << outro[i].toStdString() << " instead of "
-                                  << paginas[i].toStdString();
-                    break;
-                }
+            MesmasLinhas(obtido.at(chave), paginas);
+        }
+    }
+}
+
+namespace {
+
+// What a window shows in its grids and trees, grid after grid, row after row.
+QStringList Conteudo(QWidget *janela)
+{
+    QStringList t;
+    for (QAbstractItemView *v : janela->findChildren<QAbstractItemView *>()) {
+        const QAbstractItemModel *m = v->model();
+        if (!m)
+            continue;
+        t << QStringLiteral("[%1]").arg(v->objectName());
+        const std::function<void(const QModelIndex &)> linhas = [&](const QModelIndex &pai) {
+            for (int r = 0; r < m->rowCount(pai); ++r) {
+                QStringList l;
+                for (int c = 0; c < m->columnCount(pai); ++c)
+                    l << m->index(r, c, pai).data().toString();
+                t << l.join(u'|');
+                linhas(m->index(r, 0, pai));
+            }
+        };
+        linhas({});
+    }
+    return t;
+}
+
+// A window of the main window's commands as the program opens it, shown;
+// a message box or window it opens on its own is closed.
+std::unique_ptr<QWidget> AbreJanela(const QString &formulario)
+{
+    const FabricaFormulario f = FabricaDe(formulario);
+    EXPECT_TRUE(f) << formulario.toStdString();
+    if (!f)
+        return nullptr;
+    std::unique_ptr<QWidget> w(f(nullptr));
+    QTimer t;
+    QObject::connect(&t, &QTimer::timeout, [&w] {
+        for (QWidget *o : QApplication::topLevelWidgets())
+            if (o != w.get() && o->isVisible())
+                if (auto *d = qobject_cast<QDialog *>(o))
+                    d->reject();
+    });
+    t.start(20);
+    w->show();
+    QTest::qWait(50);
+    t.stop();
+    return w;
+}
+
+const char *const kJanelasCadastro[] = {
+    "TFrmAgPolitico",       "TFrmAgPoliticoGestorUnidade", "TFrmAgPoliticoOrdenador", "TfrmContaCorrenteQZ",
+    "TfrmAcertaFornecedorQZ", "TfrmAcerto",                "TfrmAcertaContaBancariaTipo", "TfrmAcertaCODLO_RP",
+    "TfrmAcertaCNPJConsignacao", "TFConfereSaldo",         "TFM9",                    "TFVelmaEntidade",
+    "TFVidudeUnidade",      "TFrmRelacionarFonte",         "TfrmParamFonte",          "TFrmRelacionarCATEC",
+};
+
+} // namespace
+
+// Every register, relationship and fix window, opened for each client of a
+// database of two clients, lists what it lists on the database of that
+// client alone.
+TEST(JanelasDosClientes, EachClientsListsAreThoseOfItsOwnDatabase)
+{
+    const auto listas = [](const Instalacao &inst, int cliente) {
+        std::map<QString, QStringList> r;
+        Programa p(inst, cliente);
+        EXPECT_TRUE(p.iniciado) << p.dialogos.texts().join(u'\n').toStdString();
+        for (const char *janela : kJanelasCadastro) {
+            std::unique_ptr<QWidget> w = AbreJanela(QString::fromLatin1(janela));
+            if (w)
+                r[QString::fromLatin1(janela)] = Conteudo(w.get());
+        }
+        return r;
+    };
+    for (int cliente : {1, 2}) {
+        SCOPED_TRACE(cliente);
+        // Fresh for each client: the first client to read the court's files
+        // of the shared folder stores them as its own and sets them aside.
+        Instalacao so(2025, {cliente}), dois(2025, {1, 2});
+        const std::map<QString, QStringList> esperado = listas(so, cliente);
+        const std::map<QString, QStringList> obtido = listas(dois, cliente);
+        ASSERT_EQ(esperado.size(), std::size(kJanelasCadastro));
+        for (const auto &[janela, linhas] : esperado) {
+            SCOPED_TRACE(janela.toStdString());
+            MesmasLinhas(obtido.at(janela), linhas);
+        }
+    }
+}
+
+// An agent typed into the agents' window of the second client is that
+// client's: the first client's window does not list it, the second's does.
+TEST(JanelasDosClientes, AnAgentSavedForTheSecondClientIsNotSeenByTheFirst)
+{
+    Instalacao dois(2025, {1, 2});
+    const QString nome = QStringLiteral("JOANA DO SEGUNDO CLIENTE");
+    {
+        Programa p(dois, 2);
+        ASSERT_TRUE(p.iniciado);
+        TFrmAgPolitico f;
+        f.show();
+        const orb::cadastros::BarraCadastro &b = *f.Barra;
+        QTest::mouseClick(b.btnInserir, Qt::LeftButton);
+        const auto digita = [](QWidget *w, const QString &texto) {
+            w->setFocus();
+            if (auto *e = qobject_cast<QLineEdit *>(w))
+                e->selectAll();
+            QTest::keyClicks(w, texto);
+        };
+        digita(f.edDATA, QStringLiteral("01022025"));
+        QTest::keyClick(f.edDATA, Qt::Key_Return);
+        digita(f.edCPF, QStringLiteral("123.456.789-09"));
+        QTest::keyClick(f.edCPF, Qt::Key_Return);
+        digita(f.edNOME, nome);
+        f.cbTIPO->setFocus();
+        QTest::keyClicks(f.cbTIPO, QStringLiteral("P")); // "PREFEITO"
+        QTest::mouseClick(b.BTNOK, Qt::LeftButton);
+        EXPECT_TRUE(p.dialogos.texts().isEmpty()) << p.dialogos.texts().join(u'\n').toStdString();
+        EXPECT_TRUE(Conteudo(&f).join(u'\n').contains(nome));
+    }
+    EXPECT_EQ(estagio(dois.banco(), QStringLiteral("ORBQZ_AGENTEPOLITICO WHERE NOME = '") + nome + u'\'',
+                      QStringLiteral("DB, CPF"), -1),
+              QStringList{QStringLiteral("2|123.456.789-09")});
+    for (const char *janela : {"TFrmAgPolitico", "TFrmAgPoliticoGestorUnidade", "TFrmAgPoliticoOrdenador"}) {
+        SCOPED_TRACE(janela);
+        for (int cliente : {1, 2}) {
+            Programa p(dois, cliente);
+            std::unique_ptr<QWidget> w = AbreJanela(QString::fromLatin1(janela));
+            ASSERT_NE(w, nullptr);
+            const QString linhas = Conteudo(w.get()).join(u'\n');
+            // The agents' list names it for its client; no list of the other
+            // client does.
+            EXPECT_EQ(linhas.contains(nome), cliente == 2 && QLatin1String(janela) == u"TFrmAgPolitico") << cliente;
+            EXPECT_FALSE(linhas.isEmpty());
         }
     }
 }
