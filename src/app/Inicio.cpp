@@ -137,6 +137,11 @@ bool CriaModulos(ModulosGlobais &m, const QStringList &argumentos)
             dmXML = m.dmXML.get();
             m.dmLContabil = std::make_unique<TdmLContabil>(&m.dm->Conexao);
             dmLContabil = m.dmLContabil.get();
+            // The main window has set the client: the shared module's entity
+            // list and look-ups keep to it from the start, not only once an
+            // export has run.
+            if (m.udmGeral)
+                m.udmGeral->DefineCliente(m.dm->Cadcli->GetDB());
             if (m.udmGeral)
                 m.udmGeral->AbreAssinaturas = [] {
                     if (::FrmPrincipalQZ && ::FrmPrincipalQZ->SbAssinaturas)

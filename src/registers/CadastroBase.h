@@ -63,6 +63,8 @@ public:
 
     // The client number of the year's rows (-1 without the per-client structure).
     int Cliente() const;
+    // That client's condition on the alias's DB column (empty without one).
+    QString DoCliente(const char *alias, const char *conector = "AND") const;
 
     // "Imp. Todos do Exec. Anterior"; answers the rows inserted (-1 when not run).
     virtual int Importa() = 0;

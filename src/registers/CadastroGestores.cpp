@@ -84,7 +84,8 @@ void TCadastroGestores::registroAberto()
         return;
     const orb::Value ag = cdsRegistro.fieldByName(QStringLiteral("CODIGO_AG")).value();
     if (!ag.isNull()) {
-        const auto r = Conexao()->query(QStringLiteral("SELECT CPF, NOME FROM ORBQZ_AGENTEPOLITICO WHERE CODIGO = :C"),
+        const auto r = Conexao()->query(QStringLiteral("SELECT CPF, NOME FROM ORBQZ_AGENTEPOLITICO WHERE CODIGO = :C")
+                                            + DoCliente(""),
                                         {{QStringLiteral("C"), ag}});
         if (!r.isEmpty()) {
             CPF = r.rows[0][0].toString();
@@ -93,7 +94,7 @@ void TCadastroGestores::registroAberto()
     }
     // UNIDADE holds the unit's code (CODLO), as the list and the searches do.
     NOME_UNIDADE = Conexao()
-                       ->scalar(QStringLiteral("SELECT FIRST 1 NOME FROM TABUNIDADE WHERE CODLO = :U"),
+                       ->scalar(QStringLiteral("SELECT FIRST 1 NOME FROM TABUNIDADE WHERE CODLO = :U") + DoCliente(""),
                                 {{QStringLiteral("U"), cdsRegistro.fieldByName(QStringLiteral("UNIDADE")).value()}})
                        .toString();
 }
@@ -116,7 +117,8 @@ void TCadastroGestores::DefineAgente(const QString &codigo, const QString &cpf, 
         // The 2025 layout reaches the manager's agent through this key.
         fk->setValue(c.isEmpty() ? orb::Value()
                                  : Conexao()->scalar(QStringLiteral("SELECT PK_ORBQZ_AGENTEPOLITICO FROM "
-                                                                    "ORBQZ_AGENTEPOLITICO WHERE CODIGO = :C"),
+                                                                    "ORBQZ_AGENTEPOLITICO WHERE CODIGO = :C")
+                                                         + DoCliente(""),
                                                      {{QStringLiteral("C"), r.fieldByName(QStringLiteral("CODIGO_AG")).value()}}));
     }
     CPF = c.isEmpty() ? QString() : cpf;
@@ -130,7 +132,7 @@ bool TCadastroGestores::LocalizaAgente(const QString &codigo)
         return false;
     const int n = int(orb::Value(c).toInt64());
     const auto r = Conexao()->query(QStringLiteral("SELECT CODIGO, CPF, NOME FROM ORBQZ_AGENTEPOLITICO WHERE CODIGO = :C AND ")
-                                        + kTipoValido,
+                                        + kTipoValido + DoCliente(""),
                                     {{QStringLiteral("C"), orb::Value(n)}});
     if (r.isEmpty()) {
         DefineAgente({}, {}, {});
@@ -180,7 +182,8 @@ TCadastroGestores::Campo TCadastroGestores::Valida()
         }
     // What the look-ups would refuse is refused here too, whatever filled it.
     const orb::Value agente = r.fieldByName(QStringLiteral("CODIGO_AG")).value();
-    if (Conexao()->query(QStringLiteral("SELECT CODIGO FROM ORBQZ_AGENTEPOLITICO WHERE CODIGO = :C AND ") + kTipoValido,
+    if (Conexao()->query(QStringLiteral("SELECT CODIGO FROM ORBQZ_AGENTEPOLITICO WHERE CODIGO = :C AND ") + kTipoValido
+                             + DoCliente(""),
                          {{QStringLiteral("C"), agente}})
             .isEmpty()) {
         MessageBox(QStringLiteral("O Agente Político %1 não Existe! Escolha um Agente Político cadastrado.")

@@ -1,5 +1,7 @@
 #include "registers/CondicoesSQL.h"
 
+#include "core/Processos.h"
+
 #include <QRegularExpression>
 #include <algorithm>
 #include <QStringList>
@@ -140,4 +142,9 @@ orb::Value CondicoesSQL::escalar(orb::db::Connection &conexao) const
 orb::Value PrefixoLike(const QString &texto)
 {
     return orb::Value(texto.trimmed() + QLatin1Char('%'));
+}
+
+QString DoCliente(const char *alias, const char *conector)
+{
+    return FiltroEntidade(QLatin1String(alias), QLatin1String(conector));
 }

@@ -41,6 +41,10 @@ struct CondicoesSQL {
 // error for a longer typed text, which can only match nothing.
 QString TextoSemTruncamento(const QString &sql, const orb::db::Params &p);
 
+// The current client's condition on the alias's DB column (" AND X.DB = n "),
+// empty without the per-client structure or before the central module.
+QString DoCliente(const char *alias, const char *conector = "AND");
+
 // The value of a "begins with" condition: the trimmed text followed by "%".
 orb::Value PrefixoLike(const QString &texto);
 

@@ -37,6 +37,9 @@ CondicoesSQL CondicaoContaInicial(const QString &codemp, const QString &fundo)
 {
     CondicoesSQL c;
     QStringList partes;
+    // The client's accounts only, in the first list and in every search.
+    if (const QString cliente = DoCliente("DESCON", "").trimmed(); !cliente.isEmpty())
+        partes << cliente;
     if (NumeroEmpresa(codemp) != 0) {
         partes << QStringLiteral("DESCON.EMPRESA = :EMPRESA");
         c.parametros.push_back({QStringLiteral("EMPRESA"), Value(NumeroEmpresa(codemp))});
@@ -108,7 +111,7 @@ QString &ContaLembrada()
 
 bool ExisteGrupoVinculo(orb::db::Connection &c, const QString &grupo)
 {
-    return !c.query(QStringLiteral("SELECT FIRST 1 VINGRUPO FROM VINGRUPO WHERE VINGRUPO STARTING WITH :G"),
+    return !c.query(QStringLiteral("SELECT FIRST 1 VINGRUPO FROM VINGRUPO WHERE VINGRUPO STARTING WITH :G") + DoCliente(""),
                     {{QStringLiteral("G"), Value(grupo.trimmed())}})
                 .rows.empty();
 }
@@ -116,7 +119,8 @@ bool ExisteGrupoVinculo(orb::db::Connection &c, const QString &grupo)
 bool ExisteCodigoVinculo(orb::db::Connection &c, const QString &grupo, const QString &codigo)
 {
     return !c.query(QStringLiteral("SELECT FIRST 1 VINCODIGO FROM VINCODIGO WHERE VINGRUPO STARTING WITH :G "
-                                   "AND VINCODIGO STARTING WITH :C"),
+                                   "AND VINCODIGO STARTING WITH :C")
+                        + DoCliente(""),
                     {{QStringLiteral("G"), Value(grupo.trimmed())}, {QStringLiteral("C"), Value(codigo.trimmed())}})
                 .rows.empty();
 }
@@ -136,16 +140,18 @@ QString SqlVinculos(bool soUsados)
 {
     if (!soUsados)
         return QStringLiteral("SELECT V.VINGRUPO, V.VINCODIGO, V.VINCODIGONOME, G.VINGRUPONOME, V.DETALHAMENTO, "
-                              "V.FILTROPADRAO FROM VINCODIGO V LEFT JOIN VINGRUPO G ON G.VINGRUPO = V.VINGRUPO "
-                              "ORDER BY V.VINGRUPO, V.VINCODIGO");
+                              "V.FILTROPADRAO FROM VINCODIGO V LEFT JOIN VINGRUPO G ON G.VINGRUPO = V.VINGRUPO")
+               + DoCliente("G") + DoCliente("V", "WHERE") + QStringLiteral(" ORDER BY V.VINGRUPO, V.VINCODIGO");
     auto usa = [](const char *tabela) {
-        return QStringLiteral("EXISTS (SELECT 1 FROM %1 U WHERE U.VINGRUPO = V.VINGRUPO AND U.VINCODIGO = V.VINCODIGO)")
-            .arg(QLatin1String(tabela));
+        return QStringLiteral("EXISTS (SELECT 1 FROM %1 U WHERE U.VINGRUPO = V.VINGRUPO AND U.VINCODIGO = V.VINCODIGO")
+                   .arg(QLatin1String(tabela))
+               + DoCliente("U") + QStringLiteral(")");
     };
     return QStringLiteral("SELECT V.VINGRUPO, V.VINCODIGO, V.VINCODIGONOME, G.VINGRUPONOME, V.DETALHAMENTO, "
-                          "V.FILTROPADRAO FROM VINCODIGO V INNER JOIN VINGRUPO G ON G.VINGRUPO = V.VINGRUPO WHERE (")
-           + usa("RECDIS") + QStringLiteral(" OR ") + usa("DESDIS") + QStringLiteral(" OR ") + usa("DESCON")
-           + QStringLiteral(") ORDER BY V.VINGRUPO, V.VINCODIGO");
+                          "V.FILTROPADRAO FROM VINCODIGO V INNER JOIN VINGRUPO G ON G.VINGRUPO = V.VINGRUPO")
+           + DoCliente("G") + QStringLiteral(" WHERE (") + usa("RECDIS") + QStringLiteral(" OR ") + usa("DESDIS")
+           + QStringLiteral(" OR ") + usa("DESCON") + QStringLiteral(")") + DoCliente("V")
+           + QStringLiteral(" ORDER BY V.VINGRUPO, V.VINCODIGO");
 }
 
 QList<GrupoVinculo> ArvoreVinculos(const QList<QStringList> &linhas)
@@ -193,7 +199,8 @@ QString SqlDestinos(const CondicoesSQL &c)
 {
     return QStringLiteral("SELECT DESTINO.COD AS CODIGO, DESTINO.DESTI AS DESCRICAO, DESTINO.RESP, DESTINO.EMPRESA, "
                           "TABEMPRESA.NOME FROM DESTINO INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = "
-                          "DESTINO.EMPRESA WHERE DESTINO.COD IS NOT NULL")
+                          "DESTINO.EMPRESA")
+           + DoCliente("TABEMPRESA") + QStringLiteral(" WHERE DESTINO.COD IS NOT NULL") + DoCliente("DESTINO")
            + c.texto + QStringLiteral(" ORDER BY DESTINO.COD");
 }
 
@@ -215,5 +222,5 @@ void GravaOpcaoDestino(int opcao)
 
 QString SqlFundos()
 {
-    return QStringLiteral("SELECT * FROM CADFUNDO");
+    return QStringLiteral("SELECT * FROM CADFUNDO") + DoCliente("", "WHERE");
 }

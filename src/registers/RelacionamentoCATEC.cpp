@@ -2,6 +2,7 @@
 
 #include "core/Dialogs.h"
 #include "core/Processos.h"
+#include "registers/CondicoesSQL.h"
 
 #include <QFile>
 
@@ -87,12 +88,12 @@ void TRelacionamentoCATEC::Mostra()
     }
     const QString campos = QStringLiteral("SELECT T.CATEC, T.ELEMENTO, T.DESDOBRO, T.NOME, T.COD_ORB, "
                                           "CAST('' AS VARCHAR(256)) AS NDESDO_ORB FROM TABCATEC T ");
-    cdsCategoria.Abre(campos
-                      + QStringLiteral("INNER JOIN DESPES A ON A.CATEC = T.CATEC INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
-                                       "WHERE B.EXTRA = 'N' UNION ")
-                      + campos
-                      + QStringLiteral("INNER JOIN DESPES A ON A.CATEC_ANT = T.CATEC INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
-                                       "ORDER BY 1, 2"));
+    // The client's categories that its commitments use.
+    const QString juncoes = DoCliente("A") + QStringLiteral(" INNER JOIN DESDIS B ON B.FICHA = A.FICHA") + DoCliente("B");
+    cdsCategoria.Abre(campos + QStringLiteral("INNER JOIN DESPES A ON A.CATEC = T.CATEC") + juncoes
+                      + QStringLiteral(" WHERE B.EXTRA = 'N'") + DoCliente("T") + QStringLiteral(" UNION ") + campos
+                      + QStringLiteral("INNER JOIN DESPES A ON A.CATEC_ANT = T.CATEC") + juncoes + DoCliente("T", "WHERE")
+                      + QStringLiteral(" ORDER BY 1, 2"));
 }
 
 QString TRelacionamentoCATEC::Descricao(const QString &elemento, const QString &codOrb)

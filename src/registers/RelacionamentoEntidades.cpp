@@ -1,6 +1,7 @@
 #include "registers/RelacionamentoEntidades.h"
 
 #include "core/Dialogs.h"
+#include "registers/CondicoesSQL.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -52,7 +53,7 @@ TRelacionamentoEntidades::TRelacionamentoEntidades(orb::db::Connection &conexao)
     cdsEntidade.cds.beforePost = [this](orb::ds::DataSet &ds) {
         const QString u = ds.fieldByName(QStringLiteral("CODLO_ORB")).asString().trimmed();
         if (u.isEmpty()
-            || m_conexao.scalar(QStringLiteral("SELECT COUNT(*) FROM TABUNIDADE WHERE TRIM(CODLO) = :C"),
+            || m_conexao.scalar(QStringLiteral("SELECT COUNT(*) FROM TABUNIDADE WHERE TRIM(CODLO) = :C") + DoCliente(""),
                                 {{QStringLiteral("C"), orb::Value(u)}})
                        .toInt()
                    > 0)
@@ -72,7 +73,7 @@ TRelacionamentoEntidades::TRelacionamentoEntidades(orb::db::Connection &conexao)
 
 void TRelacionamentoEntidades::Mostra()
 {
-    cdsEntidade.Abre(QStringLiteral("select * from TABEMPRESA"));
+    cdsEntidade.Abre(QStringLiteral("select * from TABEMPRESA") + DoCliente("", "WHERE"));
     cdsEntidade.cds.first();
 }
 
@@ -138,17 +139,21 @@ void TRelacionamentoUnidades::Mostra()
     // The units in use: of budget expense records, previous units of
     // commitments, units of what was payable on the first day of the year,
     // and the entities' own units.
+    // All of the client's (the left joins keep to it on their ON clause).
     const QString emUso[] = {
-        QStringLiteral("SELECT DISTINCT U.CODLO FROM DESDIS D INNER JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA "
-                       "INNER JOIN TABUNIDADE U ON U.CODLO = D.CODLO WHERE D.EXTRA = 'N' AND COALESCE(D.CODLO, '') <> ''"),
-        QStringLiteral("SELECT DISTINCT A.CODLO_ANT FROM DESPES A INNER JOIN TABUNIDADE U ON U.CODLO = A.CODLO_ANT "
-                       "LEFT JOIN DESDIS B ON B.FICHA = A.FICHA LEFT JOIN TABEMPRESA E ON E.EMPRESA = B.EMPRESA "
-                       "WHERE E.EMPRESA IS NOT NULL AND COALESCE(A.CODLO_ANT, '') <> ''"),
+        QStringLiteral("SELECT DISTINCT U.CODLO FROM DESDIS D INNER JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA")
+            + DoCliente("E") + QStringLiteral(" INNER JOIN TABUNIDADE U ON U.CODLO = D.CODLO") + DoCliente("U")
+            + QStringLiteral(" WHERE D.EXTRA = 'N' AND COALESCE(D.CODLO, '') <> ''") + DoCliente("D"),
+        QStringLiteral("SELECT DISTINCT A.CODLO_ANT FROM DESPES A INNER JOIN TABUNIDADE U ON U.CODLO = A.CODLO_ANT")
+            + DoCliente("U") + QStringLiteral(" LEFT JOIN DESDIS B ON B.FICHA = A.FICHA") + DoCliente("B")
+            + QStringLiteral(" LEFT JOIN TABEMPRESA E ON E.EMPRESA = B.EMPRESA") + DoCliente("E")
+            + QStringLiteral(" WHERE E.EMPRESA IS NOT NULL AND COALESCE(A.CODLO_ANT, '') <> ''") + DoCliente("A"),
         QStringLiteral("SELECT DISTINCT A.CODLO_ANT FROM CALCULA_APAGAR('01.01.%1') Z "
-                       "INNER JOIN DESDIS B ON B.FICHA = Z.FICHA INNER JOIN DESPES A ON A.PKEMP = Z.PKEMP "
-                       "WHERE B.BALCO LIKE '3211%' AND Z.VADEM > 0 AND COALESCE(A.CODLO_ANT, '') <> ''")
-            .arg(m_exercicio),
-        QStringLiteral("SELECT CODLO_ORB FROM TABEMPRESA WHERE COALESCE(CODLO_ORB, '') <> ''"),
+                       "INNER JOIN DESDIS B ON B.FICHA = Z.FICHA")
+                .arg(m_exercicio)
+            + DoCliente("B") + QStringLiteral(" INNER JOIN DESPES A ON A.PKEMP = Z.PKEMP") + DoCliente("A")
+            + QStringLiteral(" WHERE B.BALCO LIKE '3211%' AND Z.VADEM > 0 AND COALESCE(A.CODLO_ANT, '') <> ''"),
+        QStringLiteral("SELECT CODLO_ORB FROM TABEMPRESA WHERE COALESCE(CODLO_ORB, '') <> ''") + DoCliente(""),
     };
     QStringList uniao, condicoes;
     for (const QString &s : emUso) {
@@ -160,8 +165,9 @@ void TRelacionamentoUnidades::Mostra()
         ShowMessage(QStringLiteral("Nenhuma Unidade Orçamentária foi Encontrada Nessa Base de Dados!"));
         return;
     }
-    cdsUnidade.Abre(QStringLiteral("SELECT PODER, ORGAO, UNIDADE, CODLO, NOME, CODORB FROM TABUNIDADE WHERE ")
-                    + condicoes.join(QStringLiteral(" OR ")) + QStringLiteral(" ORDER BY CODLO"));
+    cdsUnidade.Abre(QStringLiteral("SELECT PODER, ORGAO, UNIDADE, CODLO, NOME, CODORB FROM TABUNIDADE WHERE (")
+                    + condicoes.join(QStringLiteral(" OR ")) + QStringLiteral(")") + DoCliente("")
+                    + QStringLiteral(" ORDER BY CODLO"));
 }
 
 void TRelacionamentoUnidades::DefineClasse(const QString &item)
@@ -181,8 +187,9 @@ std::optional<int> TRelacionamentoUnidades::EntidadeDaUnidade()
         return std::nullopt;
     auto v = [&](const char *n) { return ds.fieldByName(QString::fromLatin1(n)).value(); };
     const orb::Value e = m_conexao.scalar(
-        QStringLiteral("SELECT FIRST 1 D.EMPRESA FROM DESDIS D INNER JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA "
-                       "WHERE D.PODER = :PODER AND D.ORGAO = :ORGAO AND D.UNIDADE = :UNIDADE"),
+        QStringLiteral("SELECT FIRST 1 D.EMPRESA FROM DESDIS D INNER JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA")
+            + DoCliente("E") + QStringLiteral(" WHERE D.PODER = :PODER AND D.ORGAO = :ORGAO AND D.UNIDADE = :UNIDADE")
+            + DoCliente("D"),
         {{QStringLiteral("PODER"), v("PODER")}, {QStringLiteral("ORGAO"), v("ORGAO")}, {QStringLiteral("UNIDADE"), v("UNIDADE")}});
     return e.isNull() ? std::nullopt : std::optional<int>(e.toInt());
 }

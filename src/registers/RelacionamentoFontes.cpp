@@ -1,6 +1,7 @@
 #include "registers/RelacionamentoFontes.h"
 
 #include "core/BaseDados.h"
+#include "registers/CondicoesSQL.h"
 #include "core/Dialogs.h"
 #include "core/FuncoesGerais.h"
 
@@ -25,7 +26,8 @@ void TRelacionamentoFontes::Mostra()
 {
     cdsVinculo.Abre(QStringLiteral("SELECT VINGRUPO, VINCODIGO, VINGRUPO || ' ' || VINCODIGO AS CODIGO, "
                                    "CAST(SUBSTRING(VINCODIGONOME FROM 1 FOR 40) AS VARCHAR(40)) AS DESCRICAO, "
-                                   "VINCODIGO_ORB FROM VINCODIGO ORDER BY VINGRUPO, VINCODIGO"));
+                                   "VINCODIGO_ORB FROM VINCODIGO")
+                    + DoCliente("", "WHERE") + QStringLiteral(" ORDER BY VINGRUPO, VINCODIGO"));
     cdsFonte.Carrega(m_arquivo);
 }
 

@@ -3,6 +3,7 @@
 #include "core/Dialogs.h"
 #include "core/FuncoesGerais.h"
 #include "registers/ChaveObra.h"
+#include "registers/CondicoesSQL.h"
 
 namespace orb::cadastros {
 
@@ -21,6 +22,32 @@ const char *const kBalcoEmp =
     "CASE WHEN TRIM(COALESCE(%1, '')) = '' THEN CAST('' AS VARCHAR(30)) ELSE %1 || '00' END AS BALCOEMP";
 
 QString balcoEmp(const QString &coluna) { return QString::fromLatin1(kBalcoEmp).arg(coluna); }
+
+// " WHERE " and the client's condition on the alias, ready for the next one.
+QString ondeDoCliente(const char *alias)
+{
+    const QString c = DoCliente(alias, "").trimmed();
+    return c.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" WHERE ") + c + QStringLiteral(" AND ");
+}
+// The client's revenue records R with their codes T, and expense records D
+// with their units U.
+QString receitasComCodigo()
+{
+    return QStringLiteral(" FROM RECDIS R INNER JOIN RECTAB T ON T.CODRE = R.CODRE") + DoCliente("T") + ondeDoCliente("R");
+}
+QString despesasComUnidade()
+{
+    return QStringLiteral(" FROM DESDIS D INNER JOIN TABUNIDADE U ON U.CODLO = D.CODLO") + DoCliente("U") + ondeDoCliente("D");
+}
+// The extra-budget records still without the court's code.
+QString semCodigoReceita()
+{
+    return QStringLiteral("SELECT COUNT(*)") + receitasComCodigo() + QStringLiteral("R.EXTRA = 'S' AND R.COD_ORB IS NULL");
+}
+QString semCodigoDespesa()
+{
+    return QStringLiteral("SELECT COUNT(*)") + despesasComUnidade() + QStringLiteral("D.EXTRA = 'S' AND D.COD_ORB IS NULL");
+}
 
 const char *const kArquivoReceitaExtra = "ORBQZ_RECEITAEXT_2014.XML";
 const char *const kArquivoDespesaExtra = "ORBQZ_DESPESAEXT_2014.XML";
@@ -138,18 +165,18 @@ void TRelacionamentoTabelas::abreDeducoes(std::optional<int> empresa)
     // The deduction code is shown as "9" and characters 2 to 12 of the stored one.
     QRDEDUS.Abre(QStringLiteral("SELECT D.COD_ORB, '9' || SUBSTRING(D.CODRE FROM 2 FOR 11) AS CODRE, D.FICHA, "
                                 "D.CODRE_REF, T.CODRE_ORIGEM, T.NOMRE FROM RECORC_DEDUCOES D "
-                                "INNER JOIN RECDIS R ON R.FICHA = D.FICHA INNER JOIN RECTAB T ON T.CODRE = D.CODRE "
-                                "WHERE R.EXTRA = 'N' AND SUBSTRING(D.CODRE_REF FROM 1 FOR 4) = '9510' AND T.VALIDO = 'S'")
-                 + condicao(QStringLiteral("R.EMPRESA"), empresa));
+                                "INNER JOIN RECDIS R ON R.FICHA = D.FICHA")
+                 + DoCliente("R") + QStringLiteral(" INNER JOIN RECTAB T ON T.CODRE = D.CODRE") + DoCliente("T")
+                 + QStringLiteral(" WHERE R.EXTRA = 'N' AND SUBSTRING(D.CODRE_REF FROM 1 FOR 4) = '9510' AND T.VALIDO = 'S'")
+                 + DoCliente("D") + condicao(QStringLiteral("R.EMPRESA"), empresa));
 }
 
 void TRelacionamentoTabelas::abreOrcamentaria(std::optional<int> empresa, bool porConta)
 {
     cdsXML_RECDIS.Carrega(arquivoReceita());
     QRRECDIS.Abre(QStringLiteral("SELECT R.COD_ORB, R.FICHA, R.CODRE, T.NOMRE, R.BALCO_ORB, ") + balcoEmp(QStringLiteral("R.BALCO_ORB"))
-                  + QStringLiteral(", CAST(NULL AS INTEGER) AS EMPRESA, R.EXP_ORB FROM RECDIS R "
-                                   "INNER JOIN RECTAB T ON T.CODRE = R.CODRE "
-                                   "WHERE R.EXTRA = 'N' AND SUBSTRING(R.CODRE FROM 1 FOR 4) <> '9510'")
+                  + QStringLiteral(", CAST(NULL AS INTEGER) AS EMPRESA, R.EXP_ORB") + receitasComCodigo()
+                  + QStringLiteral("R.EXTRA = 'N' AND SUBSTRING(R.CODRE FROM 1 FOR 4) <> '9510'")
                   + condicao(QStringLiteral("R.EMPRESA"), empresa)
                   + (porConta ? QStringLiteral(" ORDER BY R.BALCO_ORB") : QStringLiteral(" ORDER BY R.CODRE")));
 }
@@ -160,8 +187,7 @@ void TRelacionamentoTabelas::abreReceitaExtra(std::optional<int> empresa)
     auto parte = [&](const QString &balco, const QString &condBalco) {
         return QStringLiteral("SELECT R.EXP_ORB, R.COD_ORB, R.FICHA, R.CODRE, T.NOMRE, CAST(NULL AS INTEGER) AS EMPRESA, ")
                + balco + QStringLiteral(" AS BALCO_ORB, ") + balcoEmp(balco)
-               + QStringLiteral(" FROM RECDIS R INNER JOIN RECTAB T ON T.CODRE = R.CODRE WHERE R.EXTRA = 'S' AND ")
-               + condBalco + condicao(QStringLiteral("R.EMPRESA"), empresa);
+               + receitasComCodigo() + QStringLiteral("R.EXTRA = 'S' AND ") + condBalco + condicao(QStringLiteral("R.EMPRESA"), empresa);
     };
     QRRECDIS.Abre(parte(QStringLiteral("R.BALCO_ORB"), QStringLiteral("COALESCE(R.BALCO, '') NOT LIKE '3237%'"))
                   + QStringLiteral(" UNION ")
@@ -175,8 +201,7 @@ void TRelacionamentoTabelas::abreDespesaExtra(std::optional<int> empresa)
     auto parte = [&](const QString &balco, const QString &condBalco) {
         return QStringLiteral("SELECT D.EXP_ORB, D.COD_ORB, D.FICHA, D.CODLO, U.NOME, CAST(NULL AS INTEGER) AS EMPRESA, ")
                + balco + QStringLiteral(" AS BALCO_ORB, ") + balcoEmp(balco)
-               + QStringLiteral(" FROM DESDIS D INNER JOIN TABUNIDADE U ON U.CODLO = D.CODLO WHERE D.EXTRA = 'S' AND ")
-               + condBalco + condicao(QStringLiteral("D.EMPRESA"), empresa);
+               + despesasComUnidade() + QStringLiteral("D.EXTRA = 'S' AND ") + condBalco + condicao(QStringLiteral("D.EMPRESA"), empresa);
     };
     const QString fixo = QStringLiteral("CAST('%1' AS VARCHAR(21))");
     QRDESDIS.Abre(parte(QStringLiteral("D.BALCO_ORB"), QStringLiteral("COALESCE(D.BALCO, '') NOT LIKE '3237%' AND "
@@ -192,16 +217,18 @@ void TRelacionamentoTabelas::abreDespesaExtra(std::optional<int> empresa)
 void TRelacionamentoTabelas::abreObras()
 {
     cdsEmpr.Abre(QStringLiteral("SELECT A.CODOBRA, A.NEMPG, A.DATAE, A.VADEM, C.NOME, A.PRODU, A.PKEMP FROM DESPES A "
-                                "INNER JOIN DESDIS B ON B.FICHA = A.FICHA LEFT JOIN DESFOR C ON C.CODIF = A.CODIF "
-                                "WHERE A.VADEM > 0 AND B.EXTRA = 'N' AND A.ELEMENTO = '51' ORDER BY A.NEMPG"));
+                                "INNER JOIN DESDIS B ON B.FICHA = A.FICHA")
+                 + DoCliente("B") + QStringLiteral(" LEFT JOIN DESFOR C ON C.CODIF = A.CODIF") + DoCliente("C")
+                 + QStringLiteral(" WHERE A.VADEM > 0 AND B.EXTRA = 'N' AND A.ELEMENTO = '51'") + DoCliente("A")
+                 + QStringLiteral(" ORDER BY A.NEMPG"));
 }
 
 void TRelacionamentoTabelas::abreFichaExtra(std::optional<int> empresa)
 {
     cdsFichaExtra.Abre(QStringLiteral("SELECT A.EMPRESA, A.EXTRA, A.DESCRICAO, A.TIPO_ORB FROM EXTRA A "
-                                      "INNER JOIN TABEMPRESA B ON B.EMPRESA = A.EMPRESA "
-                                      "WHERE COALESCE(B.INCORPORADO, 'N') <> 'S' AND A.EXTRA >= 9000")
-                       + condicao(QStringLiteral("A.EMPRESA"), empresa) + QStringLiteral(" ORDER BY A.EMPRESA, A.EXTRA"));
+                                      "INNER JOIN TABEMPRESA B ON B.EMPRESA = A.EMPRESA")
+                       + DoCliente("B") + QStringLiteral(" WHERE COALESCE(B.INCORPORADO, 'N') <> 'S' AND A.EXTRA >= 9000")
+                       + DoCliente("A") + condicao(QStringLiteral("A.EMPRESA"), empresa) + QStringLiteral(" ORDER BY A.EMPRESA, A.EXTRA"));
 }
 
 // The year's budget revenue table; a year the court names none of has no file.
@@ -285,14 +312,10 @@ void TRelacionamentoTabelas::Mostra()
         Salva();
         abreOrcamentaria(std::nullopt, false);
     }
-    const QString semCodigoReceita = QStringLiteral(
-        "SELECT COUNT(*) FROM RECDIS R INNER JOIN RECTAB T ON T.CODRE = R.CODRE WHERE R.EXTRA = 'S' AND R.COD_ORB IS NULL");
-    const QString semCodigoDespesa = QStringLiteral(
-        "SELECT COUNT(*) FROM DESDIS D INNER JOIN TABUNIDADE U ON U.CODLO = D.CODLO WHERE D.EXTRA = 'S' AND D.COD_ORB IS NULL");
     if (Visivel(AbaTabela::Receita)) {
         Caption = QStringLiteral("Relacionamento da Receita Extra Orçamentária");
         abreReceitaExtra(std::nullopt);
-        if (contaSemCodigo(semCodigoReceita) > 0) {
+        if (contaSemCodigo(semCodigoReceita()) > 0) {
             recarregaVisiveis();
             Salva();
         }
@@ -300,7 +323,7 @@ void TRelacionamentoTabelas::Mostra()
     if (Visivel(AbaTabela::Despesa)) {
         Caption = QStringLiteral("Relacionamento da Despesa Extra Orçamentária");
         abreDespesaExtra(std::nullopt);
-        if (contaSemCodigo(semCodigoDespesa) > 0) {
+        if (contaSemCodigo(semCodigoDespesa()) > 0) {
             recarregaVisiveis();
             Salva();
         }
@@ -333,18 +356,14 @@ void TRelacionamentoTabelas::Filtra(std::optional<int> empresa)
     }
     if (Visivel(AbaTabela::Receita)) {
         abreReceitaExtra(e);
-        if (contaSemCodigo(QStringLiteral("SELECT COUNT(*) FROM RECDIS R INNER JOIN RECTAB T ON T.CODRE = R.CODRE "
-                                          "WHERE R.EXTRA = 'S' AND R.COD_ORB IS NULL"))
-            > 0) {
+        if (contaSemCodigo(semCodigoReceita()) > 0) {
             recarregaVisiveis();
             Salva();
         }
     }
     if (Visivel(AbaTabela::Despesa)) {
         abreDespesaExtra(e);
-        if (contaSemCodigo(QStringLiteral("SELECT COUNT(*) FROM DESDIS D INNER JOIN TABUNIDADE U ON U.CODLO = D.CODLO "
-                                          "WHERE D.EXTRA = 'S' AND D.COD_ORB IS NULL"))
-            > 0) {
+        if (contaSemCodigo(semCodigoDespesa()) > 0) {
             recarregaVisiveis();
             Salva();
         }

@@ -9,8 +9,9 @@ CondicoesSQL ConciliacaoBancaria::Sql(const QString &conta) const
         "SELECT BC.BANCO, BC.NOME, CC.CONTA, CC.GRUPO, CC.DATA, CC.CHEQUE, CC.CREDIT, CC.DEBIT, CC.SALDO, "
         "CC.NOME AS NOME_1 "
         "FROM CONCILIACAO(:DTFIM) CC "
-        "INNER JOIN DESCON DC ON DC.CONTA = CC.CONTA "
-        "INNER JOIN BANCOS BC ON DC.BANCO = BC.BANCO "));
+        "INNER JOIN DESCON DC ON DC.CONTA = CC.CONTA")
+        + DoCliente("DC") + QStringLiteral(" INNER JOIN BANCOS BC ON DC.BANCO = BC.BANCO") + DoCliente("BC")
+        + QStringLiteral(" "));
     s.liga(QStringLiteral("DTFIM"), Value(p.dtFim));
     s.comecaCom(QStringLiteral("where"), QStringLiteral("DC.VINGRUPO"), QStringLiteral("VINGRUPO"), p.vGrupo, true);
     s.comecaCom(QStringLiteral("and"), QStringLiteral("DC.VINCODIGO"), QStringLiteral("VINCODIGO"), p.vCodigo);

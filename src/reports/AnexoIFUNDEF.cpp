@@ -7,8 +7,9 @@ CondicoesSQL PrecatoriosFundef::SqlDados(const QString &conta) const
 {
     CondicoesSQL s = CondicoesSQL::Com(QStringLiteral("SELECT DESCON.CONTA, DESCON.AGENCIA, DESCON.SALDOINICIAL, DESCON.SALDO, RECEIT.DTREC, "
                               "SUM(RECEIT.VAREC) AS VALOR_RECEBIDO FROM DESCON "
-                              "INNER JOIN RECEIT ON RECEIT.CONTA = DESCON.CONTA WHERE DESCON.CONTA = :CONTA "
-                              "GROUP BY 1, 2, 3, 4, 5 ORDER BY 5"));
+                              "INNER JOIN RECEIT ON RECEIT.CONTA = DESCON.CONTA")
+                              + DoCliente("RECEIT") + QStringLiteral(" WHERE DESCON.CONTA = :CONTA ")
+                              + DoCliente("DESCON") + QStringLiteral(" GROUP BY 1, 2, 3, 4, 5 ORDER BY 5"));
     s.liga(QStringLiteral("CONTA"), Value(conta.trimmed()));
     return s;
 }
@@ -19,13 +20,13 @@ CondicoesSQL PrecatoriosFundef::SqlDetalhe(const QString &conta, const QString &
         "SELECT DISTINCT A.NEMPG, B.CODLO, EXTRACT(YEAR FROM A.DATAE) AS ANO, C.NOME AS CREDOR, A.VADEM AS VALOR, "
         "CAST(NULL AS VARCHAR(20)) AS NUM_PROCESSO_LIC, D.PROCLIC AS LICITACAO, E.SACOP AS NUM_PROCESSO_CONT, "
         "A.CONTRATO FROM DESPES A "
-        "INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
-        "INNER JOIN DESFOR C ON C.CODIF = A.CODIF "
-        "LEFT JOIN CADLICITACAO D ON D.NLICITACAO = A.NUMLIC "
-        "LEFT JOIN CONTRATOS E ON E.CODIGO = A.CONTRATO "
-        "LEFT JOIN SUBORD F ON F.PKEMP = A.PKEMP "
-        "LEFT JOIN CHEQORD G ON G.ORDPG = F.ORDPG "
-        "WHERE G.CONTA = :CONTA"));
+        "INNER JOIN DESDIS B ON B.FICHA = A.FICHA")
+        + DoCliente("B") + QStringLiteral(" INNER JOIN DESFOR C ON C.CODIF = A.CODIF") + DoCliente("C")
+        + QStringLiteral(" LEFT JOIN CADLICITACAO D ON D.NLICITACAO = A.NUMLIC") + DoCliente("D")
+        + QStringLiteral(" LEFT JOIN CONTRATOS E ON E.CODIGO = A.CONTRATO") + DoCliente("E")
+        + QStringLiteral(" LEFT JOIN SUBORD F ON F.PKEMP = A.PKEMP") + DoCliente("F")
+        + QStringLiteral(" LEFT JOIN CHEQORD G ON G.ORDPG = F.ORDPG") + DoCliente("G")
+        + QStringLiteral(" WHERE G.CONTA = :CONTA") + DoCliente("A"));
     s.liga(QStringLiteral("CONTA"), Value(conta.trimmed()));
     if (!fongrupo.trimmed().isEmpty()) {
         s << QStringLiteral(" AND B.FONGRUPO = :FONGRUPO");

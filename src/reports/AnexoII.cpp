@@ -7,15 +7,21 @@ using orb::Value;
 
 namespace {
 
-const char *const kJuncao = " FROM ICADREQ INNER JOIN REQUI ON REQUI.REQUI = ICADREQ.REQUI "
-                            "LEFT JOIN CENTROCUSTO ON CENTROCUSTO.CODCCUSTO = REQUI.CODCCUSTO "
-                            "LEFT JOIN DESTINO ON DESTINO.COD = CENTROCUSTO.DESTINO ";
+// The items, their requests, cost centres and destinations of the client
+// (on the ON clauses: the left joins stay left joins).
+QString Juncao()
+{
+    return QStringLiteral(" FROM ICADREQ INNER JOIN REQUI ON REQUI.REQUI = ICADREQ.REQUI") + DoCliente("REQUI")
+           + QStringLiteral(" LEFT JOIN CENTROCUSTO ON CENTROCUSTO.CODCCUSTO = REQUI.CODCCUSTO") + DoCliente("CENTROCUSTO")
+           + QStringLiteral(" LEFT JOIN DESTINO ON DESTINO.COD = CENTROCUSTO.DESTINO") + DoCliente("DESTINO")
+           + QStringLiteral(" ");
+}
 
 } // namespace
 
 std::optional<QString> NomeDestino(orb::db::Connection &conexao, const QString &codigo)
 {
-    CondicoesSQL s = CondicoesSQL::Com(QStringLiteral("select cod, desti from destino where cod = :COD "));
+    CondicoesSQL s = CondicoesSQL::Com(QStringLiteral("select cod, desti from destino where cod = :COD ") + DoCliente(""));
     s.liga(QStringLiteral("COD"), Value(codigo.trimmed()));
     const auto r = s.abre(conexao);
     if (r.rows.empty())
@@ -54,8 +60,8 @@ CondicoesSQL FluxoAlmoxarifado::SqlAnterior(bool entradas) const
     CondicoesSQL s = CondicoesSQL::Com(QStringLiteral("SELECT ICADREQ.CADPRO, COALESCE(SUM(ICADREQ.%1), 0) AS %2")
                    .arg(entradas ? QStringLiteral("QUAN1") : QStringLiteral("QUAN2"),
                         entradas ? QStringLiteral("QTDE") : QStringLiteral("QTDS"))
-               + QLatin1String(kJuncao)
-               + QStringLiteral("WHERE (REQUI.DATAE < :INICIO OR REQUI.DTPAG < :INICIO) "));
+               + Juncao() + QStringLiteral("WHERE (REQUI.DATAE < :INICIO OR REQUI.DTPAG < :INICIO) ")
+               + DoCliente("ICADREQ"));
     s.liga(QStringLiteral("INICIO"), Value(Inicio()));
     s << Filtro() << QStringLiteral(" GROUP BY ICADREQ.CADPRO ORDER BY ICADREQ.CADPRO");
     return s;
@@ -68,10 +74,10 @@ CondicoesSQL FluxoAlmoxarifado::SqlMovto() const
                               "UNID1, CENTROCUSTO.CODCCUSTO AS DESTINO, CENTROCUSTO.DESCR AS DESTI, "
                               "COALESCE(SUM(ICADREQ.QUAN1), 0) AS QUAN1, COALESCE(SUM(ICADREQ.QUAN2), 0) AS QUAN2, "
                               "COALESCE(SUM(ICADREQ.VATO1), 0) AS VATO1")
-               + QLatin1String(kJuncao)
-               + QStringLiteral("INNER JOIN CADEST ON CADEST.CADPRO = ICADREQ.CADPRO "
-                                "WHERE (REQUI.ENTR = 'S' OR REQUI.SAID = 'S') "
-                                "AND ((REQUI.DATAE BETWEEN :INICIO AND :FIM) OR (REQUI.DTPAG BETWEEN :INICIO AND :FIM)) "));
+               + Juncao() + QStringLiteral("INNER JOIN CADEST ON CADEST.CADPRO = ICADREQ.CADPRO") + DoCliente("CADEST")
+               + QStringLiteral(" WHERE (REQUI.ENTR = 'S' OR REQUI.SAID = 'S') "
+                                "AND ((REQUI.DATAE BETWEEN :INICIO AND :FIM) OR (REQUI.DTPAG BETWEEN :INICIO AND :FIM)) ")
+               + DoCliente("ICADREQ"));
     s.liga(QStringLiteral("INICIO"), Value(Inicio())).liga(QStringLiteral("FIM"), Value(Fim()));
     s << Filtro() << QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6 ORDER BY 3, 8, 7, 6");
     return s;

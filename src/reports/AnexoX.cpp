@@ -22,7 +22,12 @@ Decimal ou0(const std::optional<Decimal> &d)
     return d.value_or(Decimal());
 }
 
-const char *const kDesaldDesdis = " FROM DESALD INNER JOIN DESDIS ON DESDIS.FICHA=DESALD.FICHA ";
+// The appropriation changes and their records, of the client.
+QString DesaldDesdis()
+{
+    return QStringLiteral(" FROM DESALD INNER JOIN DESDIS ON DESDIS.FICHA=DESALD.FICHA") + DoCliente("DESDIS")
+           + QStringLiteral(" ");
+}
 
 } // namespace
 
@@ -64,7 +69,9 @@ CondicoesSQL CreditosAdicionais::filtroEntidade(const QString &coluna) const
 bool CreditosAdicionais::VerificaLei(orb::db::Connection &conexao) const
 {
     const QString lei =
-        conexao.scalar(QStringLiteral("SELECT COALESCE(PARAMORC.LEI,'') LEI FROM PARAMORC")).toString().trimmed();
+        conexao.scalar(QStringLiteral("SELECT COALESCE(PARAMORC.LEI,'') LEI FROM PARAMORC") + DoCliente("PARAMORC", "WHERE"))
+            .toString()
+            .trimmed();
     bool ok = false;
     const qlonglong n = lei.toLongLong(&ok);
     if (ok && n >= 0)
@@ -79,20 +86,23 @@ CondicoesSQL CreditosAdicionais::SqlDotacao() const
 {
     // The same entity in every denominator: the credits of one entity set
     // against that entity's appropriations, in all three lines.
-    CondicoesSQL s = CondicoesSQL::Com(QStringLiteral("SELECT SUM(DESDIS.DOTAC) FROM DESDIS WHERE DESDIS.EMPRESA >= 0"));
+    CondicoesSQL s = CondicoesSQL::Com(QStringLiteral("SELECT SUM(DESDIS.DOTAC) FROM DESDIS WHERE DESDIS.EMPRESA >= 0")
+                                       + DoCliente("DESDIS"));
     s << filtroEntidade(QStringLiteral("DESDIS.EMPRESA"));
     return s;
 }
 
 CondicoesSQL CreditosAdicionais::SqlTotalSuplementado() const
 {
-    CondicoesSQL s = periodo(QStringLiteral("SELECT SUM(DESALD.VALOR)") + QLatin1String(kDesaldDesdis)
+    CondicoesSQL s = periodo(QStringLiteral("SELECT SUM(DESALD.VALOR)") + DesaldDesdis()
                          + QStringLiteral("WHERE DESALD.VALOR > 0 AND DESALD.DTLAN >= :INICIO AND DESALD.DTLAN <= :FIM "
                                           "AND DESALD.IE BETWEEN 1 AND 5 "
                                           "AND (DESDIS.DOTAC > 0 OR DESDIS.CREDITO = 'OR') "
                                           "AND DESALD.DECRETO IN (SELECT CADDECRETO.DECRETO FROM CADDECRETO "
-                                          "WHERE CADDECRETO.DTLAN >= :INICIO AND CADDECRETO.DTLAN <= :FIM "
-                                          "AND CADDECRETO.LEI IN (SELECT PARAMORC.LEI FROM PARAMORC))"));
+                                          "WHERE CADDECRETO.DTLAN >= :INICIO AND CADDECRETO.DTLAN <= :FIM ")
+                         + DoCliente("CADDECRETO")
+                         + QStringLiteral("AND CADDECRETO.LEI IN (SELECT PARAMORC.LEI FROM PARAMORC")
+                         + DoCliente("PARAMORC", "WHERE") + QStringLiteral("))") + DoCliente("DESALD"));
     s << filtroEntidade(QStringLiteral("DESDIS.EMPRESA"));
     return s;
 }
@@ -100,13 +110,14 @@ CondicoesSQL CreditosAdicionais::SqlTotalSuplementado() const
 CondicoesSQL CreditosAdicionais::SqlExcecoes(bool excecao) const
 {
     CondicoesSQL s = periodo(
-        QStringLiteral("SELECT SUM(DESALD.VALOR)") + QLatin1String(kDesaldDesdis)
-        + QStringLiteral("INNER JOIN CADDECRETO ON CADDECRETO.DECRETO = DESALD.DECRETO "
-                         "WHERE DESALD.DTLAN >= :INICIO AND DESALD.DTLAN <= :FIM "
+        QStringLiteral("SELECT SUM(DESALD.VALOR)") + DesaldDesdis()
+        + QStringLiteral("INNER JOIN CADDECRETO ON CADDECRETO.DECRETO = DESALD.DECRETO") + DoCliente("CADDECRETO")
+        + QStringLiteral(" WHERE DESALD.DTLAN >= :INICIO AND DESALD.DTLAN <= :FIM "
                          "AND (DESALD.VALOR > 0 OR (DESALD.VALOR <> 0 AND DESALD.IE >= 2)) AND DESALD.IE <= 5 "
                          "AND (DESDIS.DOTAC > 0 OR DESDIS.CREDITO IN ('OR','ES')) "
                          "AND EXISTS (SELECT 1 FROM PARAMORC WHERE PARAMORC.LEI = CADDECRETO.LEI "
-                         "AND EXTRACT(YEAR FROM PARAMORC.DTLEI) = EXTRACT(YEAR FROM CADDECRETO.DTLEI)) ")
+                         "AND EXTRACT(YEAR FROM PARAMORC.DTLEI) = EXTRACT(YEAR FROM CADDECRETO.DTLEI)")
+        + DoCliente("PARAMORC") + QStringLiteral(") ") + DoCliente("DESALD")
         + (excecao ? QStringLiteral("AND DESALD.EXCECAO = 'S'") : QStringLiteral("AND COALESCE(DESALD.EXCECAO,'N') = 'N'")));
     s << filtroEntidade(QStringLiteral("DESDIS.EMPRESA"));
     return s;
@@ -115,9 +126,10 @@ CondicoesSQL CreditosAdicionais::SqlExcecoes(bool excecao) const
 CondicoesSQL CreditosAdicionais::SqlPorDecreto(const QString &nome, const QString &condicao) const
 {
     CondicoesSQL s = periodo(QStringLiteral("SELECT CADDECRETO.DECRETONUM AS DECRETO, SUM(DESALD.VALOR) AS ") + nome
-                         + QLatin1String(kDesaldDesdis)
-                         + QStringLiteral("INNER JOIN CADDECRETO ON CADDECRETO.DECRETO = DESALD.DECRETO "
-                                          "WHERE DESALD.DTLAN>=:INICIO AND DESALD.DTLAN<=:FIM ")
+                         + DesaldDesdis()
+                         + QStringLiteral("INNER JOIN CADDECRETO ON CADDECRETO.DECRETO = DESALD.DECRETO")
+                         + DoCliente("CADDECRETO")
+                         + QStringLiteral(" WHERE DESALD.DTLAN>=:INICIO AND DESALD.DTLAN<=:FIM ") + DoCliente("DESALD")
                          + condicao);
     s << filtroEntidade(QStringLiteral("DESDIS.EMPRESA"));
     s << QStringLiteral(" GROUP BY CADDECRETO.DECRETONUM");
@@ -128,7 +140,8 @@ CondicoesSQL CreditosAdicionais::SqlDecretos() const
 {
     return periodo(QStringLiteral(" SELECT CADDECRETO.LEI, CADDECRETO.DTLEI, CADDECRETO.DECRETONUM AS "
                                   "DECRETO,CADDECRETO.DTLAN FROM CADDECRETO WHERE  CADDECRETO.DTLAN>=:INICIO AND "
-                                  "CADDECRETO.DTLAN<=:FIM ORDER BY CADDECRETO.DTLAN, CADDECRETO.DECRETONUM "));
+                                  "CADDECRETO.DTLAN<=:FIM")
+                   + DoCliente("CADDECRETO") + QStringLiteral(" ORDER BY CADDECRETO.DTLAN, CADDECRETO.DECRETONUM "));
 }
 
 LinhaResumo CreditosAdicionais::resumo(orb::db::Connection &c, const CondicoesSQL &soma,
@@ -147,13 +160,15 @@ void CreditosAdicionais::Abre(orb::db::Connection &conexao)
 {
     if (exercicio == 0)
         exercicio = p.dtFim.year();
-    CondicoesSQL prevista = CondicoesSQL::Com(QStringLiteral("SELECT SUM(RECDIS.TOTOR) TOTOR FROM RECDIS"));
+    CondicoesSQL prevista = CondicoesSQL::Com(QStringLiteral("SELECT SUM(RECDIS.TOTOR) TOTOR FROM RECDIS WHERE 1 = 1")
+                                              + DoCliente("RECDIS"));
     if (!Consolidado(p)) {
-        prevista << QStringLiteral(" WHERE RECDIS.EMPRESA = :EMPRESA");
+        prevista << QStringLiteral(" AND RECDIS.EMPRESA = :EMPRESA");
         prevista.liga(QStringLiteral("EMPRESA"), Value(Empresa(p)));
     }
     receitaPrevista = ou0(opcional(prevista.escalar(conexao)));
-    const orb::db::ResultSet lei_ = conexao.query(QStringLiteral("SELECT PARAMORC.LEI, PARAMORC.DTLEI, PARAMORC.PERCE FROM PARAMORC"));
+    const orb::db::ResultSet lei_ = conexao.query(QStringLiteral("SELECT PARAMORC.LEI, PARAMORC.DTLEI, PARAMORC.PERCE FROM PARAMORC")
+                                                 + DoCliente("PARAMORC", "WHERE"));
     if (!lei_.rows.empty()) {
         lei = lei_.rows[0][0].toString();
         dtLei = lei_.rows[0][1].toDate();

@@ -22,11 +22,11 @@ CondicoesSQL RestosAPagar::Sql() const
         "SELECT     COALESCE(F.FONINDUSO,'0') || '.' || COALESCE(F.FONGRUPO,'0') || '.' || COALESCE(F.FONRO,'0') AS "
         "FONTERECURSO,     V.NEMPG, E.DATAE, F.VINGRUPO, F.VINCODIGO, F.CODLO, F.FUNCAO, F.PROJATIV, V.CATEC, "
         "E.VADEM + COALESCE((SELECT SUM(A.VADEM) FROM DESPES A WHERE A.PKEMPA = V.PKEMP AND A.TPEM = 'AN' "
-        "AND A.DATAE <= :DATA), 0) AS VADEM, V.APAGAR, D.NOME FROM CALCULA_APAGAR(:DATA) V "
-        "    INNER JOIN DESDIS F ON F.FICHA = V.FICHA "
-        "    INNER JOIN DESPES E ON E.PKEMP = V.PKEMP "
-        "    INNER JOIN DESFOR D ON D.CODIF = E.CODIF "
-        "WHERE "));
+        "AND A.DATAE <= :DATA")
+        + DoCliente("A") + QStringLiteral("), 0) AS VADEM, V.APAGAR, D.NOME FROM CALCULA_APAGAR(:DATA) V "
+                                          "    INNER JOIN DESDIS F ON F.FICHA = V.FICHA")
+        + DoCliente("F") + QStringLiteral("    INNER JOIN DESPES E ON E.PKEMP = V.PKEMP") + DoCliente("E")
+        + QStringLiteral("    INNER JOIN DESFOR D ON D.CODIF = E.CODIF") + DoCliente("D") + QStringLiteral(" WHERE "));
     s.liga(QStringLiteral("DATA"), Value(p.dtFim));
     s << (todosExercicios ? QStringLiteral(" ((F.EXTRA = 'N') OR (F.EXTRA = 'S' AND F.BALCO LIKE '3211%'))")
                           : QStringLiteral(" (F.EXTRA = 'N')"));

@@ -17,9 +17,9 @@ CondicoesSQL TransferenciasConsorcio::Sql() const
         "SELECT RECEIT.FICHA, DESFOR.CODIF, DESFOR.NOME, "
         "SUM(CASE WHEN CAST(RECEIT.DTREC AS DATE) BETWEEN :DTINI AND :DTFIM THEN RECEIT.VAREC ELSE 0 END) AS MES, "
         "SUM(CASE WHEN CAST(RECEIT.DTREC AS DATE) BETWEEN :DTANO AND :DTFIM THEN RECEIT.VAREC ELSE 0 END) AS ACUMULADO "
-        "FROM DESFOR INNER JOIN RECEIT ON RECEIT.CODIF = DESFOR.CODIF "
-        "INNER JOIN RECDIS ON RECDIS.FICHA = RECEIT.FICHA "
-        "WHERE (RECDIS.CODRE LIKE :CODIGO1 OR RECDIS.CODRE LIKE :CODIGO2)"));
+        "FROM DESFOR INNER JOIN RECEIT ON RECEIT.CODIF = DESFOR.CODIF")
+        + DoCliente("RECEIT") + QStringLiteral(" INNER JOIN RECDIS ON RECDIS.FICHA = RECEIT.FICHA") + DoCliente("RECDIS")
+        + QStringLiteral(" WHERE (RECDIS.CODRE LIKE :CODIGO1 OR RECDIS.CODRE LIKE :CODIGO2)") + DoCliente("DESFOR"));
     s.liga(QStringLiteral("DTINI"), Value(p.dtIni)).liga(QStringLiteral("DTFIM"), Value(p.dtFim));
     // Accumulated over the fiscal year: an earlier year's receipts are not this one's.
     s.liga(QStringLiteral("DTANO"), Value(QDate(p.dtFim.year(), 1, 1)));

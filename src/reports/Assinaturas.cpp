@@ -119,7 +119,7 @@ std::optional<LadoAssinatura> LadoDoTipo(orb::db::Connection &c, const QString &
     const int empresa = codEmp.toInt(&ok);
     if (!ok)
         return std::nullopt;
-    const auto rs = c.query(QStringLiteral("SELECT * FROM TABEMPRESA WHERE EMPRESA = :EMPRESA"),
+    const auto rs = c.query(QStringLiteral("SELECT * FROM TABEMPRESA WHERE EMPRESA = :EMPRESA") + DoCliente(""),
                             {{QStringLiteral("EMPRESA"), Value(empresa)}});
     if (rs.rows.empty())
         return std::nullopt;

@@ -57,11 +57,10 @@ CondicoesSQL SqlExecucaoDespesa(const FiltroDespesa &f, QString &sql)
               "XX.FUNCAO, XX.SUBFUNCAO, XX.PROGRAMA, XX.PROJATIV, XX.CFPRO, XX.CATEC, "
               "COALESCE(SUM(XX.DOTAC), 0) AS DOTAC, XX.FONINDUSO, XX.FONGRUPO "
               "FROM DESDIS XX "
-              "INNER JOIN TABPODER TP ON TP.PODER = XX.PODER "
-              "INNER JOIN TABORGAO TG ON TG.ORGAO = XX.ORGAO AND TG.PODER = XX.PODER "
-              "INNER JOIN TABUNIDADE TU ON TU.CODLO = XX.CODLO "
-              "WHERE XX.CFPRO IS NOT NULL ")
-        + c.texto
+              "INNER JOIN TABPODER TP ON TP.PODER = XX.PODER")
+        + DoCliente("TP") + QStringLiteral(" INNER JOIN TABORGAO TG ON TG.ORGAO = XX.ORGAO AND TG.PODER = XX.PODER")
+        + DoCliente("TG") + QStringLiteral(" INNER JOIN TABUNIDADE TU ON TU.CODLO = XX.CODLO") + DoCliente("TU")
+        + QStringLiteral(" WHERE XX.CFPRO IS NOT NULL ") + DoCliente("XX") + c.texto
         + QStringLiteral(" GROUP BY XX.FONINDUSO, XX.FONGRUPO, XX.CODLO, XX.PODER, TP.NOME, XX.PODER || XX.ORGAO, TG.NOME, "
                          "XX.UNIDADE, TU.NOME, XX.FUNCAO, XX.PROJATIV, XX.CFPRO, XX.SUBFUNCAO, XX.PROGRAMA, XX.CATEC "
                          "ORDER BY XX.CODLO, XX.CFPRO, XX.CATEC");
@@ -84,7 +83,7 @@ QHash<QString, std::array<orb::Decimal, NSomas>> SomasPorChave(orb::db::Connecti
     {
         const orb::db::ResultSet r = conexao.query(QStringLiteral(
             "SELECT DD.CODLO, DD.FUNCAO, DD.SUBFUNCAO, DD.PROGRAMA, DD.PROJATIV, DD.CATEC, DD.FONINDUSO, DD.FONGRUPO, "
-            "DD.FICHA, DD.ORGAO, DD.EXTRA FROM DESDIS DD WHERE DD.FICHA IS NOT NULL"));
+            "DD.FICHA, DD.ORGAO, DD.EXTRA FROM DESDIS DD WHERE DD.FICHA IS NOT NULL") + DoCliente("DD"));
         const std::size_t col[8] = {0, 1, 2, 3, 4, 5, 6, 7};
         for (const auto &row : r.rows) {
             const QString k = Chave(row, col);
@@ -114,7 +113,8 @@ QHash<QString, std::array<orb::Decimal, NSomas>> SomasPorChave(orb::db::Connecti
     int passo = 0;
     // Appropriation changes: before the month and in it, additions and reductions.
     for (const auto &row : conexao.query(QStringLiteral("SELECT S.FICHA, S.DTLAN, S.VALOR FROM DESALD S "
-                                                        "WHERE S.DTLAN BETWEEN :INI AND :FIM"),
+                                                        "WHERE S.DTLAN BETWEEN :INI AND :FIM")
+                                             + DoCliente("S"),
                                          pMes).rows) {
         if (row[0].isNull())
             continue;
@@ -130,7 +130,8 @@ QHash<QString, std::array<orb::Decimal, NSomas>> SomasPorChave(orb::db::Connecti
     // record, for the liquidations and payments that name it.
     QMultiHash<int, int> fichaDoEmpenho;
     {
-        const orb::db::ResultSet r = conexao.query(QStringLiteral("SELECT E.PKEMP, E.FICHA, E.DATAE, E.VADEM FROM DESPES E"));
+        const orb::db::ResultSet r = conexao.query(QStringLiteral("SELECT E.PKEMP, E.FICHA, E.DATAE, E.VADEM FROM DESPES E")
+                                                   + DoCliente("E", "WHERE"));
         const int total = int(r.rows.size());
         for (const auto &row : r.rows) {
             orb::report::reportStep(++passo, total);
@@ -176,9 +177,12 @@ QHash<QString, std::array<orb::Decimal, NSomas>> SomasPorChave(orb::db::Connecti
                 });
         }
     };
-    porEmpenho(QStringLiteral("SELECT L.PKEMP, L.DATAE, L.VADEM FROM VIEWLIQ L WHERE L.DATAE BETWEEN :INI AND :FIM"), true);
+    porEmpenho(QStringLiteral("SELECT L.PKEMP, L.DATAE, L.VADEM FROM VIEWLIQ L WHERE L.DATAE BETWEEN :INI AND :FIM")
+                   + DoCliente("L"),
+               true);
     porEmpenho(QStringLiteral("SELECT A.PKEMP, A.DTLAN, A.VALOR FROM RATEIO_PAGAMENTO A "
-                              "WHERE A.DTLAN BETWEEN :INI AND :FIM"),
+                              "WHERE A.DTLAN BETWEEN :INI AND :FIM")
+                   + DoCliente("A"),
                false);
     return somas;
 }

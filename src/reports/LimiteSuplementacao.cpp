@@ -8,10 +8,14 @@ namespace {
 
 // The period's changes of kinds 1 to 5 whose decree is one of the period's
 // decrees under the budget law in force.
-const char *const kAlteracoesDoPeriodo =
-    "D.DTLAN BETWEEN :INI AND :FIM AND D.IE IN (1, 2, 3, 4, 5) "
-    "AND D.DECRETO IN (SELECT CD.DECRETO FROM CADDECRETO CD WHERE CD.DTLAN BETWEEN :INI AND :FIM "
-    "AND CD.LEI IN (SELECT P.LEI FROM PARAMORC P)) ";
+// The client's.
+QString AlteracoesDoPeriodo()
+{
+    return QStringLiteral("D.DTLAN BETWEEN :INI AND :FIM AND D.IE IN (1, 2, 3, 4, 5) ") + DoCliente("D")
+           + QStringLiteral(" AND D.DECRETO IN (SELECT CD.DECRETO FROM CADDECRETO CD WHERE CD.DTLAN BETWEEN :INI AND :FIM")
+           + DoCliente("CD") + QStringLiteral(" AND CD.LEI IN (SELECT P.LEI FROM PARAMORC P") + DoCliente("P", "WHERE")
+           + QStringLiteral(")) ");
+}
 
 CondicoesSQL Periodo(const QDate &dtFim, const QString &codemp, const QString &alias)
 {
@@ -28,9 +32,10 @@ CondicoesSQL Periodo(const QDate &dtFim, const QString &codemp, const QString &a
 MemoriaCalculo CalculaLimite(orb::db::Connection &conexao, const QDate &dtFim, const QString &codemp)
 {
     MemoriaCalculo m;
-    CondicoesSQL entidade;
+    CondicoesSQL entidade = CondicoesSQL::Com(DoCliente("DESDIS", "WHERE"));
     if (!EmpresaConsolidada(codemp))
-        entidade.adiciona(QStringLiteral(" WHERE DESDIS.EMPRESA = :EMPRESA "), QStringLiteral("EMPRESA"), Value(NumeroEmpresa(codemp)));
+        entidade.adiciona(QStringLiteral(" %1 DESDIS.EMPRESA = :EMPRESA ").arg(entidade.texto.isEmpty() ? QStringLiteral("WHERE") : QStringLiteral("AND")),
+                          QStringLiteral("EMPRESA"), Value(NumeroEmpresa(codemp)));
     m.orcado = Total(conexao,
                      QStringLiteral("SELECT CAST(COALESCE(SUM(DOTAC), 0) AS NUMERIC(18,2)) AS TOTAL FROM DESDIS ")
                          + entidade.texto,
@@ -41,14 +46,15 @@ MemoriaCalculo CalculaLimite(orb::db::Connection &conexao, const QDate &dtFim, c
     const CondicoesSQL c = Periodo(dtFim, codemp, QStringLiteral("F"));
     const QString soma = QStringLiteral("SELECT CAST(COALESCE(SUM(D.VALOR), 0) AS NUMERIC(18,2)) AS TOTAL FROM DESALD D "
                                         "INNER JOIN DESDIS F ON F.PK_DESDIS = D.FK_DESDIS WHERE ")
-        + QString::fromLatin1(kAlteracoesDoPeriodo);
+        + AlteracoesDoPeriodo();
     m.suplementado = Total(conexao, soma + QStringLiteral("AND D.VALOR > 0 ") + c.texto, c.parametros);
     m.excluido = Total(conexao, soma + QStringLiteral("AND COALESCE(D.EXCECAO, 'N') = 'S' ") + c.texto, c.parametros);
     m.saldo = m.suplementado - m.excluido;
     m.apurado = m.orcado.isZero() ? orb::Decimal(0, 2)
                                   : (m.saldo * orb::Decimal::fromInt(100)).divided(m.orcado, 2);
     m.autorizado = Total(conexao, QStringLiteral("SELECT FIRST 1 CAST(COALESCE(PERCE, 0) AS NUMERIC(18,2)) AS TOTAL "
-                                                 "FROM PARAMORC"));
+                                                 "FROM PARAMORC")
+                                      + DoCliente("", "WHERE"));
     return m;
 }
 
@@ -66,7 +72,7 @@ orb::report::MemoryPipeline DecretosExcluidos(orb::db::Connection &conexao, cons
                                  "INNER JOIN DESDIS F ON F.PK_DESDIS = D.FK_DESDIS "
                                  "LEFT JOIN DESALD_EXCECAO_JUST J ON J.PK_DESALD_EXCECAO_JUST = D.FK_DESALD_EXCECAO_JUST "
                                  "WHERE ")
-                      + QString::fromLatin1(kAlteracoesDoPeriodo) + c.texto
+                      + AlteracoesDoPeriodo() + c.texto
                       + QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 ORDER BY 1, 4, 11"),
                   c.parametros);
 }

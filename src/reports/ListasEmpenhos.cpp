@@ -114,17 +114,19 @@ bool TAnexoVIII::PreparaDados()
     const orb::db::ResultSet rs = Conexao().query(
         QStringLiteral("SELECT DESPES.PKEMP, DESPES.NEMPG, DESPES.DATAE, desdis.PODER||'.'||desdis.ORGAO||'.'||"
                        "desdis.UNIDADE UND, desdis.FUNCAO, desdis.PROJATIV, DESPES.CATEC, DESPES.VADEM, DESFOR.NOME  "
-                       "FROM DESPES  LEFT JOIN DESFOR ON DESFOR.CODIF = DESPES.CODIF  INNER JOIN DESDIS ON "
-                       "desdis.FICHA = DESPES.FICHA  WHERE ((TPEM IN ('OR','ES','GL'))   OR (DESPES.PKEMPA IN "
-                       "(SELECT PKEMP FROM DESPES WHERE TPEM IN ('OR','ES','GL'))))  AND DESPES.DATAE BETWEEN :INI "
-                       "AND :FIM")
+                       "FROM DESPES  LEFT JOIN DESFOR ON DESFOR.CODIF = DESPES.CODIF")
+            + DoCliente("DESFOR") + QStringLiteral("  INNER JOIN DESDIS ON desdis.FICHA = DESPES.FICHA") + DoCliente("DESDIS")
+            + QStringLiteral("  WHERE ((TPEM IN ('OR','ES','GL'))   OR (DESPES.PKEMPA IN "
+                             "(SELECT PKEMP FROM DESPES WHERE TPEM IN ('OR','ES','GL')")
+            + DoCliente("") + QStringLiteral(")))  AND DESPES.DATAE BETWEEN :INI AND :FIM") + DoCliente("DESPES")
             + c.texto + QStringLiteral(" ORDER BY NEMPG"),
         c.parametros);
     // Paid in the month, per commitment.
     QHash<qint64, orb::Decimal> pago;
     for (const auto &row : Conexao()
                                .query(QStringLiteral("SELECT PKEMP, SUM(VAPAG) FROM VIEWVAPAG WHERE VIEWVAPAG.DTPAG "
-                                                     "BETWEEN :INI AND :FIM GROUP BY PKEMP"),
+                                                     "BETWEEN :INI AND :FIM")
+                                          + DoCliente("VIEWVAPAG") + QStringLiteral(" GROUP BY PKEMP"),
                                       {{QStringLiteral("INI"), inicio}, {QStringLiteral("FIM"), fim}})
                                .rows)
         pago.insert(row[0].toInt(), row[1].isNull() ? orb::Decimal() : row[1].toDecimal());
@@ -216,8 +218,10 @@ bool TAnexoIX::PreparaDados()
         QStringLiteral("SELECT DP.NEMPG, DP.DATAE, RP.DTLAN AS DTPAG, RP.CONTA, RP.CHEQN AS NROCHEQUE, DP.PROC, "
                        "DF.NOME, SUM(RP.VALOR) AS VAPAG, CASE WHEN UPPER(RP.CHEQN) STARTING WITH 'DESCON' "
                        "THEN 0 ELSE SUM(RP.DESCO) END AS DESCO, DD.EMPRESA FROM RATEIO_PAGAMENTO RP INNER JOIN DESPES DP "
-                       "ON DP.PKEMP = RP.PKEMP LEFT JOIN DESDIS DD ON DD.FICHA = DP.FICHA LEFT JOIN DESFOR DF "
-                       "ON DF.CODIF = DP.CODIF WHERE DD.FICHA IS NOT NULL AND RP.DTLAN BETWEEN :INI AND :FIM")
+                       "ON DP.PKEMP = RP.PKEMP")
+            + DoCliente("DP") + QStringLiteral(" LEFT JOIN DESDIS DD ON DD.FICHA = DP.FICHA") + DoCliente("DD")
+            + QStringLiteral(" LEFT JOIN DESFOR DF ON DF.CODIF = DP.CODIF") + DoCliente("DF")
+            + QStringLiteral(" WHERE DD.FICHA IS NOT NULL AND RP.DTLAN BETWEEN :INI AND :FIM") + DoCliente("RP")
             + c.texto + QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6, 7, DD.EMPRESA ORDER BY DD.EMPRESA, 1, 5 "),
         c.parametros);
     // By entity, then by the commitment's number as a number (10 after 9),
@@ -252,9 +256,12 @@ QString LegendaPagamentos(const QString &codemp)
 
 bool ExistemPagamentosSemRateio(orb::db::Connection &c, int mes, int exercicio)
 {
-    return !c.query(QStringLiteral("SELECT FIRST 1 DS.PKEMP FROM DESSUB DS INNER JOIN DESPES DP ON DP.PKEMP = DS.PKEMP "
-                                   "WHERE NOT EXISTS(SELECT 1 FROM RATEIO_PAGAMENTO RP WHERE RP.PKEMP=DS.PKEMP AND "
-                                   "RP.NUMSUB=DS.NUMSUB)  AND DS.DTPAG >= :INI AND DS.DTPAG <= :FIM"),
+    return !c.query(QStringLiteral("SELECT FIRST 1 DS.PKEMP FROM DESSUB DS INNER JOIN DESPES DP ON DP.PKEMP = DS.PKEMP")
+                        + DoCliente("DP")
+                        + QStringLiteral(" WHERE NOT EXISTS(SELECT 1 FROM RATEIO_PAGAMENTO RP WHERE RP.PKEMP=DS.PKEMP AND "
+                                         "RP.NUMSUB=DS.NUMSUB")
+                        + DoCliente("RP") + QStringLiteral(")  AND DS.DTPAG >= :INI AND DS.DTPAG <= :FIM")
+                        + DoCliente("DS"),
                     {{QStringLiteral("INI"), Value(primeiroDia(mes, exercicio))},
                      {QStringLiteral("FIM"), Value(QDate(exercicio, mes, DiasNoMes(mes, exercicio)))}})
                 .rows.empty();
@@ -335,11 +342,15 @@ bool TanexoXXII::PreparaDados()
                                "DESDIS.FUNCAO, DESDIS.PROJATIV, DESPES.ELEMENTO, DESPES.VADEM, DESPES.VAPAG AS "
                                "VALOR_PAGO, DESPES.VADEM - DESPES.VAPAG AS VALOR_A_PAGAR, DESFOR.INSMF, DESFOR.NOME, "
                                "DESPES.PRODU AS OBJ_DE_EMPENHO FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA = "
-                               "DESPES.FICHA INNER JOIN DESFOR ON DESFOR.CODIF = DESPES.CODIF INNER JOIN VINCODIGO ON "
-                               "VINCODIGO.VINGRUPO = DESPES.VINGRUPO AND VINCODIGO.VINCODIGO = DESPES.VINCODIGO AND "
-                               "VINCODIGO.FILTROPADRAO = 'COVID19' WHERE DESPES.REFORCO IS NULL AND DESPES.TPEM NOT IN "
-                               "('AN', 'DA') AND DESPES.VADEM >= 0 AND DESDIS.EXTRA = 'N'")
-                    + c.texto + QStringLiteral(" ORDER BY DESPES.NEMPG, DESPES.DATAE, DESPES.PKEMP, DESPES.TPEM"),
+                               "DESPES.FICHA")
+                    + DoCliente("DESDIS") + QStringLiteral(" INNER JOIN DESFOR ON DESFOR.CODIF = DESPES.CODIF")
+                    + DoCliente("DESFOR")
+                    + QStringLiteral(" INNER JOIN VINCODIGO ON VINCODIGO.VINGRUPO = DESPES.VINGRUPO AND "
+                                     "VINCODIGO.VINCODIGO = DESPES.VINCODIGO AND VINCODIGO.FILTROPADRAO = 'COVID19'")
+                    + DoCliente("VINCODIGO")
+                    + QStringLiteral(" WHERE DESPES.REFORCO IS NULL AND DESPES.TPEM NOT IN ('AN', 'DA') AND "
+                                     "DESPES.VADEM >= 0 AND DESDIS.EXTRA = 'N'")
+                    + DoCliente("DESPES") + c.texto + QStringLiteral(" ORDER BY DESPES.NEMPG, DESPES.DATAE, DESPES.PKEMP, DESPES.TPEM"),
                 c.parametros);
     // By the commitment's number as a number (10 after 9), the statement's
     // order within one number.

@@ -33,9 +33,11 @@ CondicoesSQL FiltrosCaixa(const FiltroCaixa &f)
 LivroCaixa CarregaLivroCaixa(orb::db::Connection &conexao, const FiltroCaixa &f)
 {
     CondicoesSQL c = FiltrosCaixa(f);
-    const QString saldo = QStringLiteral(
-        "SELECT COALESCE(SUM(O.CREDI), 0) - COALESCE(SUM(O.DEBIT), 0) AS SALDO FROM ORDCAI O "
-        "LEFT JOIN DESCON C ON C.CONTA = O.CONTA LEFT JOIN ORDCRE R ON R.ORDCRE = O.ORDCRE WHERE O.DTLAN %1 :DATA ");
+    // The joins keep to the client on their ON clause, so a left join stays one.
+    const QString saldo = QStringLiteral("SELECT COALESCE(SUM(O.CREDI), 0) - COALESCE(SUM(O.DEBIT), 0) AS SALDO FROM "
+                                         "ORDCAI O LEFT JOIN DESCON C ON C.CONTA = O.CONTA")
+                          + DoCliente("C") + QStringLiteral(" LEFT JOIN ORDCRE R ON R.ORDCRE = O.ORDCRE") + DoCliente("R")
+                          + QStringLiteral(" WHERE O.DTLAN %1 :DATA ") + DoCliente("O");
     orb::db::Params pAnt = c.parametros, pAtual = c.parametros, pMov = c.parametros;
     pAnt.push_back({QStringLiteral("DATA"), Value(f.dtIni)});
     pAtual.push_back({QStringLiteral("INI"), Value(f.dtIni)});
@@ -53,9 +55,10 @@ LivroCaixa CarregaLivroCaixa(orb::db::Connection &conexao, const FiltroCaixa &f)
     const orb::db::ResultSet r = conexao.query(
         QStringLiteral("SELECT O.DTLAN, O.ORDCRE AS ORDEM, Q.ORDPG, O.NTRANSF, O.CHEQN, O.CONTA, O.NOME AS HISTORICO, "
                        "O.DEBIT AS CREDITO, O.CREDI AS DEBITO, C.BANCO AS BCO FROM ORDCAI O "
-                       "INNER JOIN DESCON C ON C.CONTA = O.CONTA LEFT JOIN ORDCRE R ON R.ORDCRE = O.ORDCRE "
-                       "LEFT JOIN CHEQORD Q ON Q.CHEQORD = O.CHEQORD "
-                       "WHERE O.DTLAN BETWEEN :INI AND :FIM AND (O.CREDI <> 0 OR O.DEBIT <> 0) ")
+                       "INNER JOIN DESCON C ON C.CONTA = O.CONTA")
+            + DoCliente("C") + QStringLiteral(" LEFT JOIN ORDCRE R ON R.ORDCRE = O.ORDCRE") + DoCliente("R")
+            + QStringLiteral(" LEFT JOIN CHEQORD Q ON Q.CHEQORD = O.CHEQORD") + DoCliente("Q")
+            + QStringLiteral(" WHERE O.DTLAN BETWEEN :INI AND :FIM AND (O.CREDI <> 0 OR O.DEBIT <> 0) ") + DoCliente("O")
             + c.texto + QStringLiteral(" ORDER BY 1, 8, 2, 3, 4"),
         pMov);
 
@@ -81,7 +84,7 @@ LivroCaixa CarregaLivroCaixa(orb::db::Connection &conexao, const FiltroCaixa &f)
                                 Value(corrente)});
     }
     if (r.rows.empty()) {
-        const Value conta = conexao.scalar(QStringLiteral("SELECT FIRST 1 CONTA FROM DESCON WHERE BANCO = '000'"));
+        const Value conta = conexao.scalar(QStringLiteral("SELECT FIRST 1 CONTA FROM DESCON WHERE BANCO = '000'") + DoCliente(""));
         livro.movimento.addRow({Value(0), Value(0), Value(f.dtFim), Value(0), Value(QStringLiteral("000")),
                                 conta.isNull() ? Value(QStringLiteral("-")) : conta, Value(QStringLiteral("-")),
                                 Value(QStringLiteral("-")), Value(orb::Decimal(0, 2)), Value(orb::Decimal(0, 2)),
@@ -178,7 +181,7 @@ bool ContaExiste(orb::db::Connection &conexao, const QString &conta)
 {
     // Through the long-text guard: a typed account longer than the column is
     // simply not registered.
-    CondicoesSQL s = CondicoesSQL::Com(QStringLiteral("SELECT SALDO FROM DESCON WHERE CONTA = :CONTA"));
+    CondicoesSQL s = CondicoesSQL::Com(QStringLiteral("SELECT SALDO FROM DESCON WHERE CONTA = :CONTA") + DoCliente(""));
     s.liga(QStringLiteral("CONTA"), Value(conta.trimmed()));
     return !s.abre(conexao).rows.empty();
 }

@@ -2,6 +2,7 @@
 
 #include "core/BaseDados.h"
 #include "core/Caminhos.h"
+#include "registers/CondicoesSQL.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -117,7 +118,7 @@ void TdmModeloXXVIII::propoeIndireta(ClientDataSet &t)
     const QJsonArray detalhes = LinhasPropostas("modelo_xxviii").value(QStringLiteral("EI_detalhes")).toArray();
     const orb::db::ResultSet r = m_d.Conexao.query(QStringLiteral(
         "select empresa, nome,  case when tipo = 5 then 'AUTARQUIA' when tipo = 6 then 'FUNDAÇÃO' else 'EMPPUBLICA' "
-        "end tipo from tabempresa where tipo in (5,6,7)"));
+        "end tipo from tabempresa where tipo in (5,6,7)") + DoCliente(""));
     for (const auto &row : r.rows) {
         const QString grupo = row[2].toString().trimmed() + u'_' + row[0].toString();
         linha(t, grupo, 1, row[1].toString().trimmed());

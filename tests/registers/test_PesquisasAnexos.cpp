@@ -27,8 +27,8 @@ protected:
     void conta(const char *conta, int empresa, const char *fundo, const char *recur, const char *tipo,
                const char *grupo = "110", const char *codigo = "001")
     {
-        conn().execute(QStringLiteral("INSERT INTO DESCON (PK_DESCON, CONTA, EMPRESA, FUNDO, RECUR, TIPO, BANCO, "
-                                      "BALCO, VINGRUPO, VINCODIGO) VALUES (-1, :C, :E, :F, :R, :T, '001', '111', :G, :V)"),
+        conn().execute(QStringLiteral("INSERT INTO DESCON (PK_DESCON, DB, CONTA, EMPRESA, FUNDO, RECUR, TIPO, BANCO, "
+                                      "BALCO, VINGRUPO, VINCODIGO) VALUES (-1, 1, :C, :E, :F, :R, :T, '001', '111', :G, :V)"),
                        {{QStringLiteral("C"), Value(conta)}, {QStringLiteral("E"), Value(empresa)},
                         {QStringLiteral("F"), Value(fundo)}, {QStringLiteral("R"), Value(recur)},
                         {QStringLiteral("T"), Value(tipo)}, {QStringLiteral("G"), Value(grupo)},
@@ -120,12 +120,12 @@ TEST_F(Pesquisas, TheNextAccountSearchStartsOnTheAccountConfirmedLast)
 
 TEST_F(Pesquisas, ApplicationCodeTreeAndItsPick)
 {
-    conn().execute(QStringLiteral("INSERT INTO VINGRUPO (PK_VINGRUPO, VINGRUPO, VINGRUPONOME) VALUES (-1, '110', 'GERAL')"));
+    conn().execute(QStringLiteral("INSERT INTO VINGRUPO (PK_VINGRUPO, DB, VINGRUPO, VINGRUPONOME) VALUES (-1, 1, '110', 'GERAL')"));
     const char *codigos[][3] = {{"110", "001", "LIVRE"}, {"110", "100001", "SAUDE LONGO"}, {"110", "200", "SEM USO"},
                                 {"999", "001", "SEM GRUPO"}};
     for (const auto &c : codigos)
-        conn().execute(QStringLiteral("INSERT INTO VINCODIGO (PK_VINCODIGO, VINGRUPO, VINCODIGO, VINCODIGONOME) "
-                                      "VALUES (-1, :G, :C, :N)"),
+        conn().execute(QStringLiteral("INSERT INTO VINCODIGO (PK_VINCODIGO, DB, VINGRUPO, VINCODIGO, VINCODIGONOME) "
+                                      "VALUES (-1, 1, :G, :C, :N)"),
                        {{QStringLiteral("G"), Value(c[0])}, {QStringLiteral("C"), Value(c[1])}, {QStringLiteral("N"), Value(c[2])}});
     conta("1", 1, "", "R", "CC", "110", "001");
     conta("2", 1, "", "R", "CC", "110", "100001");
@@ -162,13 +162,13 @@ TEST_F(Pesquisas, ApplicationCodeTreeAndItsPick)
 
 TEST_F(Pesquisas, DestinationOptionsAndTheRememberedChoice)
 {
-    conn().execute(QStringLiteral("INSERT INTO TABEMPRESA (PK_TABEMPRESA, EMPRESA, NOME) VALUES (-1, 1, 'PREFEITURA')"));
+    conn().execute(QStringLiteral("INSERT INTO TABEMPRESA (PK_TABEMPRESA, DB, EMPRESA, NOME) VALUES (-1, 1, 1, 'PREFEITURA')"));
     const char *destinos[][2] = {{"000000123", "Secretaria de Saude"}, {"000001234", "ALMOXARIFADO CENTRAL"},
                                  {"000000456", "Escola Municipal"}};
     for (const auto &d : destinos)
-        conn().execute(QStringLiteral("INSERT INTO DESTINO (PK_DESTINO, COD, DESTI, EMPRESA) VALUES (-1, :C, :D, 1)"),
+        conn().execute(QStringLiteral("INSERT INTO DESTINO (PK_DESTINO, DB, COD, DESTI, EMPRESA) VALUES (-1, 1, :C, :D, 1)"),
                        {{QStringLiteral("C"), Value(d[0])}, {QStringLiteral("D"), Value(d[1])}});
-    conn().execute(QStringLiteral("INSERT INTO DESTINO (PK_DESTINO, COD, DESTI, EMPRESA) VALUES (-1, NULL, 'SEM CODIGO', 1)"));
+    conn().execute(QStringLiteral("INSERT INTO DESTINO (PK_DESTINO, DB, COD, DESTI, EMPRESA) VALUES (-1, 1, NULL, 'SEM CODIGO', 1)"));
     auto busca = [this](int opcao, const char *texto, QString *escrito = nullptr) {
         const CondicoesSQL c = CondicaoDestino(opcao, QString::fromUtf8(texto), escrito);
         QStringList r;

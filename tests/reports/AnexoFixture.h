@@ -81,7 +81,8 @@ protected:
         DefineArgumentos({QStringLiteral("orbqz"), QString(), codigo, QStringLiteral("Nome")});
     }
 
-    // A row of a table whose key PK_<table> its trigger numbers.
+    // A row of a table whose key PK_<table> its trigger numbers; client 1's
+    // unless the row names its client.
     void insere(const QString &tabela, std::initializer_list<std::pair<const char *, orb::Value>> campos)
     {
         QStringList nomes{QStringLiteral("PK_") + tabela}, valores{QStringLiteral("-1")};
@@ -90,6 +91,10 @@ protected:
             nomes << QString::fromLatin1(c.first);
             valores << u':' + QString::fromLatin1(c.first);
             p.push_back({QString::fromLatin1(c.first), c.second});
+        }
+        if (!nomes.contains(QStringLiteral("DB"))) {
+            nomes << QStringLiteral("DB");
+            valores << QStringLiteral("1");
         }
         conn().execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabela, nomes.join(u','), valores.join(u',')), p);
     }

@@ -27,7 +27,8 @@ inline orb::Decimal dec(const char *texto)
     return orb::Decimal::fromString(QString::fromLatin1(texto));
 }
 
-// A row of a table by column, the database filling what is left.
+// A row of a table by column, the database filling what is left; client
+// 1's unless the row names its client.
 inline void Insere(orb::db::Connection &banco, const char *tabela, std::initializer_list<Coluna> colunas)
 {
     QStringList nomes, marcas;
@@ -37,6 +38,10 @@ inline void Insere(orb::db::Connection &banco, const char *tabela, std::initiali
         marcas << u':' + QString::fromLatin1(nome);
         p.push_back({QString::fromLatin1(nome), valor});
     }
+    if (!nomes.contains(QStringLiteral("DB"))) {
+        nomes << QStringLiteral("DB");
+        marcas << QStringLiteral("1");
+    }
     banco.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                       .arg(QString::fromLatin1(tabela), nomes.join(u','), marcas.join(u',')),
                   p);
@@ -45,7 +50,7 @@ inline void Insere(orb::db::Connection &banco, const char *tabela, std::initiali
 // A bank account's opening balance of the year as the treasury books hold
 // it: its line of 1 January, entering the account (the register's
 // SALDOINICIAL repeats it).
-inline void Abertura(orb::db::Connection &banco, const char *conta, const char *saldo, const orb::Value &db = {})
+inline void Abertura(orb::db::Connection &banco, const char *conta, const char *saldo, const orb::Value &db = orb::Value(1))
 {
     Insere(banco, "ORDCAI", {{"CONTA", conta}, {"DTLAN", QDate(2025, 1, 1)}, {"CREDI", dinheiro(saldo)},
                              {"NOME", "SALDO DE ABERTURA"}, {"DB", db}});

@@ -401,7 +401,7 @@ TEST_F(AnexosContabeisModulo, ConsortiumAnnexPrintsEachMunicipalityInTheMonthAnd
 // an account that is not registered is cleared and the search opens.
 TEST_F(AnexosContabeisModulo, ReconciliationWindowPrintsTheAccountFromTheOrdinanceList)
 {
-    linha("BANCOS", {{"BANCO", "001"}, {"NOME", "BANCO UM"}});
+    linha("BANCOS", {{"BANCO", "001"}, {"NOME", "BANCO UM"}, {"DB", 1}});
     linha("DESCON", {{"CONTA", "1111"}, {"EMPRESA", 1}, {"BANCO", "001"}, {"SALDOINICIAL", dinheiro("1000")},
                      {"VINGRUPO", "001"}, {"VINCODIGO", "100"}, {"FUNDO", "01"}, {"DB", 1}});
     orb::anexos::dados::test::Abertura(conn(), "1111", "1000", 1);
