@@ -278,10 +278,13 @@ TEST_F(ExecucaoServidor, AStagingThatCannotBeKeptTakesTheEarlierFilesBack)
     orb::teste::EtapasColocaPasta({});
     ASSERT_TRUE(cortou) << "the files never changed places";
     EXPECT_EQ(cortada.fim, FimExecucao::Falha);
-    EXPECT_FALSE(cortada.excecao.isEmpty()) << "the database's reason reaches the error handler";
-    EXPECT_EQ(cortada.mensagens.value(cortada.mensagens.size() - 1),
-              QString::fromUtf8("A geração dos arquivos foi interrompida por um erro.\rNenhum arquivo foi gravado; os "
-                                "arquivos anteriores do mês foram mantidos."));
+    // One message: it was the connection, the earlier files are back, the connection too.
+    EXPECT_TRUE(cortada.excecao.isEmpty()) << cortada.excecao.toStdString();
+    ASSERT_EQ(cortada.mensagens.size(), 1) << cortada.mensagens.join(" / ").toStdString();
+    EXPECT_EQ(cortada.mensagens[0],
+              QString::fromUtf8("A geração dos arquivos foi interrompida porque a conexão com a Base de Dados foi perdida.\r"
+                                "Nenhum arquivo foi gravado; os arquivos anteriores do mês foram mantidos.\r"
+                                "A conexão já foi restabelecida: gere os arquivos novamente."));
     EXPECT_TRUE(bytes() == antes) << QStringList(bytes().keys()).join(", ").toStdString();
     EXPECT_FALSE(QFileInfo::exists(ExecucaoExportacao::PastaDeTrabalho(pasta, 3)));
     EXPECT_EQ(estagio(), estagiados);
