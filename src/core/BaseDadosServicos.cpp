@@ -174,11 +174,35 @@ void Tdm::gravaXML(ListaBanco &lista, const QString &nome, const QByteArray &con
     c.refresh();
 }
 
+namespace {
+
+// The folder of files is the installation's, shared by every client of the
+// database: before a file leaves it, the clients that have no row of its name
+// get its bytes as they would have imported them.
+void guardaParaOsOutrosClientes(orb::db::Connection &c, const QString &ARQUIVO, const QString &nome, int cliente)
+{
+    QFile f(ARQUIVO);
+    if (!f.open(QIODevice::ReadOnly))
+        throw orb::ds::DataSetError(QStringLiteral("Não foi possível ler o arquivo %1").arg(ARQUIVO));
+    const QByteArray bytes = f.readAll();
+    c.execute(QStringLiteral("INSERT INTO XMLFORFILES (PK_XMLFORFILES, DB, NOMEARQUIVO, ARQUIVO) "
+                             "SELECT -1, C.DB, CAST(:NOME AS VARCHAR(100)), CAST(:ARQUIVO AS BLOB SUB_TYPE BINARY) "
+                             "FROM CADCLI C WHERE C.DB IS NOT NULL AND C.DB <> :DB AND NOT EXISTS "
+                             "(SELECT 1 FROM XMLFORFILES X WHERE X.DB = C.DB AND X.NOMEARQUIVO = :NOME)"),
+              {{QStringLiteral("NOME"), orb::Value(nome)},
+               {QStringLiteral("ARQUIVO"), orb::Value(bytes)},
+               {QStringLiteral("DB"), orb::Value(cliente)}});
+}
+
+} // namespace
+
 void Tdm::armazenaERenomeia(const QString &ARQUIVO, const QByteArray &conteudo)
 {
     const QString nome = ParteNomeArquivo(ARQUIVO).toUpper();
     if (!Conexao.inTransaction()) {
         gravaXML(cdsXML_DB, nome, conteudo);
+        if (Cadcli)
+            guardaParaOsOutrosClientes(Conexao, ARQUIVO, nome, Cadcli->GetDB());
     } else {
         // The caller's transaction is still open: the row must be committed
         // before the file leaves the program's view, so it goes through an
@@ -190,6 +214,8 @@ void Tdm::armazenaERenomeia(const QString &ARQUIVO, const QByteArray &conteudo)
         ListaBanco lista(QStringLiteral("cdsXML_DB_Importa"), &propria, QStringLiteral("SELECT * FROM XMLFORFILES"));
         gravaXML(lista, nome, conteudo);
         lista.cds.close();
+        if (Cadcli)
+            guardaParaOsOutrosClientes(propria, ARQUIVO, nome, Cadcli->GetDB());
     }
     const QString destino = pastaDoArquivo(ARQUIVO) + QStringLiteral("_IMPORTADO_") + ParteNomeArquivo(ARQUIVO);
     // An older imported copy is already in the database.

@@ -144,9 +144,9 @@ TEST_F(ArquivosNoBanco, AFileOnDiskMovesIntoTheDatabaseAndIsRenamedOnlyAfterItsC
     EXPECT_TRUE(QFile::exists(arquivo(QStringLiteral("_IMPORTADO_ASSINATURA.XML"))));
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT ARQUIVO FROM XMLFORFILES")).toBytes(),
               QByteArray("conteudo \x01\x02 do arquivo"));
-    // The second look finds only the row.
+    // The second look finds only the row; the other client got the file too.
     EXPECT_TRUE(d->XML_DB_EXISTE(arquivo(QStringLiteral("ASSINATURA.XML"))));
-    EXPECT_EQ(linhas(), QStringList{QStringLiteral("1:ASSINATURA.XML")});
+    EXPECT_EQ(linhas(), (QStringList{QStringLiteral("1:ASSINATURA.XML"), QStringLiteral("2:ASSINATURA.XML")}));
 
     // A refused import keeps the file where it was.
     escreve(arquivo(QStringLiteral("RECUSADO.XML")), "x");
@@ -278,4 +278,41 @@ TEST(FalhaConexao, EachCauseHasItsFirstLineAndReason)
     // Another database is named by its file.
     EXPECT_EQ(TituloFalhaConexao(CausaFalhaConexao::SemLeitura, QStringLiteral("ORB_PCASP.FDB")),
               QString::fromUtf8("Base de Dados do sistema ORB_PCASP.FDB sem permissão de leitura !!! O Sistema será finalizado."));
+}
+
+// The files' folder is the installation's: a file the first client moves into
+// the database is there for every client, and a client's own row stays its own.
+TEST_F(ArquivosNoBanco, AFileMovedInByOneClientIsThereForEveryClient)
+{
+    orb::TClientDataSet cds;
+    cliente(2);
+    lista(cds, {QStringLiteral("do dois")});
+    d->SAVE_XML_DB(cds, QStringLiteral("FONTES.XML"));
+    cliente(1);
+    escreve(arquivo(QStringLiteral("FONTES.XML")), "fontes do tribunal");
+    escreve(arquivo(QStringLiteral("CODIGOS.XML")), "codigos do tribunal");
+    EXPECT_TRUE(d->XML_DB_EXISTE(arquivo(QStringLiteral("FONTES.XML"))));
+    EXPECT_TRUE(d->XML_DB_EXISTE(arquivo(QStringLiteral("CODIGOS.XML"))));
+    EXPECT_FALSE(QFile::exists(arquivo(QStringLiteral("CODIGOS.XML"))));
+    EXPECT_EQ(linhas(), (QStringList{QStringLiteral("1:CODIGOS.XML"), QStringLiteral("1:FONTES.XML"),
+                                     QStringLiteral("2:CODIGOS.XML"), QStringLiteral("2:FONTES.XML")}));
+
+    cliente(2);
+    EXPECT_TRUE(d->XML_DB_EXISTE(arquivo(QStringLiteral("CODIGOS.XML"))));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT ARQUIVO FROM XMLFORFILES WHERE DB = 2 AND NOMEARQUIVO = 'CODIGOS.XML'"))
+                  .toBytes(),
+              QByteArray("codigos do tribunal"));
+    orb::TClientDataSet lido;
+    d->LOAD_XML_DB(lido, arquivo(QStringLiteral("FONTES.XML")));
+    EXPECT_EQ(valores(lido), QStringList{QStringLiteral("do dois")});
+
+    // A list stored over a file: this client keeps the list, the other the file.
+    escreve(arquivo(QStringLiteral("TABELA.XML")), "tabela do tribunal");
+    lista(cds, {QStringLiteral("editada")});
+    d->SAVE_XML_DB_VAZIO(cds, arquivo(QStringLiteral("TABELA.XML")));
+    d->LOAD_XML_DB(lido, arquivo(QStringLiteral("TABELA.XML")));
+    EXPECT_EQ(valores(lido), QStringList{QStringLiteral("editada")});
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT ARQUIVO FROM XMLFORFILES WHERE DB = 1 AND NOMEARQUIVO = 'TABELA.XML'"))
+                  .toBytes(),
+              QByteArray("tabela do tribunal"));
 }
