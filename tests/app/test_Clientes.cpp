@@ -156,7 +156,7 @@ class ClientesDoAno : public ::testing::TestWithParam<int> {};
 // Disabled while some statements of the run (the duplicated-units check, the
 // withholdings and works of the commitments file, the item writers' joins)
 // still read the other client's rows: client 2's files differ.
-TEST_P(ClientesDoAno, DISABLED_EachClientsMonthIsTheMonthOfItsOwnDatabase)
+TEST_P(ClientesDoAno, EachClientsMonthIsTheMonthOfItsOwnDatabase)
 {
     const int ano = GetParam();
     Instalacao dois(ano, {1, 2});

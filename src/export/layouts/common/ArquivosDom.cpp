@@ -189,7 +189,7 @@ bool TdmGeralAnual::UNIDADE_ORCAMENTARIA_DUPLICADA()
             p.relatorio->print();
         };
     return VerificaUnidadesDuplicadas(*m_ctx.conexao, Geral().FiltroEmpresa(QStringLiteral("E.EMPRESA")),
-                                      m_ctx.exercicio.toInt(),
+                                      m_ctx.exercicio.toInt(), m_ctx.cliente,
                                       QString::fromUtf8(texto2023 ? kMensagemUnidadesDuplicadas2023
                                                                   : kMensagemUnidadesDuplicadas),
                                       mostra);

@@ -359,7 +359,7 @@ void TdmGeralAnual::Programas()
     if (!FILTRA_DATA.isEmpty())
         condicoes << FILTRA_DATA;
     if (g.Cliente >= 0)
-        condicoes << QStringLiteral("A.DB = %1").arg(g.Cliente);
+        condicoes << g.FiltroCliente(QStringLiteral("A"), QString()).trimmed();
     const QString sql =
         QStringLiteral(
             "SELECT DISTINCT A.PROGRAMA, A.NOME, B.OBJETIVOS, iif(A.CLASSIF='1',A.CLASSIF,'2') CLASSIF, P.LEI, EXTRACT "
@@ -535,8 +535,11 @@ void TdmGeralAnual::Ordenador()
         + g.FiltroCliente(QStringLiteral("D")) + g.FiltroCliente(QStringLiteral("E"))
         + QStringLiteral(" UNION SELECT DISTINCT    P.CODLO_ANT AS \"UNIDADE\"  FROM CALCULA_APAGAR(") + g.sDtIni
         + QStringLiteral(") C    INNER JOIN DESDIS D               ON D.FICHA = C.FICHA    INNER JOIN DESPES P         "
-                         "      ON P.PKEMP = C.PKEMP    LEFT  JOIN TABUNIDADE T           ON T.CODLO = P.CODLO_ANT    "
-                         "LEFT  JOIN TABEMPRESA E           ON E.EMPRESA = D.EMPRESA WHERE     (D.BALCO LIKE '3211%') "
+                         "      ON P.PKEMP = C.PKEMP    LEFT  JOIN TABUNIDADE T           ON T.CODLO = P.CODLO_ANT")
+        + g.FiltroCliente(QStringLiteral("T"))
+        + QStringLiteral("    LEFT  JOIN TABEMPRESA E           ON E.EMPRESA = D.EMPRESA")
+        + g.FiltroCliente(QStringLiteral("E"))
+        + QStringLiteral(" WHERE     (D.BALCO LIKE '3211%') "
                          "AND (C.VADEM > 0) AND ((NOT P.CODLO_ANT IS NULL) AND (P.CODLO_ANT <> '')) ")
         + empresa + g.FiltroCliente(QStringLiteral("D")) + g.FiltroCliente(QStringLiteral("P"))
         + QStringLiteral(" UNION SELECT DISTINCT    T.CODLO AS \"UNIDADE\"  FROM TABEMPRESA E    LEFT  JOIN TABUNIDADE T "
