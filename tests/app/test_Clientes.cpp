@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <map>
+#include <tuple>
 #include <gtest/gtest.h>
 
 using namespace orb;
@@ -146,19 +147,17 @@ const QString kFornecedores = QStringLiteral("EMPRESA, CPFCNPJ, REF, NOME, ENDER
 const QString kConciliacao = QStringLiteral("EMPRESA, REF, BANCO, AGENCIA, CONTA, TIPOCONTA, TIPOCONCILIA, DESCRICAO, DATAFATO, "
                                             "CHEQUE, DOC, VALOR, SALDO, SALDOBAN, SALDOCON");
 
-class ClientesDoAno : public ::testing::TestWithParam<int> {};
+// (fiscal year, month): January sends the whole registers, March the new items.
+class ClientesDoAno : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
 } // namespace
 
 // The month of each client, on the database of both, is the month of the
 // database that holds that client alone; the staging then holds each
 // client's rows once, the rows of its own run.
-// Disabled while some statements of the run (the duplicated-units check, the
-// withholdings and works of the commitments file, the item writers' joins)
-// still read the other client's rows: client 2's files differ.
 TEST_P(ClientesDoAno, EachClientsMonthIsTheMonthOfItsOwnDatabase)
 {
-    const int ano = GetParam();
+    const auto [ano, mes] = GetParam();
     Instalacao dois(ano, {1, 2});
     std::map<std::pair<int, QString>, QStringList> estagiados; // each client's staging alone
     for (int cliente : {1, 2}) {
@@ -168,13 +167,13 @@ TEST_P(ClientesDoAno, EachClientsMonthIsTheMonthOfItsOwnDatabase)
         {
             Programa p(so, cliente);
             ASSERT_TRUE(p.iniciado) << p.dialogos.texts().join(u'\n').toStdString();
-            esperado = p.exporta();
+            esperado = p.exporta(mes);
             ASSERT_EQ(p.fim, FimExecucao::Sucesso) << p.dialogos.texts().join(u'\n').toStdString();
         }
         {
             Programa p(dois, cliente);
             ASSERT_TRUE(p.iniciado) << p.dialogos.texts().join(u'\n').toStdString();
-            obtido = p.exporta();
+            obtido = p.exporta(mes);
             ASSERT_EQ(p.fim, FimExecucao::Sucesso) << p.dialogos.texts().join(u'\n').toStdString();
         }
         ASSERT_EQ(obtido.size(), 3u);
@@ -203,4 +202,5 @@ TEST_P(ClientesDoAno, EachClientsMonthIsTheMonthOfItsOwnDatabase)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Anos, ClientesDoAno, ::testing::Values(2020, 2021, 2022, 2023, 2024, 2025));
+INSTANTIATE_TEST_SUITE_P(Anos, ClientesDoAno,
+                         ::testing::Combine(::testing::Values(2020, 2021, 2022, 2023, 2024, 2025), ::testing::Values(1, 3)));

@@ -1,4 +1,6 @@
 #include "export/layouts/common/ModuloAnual.h"
+
+#include "core/ClasseCadcli.h"
 #include "export/layouts/common/Ordenadores.h"
 #include "export/layouts/common/RegistrosXml.h"
 
@@ -79,9 +81,9 @@ void termosSobrepostos(SecaoArquivo &s, orb::db::Connection &c, const QString &t
 
 // --- Budget laws, decrees and fiscal targets -------------------------------------
 
-QString TdmGeralAnual::FiltroCliente(const char *alias) const
+QString TdmGeralAnual::FiltroCliente(const char *alias, const QString &conector) const
 {
-    return m_ctx.cliente >= 0 ? QStringLiteral(" AND %1.DB = %2").arg(QLatin1String(alias)).arg(m_ctx.cliente) : QString();
+    return FiltroClienteDB(m_ctx.cliente, QLatin1String(alias), conector);
 }
 
 bool TdmGeralAnual::SemOrcamento(SecaoArquivo &s, const Consulta &q)
@@ -159,9 +161,11 @@ void TdmGeralAnual::Orcamento()
             + QStringLiteral(" AS ANO_LDO, (SELECT COUNT(*) FROM PARAMORC O WHERE 1 = 1") + FiltroCliente("O")
             + QStringLiteral(") AS PARAMETROS, (SELECT COUNT(*) ") + ldo
             + QStringLiteral(") AS LEIS_LDO,   IIF(P.LEI<>'',P.LEI,P.CODLEI) AS LEI_PPA,   P.DTPUBL AS DTPUBLICA_PPA,   "
-                             "P.ANOINI AS ANO_PPA,   (SELECT SUM(D.DOTAC) FROM DESDIS D) AS DESPESA_FIXADA,   "
-                             "(SELECT SUM(R.TOTOR) FROM RECDIS R) AS RECEITA_PREVISTA FROM PPA_CADASTRO P WHERE "
-                             "P.TIPO_LANC = 'NV' AND P.MODULO = 'PPA'")
+                             "P.ANOINI AS ANO_PPA,   (SELECT SUM(D.DOTAC) FROM DESDIS D")
+            + FiltroCliente("D", QStringLiteral("WHERE"))
+            + QStringLiteral(") AS DESPESA_FIXADA,   (SELECT SUM(R.TOTOR) FROM RECDIS R")
+            + FiltroCliente("R", QStringLiteral("WHERE"))
+            + QStringLiteral(") AS RECEITA_PREVISTA FROM PPA_CADASTRO P WHERE P.TIPO_LANC = 'NV' AND P.MODULO = 'PPA'")
             + FiltroCliente("P") + QStringLiteral(" ORDER BY P.PK_PPA_CADASTRO"),
         {{QStringLiteral("ANO"), Value(m_ctx.exercicio)}});
     if (SemOrcamento(s, q))
