@@ -12,10 +12,14 @@
 #include "core/ScriptedDialogs.h"
 #include "core/uAppException.h"
 #include "export/ExecucaoExportacao.h"
+#include "export/RelatoriosExportacao.h"
+#include "export/forms/FrmGeraArquivoXML.h"
 #include "export/layouts/common/ModuloAnual.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <map>
 #include <tuple>
@@ -204,3 +208,33 @@ TEST_P(ClientesDoAno, EachClientsMonthIsTheMonthOfItsOwnDatabase)
 
 INSTANTIATE_TEST_SUITE_P(Anos, ClientesDoAno,
                          ::testing::Combine(::testing::Values(2020, 2021, 2022, 2023, 2024, 2025), ::testing::Values(1, 3)));
+
+// The export window of a client, started through the program's wiring:
+// the entity typed in brings that client's entity (name, managing unit,
+// CPFs) and the reports' heading is that client's, as on a database that
+// holds the client alone.
+TEST(Clientes, TheExportWindowShowsTheClientsOwnEntityAndHeading)
+{
+    const int ano = 2025;
+    Instalacao dois(ano, {1, 2}, 20);
+    const auto janela = [](const Instalacao &inst, int cliente) {
+        Programa p(inst, cliente);
+        EXPECT_TRUE(p.iniciado) << p.dialogos.texts().join(u'\n').toStdString();
+        ScopedDialogs escopo(p.dialogos);
+        exporta::TfrmGeraArquivoXML f(ContextoExportacao::Global());
+        f.show();
+        f.edEmpresa->setText(QStringLiteral("1"));
+        emit f.edEmpresa->editingFinished();
+        const ContextoExportacao ctx = ContextoExportacao::Global();
+        const exporta::CabecalhoCliente c = exporta::CabecalhoDoCliente(*ctx.conexao, ctx.exercicio, ctx.cliente);
+        return QStringList{f.lblNome->text(), f.edUnidade->text(), f.edContador->text(), f.edGestor->text(),
+                           c.nome,           c.endereco,         c.cnpj};
+    };
+    const QStringList primeiro = janela(dois, 1), segundo = janela(dois, 2);
+    Instalacao so(ano, {2}, 20);
+    EXPECT_EQ(segundo, janela(so, 2));
+    ASSERT_FALSE(segundo.value(0).isEmpty());
+    // The two clients' entities and headings differ, so the window shows whose it is.
+    EXPECT_NE(primeiro.value(0), segundo.value(0));
+    EXPECT_NE(primeiro.value(4), segundo.value(4));
+}

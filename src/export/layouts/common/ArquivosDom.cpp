@@ -184,7 +184,7 @@ bool TdmGeralAnual::UNIDADE_ORCAMENTARIA_DUPLICADA()
     std::function<void(const RelatorioVerificacao &)> mostra = MostraRelatorio;
     if (!mostra)
         mostra = [this](const RelatorioVerificacao &r) {
-            RelatorioPronto p = RelVerificacao(r, CabecalhoDoCliente(*m_ctx.conexao, m_ctx.exercicio));
+            RelatorioPronto p = RelVerificacao(r, CabecalhoDoCliente(*m_ctx.conexao, m_ctx.exercicio, m_ctx.cliente));
             p.relatorio->deviceType = QStringLiteral("Screen");
             p.relatorio->print();
         };
