@@ -95,6 +95,12 @@ QString FiltroClienteDB(int db, const QString &alias, const QString &conector)
     return r;
 }
 
+QString FiltroClienteEntre(int db, const QString &alias, const QString &conector)
+{
+    const QString filtro = FiltroClienteDB(db, alias, conector);
+    return filtro.isEmpty() ? QStringLiteral(" ") : filtro;
+}
+
 QString TCadCli::FiltraDB(const QString &ALIAS, const QString &TPFILTRO)
 {
     return FiltroClienteDB(GetDB(), ALIAS, TPFILTRO);

@@ -11,6 +11,9 @@
 // The client filter for client number db: " [conector ][alias.]DB = db ",
 // empty when db is below 0 (a database of one client).
 QString FiltroClienteDB(int db, const QString &alias, const QString &conector);
+// The same filter set between two parts of a statement's text: a blank
+// stands for it when it is empty.
+QString FiltroClienteEntre(int db, const QString &alias, const QString &conector = QStringLiteral("AND"));
 
 class TCadCli {
 public:

@@ -704,7 +704,11 @@ bool TrataErroBanco(const QString &texto)
     if (m.contains(QStringLiteral("OPERAÇÃO NÃO PERMITIDA, BANCO DE DADOS BLOQUEADO!"))
         || m.contains(QStringLiteral("FALHA CATASTRÓFICA"))) {
         const auto bloqueio = consultaSeparada([&](orb::db::Connection &c) -> std::optional<QString> {
-            const orb::db::ResultSet r = c.query(QStringLiteral("SELECT BLOQBANCO, BLOQNOME, BLOQMSG FROM CADCLI"));
+            // The lock of the client at work, on a database of several clients.
+            const orb::db::ResultSet r = c.query(
+                QStringLiteral("SELECT C.BLOQBANCO, C.BLOQNOME, C.BLOQMSG FROM CADCLI C")
+                + (g_servicos && g_servicos->filtroEntidade ? g_servicos->filtroEntidade(QStringLiteral("C"), QStringLiteral("WHERE"))
+                                                            : QString()));
             if (r.isEmpty() || r.value(0, QStringLiteral("BLOQBANCO")).toString().trimmed() != u"S")
                 return texto;
             return QStringLiteral("Atenção!!! \r\rOperação não permitida, banco de dados bloqueado para manutenção!\r\rA Operação será cancelada.\r\rUsuário responsável pelo bloqueio: ")

@@ -1,5 +1,6 @@
 #include "export/ConfiguracaoNumLiq.h"
 
+#include "core/ClasseCadcli.h"
 #include "core/Dialogs.h"
 #include "platform/dataset/DataSetError.h"
 
@@ -22,8 +23,10 @@ void informa(const QString &texto)
 } // namespace
 
 ConfiguracaoNumLiq::ConfiguracaoNumLiq(orb::db::Connection &conexao)
-    : tabela(QStringLiteral("CDS"), &conexao,
-             QStringLiteral("SELECT * FROM ORBQZ_NUM_LIQUIDACAO\r\nORDER BY ANO")),
+    : m_cliente(orb::InterceptSettings::currentClient()),
+      tabela(QStringLiteral("CDS"), &conexao,
+             QStringLiteral("SELECT * FROM ORBQZ_NUM_LIQUIDACAO") + FiltroClienteDB(m_cliente, QString(), QStringLiteral("WHERE"))
+                 + QStringLiteral("\r\nORDER BY ANO")),
       m_conexao(conexao)
 {
     tabela.cds.onNewRecord = [this](orb::ds::DataSet &d) { novaLinha(d); };
@@ -42,8 +45,8 @@ void ConfiguracaoNumLiq::novaLinha(orb::ds::DataSet &d)
 {
     d.fieldByName(QStringLiteral("QNT")).setAsInteger(7);
     if (auto *db = d.findField(QStringLiteral("DB")))
-        if (orb::InterceptSettings::currentClient() >= 0)
-            db->setAsInteger(orb::InterceptSettings::currentClient());
+        if (m_cliente >= 0)
+            db->setAsInteger(m_cliente);
     if (auto *pk = d.findField(QStringLiteral("PK_ORBQZ_NUM_LIQUIDACAO")))
         pk->setAsInteger(-1);
 }
@@ -62,12 +65,13 @@ void ConfiguracaoNumLiq::antesDeGravar(orb::ds::DataSet &d)
 
 QStringList ConfiguracaoNumLiq::AnosDoDiario()
 {
-    const orb::db::ResultSet r = m_conexao.query(QStringLiteral(
-        "SELECT DISTINCT A.ANO_DOC FROM CONDIA_ORB A "
-        "INNER JOIN CONPLA_ORB B ON B.BALCO = A.BALCO "
-        "INNER JOIN TABEMPRESA E ON E.EMPRESA = A.UG "
-        "WHERE TRIM(SUBSTRING(B.ESPECIFIC FROM 1 FOR 4)) = '(20)' AND A.SEQ_VIDUDE IS NOT NULL "
-        "AND A.IE < 32 AND A.ANO_DOC IS NOT NULL ORDER BY A.ANO_DOC"));
+    const auto db = [this](const char *alias) { return FiltroClienteEntre(m_cliente, QLatin1String(alias)); };
+    const orb::db::ResultSet r = m_conexao.query(
+        QStringLiteral("SELECT DISTINCT A.ANO_DOC FROM CONDIA_ORB A INNER JOIN CONPLA_ORB B ON B.BALCO = A.BALCO") + db("B")
+        + QStringLiteral("INNER JOIN TABEMPRESA E ON E.EMPRESA = A.UG") + db("E")
+        + QStringLiteral("WHERE TRIM(SUBSTRING(B.ESPECIFIC FROM 1 FOR 4)) = '(20)' AND A.SEQ_VIDUDE IS NOT NULL "
+                         "AND A.IE < 32 AND A.ANO_DOC IS NOT NULL")
+        + db("A") + QStringLiteral(" ORDER BY A.ANO_DOC"));
     QStringList anos;
     for (const auto &l : r.rows)
         anos << l[0].toString();

@@ -9,6 +9,7 @@ namespace orb::exporta {
 
 class ConfiguracaoNumLiq {
 public:
+    // The rows of the client the data-access layer works for.
     explicit ConfiguracaoNumLiq(orb::db::Connection &conexao);
     ~ConfiguracaoNumLiq();
 
@@ -22,6 +23,10 @@ public:
     // Document years of current-account type (20) in the journal, ascending.
     QStringList AnosDoDiario();
 
+private:
+    int m_cliente;
+
+public:
     ListaBanco tabela;
 
 private:

@@ -386,7 +386,7 @@ void ExecucaoExportacao::salvaParametros(const EscolhasExportacao &e, int ano)
 
 bool ExecucaoExportacao::UNIDADE_ORCAMENTARIA_DUPLICADA()
 {
-    return VerificaUnidadesDuplicadas(c, g.FiltroEmpresa(QStringLiteral("E.EMPRESA")), m_ctx.exercicio.toInt(),
+    return VerificaUnidadesDuplicadas(c, g.FiltroEmpresa(QStringLiteral("E.EMPRESA")), m_ctx.exercicio.toInt(), m_ctx.cliente,
                                       QString::fromUtf8(kMensagemUnidadesDuplicadas), MostraRelatorio);
 }
 
@@ -825,9 +825,7 @@ void ExecucaoExportacao::recusaEscolhas(const EscolhasExportacao &e, int ano)
     // The files go under the managing unit: one that is not the entity's
     // court code sends its data under another unit's name.
     const QString cadastrada = c.scalar(QStringLiteral("SELECT FIRST 1 CODAUDESP FROM TABEMPRESA WHERE EMPRESA = :E")
-                                            + (InterceptSettings::currentClient() >= 0
-                                                   ? QStringLiteral(" AND DB = %1").arg(InterceptSettings::currentClient())
-                                                   : QString()),
+                                            + g.FiltroCliente(QString()),
                                         {{QStringLiteral("E"), Value(g.Empresa)}})
                                    .toString()
                                    .trimmed();

@@ -1,5 +1,6 @@
 #include "export/RelatoriosExportacao.h"
 
+#include "core/ClasseCadcli.h"
 #include "platform/report/ReportDocument.h"
 
 #include <QFontMetricsF>
@@ -65,9 +66,10 @@ int comparaChave(const QString &a, const QString &b)
 
 } // namespace
 
-CabecalhoCliente CabecalhoDoCliente(orb::db::Connection &conexao, const QString &exercicio)
+CabecalhoCliente CabecalhoDoCliente(orb::db::Connection &conexao, const QString &exercicio, int cliente)
 {
-    const orb::db::ResultSet cli = conexao.query(QStringLiteral("SELECT FIRST 1 CLNT1, ENDERE, CGC FROM CADCLI"));
+    const orb::db::ResultSet cli = conexao.query(QStringLiteral("SELECT FIRST 1 CLNT1, ENDERE, CGC FROM CADCLI")
+                                                 + FiltroClienteDB(cliente, QString(), QStringLiteral("WHERE")));
     if (cli.isEmpty())
         return {exercicio, {}, {}, {}};
     return {exercicio, cli.rows[0][0].toString(), cli.rows[0][1].toString(), cli.rows[0][2].toString()};

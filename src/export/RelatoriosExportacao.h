@@ -21,8 +21,8 @@ struct CabecalhoCliente {
     QString exercicio, nome, endereco, cnpj;
 };
 
-// The client's row (CLNT1, ENDERE, CGC) of the year's database.
-CabecalhoCliente CabecalhoDoCliente(orb::db::Connection &conexao, const QString &exercicio);
+// The client's row (CLNT1, ENDERE, CGC) of the year's database (the client number on a database of several, else -1).
+CabecalhoCliente CabecalhoDoCliente(orb::db::Connection &conexao, const QString &exercicio, int cliente);
 // The order of the error log: by section number, then by key, the numbers
 // inside a key compared as numbers ("6" before "10", "2025/9" before "2025/10").
 bool ErroAntes(qint64 secaoA, const QString &chaveA, qint64 secaoB, const QString &chaveB);

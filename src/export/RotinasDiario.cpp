@@ -6,7 +6,6 @@
 
 #include "core/Dialogs.h"
 #include "platform/db/Connection.h"
-#include "platform/dataset/InterceptClientDataSet.h"
 
 #include <QFile>
 #include <QSet>
@@ -17,17 +16,6 @@
 using orb::exporta::FormataCodigo;
 using orb::exporta::RetornaAgencia;
 using orb::exporta::RetornaContaDigito;
-
-namespace {
-
-// The client filter of the statements that write the journal.
-QString filtroCliente(const QString &coluna)
-{
-    const int cliente = orb::InterceptSettings::currentClient();
-    return cliente >= 0 ? QStringLiteral(" AND %1 = %2").arg(coluna).arg(cliente) : QString();
-}
-
-} // namespace
 
 int TudmGeral::QuantasLin(const QString &nomeDoArquivo)
 {
@@ -51,7 +39,7 @@ bool TudmGeral::AcertaSequenciaVIDUDE()
     auto espera = dialogs().pleaseWait(QStringLiteral("Aguarde\rAnalisando Lançamentos..."));
     orb::db::Connection &c = *m_conexao;
     const QString periodo = QStringLiteral(" A.DATAE BETWEEN ") + sDtIni + QStringLiteral(" AND ") + sDtFim;
-    const QString entidades = FiltroEmpresa(QStringLiteral("A.UG")) + filtroCliente(QStringLiteral("A.DB"));
+    const QString entidades = FiltroEmpresa(QStringLiteral("A.UG")) + FiltroCliente(QStringLiteral("A"));
     const QString deE = FiltroCliente(QStringLiteral("E")), deP = FiltroCliente(QStringLiteral("P"));
 
     const bool propria = !c.inTransaction();

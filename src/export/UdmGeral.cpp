@@ -421,13 +421,15 @@ void TudmGeral::CaptionForm(QObject *NameForm) const
 
 QString TudmGeral::Retorna_Entidade(const QString &Campo, int Entidade)
 {
+    // The entity and the client's row of the client the program works for
+    // (the reports ask before any run has named it).
+    const int cliente = orb::InterceptSettings::currentClient();
     sqlEmpresa.close();
-    sqlEmpresa.setSQL(QStringLiteral("SELECT * FROM TABEMPRESA WHERE EMPRESA = :EMPRESA") + FiltroCliente(QString()));
+    sqlEmpresa.setSQL(QStringLiteral("SELECT * FROM TABEMPRESA WHERE EMPRESA = :EMPRESA")
+                      + FiltroClienteDB(cliente, QString(), QStringLiteral("AND")));
     sqlEmpresa.paramByName(QStringLiteral("EMPRESA")).setValue(Value(Entidade));
     sqlEmpresa.open();
 
-    // The client's row as the central module keeps it.
-    const int cliente = orb::InterceptSettings::currentClient();
     QString sqlCliente = QStringLiteral("SELECT CLNT1, ENDERE, CID FROM CADCLI");
     orb::db::Params p;
     if (cliente >= 0) {

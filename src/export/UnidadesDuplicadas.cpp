@@ -1,5 +1,6 @@
 #include "export/UnidadesDuplicadas.h"
 
+#include "core/ClasseCadcli.h"
 #include "core/Dialogs.h"
 #include "core/FuncoesGerais.h"
 
@@ -42,15 +43,12 @@ Value Inteiro(const Value &v)
     return ok ? Value(n) : Value();
 }
 
-// The manager's CPF of the unit, cut to 15 characters.
-const char *const kGestor = " LEFT JOIN ORBQZ_GESTOR G ON G.UNIDADE = T.CODLO"
-                            " LEFT JOIN ORBQZ_AGENTEPOLITICO A ON A.CODIGO = G.CODIGO_AG ";
 
 } // namespace
 
-TdmUnidadesDuplicadas::TdmUnidadesDuplicadas(orb::db::Connection &conexao, int exercicio)
+TdmUnidadesDuplicadas::TdmUnidadesDuplicadas(orb::db::Connection &conexao, int exercicio, int cliente)
     : cdsUNIDADE_REL(QStringLiteral("cdsUNIDADE_REL")), cdsFICHA(QStringLiteral("cdsFICHA")), c(conexao),
-      m_exercicio(exercicio)
+      m_exercicio(exercicio), m_cliente(cliente)
 {
     cdsUNIDADE_REL.addField(QStringLiteral("CODLO"), FieldType::String, 8);
     cdsUNIDADE_REL.addField(QStringLiteral("UNIDADE"), FieldType::Integer);
@@ -74,23 +72,27 @@ TdmUnidadesDuplicadas::TdmUnidadesDuplicadas(orb::db::Connection &conexao, int e
 
 QStringList TdmUnidadesDuplicadas::Duplicadas(const QString &filtroEmpresa) const
 {
+    const auto db = [this](const char *alias) { return FiltroClienteEntre(m_cliente, QLatin1String(alias)); };
     const QString F = filtroEmpresa;
     const QString unidade = QStringLiteral(", CAST(SUBSTRING(COALESCE(T.NOME, '') FROM 1 FOR 60) AS VARCHAR(60)), "
                                            "CAST(COALESCE(E.EMPRESA, 0) AS INTEGER) ");
     const QString sql =
         QStringLiteral("SELECT DISTINCT T.CODLO") + unidade
-        + QStringLiteral("FROM TABUNIDADE T INNER JOIN DESDIS D ON D.CODLO = T.CODLO "
-                         "INNER JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA "
-                         "WHERE D.EXTRA = 'N' AND T.CODLO IS NOT NULL AND T.CODLO <> ''")
+        + QStringLiteral("FROM TABUNIDADE T INNER JOIN DESDIS D ON D.CODLO = T.CODLO") + db("D")
+        + QStringLiteral("INNER JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA") + db("E")
+        + QStringLiteral("WHERE D.EXTRA = 'N' AND T.CODLO IS NOT NULL AND T.CODLO <> ''") + db("T")
         + F + QStringLiteral(" UNION SELECT DISTINCT P.CODLO_ANT") + unidade
-        + QStringLiteral("FROM DESPES P INNER JOIN TABUNIDADE T ON T.CODLO = P.CODLO_ANT "
-                         "LEFT JOIN DESDIS D ON D.FICHA = P.FICHA LEFT JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA "
-                         "WHERE E.EMPRESA IS NOT NULL AND P.CODLO_ANT IS NOT NULL AND P.CODLO_ANT <> ''")
+        + QStringLiteral("FROM DESPES P INNER JOIN TABUNIDADE T ON T.CODLO = P.CODLO_ANT") + db("T")
+        + QStringLiteral("LEFT JOIN DESDIS D ON D.FICHA = P.FICHA") + db("D")
+        + QStringLiteral("LEFT JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA") + db("E")
+        + QStringLiteral("WHERE E.EMPRESA IS NOT NULL AND P.CODLO_ANT IS NOT NULL AND P.CODLO_ANT <> ''") + db("P")
         + F + QStringLiteral(" UNION SELECT DISTINCT P.CODLO_ANT") + unidade + QStringLiteral("FROM CALCULA_APAGAR(")
         + PrimeiroDia(m_exercicio)
-        + QStringLiteral(") C INNER JOIN DESDIS D ON D.FICHA = C.FICHA INNER JOIN DESPES P ON P.PKEMP = C.PKEMP "
-                         "LEFT JOIN TABUNIDADE T ON T.CODLO = P.CODLO_ANT LEFT JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA "
-                         "WHERE D.BALCO LIKE '3211%' AND C.VADEM > 0 AND P.CODLO_ANT IS NOT NULL AND P.CODLO_ANT <> ''")
+        + QStringLiteral(") C INNER JOIN DESDIS D ON D.FICHA = C.FICHA") + db("D")
+        + QStringLiteral("INNER JOIN DESPES P ON P.PKEMP = C.PKEMP") + db("P")
+        + QStringLiteral("LEFT JOIN TABUNIDADE T ON T.CODLO = P.CODLO_ANT") + db("T")
+        + QStringLiteral("LEFT JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA") + db("E")
+        + QStringLiteral("WHERE D.BALCO LIKE '3211%' AND C.VADEM > 0 AND P.CODLO_ANT IS NOT NULL AND P.CODLO_ANT <> ''")
         + F + QStringLiteral(" ORDER BY 1");
     const orb::db::ResultSet r = c.query(sql);
     QStringList codigos;
@@ -104,28 +106,36 @@ QStringList TdmUnidadesDuplicadas::Duplicadas(const QString &filtroEmpresa) cons
 
 void TdmUnidadesDuplicadas::Abre(const QStringList &codigos)
 {
+    const auto db = [this](const char *alias) { return FiltroClienteEntre(m_cliente, QLatin1String(alias)); };
     const QString inicio = PrimeiroDia(m_exercicio);
+    // The manager's CPF of the unit, cut to 15 characters.
+    const QString gestor = QStringLiteral(" LEFT JOIN ORBQZ_GESTOR G ON G.UNIDADE = T.CODLO") + db("G")
+                           + QStringLiteral(" LEFT JOIN ORBQZ_AGENTEPOLITICO A ON A.CODIGO = G.CODIGO_AG") + db("A")
+                           + u' ';
     // The first entity that uses a unit: its budget records', else its commitments'.
-    const QString primeira = QStringLiteral(
-        "COALESCE((SELECT MIN(D2.EMPRESA) FROM DESDIS D2 WHERE D2.CODLO = P.CODLO_ANT AND D2.EXTRA = 'N'), "
-        "(SELECT MIN(D3.EMPRESA) FROM DESPES P3 INNER JOIN DESDIS D3 ON D3.FICHA = P3.FICHA "
-        "WHERE P3.CODLO_ANT = P.CODLO_ANT))");
+    const QString primeira =
+        QStringLiteral("COALESCE((SELECT MIN(D2.EMPRESA) FROM DESDIS D2 WHERE D2.CODLO = P.CODLO_ANT AND D2.EXTRA = 'N'")
+        + db("D2")
+        + QStringLiteral("), (SELECT MIN(D3.EMPRESA) FROM DESPES P3 INNER JOIN DESDIS D3 ON D3.FICHA = P3.FICHA") + db("D3")
+        + QStringLiteral("WHERE P3.CODLO_ANT = P.CODLO_ANT") + db("P3") + QStringLiteral("))");
     const QString colunas = QStringLiteral(", E.EMPRESA, E.NOME, CAST(SUBSTRING(A.CPF FROM 1 FOR 15) AS VARCHAR(15)) ");
     const QString sql =
         QStringLiteral("SELECT T.CODLO, T.CODAUDESP, CAST('0' AS VARCHAR(10)), CAST(") + inicio
         + QStringLiteral(" AS TIMESTAMP)") + colunas
-        + QStringLiteral("FROM TABUNIDADE T INNER JOIN DESDIS D ON D.CODLO = T.CODLO "
-                         "INNER JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA")
-        + QString::fromLatin1(kGestor) + QStringLiteral("WHERE D.EXTRA = 'N' AND T.CODLO <> '' ")
+        + QStringLiteral("FROM TABUNIDADE T INNER JOIN DESDIS D ON D.CODLO = T.CODLO") + db("D")
+        + QStringLiteral("INNER JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA") + db("E") + gestor
+        + QStringLiteral("WHERE D.EXTRA = 'N' AND T.CODLO <> '' ") + db("T")
         + QStringLiteral("UNION SELECT P.CODLO_ANT, T.CODAUDESP, P.NEMPG, CAST(P.DATAE AS TIMESTAMP)") + colunas
-        + QStringLiteral("FROM DESPES P INNER JOIN DESDIS D ON D.FICHA = P.FICHA "
-                         "INNER JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA INNER JOIN TABUNIDADE T ON T.CODLO = P.CODLO_ANT")
-        + QString::fromLatin1(kGestor) + QStringLiteral("WHERE P.CODLO_ANT <> '' AND E.EMPRESA <> ") + primeira
+        + QStringLiteral("FROM DESPES P INNER JOIN DESDIS D ON D.FICHA = P.FICHA") + db("D")
+        + QStringLiteral("INNER JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA") + db("E")
+        + QStringLiteral("INNER JOIN TABUNIDADE T ON T.CODLO = P.CODLO_ANT") + db("T") + gestor
+        + QStringLiteral("WHERE P.CODLO_ANT <> '' AND E.EMPRESA <> ") + primeira + db("P")
         + QStringLiteral(" UNION SELECT P.CODLO_ANT, T.CODAUDESP, P.NEMPG, CAST(P.DATAE AS TIMESTAMP)") + colunas
         + QStringLiteral("FROM CALCULA_APAGAR(") + inicio
-        + QStringLiteral(") C INNER JOIN DESDIS D ON D.FICHA = C.FICHA INNER JOIN DESPES P ON P.PKEMP = C.PKEMP "
-                         "INNER JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA INNER JOIN TABUNIDADE T ON T.CODLO = P.CODLO_ANT")
-        + QString::fromLatin1(kGestor)
+        + QStringLiteral(") C INNER JOIN DESDIS D ON D.FICHA = C.FICHA") + db("D")
+        + QStringLiteral("INNER JOIN DESPES P ON P.PKEMP = C.PKEMP") + db("P")
+        + QStringLiteral("INNER JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA") + db("E")
+        + QStringLiteral("INNER JOIN TABUNIDADE T ON T.CODLO = P.CODLO_ANT") + db("T") + gestor
         + QStringLiteral("WHERE D.BALCO LIKE '3211%' AND C.VADEM > 0 AND P.CODLO_ANT <> '' AND E.EMPRESA <> ")
         + primeira;
     const orb::db::ResultSet r = c.query(sql);
@@ -148,10 +158,11 @@ void TdmUnidadesDuplicadas::Abre(const QStringList &codigos)
     cdsUNIDADE_REL.mergeChangeLog();
     cdsUNIDADE_REL.setIndexFieldNames(QStringLiteral("CODLO;EMPENHO;ENTIDADE"));
 
-    const orb::db::ResultSet f = c.query(QStringLiteral(
-        "SELECT DISTINCT T.CODAUDESP, T.CODLO, D.EMPRESA, D.FICHA, E.NOME FROM DESDIS D "
-        "INNER JOIN TABUNIDADE T ON T.CODLO = D.CODLO INNER JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA "
-        "WHERE D.EXTRA = 'N' AND T.CODLO <> '' ORDER BY 2, 3, 4"));
+    const orb::db::ResultSet f = c.query(
+        QStringLiteral("SELECT DISTINCT T.CODAUDESP, T.CODLO, D.EMPRESA, D.FICHA, E.NOME FROM DESDIS D "
+                       "INNER JOIN TABUNIDADE T ON T.CODLO = D.CODLO")
+        + db("T") + QStringLiteral("INNER JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA") + db("E")
+        + QStringLiteral("WHERE D.EXTRA = 'N' AND T.CODLO <> '' ") + db("D") + QStringLiteral(" ORDER BY 2, 3, 4"));
     cdsFICHA.close();
     cdsFICHA.createDataSet();
     for (const auto &l : f.rows)
@@ -234,11 +245,11 @@ RelatorioVerificacao TdmUnidadesDuplicadas::RelFICHA()
                       QStringLiteral("NOME DA ENTIDADE"), QStringLiteral("FICHA")});
 }
 
-bool VerificaUnidadesDuplicadas(orb::db::Connection &conexao, const QString &filtroEmpresa, int exercicio,
+bool VerificaUnidadesDuplicadas(orb::db::Connection &conexao, const QString &filtroEmpresa, int exercicio, int cliente,
                                 const QString &mensagem,
                                 const std::function<void(const RelatorioVerificacao &)> &mostra)
 {
-    TdmUnidadesDuplicadas dados(conexao, exercicio);
+    TdmUnidadesDuplicadas dados(conexao, exercicio, cliente);
     const QStringList codigos = dados.Duplicadas(filtroEmpresa);
     if (codigos.isEmpty())
         return false;

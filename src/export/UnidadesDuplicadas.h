@@ -18,7 +18,8 @@ extern const char *const kMensagemUnidadesDuplicadas2023;
 
 class TdmUnidadesDuplicadas {
 public:
-    TdmUnidadesDuplicadas(orb::db::Connection &conexao, int exercicio);
+    // The client's rows alone (a negative client: every row).
+    TdmUnidadesDuplicadas(orb::db::Connection &conexao, int exercicio, int cliente = -1);
     TdmUnidadesDuplicadas(const TdmUnidadesDuplicadas &) = delete;
     TdmUnidadesDuplicadas &operator=(const TdmUnidadesDuplicadas &) = delete;
 
@@ -44,13 +45,14 @@ public:
 private:
     orb::db::Connection &c;
     int m_exercicio;
+    int m_cliente;
 };
 
 // The whole check: no duplicate answers false and shows nothing; else the
 // message, the unit report and, when it has rows, the record report, in
 // that order (through mostra), and true. A list left empty by the filter
 // answers false and shows nothing.
-bool VerificaUnidadesDuplicadas(orb::db::Connection &conexao, const QString &filtroEmpresa, int exercicio,
+bool VerificaUnidadesDuplicadas(orb::db::Connection &conexao, const QString &filtroEmpresa, int exercicio, int cliente,
                                 const QString &mensagem,
                                 const std::function<void(const RelatorioVerificacao &)> &mostra);
 

@@ -1,5 +1,7 @@
 #include "pcasp/uTPCASP.h"
 
+#include "core/ClasseCadcli.h"
+
 #include "pcasp/ContaCorrente.h"
 #include "pcasp/DadosPCASP.h"
 
@@ -280,14 +282,7 @@ void TPCASP::CarregaEstadosPCASP()
 
 QString TPCASP::RetornaFiltroDB(const QString &alias, const QString &conectivo) const
 {
-    if (FDB < 0)
-        return QString();
-    QString prefixo;
-    if (!conectivo.trimmed().isEmpty())
-        prefixo += u' ' + conectivo.trimmed() + u' ';
-    if (!alias.trimmed().isEmpty())
-        prefixo += alias.trimmed() + u'.';
-    return QStringLiteral(" ") + prefixo + QStringLiteral("DB = %1 ").arg(FDB);
+    return FiltroClienteDB(FDB, alias, conectivo);
 }
 
 QString TPCASP::SomenteDigitos(const QString &texto)
@@ -473,6 +468,13 @@ bool TPCASP::ExisteMovimento(unsigned char mes, const QString &empresa)
     auto condicaoEmpresa = [&](const char *alias) {
         return comEmpresa ? QStringLiteral(" AND %1.EMPRESA = :EMPRESA ").arg(QLatin1String(alias)) : QString();
     };
+    // The client's rows of every table the statement reads.
+    auto doCliente = [&](std::initializer_list<const char *> aliases) {
+        QString r;
+        for (const char *a : aliases)
+            r += RetornaFiltroDB(QLatin1String(a), QStringLiteral("AND"));
+        return r;
+    };
     // Each statement gets the values it names.
     auto achou = [&](const QString &sql) {
         orb::db::Params usados;
@@ -487,7 +489,7 @@ bool TPCASP::ExisteMovimento(unsigned char mes, const QString &empresa)
                                     "WHERE (T.ABERTURA_DIARIO = 'S' OR T.ABERTURA_DIARIO IS NULL) "
                                     "AND (CAST(T.DATA_EXT AS DATE) >= :INICIO OR T.DATA_EXT IS NULL) "
                                     "AND (CAST(T.DATA_INICIO AS DATE) <= :INICIO OR T.DATA_INICIO IS NULL)")
-                     + condicaoEmpresa("T"));
+                     + condicaoEmpresa("T") + doCliente({"T"}));
 
     params.push_back({QStringLiteral("MES"), int(mes)});
     const QString consultas[] = {
@@ -497,20 +499,20 @@ bool TPCASP::ExisteMovimento(unsigned char mes, const QString &empresa)
                        "WHERE O.DTLAN > :INICIO "
                        "AND (CAST(O.DEBIT AS NUMERIC(14,2)) > 0 OR CAST(O.CREDI AS NUMERIC(14,2)) > 0) "
                        "AND EXTRACT(MONTH FROM O.DTLAN) = :MES")
-            + condicaoEmpresa("D"),
+            + condicaoEmpresa("D") + doCliente({"O", "DD", "D"}),
         QStringLiteral("SELECT FIRST 1 P.PKEMP FROM DESPES P JOIN DESDIS S ON S.FICHA = P.FICHA "
                        "WHERE S.EXTRA = 'N' AND P.VADEM > 0 AND EXTRACT(MONTH FROM P.DATAE) = :MES")
-            + condicaoEmpresa("S"),
+            + condicaoEmpresa("S") + doCliente({"P", "S"}),
         QStringLiteral("SELECT FIRST 1 L.PKEMP FROM VIEWLIQ L JOIN DESPES P ON P.PKEMP = L.PKEMP "
                        "JOIN DESDIS S ON S.FICHA = P.FICHA "
                        "WHERE S.EXTRA = 'N' AND L.VADEM > 0 AND EXTRACT(MONTH FROM L.DATAE) = :MES")
-            + condicaoEmpresa("S"),
+            + condicaoEmpresa("S") + doCliente({"L", "P", "S"}),
         QStringLiteral("SELECT FIRST 1 A.FICHA FROM DESALD A JOIN DESDIS S ON S.FICHA = A.FICHA "
                        "WHERE S.EXTRA = 'N' AND A.VALOR > 0 AND EXTRACT(MONTH FROM A.DTLAN) = :MES")
-            + condicaoEmpresa("S"),
+            + condicaoEmpresa("S") + doCliente({"A", "S"}),
         QStringLiteral("SELECT FIRST 1 R.FICHA FROM RECALP R JOIN RECDIS S ON S.FICHA = R.FICHA "
                        "WHERE S.EXTRA = 'N' AND R.VALOR > 0 AND EXTRACT(MONTH FROM R.DTLAN) = :MES")
-            + condicaoEmpresa("S"),
+            + condicaoEmpresa("S") + doCliente({"R", "S"}),
     };
     for (const QString &sql : consultas)
         if (achou(sql))

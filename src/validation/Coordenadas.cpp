@@ -51,7 +51,8 @@ static QString intervalo(TVerificacoesCadastro &o, const Eixo &e, const QString 
         const QString colunas = o.UF == u"MG"
                                     ? QStringLiteral(" (A.%2 * -1) AS %1, (A.%1 * -1) AS %2 ").arg(e.minimo, e.maximo)
                                     : QStringLiteral(" A.%1, A.%2 ").arg(e.minimo, e.maximo);
-        q.setSQL(QStringLiteral("SELECT ") + colunas + QStringLiteral(" FROM TABMUNICIPIO A WHERE A.CODIGO = :CODIGO"));
+        q.setSQL(QStringLiteral("SELECT ") + colunas + QStringLiteral(" FROM TABMUNICIPIO A WHERE A.CODIGO = :CODIGO")
+                 + o.RetornaFiltroDB(QStringLiteral("A"), QStringLiteral("AND")));
         q.paramByName(QStringLiteral("CODIGO")).value = orb::Value(codigo.trimmed());
         q.open();
         if (!q.isEmpty()) {
@@ -84,7 +85,8 @@ static bool permitida(TVerificacoesCadastro &o, const Eixo &e, const QString &co
         q.setConnection(&o.Conexao);
         q.setSQL(QStringLiteral("SELECT 1 FROM TABMUNICIPIO A WHERE A.CODIGO = :CODIGO AND A.%1 <= :VALOR "
                                 "AND A.%2 >= :VALOR")
-                     .arg(e.minimo, e.maximo));
+                     .arg(e.minimo, e.maximo)
+                 + o.RetornaFiltroDB(QStringLiteral("A"), QStringLiteral("AND")));
         q.paramByName(QStringLiteral("CODIGO")).value = orb::Value(codigo.trimmed());
         q.paramByName(QStringLiteral("VALOR")).value = orb::Value(v);
         q.open();

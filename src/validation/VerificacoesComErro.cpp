@@ -349,11 +349,14 @@ QStringList TVerificacoesCadastro::VERIFICACOES_COM_ERRO()
         };
         CDSAUX.close();
         CDSAUX.setIndexFieldNames(QString());
+        // The client's fichas alone: a on the join, so the "or" of the parts keeps to them.
+        const QString doCliente = RetornaFiltroDB(QStringLiteral("a"), QStringLiteral("AND"))
+                                  + RetornaFiltroDB(QStringLiteral("b"), QStringLiteral("AND"));
         CDSAUX.setCommandText(parte(QStringLiteral("RECEITA"),
-                                    QStringLiteral("recdis a inner join recorc b on b.ficha = a.ficha"))
+                                    QStringLiteral("recdis a inner join recorc b on b.ficha = a.ficha") + doCliente)
                               + QStringLiteral(" union ")
                               + parte(QStringLiteral("DESPESA"),
-                                      QStringLiteral("desdis a inner join desorc b on b.ficha = a.ficha"))
+                                      QStringLiteral("desdis a inner join desorc b on b.ficha = a.ficha") + doCliente)
                               + QStringLiteral(" order by 1, 2"));
         CDSAUX.open();
         const QList<std::pair<QString, QString>> textos = {

@@ -260,7 +260,7 @@ QStringList TVerificacoesCadastro::VERIFICACOES_DESCON_DETALHE()
                  {QStringLiteral("As seguintes Fichas Extras de Despesas estão com a Fonte STN vazia!!! ")}, linhaFicha);
         listagem(QStringLiteral("SELECT DISTINCT B.EMPRESA, A.CONTA FROM DESCON_DETALHE A INNER JOIN DESCON B ON "
                                 "B.PK_DESCON = A.FK_DESCON WHERE ")
-                     + vazia,
+                     + vazia + filtroA,
                  {QStringLiteral("Detalhamentos de Dazaru Bancárias estão com a Fonte STN vazia!!! "),
                   QStringLiteral("Solução: Informe a Fonte STN para o Detalhamento da Conta através do cadastro de "
                                  "Conta Bancária.")},

@@ -2,6 +2,7 @@
 
 #include "core/BaseDados.h"
 #include "core/Caminhos.h"
+#include "core/ClasseCadcli.h"
 #include "core/FuncoesGerais.h"
 #include "core/IniFile.h"
 #include "validation/Conversao.h"
@@ -29,19 +30,6 @@ void montaTrio(orb::TFDQuery &q, orb::ds::DataSetProvider &dsp, orb::TClientData
     dsp.setOptions(orb::ds::poIncFieldProps | orb::ds::poAutoRefresh | orb::ds::poPropogateChanges
                    | orb::ds::poAllowCommandText);
     cds.setProvider(&dsp);
-}
-
-// " [CONECTOR ][ALIAS.]DB = n ", empty for a negative client number.
-QString FiltroCliente(int db, const QString &alias, const QString &conector)
-{
-    if (db < 0)
-        return QString();
-    QString prefixo;
-    if (!conector.trimmed().isEmpty())
-        prefixo = u' ' + conector.trimmed() + u' ';
-    if (!alias.trimmed().isEmpty())
-        prefixo += alias.trimmed() + u'.';
-    return u' ' + prefixo + QStringLiteral("DB = %1 ").arg(db);
 }
 
 } // namespace
@@ -156,7 +144,7 @@ void TVerificacoesCadastro::FechaConexoes()
 
 QString TVerificacoesCadastro::RetornaFiltroDB(const QString &alias, const QString &conector) const
 {
-    return FiltroCliente(FDB, alias, conector);
+    return FiltroClienteDB(FDB, alias, conector);
 }
 
 int TVerificacoesCadastro::ano() const

@@ -13,6 +13,8 @@
 #include "core/ScriptedDialogs.h"
 #include "core/uAppException.h"
 #include "export/ExecucaoExportacao.h"
+#include "export/RelatoriosExportacao.h"
+#include "export/forms/FrmGeraArquivoXML.h"
 #include "export/layouts/common/ModuloAnual.h"
 #include "platform/report/ReportEngine.h"
 #include "reports/ModuloAnexo.h"
@@ -27,12 +29,13 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <functional>
 #include <map>
 #include <tuple>
@@ -164,19 +167,17 @@ const QString kFornecedores = QStringLiteral("EMPRESA, CPFCNPJ, REF, NOME, ENDER
 const QString kConciliacao = QStringLiteral("EMPRESA, REF, BANCO, AGENCIA, CONTA, TIPOCONTA, TIPOCONCILIA, DESCRICAO, DATAFATO, "
                                             "CHEQUE, DOC, VALOR, SALDO, SALDOBAN, SALDOCON");
 
-class ClientesDoAno : public ::testing::TestWithParam<int> {};
+// (fiscal year, month): January sends the whole registers, March the new items.
+class ClientesDoAno : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
 } // namespace
 
 // The month of each client, on the database of both, is the month of the
 // database that holds that client alone; the staging then holds each
 // client's rows once, the rows of its own run.
-// Disabled while some statements of the run (the duplicated-units check, the
-// withholdings and works of the commitments file, the item writers' joins)
-// still read the other client's rows: client 2's files differ.
-TEST_P(ClientesDoAno, DISABLED_EachClientsMonthIsTheMonthOfItsOwnDatabase)
+TEST_P(ClientesDoAno, EachClientsMonthIsTheMonthOfItsOwnDatabase)
 {
-    const int ano = GetParam();
+    const auto [ano, mes] = GetParam();
     Instalacao dois(ano, {1, 2});
     std::map<std::pair<int, QString>, QStringList> estagiados; // each client's staging alone
     for (int cliente : {1, 2}) {
@@ -186,13 +187,13 @@ TEST_P(ClientesDoAno, DISABLED_EachClientsMonthIsTheMonthOfItsOwnDatabase)
         {
             Programa p(so, cliente);
             ASSERT_TRUE(p.iniciado) << p.dialogos.texts().join(u'\n').toStdString();
-            esperado = p.exporta();
+            esperado = p.exporta(mes);
             ASSERT_EQ(p.fim, FimExecucao::Sucesso) << p.dialogos.texts().join(u'\n').toStdString();
         }
         {
             Programa p(dois, cliente);
             ASSERT_TRUE(p.iniciado) << p.dialogos.texts().join(u'\n').toStdString();
-            obtido = p.exporta();
+            obtido = p.exporta(mes);
             ASSERT_EQ(p.fim, FimExecucao::Sucesso) << p.dialogos.texts().join(u'\n').toStdString();
         }
         ASSERT_EQ(obtido.size(), 3u);
@@ -221,7 +222,38 @@ TEST_P(ClientesDoAno, DISABLED_EachClientsMonthIsTheMonthOfItsOwnDatabase)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Anos, ClientesDoAno, ::testing::Values(2020, 2021, 2022, 2023, 2024, 2025));
+INSTANTIATE_TEST_SUITE_P(Anos, ClientesDoAno,
+                         ::testing::Combine(::testing::Values(2020, 2021, 2022, 2023, 2024, 2025), ::testing::Values(1, 3)));
+
+// The export window of a client, started through the program's wiring:
+// the entity typed in brings that client's entity (name, managing unit,
+// CPFs) and the reports' heading is that client's, as on a database that
+// holds the client alone.
+TEST(Clientes, TheExportWindowShowsTheClientsOwnEntityAndHeading)
+{
+    const int ano = 2025;
+    Instalacao dois(ano, {1, 2}, 20);
+    const auto janela = [](const Instalacao &inst, int cliente) {
+        Programa p(inst, cliente);
+        EXPECT_TRUE(p.iniciado) << p.dialogos.texts().join(u'\n').toStdString();
+        ScopedDialogs escopo(p.dialogos);
+        exporta::TfrmGeraArquivoXML f(ContextoExportacao::Global());
+        f.show();
+        f.edEmpresa->setText(QStringLiteral("1"));
+        emit f.edEmpresa->editingFinished();
+        const ContextoExportacao ctx = ContextoExportacao::Global();
+        const exporta::CabecalhoCliente c = exporta::CabecalhoDoCliente(*ctx.conexao, ctx.exercicio, ctx.cliente);
+        return QStringList{f.lblNome->text(), f.edUnidade->text(), f.edContador->text(), f.edGestor->text(),
+                           c.nome,           c.endereco,         c.cnpj};
+    };
+    const QStringList primeiro = janela(dois, 1), segundo = janela(dois, 2);
+    Instalacao so(ano, {2}, 20);
+    EXPECT_EQ(segundo, janela(so, 2));
+    ASSERT_FALSE(segundo.value(0).isEmpty());
+    // The two clients' entities and headings differ, so the window shows whose it is.
+    EXPECT_NE(primeiro.value(0), segundo.value(0));
+    EXPECT_NE(primeiro.value(4), segundo.value(4));
+}
 
 namespace {
 

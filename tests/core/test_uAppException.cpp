@@ -453,6 +453,26 @@ TEST_F(ErroBancoComBanco, DiscountDetailFollowsTheClientsParameters)
     EXPECT_TRUE(d.last().text.startsWith(QStringLiteral("Atenção!!! \r\rViolação de Chave Primária!")));
 }
 
+// Another client's lock does not stop the client at work.
+TEST_F(ErroBancoComBanco, TheLockIsTheClientsOwn)
+{
+    db.conn().execute(QStringLiteral("INSERT INTO CADCLI VALUES (1, 'N', NULL, NULL)"));
+    db.conn().commit();
+    const struct {
+        const char *cliente;
+        bool bloqueado;
+    } casos[] = {{"1", false}, {"5", true}};
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.cliente);
+        filtro = QString::fromLatin1(k.cliente);
+        d.clear();
+        TrataErroBanco(QStringLiteral("Falha catastrófica"));
+        ASSERT_EQ(d.texts().size(), 1);
+        EXPECT_EQ(d.texts()[0].contains(QStringLiteral("Usuário responsável pelo bloqueio: JOSE")), k.bloqueado)
+            << d.texts()[0].toStdString();
+    }
+}
+
 TEST_F(ErroBancoComBanco, BlockedDatabaseNamesWhoBlockedIt)
 {
     const QString texto = QStringLiteral("exception 1\nE_BLOQUEIO\nOperação não permitida, banco de dados bloqueado!");

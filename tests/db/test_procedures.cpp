@@ -292,3 +292,37 @@ TEST_F(ProceduresTest, PlanListsGiveGoalsAndActions)
     ASSERT_EQ(r.rows.size(), 1u);
     EXPECT_EQ(r.value(0, q("NOMEPROJATIV")).toString(), q("MANUTENCAO DO GABINETE"));
 }
+
+// A second client with the same codes: each client's lists take its own
+// unit, final amount and action name.
+TEST_F(ProceduresTest, PlanListsKeepToTheSessionClient)
+{
+    c().executeScript(q(R"(
+        INSERT INTO PPA_CADUNIMEDIDA (CODIGO, DESCRICAO, DB) VALUES (1, 'PERCENTUAL', 1);
+        INSERT INTO PPA_CADUNIMEDIDA (CODIGO, DESCRICAO, DB) VALUES (1, 'UNIDADES', 2);
+        INSERT INTO PPA_METAS (CODMETA, CODPROG, CODCADUNIMEDIDA, DESCRICAO, INDICER, DB) VALUES (7, 1, 1, 'COBERTURA', 90, 1);
+        INSERT INTO PPA_METAS (CODMETA, CODPROG, CODCADUNIMEDIDA, DESCRICAO, INDICER, DB) VALUES (7, 1, 1, 'VAGAS', 300, 2);
+        INSERT INTO PPA_METAS_EXEC (CODMETA, INDICEF, DATA_EXEC, DB) VALUES (7, 85, '30.06.2025', 1);
+        INSERT INTO PPA_METAS_EXEC (CODMETA, INDICEF, DATA_EXEC, DB) VALUES (7, 120, '31.05.2025', 2);
+        INSERT INTO TABPROJATIV (PROJATIV, NOME, DB) VALUES ('2001', 'MANUTENCAO DO GABINETE', 1);
+        INSERT INTO TABPROJATIV (PROJATIV, NOME, DB) VALUES ('2001', 'CONSTRUCAO DE CRECHES', 2);
+        INSERT INTO PPA_ACOES (CODACAO, CODPROG, PROJATIV, DB) VALUES (3, 1, '2001', 1);
+        INSERT INTO PPA_ACOES (CODACAO, CODPROG, PROJATIV, DB) VALUES (3, 1, '2001', 2);
+    )"));
+    const struct {
+        const char *cliente, *unidade, *indiceR, *indiceF, *acao;
+    } casos[] = {{"1", "PERCENTUAL", "90", "85", "MANUTENCAO DO GABINETE"},
+                 {"2", "UNIDADES", "300", "120", "CONSTRUCAO DE CRECHES"}};
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.cliente);
+        setClient(k.cliente);
+        auto r = c().query(q("SELECT UNIDADE, INDICER_FINAL, INDICEF_FINAL FROM PPA_LISTA_METAS('A', '31.12.2025')"));
+        ASSERT_EQ(r.rows.size(), 1u);
+        EXPECT_EQ(r.value(0, q("UNIDADE")).toString(), q(k.unidade));
+        EXPECT_EQ(r.value(0, q("INDICER_FINAL")).toDecimal(), money(k.indiceR));
+        EXPECT_EQ(r.value(0, q("INDICEF_FINAL")).toDecimal(), money(k.indiceF));
+        r = c().query(q("SELECT NOMEPROJATIV FROM PPA_LISTA_ACOES('A', '31.12.2025')"));
+        ASSERT_EQ(r.rows.size(), 1u);
+        EXPECT_EQ(r.value(0, q("NOMEPROJATIV")).toString(), q(k.acao));
+    }
+}

@@ -64,6 +64,40 @@ TEST_F(NumLiquidacao, TheFirstOpeningStoresTheJournalsLiquidationYearsWithSevenC
     EXPECT_TRUE(dialogos.texts().isEmpty());
 }
 
+// Two clients in the database: the table and its first filling are the
+// client's own, from its own journal; the other client's rows stay as they are.
+TEST_F(NumLiquidacao, EachClientHasItsOwnWidthsFromItsOwnJournal)
+{
+    ano().executeScript(QStringLiteral(
+        "INSERT INTO CONPLA_ORB (BALCO, ESPECIFIC, DB) VALUES ('631100000', '(20) LIQUIDACAO', 1);"
+        "INSERT INTO CONPLA_ORB (BALCO, ESPECIFIC, DB) VALUES ('631100000', '(20) LIQUIDACAO', 2);"
+        "INSERT INTO TABEMPRESA (EMPRESA, NOME, DB) VALUES (1, 'PREFEITURA', 1);"
+        "INSERT INTO TABEMPRESA (EMPRESA, NOME, DB) VALUES (1, 'CONSORCIO', 2);"
+        "INSERT INTO ORBQZ_NUM_LIQUIDACAO (ANO, QNT, DB) VALUES (2018, 9, 1);"));
+    documento(1, "631100000", "2019", {{"DB", orb::Value(1)}});
+    documento(2, "631100000", "2024", {{"DB", orb::Value(2)}});
+    orb::InterceptSettings::clientNumber = [] { return 2; };
+    struct Volta {
+        ~Volta() { orb::InterceptSettings::clientNumber = nullptr; }
+    } volta;
+    ScopedDialogs escopo(dialogos);
+    ConfiguracaoNumLiq c(ano());
+    EXPECT_EQ(c.AnosDoDiario(), QStringList{"2024"});
+    c.Abre();
+    EXPECT_EQ(c.tabela.cds.recordCount(), 1);
+    EXPECT_EQ(c.tabela.cds.fieldByName(QStringLiteral("ANO")).asInteger(), 2024);
+    const auto doCliente = [this](int cliente) {
+        QStringList r;
+        for (const auto &l : ano().query(QStringLiteral("SELECT ANO, QNT FROM ORBQZ_NUM_LIQUIDACAO WHERE DB = %1 "
+                                                        "ORDER BY ANO").arg(cliente)).rows)
+            r << l[0].toString() + u'=' + l[1].toString();
+        return r;
+    };
+    EXPECT_EQ(doCliente(2), QStringList{"2024=7"});
+    EXPECT_EQ(doCliente(1), QStringList{"2018=9"});
+    EXPECT_EQ(gravadas().size(), 2);
+}
+
 TEST_F(NumLiquidacao, ARowIsRefusedWithItsMessageAndStaysInEdit)
 {
     struct Caso {

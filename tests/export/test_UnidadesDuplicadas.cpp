@@ -232,6 +232,31 @@ TEST_F(UnidadesDuplicadas, TheListsKeepEveryUnitOnceTheFilterIsCleared)
                                                                                             : QStringLiteral("CORRIGIR"));
 }
 
+// The same duplicate kept by another client of the database: the run's
+// client has every unit under one entity, so the check lets it through.
+TEST_F(UnidadesDuplicadas, AnotherClientsRecordsMakeNoDuplicate)
+{
+    sql("INSERT INTO DESDIS (DB, FICHA, EMPRESA, EXTRA, PODER, ORGAO, UNIDADE, CODLO, BALCO, DOTAC) "
+        "VALUES (2, 9001, 2, 'N', '1', '02', '01', '02.01', '321110100000000', 0)");
+    sql("INSERT INTO DESPES (DB, PKEMP, FICHA, NEMPG, TPEM, DATAE, VADEM, CODLO_ANT, ANO_RESTO) "
+        "VALUES (2, 99001, 9001, '777', 'OR', '2024-06-10', 500, '02.01', '2024')");
+    {
+        ScopedDialogs escopo(dialogos);
+        EXPECT_FALSE(execucao().UNIDADE_ORCAMENTARIA_DUPLICADA());
+        EXPECT_TRUE(dialogos.messages().empty());
+        EXPECT_TRUE(vistos.empty());
+    }
+    TdmUnidadesDuplicadas d(*s_demo->ano, 2025, 1);
+    EXPECT_TRUE(d.Duplicadas(sessao->geral().FiltroEmpresa(QStringLiteral("E.EMPRESA"))).isEmpty());
+    // The lists of the unit hold the client's own records and commitments alone.
+    d.Abre({QStringLiteral("02.01")});
+    EXPECT_FALSE(d.cdsFICHA.isEmpty());
+    for (d.cdsFICHA.first(); !d.cdsFICHA.eof(); d.cdsFICHA.next())
+        EXPECT_NE(d.cdsFICHA.fieldByName(QStringLiteral("FICHA")).asInteger(), 9001);
+    for (d.cdsUNIDADE_REL.first(); !d.cdsUNIDADE_REL.eof(); d.cdsUNIDADE_REL.next())
+        EXPECT_NE(d.cdsUNIDADE_REL.fieldByName(QStringLiteral("EMPENHO")).asInteger(), 777);
+}
+
 TEST_F(UnidadesDuplicadas, EachYearsModuleAnswersInItsOwnWords)
 {
     unidadeEmDuasEntidades();

@@ -436,4 +436,27 @@ TEST_F(Movimento, AMonthIsFoundInTheTreasuryOrInTheBudgetTables)
     EXPECT_TRUE(r->ExisteMovimento(8, QStringLiteral("1")));
 }
 
+// Every place looked at, holding another client's rows alone: that client
+// has the movement, the rules' own client has none.
+TEST_F(Movimento, AnotherClientsMovementIsNotTheClients)
+{
+    nuve().executeScript(QStringLiteral(R"(
+        INSERT INTO TABEMPRESA (PK_TABEMPRESA, EMPRESA, ABERTURA_DIARIO, DB) VALUES (-1, 1, 'S', 2);
+        INSERT INTO DESCON (PK_DESCON, CONTA, EMPRESA, DB) VALUES (-1, '10', 1, 2);
+        INSERT INTO DESCON_DETALHE (PK_DESCON_DETALHE, CONTA, CONTAD, DB) VALUES (-1, '10', 1, 2);
+        INSERT INTO ORDCAI (PK_ORDCAI, CONTA, CONTAD, DTLAN, DEBIT, CREDI, DB) VALUES (-1, '10', 1, '2025-03-10', 0, 5, 2);
+        INSERT INTO DESDIS (PK_DESDIS, FICHA, EMPRESA, EXTRA, DB) VALUES (-1, 9, 1, 'N', 2);
+        INSERT INTO DESPES (PK_DESPES, PKEMP, FICHA, DATAE, VADEM, DB) VALUES (-1, 1, 9, '2025-04-01', 10, 2);
+        INSERT INTO DESLIQ (PK_DESLIQ, PKEMP, NUMSUB, DATAE, VADEM, DB) VALUES (-1, 1, 1, '2025-05-02', 10, 2);
+        INSERT INTO DESALD (PK_DESALD, FICHA, DTLAN, VALOR, DB) VALUES (-1, 9, '2025-07-03', 4, 2);
+        INSERT INTO RECDIS (PK_RECDIS, FICHA, EMPRESA, EXTRA, DB) VALUES (-1, 7, 1, 'N', 2);
+        INSERT INTO RECALP (PK_RECALP, FICHA, DTLAN, VALOR, DB) VALUES (-1, 7, '2025-06-30', 1.5, 2);
+    )"));
+    for (unsigned char mes : {0, 3, 4, 5, 6, 7}) {
+        SCOPED_TRACE(int(mes));
+        EXPECT_TRUE(regras(QStringLiteral("QZ"), QStringLiteral("2025"), 2)->ExisteMovimento(mes, QString()));
+        EXPECT_FALSE(regras(QStringLiteral("QZ"), QStringLiteral("2025"), 1)->ExisteMovimento(mes, QString()));
+    }
+}
+
 } // namespace

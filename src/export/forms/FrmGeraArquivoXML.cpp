@@ -1,5 +1,7 @@
 #include "export/forms/FrmGeraArquivoXML.h"
 
+#include "core/ClasseCadcli.h"
+
 #include "components/TEvGauge.h"
 #include "core/Aplicacao.h"
 #include "core/Caminhos.h"
@@ -401,7 +403,8 @@ void TfrmGeraArquivoXML::entidadeSaida()
     orb::db::ResultSet r;
     if (ok)
         r = m_ctx.conexao->query(QStringLiteral("SELECT FIRST 1 EMPRESA, NOME, CODAUDESP, CPF_CONT, CPF_GESTOR, TIPO FROM "
-                                                "TABEMPRESA WHERE EMPRESA = :E"),
+                                                "TABEMPRESA WHERE EMPRESA = :E")
+                                     + FiltroClienteDB(m_ctx.cliente, QString(), QStringLiteral("AND")),
                                  {{QStringLiteral("E"), orb::Value(codigo)}});
     if (r.isEmpty()) {
         lblNome->clear();
@@ -563,7 +566,7 @@ FimExecucao TfrmGeraArquivoXML::btnGeraArqClick()
     x.ArquivoParametros = arquivoParametros();
     x.PastaTabelas = m_pastaTabelas;
     x.ModoDesign = ParamStr(2) == QLatin1String("design");
-    const CabecalhoCliente cliente = CabecalhoDoCliente(*m_ctx.conexao, m_ctx.exercicio);
+    const CabecalhoCliente cliente = CabecalhoDoCliente(*m_ctx.conexao, m_ctx.exercicio, m_ctx.cliente);
     x.MostraRelatorio = MostraRelatorio ? MostraRelatorio : [this, cliente](const RelatorioVerificacao &r) {
         RelatorioPronto p = RelVerificacao(r, cliente);
         orb::report::showPreview(*p.relatorio, this);
@@ -667,7 +670,7 @@ void TfrmGeraArquivoXML::imprimeErros()
     else
         return;
     log.setIndexFieldNames(QStringLiteral("SEQ;ID"));
-    RelatorioPronto p = RelErro(log, CabecalhoDoCliente(*m_ctx.conexao, m_ctx.exercicio));
+    RelatorioPronto p = RelErro(log, CabecalhoDoCliente(*m_ctx.conexao, m_ctx.exercicio, m_ctx.cliente));
     espera.reset();
     orb::report::showPreview(*p.relatorio, this);
 }

@@ -184,12 +184,12 @@ bool TdmGeralAnual::UNIDADE_ORCAMENTARIA_DUPLICADA()
     std::function<void(const RelatorioVerificacao &)> mostra = MostraRelatorio;
     if (!mostra)
         mostra = [this](const RelatorioVerificacao &r) {
-            RelatorioPronto p = RelVerificacao(r, CabecalhoDoCliente(*m_ctx.conexao, m_ctx.exercicio));
+            RelatorioPronto p = RelVerificacao(r, CabecalhoDoCliente(*m_ctx.conexao, m_ctx.exercicio, m_ctx.cliente));
             p.relatorio->deviceType = QStringLiteral("Screen");
             p.relatorio->print();
         };
     return VerificaUnidadesDuplicadas(*m_ctx.conexao, Geral().FiltroEmpresa(QStringLiteral("E.EMPRESA")),
-                                      m_ctx.exercicio.toInt(),
+                                      m_ctx.exercicio.toInt(), m_ctx.cliente,
                                       QString::fromUtf8(texto2023 ? kMensagemUnidadesDuplicadas2023
                                                                   : kMensagemUnidadesDuplicadas),
                                       mostra);

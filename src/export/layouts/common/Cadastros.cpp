@@ -1,4 +1,6 @@
 #include "export/layouts/common/ModuloAnual.h"
+
+#include "core/ClasseCadcli.h"
 #include "export/layouts/common/Ordenadores.h"
 #include "export/layouts/common/RegistrosXml.h"
 
@@ -79,9 +81,9 @@ void termosSobrepostos(SecaoArquivo &s, orb::db::Connection &c, const QString &t
 
 // --- Budget laws, decrees and fiscal targets -------------------------------------
 
-QString TdmGeralAnual::FiltroCliente(const char *alias) const
+QString TdmGeralAnual::FiltroCliente(const char *alias, const QString &conector) const
 {
-    return m_ctx.cliente >= 0 ? QStringLiteral(" AND %1.DB = %2").arg(QLatin1String(alias)).arg(m_ctx.cliente) : QString();
+    return FiltroClienteDB(m_ctx.cliente, QLatin1String(alias), conector);
 }
 
 bool TdmGeralAnual::SemOrcamento(SecaoArquivo &s, const Consulta &q)
@@ -159,9 +161,11 @@ void TdmGeralAnual::Orcamento()
             + QStringLiteral(" AS ANO_LDO, (SELECT COUNT(*) FROM PARAMORC O WHERE 1 = 1") + FiltroCliente("O")
             + QStringLiteral(") AS PARAMETROS, (SELECT COUNT(*) ") + ldo
             + QStringLiteral(") AS LEIS_LDO,   IIF(P.LEI<>'',P.LEI,P.CODLEI) AS LEI_PPA,   P.DTPUBL AS DTPUBLICA_PPA,   "
-                             "P.ANOINI AS ANO_PPA,   (SELECT SUM(D.DOTAC) FROM DESDIS D) AS DESPESA_FIXADA,   "
-                             "(SELECT SUM(R.TOTOR) FROM RECDIS R) AS RECEITA_PREVISTA FROM PPA_CADASTRO P WHERE "
-                             "P.TIPO_LANC = 'NV' AND P.MODULO = 'PPA'")
+                             "P.ANOINI AS ANO_PPA,   (SELECT SUM(D.DOTAC) FROM DESDIS D")
+            + FiltroCliente("D", QStringLiteral("WHERE"))
+            + QStringLiteral(") AS DESPESA_FIXADA,   (SELECT SUM(R.TOTOR) FROM RECDIS R")
+            + FiltroCliente("R", QStringLiteral("WHERE"))
+            + QStringLiteral(") AS RECEITA_PREVISTA FROM PPA_CADASTRO P WHERE P.TIPO_LANC = 'NV' AND P.MODULO = 'PPA'")
             + FiltroCliente("P") + QStringLiteral(" ORDER BY P.PK_PPA_CADASTRO"),
         {{QStringLiteral("ANO"), Value(m_ctx.exercicio)}});
     if (SemOrcamento(s, q))
@@ -359,7 +363,7 @@ void TdmGeralAnual::Programas()
     if (!FILTRA_DATA.isEmpty())
         condicoes << FILTRA_DATA;
     if (g.Cliente >= 0)
-        condicoes << QStringLiteral("A.DB = %1").arg(g.Cliente);
+        condicoes << g.FiltroCliente(QStringLiteral("A"), QString()).trimmed();
     const QString sql =
         QStringLiteral(
             "SELECT DISTINCT A.PROGRAMA, A.NOME, B.OBJETIVOS, iif(A.CLASSIF='1',A.CLASSIF,'2') CLASSIF, P.LEI, EXTRACT "
@@ -535,8 +539,11 @@ void TdmGeralAnual::Ordenador()
         + g.FiltroCliente(QStringLiteral("D")) + g.FiltroCliente(QStringLiteral("E"))
         + QStringLiteral(" UNION SELECT DISTINCT    P.CODLO_ANT AS \"UNIDADE\"  FROM CALCULA_APAGAR(") + g.sDtIni
         + QStringLiteral(") C    INNER JOIN DESDIS D               ON D.FICHA = C.FICHA    INNER JOIN DESPES P         "
-                         "      ON P.PKEMP = C.PKEMP    LEFT  JOIN TABUNIDADE T           ON T.CODLO = P.CODLO_ANT    "
-                         "LEFT  JOIN TABEMPRESA E           ON E.EMPRESA = D.EMPRESA WHERE     (D.BALCO LIKE '3211%') "
+                         "      ON P.PKEMP = C.PKEMP    LEFT  JOIN TABUNIDADE T           ON T.CODLO = P.CODLO_ANT")
+        + g.FiltroCliente(QStringLiteral("T"))
+        + QStringLiteral("    LEFT  JOIN TABEMPRESA E           ON E.EMPRESA = D.EMPRESA")
+        + g.FiltroCliente(QStringLiteral("E"))
+        + QStringLiteral(" WHERE     (D.BALCO LIKE '3211%') "
                          "AND (C.VADEM > 0) AND ((NOT P.CODLO_ANT IS NULL) AND (P.CODLO_ANT <> '')) ")
         + empresa + g.FiltroCliente(QStringLiteral("D")) + g.FiltroCliente(QStringLiteral("P"))
         + QStringLiteral(" UNION SELECT DISTINCT    T.CODLO AS \"UNIDADE\"  FROM TABEMPRESA E    LEFT  JOIN TABUNIDADE T "

@@ -48,8 +48,9 @@ void TdmGeralAnual::OrcamentoComAlteracao()
             + QStringLiteral(") AS PARAMETROS, (SELECT COUNT(*) FROM PPA_CADASTRO L WHERE L.TIPO_LANC = 'NV' AND "
                              "L.MODULO = 'LDO'")
             + FiltroCliente("L")
-            + QStringLiteral(") AS LEIS_LDO, (SELECT SUM(D.DOTAC) FROM DESDIS D) AS DESPESA_FIXADA, "
-                             "(SELECT SUM(R.TOTOR) FROM RECDIS R) AS RECEITA_PREVISTA, ")
+            + QStringLiteral(") AS LEIS_LDO, (SELECT SUM(D.DOTAC) FROM DESDIS D") + FiltroCliente("D", QStringLiteral("WHERE"))
+            + QStringLiteral(") AS DESPESA_FIXADA, (SELECT SUM(R.TOTOR) FROM RECDIS R")
+            + FiltroCliente("R", QStringLiteral("WHERE")) + QStringLiteral(") AS RECEITA_PREVISTA, ")
             + meta.arg(57) + QStringLiteral(" AS META_PRIMARIO, ") + meta.arg(61)
             + QStringLiteral(" AS META_NOMINAL FROM PPA_CADASTRO P WHERE P.TIPO_LANC = 'NV' AND P.MODULO = 'PPA'")
             + FiltroCliente("P") + QStringLiteral(" ORDER BY P.PK_PPA_CADASTRO"),

@@ -1,6 +1,7 @@
 #include "export/layouts/common/ModuloAnual.h"
 #include "export/layouts/common/RegistrosXml.h"
 
+#include "core/ClasseCadcli.h"
 #include "export/Formatacao.h"
 #include "export/layouts/common/Ordenadores.h"
 #include "validation/Verificacoes_Cadastro.h"
@@ -327,11 +328,12 @@ QString produ(const QString &coluna)
 }
 
 // The first contract of the commitment's works: one row per commitment.
-QString contratoObra(const QString &obra)
+// doCliente: the client condition on W.
+QString contratoObra(const QString &obra, const QString &doCliente)
 {
-    return QStringLiteral("(SELECT FIRST 1 W.SACOP FROM CONTRATOS W WHERE W.NUMOBRA = %1 ORDER BY W.CODIGO, "
+    return QStringLiteral("(SELECT FIRST 1 W.SACOP FROM CONTRATOS W WHERE W.NUMOBRA = %1%2 ORDER BY W.CODIGO, "
                           "W.PK_CONTRATOS)")
-        .arg(obra);
+        .arg(obra, doCliente);
 }
 
 } // namespace
@@ -485,12 +487,34 @@ QString TdmGeralAnual::tirapontosCPF(const QString &texto)
     return QString(texto).remove(u'-').remove(u'.').remove(u'/').remove(u',');
 }
 
+namespace {
+
+// The withholdings' revenue lines with their commitment, payment order,
+// supplier and liquidation, each table kept to the client; `meio` goes
+// between the supplier and the instalment.
+QString juncoesRetencao(int cliente, const QString &meio)
+{
+    const auto db = [cliente](const char *alias) { return FiltroClienteEntre(cliente, QLatin1String(alias)); };
+    return QStringLiteral("FROM RECEIT A INNER JOIN DESPES B ON B.PKEMP = A.PKEMP") + db("B")
+           + QStringLiteral("INNER JOIN DESDIS C ON C.FICHA = B.FICHA") + db("C")
+           + QStringLiteral("INNER JOIN RECDIS D ON D.FICHA = A.FICHA") + db("D")
+           + QStringLiteral("INNER JOIN RECTAB W ON W.CODRE = D.CODRE") + db("W")
+           + QStringLiteral("INNER JOIN SUBORD O ON O.PKEMP = A.PKEMP AND O.NUMSUB = A.NUMSUB") + db("O")
+           + QStringLiteral("INNER JOIN ORDPAG P ON P.ORDPG = O.ORDPG") + db("P")
+           + QStringLiteral("INNER JOIN DESFOR F ON F.CODIF = B.CODIF") + db("F") + meio
+           + QStringLiteral("LEFT JOIN DESSUB Q ON Q.PKEMP = O.PKEMP AND Q.NUMSUB = O.NUMSUB") + db("Q")
+           + QStringLiteral("LEFT JOIN VIEWLIQ VL ON VL.PKEMP = Q.PKEMP AND VL.NUMSUB = Q.NUMLIQ") + db("VL");
+}
+
+} // namespace
+
 QString TdmGeralAnual::ComandoRetencao() const
 {
     const TudmGeral &g = Geral();
     const QString periodo = QStringLiteral(" BETWEEN ") + g.sDtIni + QStringLiteral(" AND ") + g.sDtFim + u' ';
     const QString contas = QStringLiteral(" AND (%1 LIKE '2188_01%' OR %1 LIKE '2288_01%') AND %1 NOT LIKE '218810105' "
                                           "AND %1 NOT LIKE '228810105' ");
+    const auto db = [&g](const char *alias) { return FiltroClienteEntre(g.Cliente, QLatin1String(alias)); };
     // The parts of the union give their columns the same types.
     QString sql =
         QStringLiteral(
@@ -499,19 +523,13 @@ QString TdmGeralAnual::ComandoRetencao() const
             "CAST(COALESCE(DES.INSMF, F.INSMF) AS VARCHAR(20)) AS CPFCNPJ, "
             "CAST(COALESCE(EX.TIPO_ORB, 5) AS VARCHAR(4)) AS TIPO, "
             "CAST(CASE WHEN CAST(VL.VADEM AS NUMERIC(14,2)) < 0 THEN VL.NUMSUBA ELSE VL.NUMSUB END AS VARCHAR(20)) "
-            "AS NUMLIQ, SUM(A.VAREC) AS VAREC "
-            "FROM RECEIT A INNER JOIN DESPES B ON B.PKEMP = A.PKEMP INNER JOIN DESDIS C ON C.FICHA = B.FICHA "
-            "INNER JOIN RECDIS D ON D.FICHA = A.FICHA INNER JOIN RECTAB W ON W.CODRE = D.CODRE "
-            "INNER JOIN SUBORD O ON O.PKEMP = A.PKEMP AND O.NUMSUB = A.NUMSUB INNER JOIN ORDPAG P ON P.ORDPG = O.ORDPG "
-            "INNER JOIN DESFOR F ON F.CODIF = B.CODIF INNER JOIN TABEMPRESA T ON T.EMPRESA = D.EMPRESA "
-            "LEFT JOIN DESSUB Q ON Q.PKEMP = O.PKEMP AND Q.NUMSUB = O.NUMSUB "
-            "LEFT JOIN VIEWLIQ VL ON VL.PKEMP = Q.PKEMP AND VL.NUMSUB = Q.NUMLIQ "
-            "LEFT JOIN EXTRA EX ON EX.EMPRESA = D.EMPRESA AND EX.EXTRA = D.FICHA_EXTRA "
-            "LEFT JOIN DESFOR DES ON DES.CODIF = EX.CODIF "
-            "WHERE A.DTLAN")
+            "AS NUMLIQ, SUM(A.VAREC) AS VAREC ")
+        + juncoesRetencao(g.Cliente, QStringLiteral("INNER JOIN TABEMPRESA T ON T.EMPRESA = D.EMPRESA") + db("T"))
+        + QStringLiteral("LEFT JOIN EXTRA EX ON EX.EMPRESA = D.EMPRESA AND EX.EXTRA = D.FICHA_EXTRA") + db("EX")
+        + QStringLiteral("LEFT JOIN DESFOR DES ON DES.CODIF = EX.CODIF") + db("DES") + QStringLiteral("WHERE A.DTLAN")
         + periodo + QString(_EMPRESA).replace(QStringLiteral("E.EMPRESA"), QStringLiteral(" C.EMPRESA"))
         + QStringLiteral(" AND A.VAREC <> 0 AND ((C.EXTRA = 'N') OR (C.EXTRA = 'S' AND C.BALCO LIKE '3211%')) ")
-        + contas.arg(QStringLiteral("EX.BALCO_ORB"))
+        + contas.arg(QStringLiteral("EX.BALCO_ORB")) + db("A")
         + QStringLiteral(" AND COALESCE (T.INCORPORADO,'N') <> 'S' GROUP BY 1, 2, 3, 4, 5, 6 HAVING SUM(A.VAREC) > 0 ");
     // The incorporated entities' withholdings, from the journal; their sums
     // of every sign come back so that a non-positive one is reported.
@@ -519,10 +537,11 @@ QString TdmGeralAnual::ComandoRetencao() const
         QStringLiteral(" UNION SELECT D.CODLO UNIDADE, D.NDOC NEMPG, CAST(D.ANO_DOC AS VARCHAR(4)) ANOEMPENHO, "
                        "CAST(D.FORN_IDENT AS VARCHAR(20)) CPFCNPJ, CAST(COALESCE (D.TIPO_RECURSO, '5') AS VARCHAR(4)) "
                        "TIPO, CAST(D.NUMLIQ AS VARCHAR(20)) NUMLIQ, SUM(D.CREDI - D.DEBIT) VAREC "
-                       "FROM CONDIA_ORB D INNER JOIN TABEMPRESA T ON T.EMPRESA = D.UG WHERE ");
+                       "FROM CONDIA_ORB D INNER JOIN TABEMPRESA T ON T.EMPRESA = D.UG")
+        + db("T") + QStringLiteral("WHERE ");
     if (_Consolidado)
         sql += incorporadas + QStringLiteral("D.DATAE") + periodo + QStringLiteral(" AND D.IE <> 1 AND D.EVENTO LIKE '3.R.060%' ")
-               + contas.arg(QStringLiteral("D.BALCO"))
+               + contas.arg(QStringLiteral("D.BALCO")) + db("D")
                + QStringLiteral(" AND COALESCE (T.INCORPORADO,'N') = 'S' GROUP BY 1, 2, 3, 4, 5, 6 "
                                 "HAVING SUM(D.CREDI - D.DEBIT) <> 0 ");
     if (g.Mes() == 1) {
@@ -530,14 +549,17 @@ QString TdmGeralAnual::ComandoRetencao() const
                               "CAST(F.INSMF AS VARCHAR(20)) CPFCNPJ, CAST(COALESCE (E.TIPO_ORB, 5) AS VARCHAR(4)) TIPO, "
                               "CAST(A.NUMLIQ AS VARCHAR(20)) NUMLIQ, SUM(A.SALDO) VAREC "
                               "FROM DESPES_RETENCAO_SALDO A INNER JOIN EXTRA E ON E.EMPRESA = A.EMPRESA AND "
-                              "E.EXTRA = A.FICHA_EXTRA INNER JOIN TABEMPRESA T ON T.EMPRESA = A.EMPRESA "
-                              "LEFT JOIN DESFOR F ON F.CODIF = E.CODIF WHERE A.ANO_EMPENHO > 2018 ")
+                              "E.EXTRA = A.FICHA_EXTRA")
+               + db("E") + QStringLiteral("INNER JOIN TABEMPRESA T ON T.EMPRESA = A.EMPRESA") + db("T")
+               + QStringLiteral("LEFT JOIN DESFOR F ON F.CODIF = E.CODIF") + db("F")
+               + QStringLiteral("WHERE A.ANO_EMPENHO > 2018 ")
                + QString(_EMPRESA).replace(QStringLiteral("E.EMPRESA"), QStringLiteral(" A.EMPRESA"))
-               + contas.arg(QStringLiteral("E.BALCO_ORB"))
+               + contas.arg(QStringLiteral("E.BALCO_ORB")) + db("A")
                + QStringLiteral(" AND COALESCE (T.INCORPORADO,'N') <> 'S' GROUP BY 1, 2, 3, 4, 5, 6 "
                                 "HAVING SUM(A.SALDO) <> 0 ");
         if (_Consolidado)
             sql += incorporadas + QStringLiteral("D.ANO_DOC > 2018 AND D.IE = 1 ") + contas.arg(QStringLiteral("D.BALCO"))
+                   + db("D")
                    + QStringLiteral(" AND COALESCE (T.INCORPORADO,'N') = 'S' GROUP BY 1, 2, 3, 4, 5, 6 "
                                     "HAVING SUM(D.CREDI - D.DEBIT) <> 0 ");
     }
@@ -550,24 +572,19 @@ QString TdmGeralAnual::ComandoRetencao() const
 QString TdmGeralAnual::ComandoRetencaoOrcamentaria(const QString &tipo) const
 {
     const TudmGeral &g = Geral();
+    const auto db = [&g](const char *alias) { return FiltroClienteEntre(g.Cliente, QLatin1String(alias)); };
     return QStringLiteral("SELECT C.CODLO AS UNIDADE, B.NEMPG, CAST(EXTRACT(YEAR FROM B.DATAE) AS VARCHAR(4)) AS ANOEMPENHO, "
                           "COALESCE(F.INSMF, DES.INSMF) AS CPFCNPJ, CAST(")
            + tipo
            + QStringLiteral(
                " AS VARCHAR(4)) AS TIPO, "
                "CASE WHEN CAST(VL.VADEM AS NUMERIC(14,2)) < 0 THEN VL.NUMSUBA ELSE VL.NUMSUB END AS NUMLIQ, "
-               "SUM(A.VAREC) AS VAREC "
-               "FROM RECEIT A INNER JOIN DESPES B ON B.PKEMP = A.PKEMP INNER JOIN DESDIS C ON C.FICHA = B.FICHA "
-               "INNER JOIN RECDIS D ON D.FICHA = A.FICHA INNER JOIN RECTAB W ON W.CODRE = D.CODRE "
-               "INNER JOIN SUBORD O ON O.PKEMP = A.PKEMP AND O.NUMSUB = A.NUMSUB INNER JOIN ORDPAG P ON P.ORDPG = O.ORDPG "
-               "INNER JOIN DESFOR F ON F.CODIF = B.CODIF "
-               "LEFT JOIN DESSUB Q ON Q.PKEMP = O.PKEMP AND Q.NUMSUB = O.NUMSUB "
-               "LEFT JOIN VIEWLIQ VL ON VL.PKEMP = Q.PKEMP AND VL.NUMSUB = Q.NUMLIQ "
-               "LEFT JOIN DESFOR DES ON DES.CODIF = D.CODFOR "
-               "LEFT JOIN EXTRA EX ON EX.EMPRESA = D.EMPRESA AND EX.EXTRA = D.FICHA_EXTRA "
-               "WHERE (A.DTLAN >= ")
+               "SUM(A.VAREC) AS VAREC ")
+           + juncoesRetencao(g.Cliente, QString()) + QStringLiteral("LEFT JOIN DESFOR DES ON DES.CODIF = D.CODFOR") + db("DES")
+           + QStringLiteral("LEFT JOIN EXTRA EX ON EX.EMPRESA = D.EMPRESA AND EX.EXTRA = D.FICHA_EXTRA") + db("EX")
+           + QStringLiteral("WHERE (A.DTLAN >= ")
            + g.sDtIni + QStringLiteral(" AND A.DTLAN <= ") + g.sDtFim + QStringLiteral(")")
-           + g.FiltroEmpresa(QStringLiteral("C.EMPRESA"))
+           + g.FiltroEmpresa(QStringLiteral("C.EMPRESA")) + db("A")
            + QStringLiteral(" AND A.VAREC > 0 AND C.EXTRA = 'N' GROUP BY 1, 2, 3, 4, 5, 6");
 }
 
@@ -652,23 +669,24 @@ const char *const kColunasRestos =
     "ELEMENTO, DESDOBRO, DESDOBRO_ORB, LICIT, NUMLIC, NEMPG, TPEM, DATAE, INSMF, AUDESP_NUMERO, CODTIP, CODIF, "
     "TEM_CREDOR, VINGRUPO, FONRO, FONINDUSO, FONGRUPO, PRODU, NUMCONTRATOORB, TIPORP, VALOR";
 
-QString parteRestos(const ParteRestos &p, const QString &filtro)
+// contratoCliente: the client condition of the contracts (alias W).
+QString parteRestos(const ParteRestos &p, const QString &filtro, const QString &contratoCliente)
 {
     const QString colunas = QString::fromLatin1(kColunasRestos);
     return QStringLiteral("SELECT ") + colunas + QStringLiteral(", SUM(R.VALOR_RP) AS VADEM FROM (SELECT ") + p.codigos
            + QStringLiteral(", A.LICIT, A.PROCLIC AS NUMLIC, A.NEMPG, A.TPEM, A.DATAE, C.INSMF, C.AUDESP_NUMERO, "
                             "C.CODTIP, COALESCE(C.CODIF, A.CODIF) AS CODIF, "
                             "CASE WHEN C.CODIF IS NULL THEN 'N' ELSE 'S' END AS TEM_CREDOR, A.VINGRUPO, ")
-           + produ(QStringLiteral("A.PRODU")) + QStringLiteral(" AS PRODU, ") + contratoObra(QStringLiteral("O.SEQUENCIAL"))
+           + produ(QStringLiteral("A.PRODU")) + QStringLiteral(" AS PRODU, ") + contratoObra(QStringLiteral("O.SEQUENCIAL"), contratoCliente)
            + QStringLiteral(" AS NUMCONTRATOORB, ") + p.tipoRP + QStringLiteral(" AS TIPORP, ") + p.valor
            + QStringLiteral(" AS VALOR, ") + p.vadem + QStringLiteral(" AS VALOR_RP ") + p.origem + filtro
            + QStringLiteral(") R GROUP BY ") + colunas;
 }
 
 // The code columns of a part: unit, programme code and classification, with
-// the sources.
+// the sources; catecCliente: the client condition of the classification (T).
 QString codigosRestos(const QString &unidade, const QString &cfpro, const QString &catec, const QString &catecOrb,
-                      const QString &fonro, const QString &grupo)
+                      const QString &fonro, const QString &grupo, const QString &catecCliente)
 {
     return QStringLiteral(
                "%1 AS CODLO_ANT, B.EMPRESA, %1 AS UNIDADE, SUBSTRING(%1 FROM 2 FOR 5) AS CODLO, "
@@ -677,10 +695,10 @@ QString codigosRestos(const QString &unidade, const QString &cfpro, const QStrin
                "SUBSTRING(%3 FROM 1 FOR 1) AS CATEGORIA, SUBSTRING(%3 FROM 3 FOR 1) AS GRUPO, "
                "SUBSTRING(%3 FROM 5 FOR 2) AS MODALIDADE, SUBSTRING(%3 FROM 8 FOR 2) AS ELEMENTO, "
                "SUBSTRING(%3 FROM 11 FOR 2) AS DESDOBRO, "
-               "(SELECT FIRST 1 T.COD_ORB FROM TABCATEC T WHERE T.CATEC = %4 ORDER BY T.COD_ORB) AS DESDOBRO_ORB, "
+               "(SELECT FIRST 1 T.COD_ORB FROM TABCATEC T WHERE T.CATEC = %4%7 ORDER BY T.COD_ORB) AS DESDOBRO_ORB, "
                "COALESCE(A.FONRO, CASE WHEN %5 = '410' THEN '1111' WHEN %5 = '420' THEN '2111' ELSE '9999' END) "
                "AS FONRO, COALESCE(B.FONINDUSO, A.FRI) AS FONINDUSO, %6 AS FONGRUPO")
-        .arg(unidade, cfpro, catec, catecOrb, fonro, grupo);
+        .arg(unidade, cfpro, catec, catecOrb, fonro, grupo, catecCliente);
 }
 
 } // namespace
@@ -700,7 +718,8 @@ QString TdmGeralAnual::ComandoRestosInscritos() const
     if (g.DtIni.month() == 1 && g.Mes() != 13) {
         const QString codigos =
             codigosRestos(QStringLiteral("A.CODLO_ANT"), QStringLiteral("A.CFPRO_ANT"), QStringLiteral("A.CATEC_ANT"),
-                          QStringLiteral("A.CATEC_ANT"), QStringLiteral("A.FRG"), QStringLiteral("A.FRG"));
+                          QStringLiteral("A.CATEC_ANT"), QStringLiteral("A.FRG"), QStringLiteral("A.FRG"),
+                          g.FiltroCliente(QStringLiteral("T")));
         const QString origem =
             QStringLiteral("FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA INNER JOIN TABEMPRESA D ON D.EMPRESA = "
                            "B.EMPRESA LEFT JOIN DESFOR C ON C.CODIF = A.CODIF")
@@ -728,7 +747,7 @@ QString TdmGeralAnual::ComandoRestosInscritos() const
             QStringLiteral("COALESCE(A.CODLO_ANT, B.CODLO)"), QStringLiteral("COALESCE(A.CFPRO_ANT, B.CFPRO)"),
             QStringLiteral("COALESCE(A.CATEC, B.CATEC, A.CATEC_ANT)"),
             QStringLiteral("COALESCE(A.CATEC_ANT, A.CATEC, B.CATEC)"), QStringLiteral("B.FONGRUPO"),
-            QString::fromLatin1(Regras().grupoFonteRestos13));
+            QString::fromLatin1(Regras().grupoFonteRestos13), g.FiltroCliente(QStringLiteral("T")));
         const QString origem = QStringLiteral("FROM CALCULA_APAGAR('31.12.") + exercicio
                                + QStringLiteral("') Z INNER JOIN DESPES A ON A.PKEMP = Z.PKEMP "
                                                 "INNER JOIN DESDIS B ON B.FICHA = Z.FICHA "
@@ -759,7 +778,7 @@ QString TdmGeralAnual::ComandoRestosInscritos() const
     }
     QStringList sql;
     for (const ParteRestos &p : partes)
-        sql << parteRestos(p, filtro);
+        sql << parteRestos(p, filtro, g.FiltroCliente(QStringLiteral("W")));
     return sql.join(juncao);
 }
 

@@ -6,6 +6,7 @@
 #include "pcasp/uTPCASP.h"
 #include "validation/Verificacoes_Cadastro.h"
 
+#include <QRegularExpression>
 #include <optional>
 
 namespace orb::exporta {
@@ -35,6 +36,22 @@ QString grupoSeguro(QString itens)
     return itens.replace(QStringLiteral("CAST(COALESCE(CONDIA_ORB.FONGRUPO,0) AS INTEGER)"),
                          QStringLiteral("CAST(COALESCE(CASE WHEN TRIM(CONDIA_ORB.FONGRUPO) SIMILAR TO '[0-9]+' THEN "
                                         "TRIM(CONDIA_ORB.FONGRUPO) END,0) AS INTEGER)"));
+}
+
+} // namespace
+
+QString CondicaoCliente(const QString &alias) { return QStringLiteral("{CLIENTE:") + alias + u'}'; }
+
+namespace {
+
+// Every mark of CondicaoCliente replaced by the client's condition (none
+// when the database keeps a single client).
+QString resolveCliente(QString sql, int cliente)
+{
+    static const QRegularExpression marca(QStringLiteral("\\{CLIENTE:(\\w+)\\}"));
+    for (auto m = marca.match(sql); m.hasMatch(); m = marca.match(sql, m.capturedStart()))
+        sql.replace(m.capturedStart(), m.capturedLength(), FiltroClienteDB(cliente, m.captured(1), QStringLiteral("AND")));
+    return sql;
 }
 
 } // namespace
@@ -199,10 +216,11 @@ QString ItensMes::ComandoTipo(const EscritorItem &e, const orb::pcasp::IPCASP &r
     const int lista = e.tipoLista >= 0 ? e.tipoLista : tipo;
     orb::pcasp::PCASPVariant s;
     regras.RetornaCamposContaCorrente(lista, QStringLiteral("S"), s);
-    QString sql = (e.cabeca.isEmpty() ? CabecaItem() : e.cabeca) + grupoSeguro(s.toText()) + QStringLiteral(" , CONDIA_ORB.SEQ_VIDUDE AS ")
+    QString sql = resolveCliente(e.cabeca.isEmpty() ? CabecaItem() : e.cabeca, cliente) + grupoSeguro(s.toText()) + QStringLiteral(" , CONDIA_ORB.SEQ_VIDUDE AS ")
                   + kColunaSequencia + QStringLiteral(" FROM CONDIA_ORB ")
                   + QStringLiteral("INNER JOIN CONPLA_ORB ON CONPLA_ORB.BALCO = CONDIA_ORB.BALCO ")
-                  + FiltroClienteDB(cliente, QStringLiteral("CONPLA_ORB"), QStringLiteral("AND")) + e.juncoes
+                  + FiltroClienteDB(cliente, QStringLiteral("CONPLA_ORB"), QStringLiteral("AND"))
+                  + resolveCliente(e.juncoes, cliente)
                   + QStringLiteral("WHERE (") + kTipo + QStringLiteral(" = :TIPO) AND (CONDIA_ORB.SEQ_VIDUDE BETWEEN ")
                   + QStringLiteral(":SEQ_INI AND :SEQ_FIM) ")
                   + FiltroClienteDB(cliente, QStringLiteral("CONDIA_ORB"), QStringLiteral("AND"));

@@ -27,6 +27,10 @@ class TdmGeralAnual;
 QString CabecaItem();            // TIPONATULANCAMENTO, ESPECIFIC, VALOR
 QString CabecaItemSomada();      // the same with the amount summed
 QString CabecaItemTipoEmpresa(); // TABEMPRESA.TIPO AS TIPOEMP first
+// The client condition (" AND alias.DB = n ") of a table that a writer's
+// fixed text joins or sub-selects: the writers are made once, so the text
+// holds a mark that the statement of the run's client resolves.
+QString CondicaoCliente(const QString &alias);
 // The two CASE expressions of the head, without their aliases (GROUP BY).
 QString ExpressaoNatureza();
 QString ExpressaoTipo();

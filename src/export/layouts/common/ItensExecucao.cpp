@@ -49,7 +49,8 @@ QString colunaTipoMovimentoSemEstorno()
 QString colunaTipoExtra()
 {
     return QStringLiteral("(SELECT FIRST 1 X.TIPO_ORB FROM EXTRA X WHERE X.EMPRESA = CONDIA_ORB.UG AND X.EXTRA = "
-                          "CONDIA_ORB.FICHA_DES ORDER BY X.PK_EXTRA) AS TIPO_ORB, ");
+                          "CONDIA_ORB.FICHA_DES")
+           + CondicaoCliente(QStringLiteral("X")) + QStringLiteral(" ORDER BY X.PK_EXTRA) AS TIPO_ORB, ");
 }
 
 QString exercicio(const ItemContexto &c) { return c.modulo.Contexto().exercicio; }
@@ -590,8 +591,9 @@ const EscritorItem *CreditosPeloFornecedor()
     static const EscritorItem e = escritorCreditos(
         CabecaItem()
             + QStringLiteral("    (SELECT FIRST 1 DESFOR.INSMF FROM DESFOR WHERE DESFOR.AUDESP_NUMERO = "
-                             "CONDIA_ORB.FORN_IDENT ORDER BY IIF(TRIM(COALESCE(DESFOR.INSMF, '')) = '', 1, 0), "
-                             "DESFOR.CODIF) AS INSMF, "),
+                             "CONDIA_ORB.FORN_IDENT")
+            + CondicaoCliente(QStringLiteral("DESFOR"))
+            + QStringLiteral(" ORDER BY IIF(TRIM(COALESCE(DESFOR.INSMF, '')) = '', 1, 0), DESFOR.CODIF) AS INSMF, "),
         EnvioCredor::PeloFornecedor);
     return &e;
 }

@@ -196,7 +196,8 @@ EscritorItem escritorDisponibilidade(GrupoTipo8 regra)
             QStringLiteral("1. DISPONIBILIDADE FINANCEIRA "),
             -1,
             CabecaItemTipoEmpresa(),
-            QStringLiteral("INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = CONDIA_ORB.UG "),
+            QStringLiteral("INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = CONDIA_ORB.UG") + CondicaoCliente(QStringLiteral("TABEMPRESA"))
+                + u' ',
             false,
             {},
             {},

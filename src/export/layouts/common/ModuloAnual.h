@@ -344,8 +344,8 @@ protected:
     void ProgramasSemValores(bool soComDotacao);
     void CadastroDazaruComoGravado();
 
-    // " AND <alias>.DB = n" on a database of several clients, else empty.
-    QString FiltroCliente(const char *alias) const;
+    // " <conector> <alias>.DB = n " on a database of several clients, else empty.
+    QString FiltroCliente(const char *alias, const QString &conector = QStringLiteral("AND")) const;
     // The budget record's refusals of its laws and the totals it writes
     // (receipts, expenses), from the columns DTPUBLICA_LOA, PERC_LOA,
     // NUMERO_LOA, DTPUBLICA_LDO, LEI_LDO, LEI_PPA, DTPUBLICA_PPA, PARAMETROS,
