@@ -1144,7 +1144,8 @@ FimExecucao ExecucaoExportacao::gera(const EscolhasExportacao &e, int ano, int m
         const QString trabalho = QFileInfo(m_pastaTrabalho).absoluteFilePath();
         if (caminho.startsWith(trabalho))
             caminho = QFileInfo(m_pastaMes).absoluteFilePath() + caminho.mid(trabalho.size());
-        m_ultima = QStringLiteral("Não foi possível gravar o arquivo %1:\r%2.\r")
+        m_ultima = (falha.ehPasta() ? QStringLiteral("Não foi possível gravar os arquivos na pasta %1:\r%2.\r")
+                                    : QStringLiteral("Não foi possível gravar o arquivo %1:\r%2.\r"))
                        .arg(QDir::toNativeSeparators(caminho), falha.motivo())
                    + arquivosMantidos();
         if (!m_encerrando)
