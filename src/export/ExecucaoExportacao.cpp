@@ -1138,7 +1138,8 @@ FimExecucao ExecucaoExportacao::gera(const EscolhasExportacao &e, int ano, int m
     } catch (const orb::FileWriteError &falha) {
         // Told here, whole: which file, where and why; the log stays.
         removeDaExecucao();
-        g.MarcaNaoGravados(QFileInfo(falha.caminho()).fileName());
+        // A folder that failed is no file of the list: every file is unwritten.
+        g.MarcaNaoGravados(falha.ehPasta() ? QString() : QFileInfo(falha.caminho()).fileName());
         // A file of the working folder is told by the name it was to have.
         QString caminho = falha.caminho();
         const QString trabalho = QFileInfo(m_pastaTrabalho).absoluteFilePath();

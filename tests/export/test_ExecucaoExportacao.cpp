@@ -448,6 +448,15 @@ TEST_F(ExecucaoDemo, FilesThatCannotGoInTheMonthFolderNameTheFolder)
         EXPECT_EQ(dialogos.texts().value(dialogos.texts().size() - 1), mensagem + c.mantidos)
             << dialogos.texts().join(" / ").toStdString();
         EXPECT_TRUE(conteudo(mes) == antes);
+        // The status list tells no file written and lists no folder as a file.
+        int naoGravados = 0;
+        for (const LinhaStatus &l : sessao->geral().lstStatus) {
+            EXPECT_NE(l.arquivo, QStringLiteral("contabil")) << l.elemento.toStdString();
+            EXPECT_NE(l.estado, 1) << l.elemento.toStdString();
+            EXPECT_NE(l.estado, 0) << l.elemento.toStdString();
+            naoGravados += l.estado == 4;
+        }
+        EXPECT_GT(naoGravados, 0);
         QDir(trabalho).removeRecursively();
     }
 }
