@@ -1116,13 +1116,15 @@ FimExecucao ExecucaoExportacao::gera(const EscolhasExportacao &e, int ano, int m
     } catch (const orb::FileWriteError &falha) {
         // Told here, whole: which file, where and why; the log stays.
         removeDaExecucao();
-        g.MarcaNaoGravados(QFileInfo(falha.caminho()).fileName());
+        // A folder that failed is no file of the list: every file is unwritten.
+        g.MarcaNaoGravados(falha.ehPasta() ? QString() : QFileInfo(falha.caminho()).fileName());
         // A file of the working folder is told by the name it was to have.
         QString caminho = falha.caminho();
         const QString trabalho = QFileInfo(m_pastaTrabalho).absoluteFilePath();
         if (caminho.startsWith(trabalho))
             caminho = QFileInfo(m_pastaMes).absoluteFilePath() + caminho.mid(trabalho.size());
-        m_ultima = QStringLiteral("Não foi possível gravar o arquivo %1:\r%2.\r")
+        m_ultima = (falha.ehPasta() ? QStringLiteral("Não foi possível gravar os arquivos na pasta %1:\r%2.\r")
+                                    : QStringLiteral("Não foi possível gravar o arquivo %1:\r%2.\r"))
                        .arg(QDir::toNativeSeparators(caminho), falha.motivo())
                    + arquivosMantidos();
         if (!m_encerrando)

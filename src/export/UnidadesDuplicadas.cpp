@@ -63,7 +63,8 @@ TdmUnidadesDuplicadas::TdmUnidadesDuplicadas(orb::db::Connection &conexao, int e
             .setAsString(ds.fieldByName(QStringLiteral("EMPENHO")).asInteger() <= 0 ? QStringLiteral("OK")
                                                                                      : QStringLiteral("CORRIGIR"));
     };
-    cdsFICHA.addField(QStringLiteral("VELMA"), FieldType::String, 10);
+    // The court's code as the unit list holds it (a number), so both lists print it alike.
+    cdsFICHA.addField(QStringLiteral("VELMA"), FieldType::Integer);
     cdsFICHA.addField(QStringLiteral("CODLO"), FieldType::String, 8);
     cdsFICHA.addField(QStringLiteral("EMPRESA"), FieldType::Integer);
     cdsFICHA.addField(QStringLiteral("FICHA"), FieldType::Integer);
@@ -166,7 +167,7 @@ void TdmUnidadesDuplicadas::Abre(const QStringList &codigos)
     cdsFICHA.close();
     cdsFICHA.createDataSet();
     for (const auto &l : f.rows)
-        cdsFICHA.appendRecord({l[0], l[1], l[2], l[3], l[4]});
+        cdsFICHA.appendRecord({Inteiro(l[0]), l[1], l[2], l[3], l[4]});
     cdsFICHA.mergeChangeLog();
 
     // The filter of the codes found, each compared without case.

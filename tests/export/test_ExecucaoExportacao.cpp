@@ -353,21 +353,34 @@ TEST_F(ExecucaoDemo, AFolderThatCannotBeWrittenIsToldBeforeTheChecks)
     EXPECT_TRUE(relatorios.isEmpty()) << "no check ran";
 }
 
+namespace {
+// The write seams back to none, however a test ends.
+struct SemFalhaGravacao {
+    ~SemFalhaGravacao()
+    {
+        orb::teste::FalhaGravacao(QString(), -1);
+        orb::teste::EtapasColocaPasta({});
+    }
+};
+
+// A folder made unchangeable with chattr, which holds for any user, root too.
+struct Imutavel {
+    QString pasta;
+    bool ok = false;
+    explicit Imutavel(const QString &p) : pasta(p) { ok = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), p}) == 0; }
+    ~Imutavel()
+    {
+        if (ok)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), pasta});
+    }
+};
+} // namespace
+
 // A month folder that cannot be written is named, with the reason: the
 // folder whose rights refuse it, not the chosen folder. (The folder is made
 // unchangeable with chattr, which holds for any user.)
 TEST_F(ExecucaoDemo, AnUnwritableMonthFolderIsNamedWithItsReason)
 {
-    struct Imutavel {
-        QString pasta;
-        bool ok = false;
-        explicit Imutavel(const QString &p) : pasta(p) { ok = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), p}) == 0; }
-        ~Imutavel()
-        {
-            if (ok)
-                QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), pasta});
-        }
-    };
     const QString tres = QDir(pasta).absoluteFilePath(QStringLiteral("3"));
     const struct {
         const char *nome;
@@ -390,6 +403,62 @@ TEST_F(ExecucaoDemo, AnUnwritableMonthFolderIsNamedWithItsReason)
         EXPECT_EQ(dialogos.texts(), QStringList{s("Não é possível gravar os arquivos na pasta ") + c.nomeada
                                                 + s(":\rsem permissão de gravação na pasta ou no arquivo.")});
         EXPECT_TRUE(relatorios.isEmpty()) << "no check ran";
+    }
+}
+
+// Files written whole that cannot go in as the month folder (its parent
+// turned unchangeable just before) fail the run naming that folder as a
+// folder, never as a file; the earlier files stay as they were.
+TEST_F(ExecucaoDemo, FilesThatCannotGoInTheMonthFolderNameTheFolder)
+{
+    SemFalhaGravacao limpa;
+    const QString tres = QDir(pasta).absoluteFilePath(QStringLiteral("3"));
+    const QString mes = ExecucaoExportacao::PastaDoMes(pasta, 3);
+    const QString trabalho = ExecucaoExportacao::PastaDeTrabalho(pasta, 3);
+    const QString mensagem = s("Não foi possível gravar os arquivos na pasta ")
+                             + QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(mes).absoluteFilePath()))
+                             + s(":\rsem permissão de gravação na pasta ou no arquivo.\r");
+    const struct {
+        const char *nome;
+        bool mesAnterior;
+        QString mantidos;
+    } casos[] = {
+        {"a first run of the month", false, s("Nenhum arquivo foi gravado.")},
+        {"a month exported before", true, s("Nenhum arquivo foi gravado; os arquivos anteriores do mês foram mantidos.")},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        QDir(tres).removeRecursively();
+        if (c.mesAnterior) {
+            novaSessao();
+            ASSERT_EQ(executa(), FimExecucao::Sucesso) << dialogos.texts().join(" / ").toStdString();
+        }
+        const QMap<QString, QByteArray> antes = conteudo(mes);
+        std::unique_ptr<Imutavel> trava;
+        orb::teste::EtapasColocaPasta([&](const char *etapa) {
+            if (std::string(etapa) == "inicio")
+                trava = std::make_unique<Imutavel>(tres);
+        });
+        novaSessao();
+        const FimExecucao fim = executa();
+        orb::teste::EtapasColocaPasta({});
+        if (!trava || !trava->ok)
+            GTEST_SKIP() << "chattr is not available here";
+        trava.reset();
+        EXPECT_EQ(fim, FimExecucao::Falha);
+        EXPECT_EQ(dialogos.texts().value(dialogos.texts().size() - 1), mensagem + c.mantidos)
+            << dialogos.texts().join(" / ").toStdString();
+        EXPECT_TRUE(conteudo(mes) == antes);
+        // The status list tells no file written and lists no folder as a file.
+        int naoGravados = 0;
+        for (const LinhaStatus &l : sessao->geral().lstStatus) {
+            EXPECT_NE(l.arquivo, QStringLiteral("contabil")) << l.elemento.toStdString();
+            EXPECT_NE(l.estado, 1) << l.elemento.toStdString();
+            EXPECT_NE(l.estado, 0) << l.elemento.toStdString();
+            naoGravados += l.estado == 4;
+        }
+        EXPECT_GT(naoGravados, 0);
+        QDir(trabalho).removeRecursively();
     }
 }
 
@@ -1257,16 +1326,6 @@ TEST_F(ExecucaoDemo, TheErrorsAreOrderedBySectionThenKey)
     EXPECT_EQ(impresso, chaves);
 }
 
-namespace {
-struct SemFalhaGravacao {
-    ~SemFalhaGravacao()
-    {
-        orb::teste::FalhaGravacao(QString(), -1);
-        orb::teste::EtapasColocaPasta({});
-    }
-};
-} // namespace
-
 // A disk that fills while any of the three files is written, at its first
 // byte or half-way, fails the run with the file's name and the reason; the
 // month folder stays as it was to the byte, and a first run leaves no folder.
@@ -1366,12 +1425,13 @@ TEST_F(ExecucaoDemo, FilesThatCannotGoInPlaceLeaveTheEarlierStagingThatTheyAgree
         SCOPED_TRACE(etapa);
         orb::teste::EtapasColocaPasta([&](const char *e) {
             if (std::string(e) == etapa)
-                throw orb::FileWriteError(QFileInfo(mes).absoluteFilePath(), orb::MotivoErroSistema(ENOSPC));
+                throw orb::FileWriteError(QFileInfo(mes).absoluteFilePath(), orb::MotivoErroSistema(ENOSPC),
+                                          orb::FileWriteError::Alvo::Pasta);
         });
         novaSessao();
         EXPECT_EQ(executa(), FimExecucao::Falha);
         EXPECT_EQ(dialogos.texts().value(dialogos.texts().size() - 1),
-                  s("Não foi possível gravar o arquivo ") + QDir::toNativeSeparators(QFileInfo(mes).absoluteFilePath())
+                  s("Não foi possível gravar os arquivos na pasta ") + QDir::toNativeSeparators(QFileInfo(mes).absoluteFilePath())
                       + s(":\rnão há espaço livre no disco.\rNenhum arquivo foi gravado; os arquivos anteriores do mês foram "
                           "mantidos."));
         EXPECT_TRUE(conteudo(mes) == antes);

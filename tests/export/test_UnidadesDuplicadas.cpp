@@ -168,6 +168,16 @@ TEST_F(UnidadesDuplicadas, AJanuaryRunShowsTheMessageAndBothListsThenAsks)
     EXPECT_EQ(fichas.front().value(0), QStringLiteral("1"));
     for (const QStringList &l : vistos[1].linhas)
         EXPECT_EQ(l.value(0), QStringLiteral("02.01"));
+
+    // The unit's court code (stored "0201") is printed one way in both
+    // lists: the number the unit list holds it as.
+    for (const Visto &v : vistos) {
+        SCOPED_TRACE(v.titulo.toStdString());
+        const std::vector<QStringList> codigos = daUnidade(v, QStringLiteral("02.01"), {s("CÓD. VIDUDE")});
+        ASSERT_FALSE(codigos.empty());
+        for (const QStringList &c : codigos)
+            EXPECT_EQ(c, QStringList{QStringLiteral("201")});
+    }
 }
 
 // Whatever the answer to the question, the duplicated units stop the run:

@@ -33,6 +33,7 @@
 #include <QSet>
 #include <QTabWidget>
 #include <QTableView>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -392,6 +393,23 @@ TEST_F(ContratoJanelas, TabReachesEveryControl)
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.get(), Qt::Key_Tab);
             if (QWidget *f = QApplication::focusWidget())
                 visitados.insert(f);
+        }
+        // Of a group of options Tab reaches the one chosen; the arrows, from
+        // there, the others (the keyboard's own way with option groups).
+        for (QWidget *c : esperados) {
+            auto *r = qobject_cast<QRadioButton *>(c);
+            if (!r || visitados.contains(c) || !r->autoExclusive())
+                continue;
+            for (QRadioButton *irma : r->parentWidget()->findChildren<QRadioButton *>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (!visitados.contains(irma))
+                    continue;
+                irma->setFocus();
+                for (int i = 0; i < 4 && !visitados.contains(c); ++i) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+                    visitados.insert(QApplication::focusWidget());
+                }
+                break;
+            }
         }
         QStringList faltam;
         for (QWidget *c : esperados)

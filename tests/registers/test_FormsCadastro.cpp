@@ -195,6 +195,71 @@ TEST_F(FormsCadastro, AgentsDeleteAsksAndAnAgentInUseIsRefused)
     estado(b, false);
 }
 
+// The agents' window opens on its list, nothing loaded; "&Alterar" and
+// "&Excluir" act on the row the list shows chosen, moved to by the arrows,
+// whichever was loaded before.
+TEST_F(FormsCadastro, AgentsOpenOnTheListAndActOnTheChosenRow)
+{
+    agente(conn(), 1, 1, QStringLiteral("111.444.777-35"), QStringLiteral("MARIA"), QStringLiteral("1"));
+    agente(conn(), 1, 2, QStringLiteral("529.982.247-25"), QStringLiteral("JOAO"), QStringLiteral("5"));
+    auto f = abreAgentes();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    const BarraCadastro &b = *f->Barra;
+    EXPECT_EQ(f->PageControl1->currentIndex(), 1);
+    ASSERT_EQ(f->Grade->model()->rowCount(), 2);
+    const int nome = [&] {
+        for (int c = 0; c < f->Grade->model()->columnCount(); ++c)
+            if (f->Grade->model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Nome"))
+                return c;
+        return -1;
+    }();
+    ASSERT_GE(nome, 0);
+    const auto escolhido = [&] {
+        const QModelIndex i = f->Grade->currentIndex();
+        return i.isValid() ? f->Grade->model()->index(i.row(), nome).data().toString() : QString();
+    };
+    const auto aLista = [&] {
+        QTest::mouseClick(f->PageControl1->tabBar(), Qt::LeftButton, {}, f->PageControl1->tabBar()->tabRect(1).center());
+        ASSERT_EQ(f->PageControl1->currentIndex(), 1);
+        f->Grade->setFocus();
+    };
+    f->Grade->setFocus();
+    const QString primeiro = escolhido();
+    ASSERT_FALSE(primeiro.isEmpty()) << "a row is shown chosen";
+
+    // The highlighted row, nothing loaded yet.
+    alt(Qt::Key_A);
+    estado(b, true);
+    EXPECT_EQ(f->PageControl1->currentIndex(), 0);
+    EXPECT_EQ(f->edNOME->text(), primeiro);
+    clica(b.BTNCANCEL);
+
+    // Another row chosen with the list in view.
+    aLista();
+    QTest::keyClick(f->Grade, Qt::Key_Down);
+    const QString segundo = escolhido();
+    ASSERT_NE(segundo, primeiro);
+    alt(Qt::Key_A);
+    estado(b, true);
+    EXPECT_EQ(f->edNOME->text(), segundo);
+    digita(f->edNOME, segundo + QStringLiteral(" SILVA"));
+    clica(b.BTNOK);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ORBQZ_AGENTEPOLITICO WHERE NOME = '") + segundo
+                    + QStringLiteral(" SILVA'")),
+              1);
+
+    // Delete asks about the row chosen, not the one loaded.
+    aLista();
+    QTest::keyClick(f->Grade, Qt::Key_Up);
+    ASSERT_EQ(escolhido(), primeiro);
+    scripted.clear();
+    scripted.answer(mbNo);
+    alt(Qt::Key_E);
+    EXPECT_EQ(scripted.last().text, QStringLiteral("Deseja realmente excluir este registro?"));
+    EXPECT_EQ(f->edNOME->text(), primeiro);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ORBQZ_AGENTEPOLITICO")), 2);
+}
+
 // Managers and authorizers share the window: the agent and the unit typed
 // and looked up on leaving them, the dates typed, then the same cycle.
 TEST_F(FormsCadastro, ManagersAndAuthorizersInsertEditCancelAndDelete)

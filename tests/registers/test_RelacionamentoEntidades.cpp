@@ -248,8 +248,9 @@ TEST_F(Entidades, NoUnitInUseGivesTheMessageAndAnEmptyGrid)
 }
 
 // The class list of a budget unit opens from the keyboard (F2, Enter,
-// Space) under the unit's row; a class chosen and not saved is asked
-// about before the window goes.
+// Space) under the unit's row, as a drop-down opens: the row's class
+// highlighted, the first class when it has none, so Enter alone keeps it;
+// a class chosen and not saved is asked about before the window goes.
 TEST_F(Entidades, TheClassesOpenByKeyAndLeavingAsksAboutAChosenClass)
 {
     entidade(1, kSem, kSem);
@@ -270,7 +271,7 @@ TEST_F(Entidades, TheClassesOpenByKeyAndLeavingAsksAboutAChosenClass)
         Qt::Key tecla;
         int descidas;
         const char *classe;
-    } teclas[] = {{Qt::Key_F2, 1, "1"}, {Qt::Key_Return, 2, "2"}, {Qt::Key_Space, 3, "3"}};
+    } teclas[] = {{Qt::Key_F2, 0, "1"}, {Qt::Key_Return, 1, "2"}, {Qt::Key_Space, 1, "3"}, {Qt::Key_F2, 0, "3"}};
     TFVidudeUnidade f(conn(), 2025);
     f.show();
     f.activateWindow();

@@ -12,9 +12,12 @@
 
 namespace orb {
 
-FileWriteError::FileWriteError(const QString &caminho, const QString &motivo)
-    : std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(caminho, motivo).toStdString()),
-      m_caminho(caminho), m_motivo(motivo)
+FileWriteError::FileWriteError(const QString &caminho, const QString &motivo, Alvo alvo)
+    : std::runtime_error((alvo == Alvo::Pasta ? QStringLiteral("Não foi possível gravar os arquivos na pasta %1: %2")
+                                              : QStringLiteral("Não foi possível gravar o arquivo %1: %2"))
+                             .arg(caminho, motivo)
+                             .toStdString()),
+      m_caminho(caminho), m_motivo(motivo), m_alvo(alvo)
 {
 }
 

@@ -9,12 +9,17 @@ namespace orb {
 
 class FileWriteError : public std::runtime_error {
 public:
-    FileWriteError(const QString &caminho, const QString &motivo);
+    // A folder is what failed when the files could not be put in it as a
+    // whole (the month folder changing place), not one file of it.
+    enum class Alvo { Arquivo, Pasta };
+    FileWriteError(const QString &caminho, const QString &motivo, Alvo alvo = Alvo::Arquivo);
     QString caminho() const { return m_caminho; }
     QString motivo() const { return m_motivo; }
+    bool ehPasta() const { return m_alvo == Alvo::Pasta; }
 
 private:
     QString m_caminho, m_motivo;
+    Alvo m_alvo;
 };
 
 // What an errno means to a user ("sem permissão de gravação", "disco cheio").

@@ -111,6 +111,12 @@ void sincronizaPasta(const QString &pasta)
     throw FileWriteError(QFileInfo(caminho).absoluteFilePath(), MotivoErroSistema(erro ? erro : EIO));
 }
 
+[[noreturn]] void falhaPasta(const QString &pasta, int erro)
+{
+    throw FileWriteError(QFileInfo(pasta).absoluteFilePath(), MotivoErroSistema(erro ? erro : EIO),
+                         FileWriteError::Alvo::Pasta);
+}
+
 int renomeia(const QString &de, const QString &para)
 {
     return std::rename(nativo(de).constData(), nativo(para).constData()) == 0 ? 0 : errno;
@@ -329,7 +335,7 @@ TrocaPasta::TrocaPasta(const QString &trabalhoDado, const QString &destinoDado, 
     etapa("inicio");
     if (!QFileInfo::exists(m_destino) && !QFileInfo(m_destino).isSymLink()) {
         if (const int erro = renomeia(m_trabalho, m_destino))
-            falhaCaminho(m_destino, erro);
+            falhaPasta(m_destino, erro);
         sincronizaPasta(acima);
         m_modo = Modo::Colocada;
         etapa("colocada");
@@ -354,19 +360,19 @@ TrocaPasta::TrocaPasta(const QString &trabalhoDado, const QString &destinoDado, 
         // No swap on this file system: two renames, which ReparaPasta completes.
         m_antiga = m_destino + QStringLiteral(".anterior");
         if (QFileInfo::exists(m_antiga) && !QDir(m_antiga).removeRecursively())
-            falhaCaminho(m_antiga, EACCES);
+            falhaPasta(m_antiga, EACCES);
         if (const int e1 = renomeia(m_destino, m_antiga))
-            falhaCaminho(m_destino, e1);
+            falhaPasta(m_destino, e1);
         etapa("afastada");
         if (const int e2 = renomeia(m_trabalho, m_destino)) {
             renomeia(m_antiga, m_destino);
-            falhaCaminho(m_destino, e2);
+            falhaPasta(m_destino, e2);
         }
         sincronizaPasta(acima);
         m_modo = Modo::Afastada;
         etapa("colocada");
     } else {
-        falhaCaminho(m_destino, erro);
+        falhaPasta(m_destino, erro);
     }
 }
 
@@ -417,7 +423,7 @@ void ReparaPasta(const QString &trabalhoDado, const QString &destinoDado, const 
         if (!QFileInfo::exists(destino)) {
             // Killed between the two renames: the earlier files come back.
             if (const int erro = renomeia(antiga, destino))
-                falhaCaminho(destino, erro);
+                falhaPasta(destino, erro);
             sincronizaPasta(QFileInfo(destino).absolutePath());
         } else if (devolveAlheios(antiga, destino, proprios)) {
             QDir(antiga).removeRecursively();

@@ -155,8 +155,16 @@ void TFVidudeUnidade::escolheClasse()
         return;
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("mnuClasses"));
-    for (const QString &item : m_logica.Classes())
-        menu.addAction(item);
+    // As a drop-down opens: the row's class highlighted, else the first.
+    const QString atual = ds.fieldByName(QStringLiteral("CODORB")).asString().trimmed();
+    QAction *primeira = nullptr, *daLinha = nullptr;
+    for (const QString &item : m_logica.Classes()) {
+        QAction *a = menu.addAction(item);
+        primeira = primeira ? primeira : a;
+        if (!daLinha && !atual.isEmpty() && item.startsWith(atual))
+            daLinha = a;
+    }
+    menu.setActiveAction(daLinha ? daLinha : primeira);
     // Opened under the current row's class cell, wherever the mouse is.
     QPoint onde = QCursor::pos();
     for (int c = 0; c < m_grade->modelo()->columnCount(); ++c)

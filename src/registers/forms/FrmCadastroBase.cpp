@@ -109,8 +109,20 @@ void TFrmCadastroBase::Inserir()
         edicao();
 }
 
+void TFrmCadastroBase::tomaLinhaEscolhida()
+{
+    // The row the list shows chosen is the one acted on: with nothing loaded
+    // yet, or with the list in view on another row, it is loaded first.
+    const orb::TClientDataSet &l = m_cad.cdsLista.cds;
+    if (l.active() && !l.isEmpty()
+        && (!m_cad.Carregado()
+            || (listaEmVista() && l.fieldByName(QStringLiteral("CODIGO")).asInteger() != m_cad.CodigoCarregado())))
+        CarregaDaLista();
+}
+
 void TFrmCadastroBase::Alterar()
 {
+    tomaLinhaEscolhida();
     if (m_cad.Altera())
         edicao();
 }
@@ -158,6 +170,7 @@ void TFrmCadastroBase::Cancelar()
 
 void TFrmCadastroBase::Excluir()
 {
+    tomaLinhaEscolhida();
     if (!m_cad.Carregado())
         return;
     // The register refuses a row in use, then asks ("Não" the default).

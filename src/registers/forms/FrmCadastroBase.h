@@ -63,6 +63,9 @@ protected:
     // Each listed field's title (fields not named keep theirs).
     void tituloLista(const QList<QPair<const char *, const char *>> &titulos);
     virtual void registroCarregado() {}
+    // The list is what the user sees (the record out of view).
+    virtual bool listaEmVista() const { return false; }
+    void tomaLinhaEscolhida();
     void navegacao();
     void edicao();
     void lista();

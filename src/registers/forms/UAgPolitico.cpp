@@ -113,6 +113,8 @@ TFrmAgPolitico::TFrmAgPolitico(QWidget *parent)
     rodape->addWidget(new QLabel(QStringLiteral("Clique no título da coluna para ordenar"), pagLista));
     vl->addLayout(rodape);
     PageControl1->addTab(pagLista, QStringLiteral(" Visualizar "));
+    // Nothing is loaded when the window opens: the list is what it shows.
+    PageControl1->setCurrentWidget(pagLista);
     v->addWidget(PageControl1, 1);
     v->addLayout(baixo);
 
@@ -172,6 +174,8 @@ void TFrmAgPolitico::registroCarregado()
 {
     PageControl1->setCurrentIndex(0);
 }
+
+bool TFrmAgPolitico::listaEmVista() const { return PageControl1->currentIndex() == 1; }
 
 void TFrmAgPolitico::Pesquisar()
 {

@@ -39,4 +39,5 @@ protected:
     bool validaAntes() override;
     void listaAberta() override;
     void registroCarregado() override;
+    bool listaEmVista() const override;
 };
