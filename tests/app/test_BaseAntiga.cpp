@@ -283,7 +283,7 @@ TEST_F(BaseAntiga, TheFirstOpeningBringsItUpToDateOnceChangingNoRow)
     for (const char *feito : {"- tabela VIDUDE_EXPORTACAO criada", "- índice IX_ORDCAI_DTLAN criado",
                               "- índice IX_DESDIS_CLASSE criado", "- procedimentos criados: CONCILIA_ITENS",
                               "- procedimentos substituídos pelo corpo atual: CALCULA_APAGAR, CALCULA_SITUACAO, CONCILIA, CONCILIACAO, "
-                              "RECEITA_NIVEL, SALDO_CONTA, SUMARIO_INVESTIMENTOS",
+                              "PPA_LISTA_ACOES, PPA_LISTA_METAS, RECEITA_NIVEL, SALDO_CONTA, SUMARIO_INVESTIMENTOS",
                               "- restrição PK_VIDUDE_CONCILIA da tabela VIDUDE_CONCILIA refeita com as colunas DB, ID",
                               "- índice IX_VIDUDE_FORNECEDOR_REF refeito com as colunas REF, EMPRESA, DB",
                               "A Base de Dados ORB_PCASP.FDB foi atualizada para as definições desta versão do sistema "

@@ -97,8 +97,13 @@ TEST_F(EditorFontes, OpeningStoresTheFileAndLeavingWritesItBack)
     ASSERT_TRUE(f.Mostra());
     EXPECT_FALSE(QFile::exists(arquivo));
     EXPECT_TRUE(QFile::exists(td.path() + QStringLiteral("/_IMPORTADO_ORBQZ_FONTE_RECURSO_2025.XML")));
+    // Stored once for each client of the database (the folder is theirs).
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM XMLFORFILES WHERE NOMEARQUIVO = "
-                                           "'ORBQZ_FONTE_RECURSO_2025.XML'"))
+                                           "'ORBQZ_FONTE_RECURSO_2025.XML' AND DB = 1"))
+                  .toInt(),
+              1);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM XMLFORFILES WHERE NOMEARQUIVO = "
+                                           "'ORBQZ_FONTE_RECURSO_2025.XML' AND DB = 2"))
                   .toInt(),
               1);
     EXPECT_EQ(f.cdsFonte.fieldByName(QStringLiteral("CODIGO")).asString(), QStringLiteral("1500")); // by CODIGO
