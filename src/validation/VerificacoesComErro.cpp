@@ -2,8 +2,8 @@
 // situations, records outside the fiscal year, misplaced commitments, paid
 // orders without commitments, revenue variation control, excluded economic
 // categories, withholdings missing from instalments and, in RR, fichas whose
-// sources differ from the budget's; and the repair of commitments carried
-// from the previous year.
+// sources differ from the budget's. The repair of commitments carried from
+// the previous year, which runs among them, has a file of its own.
 
 #include "core/FuncoesGerais.h"
 #include "platform/report/FormatFloat.h"
@@ -62,22 +62,6 @@ void cadaLinha(orb::ds::DataSet &d, F &&f)
 }
 
 } // namespace
-
-bool TVerificacoesCadastro::ConectaBancoAnterior(const QString &caminho)
-{
-    try {
-        ConexaoAnt.disconnect();
-        orb::db::ConnectParams p = ConexaoAnt.params();
-        p.database = caminho;
-        ConexaoAnt.setParams(p);
-        ConexaoAnt.connect();
-        ConexaoAnt.execute(QStringLiteral("EXECUTE PROCEDURE SET_CONTEXTO('_DB', ")
-                           + QuotedStr(QString::number(FDB)) + QStringLiteral(");"));
-        return true;
-    } catch (const std::exception &) {
-        return false;
-    }
-}
 
 QStringList TVerificacoesCadastro::VERIFICACOES_COM_ERRO()
 {
@@ -394,103 +378,4 @@ QStringList TVerificacoesCadastro::VERIFICACOES_COM_ERRO()
         CDSAUX.setFilter(QString());
     }
     return lista;
-}
-
-void TVerificacoesCadastro::CorrigeEmpenhosExtras(orb::TClientDataSet &trabalho, QStringList &lista)
-{
-    // The marker and the moves are one piece of work: committed, and marked
-    // done, only when every move was written; otherwise undone with the
-    // marker cleared, so a later run tries again.
-    const auto marca = [&](const QString &valor) {
-        const QString filtro = RetornaFiltroDB(QString(), QStringLiteral("WHERE"));
-        trabalho.close();
-        trabalho.setCommandText(QStringLiteral("UPDATE CADCLI SET CORR_EXTRA = '") + valor + u'\'' + filtro
-                                + (filtro.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral("AND "))
-                                + QStringLiteral("coalesce(CORR_EXTRA,'') <> '") + valor + u'\'');
-        trabalho.execute();
-    };
-    const auto fecha = [&] {
-        trabalho.close();
-        CDSAUX.close();
-        CDSANT.close();
-        CDSVERIFICA.close();
-        ConexaoAnt.disconnect();
-    };
-    try {
-        const int a = ano();
-        if (a <= 2011 || CORR_EXTRA == u"C" || CORR_EXTRA == u"V")
-            return;
-        QString caminho = Conexao.params().database;
-        caminho.replace(Mexer, QString::number(a - 1));
-        bool movido = false;
-        int erros = 0;
-        if (ConectaBancoAnterior(caminho)) {
-            if (!Conexao.inTransaction())
-                Conexao.startTransaction();
-            marca(QStringLiteral("V"));
-
-            CDSVERIFICA.close();
-            CDSVERIFICA.setCommandText(QStringLiteral("SELECT PKEMP, PKEMPE, FICHA FROM DESPES WHERE PKEMPE IS NOT NULL ")
-                                       + RetornaFiltroDB(QString(), QStringLiteral("AND")));
-            CDSVERIFICA.open();
-
-            CDSANT.close();
-            CDSANT.setCommandText(
-                QStringLiteral("select a.pkemp, a.nempg, a.tpem, c.extra as ficha from despes a inner join desdis b on "
-                               "b.ficha = a.ficha and b.db=a.db inner join extra c on c.extra = b.ficha_extra and "
-                               "c.empresa=b.empresa and c.db=b.db where b.extra = 'S' and substring(b.balco from 1 "
-                               "for 4) not in ('3237', '3211') and a.vadem > 0 and cast(a.vadem as numeric(14,2)) - "
-                               "(cast(a.vapag as numeric(14,2)) + cast(a.anula as numeric(14,2))) <> 0 ")
-                + RetornaFiltroDB(QStringLiteral("b"), QStringLiteral("AND")) + QStringLiteral("order by a.pkemp "));
-            CDSANT.open();
-            CDSANT.setIndexFieldNames(QStringLiteral("PKEMP"));
-
-            CDSAUX.close();
-            CDSAUX.setCommandText(QStringLiteral("select a.ficha, b.extra_ant from desdis a inner join extra b on "
-                                                 "b.extra = a.ficha_extra and b.empresa=a.empresa and a.db=b.db ")
-                                  + RetornaFiltroDB(QStringLiteral("a"), QStringLiteral("where")));
-            CDSAUX.open();
-            CDSAUX.setIndexFieldNames(QStringLiteral("EXTRA_ANT"));
-
-            for (CDSVERIFICA.first(); !CDSVERIFICA.eof(); CDSVERIFICA.next()) {
-                if (!CDSANT.findKey({CDSVERIFICA.fieldByName(QStringLiteral("PKEMPE")).value()}))
-                    continue;
-                if (!CDSAUX.findKey({CDSANT.fieldByName(QStringLiteral("FICHA")).value()}))
-                    continue;
-                const orb::Value ficha = CDSAUX.fieldByName(QStringLiteral("FICHA")).value();
-                if (ficha.toInt() == CDSVERIFICA.fieldByName(QStringLiteral("FICHA")).asInteger())
-                    continue;
-                CDSVERIFICA.edit();
-                CDSVERIFICA.fieldByName(QStringLiteral("FICHA")).setValue(ficha);
-                CDSVERIFICA.post();
-                erros += CDSVERIFICA.applyUpdates(-1);
-                movido = true;
-            }
-        }
-        if (erros > 0)
-            throw std::runtime_error("carried commitments not all moved");
-        if (Conexao.inTransaction()) {
-            if (movido)
-                marca(QStringLiteral("C"));
-            Conexao.commit();
-        }
-        fecha();
-    } catch (const std::exception &) {
-        try {
-            if (CDSVERIFICA.state() == orb::ds::DataSetState::Edit)
-                CDSVERIFICA.cancel();
-            if (Conexao.inTransaction())
-                Conexao.rollback();
-            trabalho.close();
-            trabalho.setCommandText(QStringLiteral("UPDATE CADCLI SET CORR_EXTRA = NULL ")
-                                    + RetornaFiltroDB(QString(), QStringLiteral("WHERE")));
-            trabalho.execute();
-        } catch (const std::exception &) {
-        }
-        lista << QStringLiteral("*** ERRO ao efetuar a conferência dos empenhos extras ***");
-        try {
-            fecha();
-        } catch (const std::exception &) {
-        }
-    }
 }
