@@ -3,7 +3,7 @@
 // frame opens its data (the classes of AnexoI.h .. AnexoXIII.h) in
 // PreparaDados and lays out its bands under the frame's header.
 
-#include "reports/AnexoI.h"
+#include "reports/ConciliacaoBancaria.h"
 #include "reports/AnexoII.h"
 #include "reports/AnexoIFUNDEF.h"
 #include "reports/AnexoV.h"

@@ -1,6 +1,6 @@
 #include "AnexosDadosFixture.h"
 
-#include "reports/AnexoI.h"
+#include "reports/ConciliacaoBancaria.h"
 #include "reports/AnexoII.h"
 #include "reports/AnexoIFUNDEF.h"
 #include "reports/LivroCaixa.h"
