@@ -4,7 +4,7 @@
 // PreparaDados and lays out its bands under the frame's header.
 
 #include "reports/ConciliacaoBancaria.h"
-#include "reports/AnexoII.h"
+#include "reports/FluxoAlmoxarifado.h"
 #include "reports/AnexoIFUNDEF.h"
 #include "reports/AnexoV.h"
 #include "reports/AnexoX.h"

@@ -1,7 +1,7 @@
 #include "AnexosDadosFixture.h"
 
 #include "reports/ConciliacaoBancaria.h"
-#include "reports/AnexoII.h"
+#include "reports/FluxoAlmoxarifado.h"
 #include "reports/AnexoIFUNDEF.h"
 #include "reports/LivroCaixa.h"
 
