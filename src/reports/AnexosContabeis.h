@@ -5,7 +5,7 @@
 
 #include "reports/ConciliacaoBancaria.h"
 #include "reports/FluxoAlmoxarifado.h"
-#include "reports/AnexoIFUNDEF.h"
+#include "reports/PrecatoriosFundef.h"
 #include "reports/AnexoV.h"
 #include "reports/AnexoX.h"
 #include "reports/AnexoXII.h"

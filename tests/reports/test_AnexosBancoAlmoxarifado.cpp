@@ -2,7 +2,7 @@
 
 #include "reports/ConciliacaoBancaria.h"
 #include "reports/FluxoAlmoxarifado.h"
-#include "reports/AnexoIFUNDEF.h"
+#include "reports/PrecatoriosFundef.h"
 #include "reports/LivroCaixa.h"
 
 #include "DemoData.h"
