@@ -6,7 +6,7 @@
 #include "reports/ConciliacaoBancaria.h"
 #include "reports/FluxoAlmoxarifado.h"
 #include "reports/PrecatoriosFundef.h"
-#include "reports/AnexoV.h"
+#include "reports/ExecucaoReceita.h"
 #include "reports/AnexoX.h"
 #include "reports/AnexoXII.h"
 #include "reports/AnexoXIII.h"
