@@ -7,7 +7,7 @@
 #include "reports/FluxoAlmoxarifado.h"
 #include "reports/PrecatoriosFundef.h"
 #include "reports/ExecucaoReceita.h"
-#include "reports/AnexoX.h"
+#include "reports/CreditosAdicionais.h"
 #include "reports/AnexoXII.h"
 #include "reports/AnexoXIII.h"
 #include "reports/ModuloAnexo.h"
