@@ -8,7 +8,7 @@
 #include "reports/PrecatoriosFundef.h"
 #include "reports/ExecucaoReceita.h"
 #include "reports/CreditosAdicionais.h"
-#include "reports/AnexoXII.h"
+#include "reports/RestosAPagar.h"
 #include "reports/AnexoXIII.h"
 #include "reports/ModuloAnexo.h"
 

@@ -1,7 +1,7 @@
 #include "AnexosDadosFixture.h"
 
 #include "core/ScriptedDialogs.h"
-#include "reports/AnexoXII.h"
+#include "reports/RestosAPagar.h"
 #include "reports/AnexoXIII.h"
 
 using namespace orb::anexos::dados::test;
