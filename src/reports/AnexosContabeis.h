@@ -9,7 +9,7 @@
 #include "reports/ExecucaoReceita.h"
 #include "reports/CreditosAdicionais.h"
 #include "reports/RestosAPagar.h"
-#include "reports/AnexoXIII.h"
+#include "reports/TransferenciasConsorcio.h"
 #include "reports/ModuloAnexo.h"
 
 #include "platform/report/ReportPipeline.h"

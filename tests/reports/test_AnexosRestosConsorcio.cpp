@@ -2,7 +2,7 @@
 
 #include "core/ScriptedDialogs.h"
 #include "reports/RestosAPagar.h"
-#include "reports/AnexoXIII.h"
+#include "reports/TransferenciasConsorcio.h"
 
 using namespace orb::anexos::dados::test;
 using orb::Value;

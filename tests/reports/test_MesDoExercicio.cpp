@@ -5,7 +5,7 @@
 
 #include "AnexoFixture.h"
 
-#include "reports/AnexoXIII.h"
+#include "reports/TransferenciasConsorcio.h"
 #include "reports/ExecucaoDespesa.h"
 #include "reports/ListasEmpenhos.h"
 
