@@ -2,8 +2,8 @@
 
 #include "reports/ConciliacaoBancaria.h"
 #include "reports/FluxoAlmoxarifado.h"
-#include "reports/PrecatoriosFundef.h"
 #include "reports/LivroCaixa.h"
+#include "reports/PrecatoriosFundef.h"
 
 #include "DemoData.h"
 
