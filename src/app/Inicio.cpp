@@ -20,9 +20,6 @@
 #include "registers/RegistroCorrecoes.h"
 #include "reports/RegistroDemonstrativosCSV.h"
 #include "validation/CriaVerificacoes.h"
-#include "reports/RegistroAnexosContabeis.h"
-#include "reports/RegistroAnexosExecucao.h"
-#include "reports/RegistroAnexosManuais.h"
 
 using orb::pcasp::TdmPCASP;
 

@@ -1,16 +1,16 @@
 #pragma once
 // The printed annexes over the accounting data: each module of the annex
-// frame opens its data (the classes of AnexoI.h .. AnexoXIII.h) in
+// frame opens its data (ConciliacaoBancaria.h, FluxoAlmoxarifado.h, ...) in
 // PreparaDados and lays out its bands under the frame's header.
 
-#include "reports/AnexoI.h"
-#include "reports/AnexoII.h"
-#include "reports/AnexoIFUNDEF.h"
-#include "reports/AnexoV.h"
-#include "reports/AnexoX.h"
-#include "reports/AnexoXII.h"
-#include "reports/AnexoXIII.h"
+#include "reports/ConciliacaoBancaria.h"
+#include "reports/CreditosAdicionais.h"
+#include "reports/ExecucaoReceita.h"
+#include "reports/FluxoAlmoxarifado.h"
 #include "reports/ModuloAnexo.h"
+#include "reports/PrecatoriosFundef.h"
+#include "reports/RestosAPagar.h"
+#include "reports/TransferenciasConsorcio.h"
 
 #include "platform/report/ReportPipeline.h"
 

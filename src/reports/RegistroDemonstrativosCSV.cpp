@@ -4,9 +4,9 @@
 #include "reports/RegistroDemonstrativosCSV.h"
 
 #include "core/Formularios.h"
+#include "reports/RegistroAnexos.h"
 #include "reports/forms/FrmDemonstrativos.h"
 #include "reports/forms/FrmExportaCSV.h"
-#include "reports/uDM_ANEXO_OBRAS.h"
 
 void RegistraFormulariosDemonstrativosCSV()
 {
@@ -14,7 +14,5 @@ void RegistraFormulariosDemonstrativosCSV()
     RegistraFormulario(QStringLiteral("TFrmDemSaude"), [](QWidget *p) { return new TFrmDemSaude(p); });
     RegistraFormulario(QStringLiteral("TFrmDemEnsino"), [](QWidget *p) { return new TFrmDemEnsino(p); });
     // The works annex and list, opened from the annex selection.
-    RegistraAnexo(QStringLiteral("TDM_ANEXO_OBRAS"), []() -> std::unique_ptr<TModuloAnexo> {
-        return dm ? std::make_unique<TDM_ANEXO_OBRAS>(*dm) : nullptr;
-    });
+    RegistraAnexosDoGrupo(GrupoAnexos::Obras);
 }

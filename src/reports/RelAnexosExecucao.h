@@ -2,7 +2,8 @@
 // The execution annexes without a parameter window of their own, on the
 // annex frame: each takes the selection's parameters, loads its rows in
 // PreparaDados and lays out its bands under the frame's header and over its
-// signature regions.
+// signature regions. Each prints from a file named after what it prints
+// (RelConvenios.cpp, ...); the table of RegistroAnexos.cpp says which.
 
 #include "reports/ConsultaAnexo.h"
 #include "reports/LimiteSuplementacao.h"

@@ -17,7 +17,7 @@
 #include "export/ExecucaoExportacao.h"
 #include "export/SessaoExportacao.h"
 #include "registers/CadastroAgentes.h"
-#include "reports/AnexoI.h"
+#include "reports/ConciliacaoBancaria.h"
 
 #include <QDir>
 #include <QFile>

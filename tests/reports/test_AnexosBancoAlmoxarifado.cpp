@@ -1,9 +1,9 @@
 #include "AnexosDadosFixture.h"
 
-#include "reports/AnexoI.h"
-#include "reports/AnexoII.h"
-#include "reports/AnexoIFUNDEF.h"
+#include "reports/ConciliacaoBancaria.h"
+#include "reports/FluxoAlmoxarifado.h"
 #include "reports/LivroCaixa.h"
+#include "reports/PrecatoriosFundef.h"
 
 #include "DemoData.h"
 

@@ -10,8 +10,7 @@
 #include "reports/AnexosContabeis.h"
 #include "reports/FrmAnexosContabeis.h"
 #include "reports/FrmCaixa.h"
-#include "reports/RegistroAnexosContabeis.h"
-#include "reports/RegistroAnexosExecucao.h"
+#include "reports/RegistroAnexos.h"
 
 #include "DemoData.h"
 

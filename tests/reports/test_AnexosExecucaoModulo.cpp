@@ -3,7 +3,7 @@
 #include "core/Formularios.h"
 #include "reports/FrmCaixa.h"
 #include "reports/FrmModelosManuais.h"
-#include "reports/RegistroAnexosExecucao.h"
+#include "reports/RegistroAnexos.h"
 #include "reports/SelecaoAnexos.h"
 
 #include <QFile>

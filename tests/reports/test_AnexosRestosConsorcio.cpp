@@ -1,8 +1,8 @@
 #include "AnexosDadosFixture.h"
 
 #include "core/ScriptedDialogs.h"
-#include "reports/AnexoXII.h"
-#include "reports/AnexoXIII.h"
+#include "reports/RestosAPagar.h"
+#include "reports/TransferenciasConsorcio.h"
 
 using namespace orb::anexos::dados::test;
 using orb::Value;

@@ -5,7 +5,7 @@
 #include "core/Formularios.h"
 #include "platform/dataset/DataSetTableModel.h"
 #include "reports/FrmAnexosManuais.h"
-#include "reports/RegistroAnexosManuais.h"
+#include "reports/RegistroAnexos.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

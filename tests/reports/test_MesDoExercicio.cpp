@@ -5,9 +5,9 @@
 
 #include "AnexoFixture.h"
 
-#include "reports/AnexoXIII.h"
 #include "reports/ExecucaoDespesa.h"
 #include "reports/ListasEmpenhos.h"
+#include "reports/TransferenciasConsorcio.h"
 
 using orb::Value;
 

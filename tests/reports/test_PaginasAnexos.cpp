@@ -10,9 +10,6 @@
 #include "reports/ListasEmpenhos.h"
 #include "reports/ModuloAnexo.h"
 #include "reports/RegistroAnexos.h"
-#include "reports/RegistroAnexosContabeis.h"
-#include "reports/RegistroAnexosExecucao.h"
-#include "reports/RegistroAnexosManuais.h"
 #include "reports/RegistroDemonstrativosCSV.h"
 #include "reports/RelCaixa.h"
 

@@ -1,4 +1,4 @@
-#include "reports/AnexoIFUNDEF.h"
+#include "reports/PrecatoriosFundef.h"
 
 using orb::Decimal;
 using orb::Value;

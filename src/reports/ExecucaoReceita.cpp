@@ -1,4 +1,4 @@
-#include "reports/AnexoV.h"
+#include "reports/ExecucaoReceita.h"
 
 #include "core/Processos.h"
 

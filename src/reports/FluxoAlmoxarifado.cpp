@@ -1,4 +1,4 @@
-#include "reports/AnexoII.h"
+#include "reports/FluxoAlmoxarifado.h"
 
 #include <QMap>
 

@@ -1,7 +1,7 @@
 #include "AnexosDadosFixture.h"
 
 #include "core/ScriptedDialogs.h"
-#include "reports/AnexoX.h"
+#include "reports/CreditosAdicionais.h"
 
 using namespace orb::anexos::dados::test;
 using orb::Value;

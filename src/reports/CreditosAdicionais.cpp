@@ -1,4 +1,4 @@
-#include "reports/AnexoX.h"
+#include "reports/CreditosAdicionais.h"
 
 #include "core/Dialogs.h"
 #include "platform/report/FormatFloat.h"

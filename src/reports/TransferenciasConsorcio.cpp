@@ -1,4 +1,4 @@
-#include "reports/AnexoXIII.h"
+#include "reports/TransferenciasConsorcio.h"
 
 using orb::Decimal;
 using orb::Value;

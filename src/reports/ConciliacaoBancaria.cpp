@@ -1,4 +1,4 @@
-#include "reports/AnexoI.h"
+#include "reports/ConciliacaoBancaria.h"
 
 using orb::Decimal;
 using orb::Value;

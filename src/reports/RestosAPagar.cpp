@@ -1,4 +1,4 @@
-#include "reports/AnexoXII.h"
+#include "reports/RestosAPagar.h"
 
 #include "core/Dialogs.h"
 

@@ -1,6 +1,6 @@
 #include "AnexosDadosFixture.h"
 
-#include "reports/AnexoV.h"
+#include "reports/ExecucaoReceita.h"
 
 using namespace orb::anexos::dados::test;
 using orb::Value;
