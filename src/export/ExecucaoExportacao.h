@@ -51,7 +51,6 @@ struct RelatorioVerificacao {
 // EMPRESA, ORCAMENTO, EXECUCAO), with the amounts' difference added.
 RelatorioVerificacao RelatorioCaracteristicasFicha(orb::db::ResultSet linhas);
 
-// How a run ended.
 class TransacaoExecucao;
 
 // How a run ended. Interrompida: a question of the checks answered to stop.
