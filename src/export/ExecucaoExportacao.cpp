@@ -11,13 +11,13 @@
 #include "components/TEvCheckCPF.h"
 #include "export/Formatacao.h"
 #include "export/UnidadesDuplicadas.h"
+#include "export/VerificacoesExportacao.h"
 #include "export/layouts/2020/UdmGeral_2020.h"
 #include "export/layouts/2021/UdmGeral_2021.h"
 #include "export/layouts/2022/UdmGeral_2022.h"
 #include "export/layouts/2023/UdmGeral_2023.h"
 #include "export/layouts/2024/UdmGeral_2024.h"
 #include "export/layouts/2025/UdmGeral_2025.h"
-#include "export/layouts/common/Ordenadores.h"
 #include "platform/base/ErroArquivo.h"
 #include "platform/base/GravadorArquivo.h"
 #include "platform/dataset/DataSetError.h"
@@ -45,8 +45,6 @@ const QString kInterrompido = QStringLiteral("Lançamento interrompido!!!");
 
 // Stops the run: a refusal, an answer, or a stop request.
 struct Parada {};
-
-QString doisDigitos(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
 } // namespace
 
@@ -169,14 +167,6 @@ QStringList ExecucaoExportacao::ArquivosDoMes()
             QString::fromLatin1(ArquivoEmpenhoseRP())};
 }
 
-QString ExecucaoExportacao::tipoEntidade(int empresa)
-{
-    return c.scalar(QStringLiteral("SELECT FIRST 1 TIPO FROM TABEMPRESA WHERE EMPRESA = :E") + g.FiltroCliente(QString()),
-                    {{QStringLiteral("E"), Value(empresa)}})
-        .toString()
-        .trimmed();
-}
-
 // January 2020: the opening balances' source groups of 2019 take their 2020
 // codes before the files are written. The client's rows only, both or
 // neither; a failure stops the run with the database's reason.
@@ -210,17 +200,18 @@ bool ExecucaoExportacao::recusa(const QString &texto, const QString &titulo, boo
     throw Parada{};
 }
 
-void ExecucaoExportacao::interrompe()
+void ExecucaoExportacao::interrompe(const QString &motivo)
 {
     m_interrompida = true;
+    m_motivoInterrupcao = motivo;
     throw Parada{};
 }
 
-void ExecucaoExportacao::interrompeDuplicadas()
+void ExecucaoExportacao::para(const QString &texto, TMsgDlgType tipo)
 {
-    m_motivoInterrupcao = QStringLiteral("Há unidades orçamentárias em mais de uma entidade; corrija-as conforme os "
-                                         "relatórios mostrados.\r");
-    interrompe();
+    m_ultima = texto;
+    MessageDlg(m_ultima, tipo, mbOK);
+    throw Parada{};
 }
 
 void ExecucaoExportacao::travaCliente()
@@ -390,390 +381,27 @@ bool ExecucaoExportacao::UNIDADE_ORCAMENTARIA_DUPLICADA()
                                       QString::fromUtf8(kMensagemUnidadesDuplicadas), MostraRelatorio);
 }
 
-RelatorioVerificacao RelatorioCaracteristicasFicha(orb::db::ResultSet linhas)
+// --- The checks of the data, before the drivers run ------------------------------
+
+void ExecucaoExportacao::verifica(const EscolhasExportacao &e, int ano, int mes)
 {
-    const int seq = linhas.columnIndex(QStringLiteral("SEQ"));
-    const int tipo = linhas.columnIndex(QStringLiteral("TIPO"));
-    const int orcamento = linhas.columnIndex(QStringLiteral("ORCAMENTO"));
-    const int execucao = linhas.columnIndex(QStringLiteral("EXECUCAO"));
-    // Only the records whose amounts differ (SEQ 7) have a difference to show.
-    constexpr int valorDiferente = 7;
-    orb::db::Column d;
-    d.name = d.alias = QStringLiteral("DIFERENCA");
-    d.type = orb::db::ColumnType::Decimal;
-    d.scale = 2;
-    linhas.columns.push_back(d);
-    const int diferenca = int(linhas.columns.size()) - 1;
-    for (auto &l : linhas.rows) {
-        l.emplace_back();
-        if (l[std::size_t(seq)].toInt() == valorDiferente)
-            l.back() = l[std::size_t(orcamento)].toDecimal() - l[std::size_t(execucao)].toDecimal();
-    }
-
-    RelatorioVerificacao r{QStringLiteral("INCONSISTÊNCIA NAS CARACTERISTICAS DA FICHA"),
-                           {QStringLiteral("SEQ"), QStringLiteral("TIPO"), QStringLiteral("FICHA"),
-                            QStringLiteral("ENTIDADE"), QStringLiteral("ORÇAMENTO"), QStringLiteral("EXECUÇÃO"),
-                            QStringLiteral("DIFERENÇA")},
-                           std::move(linhas)};
-    r.agrupamento = QStringLiteral("TIPO");
-    r.cabecalhoDoGrupo = [=](int coluna, const std::vector<Value> &l) {
-        const QString t = l[std::size_t(tipo)].toString().trimmed();
-        if (coluna == execucao)
-            return t + QStringLiteral(" EXECUÇÃO");
-        if (coluna == orcamento)
-            return t + QStringLiteral(" ORÇAMENTO");
-        return QString();
+    ContextoVerificacoes x{
+        .escolhas = e,
+        .ano = ano,
+        .mes = mes,
+        .exportacao = m_ctx,
+        .g = g,
+        .c = c,
+        .pastaTabelas = PastaTabelas,
+        .mostraRelatorio = MostraRelatorio,
+        .recusa = [this](const QString &texto, const QString &titulo, bool aviso) { recusa(texto, titulo, aviso); },
+        .para = [this](const QString &texto, TMsgDlgType tipo) { para(texto, tipo); },
+        .interrompe = [this](const QString &motivo) { interrompe(motivo); },
+        .pergunta = [this](const QString &texto, const QString &titulo, bool erro) { return pergunta(texto, titulo, erro); },
+        .dialogoRateio = [this](const QString &texto) { return dialogoRateio(texto); },
+        .unidadesDuplicadas = [this] { return UNIDADE_ORCAMENTARIA_DUPLICADA(); },
     };
-    r.mostraColuna = [=](int coluna, const std::vector<Value> &l) {
-        return coluna != diferenca || l[std::size_t(seq)].toInt() == valorDiferente;
-    };
-    return r;
-}
-
-// --- The checks, in their order ----------------------------------------------------
-
-bool ExecucaoExportacao::verificacoes(const EscolhasExportacao &e, int ano, int mes)
-{
-    const QString fim = g.sDtFim, ini = g.sDtIni;
-    const QString mesTexto = doisDigitos(g.DtIni.month());
-
-    // Header values of the reference month.
-    {
-        const orb::db::ResultSet r = c.query(
-            QStringLiteral("SELECT FIRST 1 VRS_EXE, VRS_EVENTO FROM PCASP_LOG WHERE REF = :REF") + g.FiltroCliente(QString())
-                + QStringLiteral(" ORDER BY SEQ DESC"),
-            {{QStringLiteral("REF"), Value(mesTexto)}});
-        g.VersaoDiarioRazao = r.isEmpty() ? QString() : r.rows[0][0].toString();
-        g.VersaoEventos = r.isEmpty() ? QString() : r.rows[0][1].toString();
-    }
-
-    if (c.scalar(QStringLiteral("SELECT MAX(NROSCRIPT) FROM VERSAO")).toInt64() < 7211)
-        recusa(QStringLiteral("O DUREDE está desatualizado, faça a Atualização Antes de Continuar!\rVersão mínima é a 7211!"));
-    g.TipoEntidade = tipoEntidade(g.Empresa);
-    if (g.TipoEntidade.isEmpty())
-        recusa(QStringLiteral("Tipo da Entidade Não Definido!\rEntre no módulo dazaru, no menu \"Cadastro Auxiliares\" - "
-                              "\"14-Entidades Contábeis\" - \"TIPO DE ENTIDADE\""),
-               kInterrompido, true);
-
-    // The entity filter, from the rows' own codes.
-    if (e.consolidado) {
-        bool ok = false;
-        const int unidade = e.unidade.trimmed().toInt(&ok);
-        QString sql = QStringLiteral("SELECT EMPRESA FROM TABEMPRESA WHERE (CODAUDESP = :U");
-        if (g.TipoEntidade == QLatin1String("1"))
-            sql += QStringLiteral(" OR TIPO IN (1, 2, 8)");
-        sql += u')' + g.FiltroCliente(QString());
-        QList<int> lista;
-        for (const auto &linha : c.query(sql + QStringLiteral(" ORDER BY EMPRESA"),
-                                         {{QStringLiteral("U"), ok ? Value(unidade) : Value()}})
-                                     .rows) {
-            const int n = int(linha[0].toInt64());
-            if (!lista.contains(n))
-                lista.append(n);
-        }
-        g.DefineFiltroConsolidado(lista);
-    } else {
-        g.DefineFiltroEmpresa(g.Empresa);
-    }
-    const QString filtroE = g.FiltroEmpresa(QStringLiteral("E.EMPRESA"));
-
-    if (mesTexto == QLatin1String("01")) {
-        auto espera = dialogs().pleaseWait(QStringLiteral("Aguarde\rVerificando Unidades Orçamentárias..."));
-        const bool duplicadas = UNIDADE_ORCAMENTARIA_DUPLICADA();
-        espera.reset();
-        m_duplicadas = duplicadas ? 1 : 0;
-        if (duplicadas && pergunta(QStringLiteral("Foi Encontrado Problemas com as Unidades Orçamentárias!, Deseja "
-                                                  "Interromper a Exportação?")))
-            interrompeDuplicadas();
-    }
-
-    if (SoNumeros(e.contador).isEmpty())
-        recusa(QStringLiteral("Informe o CPF do Contador Responsável pela Geração dos Arquivos!!"));
-    if (SoNumeros(e.gestor).isEmpty())
-        recusa(QStringLiteral("Informe o CPF do Gestor Responsável pela Geração dos Arquivos!!"));
-    if (ano >= 2025 && SoNumeros(e.controlador).isEmpty())
-        recusa(QStringLiteral("Informe o CPF do Controlador Responsável pela Geração dos Arquivos!!"));
-
-    // Unpaid commitments whose unit no longer exists.
-    {
-        const QString sql = QStringLiteral(
-            "SELECT D.EMPRESA, 'EMPENHO' AS TIPO, P.NEMPG AS CHAVE, P.CODLO_ANT AS VALOR, "
-            "'CÓDIGO DA UNIDADE ORÇAMENTÁRIA INEXISTENTE NO EXERCÍCIO ATUAL' AS ERRO, "
-            "'ALTERE O EMPENHO DE RESTOS A PAGAR INFORMANDO UMA UNIDADE EXISTENTE' AS SOLUCAO "
-            "FROM CALCULA_APAGAR('01.01.2010') A INNER JOIN DESDIS D ON D.FICHA = A.FICHA ")
-            + g.FiltroCliente(QStringLiteral("D")) + QStringLiteral("INNER JOIN DESPES P ON P.PKEMP = A.PKEMP ")
-            + g.FiltroCliente(QStringLiteral("P"))
-            + QStringLiteral("WHERE NOT EXISTS (SELECT 1 FROM TABUNIDADE U WHERE U.CODLO = P.CODLO_ANT")
-            + g.FiltroCliente(QStringLiteral("U")) + QStringLiteral(") ORDER BY 1, 2");
-        const orb::db::ResultSet r = c.query(sql);
-        if (!r.isEmpty() && MostraRelatorio)
-            MostraRelatorio({QStringLiteral("RELATORIO DE ERROS EXPORTAÇÃO VIDUDE"),
-                             {QStringLiteral("ENTIDADE"), QStringLiteral("TIPO"), QStringLiteral("CHAVE"),
-                              QStringLiteral("VALOR"), QStringLiteral("ERRO"), QStringLiteral("SOLUÇÃO")},
-                             r});
-        // Nothing changed since January's check: its answer stands, and its
-        // reports are not shown a second time.
-        if (m_duplicadas < 0) {
-            auto espera = dialogs().pleaseWait(QStringLiteral("Aguarde\rVerificando Unidades Orçamentárias..."));
-            m_duplicadas = UNIDADE_ORCAMENTARIA_DUPLICADA() ? 1 : 0;
-        }
-        if (m_duplicadas == 1)
-            interrompeDuplicadas();
-    }
-
-    // Registers.
-    struct Registro {
-        const char *tabela, *texto;
-    } registros[] = {
-        {"ORBQZ_AGENTEPOLITICO", "Não foi Encontrado Nenhum Agente Político Cadastro, Cadastre-os antes de Continuar!\r"
-                                 "Acesse o Menu \"Cadastros Auxiliares\" > \"Cadastro de Agentes Políticos\""},
-        {"ORBQZ_ORDENADOR", "Não foi Encontrado Nenhum Ordenador de Despesa Cadastro, Cadastre-os antes de Continuar!\r"
-                            "Acesse o Menu \"Cadastros Auxiliares\" > \"Cadastro de Ordenadores de Despesas\""},
-        {"ORBQZ_GESTOR", "Não foi Encontrado Nenhum Gestor Cadastro, Cadastre-os antes de Continuar!\rAcesse o Menu "
-                         "\"Cadastros Auxiliares\" > \"Cadastro de Gestores\""},
-    };
-    for (const Registro &r : registros)
-        if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(r.tabela))
-                     + g.FiltroCliente(QString(), QStringLiteral("WHERE")))
-                .toInt64()
-            == 0)
-            recusa(QString::fromUtf8(r.texto), kInterrompido, true);
-
-    // The court's parameter files of the year.
-    try {
-        TdmXML::CarregaParametro(m_ctx.xml->cdsSUB, g._XML_SUBELEMENTO, QStringLiteral("ELEMENTO;SUB"), PastaTabelas);
-        TdmXML::CarregaParametro(m_ctx.xml->cdsFONGRUPO, g._XML_FR, QStringLiteral("CODIGO"), PastaTabelas);
-        TdmXML::CarregaParametro(m_ctx.xml->cdsVINGRUPO, g._XML_APLICACAO, QStringLiteral("CODIGO"), PastaTabelas);
-    } catch (const ErroParametroTribunal &erro) {
-        recusa(erro.mensagem(), kInterrompido, true);
-    }
-
-    // Economic categories without the court's code.
-    if (!c.query(QStringLiteral("SELECT FIRST 1 T.CATEC FROM TABCATEC T WHERE COALESCE(T.COD_ORB, '') = '' ")
-                 + g.FiltroCliente(QStringLiteral("T"))
-                 + QStringLiteral("AND EXISTS (SELECT 1 FROM DESPES P INNER JOIN DESDIS D ON D.FICHA = P.FICHA")
-                 + g.FiltroCliente(QStringLiteral("D")) + QStringLiteral(" WHERE D.EXTRA = 'N' AND ")
-                 + QStringLiteral("(P.CATEC = T.CATEC OR P.CATEC_ANT = T.CATEC)") + g.FiltroCliente(QStringLiteral("P"))
-                 + u')')
-             .isEmpty()
-        && pergunta(QStringLiteral("Para essa versão do Vidude é extramente recomendável \rque seja feito o "
-                                   "relacionamento das categorias econômicas,\rpara isso acesse nesse módulo o menu "
-                                   "\"Relacionamento das Tabelas\" \rsub item \"Relacionamento das Categorias "
-                                   "Econômicas\"\r\rDeseja interromper a Geração dos Arquivos?")))
-        interrompe();
-
-    // One authorizer per unit on each commitment's date.
-    {
-        // Each unit and date once, the terms in force counted in memory.
-        const orb::db::ResultSet r = c.query(
-            QStringLiteral("SELECT DISTINCT D.EMPRESA, D.CODLO, P.DATAE FROM DESPES P INNER JOIN DESDIS D ON "
-                           "D.FICHA = P.FICHA")
-            + g.FiltroCliente(QStringLiteral("D")) + QStringLiteral(" WHERE P.VADEM > 0 AND D.EXTRA = 'N' AND P.DATAE BETWEEN ")
-            + ini + QStringLiteral(" AND ") + fim + g.FiltroEmpresa(QStringLiteral("D.EMPRESA"))
-            + g.FiltroCliente(QStringLiteral("P"))
-            + QStringLiteral(" AND D.CODLO IS NOT NULL ORDER BY 1, 2, 3"));
-        const OrdenadoresUnidade ordenadores(c, g.Cliente);
-        auto mesmaUnidade = [](const std::vector<orb::Value> &a, const std::vector<orb::Value> &b) {
-            return a[0].isNull() == b[0].isNull() && (a[0].isNull() || a[0].toInt64() == b[0].toInt64())
-                   && ChaveTexto(a[1].toString()) == ChaveTexto(b[1].toString());
-        };
-        QString unidades;
-        const std::vector<orb::Value> *ultima = nullptr;
-        for (const auto &l : r.rows) {
-            if (ultima && mesmaUnidade(*ultima, l))
-                continue; // the unit is listed already
-            if (ordenadores.Em(l[1].toString(), l[2].toDate()).termos <= 1)
-                continue;
-            ultima = &l;
-            unidades += QStringLiteral("[") + l[1].toString() + QStringLiteral("] ");
-        }
-        if (!unidades.isEmpty()) {
-            m_ultima = QStringLiteral("Existem mais de um Ordenador de Despesa para a(s) Unidade(s) listadas abaixo:\r\n\r\n")
-                       + unidades + QStringLiteral("\r\n\r\nCorrija nesse módulo em \"Cadastro\" >\"Ordenadores por Unidade "
-                                                   "Orçamentária\"\r\n\r\nOperação será cancelada!");
-            MessageDlg(m_ultima, mtWarning, mbOK);
-            throw Parada{};
-        }
-    }
-
-    // Bank-account classification.
-    {
-        const QString filtroC = g.FiltroEmpresa(QStringLiteral("C.EMPRESA"));
-        const QString sql =
-            QStringLiteral("SELECT 1 AS ORDEM, C.EMPRESA, C.BANCO, C.AGENCIA, C.CONTA, C.CONTAC, CASE WHEN C.BALCO LIKE "
-                           "'3111%' THEN 'SIM' ELSE 'NAO' END AS CAIXA, C.CLASSQZ, 'CONTA BANCÁRIA SEM CLASSIFICAÇÃO "
-                           "ORB/QZ' AS ERRO FROM DESCON C WHERE COALESCE(C.CLASSQZ, '') = ''")
-            + filtroC + g.FiltroCliente(QStringLiteral("C"))
-            + QStringLiteral(" UNION ALL SELECT 2, C.EMPRESA, C.BANCO, C.AGENCIA, C.CONTA, C.CONTAC, 'SIM', C.CLASSQZ, "
-                             "'CONTA CAIXA COM CLASSIFICAÇÃO ORB/QZ ERRADO' FROM DESCON C WHERE C.BALCO LIKE '3111%' "
-                             "AND COALESCE(C.CLASSQZ, '') <> '0'")
-            + filtroC + g.FiltroCliente(QStringLiteral("C")) + QStringLiteral(" ORDER BY 1, 2, 6");
-        const orb::db::ResultSet r = c.query(sql);
-        if (!r.isEmpty()) {
-            MessageBox(QStringLiteral("Problemas com a Classificação do ORB/QZ para Dazaru Bancárias"), kAtencao,
-                       MB_OK | MB_ICONINFORMATION);
-            if (MostraRelatorio)
-                MostraRelatorio({QStringLiteral("INCONSISTÊNCIA NO CADASTRO DAS DAZARU"),
-                                 {QStringLiteral("ORDEM"), QStringLiteral("ENTIDADE"), QStringLiteral("BANCO"),
-                                  QStringLiteral("AGENCIA"), QStringLiteral("CONTA"), QStringLiteral("CONTA COMPLETA"),
-                                  QStringLiteral("CAIXA"), QStringLiteral("CLASSIFICAÇÃO ORB/QZ"), QStringLiteral("ERRO")},
-                                 r});
-            if (pergunta(QStringLiteral("Deseja interromper a exportação dos Arquivos ?"), kAtencao))
-                interrompe();
-        }
-    }
-
-    // Payments without their split among commitments.
-    const QString rateio = QStringLiteral("Foram encontrados alguns pagamentos sem especificação do empenho!\rEntre no "
-                                          "módulo dazaru, no menu \"Conta Corrente\" - \"6-Ordem de pagamento\" - "
-                                          "\"8-Efetuar Rateio dos cheques p/ empenhos\"");
-    if (!c.query(QStringLiteral("SELECT FIRST 1 O.ORDPG FROM ORDPAG O INNER JOIN RATEIO_PAGAMENTO R ON R.ORDPG = O.ORDPG")
-                 + g.FiltroCliente(QStringLiteral("R")) + QStringLiteral(" WHERE O.COMP = 'S' AND O.DTPAG BETWEEN ")
-                 + ini + QStringLiteral(" AND ") + fim + QStringLiteral(" AND (R.ID IS NULL OR R.NEMPG = '0')")
-                 + g.FiltroCliente(QStringLiteral("O")))
-             .isEmpty())
-        recusa(rateio, kInterrompido, true);
-    {
-        const orb::db::ResultSet r =
-            c.query(QStringLiteral("SELECT FIRST 1 O.ORDPGSEQ, O.EMPRESA FROM ORDPAG O LEFT JOIN RATEIO_PAGAMENTO R ON "
-                                   "R.ORDPG = O.ORDPG")
-                    + g.FiltroCliente(QStringLiteral("R")) + QStringLiteral(" WHERE O.COMP = 'S' AND O.DTPAG BETWEEN ")
-                    + ini + QStringLiteral(" AND ") + fim + QStringLiteral(" AND R.ID IS NULL")
-                    + g.FiltroCliente(QStringLiteral("O")));
-        if (!r.isEmpty()) {
-            // Closing the dialog without an answer stops too: the check failed.
-            if (dialogoRateio(rateio + u'!') == mbNo)
-                recusa(QStringLiteral("Se o Rateio já foi efetuado. Então verifique um possível problema com a ORDEM DE "
-                                      "PAGAMENTO N.")
-                           + r.rows[0][0].toString() + QStringLiteral(" ENTIDADE:") + r.rows[0][1].toString()
-                           + QStringLiteral("!"),
-                       kAtencao, true);
-            interrompe();
-        }
-    }
-    {
-        const orb::db::ResultSet r = c.query(
-            QStringLiteral("SELECT FIRST 1 X.NEMPG FROM (SELECT R.PKEMP, R.NEMPG, CAST(SUM(R.VALOR) AS NUMERIC(14,2)) AS RATEADO, "
-                           "(SELECT CAST(SUM(S.VAPAG) AS NUMERIC(14,2)) FROM DESSUB S WHERE S.PKEMP = R.PKEMP AND S.DTPAG "
-                           "BETWEEN ")
-            + ini + QStringLiteral(" AND ") + fim + g.FiltroCliente(QStringLiteral("S"))
-            + QStringLiteral(") AS PAGO FROM RATEIO_PAGAMENTO R WHERE R.DTLAN BETWEEN ") + ini + QStringLiteral(" AND ")
-            + fim + g.FiltroCliente(QStringLiteral("R")) + QStringLiteral(" AND R.ITEM <> '99999' GROUP BY R.PKEMP, R.NEMPG) X WHERE X.RATEADO IS DISTINCT FROM "
-                                   "X.PAGO"));
-        if (!r.isEmpty()) {
-            if (dialogoRateio(QStringLiteral("Foram encontrados alguns Empenhos com problemas no rateio de pagamento!\rEntre "
-                                             "no módulo dazaru, no menu \"Conta Corrente\" - \"6-Ordem de pagamento\" - "
-                                             "\"8-Efetuar Rateio dos cheques p/ empenhos\"!"))
-                == mbNo)
-                recusa(QStringLiteral("Se o Rateio já foi efetuado. Então verifique um possível problema com o empenho N.")
-                           + r.rows[0][0].toString() + QStringLiteral("!"),
-                       kAtencao, true);
-            interrompe();
-        }
-    }
-
-    // Rule 1.5.1: opening revenue and expense balances per unit and source.
-    if (g.TipoEntidade != QLatin1String("2")) {
-        const QString soma = QStringLiteral("CAST(COALESCE(SUM(CASE WHEN C.BALCO LIKE '%1%' THEN COALESCE(C.DEBIT,0) - "
-                                            "COALESCE(C.CREDI,0) END),0) AS NUMERIC(15,2))");
-        const QString receita = soma.arg(QStringLiteral("5211")), despesa = soma.arg(QStringLiteral("5221"));
-        const QString sql = QStringLiteral("SELECT C.FONGRUPO, ") + receita + QStringLiteral(" AS RECEITA, ") + despesa
-                            + QStringLiteral(" AS DESPESA, E.CODAUDESP, ") + receita + QStringLiteral(" - ") + despesa
-                            + QStringLiteral(" AS DIFERENCA FROM CONDIA_ORB C INNER JOIN TABEMPRESA E ON E.EMPRESA = C.UG")
-                            + g.FiltroCliente(QStringLiteral("E")) + QStringLiteral(" WHERE C.IE = 2")
-                            + g.FiltroCliente(QStringLiteral("C"))
-                            + QStringLiteral(" GROUP BY E.CODAUDESP, C.FONGRUPO HAVING ")
-                            + receita + QStringLiteral(" - ") + despesa + QStringLiteral(" <> 0 ORDER BY 4, 1");
-        const orb::db::ResultSet r = c.query(sql);
-        if (!r.isEmpty()) {
-            g.cdsEntidade.cds.close();
-            g.cdsEntidade.cds.open();
-            if (MostraRelatorio)
-                MostraRelatorio({QStringLiteral("VIOLAÇÃO DA REGRA 1.5.1 - VIDUDE/QZ"),
-                                 {QStringLiteral("FONTE DE RECURSO"), QStringLiteral("VALOR DA RECEITA"),
-                                  QStringLiteral("VALOR DA DESPESA"), QStringLiteral("CÓDIGO VIDUDE"),
-                                  QStringLiteral("VALOR DA DIFERENÇA")},
-                                 r});
-            if (!pergunta(QStringLiteral("Deseja Gerar os Arquivos mesmo Assim?")))
-                interrompe();
-        }
-    }
-
-    // The December closing.
-    if (mesTexto == QLatin1String("12") || mes >= 13) {
-        if (c.query(QStringLiteral("SELECT FIRST 1 1 FROM CONDIA_ORB WHERE IE IN (33, 34) AND DATAE = :D")
-                        + g.FiltroCliente(QString()),
-                    {{QStringLiteral("D"), Value(QDate(ano, 12, 31))}})
-                .isEmpty()) {
-            m_ultima = QStringLiteral("Efetue a Finalização do Diário antes de efetuar o envio do mês de dezembro!");
-            MessageDlg(m_ultima, mtInformation, mbOK);
-            throw Parada{};
-        }
-    }
-
-    // Journal rows without the court's sequence.
-    {
-        const QString movimento = mes == 13   ? QStringLiteral(" AND A.IE IN (32, 33)")
-                                  : mes == 14 ? QStringLiteral(" AND A.IE = 34")
-                                              : QStringLiteral(" AND A.IE < 32");
-        if (!c.query(QStringLiteral("SELECT FIRST 1 1 FROM CONDIA_ORB A INNER JOIN CONPLA_ORB P ON P.BALCO = A.BALCO")
-                     + g.FiltroCliente(QStringLiteral("P")) + QStringLiteral(" INNER JOIN TABEMPRESA E ON E.EMPRESA = A.UG")
-                     + g.FiltroCliente(QStringLiteral("E")) + QStringLiteral(" WHERE A.DATAE BETWEEN ")
-                     + ini + QStringLiteral(" AND ") + fim + QStringLiteral(" AND A.BALCO IS NOT NULL AND A.SEQ_VIDUDE IS NULL")
-                     + filtroE + movimento + g.FiltroCliente(QStringLiteral("A")))
-                 .isEmpty()) {
-            m_ultima = QStringLiteral("Existem Lançamentos de Rotina sem Identificação para o VIDUDE, para Corrigir...\r\n"
-                                      "Efetue Novamente os Lançamentos de Rotina no Módulo Diário/Razão para o Período!\r\n"
-                                      "\r\nSe o Problema Persistir Entre em Contato com o Suporte");
-            MessageDlg(m_ultima, mtWarning, mbOK);
-            throw Parada{};
-        }
-    }
-
-    // Budget records against their execution.
-    {
-        const QString doCliente = g.FiltroCliente(QStringLiteral("D")) + g.FiltroCliente(QStringLiteral("O"));
-        auto diferente = [&](int seq, const QString &tipo, const QString &campo) {
-            return QStringLiteral("SELECT %1 AS SEQ, '%2' AS TIPO, D.FICHA, D.EMPRESA, CAST(NULL AS NUMERIC(15,2)) AS "
-                                  "ORCAMENTO, CAST(NULL AS NUMERIC(15,2)) AS EXECUCAO FROM DESDIS D INNER JOIN DESORC O ON "
-                                  "O.FICHA = D.FICHA WHERE %3 ")
-                       .arg(seq)
-                       .arg(tipo, campo)
-                   + doCliente;
-        };
-        const QString sql =
-            diferente(1, QStringLiteral("FUNCAO"), QStringLiteral("D.FUNCAO IS DISTINCT FROM O.FUNCAO"))
-            + QStringLiteral(" UNION ALL ")
-            + diferente(2, QStringLiteral("SUBFUNCAO"), QStringLiteral("D.SUBFUNCAO IS DISTINCT FROM O.SUBFUNCAO"))
-            + QStringLiteral(" UNION ALL ")
-            + diferente(3, QStringLiteral("PROGRAMA"), QStringLiteral("D.PROGRAMA IS DISTINCT FROM O.PROGRAMA"))
-            + QStringLiteral(" UNION ALL ")
-            + diferente(4, QStringLiteral("AÇÃO"), QStringLiteral("D.PROJATIV IS DISTINCT FROM O.PROJATIV"))
-            + QStringLiteral(" UNION ALL ")
-            + diferente(5, QStringLiteral("CATEGORIA ECONOMICA"),
-                        QStringLiteral("SUBSTRING(D.CATEC FROM 1 FOR 9) IS DISTINCT FROM SUBSTRING(O.CATEC FROM 1 FOR 9)"))
-            + QStringLiteral(" UNION ALL ")
-            + diferente(6, QStringLiteral("FONTE"), QStringLiteral("D.FONGRUPO IS DISTINCT FROM O.FONGRUPO"))
-            + QStringLiteral(" UNION ALL SELECT 7, 'DOTAÇÃO COM VALOR DIFERENTE', D.FICHA, D.EMPRESA, O.DOTAC, D.DOTAC FROM "
-                             "DESDIS D INNER JOIN DESORC O ON O.FICHA = D.FICHA WHERE D.DOTAC > 0 AND D.DOTAC <> "
-                             "COALESCE(O.DOTAC, 0)")
-            + doCliente
-            + QStringLiteral(" UNION ALL SELECT 8, 'DOTAÇÃO NÃO EXISTE NO ORÇAMENTO', D.FICHA, "
-                             "D.EMPRESA, NULL, D.DOTAC FROM DESDIS D WHERE D.DOTAC > 0 AND D.EXTRA = 'N'")
-            + g.FiltroCliente(QStringLiteral("D"))
-            + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM DESORC O WHERE O.FICHA = D.FICHA")
-            + g.FiltroCliente(QStringLiteral("O")) + QStringLiteral(") ORDER BY 1, 3");
-        const orb::db::ResultSet r = c.query(sql);
-        if (!r.isEmpty()) {
-            g.cdsEntidade.cds.close();
-            g.cdsEntidade.cds.open();
-            if (MostraRelatorio)
-                MostraRelatorio(RelatorioCaracteristicasFicha(r));
-            if (!pergunta(QStringLiteral("Deseja Gerar os Arquivos mesmo Assim?")))
-                interrompe();
-        }
-    }
-    return true;
+    ExecutaVerificacoes(x);
 }
 
 // --- The form's choices, before anything runs ------------------------------------
@@ -867,7 +495,6 @@ FimExecucao ExecucaoExportacao::Executa(const EscolhasExportacao &escolhas)
     m_pastaTrabalho.clear();
     m_criouPastaDoMes = false;
     m_arquivosSemEstagio = false;
-    m_duplicadas = -1;
     m_motivoInterrupcao.clear();
 
     FimExecucao fim = FimExecucao::Recusada;
@@ -909,7 +536,7 @@ FimExecucao ExecucaoExportacao::Executa(const EscolhasExportacao &escolhas)
         bool empresaOk = false;
         const int empresa = e.empresa.trimmed().toInt(&empresaOk);
         if (mes >= 13 && empresaOk
-            && tipoEntidade(empresa) == QLatin1String("2"))
+            && TipoEntidade(c, g, empresa) == QLatin1String("2"))
             recusa(QStringLiteral("Movimentação do Mês 13 e ou 14 Não é Necessária para Entidades do Tipo Câmara ! Conforme "
                                   "Nota Técnica nº 03/2015."));
         if (m_ctx.exercicio.size() != 4 || !anoOk)
@@ -950,7 +577,7 @@ FimExecucao ExecucaoExportacao::Executa(const EscolhasExportacao &escolhas)
         }
 
         g.EnviadoPor = ParamStr(3);
-        verificacoes(e, ano, mes);
+        verifica(e, ano, mes);
 
         // January: the registers are sent whole.
         if (g.DtIni.month() == 1 && mes == 1) {
@@ -1004,7 +631,7 @@ FimExecucao ExecucaoExportacao::gera(const EscolhasExportacao &e, int ano, int m
     g.Progresso1(false, false, 0);
     g._lblStatusCaption.clear();
     g.ErrosEncontrados = false;
-    g.TipoEntidade = tipoEntidade(g.Empresa);
+    g.TipoEntidade = TipoEntidade(c, g, g.Empresa);
     g.Progresso2(false, false, mes <= 12 ? 16 : 1);
 
     // The month folder stays as it is until this run's files are whole.

@@ -46,12 +46,6 @@ struct RelatorioVerificacao {
     std::function<bool(int coluna, const std::vector<Value> &linha)> mostraColuna = {};
 };
 
-// The report of the budget records whose characteristics or amounts differ
-// from their execution's, over the rows of that check (SEQ, TIPO, FICHA,
-// EMPRESA, ORCAMENTO, EXECUCAO), with the amounts' difference added.
-RelatorioVerificacao RelatorioCaracteristicasFicha(orb::db::ResultSet linhas);
-
-// How a run ended.
 class TransacaoExecucao;
 
 // How a run ended. Interrompida: a question of the checks answered to stop.
@@ -109,14 +103,12 @@ public:
     QString UltimaMensagem() const { return m_ultima; }
 
 private:
-    // TABEMPRESA.TIPO of an entity, trimmed.
-    QString tipoEntidade(int empresa);
     void CorrigeFontesJaneiro2020();
     bool recusa(const QString &texto, const QString &titulo = QStringLiteral("Atenção"), bool aviso = false);
-    // A question answered to stop the run.
-    [[noreturn]] void interrompe();
-    // The run stops for budget units found in more than one entity.
-    [[noreturn]] void interrompeDuplicadas();
+    // A question answered to stop the run; the reason, if any, heads its last message.
+    [[noreturn]] void interrompe(const QString &motivo = {});
+    // A message dialog with its OK button, and the run stops.
+    [[noreturn]] void para(const QString &texto, TMsgDlgType tipo);
     // The client's staging held for the run's transaction, or the run refused.
     void travaCliente();
     // What became of the month folder after a run that wrote nothing there.
@@ -133,7 +125,8 @@ private:
     MsgButton dialogoRateio(const QString &texto);
     // The folder, the managing unit and the CPFs, refused before any check runs.
     void recusaEscolhas(const EscolhasExportacao &e, int ano);
-    bool verificacoes(const EscolhasExportacao &e, int ano, int mes);
+    // The accounting data checked for what the court would refuse.
+    void verifica(const EscolhasExportacao &e, int ano, int mes);
     void relatorio(const QString &titulo, const QStringList &cabecalhos, const QString &sql,
                    const orb::db::Params &p = {});
     FimExecucao gera(const EscolhasExportacao &e, int ano, int mes);
@@ -150,7 +143,6 @@ private:
     bool m_removidos = false;
     bool m_criouPastaDoMes = false; // "<pasta>/<mes>" was made by this run
     bool m_arquivosSemEstagio = false; // the files went in place, the staging could not be kept
-    int m_duplicadas = -1;           // the duplicated-units check: not run yet, none, some
     QString m_motivoInterrupcao;     // why the run stopped, for its last message
     bool m_encerrando = false; // a termination signal came during the run
 };

@@ -1,6 +1,7 @@
 // The export's printed lists as a user reads them.
 
 #include "export/RelatoriosExportacao.h"
+#include "export/VerificacoesExportacao.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/report/ReportEngine.h"
 
