@@ -61,20 +61,6 @@ LoginBanco LeLoginBanco()
     return l;
 }
 
-ListaBanco::ListaBanco(const QString &nome, Connection *conexao, const QString &texto)
-    : sql(QStringLiteral("sql") + nome), dsp(QStringLiteral("dsp") + nome), cds(nome)
-{
-    sql.setConnection(conexao);
-    if (!texto.isEmpty())
-        sql.setSQL(texto);
-    dsp.setDataSet(&sql);
-    dsp.setOptions(orb::ds::poAllowCommandText);
-    dsp.setUpdateMode(orb::ds::UpdateMode::WhereKeyOnly);
-    cds.setProvider(&dsp);
-    if (!texto.isEmpty())
-        cds.setCommandText(texto);
-}
-
 Tdm::Tdm(int clienteLancamento)
     : ClienteLancamento(clienteLancamento), qrAux(QStringLiteral("qrAux")), cdsAUX(QStringLiteral("cdsAUX")),
       cdsAUX1(QStringLiteral("cdsAUX1"), &Conexao), cdsAUX2(QStringLiteral("cdsAUX2"), &Conexao),

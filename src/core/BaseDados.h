@@ -5,6 +5,7 @@
 
 #include "core/ClasseCadcli.h"
 #include "platform/dataset/DataSetProvider.h"
+#include "platform/dataset/DataSetTrio.h"
 #include "platform/dataset/InterceptClientDataSet.h"
 #include "platform/dataset/InterceptFireDAC.h"
 
@@ -27,14 +28,6 @@ LoginBanco LeLoginBanco();
 
 // Why a connection could not be opened.
 enum class CausaFalhaConexao { NaoEncontrado, SemLeitura, SemGravacao, Invalido, Login, Servidor, ConjuntoCaracteres, Outra };
-
-// An in-memory list fed by a provider over its own query.
-struct ListaBanco {
-    ListaBanco(const QString &nome, orb::db::Connection *conexao, const QString &sql = {});
-    orb::TFDQuery sql;
-    orb::ds::DataSetProvider dsp;
-    orb::TClientDataSet cds;
-};
 
 class Tdm {
 public:
@@ -111,19 +104,19 @@ public:
     // Shared datasets.
     orb::TFDQuery qrAux;
     orb::TFDQuery cdsAUX;
-    ListaBanco cdsAUX1, cdsAUX2, cdsAUX3;
+    orb::DataSetTrio cdsAUX1, cdsAUX2, cdsAUX3;
     orb::TClientDataSet cdsAux4; // a second list on cdsAUX2's provider
-    ListaBanco qrCliente, cdscliente, cdsCli, cdsCadCli, cdsCabRel;
-    ListaBanco cdsAnt;
+    orb::DataSetTrio qrCliente, cdscliente, cdsCli, cdsCadCli, cdsCabRel;
+    orb::DataSetTrio cdsAnt;
     orb::TFDQuery cdsPCASP, QrPcasp;
-    ListaBanco DSTABWEB, CdsConfig_NUVE, cdsXML_DB, cdsESTAT, cdsLogo;
+    orb::DataSetTrio DSTABWEB, CdsConfig_NUVE, cdsXML_DB, cdsESTAT, cdsLogo;
     orb::TFDQuery qrLogo, qrAtualiza;
-    ListaBanco cdsPLANO, CdsLdo, CdsAuxiliar;
+    orb::DataSetTrio cdsPLANO, CdsLdo, CdsAuxiliar;
 
 private:
     VerificacoesCadastroPtr cVCad;
-    void abreXML(ListaBanco &lista, const QString &nome);
-    void gravaXML(ListaBanco &lista, const QString &nome, const QByteArray &conteudo);
+    void abreXML(orb::DataSetTrio &lista, const QString &nome);
+    void gravaXML(orb::DataSetTrio &lista, const QString &nome, const QByteArray &conteudo);
     void armazenaERenomeia(const QString &ARQUIVO, const QByteArray &conteudo);
     void importaArquivo(const QString &ARQUIVO);
     orb::db::ConnectParams parametros(const QString &database) const;

@@ -130,7 +130,7 @@ void Tdm::SaveToCSV(const QString &Caminho, const QString &Arquivo, orb::ds::Dat
     gravaArquivo(Caminho + Arquivo, QByteArray("\xEF\xBB\xBF") + texto.toUtf8());
 }
 
-void Tdm::abreXML(ListaBanco &lista, const QString &nome)
+void Tdm::abreXML(orb::DataSetTrio &lista, const QString &nome)
 {
     orb::TClientDataSet &c = lista.cds;
     c.close();
@@ -141,7 +141,7 @@ void Tdm::abreXML(ListaBanco &lista, const QString &nome)
     c.open();
 }
 
-void Tdm::gravaXML(ListaBanco &lista, const QString &nome, const QByteArray &conteudo)
+void Tdm::gravaXML(orb::DataSetTrio &lista, const QString &nome, const QByteArray &conteudo)
 {
     abreXML(lista, nome);
     orb::TClientDataSet &c = lista.cds;
@@ -211,7 +211,7 @@ void Tdm::armazenaERenomeia(const QString &ARQUIVO, const QByteArray &conteudo)
         propria.connect();
         if (Cadcli)
             Cadcli->setContextoDB(&propria);
-        ListaBanco lista(QStringLiteral("cdsXML_DB_Importa"), &propria, QStringLiteral("SELECT * FROM XMLFORFILES"));
+        orb::DataSetTrio lista(QStringLiteral("cdsXML_DB_Importa"), &propria, QStringLiteral("SELECT * FROM XMLFORFILES"));
         gravaXML(lista, nome, conteudo);
         lista.cds.close();
         if (Cadcli)

@@ -11,6 +11,8 @@ void CoresLinhas::paint(QPainter *p, const QStyleOptionViewItem &opcao, const QM
     p->fillRect(o.rect, fundo);
     o.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
     o.backgroundBrush = fundo;
-    o.palette.setColor(QPalette::Text, Qt::black);
+    const QColor tinta = Vermelha && Vermelha(indice.row()) ? QColor(Qt::red) : QColor(Qt::black);
+    o.palette.setColor(QPalette::Text, tinta);
+    o.palette.setColor(QPalette::HighlightedText, tinta);
     QStyledItemDelegate::paint(p, o, indice);
 }

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QStyledItemDelegate>
+#include <functional>
 
 class CoresLinhas : public QStyledItemDelegate {
 public:
@@ -12,6 +13,8 @@ public:
         : QStyledItemDelegate(parent), m_impar(impar), m_par(par), m_escolhida(escolhida)
     {
     }
+    // Rows for which it answers true are written in red (invalid rows of the searches).
+    std::function<bool(int linha)> Vermelha;
     void paint(QPainter *p, const QStyleOptionViewItem &opcao, const QModelIndex &indice) const override;
 
 private:

@@ -60,7 +60,7 @@ public:
     explicit TFrmPesquisaEmpresa(QWidget *parent = nullptr);
     ~TFrmPesquisaEmpresa() override; // keeps the option and closes the list
 
-    ListaBanco cdsLocEmpresa;
+    orb::DataSetTrio cdsLocEmpresa;
     QCheckBox *chkTodas = nullptr;
     QTableView *Grade = nullptr;
     void AbreLista();

@@ -76,6 +76,7 @@ QString TrocaEspacos(const QString &texto)
 QString ApenasDigitos(const QString &texto)
 {
     QString out;
+    out.reserve(texto.size());
     for (QChar c : texto)
         if (c >= u'0' && c <= u'9')
             out += c;

@@ -23,6 +23,7 @@ QString RepeteCaractere(int quantidade, QChar caractere);
 // True when the text occurs in "0123456789" (used on single characters).
 bool EhDigito(const QString &texto);
 QString TrocaEspacos(const QString &texto);
+// The characters "0" to "9" of the text, in order; empty when there are none.
 QString ApenasDigitos(const QString &texto);
 
 // A text as an SQL string literal, its single quotes doubled.

@@ -27,7 +27,7 @@ private:
     int m_cliente;
 
 public:
-    ListaBanco tabela;
+    orb::DataSetTrio tabela;
 
 private:
     void novaLinha(orb::ds::DataSet &d);

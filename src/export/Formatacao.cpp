@@ -1,5 +1,6 @@
 #include "export/Formatacao.h"
 
+#include "core/FuncoesGerais.h"
 #include "platform/base/Value.h"
 
 #include <array>
@@ -136,12 +137,7 @@ QString UltimoCaractere(const QString &texto)
 
 QString SoNumeros(const QString &texto)
 {
-    QString out;
-    out.reserve(texto.size());
-    for (QChar c : texto)
-        if (c >= u'0' && c <= u'9')
-            out += c;
-    return out;
+    return ApenasDigitos(texto);
 }
 
 QString RemovePontos(const QString &texto)

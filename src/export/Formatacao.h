@@ -26,6 +26,8 @@ QString EspacosDireita(int tamanho, const QString &texto);
 QString CompletaCaractere(const QString &texto, int tamanho, QChar caractere, QChar lado);
 
 QString UltimoCaractere(const QString &texto);
+// The characters "0" to "9" of the text, in order: ApenasDigitos under the
+// name the court's writers use.
 QString SoNumeros(const QString &texto);
 QString RemovePontos(const QString &texto);
 QString RemoveQuebraLinha(const QString &texto);

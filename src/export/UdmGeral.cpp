@@ -35,23 +35,6 @@ void BarraProgresso::Aplica(bool pAddTotal, bool pInc, int pTotal)
     }
 }
 
-TrioDados::TrioDados(const QString &tipo, orb::db::Connection *conexao, orb::ds::ProviderOptions opcoes)
-    : sql(QStringLiteral("sql") + tipo), dsp(QStringLiteral("dsp") + tipo), cds(QStringLiteral("cds") + tipo)
-{
-    sql.setConnection(conexao);
-    dsp.setDataSet(&sql);
-    dsp.setOptions(opcoes | orb::ds::poAllowCommandText);
-    dsp.setUpdateMode(orb::ds::UpdateMode::WhereKeyOnly);
-    cds.setProvider(&dsp);
-}
-
-void TrioDados::Abre(const QString &comando)
-{
-    cds.close();
-    cds.setCommandText(comando);
-    cds.open();
-}
-
 ArquivosParametro ArquivosParametroDoAno(int ano)
 {
     // Several years reuse an older table of the court.
@@ -124,8 +107,9 @@ TudmGeral::TudmGeral(const QString &exercicio, orb::db::Connection *conexao)
     : cdsXML_Erros(QStringLiteral("cdsXML_Erros")), cdsTEMP(QStringLiteral("cdsTEMP")),
       cdsXML_RECDIS(QStringLiteral("cdsXML_RECDIS")), CdsAssinatura(QStringLiteral("CdsAssinatura")),
       sqlEmpresa(QStringLiteral("sqlEmpresa")),
-      cdsREC(QStringLiteral("REC"), conexao, orb::ds::poIncFieldProps),
-      cdsEntidade(QStringLiteral("Entidade"), conexao, orb::ds::poIncFieldProps), m_conexao(conexao)
+      cdsREC(orb::DataSetTrio::Kind{QStringLiteral("REC"), orb::ds::poIncFieldProps}, conexao),
+      cdsEntidade(orb::DataSetTrio::Kind{QStringLiteral("Entidade"), orb::ds::poIncFieldProps}, conexao),
+      m_conexao(conexao)
 {
     sqlEmpresa.setConnection(conexao);
     cdsREC.cds.setCommandText(sqlREC(Cliente));

@@ -9,6 +9,7 @@
 #include "platform/base/Decimal.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetProvider.h"
+#include "platform/dataset/DataSetTrio.h"
 #include "platform/dataset/InterceptClientDataSet.h"
 #include "platform/dataset/InterceptFireDAC.h"
 
@@ -39,16 +40,6 @@ struct LinhaStatus {
     int estado = 2;    // 2 running, 1 written, 0 written with refusals, 3 nothing to write,
                        // 4 not kept (the run stopped or failed)
     QString data = {}, tamanho = {}; // the older status writer's day and file size ("12,50 Kb")
-};
-
-// A query, its provider and the in-memory dataset on it, named as one kind.
-struct TrioDados {
-    TrioDados(const QString &tipo, orb::db::Connection *conexao, orb::ds::ProviderOptions opcoes);
-    orb::TFDQuery sql;
-    orb::ds::DataSetProvider dsp;
-    orb::TClientDataSet cds;
-    // Replaces the command text and reopens: the fields are those of the new SELECT.
-    void Abre(const QString &comando);
 };
 
 class TudmGeral {
@@ -190,8 +181,8 @@ public:
     // --- Services for the annexes and forms ------------------------------
     orb::ds::ClientDataSet CdsAssinatura;
     orb::TFDQuery sqlEmpresa;
-    TrioDados cdsREC;
-    TrioDados cdsEntidade;
+    orb::DataSetTrio cdsREC;
+    orb::DataSetTrio cdsEntidade;
     // Window title "Tribunal de Dazaru - CORVÁLIA (<version>)".
     static QString TituloAssinaturas();
     void CaptionForm(QObject *NameForm) const;

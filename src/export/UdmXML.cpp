@@ -14,8 +14,9 @@ using orb::ds::poReadOnly;
 using orb::ds::poRetainServerOrder;
 
 TdmXML::TdmXML(orb::db::Connection *conexao)
-    : cdsAux(QStringLiteral("Aux"), conexao, poIncFieldProps | poAutoRefresh | poPropogateChanges),
-      cdsLANCdiscri(QStringLiteral("LANCdiscri"), conexao, poReadOnly | poRetainServerOrder),
+    : cdsAux(orb::DataSetTrio::Kind{QStringLiteral("Aux"), poIncFieldProps | poAutoRefresh | poPropogateChanges},
+             conexao),
+      cdsLANCdiscri(orb::DataSetTrio::Kind{QStringLiteral("LANCdiscri"), poReadOnly | poRetainServerOrder}, conexao),
       cdsSUB(QStringLiteral("cdsSUB")), cdsFONGRUPO(QStringLiteral("cdsFONGRUPO")),
       cdsVINGRUPO(QStringLiteral("cdsVINGRUPO"))
 {

@@ -24,8 +24,8 @@ public:
     TdmXML(const TdmXML &) = delete;
     TdmXML &operator=(const TdmXML &) = delete;
 
-    TrioDados cdsAux;        // every writer's SELECT
-    TrioDados cdsLANCdiscri; // SEQ_VIDUDE, DISCRI of the month, indexed on SEQ_VIDUDE
+    orb::DataSetTrio cdsAux;        // every writer's SELECT
+    orb::DataSetTrio cdsLANCdiscri; // SEQ_VIDUDE, DISCRI of the month, indexed on SEQ_VIDUDE
     orb::TEvCheckCNPJ EvCheckCNPJ1;
     orb::TEvCheckCPF EvCheckCPF1;
     orb::ds::ClientDataSet cdsSUB;      // ELEMENTO;SUB

@@ -18,16 +18,23 @@ const std::array<const char *, 21> &TdmLContabil::Tipos()
 }
 
 TdmLContabil::TdmLContabil(orb::db::Connection *conexao)
-    : cdsLANC_I(QStringLiteral("LANC_I"), conexao, poIncFieldProps | poAutoRefresh | poPropogateChanges | poUseQuoteChar),
-      cdsLANContabil(QStringLiteral("LANContabil"), conexao,
-                     poReadOnly | poAutoRefresh | poPropogateChanges | poUseQuoteChar),
-      cdsUP_LANC(QStringLiteral("UP_LANC"), conexao, poIncFieldProps | poAutoRefresh | poPropogateChanges | poUseQuoteChar)
+    : cdsLANC_I(orb::DataSetTrio::Kind{QStringLiteral("LANC_I"),
+                                       poIncFieldProps | poAutoRefresh | poPropogateChanges | poUseQuoteChar},
+                conexao),
+      cdsLANContabil(orb::DataSetTrio::Kind{QStringLiteral("LANContabil"),
+                                            poReadOnly | poAutoRefresh | poPropogateChanges | poUseQuoteChar},
+                     conexao),
+      cdsUP_LANC(orb::DataSetTrio::Kind{QStringLiteral("UP_LANC"),
+                                        poIncFieldProps | poAutoRefresh | poPropogateChanges | poUseQuoteChar},
+                 conexao)
 {
     cdsLANContabil.cds.setName(QStringLiteral("cdsLANContabil"));
     cdsUP_LANC.cds.setIndexFieldNames(QStringLiteral("SEQUENCIA"));
     for (std::size_t i = 0; i < m_tipos.size(); ++i) {
-        m_tipos[i] = std::make_unique<TrioDados>(QString::fromLatin1(Tipos()[i]), conexao,
-                                                 poIncFieldProps | poAutoRefresh | poPropogateChanges | poUseQuoteChar);
+        m_tipos[i] = std::make_unique<orb::DataSetTrio>(
+            orb::DataSetTrio::Kind{QString::fromLatin1(Tipos()[i]),
+                                   poIncFieldProps | poAutoRefresh | poPropogateChanges | poUseQuoteChar},
+            conexao);
         // Changes are written back by the row's court sequence.
         m_tipos[i]->dsp.beforeUpdateRecord = [](UpdateRecord &r, bool &) {
             const int i = int(r.fields.indexOf(QStringLiteral("SEQ_VIDUDE")));
@@ -44,7 +51,7 @@ TdmLContabil::~TdmLContabil()
         dmLContabil = nullptr;
 }
 
-TrioDados &TdmLContabil::Tipo(const QString &nome)
+orb::DataSetTrio &TdmLContabil::Tipo(const QString &nome)
 {
     for (std::size_t i = 0; i < m_tipos.size(); ++i)
         if (nome == QLatin1String(Tipos()[i]))

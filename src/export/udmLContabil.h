@@ -14,18 +14,18 @@ public:
     TdmLContabil(const TdmLContabil &) = delete;
     TdmLContabil &operator=(const TdmLContabil &) = delete;
 
-    TrioDados cdsLANC_I;       // SEQ_VIDUDE, ESPECIFIC of the month's entries
-    TrioDados cdsLANContabil;  // journal rows still without a court sequence
-    TrioDados cdsUP_LANC;      // SEQUENCIA -> SEQ_VIDUDE, indexed on SEQUENCIA
+    orb::DataSetTrio cdsLANC_I;       // SEQ_VIDUDE, ESPECIFIC of the month's entries
+    orb::DataSetTrio cdsLANContabil;  // journal rows still without a court sequence
+    orb::DataSetTrio cdsUP_LANC;      // SEQUENCIA -> SEQ_VIDUDE, indexed on SEQUENCIA
 
     // The kinds, in the order of their type number ("(0)"/"(21)" first).
     static const std::array<const char *, 21> &Tipos();
     // The triple of a kind ("ContaGenerica", "DisponibilidadeFinanceira" ...).
-    TrioDados &Tipo(const QString &nome);
-    TrioDados &Tipo(int indice) { return *m_tipos[std::size_t(indice)]; }
+    orb::DataSetTrio &Tipo(const QString &nome);
+    orb::DataSetTrio &Tipo(int indice) { return *m_tipos[std::size_t(indice)]; }
 
 private:
-    std::array<std::unique_ptr<TrioDados>, 21> m_tipos;
+    std::array<std::unique_ptr<orb::DataSetTrio>, 21> m_tipos;
 };
 
 extern TdmLContabil *dmLContabil;

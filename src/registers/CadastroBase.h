@@ -29,8 +29,8 @@ public:
     orb::db::Connection *Conexao() const { return m_conexao; }
     const QString &Tabela() const { return m_tabela; }
 
-    ListaBanco Registro;
-    ListaBanco cdsLista;
+    orb::DataSetTrio Registro;
+    orb::DataSetTrio cdsLista;
 
     // The record of that code (an empty set for 0).
     void AbreRegistro(int codigo);

@@ -42,7 +42,7 @@ public:
 private:
     orb::db::Connection &m_conexao;
     TCadCli *m_cliente;
-    ListaBanco m_lista;
+    orb::DataSetTrio m_lista;
 };
 
 } // namespace orb::registros

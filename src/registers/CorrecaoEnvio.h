@@ -46,7 +46,7 @@ protected:
     void abre(const QString &sql, const orb::db::Params &params);
     orb::db::Connection &m_conexao;
     TCadCli *m_cliente;
-    ListaBanco m_lista;
+    orb::DataSetTrio m_lista;
     QString m_campo;
 };
 

@@ -150,7 +150,7 @@ public:
 
     QString filtro;
     QString campo;
-    ListaBanco cds;
+    orb::DataSetTrio cds;
     QLineEdit *edPesquisa = nullptr;
     QTableView *Grade = nullptr;
 

@@ -33,7 +33,7 @@ QString chave(const QString &elemento, const QString &subelemento)
 } // namespace
 
 TRelacionamentoCATEC::TRelacionamentoCATEC(orb::db::Connection &conexao, const QString &arquivoSubelementos)
-    : cdsCategoria(QStringLiteral("Categoria"), &conexao, 0),
+    : cdsCategoria(orb::DataSetTrio::Kind{QStringLiteral("Categoria")}, &conexao),
       cdsSubelemento(QStringLiteral("cdsSubelemento"), QStringLiteral("ELEMENTO;SUB")),
       m_conexao(conexao),
       m_arquivo(arquivoSubelementos)

@@ -42,7 +42,7 @@ public:
     // Edits not saved yet.
     bool Alterado();
 
-    TrioDados cdsCategoria;
+    orb::DataSetTrio cdsCategoria;
     TabelaTribunal cdsSubelemento;
 
 private:

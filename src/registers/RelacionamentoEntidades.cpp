@@ -39,7 +39,7 @@ void finalizaSemGravar(orb::ds::DataSet &ds)
 // --- Entities ---------------------------------------------------------------
 
 TRelacionamentoEntidades::TRelacionamentoEntidades(orb::db::Connection &conexao)
-    : cdsEntidade(QStringLiteral("Empresa"), &conexao, 0), m_conexao(conexao)
+    : cdsEntidade(orb::DataSetTrio::Kind{QStringLiteral("Empresa")}, &conexao), m_conexao(conexao)
 {
     finalizaSemGravar(cdsEntidade.cds);
     cdsEntidade.cds.afterOpen = [](orb::ds::DataSet &ds) {
@@ -125,7 +125,7 @@ bool TRelacionamentoEntidades::Salva()
 // --- Budget units -----------------------------------------------------------
 
 TRelacionamentoUnidades::TRelacionamentoUnidades(orb::db::Connection &conexao, int exercicio)
-    : cdsUnidade(QStringLiteral("Unidade"), &conexao, 0), m_conexao(conexao), m_exercicio(exercicio)
+    : cdsUnidade(orb::DataSetTrio::Kind{QStringLiteral("Unidade")}, &conexao), m_conexao(conexao), m_exercicio(exercicio)
 {
     finalizaSemGravar(cdsUnidade.cds);
     cdsUnidade.cds.afterOpen = [](orb::ds::DataSet &ds) {

@@ -26,7 +26,7 @@ public:
     // Posts and saves the current entity with its lock dates lifted and put
     // back in the same transaction; shows the outcome. True when saved.
     bool Salva();
-    TrioDados cdsEntidade;
+    orb::DataSetTrio cdsEntidade;
 
 private:
     orb::db::Connection &m_conexao;
@@ -44,7 +44,7 @@ public:
     // The entity of the first expense record of the current unit, if any.
     std::optional<int> EntidadeDaUnidade();
     bool Salva();
-    TrioDados cdsUnidade;
+    orb::DataSetTrio cdsUnidade;
 
 private:
     orb::db::Connection &m_conexao;

@@ -12,7 +12,7 @@
 namespace orb::cadastros {
 
 TRelacionamentoFontes::TRelacionamentoFontes(orb::db::Connection &conexao, const QString &arquivoFontes)
-    : cdsVinculo(QStringLiteral("Vinculo"), &conexao, 0), cdsFonte(QStringLiteral("cdsFonte")), m_conexao(conexao),
+    : cdsVinculo(orb::DataSetTrio::Kind{QStringLiteral("Vinculo")}, &conexao), cdsFonte(QStringLiteral("cdsFonte")), m_conexao(conexao),
       m_arquivo(arquivoFontes)
 {
     RecusaInclusao(cdsVinculo.cds);

@@ -27,7 +27,7 @@ public:
     // Drops the pending edits and closes.
     void Sai();
 
-    TrioDados cdsVinculo;
+    orb::DataSetTrio cdsVinculo;
     TabelaTribunal cdsFonte;
 
 private:

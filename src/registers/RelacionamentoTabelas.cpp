@@ -56,11 +56,11 @@ const char *const kArquivoDespesaExtra = "ORBQZ_DESPESAEXT_2014.XML";
 
 TRelacionamentoTabelas::TRelacionamentoTabelas(orb::db::Connection &conexao, TudmGeral &geral, int exercicio,
                                                const QString &pastaTabelas)
-    : QRRECDIS(QStringLiteral("QRRECDIS"), &conexao, 0),
-      QRDESDIS(QStringLiteral("QRDESDIS"), &conexao, 0),
-      QRDEDUS(QStringLiteral("QRDEDUS"), &conexao, 0),
-      cdsFichaExtra(QStringLiteral("FichaExtra"), &conexao, 0),
-      cdsEmpr(QStringLiteral("Empr"), &conexao, 0),
+    : QRRECDIS(orb::DataSetTrio::Kind{QStringLiteral("QRRECDIS")}, &conexao),
+      QRDESDIS(orb::DataSetTrio::Kind{QStringLiteral("QRDESDIS")}, &conexao),
+      QRDEDUS(orb::DataSetTrio::Kind{QStringLiteral("QRDEDUS")}, &conexao),
+      cdsFichaExtra(orb::DataSetTrio::Kind{QStringLiteral("FichaExtra")}, &conexao),
+      cdsEmpr(orb::DataSetTrio::Kind{QStringLiteral("Empr")}, &conexao),
       cdsXML_RECDIS(QStringLiteral("cdsXML_RECDIS")),
       cdsXML_RECDIS_EXT(QStringLiteral("cdsXML_RECDIS_EXT")),
       cdsXML_DESDIS(QStringLiteral("cdsXML_DESDIS")),
@@ -99,7 +99,7 @@ TRelacionamentoTabelas::TRelacionamentoTabelas(orb::db::Connection &conexao, Tud
     };
 }
 
-void TRelacionamentoTabelas::configura(TrioDados &t, const QStringList &editaveis)
+void TRelacionamentoTabelas::configura(orb::DataSetTrio &t, const QStringList &editaveis)
 {
     RecusaInclusao(t.cds);
     t.cds.afterOpen = [editaveis](DataSet &ds) {
@@ -450,7 +450,7 @@ std::vector<Gravacao> TRelacionamentoTabelas::gravacoes()
 {
     const QStringList receita{QStringLiteral("COD_ORB"), QStringLiteral("EXP_ORB")};
     std::vector<Gravacao> g;
-    auto ativo = [](TrioDados &t) { return t.cds.active(); };
+    auto ativo = [](orb::DataSetTrio &t) { return t.cds.active(); };
     if ((Visivel(AbaTabela::Receita) || Visivel(AbaTabela::Orcamentaria)) && ativo(QRRECDIS))
         g.push_back({&QRRECDIS.cds, {QStringLiteral("RECDIS"), {QStringLiteral("FICHA")}, receita}});
     if (Visivel(AbaTabela::Despesa) && ativo(QRDESDIS))

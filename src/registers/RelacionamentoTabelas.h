@@ -69,7 +69,7 @@ public:
     QString Caption;             // the form's caption as the steps set it
     bool ReceitasCorrigidas = false; // shows the "corrected" label
 
-    TrioDados QRRECDIS, QRDESDIS, QRDEDUS, cdsFichaExtra, cdsEmpr;
+    orb::DataSetTrio QRRECDIS, QRDESDIS, QRDEDUS, cdsFichaExtra, cdsEmpr;
     TabelaTribunal cdsXML_RECDIS, cdsXML_RECDIS_EXT, cdsXML_DESDIS;
 
 private:
@@ -82,7 +82,7 @@ private:
     void recarregaVisiveis();
     int contaSemCodigo(const QString &sql);
     QString arquivoReceita() const;
-    void configura(TrioDados &t, const QStringList &editaveis);
+    void configura(orb::DataSetTrio &t, const QStringList &editaveis);
     std::vector<Gravacao> gravacoes();
 
     orb::db::Connection &m_conexao;

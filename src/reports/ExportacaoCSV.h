@@ -46,7 +46,7 @@ public:
     // Dialogs. An existing file is replaced only when the user says so.
     ResultadoExportacaoCSV Exportar(const QString &pasta);
 
-    ListaBanco lista; // sql / dsp / cds of the grid
+    orb::DataSetTrio lista; // sql / dsp / cds of the grid
 
 private:
     QString sqlProgramas() const;

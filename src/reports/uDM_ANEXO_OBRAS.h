@@ -45,8 +45,8 @@ public:
     // The query of the annex and its report's lines, without printing.
     void AbreAnalitico(const QString &dtFim, const QString &Vinc, const QString &Ving, const QString &CodEnt);
 
-    ListaBanco cdsObra;
-    ListaBanco cdsAnalitico;
+    orb::DataSetTrio cdsObra;
+    orb::DataSetTrio cdsAnalitico;
 
 protected:
     // The frame's data step: the investments of the selection's values.

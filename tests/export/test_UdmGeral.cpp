@@ -298,7 +298,7 @@ TEST(TabelasTribunal, EveryKindHasItsTriple)
     EXPECT_EQ(l.Tipo("Competencia").cds.name(), "cdsCompetencia");
     EXPECT_EQ(l.Tipo(0).sql.name(), "sqlContaGenerica");
     // A new command text replaces the fields of the last user.
-    TrioDados &t = l.Tipo("DomicilioBancario");
+    orb::DataSetTrio &t = l.Tipo("DomicilioBancario");
     t.Abre("SELECT 1 AS A, 2 AS B FROM RDB$DATABASE");
     EXPECT_EQ(t.cds.fieldCount(), 2);
     t.Abre("SELECT 'X' AS C FROM RDB$DATABASE");

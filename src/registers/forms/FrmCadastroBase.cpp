@@ -6,7 +6,7 @@
 #include "core/uAppException.h"
 #include "platform/dataset/DataSetTableModel.h"
 #include "platform/dataset/FieldBinder.h"
-#include "registers/forms/CoresGrade.h"
+#include "registers/forms/GradesCadastro.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -7,7 +7,7 @@
 #include "core/uAppException.h"
 #include "platform/dataset/DataSetTableModel.h"
 #include "platform/dataset/FieldBinder.h"
-#include "registers/forms/CoresGrade.h"
+#include "registers/forms/GradesCadastro.h"
 #include "registers/forms/PesqAgentePublico.h"
 #include "registers/forms/PesqUnidadeOrc.h"
 

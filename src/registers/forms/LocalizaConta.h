@@ -24,7 +24,7 @@ public:
 
     QString codemp = QStringLiteral("00");
     QString fundo;
-    ListaBanco cdsContas;
+    orb::DataSetTrio cdsContas;
 
     QLineEdit *edConta, *edRecurso, *edBanco, *edBalco, *edGrupo, *edCodigo;
     QLabel *lblGrupo, *lblCodigo;

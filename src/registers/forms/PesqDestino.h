@@ -20,7 +20,7 @@ public:
     explicit TFrmPesqDestino(QWidget *parent = nullptr);
     ~TFrmPesqDestino() override; // keeps the option
 
-    ListaBanco cdsDestino;
+    orb::DataSetTrio cdsDestino;
     QLineEdit *edPesquisa;
     QButtonGroup *rgOpcoes;
     QTableView *Grade;

@@ -5,7 +5,7 @@
 #include "core/uAppException.h"
 #include "platform/dataset/DataSetTableModel.h"
 #include "registers/forms/BarraCadastro.h"
-#include "registers/forms/CoresGrade.h"
+#include "registers/forms/GradesCadastro.h"
 
 #include <QEvent>
 #include <QGroupBox>

@@ -25,7 +25,7 @@ public:
     TFrmPesquisaCadastro(const QString &nome, const QString &titulo, QWidget *parent = nullptr);
     ~TFrmPesquisaCadastro() override;
 
-    ListaBanco Lista;
+    orb::DataSetTrio Lista;
     // The result the caller reads after OK.
     orb::TClientDataSet &Query1 = Lista.cds;
     // A column of the current result row; empty when no result is open.

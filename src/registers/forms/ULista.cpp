@@ -6,7 +6,7 @@
 #include "export/UdmGeral.h"
 #include "platform/dataset/DataSetTableModel.h"
 #include "registers/ListasCodigos.h"
-#include "registers/forms/CoresGrade.h"
+#include "registers/forms/GradesCadastro.h"
 
 #include <QEvent>
 #include <QGridLayout>

@@ -1,9 +1,10 @@
 #include "registers/forms/UPesquisafon.h"
 
+#include "core/CoresGrade.h"
 #include "core/DialogosForms.h"
 #include "core/uAppException.h"
 #include "platform/dataset/DataSetTableModel.h"
-#include "registers/forms/CoresGrade.h"
+#include "registers/forms/GradesCadastro.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -53,7 +54,7 @@ Tfrmpesquisa::Tfrmpesquisa(QWidget *parent) : QDialog(parent)
     Grade = new QTableView(this);
     Grade->setObjectName(QStringLiteral("Grade"));
     PreparaGrade(Grade, PaletaPesquisa());
-    auto *cores = static_cast<CoresGrade *>(Grade->itemDelegate());
+    auto *cores = static_cast<CoresLinhas *>(Grade->itemDelegate());
     cores->Vermelha = [this](int linha) {
         if (!chkSomenteValidos->isVisible() || !query1.active())
             return false;

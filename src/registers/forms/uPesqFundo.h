@@ -15,7 +15,7 @@ class TFrmPesquisaFundo : public QDialog {
 public:
     explicit TFrmPesquisaFundo(QWidget *parent = nullptr);
     ~TFrmPesquisaFundo() override;
-    ListaBanco cdsFundo;
+    orb::DataSetTrio cdsFundo;
     QTableView *Grade;
     QString FUNDO() const;
 

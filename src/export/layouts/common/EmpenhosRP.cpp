@@ -398,7 +398,7 @@ void TdmGeralAnual::Empenhos()
 
     // A supplier or application pair missing from its register does not hide
     // the commitment: it is logged and written with the defaults.
-    TrioDados &q = m_ctx.xml->cdsAux;
+    orb::DataSetTrio &q = m_ctx.xml->cdsAux;
     // The row's key stands where the history would: a 4000-character column
     // would make the DISTINCT sort carry it for every row.
     q.Abre(QStringLiteral(
@@ -619,7 +619,7 @@ void TdmGeralAnual::Retencao()
     AbreSecao(elemento, arquivo, QStringLiteral("16. RETENCAO DE EMPENHOS"));
     QString estado = QStringLiteral("1");
 
-    TrioDados &q = m_ctx.xml->cdsAux;
+    orb::DataSetTrio &q = m_ctx.xml->cdsAux;
     q.Abre(ComandoRetencao() + QStringLiteral(" ORDER BY 1, 2, 3, 6, 5, 4"));
     percorre(*this, q.cds, estado, [&](const Registro &l) {
             const QString nempg = l("NEMPG");
@@ -797,7 +797,7 @@ void TdmGeralAnual::RestosInscritos()
         FechaSecao(elemento, arquivo, e.estado);
         return;
     }
-    TrioDados &q = m_ctx.xml->cdsAux;
+    orb::DataSetTrio &q = m_ctx.xml->cdsAux;
     q.Abre(sql + QStringLiteral(" ORDER BY 3, 19, 17, 31"));
     percorre(*this, q.cds, e.estado, [&](const Registro &l) {
             const QString nempg = l("NEMPG");

@@ -105,7 +105,7 @@ QString TdmGeralAnual::DEVOLVE_RECEITA(const QString &RECEITA)
     if (achado != memoria.constEnd())
         return *achado;
 
-    TrioDados &rec = Geral().cdsREC;
+    orb::DataSetTrio &rec = Geral().cdsREC;
     if (!rec.cds.active() || rec.cds.isEmpty()) {
         rec.cds.close();
         rec.cds.open();

@@ -1,11 +1,8 @@
 #pragma once
-// Row painting of the registers' grids: two alternating light backgrounds,
-// a third for the selected or focused row, black text; a predicate may write
-// a row in red (invalid rows of the searches).
+// The registers' grids: their colours, painted by CoresLinhas, and how a
+// grid is set up over a dataset.
 
 #include <QColor>
-#include <QStyledItemDelegate>
-#include <functional>
 
 class QTableView;
 
@@ -24,18 +21,8 @@ PaletaGrade PaletaCadastro();
 // The search dialogs.
 PaletaGrade PaletaPesquisa();
 
-class CoresGrade : public QStyledItemDelegate {
-public:
-    CoresGrade(const PaletaGrade &paleta, QObject *parent);
-    // Rows for which it answers true are written in red.
-    std::function<bool(int linha)> Vermelha;
-    void paint(QPainter *p, const QStyleOptionViewItem &opcao, const QModelIndex &indice) const override;
-
-private:
-    PaletaGrade m_paleta;
-};
-
-// A read-only, whole-row, single-selection grid painted with the palette.
+// A read-only, whole-row, single-selection grid painted with the palette
+// (its delegate a CoresLinhas).
 void PreparaGrade(QTableView *grade, const PaletaGrade &paleta);
 
 // Puts a new model over the dataset into the grid (its columns follow the
