@@ -73,7 +73,6 @@ public:
     QString sDtIni, sDtFim;        // quoted 'dd.mm.yyyy', made only by DefinePeriodo
     QDate DtIni, DtFim;
     QString FILTRO_EMPRESA;        // made only by DefineFiltroEmpresa / DefineFiltroConsolidado
-    QString FILTRA_DATA;           // declared, not used
     QString edEmpresa;             // entity code as text (from the number)
     int Empresa = 0;
     QString cboMesVIDUDE;          // "01 - Janeiro" .. "14 - Movimento 14"
@@ -128,7 +127,7 @@ public:
     // gets a row of its own when no section row names it.
     void MarcaNaoGravados(const QString &falhou = {});
 
-    // --- Journal routines outside the run ----------------------------------
+    // --- Called by nothing in the program; kept in the module's published set
     // Numbers the period's journal lines of the filtered entities for the
     // court: one sequence per (movement kind, date, event, key, class, unit).
     // All or nothing: a failure keeps the earlier numbers and answers false.
@@ -139,7 +138,8 @@ public:
     // True when the opening lines' bank accounts carry the account type of
     // their register.
     bool VerificaDazaru();
-    // The number of lines of a text file; raises when it cannot be read.
+    // The number of lines of a text file (for the older status writer, which
+    // nothing calls either); raises when it cannot be read.
     static int QuantasLin(const QString &nomeDoArquivo);
 
     // --- Status list -----------------------------------------------------

@@ -6,12 +6,12 @@
 // module into a folder of the test's own.
 
 #include "export/SessaoExportacao.h"
-#include "export/layouts/2020/UdmGeral_2020.h"
-#include "export/layouts/2021/UdmGeral_2021.h"
-#include "export/layouts/2022/UdmGeral_2022.h"
-#include "export/layouts/2023/UdmGeral_2023.h"
-#include "export/layouts/2024/UdmGeral_2024.h"
-#include "export/layouts/2025/UdmGeral_2025.h"
+#include "export/layouts/2020/Layout2020.h"
+#include "export/layouts/2021/Layout2021.h"
+#include "export/layouts/2022/Layout2022.h"
+#include "export/layouts/2023/Layout2023.h"
+#include "export/layouts/2024/Layout2024.h"
+#include "export/layouts/2025/Layout2025.h"
 #include "platform/xml/Document.h"
 
 #include "TestDatabase.h"

@@ -1,14 +1,8 @@
 // The two files built on the document model, CadastrosAuxiliares.xml and
 // EmpenhoseRP.xml: the year's sections of the month under the header, the
-// file saved whole after the last of them. Also the routines every year's
-// module offers and the run does not call.
+// file saved whole after the last of them.
 
 #include "export/layouts/common/ModuloAnual.h"
-
-#include "core/BaseDados.h"
-#include "export/ExecucaoExportacao.h"
-#include "export/RelatoriosExportacao.h"
-#include "export/UnidadesDuplicadas.h"
 
 #include <QFile>
 
@@ -158,45 +152,5 @@ LeituraTransacao::~LeituraTransacao()
         }
     }
 }
-
-// --- Routines the run does not call ----------------------------------------------
-
-void TdmGeralAnual::CaptionForm(QObject *NameForm) const { Geral().CaptionForm(NameForm); }
-
-bool TdmGeralAnual::VerificaAssinatura(const QString &CodEMP, const QString &CodAnexo)
-{
-    return Geral().VerificaAssinatura(CodEMP, CodAnexo);
-}
-
-void TdmGeralAnual::SAVE_XML_DB_VAZIO(orb::ds::ClientDataSet &CDS, const QString &ARQUIVO)
-{
-    dm->SAVE_XML_DB_VAZIO(CDS, ARQUIVO);
-}
-
-int TdmGeralAnual::QuantasLin(const QString &nomeDoArquivo) { return TudmGeral::QuantasLin(nomeDoArquivo); }
-
-bool TdmGeralAnual::AcertaSequenciaVIDUDE() { return Geral().AcertaSequenciaVIDUDE(); }
-
-bool TdmGeralAnual::UNIDADE_ORCAMENTARIA_DUPLICADA()
-{
-    // The run's own check, in this module's wording; the reports are previewed.
-    const bool texto2023 = AnoLayout() == 2023 || AnoLayout() == 2024;
-    std::function<void(const RelatorioVerificacao &)> mostra = MostraRelatorio;
-    if (!mostra)
-        mostra = [this](const RelatorioVerificacao &r) {
-            RelatorioPronto p = RelVerificacao(r, CabecalhoDoCliente(*m_ctx.conexao, m_ctx.exercicio, m_ctx.cliente));
-            p.relatorio->deviceType = QStringLiteral("Screen");
-            p.relatorio->print();
-        };
-    return VerificaUnidadesDuplicadas(*m_ctx.conexao, Geral().FiltroEmpresa(QStringLiteral("E.EMPRESA")),
-                                      m_ctx.exercicio.toInt(), m_ctx.cliente,
-                                      QString::fromUtf8(texto2023 ? kMensagemUnidadesDuplicadas2023
-                                                                  : kMensagemUnidadesDuplicadas),
-                                      mostra);
-}
-
-bool TdmGeralAnual::VerificaRP() { return Geral().VerificaRP(); }
-
-bool TdmGeralAnual::VerificaDazaru() { return Geral().VerificaDazaru(); }
 
 } // namespace orb::exporta

@@ -8,9 +8,6 @@
 #include "export/Formatacao.h"
 #include "export/layouts/common/Ordenadores.h"
 #include "pcasp/UnitDMPCASP.h"
-#include "platform/report/FormatFloat.h"
-
-#include <QFileInfo>
 
 namespace orb::exporta {
 
@@ -123,29 +120,6 @@ QString TdmGeralAnual::DEVOLVE_RECEITA(const QString &RECEITA)
     return r;
 }
 
-QString TdmGeralAnual::DEVOLVE_CONTABANCO(const QString &BANCO)
-{
-    QString r;
-    for (QChar c : BANCO) {
-        const char16_t u = c.unicode();
-        if ((u >= u'0' && u <= u'9') || u == u'X')
-            r += c;
-        else if (u >= u'A' && u <= u'I')
-            r += QChar(u'1' + (u - u'A'));
-        else if (u >= u'J' && u <= u'R')
-            r += QChar(u'1' + (u - u'J'));
-        else if (u >= u'S' && u <= u'V')
-            r += QChar(u'1' + (u - u'S'));
-        else if (u == u'W')
-            r += u'7';
-        else if (u == u'Y')
-            r += u'6';
-        else if (u == u'Z')
-            r += u'8';
-    }
-    return r;
-}
-
 QString TdmGeralAnual::QntCaracterNumLiq(const QString &NUMLIQ, const QString &ANO_DOC, int qnt)
 {
     int largura = qnt;
@@ -171,32 +145,6 @@ QString TdmGeralAnual::QntCaracterNumLiq(const QString &NUMLIQ, const QString &A
             largura = *q;
     }
     return FormataCodigo(NUMLIQ, largura);
-}
-
-void TdmGeralAnual::ESCREVE_ESTATUS(const QString &ARQ, const QString &CONDICAO)
-{
-    TudmGeral &g = Geral();
-    if (CONDICAO == QLatin1String("2")) {
-        g.ESCREVE_ESTATUS_XML(ARQ, QString(), CONDICAO, 0);
-        return;
-    }
-    if (g.LinhaAtual < 0 || g.LinhaAtual >= g.lstStatus.size())
-        return;
-    LinhaStatus &l = g.lstStatus[g.LinhaAtual];
-    const QString caminho = g.CaminhoTXT + ARQ;
-    const QFileInfo arquivo(caminho);
-    const int linhas = CONDICAO == QLatin1String("3") || !arquivo.exists() ? 0 : TudmGeral::QuantasLin(caminho);
-    if (linhas == 0) {
-        l.estado = 3;
-    } else {
-        l.registros = QString::number(linhas);
-        l.data = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-        l.tamanho = orb::formatFloat(u"#,0.00", double(arquivo.size()) / 1024.0) + QStringLiteral(" Kb");
-        l.arquivo = ARQ;
-        l.estado = CONDICAO.toInt();
-    }
-    if (g.OnStatus)
-        g.OnStatus(g.LinhaAtual, false);
 }
 
 // --- File frame --------------------------------------------------------------

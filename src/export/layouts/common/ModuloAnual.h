@@ -242,7 +242,6 @@ public:
     QString VALIDA_CPF_CNPJ(const QString &DOCUMENTO);
     static QString DEVOLVE_NEMPG(const QString &EMPENHO, const QString &TIPO);
     QString DEVOLVE_RECEITA(const QString &RECEITA);
-    static QString DEVOLVE_CONTABANCO(const QString &BANCO);
     // Staging of the month's suppliers under REFERENCIA ("mm.yyyy") and of
     // the bank reconciliation of the month REFERENCIA for the entity. Each
     // replaces its reference's rows as a whole: on a failure nothing of the
@@ -253,10 +252,6 @@ public:
     // The liquidation number at its year's width (ORBQZ_NUM_LIQUIDACAO),
     // else at the caller's.
     QString QntCaracterNumLiq(const QString &NUMLIQ, const QString &ANO_DOC, int qnt);
-    // The older status writer, which measures the written file itself
-    // (ARQ in the run's folder): "2" opens a line, "3" nothing written,
-    // another code the file's lines, day, size and that state.
-    void ESCREVE_ESTATUS(const QString &ARQ, const QString &CONDICAO);
 
     // The class the court gives a bank account of DESCON (alias), as the
     // layout takes it.
@@ -280,8 +275,9 @@ public:
     // The five comments, in their order.
     QStringList Comentarios() const;
 
-    // Routines every year's module offers that the run does not call; they
-    // act on the shared export state and the program's database module.
+    // --- Called by nothing in the program; kept in the yearly modules'
+    // published set (ModuloAnualSemChamada.cpp). The forwarders act on the
+    // shared export state and the program's database module.
     void CaptionForm(QObject *NameForm) const;
     bool VerificaAssinatura(const QString &CodEMP, const QString &CodAnexo);
     void SAVE_XML_DB_VAZIO(orb::ds::ClientDataSet &CDS, const QString &ARQUIVO);
@@ -292,6 +288,13 @@ public:
     std::function<void(const RelatorioVerificacao &)> MostraRelatorio;
     bool VerificaRP();
     bool VerificaDazaru();
+    // The older status writer, which measures the written file itself
+    // (ARQ in the run's folder): "2" opens a line, "3" nothing written,
+    // another code the file's lines, day, size and that state.
+    void ESCREVE_ESTATUS(const QString &ARQ, const QString &CONDICAO);
+    // The bank code in digits only: its letters turned into digits, other
+    // characters dropped.
+    static QString DEVOLVE_CONTABANCO(const QString &BANCO);
 
 protected:
     // CadastrosAuxiliares.xml sections.

@@ -2,9 +2,9 @@
 // differently from 2025, the faults of the shared sections on their
 // databases, the routines every module offers, and their demos' files.
 
-#include "DemoFixture.h"
-#include "AnoFixture.h"
-#include "ExportacaoFixture.h"
+#include "export/DemoFixture.h"
+#include "export/AnoFixture.h"
+#include "export/ExportacaoFixture.h"
 #include "XmlLint.h"
 
 #include "core/ScriptedDialogs.h"

@@ -1,4 +1,4 @@
-#include "export/layouts/2024/UdmGeral_2024.h"
+#include "export/layouts/2024/Layout2024.h"
 
 #include "export/layouts/2024/Itens2024.h"
 

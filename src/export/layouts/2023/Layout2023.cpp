@@ -1,4 +1,4 @@
-#include "export/layouts/2023/UdmGeral_2023.h"
+#include "export/layouts/2023/Layout2023.h"
 
 #include "export/layouts/2023/Itens2023.h"
 

@@ -1,7 +1,7 @@
 // The 2020 current-account writers: each of their differences from 2022's,
 // with the year as a column, and the faults the 2020 rules would carry.
 
-#include "ItensFixture.h"
+#include "export/ItensFixture.h"
 
 using namespace orb::exporta;
 using namespace orb::exporta::test;

@@ -1,6 +1,6 @@
 // The 2025 commitments file: commitments, withholdings and unpaid commitments.
 
-#include "ExportacaoFixture.h"
+#include "export/ExportacaoFixture.h"
 
 using namespace orb::exporta;
 using namespace orb::exporta::test;
@@ -291,7 +291,7 @@ TEST_F(EmpenhosRP2025, TiraPontosCPF)
     EXPECT_EQ(TdmGeral2025::tirapontosCPF(QString()), QString());
 }
 
-#include "DemoFixture.h"
+#include "export/DemoFixture.h"
 #include "XmlLint.h"
 
 TEST(EmpenhosRP2025Demo, JanuaryAMonthAndYearEndAreWellFormed)

@@ -1,4 +1,4 @@
-#include "export/layouts/2020/UdmGeral_2020.h"
+#include "export/layouts/2020/Layout2020.h"
 
 #include "export/layouts/2020/Itens2020.h"
 

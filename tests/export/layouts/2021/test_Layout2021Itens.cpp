@@ -1,7 +1,7 @@
 // The 2021 current-account writers: each of their differences from 2024's,
 // with the year as a column, and the faults the 2021 rules would carry.
 
-#include "ItensFixture.h"
+#include "export/ItensFixture.h"
 
 #include <optional>
 

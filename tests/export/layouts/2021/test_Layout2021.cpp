@@ -2,7 +2,7 @@
 // where it rules the same): each of their differences from 2024, with the
 // year as a column.
 
-#include "AnoFixture.h"
+#include "export/AnoFixture.h"
 
 inline void PrintTo(const QString &t, std::ostream *os) { *os << '"' << t.toStdString() << '"'; }
 

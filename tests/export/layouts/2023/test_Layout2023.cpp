@@ -2,7 +2,7 @@
 // same case shows them), with the year as a column, and the routines of its
 // module.
 
-#include "AnoFixture.h"
+#include "export/AnoFixture.h"
 
 #include <QTemporaryFile>
 

@@ -2,7 +2,7 @@
 // The 2020 layout of the three monthly files of one managing unit, told as
 // its differences from 2022's.
 
-#include "export/layouts/2022/UdmGeral_2022.h"
+#include "export/layouts/2022/Layout2022.h"
 
 namespace orb::exporta {
 

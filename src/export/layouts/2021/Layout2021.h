@@ -2,7 +2,7 @@
 // The 2021 layout of the three monthly files of one managing unit, told as
 // its differences from 2024's.
 
-#include "export/layouts/2024/UdmGeral_2024.h"
+#include "export/layouts/2024/Layout2024.h"
 
 namespace orb::exporta {
 

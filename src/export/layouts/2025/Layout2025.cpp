@@ -1,4 +1,4 @@
-#include "export/layouts/2025/UdmGeral_2025.h"
+#include "export/layouts/2025/Layout2025.h"
 
 #include "export/layouts/common/Itens.h"
 

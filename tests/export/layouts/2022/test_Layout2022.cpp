@@ -1,7 +1,7 @@
 // The 2022 layout: each of its differences from 2023 and 2024, with the year
 // as a column, and the routines of its module.
 
-#include "AnoFixture.h"
+#include "export/AnoFixture.h"
 
 #include "core/ScriptedDialogs.h"
 

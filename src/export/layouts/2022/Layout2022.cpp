@@ -1,4 +1,4 @@
-#include "export/layouts/2022/UdmGeral_2022.h"
+#include "export/layouts/2022/Layout2022.h"
 
 #include "export/layouts/2022/Itens2022.h"
 
@@ -30,6 +30,11 @@ TdmGeral2022::TdmGeral2022(ContextoExportacao ctx, int anoLayout, RegrasLayout r
 TdmGeral2022::~TdmGeral2022() = default;
 
 const EscritorItem *TdmGeral2022::Escritor(int tipo) { return itens2022::Escritor(tipo); }
+
+QString TdmGeral2022::ComandoRetencao() const
+{
+    return ComandoRetencaoOrcamentaria(QStringLiteral("COALESCE(EX.TIPO_ORB, 5)"));
+}
 
 const SecoesArquivo &TdmGeral2022::SecoesCadastros() const
 {

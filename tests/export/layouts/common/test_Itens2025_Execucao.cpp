@@ -1,4 +1,4 @@
-#include "ExportacaoFixture.h"
+#include "export/ExportacaoFixture.h"
 
 #include "XmlLint.h"
 

@@ -2,8 +2,8 @@
 // registers, the bidding process rule, and the journal corrections a
 // January 2020 run makes first.
 
-#include "AnoFixture.h"
-#include "DemoFixture.h"
+#include "export/AnoFixture.h"
+#include "export/DemoFixture.h"
 
 #include "core/ScriptedDialogs.h"
 

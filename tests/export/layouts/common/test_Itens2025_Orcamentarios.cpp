@@ -1,6 +1,6 @@
 // The 2025 revenue, appropriation and commitment items of the entries file.
 
-#include "ExportacaoFixture.h"
+#include "export/ExportacaoFixture.h"
 
 using namespace orb::exporta;
 using namespace orb::exporta::test;

@@ -1,4 +1,4 @@
-#include "ExportacaoFixture.h"
+#include "export/ExportacaoFixture.h"
 
 #include "core/Caminhos.h"
 #include "export/layouts/common/ItensContaCorrente.h"

@@ -1,4 +1,4 @@
-#include "export/layouts/2021/UdmGeral_2021.h"
+#include "export/layouts/2021/Layout2021.h"
 
 #include "export/layouts/2021/Itens2021.h"
 

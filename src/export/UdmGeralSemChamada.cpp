@@ -1,5 +1,5 @@
-// Journal routines of the shared export module that the run does not call:
-// the court's renumbering of the journal and two consistency tests.
+// Called by nothing in the program; kept in the shared export module's published set.
+// The court's renumbering of the journal, two consistency tests and a file's line count.
 
 #include "export/Formatacao.h"
 #include "export/UdmGeral.h"
