@@ -3,6 +3,7 @@
 // commitments, which runs among them, has a file of its own.
 
 #include "core/FuncoesGerais.h"
+#include "platform/dataset/DataSetTrio.h"
 #include "platform/report/FormatFloat.h"
 #include "validation/Conversao.h"
 #include "validation/Verificacoes_Cadastro.h"
@@ -14,22 +15,16 @@ namespace {
 const QString kUrgente = QStringLiteral("  ********************    URGENTE ***************************");
 
 // The report's own dataset triple: statements run as its command text.
-struct Trio {
-    orb::TFDQuery qry{QStringLiteral("QRY_AUX_VERIFICA")};
-    orb::ds::DataSetProvider dsp{QStringLiteral("DSP_AUX_VERIFICA")};
-    orb::TClientDataSet cds{QStringLiteral("CDS_AUX_VERIFICA")};
+struct Trio : orb::DataSetTrio {
     explicit Trio(orb::db::Connection *c)
+        : DataSetTrio(Names{QStringLiteral("QRY_AUX_VERIFICA"), QStringLiteral("DSP_AUX_VERIFICA"),
+                            QStringLiteral("CDS_AUX_VERIFICA")},
+                      c)
     {
-        qry.setConnection(c);
-        dsp.setDataSet(&qry);
-        dsp.setOptions(orb::ds::poAllowCommandText);
-        cds.setProvider(&dsp);
     }
     orb::TClientDataSet &abre(const QString &sql)
     {
-        cds.close();
-        cds.setCommandText(sql);
-        cds.open();
+        Abre(sql);
         cds.first();
         return cds;
     }

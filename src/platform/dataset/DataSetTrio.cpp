@@ -28,6 +28,11 @@ DataSetTrio::DataSetTrio(const Kind &kind, db::Connection *connection)
 {
 }
 
+DataSetTrio::DataSetTrio(const Names &names, db::Connection *connection)
+    : DataSetTrio(names.sql, names.dsp, names.cds, connection, 0)
+{
+}
+
 void DataSetTrio::Abre(const QString &comando)
 {
     cds.close();

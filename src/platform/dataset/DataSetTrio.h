@@ -21,6 +21,11 @@ struct DataSetTrio {
         ds::ProviderOptions options = 0;
     };
     DataSetTrio(const Kind &kind, db::Connection *connection);
+    // Each part named as given.
+    struct Names {
+        QString sql, dsp, cds;
+    };
+    DataSetTrio(const Names &names, db::Connection *connection);
     DataSetTrio(const DataSetTrio &) = delete;
     DataSetTrio &operator=(const DataSetTrio &) = delete;
 
