@@ -336,15 +336,6 @@ MsgButton ExecucaoExportacao::dialogoRateio(const QString &texto)
     return dialogs().show(m);
 }
 
-void ExecucaoExportacao::relatorio(const QString &titulo, const QStringList &cabecalhos, const QString &sql,
-                                   const orb::db::Params &p)
-{
-    if (!MostraRelatorio)
-        return;
-    RelatorioVerificacao r{titulo, cabecalhos, c.query(sql, p)};
-    MostraRelatorio(r);
-}
-
 void ExecucaoExportacao::salvaParametros(const EscolhasExportacao &e, int ano)
 {
     const QString arquivo = ArquivoParametros.isEmpty()

@@ -127,8 +127,6 @@ private:
     void recusaEscolhas(const EscolhasExportacao &e, int ano);
     // The accounting data checked for what the court would refuse.
     void verifica(const EscolhasExportacao &e, int ano, int mes);
-    void relatorio(const QString &titulo, const QStringList &cabecalhos, const QString &sql,
-                   const orb::db::Params &p = {});
     FimExecucao gera(const EscolhasExportacao &e, int ano, int mes);
     void salvaParametros(const EscolhasExportacao &e, int ano);
     void epilogo(FimExecucao &fim);
