@@ -1,8 +1,9 @@
 #pragma once
-// How the logic asks the user: message boxes, questions, a text entry and the
-// please-wait window. The running program answers with Qt dialogs
-// (QtDialogs), tests with scripted answers (ScriptedDialogs); the logic never
-// touches a widget.
+// The interface through which the logic asks the user: message boxes,
+// questions, a text entry and the please-wait window. The running program
+// answers with Qt dialogs (QtDialogs.h), tests with scripted answers
+// (ScriptedDialogs.h); the logic never touches a widget. The shared small
+// windows (folder picker, entity search) are JanelasComuns.h.
 
 #include <QString>
 #include <memory>

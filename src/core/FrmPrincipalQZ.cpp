@@ -3,7 +3,7 @@
 #include "core/Aplicacao.h"
 #include "core/BaseDados.h"
 #include "core/Caminhos.h"
-#include "core/DialogosForms.h"
+#include "core/JanelasComuns.h"
 #include "core/Dialogs.h"
 #include "core/FuncoesGerais.h"
 #include "core/UFundo.h"

@@ -1,7 +1,7 @@
 #include "core/PrincipalQZ.h"
 
 #include "core/Caminhos.h"
-#include "core/DialogosComuns.h"
+#include "core/JanelasComunsLogica.h"
 #include "core/Dialogs.h"
 #include "core/FuncoesGerais.h"
 #include "core/IniFile.h"

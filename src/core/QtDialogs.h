@@ -1,6 +1,7 @@
 #pragma once
-// The running program's Dialogs: Qt message boxes with Portuguese buttons,
-// an input dialog and the borderless please-wait window.
+// The Qt implementation of the Dialogs interface, installed by the running
+// program: Qt message boxes with Portuguese buttons, an input dialog and the
+// borderless please-wait window.
 
 #include "core/Dialogs.h"
 

@@ -3,7 +3,7 @@
 #include "core/Aplicacao.h"
 #include "core/Caminhos.h"
 #include "core/ClasseCadcli.h"
-#include "core/DialogosComuns.h"
+#include "core/JanelasComunsLogica.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
 #include "core/SinaisTermino.h"

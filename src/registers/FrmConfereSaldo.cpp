@@ -1,7 +1,7 @@
 #include "registers/FrmConfereSaldo.h"
 
 #include "core/Dialogs.h"
-#include "core/DialogosForms.h"
+#include "core/JanelasComuns.h"
 #include "core/UFundo.h"
 #include "platform/dataset/DataSetTableModel.h"
 #include "platform/report/DataSetPipeline.h"

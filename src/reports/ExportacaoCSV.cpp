@@ -1,6 +1,6 @@
 #include "reports/ExportacaoCSV.h"
 
-#include "core/DialogosComuns.h"
+#include "core/JanelasComunsLogica.h"
 #include "core/Dialogs.h"
 #include "core/FuncoesGerais.h"
 #include "export/Formatacao.h"

@@ -1,7 +1,7 @@
 #include "reports/uDM_ANEXO_OBRAS.h"
 #include "platform/base/GravadorArquivo.h"
 
-#include "core/DialogosComuns.h"
+#include "core/JanelasComunsLogica.h"
 #include "core/Dialogs.h"
 #include "reports/ClienteRelatorio.h"
 #include "platform/dataset/DataSetError.h"

@@ -1,6 +1,6 @@
 #include "BaseDadosFixture.h"
 
-#include "core/DialogosComuns.h"
+#include "core/JanelasComunsLogica.h"
 #include "core/FrmPrincipalQZ.h"
 #include "core/FuncoesForm.h"
 #include "core/FuncoesGerais.h"

@@ -1,7 +1,7 @@
 #include "DemoFixture.h"
 
 #include "core/AtualizacaoDefinicoes.h"
-#include "core/DialogosComuns.h"
+#include "core/JanelasComunsLogica.h"
 #include "core/IniFile.h"
 #include "core/ScriptedDialogs.h"
 #include "export/ExecucaoExportacao.h"

@@ -5,7 +5,7 @@
 #include "components/TEvGauge.h"
 #include "core/Aplicacao.h"
 #include "core/Caminhos.h"
-#include "core/DialogosForms.h"
+#include "core/JanelasComuns.h"
 #include "core/Dialogs.h"
 #include "core/UFundo.h"
 #include "export/forms/FrmConfiguracao.h"

@@ -2,7 +2,7 @@
 
 #include "core/BaseDados.h"
 #include "core/Dialogs.h"
-#include "core/DialogosForms.h"
+#include "core/JanelasComuns.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

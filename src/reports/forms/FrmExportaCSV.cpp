@@ -1,7 +1,7 @@
 #include "reports/forms/FrmExportaCSV.h"
 
 #include "core/CoresGrade.h"
-#include "core/DialogosForms.h"
+#include "core/JanelasComuns.h"
 #include "core/Dialogs.h"
 #include "core/OrdenaGrid.h"
 #include "core/UFundo.h"

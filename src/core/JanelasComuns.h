@@ -1,7 +1,8 @@
 #pragma once
-// The small shared dialogs: folder picker, entity search and the validator's
-// path. Callers show them with ShowModalComFundo and free them afterwards;
-// what they decide lives in DialogosComuns.
+// The small windows several forms share: folder picker, entity search and the
+// validator's path. Callers show them with ShowModalComFundo and free them
+// afterwards; what they decide, with no widget, lives in JanelasComunsLogica.
+// Messages and questions go through the Dialogs interface (Dialogs.h).
 
 #include "core/BaseDados.h"
 

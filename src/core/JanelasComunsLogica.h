@@ -1,7 +1,7 @@
 #pragma once
-// What the small shared dialogs decide: the folder picker's checks and
-// folder operations, the entity search's list and option, and the
-// validator's path setting.
+// What the shared windows of JanelasComuns decide, with no widget (so tests
+// run it alone): the folder picker's checks and folder operations, the entity
+// search's list and option, and the validator's path setting.
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "core/DialogosForms.h"
+#include "core/JanelasComuns.h"
 
 #include "core/Caminhos.h"
 #include "core/CoresGrade.h"
-#include "core/DialogosComuns.h"
+#include "core/JanelasComunsLogica.h"
 #include "platform/dataset/DataSetTableModel.h"
 
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "core/DialogosComuns.h"
+#include "core/JanelasComunsLogica.h"
 
 #include "core/Caminhos.h"
 #include "core/Dialogs.h"
