@@ -3,9 +3,9 @@
 #include "core/Aplicacao.h"
 #include "core/BaseDados.h"
 #include "core/Caminhos.h"
-#include "core/JanelasComuns.h"
 #include "core/Dialogs.h"
 #include "core/FuncoesGerais.h"
+#include "core/JanelasComuns.h"
 #include "core/UFundo.h"
 #include "core/uAppException.h"
 

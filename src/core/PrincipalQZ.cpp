@@ -1,10 +1,10 @@
 #include "core/PrincipalQZ.h"
 
 #include "core/Caminhos.h"
-#include "core/JanelasComunsLogica.h"
 #include "core/Dialogs.h"
 #include "core/FuncoesGerais.h"
 #include "core/IniFile.h"
+#include "core/JanelasComunsLogica.h"
 #include "core/Processos.h"
 #include "platform/base/Value.h"
 #include "platform/db/Connection.h"

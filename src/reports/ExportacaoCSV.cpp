@@ -1,8 +1,8 @@
 #include "reports/ExportacaoCSV.h"
 
-#include "core/JanelasComunsLogica.h"
 #include "core/Dialogs.h"
 #include "core/FuncoesGerais.h"
+#include "core/JanelasComunsLogica.h"
 #include "export/Formatacao.h"
 
 #include <QDate>

@@ -1,11 +1,11 @@
 #include "reports/uDM_ANEXO_OBRAS.h"
 #include "platform/base/GravadorArquivo.h"
 
-#include "core/JanelasComunsLogica.h"
 #include "core/Dialogs.h"
-#include "reports/ClienteRelatorio.h"
+#include "core/JanelasComunsLogica.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/report/DataSetPipeline.h"
+#include "reports/ClienteRelatorio.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "BaseDadosFixture.h"
 
-#include "core/JanelasComunsLogica.h"
 #include "core/FrmPrincipalQZ.h"
 #include "core/FuncoesForm.h"
 #include "core/FuncoesGerais.h"
 #include "core/IniFile.h"
+#include "core/JanelasComunsLogica.h"
 #include "core/UFundo.h"
 
 #include <QAction>

@@ -1,15 +1,15 @@
 #include "DemoFixture.h"
 
 #include "core/AtualizacaoDefinicoes.h"
-#include "core/JanelasComunsLogica.h"
 #include "core/IniFile.h"
+#include "core/JanelasComunsLogica.h"
 #include "core/ScriptedDialogs.h"
 #include "export/ExecucaoExportacao.h"
+#include "export/RelatoriosExportacao.h"
 #include "export/SessaoExportacao.h"
 #include "export/forms/FrmConfiguracao.h"
 #include "export/forms/FrmGeraArquivoXML.h"
 #include "platform/db/NoWaitTransaction.h"
-#include "export/RelatoriosExportacao.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "reports/forms/FrmExportaCSV.h"
 
 #include "core/CoresGrade.h"
-#include "core/JanelasComuns.h"
 #include "core/Dialogs.h"
+#include "core/JanelasComuns.h"
 #include "core/OrdenaGrid.h"
 #include "core/UFundo.h"
 #include "core/uAppException.h"
