@@ -78,8 +78,9 @@ int main(int argc, char **argv)
     const QStringList soModulos = argc > 4 ? QString::fromLocal8Bit(argv[4]).split(u',') : QStringList();
     bench::DemoBench demo(linhas, exercicio);
 
-    // The program's folder beside the demo: its settings name the databases.
-    const QString pasta = demo.dir.path() + u'/';
+    // The program's folder is the demo's own (made here or copied): its
+    // settings name the databases there.
+    const QString pasta = demo.lay.root + u'/';
     QFile ini(pasta + QStringLiteral("NUVE.INI"));
     if (!ini.open(QIODevice::WriteOnly))
         return 2;
