@@ -46,10 +46,16 @@ function(orb_tests name)
   if(NOT srcs)
     return()
   endif()
-  add_executable(${name} ${srcs})
+  add_executable(${name} ${srcs} ${ORB_EXE_SOURCES})
   target_compile_options(${name} PRIVATE ${ORB_WARNINGS})
   target_link_libraries(${name} PRIVATE orb_testsupport ${ARG_DEPS})
   target_precompile_headers(${name} REUSE_FROM orb_pch)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C")
+  set(env "QT_QPA_PLATFORM=offscreen;LC_ALL=C")
+  # The platform's own code is leak-free: its tests look for leaks, leaving
+  # out what Qt and the client library keep until exit.
+  if(ORB_SANITIZE AND name MATCHES "^test_platform_")
+    list(APPEND env "ASAN_OPTIONS=detect_leaks=1"
+      "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/lsan.supp:print_suppressions=0")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${env}")
 endfunction()

@@ -11,7 +11,14 @@ using namespace evdate;
 
 // --- field link ----------------------------------------------------------------
 
-TEvFieldDataLink::~TEvFieldDataLink() { setDataSet(nullptr); }
+// Leaving the dataset is the base's; the box being destroyed is not redrawn.
+TEvFieldDataLink::~TEvFieldDataLink() = default;
+
+void TEvFieldDataLink::dataSetDestroyed()
+{
+    m_ds = nullptr;
+    m_modified = false;
+}
 
 void TEvFieldDataLink::setDataSet(ds::DataSet *dataSet)
 {

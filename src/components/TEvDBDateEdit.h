@@ -45,6 +45,7 @@ private:
     void recordChanged(ds::Field *field) override;
     void editingChanged() override;
     void updateData() override;
+    void dataSetDestroyed() override;
 
     TEvDBDateEdit *m_owner;
     ds::DataSet *m_ds = nullptr;

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -190,9 +191,11 @@ protected:
         QFile f(arquivo("LancamentosContabeis.xml"));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
-    orb::xml::Document documento(const char *nome = "LancamentosContabeis.xml")
+    // The file as it is now, kept until the test ends: the elements read from
+    // it point into the document and must not outlive it.
+    const orb::xml::Document &documento(const char *nome = "LancamentosContabeis.xml")
     {
-        return orb::xml::Document::load(arquivo(nome));
+        return m_lidos.emplace_back(orb::xml::Document::load(arquivo(nome)));
     }
     // The texts of every element of that name in the file.
     QStringList textos(const QString &nome, const char *arq = "LancamentosContabeis.xml")
@@ -230,6 +233,7 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<orb::test::TestDatabase> m_ano, m_plano;
     std::unique_ptr<SessaoExportacao> m_sessao;
+    std::deque<orb::xml::Document> m_lidos;
 };
 
 } // namespace orb::exporta::test

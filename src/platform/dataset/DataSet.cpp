@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace orb::ds {
 
@@ -327,8 +328,19 @@ private:
 
 DataSet::DataSet(const QString &name) : m_name(name) {}
 
+DataLink::~DataLink()
+{
+    if (m_linkedDataSet)
+        m_linkedDataSet->removeDataLink(this);
+}
+
 DataSet::~DataSet()
 {
+    const std::vector<DataLink *> links = std::exchange(m_links, {});
+    for (auto *l : links)
+        l->m_linkedDataSet = nullptr;
+    for (auto *l : links)
+        l->dataSetDestroyed();
     m_view.reset();
     m_indexCaches.clear();
 }
@@ -740,9 +752,22 @@ void DataSet::enableControls()
     }
 }
 
-void DataSet::addDataLink(DataLink *l) { m_links.push_back(l); }
+void DataSet::addDataLink(DataLink *l)
+{
+    if (l->m_linkedDataSet == this)
+        return;
+    if (l->m_linkedDataSet)
+        l->m_linkedDataSet->removeDataLink(l);
+    m_links.push_back(l);
+    l->m_linkedDataSet = this;
+}
 
-void DataSet::removeDataLink(DataLink *l) { m_links.erase(std::remove(m_links.begin(), m_links.end(), l), m_links.end()); }
+void DataSet::removeDataLink(DataLink *l)
+{
+    m_links.erase(std::remove(m_links.begin(), m_links.end(), l), m_links.end());
+    if (l->m_linkedDataSet == this)
+        l->m_linkedDataSet = nullptr;
+}
 
 void DataSet::moveTo(int pos)
 {

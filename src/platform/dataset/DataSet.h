@@ -168,10 +168,22 @@ struct Bookmark {
     bool operator==(const Bookmark &) const = default;
 };
 
-// What data-aware controls listen to.
+class DataSet;
+
+// What data-aware controls listen to. A link and its dataset may die in
+// either order (a form's dataset members go before its child widgets): a
+// dying link leaves its dataset, a dying dataset tells its links and forgets
+// them, so neither reaches into the other after that.
 class DataLink {
 public:
-    virtual ~DataLink() = default;
+    DataLink() = default;
+    DataLink(const DataLink &) = delete;
+    DataLink &operator=(const DataLink &) = delete;
+    virtual ~DataLink();
+    // The dataset this link listens to, null once it was removed or destroyed.
+    DataSet *linkedDataSet() const { return m_linkedDataSet; }
+    // The dataset is being destroyed: drop every pointer into it.
+    virtual void dataSetDestroyed() {}
     virtual void activeChanged() {}
     virtual void dataSetChanged() {}  // rows added, removed, reordered or reloaded
     virtual void dataSetScrolled() {} // the current row moved
@@ -179,6 +191,10 @@ public:
     virtual void editingChanged() {}
     // Before a post: controls write what they hold into the edited row.
     virtual void updateData() {}
+
+private:
+    friend class DataSet;
+    DataSet *m_linkedDataSet = nullptr;
 };
 
 class DataSet {

@@ -39,12 +39,23 @@ DataSetTableModel::DataSetTableModel(DataSet *dataSet, QObject *parent) : QAbstr
     m_rowsShown = rowCount();
 }
 
-DataSetTableModel::~DataSetTableModel() { m_ds->removeDataLink(this); }
+DataSetTableModel::~DataSetTableModel() = default;
+
+void DataSetTableModel::dataSetDestroyed()
+{
+    // A grid may outlive its dataset (a form's members go before its child
+    // widgets): it shows nothing from here on and reaches into nothing.
+    beginResetModel();
+    m_ds = nullptr;
+    m_columns.clear();
+    m_rowsShown = 0;
+    endResetModel();
+}
 
 void DataSetTableModel::rebuildColumns()
 {
     m_columns.clear();
-    if (!m_ds->active())
+    if (!live())
         return;
     // The surrogate keys and the client column are the program's, never the
     // user's: a grid neither shows nor edits them.
@@ -61,7 +72,7 @@ Field *DataSetTableModel::fieldAt(int column) const
 
 int DataSetTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() || !m_ds->active() ? 0 : m_ds->recordCount();
+    return parent.isValid() || !live() ? 0 : m_ds->recordCount();
 }
 
 int DataSetTableModel::columnCount(const QModelIndex &parent) const
@@ -72,7 +83,7 @@ int DataSetTableModel::columnCount(const QModelIndex &parent) const
 QVariant DataSetTableModel::data(const QModelIndex &index, int role) const
 {
     Field *f = fieldAt(index.column());
-    if (!f || !m_ds->active())
+    if (!f || !live())
         return QVariant();
     if (role == Qt::TextAlignmentRole)
         return isNumericType(f->dataType()) ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
@@ -108,7 +119,7 @@ Qt::ItemFlags DataSetTableModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags fl = QAbstractTableModel::flags(index);
     Field *f = fieldAt(index.column());
-    if (f && f->fieldKind() == FieldKind::Data && !f->readOnly() && m_ds->canModify())
+    if (f && f->fieldKind() == FieldKind::Data && !f->readOnly() && m_ds && m_ds->canModify())
         fl |= Qt::ItemIsEditable;
     return fl;
 }
@@ -116,7 +127,7 @@ Qt::ItemFlags DataSetTableModel::flags(const QModelIndex &index) const
 bool DataSetTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     Field *f = fieldAt(index.column());
-    if (role != Qt::EditRole || !f)
+    if (role != Qt::EditRole || !f || !m_ds)
         return false;
     m_lastError.clear();
     m_inSetData = true;
@@ -161,14 +172,14 @@ bool DataSetTableModel::setData(const QModelIndex &index, const QVariant &value,
 
 int DataSetTableModel::currentRow() const
 {
-    return m_ds->active() ? m_ds->rowOf(m_ds->bookmark()) : -1;
+    return live() ? m_ds->rowOf(m_ds->bookmark()) : -1;
 }
 
 void DataSetTableModel::followSelection(QItemSelectionModel *selection)
 {
     m_selection = selection;
     connect(selection, &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &cur) {
-        if (m_syncing || !cur.isValid() || !m_ds->active())
+        if (m_syncing || !cur.isValid() || !live())
             return;
         m_syncing = true;
         try {

@@ -18,6 +18,7 @@ public:
     explicit DataSetTableModel(DataSet *dataSet, QObject *parent = nullptr);
     ~DataSetTableModel() override;
 
+    // Null once the dataset was destroyed.
     DataSet *dataSet() const { return m_ds; }
     Field *fieldAt(int column) const;
 
@@ -46,6 +47,8 @@ private:
     void dataSetChanged() override;
     void dataSetScrolled() override;
     void recordChanged(Field *field) override;
+    void dataSetDestroyed() override;
+    bool live() const { return m_ds && m_ds->active(); }
     void rebuildColumns();
     void refreshRows();
     void syncSelection();

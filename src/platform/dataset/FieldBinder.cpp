@@ -16,7 +16,17 @@ FieldBinder::FieldBinder(DataSet *dataSet, QObject *parent) : QObject(parent), m
     m_ds->addDataLink(this);
 }
 
-FieldBinder::~FieldBinder() { m_ds->removeDataLink(this); }
+FieldBinder::~FieldBinder() = default;
+
+void FieldBinder::dataSetDestroyed()
+{
+    // The widgets stay as they are and no longer edit anything.
+    for (auto &b : m_bindings)
+        if (b.widget)
+            disconnect(b.widget, nullptr, this, nullptr);
+    m_bindings.clear();
+    m_ds = nullptr;
+}
 
 FieldBinder::Binding *FieldBinder::find(QWidget *w)
 {
@@ -58,7 +68,7 @@ void FieldBinder::unbind(QWidget *w)
 void FieldBinder::show(Binding &b)
 {
     QWidget *w = b.widget;
-    if (!w)
+    if (!w || !m_ds)
         return;
     Field *f = m_ds->active() ? m_ds->findField(b.field) : nullptr;
     const QString text = f ? f->displayText() : QString();
@@ -174,7 +184,7 @@ void FieldBinder::dropControlCharacters(Binding &b)
 
 void FieldBinder::userEdited(QWidget *w)
 {
-    if (m_showing || !m_ds->active())
+    if (m_showing || !m_ds || !m_ds->active())
         return;
     Binding *b = find(w);
     if (!b)

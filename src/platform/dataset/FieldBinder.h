@@ -46,6 +46,7 @@ private:
     void recordChanged(Field *field) override;
     void editingChanged() override;
     void updateData() override { updateRecord(); }
+    void dataSetDestroyed() override;
     void show(Binding &b);
     void userEdited(QWidget *w);
     void dropControlCharacters(Binding &b);

@@ -209,11 +209,13 @@ struct Pastas {
 TEST(ColocaPasta, TheNewFilesTakeThePlaceOfTheOldOnesAndOthersFilesStay)
 {
     SemFalha limpa;
+    // Outside the loop: the hook that fills it stays set after the loop.
+    std::vector<std::string> etapas;
     for (const bool recusa : {false, true}) {
         SCOPED_TRACE(recusa ? "two renames" : "swap");
         teste::RecusaTroca(recusa);
         Pastas p;
-        std::vector<std::string> etapas;
+        etapas.clear();
         teste::EtapasColocaPasta([&](const char *e) { etapas.push_back(e); });
         ColocaPasta(p.trabalho + u'/', p.destino + u'/', kProprios);
         EXPECT_EQ(conteudo(p.destino), p.com(p.novos));

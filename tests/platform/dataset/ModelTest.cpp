@@ -8,11 +8,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace orb;
 using namespace orb::ds;
@@ -223,4 +226,79 @@ TEST(TextosColados, ControlCharactersAreDroppedOnEntry)
         EXPECT_EQ(cds.fieldByName(QStringLiteral("NOME")).asString(), QString::fromUtf8(k.nome));
         EXPECT_EQ(cds.fieldByName(QStringLiteral("OBS")).asString(), QString::fromUtf8(k.memo));
     }
+}
+
+// A form's dataset members are destroyed before its child widgets: the grid,
+// its header and the bound edits outlive the dataset and must reach into
+// nothing of it (the sanitizers' build shows any read of the freed dataset).
+TEST(LigacoesDoDataSet, WidgetsOutliveTheirDataSetAndShowNothingOfIt)
+{
+    QWidget janela;
+    auto cds = std::make_unique<ClientDataSet>(QStringLiteral("cdsMembro"));
+    cds->fieldDefs().add(QStringLiteral("CODIGO"), FieldType::Integer);
+    cds->fieldDefs().add(QStringLiteral("NOME"), FieldType::String, 20);
+    cds->createDataSet();
+    cds->appendRecord({1, "Caixa"});
+    cds->appendRecord({2, "Banco"});
+    cds->first();
+
+    auto *grade = new QTableView(&janela);
+    auto *modelo = new DataSetTableModel(cds.get(), grade);
+    grade->setModel(modelo);
+    modelo->followSelection(grade->selectionModel());
+    auto *nome = new QLineEdit(&janela);
+    auto *binder = new FieldBinder(cds.get(), &janela);
+    binder->bind(nome, QStringLiteral("NOME"));
+    janela.show();
+    ASSERT_EQ(grade->model()->rowCount(), 2);
+    ASSERT_EQ(nome->text(), QStringLiteral("Caixa"));
+    EXPECT_EQ(modelo->linkedDataSet(), cds.get());
+
+    cds.reset();
+
+    EXPECT_EQ(modelo->dataSet(), nullptr);
+    EXPECT_EQ(modelo->linkedDataSet(), nullptr);
+    EXPECT_EQ(binder->linkedDataSet(), nullptr);
+    EXPECT_EQ(modelo->rowCount(), 0);
+    EXPECT_EQ(modelo->columnCount(), 0);
+    EXPECT_FALSE(modelo->headerData(0, Qt::Horizontal).isValid());
+    EXPECT_EQ(modelo->currentRow(), -1);
+    EXPECT_FALSE(modelo->setData(modelo->index(0, 0), 3, Qt::EditRole));
+    // The edit still takes keys, and they edit nothing.
+    QTest::keyClicks(nome, QStringLiteral("x"));
+    binder->updateRecord();
+    grade->viewport()->repaint();
+    grade->horizontalHeader()->repaint();
+    // ~QWidget now frees the grid, its model and the binder.
+}
+
+TEST(LigacoesDoDataSet, ALinkDestroyedFirstIsNoLongerToldAndALinkFollowsOneDataSet)
+{
+    ClientDataSet a(QStringLiteral("cdsA")), b(QStringLiteral("cdsB"));
+    for (auto *c : {&a, &b}) {
+        c->fieldDefs().add(QStringLiteral("CODIGO"), FieldType::Integer);
+        c->createDataSet();
+        c->appendRecord({1});
+    }
+    {
+        DataSetTableModel modelo(&a);
+        FieldBinder binder(&a);
+    }
+    // Nothing of the links is left in the dataset: this reaches no dead link.
+    a.appendRecord({2});
+    a.first();
+
+    struct Contador : DataLink {
+        int mudancas = 0;
+        void dataSetChanged() override { ++mudancas; }
+    } l;
+    a.addDataLink(&l);
+    b.addDataLink(&l); // a link listens to one dataset at a time
+    EXPECT_EQ(l.linkedDataSet(), &b);
+    a.appendRecord({3});
+    EXPECT_EQ(l.mudancas, 0);
+    b.appendRecord({2});
+    EXPECT_GT(l.mudancas, 0);
+    b.removeDataLink(&l);
+    EXPECT_EQ(l.linkedDataSet(), nullptr);
 }

@@ -69,8 +69,10 @@ TEST_P(Diferencas2021, BudgetRecord)
     corre(*com, [](auto &a) { a.Orcamento(); });
     if (em2021()) {
         QStringList filhos;
-        for (const orb::xml::Element &e : static_cast<Aberto<TdmGeral2021> &>(*com).doc.documentElement().children().last().children())
-            filhos << e.name();
+        corre(*com, [&](auto &a) {
+            for (const orb::xml::Element &e : a.doc.documentElement().children().last().children())
+                filhos << e.name();
+        });
         EXPECT_EQ(filhos, (QStringList{"aux:anoVigeLoa", "aux:dataPublLoa", "aux:percentualAutoSuplLoa", "aux:numeroLoa",
                                        "aux:dataPublLdo", "aux:numeroLdo", "aux:numeroLeiPpa", "aux:dataPublPpa",
                                        "aux:numeroLeiAltePpa", "aux:dataPublAltePpa", "aux:valorRecePrevista",
