@@ -83,14 +83,14 @@ TFrmPesquisaCadastro::TFrmPesquisaCadastro(const QString &nome, const QString &t
     connect(btnVoltar, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnPesquisar, &QPushButton::clicked, this, [this] { Pesquisar(); });
     connect(Grade, &QTableView::doubleClicked, this, &QDialog::accept);
-    auto move = [this](void (orb::ds::DataSet::*passo)()) {
+    auto move = [this](auto passo) {
         if (Query1.active())
-            (Query1.*passo)();
+            passo(Query1);
     };
-    connect(btnPrimeiro, &QPushButton::clicked, this, [=] { move(&orb::ds::DataSet::first); });
-    connect(btnAnterior, &QPushButton::clicked, this, [=] { move(&orb::ds::DataSet::prior); });
-    connect(btnProximo, &QPushButton::clicked, this, [=] { move(&orb::ds::DataSet::next); });
-    connect(btnUltimo, &QPushButton::clicked, this, [=] { move(&orb::ds::DataSet::last); });
+    connect(btnPrimeiro, &QPushButton::clicked, this, [=] { move([](auto &q) { q.first(); }); });
+    connect(btnAnterior, &QPushButton::clicked, this, [=] { move([](auto &q) { q.prior(); }); });
+    connect(btnProximo, &QPushButton::clicked, this, [=] { move([](auto &q) { q.next(); }); });
+    connect(btnUltimo, &QPushButton::clicked, this, [=] { move([](auto &q) { q.last(); }); });
     connect(Grade->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int coluna) {
         if (Query1.active() && !Query1.isEmpty())
             ExecutaProtegido([&] { OrdenaGrid(m_modelo, coluna); }, this);
