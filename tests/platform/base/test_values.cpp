@@ -46,6 +46,25 @@ TEST(Decimal, ArithmeticIsExactAndRoundsHalfAwayFromZero)
     EXPECT_EQ(Decimal(100, 2), Decimal(1, 0));
 }
 
+TEST(Decimal, ScalesOutsideZeroToEighteenAndTheUnpairedMinimumRaise)
+{
+    for (int scale : {-1, 19, 2147483647, -2147483647 - 1}) {
+        EXPECT_THROW((void)Decimal(15, 1).rescaled(scale), orb::DecimalError) << scale;
+        EXPECT_THROW((void)Decimal(15, 1).divided(Decimal(1, 0), scale), orb::DecimalError) << scale;
+        EXPECT_THROW((void)Decimal::fromDouble(1.5, scale), orb::DecimalError) << scale;
+        EXPECT_THROW((void)Decimal(15, scale).toString(), orb::DecimalError) << scale;
+        EXPECT_THROW((void)Decimal(15, scale).toDouble(), orb::DecimalError) << scale;
+    }
+    EXPECT_EQ(Decimal(1, 0).rescaled(Decimal::maxScale).units(), 1000000000000000000LL);
+    EXPECT_EQ(Decimal(5, 18).toString(), QStringLiteral("0.000000000000000005"));
+    // The minimum of 64 bits has no opposite: refused, not wrapped.
+    EXPECT_THROW((void)-Decimal(INT64_MIN, 0), orb::DecimalError);
+    EXPECT_THROW((void)Decimal(INT64_MIN, 2).abs(), orb::DecimalError);
+    EXPECT_THROW((void)(Decimal(0, 0) - Decimal(INT64_MIN, 0)), orb::DecimalError);
+    EXPECT_EQ((-Decimal(INT64_MAX, 0)).units(), -INT64_MAX);
+    EXPECT_FALSE(Decimal::parse(u"-9223372036854775808").has_value());
+}
+
 TEST(Decimal, FormatsWithTheGivenSeparators)
 {
     EXPECT_EQ(Decimal::fromString(u"-1234567.891").toString(u',', 2, u'.'), QStringLiteral("-1.234.567,89"));
