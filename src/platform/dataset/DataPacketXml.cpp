@@ -59,7 +59,17 @@ QString xmlSafe(const QString &s)
 
 std::string utf8(const QString &s) { return xmlSafe(s).toStdString(); }
 
-QString qs(const char *s) { return QString::fromUtf8(s); }
+// A name or value as read. Characters XML 1.0 forbids (a control character
+// raw or as a reference) are left out here, as the writer leaves them out,
+// so that what is read is what is written back ("A&#1;utoinc" is no
+// Autoinc now and one later). QString::fromUtf8 would drop a leading
+// byte-order mark: a text that starts with U+FEFF keeps it.
+QString qs(const char *s)
+{
+    if (std::strncmp(s, "\xEF\xBB\xBF", 3) == 0)
+        return xmlSafe(QChar(0xFEFF) + QString::fromUtf8(s + 3));
+    return xmlSafe(QString::fromUtf8(s));
+}
 
 struct TypeName {
     FieldType type;
@@ -272,6 +282,24 @@ Value parseFieldValue(const FieldDef &d, const QString &s)
     } catch (const DecimalError &e) {
         fail(QStringLiteral("field %1: %2").arg(d.name, QString::fromUtf8(e.what())));
     }
+}
+
+// A nested dataset is kept as its XML and written back indented: text beside
+// elements would gain the indentation at every save, so it is refused.
+void checkNoMixedContent(pugi::xml_node n, const QString &field)
+{
+    auto mixed = [](pugi::xml_node t) {
+        if (t.type() != pugi::node_pcdata && t.type() != pugi::node_cdata)
+            return false;
+        for (pugi::xml_node c = t.parent().first_child(); c; c = c.next_sibling())
+            if (c.type() == pugi::node_element)
+                return true;
+        return false;
+    };
+    bool found = false;
+    orb::xml::forEachNode(n, [&](pugi::xml_node c) { found = found || mixed(c); });
+    if (found)
+        fail(QStringLiteral("field %1: text beside the elements of a nested dataset").arg(field));
 }
 
 QString nodeXml(const pugi::xml_node &n)
@@ -600,6 +628,7 @@ std::shared_ptr<RecordStore> readPacket(const QByteArray &bytes)
                 d.extraAttributes.append({qs(a.name()), qs(a.value())});
         }
         if (d.type == FieldType::Nested) {
+            checkNoMixedContent(f, d.name);
             QString inner;
             for (pugi::xml_node c : f.children())
                 inner += nodeXml(c);
@@ -651,13 +680,14 @@ std::shared_ptr<RecordStore> readPacket(const QByteArray &bytes)
         if (prev > int(ids.size()))
             fail(QStringLiteral("CHANGE_LOG names a later row"));
         // A changed row needs the version it changes: an original (RowState
-        // 1) or an earlier change, each followed once. Otherwise both would
-        // stay live and be written back as two rows.
+        // 1) or an earlier insertion or change, each followed once. Otherwise
+        // both would stay live and be written back as two rows.
         if ((state & 8) && prev == 0)
             fail(QStringLiteral("row %1 is a change (RowState 8) without its original row").arg(rowNo));
         if (prev > 0) {
-            const int prevState = states[std::size_t(prev - 1)];
-            if (!(prevState & (1 | 4 | 8)) || followed[std::size_t(prev - 1)])
+            const RecStatus ps = store->status(ids[std::size_t(prev - 1)]);
+            const bool changeable = ps == RecStatus::Original || ps == RecStatus::Inserted || ps == RecStatus::Modified;
+            if (!changeable || followed[std::size_t(prev - 1)])
                 fail(QStringLiteral("row %1 changes row %2, which is not an original (RowState 1) "
                                     "nor a change not yet changed again")
                          .arg(rowNo).arg(prev));
@@ -670,8 +700,10 @@ std::shared_ptr<RecordStore> readPacket(const QByteArray &bytes)
             const FieldDef &d = defs[f];
             if (d.type == FieldType::Nested) {
                 const pugi::xml_node n = row.child(d.name.toUtf8().constData());
-                if (n)
+                if (n) {
+                    checkNoMixedContent(n, d.name);
                     store->set(r, f, Value(nodeXml(n).toUtf8()));
+                }
                 continue;
             }
             const pugi::xml_attribute a = row.attribute(d.name.toUtf8().constData());

@@ -170,7 +170,7 @@ TEST_F(Refusal, DecimalValuesOutOfRangeRaiseTheRangeError)
     }
 }
 
-TEST_F(Refusal, DuplicateNamesAndAttributesAreRefused)
+TEST_F(Refusal, DuplicatesAndMixedNestedContentAreRefused)
 {
     struct Case {
         const char *what;
@@ -184,6 +184,12 @@ TEST_F(Refusal, DuplicateNamesAndAttributesAreRefused)
         {"row attribute twice", packetXml(R"(<FIELD attrname="A" fieldtype="i4"/>)", R"(<ROW A="1" A="2"/>)")},
         {"parameter twice", packetXml(R"(<FIELD attrname="A" fieldtype="i4"/>)", R"(<ROW A="1"/>)",
                                    R"(<PARAMS LCID="1046" LCID="1033"/>)")},
+        {"text beside the rows of a nested dataset",
+         packetXml(R"(<FIELD attrname="ID" fieldtype="i4"/><FIELD attrname="ITENS" fieldtype="nested"><FIELDS><FIELD attrname="Q" fieldtype="i4"/></FIELDS><PARAMS/></FIELD>)",
+                   R"(<ROW ID="1"><ITENS>(<ROWITENS Q="7"/></ITENS></ROW>)")},
+        {"text beside the fields of a nested dataset",
+         packetXml(R"(<FIELD attrname="ITENS" fieldtype="nested">(<FIELDS><FIELD attrname="Q" fieldtype="i4"/></FIELDS></FIELD>)",
+                   "")},
         {"field attribute twice", packetXml(R"(<FIELD attrname="A" fieldtype="i4" X="1" X="2"/>)", R"(<ROW A="1"/>)")},
     };
     for (const auto &c : cases) {
@@ -213,6 +219,8 @@ TEST_F(Refusal, InconsistentChangeLogIsRefused)
         {"two changes after one original, no log",
          R"(<ROW RowState="1" ID="1" NOME="a"/><ROW RowState="8" NOME="b"/><ROW RowState="8" NOME="c"/>)",
          "<PARAMS/>"},
+        {"change of an original that is also deleted (RowState 3)",
+         R"(<ROW RowState="3" ID="1" NOME="a"/><ROW RowState="8" NOME="b"/>)", R"(<PARAMS CHANGE_LOG="2 1 8"/>)"},
         {"deletion linked to a plain row", R"(<ROW ID="1" NOME="a"/><ROW RowState="2" ID="1" NOME="a"/>)",
          R"(<PARAMS CHANGE_LOG="2 1 2"/>)"},
     };
@@ -298,4 +306,33 @@ TEST(DataPacket, ForbiddenCharacterReferencesAreLeftOutOfTheWrittenFile)
     const QByteArray written = cds.saveToXml();
     EXPECT_FALSE(written.contains("&#")) << written.toStdString();
     EXPECT_TRUE(written.contains("Q=\"xy\"")) << written.toStdString();
+}
+
+// Packets the reader takes are written back as packets it takes again, the
+// same rows and the same file (inputs a fuzzer found).
+TEST(DataPacket, WhatIsReadIsWrittenBackAsAPacketThatReadsTheSame)
+{
+    const QByteArray cases[] = {
+        // An attribute whose name starts with U+FEFF is not SUBTYPE.
+        packetXml("<FIELD attrname=\"MEMO\" fieldtype=\"bin.hex\" \xEF\xBB\xBFSUBTYPE=\"Text\"/>",
+                  "<ROW MEMO=\"AAH/\"/>"),
+        // A control character, raw or as a reference, is left out as it is read.
+        packetXml("<FIELD attrname=\"AI\" fieldtype=\"i4\" SUBTYPE=\"A\x01\x04utoinc\"/>", "<ROW AI=\"1\"/>"),
+        packetXml(R"(<FIELD attrname="AI" fieldtype="i4" SUBTYPE="A&#1;utoinc"/>)", R"(<ROW AI="1"/>)"),
+        // A value starting with U+FEFF keeps it.
+        packetXml(R"(<FIELD attrname="S" fieldtype="string" WIDTH="9"/>)", "<ROW S=\"\xEF\xBB\xBFx\"/>"),
+    };
+    for (const QByteArray &c : cases) {
+        ClientDataSet cds;
+        cds.loadFromXml(c);
+        const QByteArray written = cds.saveToXml();
+        ClientDataSet back;
+        ASSERT_NO_THROW(back.loadFromXml(written)) << written.toStdString();
+        EXPECT_EQ(back.recordCount(), cds.recordCount());
+        EXPECT_EQ(back.saveToXml(), written);
+    }
+    ClientDataSet bom;
+    bom.loadFromXml(cases[3]);
+    bom.first();
+    EXPECT_EQ(bom.fieldByName(QStringLiteral("S")).asString(), QChar(0xFEFF) + QStringLiteral("x"));
 }
