@@ -159,9 +159,20 @@ QString formatValue(const FieldDef &d, const Value &v)
     }
 }
 
+// Digits only: "-025" would read as a year and be written back otherwise.
+bool digitsAt(QStringView s, qsizetype from, qsizetype count)
+{
+    if (s.size() < from + count)
+        return false;
+    for (qsizetype i = from; i < from + count; ++i)
+        if (s[i] < u'0' || s[i] > u'9')
+            return false;
+    return true;
+}
+
 QDate parseDate(QStringView s)
 {
-    if (s.size() < 8)
+    if (!digitsAt(s, 0, 8))
         return QDate();
     bool a, b, c;
     const int y = s.mid(0, 4).toInt(&a), m = s.mid(4, 2).toInt(&b), d = s.mid(6, 2).toInt(&c);
@@ -171,7 +182,8 @@ QDate parseDate(QStringView s)
 QTime parseTime(QStringView s)
 {
     // HH:MM:SS followed by milliseconds (digits, possibly none).
-    if (s.size() < 8 || s[2] != u':' || s[5] != u':')
+    if (s.size() < 8 || s[2] != u':' || s[5] != u':' || !digitsAt(s, 0, 2) || !digitsAt(s, 3, 2)
+        || !digitsAt(s, 6, 2))
         return QTime();
     bool a, b, c, e = true;
     const int h = s.mid(0, 2).toInt(&a), m = s.mid(3, 2).toInt(&b), sec = s.mid(6, 2).toInt(&c);
@@ -180,7 +192,8 @@ QTime parseTime(QStringView s)
         QStringView rest = s.mid(8);
         if (rest.startsWith(u'.'))
             rest = rest.mid(1);
-        ms = rest.left(3).toInt(&e);
+        e = digitsAt(rest, 0, std::min<qsizetype>(rest.size(), 3));
+        ms = rest.left(3).toInt();
         for (qsizetype i = rest.size(); i < 3; ++i)
             ms *= 10;
     }

@@ -136,6 +136,27 @@ TEST(Decimal, FromDoubleRoundsOnceFromTheShortestDigits)
     EXPECT_THROW(Decimal(INT64_MAX, 2) + Decimal(1, 2), orb::DecimalError);
 }
 
+// Typed dates of the program's text form: dd/mm/yyyy or dd/mm/yy, digits
+// only; anything else is no date (a fuzzer found "31/01/880112000").
+TEST(Value, TextDatesAreDigitsOfADayMonthAndYear)
+{
+    const struct {
+        const char16_t *text;
+        QDate expected; // invalid: no date
+    } cases[] = {
+        {u"31/01/2025", QDate(2025, 1, 31)},   {u"1/2/25", QDate(2025, 2, 1)},
+        {u"01/02/99", QDate(1999, 2, 1)},      {u" 1/ 2/2025 ", QDate(2025, 2, 1)},
+        {u"31/01/880112000", QDate()},         {u"+1/01/2025", QDate()},
+        {u"-1/01/2025", QDate()},              {u"01/01/-2025", QDate()},
+        {u"001/01/2025", QDate()},             {u"31/02/2025", QDate()},
+        {u"/01/2025", QDate()},                {u"3l/01/2025", QDate()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(orb::br::parseDate(c.text), c.expected) << QString::fromUtf16(c.text).toStdString();
+    EXPECT_THROW((void)Value(QStringLiteral("31/01/880112000")).toDateTime(), orb::ConversionError);
+    EXPECT_THROW((void)Value(QStringLiteral("31/01/880112000")).toDate(), orb::ConversionError);
+}
+
 TEST(Value, DateTimesAreWallClockInAnyZone)
 {
     for (const char *zone : {"America/Sao_Paulo", "UTC"}) {

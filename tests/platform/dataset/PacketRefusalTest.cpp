@@ -336,3 +336,27 @@ TEST(DataPacket, WhatIsReadIsWrittenBackAsAPacketThatReadsTheSame)
     bom.first();
     EXPECT_EQ(bom.fieldByName(QStringLiteral("S")).asString(), QChar(0xFEFF) + QStringLiteral("x"));
 }
+
+// The packets' dates and times are digits in fixed places (YYYYMMDD,
+// HH:MM:SSmmm): a sign or a blank there is no date, or "-025" would read as
+// a year and be written back as another text.
+TEST_F(Refusal, DatesAndTimesWithOtherThanDigitsAreRefused)
+{
+    const struct {
+        const char *type, *value;
+    } bad[] = {
+        {"date", "-0250131"}, {"date", "+2025013"}, {"date", " 2025013"}, {"dateTime", "-0250131T10:15:00000"},
+        {"time", "+1:15:00000"}, {"time", "10:-5:00000"}, {"time", "10:15: 1000"}, {"SQLdateTime", "20250131T10:15:00-10"},
+    };
+    for (const auto &c : bad) {
+        const QString message = refusalFromFile(
+            packetXml(QByteArray("<FIELD attrname=\"D\" fieldtype=\"") + c.type + "\"/>",
+                      QByteArray("<ROW D=\"") + c.value + "\"/>"));
+        EXPECT_TRUE(message.contains(QStringLiteral("is not a valid value for field D"))) << c.value << ": "
+                                                                                            << message.toStdString();
+        expectEarlierRows(c.value);
+    }
+    target.loadFromXml(packetXml(R"(<FIELD attrname="D" fieldtype="dateTime"/>)", R"(<ROW D="00010101T00:00:00000"/>)"));
+    target.first();
+    EXPECT_EQ(target.fieldByName(QStringLiteral("D")).asDateTime().date(), QDate(1, 1, 1));
+}
