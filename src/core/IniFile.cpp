@@ -67,7 +67,6 @@ IniFile::Line IniFile::parse(const QString &text)
 void IniFile::load()
 {
     m_lines.clear();
-    m_encoding = Encoding::Ansi;
     QFile f(m_path);
     if (!f.open(QIODevice::ReadOnly))
         return;
@@ -75,14 +74,22 @@ void IniFile::load()
     QString text;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         m_encoding = Encoding::Utf8Bom;
+        m_encodingKnown = true;
         text = QString::fromUtf8(bytes.mid(3));
     } else {
         QStringDecoder utf8(QStringDecoder::Utf8);
         text = utf8(bytes);
+        const bool validUtf8 = !utf8.hasError();
         const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
-        if (!ascii && !utf8.hasError()) {
-            m_encoding = Encoding::Utf8;
-        } else if (!ascii) {
+        // A file read before keeps its encoding: Windows-1252 text whose one
+        // byte that UTF-8 lacks was written away is still Windows-1252.
+        const bool keep = m_encodingKnown
+            && (m_encoding == Encoding::Ansi || (m_encoding == Encoding::Utf8 && validUtf8));
+        if (!keep) {
+            m_encodingKnown = !ascii;
+            m_encoding = !ascii && validUtf8 ? Encoding::Utf8 : Encoding::Ansi;
+        }
+        if (m_encoding == Encoding::Ansi && !ascii) {
             QStringDecoder ansi("windows-1252");
             text = ansi(bytes);
         }
@@ -115,7 +122,7 @@ QString motivoGravacao(const QString &caminho, const QString &doDisco)
 
 } // namespace
 
-void IniFile::save() const
+void IniFile::save()
 {
     QString text;
     for (const auto &l : m_lines)
@@ -135,6 +142,10 @@ void IniFile::save() const
     } catch (const orb::FileWriteError &e) {
         throw std::runtime_error(motivoGravacao(m_path, e.motivo()).toStdString());
     }
+    m_encoding = enc;
+    if (enc == Encoding::Utf8Bom
+        || std::any_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; }))
+        m_encodingKnown = true;
 }
 
 int IniFile::findSection(const QString &section) const

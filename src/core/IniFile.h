@@ -2,7 +2,9 @@
 // Settings files in the family's INI form, read and written the way the
 // family's Windows programs do: section and key names without regard to
 // case, values as text (blanks around them and one pair of enclosing quotes
-// dropped), CR LF lines, Windows-1252 text unless the file is UTF-8. A write
+// dropped), CR LF lines, Windows-1252 text unless the file is UTF-8 (the
+// encoding a file was first read in stays for every later read and write of
+// this object). A write
 // rereads the file, changes one line and saves it at once, keeping every
 // other line, comment and section as it was.
 
@@ -46,7 +48,7 @@ private:
     };
 
     void load();
-    void save() const;
+    void save();
     // Index of the section's header line, or -1.
     int findSection(const QString &section) const;
     // End (exclusive) of the section's lines starting at its header.
@@ -56,5 +58,7 @@ private:
 
     QString m_path;
     Encoding m_encoding = Encoding::Ansi;
+    // Whether the file showed its encoding (a byte beyond ASCII, or the mark).
+    bool m_encodingKnown = false;
     std::vector<Line> m_lines;
 };

@@ -305,7 +305,10 @@ void TfrmModeloXXVII::montaPaginas()
     QTableView *f = paginaBloco(QStringLiteral("Plano Financeiro"), QStringLiteral("DBGridF"), m.cdsBlocoF());
     QTableView *p = paginaBloco(QStringLiteral("Plano Previdenciário"), QStringLiteral("DBGridP"), m.CdsBlocoP());
     // Entering a column from "Devido Patronal" on computes the row.
-    for (const auto &[grade, plano] : {std::pair{f, 'F'}, std::pair{p, 'P'}})
+    // Plain variables: clang 14 cannot capture a structured binding.
+    for (const auto &bloco : {std::pair{f, 'F'}, std::pair{p, 'P'}}) {
+        QTableView *const grade = bloco.first;
+        const char plano = bloco.second;
         connect(grade->selectionModel(), &QItemSelectionModel::currentColumnChanged, grade,
                 [this, &m, plano](const QModelIndex &atual) {
                     if (!emEdicao() || atual.column() <= 3)
@@ -315,6 +318,7 @@ void TfrmModeloXXVII::montaPaginas()
                     else
                         m.CALCULAF();
                 });
+    }
 }
 
 } // namespace orb::anexos

@@ -117,6 +117,42 @@ TEST_F(Ini, TextStaysInTheFilesEncoding)
     EXPECT_EQ(IniFile(arquivo()).readString(QStringLiteral("PATH"), QStringLiteral("Z")), QStringLiteral("Ω"));
 }
 
+// The encoding a file was read in stays, even when a write leaves no byte
+// that tells it.
+TEST_F(Ini, EncodingStaysAcrossWrites)
+{
+    const struct {
+        const char *what;
+        QByteArray file;
+        const char *section, *key, *value; // the write
+        const char *otherKey;              // reads the same afterwards
+        QString otherValue;
+        QByteArray written;
+    } cases[] = {
+        {"Windows-1252 whose only non-UTF-8 byte is written away", "[NUVE]\r\nx=\xc3\xa9\r\nAno=\xe7\r\n", "NUVE",
+         "Ano", "2025", "x", QStringLiteral("Ã©"), "[NUVE]\r\nx=\xc3\xa9\r\nAno=2025\r\n"},
+        {"Windows-1252 then a new accented value", "[NUVE]\r\nx=\xc3\xa9\r\nAno=\xe7\r\n", "NUVE", "Ano", "é", "x",
+         QStringLiteral("Ã©"), "[NUVE]\r\nx=\xc3\xa9\r\nAno=\xe9\r\n"},
+        {"UTF-8 whose only accented line is written away", "[NUVE]\r\nCidade=S\xc3\xa3o\r\nAno=2024\r\n", "NUVE",
+         "Cidade", "Sao", "Ano", QStringLiteral("2024"), "[NUVE]\r\nCidade=Sao\r\nAno=2024\r\n"},
+    };
+    for (const auto &c : cases) {
+        grava(c.file);
+        IniFile ini(arquivo());
+        ini.writeString(QString::fromLatin1(c.section), QString::fromLatin1(c.key), QString::fromUtf8(c.value));
+        EXPECT_EQ(ini.readString(QString::fromLatin1(c.section), QString::fromLatin1(c.otherKey)), c.otherValue) << c.what;
+        EXPECT_EQ(ini.readString(QString::fromLatin1(c.section), QString::fromLatin1(c.key)), QString::fromUtf8(c.value))
+            << c.what;
+        EXPECT_EQ(conteudo(), c.written) << c.what;
+    }
+    // A UTF-8 file stays UTF-8 once its accents are gone and come back.
+    grava("[NUVE]\r\nCidade=S\xc3\xa3o\r\n");
+    IniFile ini(arquivo());
+    ini.writeString(QStringLiteral("NUVE"), QStringLiteral("Cidade"), QStringLiteral("Sao"));
+    ini.writeString(QStringLiteral("NUVE"), QStringLiteral("Estado"), QStringLiteral("Goiás"));
+    EXPECT_EQ(conteudo(), QByteArray("[NUVE]\r\nCidade=Sao\r\nEstado=Goi\xc3\xa1s\r\n"));
+}
+
 TEST_F(Ini, FileNameWithoutRegardToCase)
 {
     grava("[PCEQZ]\r\nMOSTRA_EMP=0\r\n", QStringLiteral("orbqzparam.INI"));

@@ -73,8 +73,6 @@ void checkThrows(const char *uf, std::initializer_list<int> tipos, const char *k
     }
 }
 
-const char *const kIsf = "COALESCE(CONDIA_ORB.ISF, CONPLA_ORB.IDENTIFICADOR_SUP_FINAN) AS ISF";
-
 TEST(ContaCorrenteAC, OneTableForEveryYear)
 {
     check({

@@ -10,14 +10,22 @@ namespace orb {
 
 namespace {
 
-constexpr int kMaxScale = 18;
+constexpr int kMaxScale = Decimal::maxScale;
+
+void checkScale(int scale)
+{
+    if (scale < 0 || scale > kMaxScale)
+        throw DecimalError("Escala decimal inválida");
+}
 
 std::int64_t pow10(int n)
 {
-    std::int64_t r = 1;
-    for (int i = 0; i < n; ++i)
-        r *= 10;
-    return r;
+    static constexpr std::int64_t table[kMaxScale + 1] = {
+        1LL, 10LL, 100LL, 1000LL, 10000LL, 100000LL, 1000000LL, 10000000LL, 100000000LL, 1000000000LL,
+        10000000000LL, 100000000000LL, 1000000000000LL, 10000000000000LL, 100000000000000LL,
+        1000000000000000LL, 10000000000000000LL, 100000000000000000LL, 1000000000000000000LL};
+    checkScale(n);
+    return table[n];
 }
 
 std::int64_t checkedMul(std::int64_t a, std::int64_t b)
@@ -133,8 +141,7 @@ ShortestDigits shortestDigits(double v)
 
 Decimal Decimal::fromDouble(double v, int scale)
 {
-    if (scale < 0 || scale > kMaxScale)
-        throw DecimalError("Escala decimal inválida");
+    checkScale(scale);
     // Rounded once, from the shortest digits (0.1 stays 0.1, 2.675 stays
     // 2.675): rounding a longer text first would carry 0.1249996 up to 0.125
     // and then to 0.13.
@@ -170,6 +177,7 @@ Decimal Decimal::fromDouble(double v)
 
 Decimal Decimal::rescaled(int scale) const
 {
+    checkScale(scale);
     if (scale == m_scale)
         return *this;
     if (scale > m_scale)
@@ -246,6 +254,13 @@ Decimal Decimal::operator+(const Decimal &o) const
     return Decimal(static_cast<std::int64_t>(v), s);
 }
 
+Decimal Decimal::operator-() const
+{
+    if (m_units == std::numeric_limits<std::int64_t>::min())
+        throw DecimalError("Estouro de capacidade em valor decimal");
+    return Decimal(-m_units, m_scale);
+}
+
 Decimal Decimal::operator-(const Decimal &o) const
 {
     return *this + (-o);
@@ -270,6 +285,9 @@ Decimal Decimal::divided(const Decimal &by, int scale) const
 {
     if (by.m_units == 0)
         throw DecimalError("Divisão por zero");
+    checkScale(scale);
+    checkScale(m_scale);
+    checkScale(by.m_scale);
     // (a / 10^sa) / (b / 10^sb) = a * 10^(sb - sa + scale) / b / 10^scale
     __int128 num = m_units;
     __int128 den = by.m_units;

@@ -17,6 +17,9 @@ public:
 
 class Decimal {
 public:
+    // Scales run from 0 to maxScale; another one raises DecimalError.
+    static constexpr int maxScale = 18;
+
     constexpr Decimal() = default;
     constexpr Decimal(std::int64_t units, int scale) : m_units(units), m_scale(scale) {}
     static Decimal fromInt(std::int64_t v) { return Decimal(v, 0); }
@@ -42,7 +45,7 @@ public:
     Decimal rounded(int scale) const { return rescaled(scale); }
     // Drops trailing zero decimals.
     Decimal normalized() const;
-    Decimal abs() const { return m_units < 0 ? Decimal(-m_units, m_scale) : *this; }
+    Decimal abs() const { return m_units < 0 ? -*this : *this; }
 
     double toDouble() const;
     // Integer part, truncating.
@@ -54,7 +57,8 @@ public:
     // thousands separator: toString(',', 2, '.') -> "1.234,50".
     QString toString(QChar decimalSep, int decimals, QChar thousandsSep = QChar()) const;
 
-    Decimal operator-() const { return Decimal(-m_units, m_scale); }
+    // The minimum of 64 bits has no opposite: DecimalError.
+    Decimal operator-() const;
     Decimal operator+(const Decimal &o) const;
     Decimal operator-(const Decimal &o) const;
     Decimal operator*(const Decimal &o) const;

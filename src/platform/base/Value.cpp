@@ -1,5 +1,7 @@
 #include "platform/base/Value.h"
 
+#include <algorithm>
+
 #include <QRegularExpression>
 #include <cmath>
 
@@ -74,12 +76,18 @@ QDate parseDate(QStringView text)
     const QStringList p = t.split(u'/');
     if (p.size() != 3)
         return QDate();
-    bool okD, okM, okY;
-    const int d = p[0].toInt(&okD), m = p[1].toInt(&okM);
-    int y = p[2].toInt(&okY);
-    if (!okD || !okM || !okY)
+    // Digits only, at most 2 for day and month and 4 for the year: a sign or
+    // a year like 880112000 is no date of the accounting.
+    auto digits = [&](int i, qsizetype most) {
+        const QString part = p[i].trimmed();
+        return !part.isEmpty() && part.size() <= most
+            && std::all_of(part.begin(), part.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    if (!digits(0, 2) || !digits(1, 2) || !digits(2, 4))
         return QDate();
-    if (p[2].size() <= 2)
+    const int d = p[0].trimmed().toInt(), m = p[1].trimmed().toInt();
+    int y = p[2].trimmed().toInt();
+    if (p[2].trimmed().size() <= 2)
         y += (y < 50) ? 2000 : 1900;
     return QDate(y, m, d);
 }

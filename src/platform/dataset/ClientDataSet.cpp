@@ -31,7 +31,7 @@ std::shared_ptr<RecordStore> ClientDataSet::internalOpen()
         if (f.exists()) {
             if (!f.open(QIODevice::ReadOnly))
                 throw DataSetError(errorPrefix(QStringLiteral("Cannot open file \"%1\"").arg(m_fileName)));
-            return packet::read(f.readAll());
+            return packet::read(f.readAll(), m_fileName);
         }
     }
     throw DataSetError(errorPrefix(msg::noProvider()));
@@ -128,6 +128,7 @@ void ClientDataSet::setData(const DataPacket &packet)
         close();
         return;
     }
+    checkFieldsFor(packet->defs());
     auto s = std::make_shared<RecordStore>(*packet);
     // Loaded data has no provider of its own to fetch more from.
     PacketProvider *p = m_provider;
@@ -183,8 +184,14 @@ QByteArray ClientDataSet::saveToXml() const
 
 void ClientDataSet::loadFromXml(const QByteArray &xml)
 {
-    // Parsed in full first: a bad packet leaves the dataset as it was.
-    auto s = packet::read(xml);
+    loadPacket(packet::read(xml));
+}
+
+void ClientDataSet::loadPacket(std::shared_ptr<RecordStore> s)
+{
+    // Parsed in full and checked against the dataset's settings first: a bad
+    // packet leaves the dataset as it was.
+    checkFieldsFor(s->defs());
     PacketProvider *p = m_provider;
     m_provider = nullptr;
     const QString file = m_fileName;
@@ -212,7 +219,7 @@ void ClientDataSet::loadFromFile(const QString &path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw DataSetError(errorPrefix(QStringLiteral("Cannot open file \"%1\"").arg(path)));
-    loadFromXml(f.readAll());
+    loadPacket(packet::read(f.readAll(), path));
 }
 
 } // namespace orb::ds

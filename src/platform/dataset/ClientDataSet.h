@@ -105,6 +105,7 @@ protected:
 private:
     friend int resolveUpdates(db::Connection &, DataSet &, const ResolveOptions &, int, ClientDataSet *);
     void openWith(std::shared_ptr<RecordStore> store);
+    void loadPacket(std::shared_ptr<RecordStore> store);
     PacketProvider *m_provider = nullptr;
     QString m_commandText;
     ParamList m_params;

@@ -1,7 +1,9 @@
 #include "platform/dataset/DataPacketXml.h"
 
 #include "platform/dataset/DataSetError.h"
+#include "platform/xml/WellFormed.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <algorithm>
@@ -18,10 +20,26 @@ namespace {
 // The field that carries a nested dataset's own FIELDS, kept as XML text.
 const QString NestedMeta = QStringLiteral("\x01nested");
 
+// What breaks the format; read() names the file, when it knows it.
+class BadPacket : public DataSetError {
+public:
+    explicit BadPacket(const QString &what)
+        : DataSetError(QStringLiteral("Invalid data packet: %1").arg(what)), m_what(what) {}
+    QString what_() const { return m_what; }
+
+private:
+    QString m_what;
+};
+
 [[noreturn]] void fail(const QString &what)
 {
-    throw DataSetError(QStringLiteral("Invalid data packet: %1").arg(what));
+    throw BadPacket(what);
 }
+
+// The longest text column the database holds, in characters.
+constexpr int kMaxTextWidth = 32767;
+// Digits of an exact decimal that the format may declare.
+constexpr int kMaxDigits = 32;
 
 QString xmlSafe(const QString &s)
 {
@@ -41,7 +59,17 @@ QString xmlSafe(const QString &s)
 
 std::string utf8(const QString &s) { return xmlSafe(s).toStdString(); }
 
-QString qs(const char *s) { return QString::fromUtf8(s); }
+// A name or value as read. Characters XML 1.0 forbids (a control character
+// raw or as a reference) are left out here, as the writer leaves them out,
+// so that what is read is what is written back ("A&#1;utoinc" is no
+// Autoinc now and one later). QString::fromUtf8 would drop a leading
+// byte-order mark: a text that starts with U+FEFF keeps it.
+QString qs(const char *s)
+{
+    if (std::strncmp(s, "\xEF\xBB\xBF", 3) == 0)
+        return xmlSafe(QChar(0xFEFF) + QString::fromUtf8(s + 3));
+    return xmlSafe(QString::fromUtf8(s));
+}
 
 struct TypeName {
     FieldType type;
@@ -131,9 +159,20 @@ QString formatValue(const FieldDef &d, const Value &v)
     }
 }
 
+// Digits only: "-025" would read as a year and be written back otherwise.
+bool digitsAt(QStringView s, qsizetype from, qsizetype count)
+{
+    if (s.size() < from + count)
+        return false;
+    for (qsizetype i = from; i < from + count; ++i)
+        if (s[i] < u'0' || s[i] > u'9')
+            return false;
+    return true;
+}
+
 QDate parseDate(QStringView s)
 {
-    if (s.size() < 8)
+    if (!digitsAt(s, 0, 8))
         return QDate();
     bool a, b, c;
     const int y = s.mid(0, 4).toInt(&a), m = s.mid(4, 2).toInt(&b), d = s.mid(6, 2).toInt(&c);
@@ -143,7 +182,8 @@ QDate parseDate(QStringView s)
 QTime parseTime(QStringView s)
 {
     // HH:MM:SS followed by milliseconds (digits, possibly none).
-    if (s.size() < 8 || s[2] != u':' || s[5] != u':')
+    if (s.size() < 8 || s[2] != u':' || s[5] != u':' || !digitsAt(s, 0, 2) || !digitsAt(s, 3, 2)
+        || !digitsAt(s, 6, 2))
         return QTime();
     bool a, b, c, e = true;
     const int h = s.mid(0, 2).toInt(&a), m = s.mid(3, 2).toInt(&b), sec = s.mid(6, 2).toInt(&c);
@@ -152,7 +192,8 @@ QTime parseTime(QStringView s)
         QStringView rest = s.mid(8);
         if (rest.startsWith(u'.'))
             rest = rest.mid(1);
-        ms = rest.left(3).toInt(&e);
+        e = digitsAt(rest, 0, std::min<qsizetype>(rest.size(), 3));
+        ms = rest.left(3).toInt();
         for (qsizetype i = rest.size(); i < 3; ++i)
             ms *= 10;
     }
@@ -191,8 +232,13 @@ Value parseValue(const FieldDef &d, const QString &s)
             return Value(Decimal::fromDouble(v, d.type == FieldType::Currency ? 4 : d.size));
         }
         auto x = Decimal::parse(t);
-        if (!x)
+        if (!x) {
+            // Digits beyond 64 bits are out of range, not malformed.
+            static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+([.,][0-9]*)?|[.,][0-9]+)$"));
+            if (number.match(t).hasMatch())
+                throw decimalOutOfRange(t, d.type == FieldType::Currency ? 4 : d.size, d.name);
             return bad();
+        }
         const Value value(*x);
         checkRange(d.type, d.size, value, d.name);
         return value;
@@ -241,6 +287,34 @@ Value parseValue(const FieldDef &d, const QString &s)
     }
 }
 
+// A value of the field, the dataset's errors named after the field.
+Value parseFieldValue(const FieldDef &d, const QString &s)
+{
+    try {
+        return parseValue(d, s);
+    } catch (const DecimalError &e) {
+        fail(QStringLiteral("field %1: %2").arg(d.name, QString::fromUtf8(e.what())));
+    }
+}
+
+// A nested dataset is kept as its XML and written back indented: text beside
+// elements would gain the indentation at every save, so it is refused.
+void checkNoMixedContent(pugi::xml_node n, const QString &field)
+{
+    auto mixed = [](pugi::xml_node t) {
+        if (t.type() != pugi::node_pcdata && t.type() != pugi::node_cdata)
+            return false;
+        for (pugi::xml_node c = t.parent().first_child(); c; c = c.next_sibling())
+            if (c.type() == pugi::node_element)
+                return true;
+        return false;
+    };
+    bool found = false;
+    orb::xml::forEachNode(n, [&](pugi::xml_node c) { found = found || mixed(c); });
+    if (found)
+        fail(QStringLiteral("field %1: text beside the elements of a nested dataset").arg(field));
+}
+
 QString nodeXml(const pugi::xml_node &n)
 {
     std::ostringstream os;
@@ -248,13 +322,27 @@ QString nodeXml(const pugi::xml_node &n)
     return QString::fromStdString(os.str());
 }
 
+// Leaves out of a kept fragment the characters XML 1.0 forbids (a character
+// reference read from another program's file).
+void cleanFragment(pugi::xml_node root)
+{
+    orb::xml::forEachNode(root, [](pugi::xml_node n) {
+        if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata || n.type() == pugi::node_comment)
+            n.set_value(utf8(qs(n.value())).c_str());
+        for (pugi::xml_attribute a : n.attributes())
+            a.set_value(utf8(qs(a.value())).c_str());
+    });
+}
+
 void appendXml(pugi::xml_node parent, const QString &xml)
 {
     pugi::xml_document frag;
     const std::string s = xml.toStdString();
-    if (frag.load_buffer(s.data(), s.size(), pugi::parse_default, pugi::encoding_utf8))
-        for (pugi::xml_node c : frag.children())
-            parent.append_copy(c);
+    if (!frag.load_buffer(s.data(), s.size(), pugi::parse_default, pugi::encoding_utf8))
+        return;
+    cleanFragment(frag);
+    for (pugi::xml_node c : frag.children())
+        parent.append_copy(c);
 }
 
 void writeFields(pugi::xml_node fields, const FieldDefs &defs)
@@ -406,6 +494,35 @@ int attrInt(const pugi::xml_node &n, const char *name, int def)
     return a ? a.as_int(def) : def;
 }
 
+// A whole-number attribute of a FIELD within what the format allows; the
+// default when it is absent.
+int fieldAttr(const pugi::xml_node &f, const char *name, int def, int min, int max, const QString &field)
+{
+    const pugi::xml_attribute a = f.attribute(name);
+    if (!a)
+        return def;
+    bool ok = false;
+    const QString text = qs(a.value());
+    const int v = text.trimmed().toInt(&ok);
+    if (!ok || v < min || v > max)
+        fail(QStringLiteral("field %1: %2=\"%3\" is outside %4 to %5")
+                 .arg(field, QLatin1String(name), text).arg(min).arg(max));
+    return v;
+}
+
+void readFieldSizes(const pugi::xml_node &f, FieldDef &d)
+{
+    if (d.type == FieldType::BCD || d.type == FieldType::FMTBcd) {
+        d.precision = fieldAttr(f, "WIDTH", 0, 1, kMaxDigits, d.name);
+        d.size = fieldAttr(f, "DECIMALS", 0, 0, d.precision > 0 ? std::min(d.precision, Decimal::maxScale)
+                                                                  : Decimal::maxScale, d.name);
+    } else if (d.type == FieldType::WideString) {
+        d.size = fieldAttr(f, "WIDTH", 0, 0, 2 * kMaxTextWidth, d.name) / 2;
+    } else if (isStringType(d.type)) {
+        d.size = fieldAttr(f, "WIDTH", 0, 0, kMaxTextWidth, d.name);
+    }
+}
+
 } // namespace
 
 QString formatDate(const QDate &d) { return d.toString(QStringLiteral("yyyyMMdd")); }
@@ -435,6 +552,12 @@ QByteArray windows1252ToUtf8(const QByteArray &bytes)
     return s.toUtf8();
 }
 
+namespace {
+
+std::shared_ptr<RecordStore> readPacket(const QByteArray &bytes);
+
+} // namespace
+
 QByteArray write(const RecordStore &store)
 {
     pugi::xml_document doc;
@@ -460,7 +583,21 @@ QByteArray write(const RecordStore &store)
     return QByteArray::fromStdString(os.str());
 }
 
-std::shared_ptr<RecordStore> read(const QByteArray &bytes)
+std::shared_ptr<RecordStore> read(const QByteArray &bytes, const QString &fileName)
+{
+    try {
+        return readPacket(bytes);
+    } catch (const BadPacket &e) {
+        if (fileName.isEmpty())
+            throw;
+        throw DataSetError(QStringLiteral("Invalid data packet in file \"%1\": %2")
+                               .arg(QDir::toNativeSeparators(fileName), e.what_()));
+    }
+}
+
+namespace {
+
+std::shared_ptr<RecordStore> readPacket(const QByteArray &bytes)
 {
     const QByteArray text = toUtf8(bytes);
     pugi::xml_document doc;
@@ -469,6 +606,10 @@ std::shared_ptr<RecordStore> read(const QByteArray &bytes)
                                                        pugi::encoding_utf8);
     if (!res)
         fail(QStringLiteral("%1 at offset %2").arg(qs(res.description())).arg(res.offset));
+    // The writer would write an attribute twice: not well-formed.
+    if (const auto dup = orb::xml::duplicateAttribute(doc))
+        fail(QStringLiteral("attribute %1 appears twice in element %2")
+                 .arg(qs(dup->attribute.c_str()), qs(dup->element.c_str())));
     const pugi::xml_node root = doc.child("DATAPACKET");
     if (!root)
         fail(QStringLiteral("no DATAPACKET element"));
@@ -483,17 +624,12 @@ std::shared_ptr<RecordStore> read(const QByteArray &bytes)
         d.name = qs(f.attribute("attrname").value());
         if (d.name.isEmpty())
             fail(QStringLiteral("a FIELD without attrname"));
+        // Names are looked up without regard to case: two would be one.
+        if (defs.indexOf(d.name) >= 0)
+            fail(QStringLiteral("field %1 appears twice").arg(d.name));
         const QString subtype = qs(f.attribute("SUBTYPE").value());
         d.type = typeFromPacket(qs(f.attribute("fieldtype").value()), subtype);
-        const int width = attrInt(f, "WIDTH", 0);
-        if (d.type == FieldType::BCD || d.type == FieldType::FMTBcd) {
-            d.size = attrInt(f, "DECIMALS", 0);
-            d.precision = width;
-        } else if (d.type == FieldType::WideString) {
-            d.size = width / 2;
-        } else if (isStringType(d.type)) {
-            d.size = width;
-        }
+        readFieldSizes(f, d);
         d.required = qs(f.attribute("required").value()).compare(u"true", Qt::CaseInsensitive) == 0;
         d.readOnly = qs(f.attribute("readonly").value()).compare(u"true", Qt::CaseInsensitive) == 0;
         static const char *known[] = {"attrname", "fieldtype", "WIDTH", "DECIMALS", "required", "readonly"};
@@ -505,6 +641,7 @@ std::shared_ptr<RecordStore> read(const QByteArray &bytes)
                 d.extraAttributes.append({qs(a.name()), qs(a.value())});
         }
         if (d.type == FieldType::Nested) {
+            checkNoMixedContent(f, d.name);
             QString inner;
             for (pugi::xml_node c : f.children())
                 inner += nodeXml(c);
@@ -543,7 +680,7 @@ std::shared_ptr<RecordStore> read(const QByteArray &bytes)
 
     std::vector<std::uint32_t> ids; // by row number - 1
     std::vector<int> states;
-    int lastOriginal = -1;
+    std::vector<bool> followed; // a later row holds the next version of this one
     const pugi::xml_node rowdata = root.child("ROWDATA");
     for (pugi::xml_node row : rowdata.children("ROW")) {
         const int state = attrInt(row, "RowState", 0);
@@ -551,10 +688,24 @@ std::shared_ptr<RecordStore> read(const QByteArray &bytes)
         int prev = 0;
         if (auto it = prevOf.find(rowNo); it != prevOf.end())
             prev = it->second;
-        else if ((state & 8) && links.empty() && lastOriginal >= 0)
-            prev = lastOriginal + 1; // no log: a changed row follows its original
+        else if ((state & 8) && links.empty() && rowNo > 1 && (states.back() & 1))
+            prev = rowNo - 1; // no log: a changed row follows its original
         if (prev > int(ids.size()))
             fail(QStringLiteral("CHANGE_LOG names a later row"));
+        // A changed row needs the version it changes: an original (RowState
+        // 1) or an earlier insertion or change, each followed once. Otherwise
+        // both would stay live and be written back as two rows.
+        if ((state & 8) && prev == 0)
+            fail(QStringLiteral("row %1 is a change (RowState 8) without its original row").arg(rowNo));
+        if (prev > 0) {
+            const RecStatus ps = store->status(ids[std::size_t(prev - 1)]);
+            const bool changeable = ps == RecStatus::Original || ps == RecStatus::Inserted || ps == RecStatus::Modified;
+            if (!changeable || followed[std::size_t(prev - 1)])
+                fail(QStringLiteral("row %1 changes row %2, which is not an original (RowState 1) "
+                                    "nor a change not yet changed again")
+                         .arg(rowNo).arg(prev));
+            followed[std::size_t(prev - 1)] = true;
+        }
         const std::uint32_t base = prev > 0 ? ids[std::size_t(prev - 1)] : RecordStore::None;
         const std::uint32_t id = base != RecordStore::None ? store->copyRecord(base) : store->newRecord();
         char *r = store->rec(id);
@@ -562,8 +713,10 @@ std::shared_ptr<RecordStore> read(const QByteArray &bytes)
             const FieldDef &d = defs[f];
             if (d.type == FieldType::Nested) {
                 const pugi::xml_node n = row.child(d.name.toUtf8().constData());
-                if (n)
+                if (n) {
+                    checkNoMixedContent(n, d.name);
                     store->set(r, f, Value(nodeXml(n).toUtf8()));
+                }
                 continue;
             }
             const pugi::xml_attribute a = row.attribute(d.name.toUtf8().constData());
@@ -573,7 +726,7 @@ std::shared_ptr<RecordStore> read(const QByteArray &bytes)
             if ((state & 8) && v.isEmpty())
                 store->setNull(r, f);
             else
-                store->set(r, f, parseValue(d, v));
+                store->set(r, f, parseFieldValue(d, v));
         }
         RecStatus st = RecStatus::Unmodified;
         if (state & 1 && !(state & 2))
@@ -602,10 +755,9 @@ std::shared_ptr<RecordStore> read(const QByteArray &bytes)
             }
             store->setOriginal(id, orig);
         }
-        if (state & 1)
-            lastOriginal = int(ids.size());
         ids.push_back(id);
         states.push_back(state);
+        followed.push_back(false);
     }
     // An original that no changed row follows is an unchanged row.
     for (std::uint32_t id : ids)
@@ -633,5 +785,7 @@ std::shared_ptr<RecordStore> read(const QByteArray &bytes)
             store->clearChanged(id);
     return store;
 }
+
+} // namespace
 
 } // namespace orb::ds::packet

@@ -11,8 +11,10 @@
 namespace orb::ds::packet {
 
 QByteArray write(const RecordStore &store);
-// Raises DataSetError for a malformed or truncated packet.
-std::shared_ptr<RecordStore> read(const QByteArray &bytes);
+// Raises DataSetError for a malformed or truncated packet, or one whose
+// field attributes or change log break the format, naming the file when
+// given.
+std::shared_ptr<RecordStore> read(const QByteArray &bytes, const QString &fileName = QString());
 
 // Text forms of the packets' values, shared with other readers.
 QString formatDate(const QDate &d);        // YYYYMMDD

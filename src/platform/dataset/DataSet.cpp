@@ -529,6 +529,35 @@ void DataSet::bindFields()
     m_calcKeyBuf = nullptr;
 }
 
+void DataSet::checkFieldsFor(const FieldDefs &defs) const
+{
+    for (const auto &f : m_fields) {
+        if (!f->m_persistent || f->m_kind != FieldKind::Data)
+            continue;
+        const FieldDef *d = defs.find(f->m_name);
+        if (!d)
+            throw DataSetError(msg::fieldNotFound(m_name, f->m_name));
+        if (typeClass(d->type) != typeClass(f->m_type))
+            throw DataSetError(msg::notExpectedType(m_name, f->m_name));
+    }
+    // Persistent calculated fields stay whatever the data.
+    auto known = [&](const QString &n) {
+        if (defs.indexOf(n) >= 0)
+            return true;
+        const Field *f = findField(n);
+        return f && f->m_persistent && f->m_kind != FieldKind::Data;
+    };
+    if (!m_indexName.isEmpty() && !m_indexDefs.find(m_indexName))
+        throw DataSetError(errorPrefix(QStringLiteral("Index '%1' not found").arg(m_indexName)));
+    for (const QString &n : indexFields())
+        if (!known(n))
+            throw DataSetError(msg::fieldNotFound(m_name, n));
+    if (m_filtered && !m_filterText.trimmed().isEmpty())
+        for (const QString &n : FilterExpr::fieldNames(m_filterText, *this))
+            if (!known(n))
+                throw DataSetError(msg::fieldNotFound(m_name, n));
+}
+
 void DataSet::openOnStore(std::shared_ptr<RecordStore> store)
 {
     m_view.reset();

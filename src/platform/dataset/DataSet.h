@@ -357,6 +357,10 @@ protected:
 
     // Opens on a given store (shared or new), keeping index and filter settings.
     void openOnStore(std::shared_ptr<RecordStore> store);
+    // Raises the error openOnStore would raise for data of these fields (a
+    // persistent field, an index field or a filter field missing), before
+    // anything is closed.
+    void checkFieldsFor(const FieldDefs &defs) const;
     void checkActive() const;
     void checkInactive() const;
     void resetCursor();

@@ -43,6 +43,10 @@ inline QString outOfRange(const QString &value, const QString &f, const QString 
     return QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
         .arg(value, f, min, max);
 }
+inline QString badScale(const QString &f, int scale)
+{
+    return QStringLiteral("Field '%1' has an invalid scale: %2 (0 to 18)").arg(f).arg(scale);
+}
 inline QString prefixed(const QString &ds, const QString &text)
 {
     return ds.isEmpty() ? text : ds + QStringLiteral(": ") + text;

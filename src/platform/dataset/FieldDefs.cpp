@@ -142,14 +142,24 @@ void checkRange(FieldType type, int scale, const Value &v, const QString &fieldN
     }
     if (type == FieldType::Currency || type == FieldType::BCD || type == FieldType::FMTBcd) {
         const int s = type == FieldType::Currency ? 4 : scale;
+        if (s < 0 || s > Decimal::maxScale)
+            throw DataSetError(msg::badScale(fieldName, s));
+        bool fits = true;
         try {
-            (void)v.toDecimal().rescaled(s);
+            // The range is symmetric: the minimum of 64 bits has no opposite.
+            fits = v.toDecimal().rescaled(s).units() != std::numeric_limits<std::int64_t>::min();
         } catch (const DecimalError &) {
-            const Decimal lo(std::numeric_limits<std::int64_t>::min(), s);
-            const Decimal hi(std::numeric_limits<std::int64_t>::max(), s);
-            throw DataSetError(msg::outOfRange(v.toString(), fieldName, Value(lo).toString(), Value(hi).toString()));
+            fits = false;
         }
+        if (!fits)
+            throw decimalOutOfRange(v.toString(), s, fieldName);
     }
+}
+
+DataSetError decimalOutOfRange(const QString &value, int scale, const QString &fieldName)
+{
+    const Decimal hi(std::numeric_limits<std::int64_t>::max(), scale);
+    return DataSetError(msg::outOfRange(value, fieldName, Value(-hi).toString(), Value(hi).toString()));
 }
 
 } // namespace orb::ds

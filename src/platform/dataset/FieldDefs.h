@@ -2,6 +2,7 @@
 // Field types and field definitions: what a dataset stores per column.
 
 #include "platform/base/Value.h"
+#include "platform/dataset/DataSetError.h"
 
 #include <QList>
 #include <QPair>
@@ -51,6 +52,8 @@ bool isBlobType(FieldType t);     // memos, blobs, nested
 // number, as it would be stored), an exact decimal beyond 64 bits at its
 // scale. Nothing is wrapped or cut. Other types and nulls pass.
 void checkRange(FieldType type, int scale, const Value &v, const QString &fieldName);
+// The range error of an exact decimal field at the scale.
+DataSetError decimalOutOfRange(const QString &value, int scale, const QString &fieldName);
 
 enum ProviderFlag : std::uint8_t {
     pfInUpdate = 1,

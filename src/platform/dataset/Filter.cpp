@@ -33,8 +33,9 @@ struct Token {
 
 class Parser {
 public:
-    Parser(const QString &text, const DataSet &ds, bool ci, bool noPartial)
-        : m_s(text), m_ds(ds), m_ci(ci), m_noPartial(noPartial)
+    // With names, field names are only collected there, not looked up.
+    Parser(const QString &text, const DataSet &ds, bool ci, bool noPartial, QStringList *names = nullptr)
+        : m_s(text), m_ds(ds), m_ci(ci), m_noPartial(noPartial), m_names(names)
     {
         advance();
     }
@@ -249,7 +250,8 @@ private:
     // A text literal compared with a typed field becomes a value of its type.
     void coerce(const NodePtr &fieldSide, NodePtr &litSide)
     {
-        if (fieldSide->op != Op::Fld || litSide->op != Op::Lit || litSide->value.type() != Value::Type::Text)
+        if (fieldSide->op != Op::Fld || !fieldSide->field || litSide->op != Op::Lit
+            || litSide->value.type() != Value::Type::Text)
             return;
         const FieldType t = fieldSide->field->dataType();
         const QString s = litSide->value.toString();
@@ -349,6 +351,10 @@ private:
                 return n;
             }
             auto n = make(Op::Fld);
+            if (m_names) {
+                m_names->append(name);
+                return n;
+            }
             n->field = m_ds.findField(name);
             if (!n->field)
                 throw DataSetError(msg::fieldNotFound(m_ds.name(), name));
@@ -364,6 +370,7 @@ private:
     const DataSet &m_ds;
     bool m_ci;
     bool m_noPartial;
+    QStringList *m_names;
 };
 
 bool truthy(const Value &v) { return !v.isNull() && v.type() == Value::Type::Bool && v.toBool(); }
@@ -511,6 +518,14 @@ std::unique_ptr<FilterExpr> FilterExpr::parse(const QString &text, const DataSet
     e->m_root = p.parseAll();
     e->m_ci = caseInsensitive;
     return e;
+}
+
+QStringList FilterExpr::fieldNames(const QString &text, const DataSet &dataSet)
+{
+    QStringList names;
+    Parser p(text, dataSet, false, false, &names);
+    (void)p.parseAll();
+    return names;
 }
 
 FilterExpr::~FilterExpr() = default;

@@ -9,6 +9,7 @@
 #include "platform/base/Value.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace orb::ds {
@@ -21,6 +22,8 @@ public:
     // Raises DataSetError for a malformed text or an unknown field.
     static std::unique_ptr<FilterExpr> parse(const QString &text, const DataSet &dataSet, bool caseInsensitive,
                                              bool noPartialCompare);
+    // The field names the text refers to; DataSetError for a malformed text.
+    static QStringList fieldNames(const QString &text, const DataSet &dataSet);
     ~FilterExpr();
     // Evaluates on the dataset's active record; null counts as false.
     bool matches() const;

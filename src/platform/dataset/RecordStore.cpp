@@ -19,6 +19,14 @@ template <class T> T load(const char *p)
 }
 template <class T> void store(char *p, T v) { std::memcpy(p, &v, sizeof(T)); }
 
+// A stored text as it was set: QString::fromUtf8 would drop a leading U+FEFF.
+QString storedText(const char *p, qsizetype n)
+{
+    if (n >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0)
+        return QChar(0xFEFF) + QString::fromUtf8(p + 3, n - 3);
+    return QString::fromUtf8(p, n);
+}
+
 int cmp3(auto a, auto b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
 bool isAscii(const char *p, std::uint32_t n)
@@ -46,7 +54,7 @@ int compareText(const char *a, std::uint32_t na, const char *b, std::uint32_t nb
         }
         return cmp3(na, nb);
     }
-    const int c = QString::compare(QString::fromUtf8(a, qsizetype(na)), QString::fromUtf8(b, qsizetype(nb)),
+    const int c = QString::compare(storedText(a, qsizetype(na)), storedText(b, qsizetype(nb)),
                                    Qt::CaseInsensitive);
     return cmp3(c, 0);
 }
@@ -235,7 +243,7 @@ Value RecordStore::get(const char *r, int f) const
     case Kind::Time: return Value(QTime::fromMSecsSinceStartOfDay(load<std::int32_t>(p)));
     case Kind::Stamp: return Value(stampTo(load<std::int64_t>(p)));
     case Kind::Text:
-        return Value(QString::fromUtf8(load<const char *>(p), qsizetype(load<std::uint32_t>(p + sizeof(const char *)))));
+        return Value(storedText(load<const char *>(p), qsizetype(load<std::uint32_t>(p + sizeof(const char *)))));
     case Kind::Bytes:
         return Value(QByteArray(load<const char *>(p), qsizetype(load<std::uint32_t>(p + sizeof(const char *)))));
     }
@@ -344,8 +352,8 @@ bool RecordStore::startsWith(const char *a, const char *b, int f, bool ci) const
         return false;
     if (!ci)
         return std::memcmp(load<const char *>(pa), load<const char *>(pb), nb) == 0;
-    const QString x = QString::fromUtf8(load<const char *>(pa), qsizetype(na));
-    const QString y = QString::fromUtf8(load<const char *>(pb), qsizetype(nb));
+    const QString x = storedText(load<const char *>(pa), qsizetype(na));
+    const QString y = storedText(load<const char *>(pb), qsizetype(nb));
     return x.startsWith(y, Qt::CaseInsensitive);
 }
 

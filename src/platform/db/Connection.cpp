@@ -13,7 +13,6 @@ namespace orb::db {
 
 namespace {
 
-constexpr unsigned kCharsetNone = 0;
 constexpr unsigned kCharsetOctets = 1;
 constexpr unsigned kCharsetUtf8 = 4;
 constexpr unsigned kSqlBoolean = 32764;

@@ -3,6 +3,7 @@
 #include "platform/base/ErroArquivo.h"
 #include "platform/base/GravadorArquivo.h"
 
+#include "platform/xml/WellFormed.h"
 #include "platform/xml/XmlText.h"
 
 #include <QFileInfo>
@@ -254,6 +255,57 @@ void Document::save(const QString &path) const
     file.conclui();
 }
 
+namespace {
+
+[[noreturn]] void notWellFormed(const std::string &why)
+{
+    throw XmlError("XML inválido: " + why);
+}
+
+// What pugixml takes but XML 1.0 refuses, looked at in a tree read without
+// decoding references and as a fragment, so that text beside the root stays.
+void checkWellFormed(const QByteArray &data)
+{
+    pugi::xml_document raw;
+    const unsigned flags = (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_declaration
+        | pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype | pugi::parse_fragment;
+    const pugi::xml_parse_result r = raw.load_buffer(data.constData(), static_cast<size_t>(data.size()), flags);
+    if (!r)
+        notWellFormed(std::string(r.description()) + " na posição " + std::to_string(r.offset));
+    int roots = 0;
+    for (pugi::xml_node n = raw.first_child(); n; n = n.next_sibling()) {
+        if (n.type() == pugi::node_element)
+            ++roots;
+        else if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata)
+            notWellFormed("texto fora do elemento raiz");
+    }
+    if (roots != 1)
+        notWellFormed(roots == 0 ? "sem elemento raiz" : "mais de um elemento raiz");
+    if (const auto dup = duplicateAttribute(raw))
+        notWellFormed("atributo " + dup->attribute + " repetido no elemento " + dup->element);
+    std::string why;
+    auto check = [&why](const char *text, bool references) {
+        if (!why.empty())
+            return;
+        if (!allowedText(text))
+            why = "caractere proibido ou codificação inválida";
+        else if (references)
+            why = badReference(text);
+    };
+    forEachNode(raw, [&](pugi::xml_node n) {
+        check(n.name(), false);
+        check(n.value(), n.type() == pugi::node_pcdata);
+        for (pugi::xml_attribute a : n.attributes()) {
+            check(a.name(), false);
+            check(a.value(), true);
+        }
+    });
+    if (!why.empty())
+        notWellFormed(why);
+}
+
+} // namespace
+
 Document Document::parse(const QByteArray &data)
 {
     Document d;
@@ -265,6 +317,7 @@ Document Document::parse(const QByteArray &data)
         msg << "XML inválido na posição " << r.offset << ": " << r.description();
         throw XmlError(msg.str());
     }
+    checkWellFormed(data);
     return d;
 }
 

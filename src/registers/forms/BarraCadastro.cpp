@@ -46,7 +46,7 @@ BarraCadastro::BarraCadastro(QWidget *form, QHBoxLayout *topo, QHBoxLayout *baix
         baixo->addWidget(b);
 }
 
-TeclasCampos::TeclasCampos(QWidget *form) : QObject(form), m_form(form) {}
+TeclasCampos::TeclasCampos(QWidget *form) : QObject(form) {}
 
 void TeclasCampos::adiciona(QWidget *campo, std::function<bool()> verifica)
 {

@@ -42,7 +42,6 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
-    QWidget *m_form;
     QList<QWidget *> m_campos;
     QHash<QWidget *, std::function<bool()>> m_verifica;
 };

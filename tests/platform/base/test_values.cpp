@@ -46,6 +46,25 @@ TEST(Decimal, ArithmeticIsExactAndRoundsHalfAwayFromZero)
     EXPECT_EQ(Decimal(100, 2), Decimal(1, 0));
 }
 
+TEST(Decimal, ScalesOutsideZeroToEighteenAndTheUnpairedMinimumRaise)
+{
+    for (int scale : {-1, 19, 2147483647, -2147483647 - 1}) {
+        EXPECT_THROW((void)Decimal(15, 1).rescaled(scale), orb::DecimalError) << scale;
+        EXPECT_THROW((void)Decimal(15, 1).divided(Decimal(1, 0), scale), orb::DecimalError) << scale;
+        EXPECT_THROW((void)Decimal::fromDouble(1.5, scale), orb::DecimalError) << scale;
+        EXPECT_THROW((void)Decimal(15, scale).toString(), orb::DecimalError) << scale;
+        EXPECT_THROW((void)Decimal(15, scale).toDouble(), orb::DecimalError) << scale;
+    }
+    EXPECT_EQ(Decimal(1, 0).rescaled(Decimal::maxScale).units(), 1000000000000000000LL);
+    EXPECT_EQ(Decimal(5, 18).toString(), QStringLiteral("0.000000000000000005"));
+    // The minimum of 64 bits has no opposite: refused, not wrapped.
+    EXPECT_THROW((void)-Decimal(INT64_MIN, 0), orb::DecimalError);
+    EXPECT_THROW((void)Decimal(INT64_MIN, 2).abs(), orb::DecimalError);
+    EXPECT_THROW((void)(Decimal(0, 0) - Decimal(INT64_MIN, 0)), orb::DecimalError);
+    EXPECT_EQ((-Decimal(INT64_MAX, 0)).units(), -INT64_MAX);
+    EXPECT_FALSE(Decimal::parse(u"-9223372036854775808").has_value());
+}
+
 TEST(Decimal, FormatsWithTheGivenSeparators)
 {
     EXPECT_EQ(Decimal::fromString(u"-1234567.891").toString(u',', 2, u'.'), QStringLiteral("-1.234.567,89"));
@@ -115,6 +134,27 @@ TEST(Decimal, FromDoubleRoundsOnceFromTheShortestDigits)
     // A double's long tail gives way in a sum; exact money never does.
     EXPECT_EQ(Value(0.1 + 0.2).toDecimal() + Decimal(10000000, 2), Decimal::fromString(u"100000.30"));
     EXPECT_THROW(Decimal(INT64_MAX, 2) + Decimal(1, 2), orb::DecimalError);
+}
+
+// Typed dates of the program's text form: dd/mm/yyyy or dd/mm/yy, digits
+// only; anything else is no date (a fuzzer found "31/01/880112000").
+TEST(Value, TextDatesAreDigitsOfADayMonthAndYear)
+{
+    const struct {
+        const char16_t *text;
+        QDate expected; // invalid: no date
+    } cases[] = {
+        {u"31/01/2025", QDate(2025, 1, 31)},   {u"1/2/25", QDate(2025, 2, 1)},
+        {u"01/02/99", QDate(1999, 2, 1)},      {u" 1/ 2/2025 ", QDate(2025, 2, 1)},
+        {u"31/01/880112000", QDate()},         {u"+1/01/2025", QDate()},
+        {u"-1/01/2025", QDate()},              {u"01/01/-2025", QDate()},
+        {u"001/01/2025", QDate()},             {u"31/02/2025", QDate()},
+        {u"/01/2025", QDate()},                {u"3l/01/2025", QDate()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(orb::br::parseDate(c.text), c.expected) << QString::fromUtf16(c.text).toStdString();
+    EXPECT_THROW((void)Value(QStringLiteral("31/01/880112000")).toDateTime(), orb::ConversionError);
+    EXPECT_THROW((void)Value(QStringLiteral("31/01/880112000")).toDate(), orb::ConversionError);
 }
 
 TEST(Value, DateTimesAreWallClockInAnyZone)

@@ -208,3 +208,54 @@ TEST(XmlDocument, MalformedInputRaises)
 {
     EXPECT_THROW(Document::parse("<a><b></a>"), XmlError);
 }
+
+// XML 1.0 well-formedness beyond matching tags.
+TEST(XmlDocument, TextThatIsNotWellFormedIsRefused)
+{
+    const struct {
+        const char *what;
+        QByteArray text;
+    } bad[] = {
+        {"text before the root", "texto<a/>"},
+        {"text after the root", "<a/>fim"},
+        {"two roots", "<a/><b/>"},
+        {"no root", "<?xml version=\"1.0\"?><!-- só comentário -->"},
+        {"empty", ""},
+        {"attribute twice", "<a x=\"1\" x=\"2\"/>"},
+        {"attribute twice deep inside", "<a><b><c y=\"1\" z=\"2\" y=\"3\"/></b></a>"},
+        {"undefined entity in text", "<a>&nbsp;</a>"},
+        {"undefined entity in an attribute", "<a x=\"&foo;\"/>"},
+        {"bare ampersand", "<a>A & B</a>"},
+        {"reference to U+0001", "<a>&#1;</a>"},
+        {"hex reference to U+0001", "<a x=\"&#x01;\"/>"},
+        {"reference to a surrogate", "<a>&#xD800;</a>"},
+        {"reference to U+FFFE", "<a>&#65534;</a>"},
+        {"reference beyond Unicode", "<a>&#x110000;</a>"},
+        {"raw U+0001", QByteArray("<a>x\x01y</a>")},
+        {"raw U+0001 in a comment", QByteArray("<!-- \x01 --><a/>")},
+        {"bytes that are not UTF-8", QByteArray("<a>S\xe3o</a>")},
+    };
+    for (const auto &c : bad)
+        EXPECT_THROW(Document::parse(c.text), XmlError) << c.what;
+
+    const Document ok = Document::parse("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- c -->\n"
+                                        "<a x=\"&amp;&lt;&gt;&quot;&apos;&#231;&#xE7;\">t\xc3\xa7<![CDATA[&foo; <b>]]></a>\n");
+    EXPECT_EQ(ok.documentElement().attribute(QStringLiteral("x")), QStringLiteral("&<>\"'çç"));
+    EXPECT_EQ(ok.documentElement().text(), QStringLiteral("tç"));
+}
+
+TEST(XmlDocument, WrittenTextNeverCarriesForbiddenCharacters)
+{
+    Document d;
+    d.addComment(QStringLiteral("a") + QChar(0x01) + QStringLiteral("b"));
+    Element root = d.createRoot(QStringLiteral("aux:R") + QChar(0x02), kAux);
+    Element e = root.addChild(QStringLiteral("Item"));
+    e.setText(QStringLiteral("x") + QChar(0x01) + QChar(0xFFFE) + QChar(0xD800) + QStringLiteral("y"));
+    e.setAttribute(QStringLiteral("obs"), QStringLiteral("p") + QChar(0x1F) + QStringLiteral("q"));
+    const QByteArray written = d.toByteArray();
+    EXPECT_FALSE(written.contains("&#")) << written.toStdString();
+    EXPECT_FALSE(written.contains('\x01'));
+    const Document back = Document::parse(written);
+    EXPECT_EQ(back.documentElement().child(QStringLiteral("Item")).text(), QStringLiteral("xy"));
+    EXPECT_EQ(back.documentElement().child(QStringLiteral("Item")).attribute(QStringLiteral("obs")), QStringLiteral("pq"));
+}
