@@ -203,10 +203,10 @@ void TEvDBDateEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (key == Qt::Key_Escape) {
-        QLineEdit::keyPressEvent(event);
-        FDataLink.reset();
-        selectAll();
-        event->ignore();
+        // What was typed is the form's to keep or drop: it goes into the
+        // record first, and the form's cancel answers the key.
+        if (TakeIn())
+            event->ignore();
         return;
     }
     const QString text = event->text();
@@ -219,6 +219,20 @@ void TEvDBDateEdit::keyPressEvent(QKeyEvent *event)
     if (HandleCommonKey(event))
         return;
     QLineEdit::keyPressEvent(event);
+}
+
+bool TEvDBDateEdit::TakeIn()
+{
+    if (!FDataLink.editing())
+        return true;
+    if (!CompleteOnExit())
+        return false;
+    try {
+        FDataLink.updateRecord();
+    } catch (const ds::EAbort &) {
+        return false;
+    }
+    return true;
 }
 
 void TEvDBDateEdit::focusInEvent(QFocusEvent *event)

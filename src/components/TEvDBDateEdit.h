@@ -70,6 +70,11 @@ public:
     void setReadOnly(bool r);
     // Writes what the box holds into the edited record, as a post does.
     void UpdateRecord() { FDataLink.updateRecord(); }
+    // Takes what the box shows into the edited record before the form acts
+    // on the record (Esc): the date completed, or the refusal of one that
+    // cannot be (said; the box keeps the text and the focus). False when
+    // refused.
+    bool TakeIn();
 
     // The box's text as a date; the empty date unless it reads as one.
     double DateValue() const override;

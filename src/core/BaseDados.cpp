@@ -6,6 +6,7 @@
 #include "core/Caminhos.h"
 #include "core/Dialogs.h"
 #include "core/EstadosTribunal.h"
+#include "core/FuncoesGerais.h"
 #include "core/IniFile.h"
 #include "core/uAppException.h"
 #include "platform/dataset/DataSetError.h"
@@ -40,7 +41,7 @@ QString arquivoIni()
 // formatted NN.NNN.NNN/NNNN-NN from its digits, and the budget line.
 QString sqlCabRel()
 {
-    const QString n = QStringLiteral("REPLACE(REPLACE(REPLACE(COALESCE(C.CGC, ''), '.', ''), '-', ''), '/', '')");
+    const QString n = DigitosSql(QStringLiteral("COALESCE(C.CGC, '')"));
     auto parte = [&](int de, int tam) { return QStringLiteral("SUBSTRING(%1 FROM %2 FOR %3)").arg(n).arg(de).arg(tam); };
     return QStringLiteral("SELECT C.*, C.ENDERE || '  -  CNPJ: ' || ") + parte(1, 2) + QStringLiteral(" || '.' || ")
            + parte(3, 3) + QStringLiteral(" || '.' || ") + parte(6, 3) + QStringLiteral(" || '/' || ") + parte(9, 4)

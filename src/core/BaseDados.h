@@ -163,7 +163,9 @@ QString TituloFalhaConexao(CausaFalhaConexao causa, const QString &arquivo = {})
 // the message that ends the program.
 QString ProblemaAnoConfiguracao(const QString &arquivoIni, QString *titulo = nullptr);
 
-// The text of an error: the engine's or the dataset's message, or what().
+// The text of an error: the engine's or the dataset's message, or what();
+// a full disk told in Portuguese (the engine's text says nothing of what
+// was saved).
 QString TextoExcecao(const std::exception &e);
 // The name part of a path (after its last "/" or backslash); the store
 // keys its rows by it, upper-cased.

@@ -4,6 +4,7 @@
 #include "platform/base/GravadorArquivo.h"
 
 #include "core/Caminhos.h"
+#include "core/DiscoCheio.h"
 #include "core/Dialogs.h"
 #include "core/PublicacaoWeb.h"
 #include "platform/dataset/DataSetError.h"
@@ -48,13 +49,22 @@ void gravaArquivo(const QString &caminho, const QByteArray &conteudo)
 
 } // namespace
 
-QString TextoExcecao(const std::exception &e)
+namespace {
+QString textoDoMotor(const std::exception &e)
 {
     if (auto *fb = dynamic_cast<const orb::db::FbError *>(&e))
         return fb->message();
     if (auto *ds = dynamic_cast<const orb::ds::DataSetError *>(&e))
         return ds->message();
     return QString::fromUtf8(e.what());
+}
+} // namespace
+
+QString TextoExcecao(const std::exception &e)
+{
+    const QString m = textoDoMotor(e);
+    const QString cheio = TextoDiscoCheio(m);
+    return cheio.isEmpty() ? m : cheio;
 }
 
 QString TextoValorCSV(const orb::Value &v)

@@ -1,5 +1,7 @@
 #include "core/FuncoesForm.h"
 
+#include "core/ColunasCabem.h"
+
 #include "core/FuncoesGerais.h"
 
 #include <QAbstractSpinBox>
@@ -304,11 +306,12 @@ QString FiltroCheckList(const QListWidget *lista, const QString &campo)
 
 void ColunasPeloConteudo(QTableView *grade)
 {
-    grade->resizeColumnsToContents();
-    // A grid not on show yet stretches when it is laid out.
+    // Sized unstretched, so the widths are the columns' own; then stretched
+    // again (a grid not on show yet stretches when it is laid out).
     QHeaderView *h = grade->horizontalHeader();
-    if (h->stretchLastSection() && grade->isVisible()) {
-        h->setStretchLastSection(false);
-        h->setStretchLastSection(true);
-    }
+    const bool estica = h->stretchLastSection();
+    h->setStretchLastSection(false);
+    grade->resizeColumnsToContents();
+    ColunasCabem(grade);
+    h->setStretchLastSection(estica);
 }

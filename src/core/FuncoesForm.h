@@ -28,7 +28,8 @@ QString FiltroCheckList(const QListWidget *lista, const QString &campo);
 // The form-builder class a control stands for ("" for containers and others).
 QString ClasseVcl(const QObject *objeto);
 
-// The grid's columns sized to their titles and values, the last one then
+// The grid's columns sized to their titles and values, the widest giving way
+// when they do not all fit (ColunasCabem), the last one then
 // stretched again over the width left (sizing it to its values would leave
 // the grid short of its width).
 void ColunasPeloConteudo(QTableView *grade);

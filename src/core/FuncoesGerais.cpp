@@ -83,6 +83,14 @@ QString ApenasDigitos(const QString &texto)
     return out;
 }
 
+QString DigitosSql(const QString &expressao)
+{
+    QString e = expressao;
+    for (const char *marca : {".", "-", "/", " "})
+        e = QStringLiteral("REPLACE(%1, '%2', '')").arg(e, QLatin1String(marca));
+    return e;
+}
+
 QString QuotedStr(const QString &texto)
 {
     return u'\'' + QString(texto).replace(QStringLiteral("'"), QStringLiteral("''")) + u'\'';

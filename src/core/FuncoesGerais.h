@@ -26,6 +26,11 @@ QString TrocaEspacos(const QString &texto);
 // The characters "0" to "9" of the text, in order; empty when there are none.
 QString ApenasDigitos(const QString &texto);
 
+// An SQL expression of the text of a column without the marks that CPFs,
+// CNPJs and codes are written with (dots, hyphens, slashes, blanks), so
+// its digits compare with digits.
+QString DigitosSql(const QString &expressao);
+
 // A text as an SQL string literal, its single quotes doubled.
 QString QuotedStr(const QString &texto);
 

@@ -4,6 +4,8 @@
 #include "core/EsperaRelatorio.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -11,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 namespace {
@@ -173,7 +176,18 @@ MsgButton QtDialogs::show(const DialogMessage &m)
 {
     PausaEspera();
     QMessageBox box(m.owner == MsgOwner::Application ? applicationWindow() : nullptr);
-    box.setWindowTitle(m.caption.isEmpty() ? standardCaption(m) : m.caption);
+    const QString titulo = m.caption.isEmpty() ? standardCaption(m) : m.caption;
+    box.setWindowTitle(titulo);
+    // A short text would make the box narrower than its title, which the
+    // title bar then cuts: the box is kept wide enough for the whole title
+    // and the bar's buttons.
+    if (auto *grade = qobject_cast<QGridLayout *>(box.layout())) {
+        QFont negrito = QApplication::font();
+        negrito.setBold(true);
+        const int largura = QFontMetrics(negrito).horizontalAdvance(titulo) * 5 / 4 + 140;
+        grade->addItem(new QSpacerItem(largura, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grade->rowCount(), 0, 1,
+                       grade->columnCount());
+    }
     box.setTextFormat(Qt::PlainText);
     box.setText(displayText(m.text));
     box.setIcon(qtIcon(m.icon));

@@ -1,5 +1,6 @@
 #include "core/uAppException.h"
 #include "core/ConexaoPerdida.h"
+#include "core/DiscoCheio.h"
 
 #include "core/Aplicacao.h"
 #include "core/Dialogs.h"
@@ -395,8 +396,19 @@ bool ConexaoPerdidaNaGravacao(orb::db::Connection &conexao)
 
 namespace {
 
+// A full disk: its own box, before any other reading of the text.
+bool discoCheio(Variante v, const QString &m)
+{
+    const QString t = TextoDiscoCheio(m);
+    if (!t.isEmpty())
+        mostra(v, Tipo::ErroIcone, t);
+    return !t.isEmpty();
+}
+
 void cadeiaBanco(Variante v, const QString &m)
 {
+    if (discoCheio(v, m))
+        return;
     const QString maiusculo = m.toUpper();
     for (const Regra &r : kCadeia) {
         if ((r.soGemeo && v != Variante::Dm) || !casa(r, m, maiusculo))
@@ -464,6 +476,8 @@ void traduzCodigo(Variante v, const FbError &e)
 void erroBanco(Variante v, const FbError &e)
 {
     const QString m = e.message();
+    if (discoCheio(v, m))
+        return;
     if (e.gdscode() == 0) {
         // The layer's own error (no engine code): the framework's case.
         const QString minusculo = m.toLower();
@@ -658,6 +672,11 @@ bool TrataErroBanco(const QString &texto)
     };
     auto erro = [&](const QString &t) { caixa(t, QStringLiteral("Erro"), MB_ICONERROR, MsgOwner::None); };
     auto atencao = [&](const QString &t) { caixa(t, kAtencao, MB_ICONWARNING, MsgOwner::Application); };
+
+    if (const QString cheio = TextoDiscoCheio(texto); !cheio.isEmpty()) {
+        erro(cheio);
+        return true;
+    }
 
     if (m.contains(QStringLiteral("UNQ1_DESCON_DETALHE")) && m.contains(QStringLiteral("_RECEIT_DESCON_DETALHE"))
         && m.contains(QStringLiteral("_DESCSUB")) && m.contains(QStringLiteral("_SUBORD"))) {

@@ -209,14 +209,7 @@ TCadastroGestores::Campo TCadastroGestores::Valida()
 
 bool TCadastroGestores::UnidadeEmUso(const QString &unidade, QString *nome)
 {
-    const ComandoPesquisa c = SqlUnidadesEmUso(ano());
-    for (const auto &l : Conexao()->query(c.sql, c.params).rows)
-        if (l[0].toString().trimmed() == unidade) {
-            if (nome)
-                *nome = l[1].toString();
-            return true;
-        }
-    return false;
+    return orb::cadastros::UnidadeEmUso(*Conexao(), ano(), unidade, nome);
 }
 
 bool TCadastroGestores::CadastraTodas()

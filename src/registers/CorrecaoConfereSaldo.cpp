@@ -130,6 +130,8 @@ ConfereSaldo::Recusa ConfereSaldo::Visualiza(const PedidoConfereSaldo &pedido)
         cds.fieldByName(QLatin1String(f)).setDisplayFormat(QStringLiteral("#,0.00;-#,0.00"));
     for (const char *f : {"GRUPO", "TITCO"})
         cds.fieldByName(QLatin1String(f)).setVisible(false);
+    if (ResultadoAberto)
+        ResultadoAberto();
     if (cds.isEmpty())
         MessageDlg(QStringLiteral("Nenhum Item Encontrado para a Conta: ") + pedido.conta, mtWarning, mbOK);
     else

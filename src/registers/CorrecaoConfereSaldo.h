@@ -7,6 +7,7 @@
 #include "core/BaseDados.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 class TCadCli;
@@ -35,6 +36,9 @@ public:
     // "&Visualizar Resultado": a refusal shows its message and leaves the
     // previous result as it was; the form focuses the refused edit.
     Recusa Visualiza(const PedidoConfereSaldo &pedido);
+    // Called once the result is open and titled, before its message: what
+    // shows it lays its columns out while the message is read.
+    std::function<void()> ResultadoAberto;
     // The entity of a typed code: its name, managing unit and type; nullopt
     // (after "Entidade Contábil não Encontrada!") when no entity has it.
     std::optional<EntidadeConfere> Entidade(const QString &codigo);

@@ -2,6 +2,7 @@
 
 #include "core/ClasseCadcli.h"
 #include "core/Dialogs.h"
+#include "core/FuncoesGerais.h"
 #include "core/uAppException.h"
 #include "core/ConexaoPerdida.h"
 #include "export/Formatacao.h"
@@ -313,8 +314,11 @@ void ListaFornecedores::Filtra(const QString &nome, const QString &cpfcnpj)
                   + (m_cliente ? m_cliente->FiltraDB(QStringLiteral("F"), QStringLiteral("AND")) : QString());
     Params params;
     if (!cpfcnpj.trimmed().isEmpty()) {
-        sql += QStringLiteral(" AND F.CPFCNPJ LIKE :CPFCNPJ");
-        params.push_back({QStringLiteral("CPFCNPJ"), Value(u'%' + cpfcnpj + u'%')});
+        // Digits with digits: the staged numbers keep their marks (516218700001-19).
+        const QString digitos = ApenasDigitos(cpfcnpj);
+        sql += QStringLiteral(" AND ") + (digitos.isEmpty() ? QStringLiteral("F.CPFCNPJ") : DigitosSql(QStringLiteral("F.CPFCNPJ")))
+               + QStringLiteral(" LIKE :CPFCNPJ");
+        params.push_back({QStringLiteral("CPFCNPJ"), Value(u'%' + (digitos.isEmpty() ? cpfcnpj : digitos) + u'%')});
     }
     if (!nome.trimmed().isEmpty()) {
         sql += QStringLiteral(" AND ") + ContemTexto(QStringLiteral("F.NOME"), QStringLiteral("NOME"), nome);

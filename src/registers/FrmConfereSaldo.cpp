@@ -110,6 +110,11 @@ TFConfereSaldo::TFConfereSaldo(QWidget *parent)
     connect(sair, &QPushButton::clicked, this, &QDialog::reject);
     auto *m = static_cast<orb::ds::DataSetTableModel *>(Grade->model());
     connect(m, &orb::ds::DataSetTableModel::currentRowChanged, this, [this] { mostraTitulo(); });
+    // Laid out before the outcome's message, not behind it.
+    m_confere->ResultadoAberto = [this] {
+        mostraColunas();
+        Grade->resizeColumnsToContents();
+    };
 }
 
 TFConfereSaldo::~TFConfereSaldo()
@@ -197,8 +202,6 @@ void TFConfereSaldo::Visualizar()
         edConta->setFocus();
         break;
     default:
-        mostraColunas();
-        Grade->resizeColumnsToContents();
         break;
     }
     mostraTitulo();

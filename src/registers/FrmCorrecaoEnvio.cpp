@@ -2,6 +2,7 @@
 
 #include "components/TEvDateEdit.h"
 #include "core/ClasseCadcli.h"
+#include "core/ColunasCabem.h"
 #include "core/Dialogs.h"
 #include "core/FuncoesForm.h"
 #include "core/uAppException.h"
@@ -533,6 +534,8 @@ void TfrmCosulta::DimensionarGrid()
         Grade->resizeColumnToContents(i);
         Grade->setColumnWidth(i, std::max({larguras[std::size_t(i)], 20, Grade->columnWidth(i)}));
     }
+    // Every column in view, the last one (the sending date) included.
+    ColunasCabem(Grade);
 }
 
 } // namespace orb::registros

@@ -44,10 +44,8 @@ QString FiltroNome(const QString &campo, OpcaoPesquisa opcao, const QString &tex
     return FiltroLikeParametros(campo, opcao == OpcaoPesquisa::Contem ? u';' + texto : texto, params);
 }
 
-ComandoPesquisa SqlUnidadesEmUso(int ano, OpcaoPesquisa opcao, const QString &texto, bool tribunalSoComGestor,
-                                 bool soOrcamento)
+ComandoPesquisa SqlUnidadesEmUso(int ano, OpcaoPesquisa opcao, const QString &texto, bool tribunalSoComGestor)
 {
-    const QString doOrcamento = soOrcamento ? QStringLiteral(" AND T.CODLO IS NOT NULL") : QString();
     ComandoPesquisa c;
     const QString termo = texto.trimmed();
     // The condition on the TABUNIDADE row T that sources 1 to 3 join.
@@ -74,10 +72,10 @@ ComandoPesquisa SqlUnidadesEmUso(int ano, OpcaoPesquisa opcao, const QString &te
             + DoCliente("D") + QStringLiteral(" INNER JOIN DESPES P ON P.PKEMP = C.PKEMP") + DoCliente("P")
             + QStringLiteral(" LEFT JOIN TABUNIDADE T ON T.CODLO = P.CODLO_ANT") + DoCliente("T")
             + QStringLiteral(" WHERE D.BALCO LIKE '3211%' AND C.VADEM > 0 AND COALESCE(P.CODLO_ANT, '') <> ''")
-            + filtro + doOrcamento + QStringLiteral(" UNION SELECT ") + unidade.arg(QStringLiteral("E.CODLO_ORB"))
+            + filtro + QStringLiteral(" UNION SELECT ") + unidade.arg(QStringLiteral("E.CODLO_ORB"))
             + nomeUnidade(QStringLiteral("T"))
             + QStringLiteral(" AS NOME FROM TABEMPRESA E LEFT JOIN TABUNIDADE T ON T.CODLO = E.CODLO_ORB") + DoCliente("T")
-            + QStringLiteral(" WHERE COALESCE(E.CODLO_ORB, '') <> ''") + DoCliente("E") + doOrcamento
+            + QStringLiteral(" WHERE COALESCE(E.CODLO_ORB, '') <> ''") + DoCliente("E")
             + (tribunalSoComGestor ? QStringLiteral(" AND EXISTS (SELECT 1 FROM ORBQZ_GESTOR G INNER JOIN "
                                                     "ORBQZ_AGENTEPOLITICO A ON A.CODIGO = G.CODIGO_AG")
                                          + DoCliente("A") + QStringLiteral(" WHERE G.UNIDADE = E.CODLO_ORB")
@@ -86,6 +84,19 @@ ComandoPesquisa SqlUnidadesEmUso(int ano, OpcaoPesquisa opcao, const QString &te
             + QStringLiteral(" ORDER BY 1");
     c.params.push_back({QStringLiteral("INICIO"), orb::Value(QDate(ano, 1, 1))});
     return c;
+}
+
+bool UnidadeEmUso(orb::db::Connection &conexao, int ano, const QString &unidade, QString *nome)
+{
+    const QString u = unidade.trimmed();
+    const ComandoPesquisa c = SqlUnidadesEmUso(ano);
+    for (const auto &l : conexao.query(c.sql, c.params).rows)
+        if (!u.isEmpty() && l[0].toString().trimmed() == u) {
+            if (nome)
+                *nome = l[1].toString();
+            return true;
+        }
+    return false;
 }
 
 ComandoPesquisa SqlPesquisaAgentes(OpcaoPesquisa opcao, const QString &texto)

@@ -24,11 +24,11 @@ struct ComandoPesquisa {
     QString sql;
     orb::db::Params params;
 };
-// soOrcamento keeps only the units with a TABUNIDADE row (what a column
-// joined to TABUNIDADE.CODLO can hold).
 ComandoPesquisa SqlUnidadesEmUso(int ano, OpcaoPesquisa opcao = OpcaoPesquisa::ComecaCom,
-                                 const QString &texto = {}, bool tribunalSoComGestor = false,
-                                 bool soOrcamento = false);
+                                 const QString &texto = {}, bool tribunalSoComGestor = false);
+// Whether the trimmed code is one of the units in use of fiscal year `ano`
+// (the list the searches offer), with its name.
+bool UnidadeEmUso(orb::db::Connection &conexao, int ano, const QString &unidade, QString *nome = nullptr);
 // The agents of types 1 to 8: CODIGO, CPF, NOME and TIPO as its label,
 // ordered by CODIGO; by code (a whole number, else ConversionError) or by
 // name. An empty text lists every one.

@@ -46,8 +46,6 @@ void instalaEscolhas()
     };
     Escolhas().unidade = [](QWidget *pai) {
         TFrmPesqUnidadeOrc f(pai);
-        // The entities' unit is saved only when the budget has it.
-        f.SoOrcamento = true;
         EscolhaUnidade e;
         e.ok = ShowModalComFundo(&f) == QDialog::Accepted;
         if (e.ok)

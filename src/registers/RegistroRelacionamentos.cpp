@@ -26,7 +26,7 @@ void RegistraFormulariosRelacionamentos()
         return new TFM9(dm->Conexao, *udmGeral, exercicio(), RetornaCaminho(QStringLiteral("TD")), p);
     });
     RegistraFormulario(QStringLiteral("TFVelmaEntidade"), [](QWidget *p) -> QWidget * {
-        return dm ? new TFVelmaEntidade(dm->Conexao, p) : nullptr;
+        return dm ? new TFVelmaEntidade(dm->Conexao, exercicio(), p) : nullptr;
     });
     RegistraFormulario(QStringLiteral("TFVidudeUnidade"), [](QWidget *p) -> QWidget * {
         return dm ? new TFVidudeUnidade(dm->Conexao, exercicio(), p) : nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/Dialogs.h"
 #include "registers/CondicoesSQL.h"
+#include "registers/PesquisasCadastro.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -38,8 +39,9 @@ void finalizaSemGravar(orb::ds::DataSet &ds)
 
 // --- Entities ---------------------------------------------------------------
 
-TRelacionamentoEntidades::TRelacionamentoEntidades(orb::db::Connection &conexao)
-    : cdsEntidade(orb::DataSetTrio::Kind{QStringLiteral("Empresa")}, &conexao), m_conexao(conexao)
+TRelacionamentoEntidades::TRelacionamentoEntidades(orb::db::Connection &conexao, int exercicio)
+    : cdsEntidade(orb::DataSetTrio::Kind{QStringLiteral("Empresa")}, &conexao), m_conexao(conexao),
+      m_exercicio(exercicio)
 {
     finalizaSemGravar(cdsEntidade.cds);
     cdsEntidade.cds.afterOpen = [](orb::ds::DataSet &ds) {
@@ -47,22 +49,6 @@ TRelacionamentoEntidades::TRelacionamentoEntidades(orb::db::Connection &conexao)
             const QString n = ds.field(i).fieldName();
             ds.field(i).setReadOnly(n != u"CODAUDESP" && n != u"CODLO_ORB");
         }
-    };
-    // A unit that is not one of the budget's is refused by name: the export
-    // would send the entity under a unit the court never heard of.
-    cdsEntidade.cds.beforePost = [this](orb::ds::DataSet &ds) {
-        const QString u = ds.fieldByName(QStringLiteral("CODLO_ORB")).asString().trimmed();
-        if (u.isEmpty()
-            || m_conexao.scalar(QStringLiteral("SELECT COUNT(*) FROM TABUNIDADE WHERE TRIM(CODLO) = :C") + DoCliente(""),
-                                {{QStringLiteral("C"), orb::Value(u)}})
-                       .toInt()
-                   > 0)
-            return;
-        MessageDlg(QStringLiteral("A Unidade Orçamentária %1 não Existe no Orçamento!\r"
-                                  "Informe o Código de uma Unidade Cadastrada (F2 ou [...] Pesquisa a Unidade).")
-                       .arg(u),
-                   mtWarning, mbOK);
-        throw orb::ds::EAbort();
     };
     // Every post of an entity row is saved at once.
     cdsEntidade.cds.afterPost = [this](orb::ds::DataSet &) {
@@ -87,11 +73,47 @@ void TRelacionamentoEntidades::DefineUnidade(const std::optional<QString> &unida
         return;
     ds.edit();
     ds.fieldByName(QStringLiteral("CODLO_ORB")).setAsString(*unidade);
-    try {
-        ds.post();
-    } catch (const orb::ds::EAbort &) {
-        ds.cancel(); // refused, and said so
+    ds.post();
+}
+
+bool TRelacionamentoEntidades::unidadeConhecida(const QString &unidade)
+{
+    const QString u = unidade.trimmed();
+    return u.isEmpty()
+           || m_conexao.scalar(QStringLiteral("SELECT COUNT(*) FROM TABUNIDADE WHERE TRIM(CODLO) = :C") + DoCliente(""),
+                               {{QStringLiteral("C"), orb::Value(u)}})
+                      .toInt()
+                  > 0
+           || UnidadeEmUso(m_conexao, m_exercicio, u);
+}
+
+bool TRelacionamentoEntidades::unidadesConhecidas()
+{
+    orb::ds::ClientDataSet &ds = cdsEntidade.cds;
+    if (ds.changeCount() == 0)
+        return true;
+    const orb::ds::Bookmark marca = ds.bookmark();
+    std::optional<QString> recusa;
+    ds.disableControls();
+    for (ds.first(); !ds.eof() && !recusa; ds.next()) {
+        const orb::ds::Field &u = ds.fieldByName(QStringLiteral("CODLO_ORB"));
+        if (ds.updateStatus() == orb::ds::UpdateStatus::Unmodified || unidadeConhecida(u.asString()))
+            continue;
+        // Named with its entity and column: a code typed in another column
+        // is not what is wrong.
+        recusa = QStringLiteral("A Unidade Orçamentária %1 da Entidade %2 (coluna \"%3\") não Existe no Orçamento nem "
+                                "entre as Unidades Orçamentárias em uso!\rInforme o Código de uma Unidade (F2 ou [...] "
+                                "Pesquisa a Unidade).\r\rNada foi gravado: o que foi digitado continua na linha.")
+                     .arg(u.asString().trimmed(), ds.fieldByName(QStringLiteral("EMPRESA")).asString(), u.displayLabel());
+        break;
     }
+    if (!recusa && ds.bookmarkValid(marca))
+        ds.gotoBookmark(marca);
+    ds.enableControls();
+    if (!recusa)
+        return true;
+    MessageDlg(*recusa, mtWarning, mbOK);
+    return false;
 }
 
 bool TRelacionamentoEntidades::Salva()
@@ -106,6 +128,8 @@ bool TRelacionamentoEntidades::Salva()
     } fim{m_salvando};
     try {
         ds.checkBrowseMode();
+        if (!unidadesConhecidas())
+            return false;
         const std::optional<int> empresa =
             ds.isEmpty() ? std::nullopt : std::optional<int>(ds.fieldByName(QStringLiteral("EMPRESA")).asInteger());
         GravaComTravasLiberadas(m_conexao, empresa,

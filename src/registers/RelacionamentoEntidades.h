@@ -17,19 +17,26 @@ QString CodigoDoItem(const QString &item);
 
 class TRelacionamentoEntidades {
 public:
-    explicit TRelacionamentoEntidades(orb::db::Connection &conexao);
+    TRelacionamentoEntidades(orb::db::Connection &conexao, int exercicio);
     // (Re)opens the entity list at its first row.
     void Mostra();
     // The unit search's answer: the unit picked (posted and saved), or
     // nullopt when cancelled (nothing changes).
     void DefineUnidade(const std::optional<QString> &unidade);
     // Posts and saves the current entity with its lock dates lifted and put
-    // back in the same transaction; shows the outcome. True when saved.
+    // back in the same transaction; shows the outcome. True when saved. An
+    // entity whose unit is none of the units in use (the list the unit
+    // searches offer) is not saved: the message names the unit and its
+    // column, and what was typed stays pending in the row.
     bool Salva();
     orb::DataSetTrio cdsEntidade;
 
 private:
+    bool unidadeConhecida(const QString &unidade);
+    // The first pending entity whose unit is unknown, said; false then.
+    bool unidadesConhecidas();
     orb::db::Connection &m_conexao;
+    int m_exercicio;
     bool m_salvando = false;
 };
 

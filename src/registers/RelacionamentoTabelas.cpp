@@ -71,6 +71,21 @@ TRelacionamentoTabelas::TRelacionamentoTabelas(orb::db::Connection &conexao, Tud
 {
     configura(QRRECDIS, {QStringLiteral("COD_ORB"), QStringLiteral("EXP_ORB")});
     configura(QRDESDIS, {QStringLiteral("COD_ORB"), QStringLiteral("EXP_ORB")});
+    // The export mark is S or N, whichever way it is set.
+    for (orb::DataSetTrio *t : {&QRRECDIS, &QRDESDIS})
+        t->cds.beforePost = [](DataSet &ds) {
+            orb::ds::Field &f = ds.fieldByName(QStringLiteral("EXP_ORB"));
+            if (f.value() == f.oldValue())
+                return;
+            const QString v = f.asString().trimmed().toUpper();
+            if (v == u"S" || v == u"N") {
+                if (f.asString() != v)
+                    f.setAsString(v);
+                return;
+            }
+            MessageDlg(QStringLiteral("A coluna \"ORB\" aceita apenas S (exporta) ou N (não exporta)!"), mtWarning, mbOK);
+            throw orb::ds::EAbort();
+        };
     configura(QRDEDUS, {QStringLiteral("COD_ORB")});
     configura(cdsFichaExtra, {QStringLiteral("TIPO_ORB")});
     configura(cdsEmpr, {QStringLiteral("CODOBRA")});

@@ -293,17 +293,48 @@ TEST_F(DBDateEdit, LeavingWritesTheCompletedDate)
     EXPECT_EQ(ds.fieldByName(QStringLiteral("DATA")).asDate(), QDate(2025, 2, 28));
 }
 
-TEST_F(DBDateEdit, EscapeGivesTheFieldsValueBack)
+// Esc hands the form what the box shows: the typed date goes into the
+// record, completed, and the key goes on to the form's cancel; a date that
+// cannot be is refused there and the form never hears the key.
+TEST_F(DBDateEdit, EscapeTakesWhatTheBoxShowsIntoTheRecordFirst)
 {
-    TEvDBDateEdit e;
-    e.setDataSource(&ds);
-    e.setDataField(QStringLiteral("DATA"));
-    Enter(&e);
-    QTest::keyClicks(&e, QStringLiteral("01"));
-    EXPECT_EQ(e.displayText(), QStringLiteral("01/__/____"));
-    QTest::keyClick(&e, Qt::Key_Escape);
-    EXPECT_EQ(e.displayText(), QStringLiteral("10/03/2025"));
-    EXPECT_EQ(e.selectedText(), QStringLiteral("10/03/2025"));
+    const struct {
+        const char *digitado;
+        bool completa; // AssumeDefault
+        QDate gravada;
+        bool formaOuve;
+        int recusas;
+    } casos[] = {
+        {"28022025", true, QDate(2025, 2, 28), true, 0},
+        {"01", true, QDate(2025, 3, 1), true, 0}, // a partial date completed as on leaving
+        {"31022025", false, QDate(2025, 3, 10), false, 1},
+        {"", true, QDate(2025, 3, 10), true, 0}, // nothing typed: the record as it was
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.digitado);
+        ds.cancel();
+        QDialog form;
+        auto *e = new TEvDBDateEdit(&form);
+        e->setDataSource(&ds);
+        e->setDataField(QStringLiteral("DATA"));
+        e->setAssumeDefault(c.completa);
+        int recusas = 0;
+        e->OnDateError = [&](QObject *) { ++recusas; };
+        form.show();
+        e->setFocus();
+        Enter(e);
+        if (*c.digitado) {
+            e->selectAll();
+            QTest::keyClicks(e, QString::fromLatin1(c.digitado));
+        }
+        QTest::keyClick(e, Qt::Key_Escape);
+        EXPECT_EQ(recusas, c.recusas);
+        EXPECT_EQ(form.isVisible(), !c.formaOuve);
+        EXPECT_EQ(ds.fieldByName(QStringLiteral("DATA")).asDate(), c.gravada);
+        if (!c.formaOuve) {
+            EXPECT_EQ(e->displayText(), QStringLiteral("31/02/2025")); // left to be mended
+        }
+    }
 }
 
 TEST_F(DBDateEdit, ReadOnlyWhenTheSourceCannotEdit)

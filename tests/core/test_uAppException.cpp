@@ -2,6 +2,7 @@
 
 #include "ImprimeQt.h"
 #include "core/Aplicacao.h"
+#include "core/BaseDados.h"
 #include "core/OrbApplication.h"
 #include "core/ScriptedDialogs.h"
 #include "core/uAppException.h"
@@ -338,6 +339,49 @@ TEST_F(Traducao, EventDeliveryRoutesWhatAHandlerRaises)
     EXPECT_FALSE(OrbApplication::guarded(&alvo, [&] { return QCoreApplication::sendEvent(&alvo, &evento); }));
     ASSERT_EQ(d.messages().size(), 1u);
     EXPECT_TRUE(d.last().text.endsWith(QStringLiteral("'x' is not a valid date")));
+}
+
+// A write the engine could not make for lack of disk space (the engine's
+// own words, from a Linux and from a Windows server), whichever road the
+// error takes to the user: one box, in Portuguese, saying that the
+// database's disk is full and that nothing was saved; the engine's English
+// is not shown.
+TEST_F(Traducao, AFullDiskSaysInPortugueseThatNothingWasSaved)
+{
+    const QString textos[] = {
+        QStringLiteral("I/O error during \"write\" operation for file \"/dados/ARQ2025/NUVE2025.FDB\"\n"
+                       "-Error while trying to write to file\n-No space left on device"),
+        QStringLiteral("I/O error during \"WriteFile\" operation for file \"C:\\NUVE\\NUVE2025.FDB\"\n"
+                       "-Error while trying to write to file\n-There is not enough space on the disk."),
+    };
+    const struct {
+        const char *caminho;
+        std::function<void(const QString &)> mostra;
+    } caminhos[] = {
+        {"engine error", [this](const QString &t) { app(FbError(t, {gds::io_error, 335544737})); }},
+        {"engine error, central module", [this](const QString &t) { gemeo(FbError(t, {gds::io_error})); }},
+        {"dataset error", [this](const QString &t) { app(ErroDataset(t.toStdString())); }},
+        {"post or update error", [](const QString &t) { TrataErroBanco(t); }},
+        {"a form's own box", [](const QString &t) { ShowMessage(TextoExcecao(FbError(t, {gds::io_error}))); }},
+    };
+    for (const QString &t : textos)
+        for (const auto &c : caminhos) {
+            SCOPED_TRACE(std::string(c.caminho) + " / " + t.left(40).toStdString());
+            d.clear();
+            c.mostra(t);
+            ASSERT_EQ(d.messages().size(), 1u) << d.texts().join(u'|').toStdString();
+            const QString m = d.last().text;
+            EXPECT_TRUE(m.startsWith(QStringLiteral("O disco onde está a Base de Dados está cheio: nada foi gravado.")))
+                << m.toStdString();
+            EXPECT_FALSE(m.contains(QStringLiteral("space"), Qt::CaseInsensitive)) << m.toStdString();
+            EXPECT_FALSE(m.contains(QStringLiteral("I/O error"))) << m.toStdString();
+        }
+    // Any other write failure keeps its own message.
+    d.clear();
+    app(FbError(QStringLiteral("I/O error during \"write\" operation for file \"/x.fdb\"\n-Permission denied"),
+                {gds::io_error}));
+    ASSERT_EQ(d.messages().size(), 1u);
+    EXPECT_FALSE(d.last().text.contains(QStringLiteral("disco")));
 }
 
 class ErroBanco : public Traducao {};

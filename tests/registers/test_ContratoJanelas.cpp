@@ -13,16 +13,22 @@
 #include "core/PrincipalQZ.h"
 #include "export/UdmGeral.h"
 #include "platform/dataset/DataSetTableModel.h"
+#include "platform/dataset/FieldBinder.h"
 #include "registers/CorrecaoEnvio.h"
 #include "registers/RegistroCadastros.h"
 #include "registers/RegistroCorrecoes.h"
 #include "registers/RegistroRelacionamentos.h"
 #include "registers/forms/ContratoJanela.h"
 #include "registers/forms/Escolhas.h"
+#include "registers/FrmConfereSaldo.h"
 #include "registers/forms/FrmRegistroUnidade.h"
+#include "registers/forms/PesqAgentePublico.h"
+#include "registers/forms/PesqUnidadeOrc.h"
+#include "registers/forms/GradeRelacionamento.h"
 #include "registers/forms/UAgPolitico.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -260,6 +266,15 @@ protected:
     // Closes a window under test whatever it holds (Não to the question).
     void fecha(std::unique_ptr<QWidget> &w)
     {
+        // A cell's editor a refusal left open is dropped first, as the
+        // grid's own Esc drops it: the window goes without it.
+        for (QAbstractItemView *v : w->findChildren<QAbstractItemView *>()) {
+            QWidget *editor = QApplication::focusWidget();
+            while (editor && editor->parentWidget() != v->viewport())
+                editor = editor->parentWidget();
+            if (editor)
+                emit v->itemDelegateForIndex(v->currentIndex())->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+        }
         scripted.answer(mbNo);
         w->close();
         w.reset();
@@ -369,6 +384,190 @@ TEST_F(ContratoJanelas, EachLeavingActionAsksAboutUnsavedWork)
             fecha(w);
         }
     }
+}
+
+namespace {
+
+// One data-aware edit of a window, of each kind it has: a date box, a
+// bound text, a masked code (a box or a cell), a grid cell (a date cell too).
+struct Edicao {
+    QString tipo;
+    QWidget *campo = nullptr; // the box, or the grid
+    int coluna = -1;          // the grid's column
+    QString digitado;
+};
+
+std::vector<Edicao> Edicoes(QWidget *w)
+{
+    std::vector<Edicao> r;
+    QSet<QString> tipos;
+    const auto poe = [&](const Edicao &e) {
+        if (!tipos.contains(e.tipo)) {
+            tipos.insert(e.tipo);
+            r.push_back(e);
+        }
+    };
+    const auto pronto = [](QWidget *c) { return c->isVisible() && c->isEnabled(); };
+    for (orb::TEvDBDateEdit *d : w->findChildren<orb::TEvDBDateEdit *>())
+        if (pronto(d) && !d->isReadOnly() && d->Field())
+            poe({QStringLiteral("data"), d, -1, QStringLiteral("28022025")});
+    for (orb::ds::FieldBinder *b : w->findChildren<orb::ds::FieldBinder *>())
+        for (QLineEdit *e : w->findChildren<QLineEdit *>()) {
+            const QString campo = b->fieldOf(e);
+            const orb::ds::Field *f = campo.isEmpty() ? nullptr : b->dataSet()->findField(campo);
+            if (!f || !pronto(e) || e->isReadOnly())
+                continue;
+            const QString texto = orb::ds::isNumericType(f->dataType()) ? QStringLiteral("7") : QStringLiteral("X7");
+            poe({e->inputMask().isEmpty() ? QStringLiteral("texto") : QStringLiteral("código com máscara"), e, -1,
+                 e->inputMask().isEmpty() ? texto : QStringLiteral("12")});
+        }
+    for (QTableView *g : w->findChildren<QTableView *>()) {
+        auto *m = qobject_cast<orb::ds::DataSetTableModel *>(g->model());
+        // A cell opened by the key typed in it.
+        if (!m || !pronto(g) || !(g->editTriggers() & QAbstractItemView::AnyKeyPressed) || m->rowCount() == 0)
+            continue;
+        auto *gr = qobject_cast<orb::cadastros::GradeRelacionamento *>(g);
+        for (int c = 0; c < m->columnCount(); ++c) {
+            const orb::ds::Field *f = m->fieldAt(c);
+            if (!f || g->isColumnHidden(c) || !(m->flags(m->index(0, c)) & Qt::ItemIsEditable)
+                || (gr && gr->caixa(f->fieldName())))
+                continue;
+            if (f->dataType() == orb::ds::FieldType::Date)
+                poe({QStringLiteral("data na grade"), g, c, QStringLiteral("28022025")});
+            else if (gr && gr->mascaras.contains(f->fieldName()))
+                poe({QStringLiteral("código com máscara na grade"), g, c, QStringLiteral("339014001")});
+            else
+                poe({QStringLiteral("célula"), g, c, QStringLiteral("7")});
+        }
+    }
+    return r;
+}
+
+// Types into the edit, leaving it open (a cell's editor opened by its first key).
+QWidget *DigitaSemSair(const Edicao &e, const QString &texto)
+{
+    if (auto *g = qobject_cast<QTableView *>(e.campo)) {
+        g->setCurrentIndex(g->model()->index(0, e.coluna));
+        g->setFocus();
+        for (QChar c : texto)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        return QApplication::focusWidget();
+    }
+    e.campo->setFocus();
+    if (auto *l = qobject_cast<QLineEdit *>(e.campo))
+        l->selectAll();
+    QTest::keyClicks(e.campo, texto);
+    return e.campo;
+}
+
+// What the edit's record holds: the box's field, or the grid's cell.
+QVariant NoRegistro(const Edicao &e, QWidget *janela)
+{
+    if (auto *g = qobject_cast<QTableView *>(e.campo))
+        return g->model()->index(0, e.coluna).data(Qt::EditRole);
+    if (auto *d = qobject_cast<orb::TEvDBDateEdit *>(e.campo))
+        return d->Field()->isNull() ? QVariant() : QVariant(d->Field()->asDate());
+    for (orb::ds::FieldBinder *b : janela->findChildren<orb::ds::FieldBinder *>())
+        if (const QString campo = b->fieldOf(e.campo); !campo.isEmpty())
+            return b->dataSet()->fieldByName(campo).asString();
+    return {};
+}
+
+QString Mostrado(QWidget *editor)
+{
+    auto *l = qobject_cast<QLineEdit *>(editor);
+    return l ? l->displayText() : QString();
+}
+
+} // namespace
+
+// Esc in any data-aware edit of any window, the typing not yet left: what
+// the edit shows goes into the record first (a whole date, or the refusal
+// of one that cannot be), then the window asks; Cancelar leaves the edit
+// and the record as typed. A window that keeps each post at once has
+// nothing left to ask about.
+TEST_F(ContratoJanelas, EscInAnEditTakesWhatItShowsThenAsks)
+{
+    int vistas = 0;
+    QSet<QString> tipos;
+    for (const Janela &j : janelas()) {
+        const Altera altera = alteracao(*j.comando);
+        std::vector<QString> nomes;
+        {
+            std::unique_ptr<QWidget> w = mostra(j);
+            ASSERT_TRUE(w);
+            if (altera)
+                altera(w.get());
+            for (const Edicao &e : Edicoes(w.get()))
+                nomes.push_back(e.tipo);
+            fecha(w);
+        }
+        for (const QString &tipo : nomes) {
+            SCOPED_TRACE(j.nome.toStdString() + " / " + tipo.toStdString());
+            tipos.insert(tipo);
+            ++vistas;
+            const bool data = tipo.startsWith(u"data");
+            for (const bool impossivel : {false, true}) {
+                if (impossivel && !data)
+                    continue;
+                SCOPED_TRACE(impossivel ? "31/02/2025" : "");
+                std::unique_ptr<QWidget> w = mostra(j);
+                ASSERT_TRUE(w);
+                auto *contrato = dynamic_cast<ContratoJanela *>(w.get());
+                if (altera)
+                    altera(w.get());
+                Edicao e;
+                for (const Edicao &x : Edicoes(w.get()))
+                    if (x.tipo == tipo)
+                        e = x;
+                ASSERT_NE(e.campo, nullptr);
+                QWidget *editor = DigitaSemSair(e, impossivel ? QStringLiteral("31022025") : e.digitado);
+                ASSERT_NE(editor, nullptr);
+                const QString digitado = data ? QStringLiteral("28/02/2025") : Mostrado(editor);
+                scripted.clear();
+                scripted.answer(mbCancel);
+                QTest::keyClick(editor, Qt::Key_Escape);
+                QCoreApplication::processEvents();
+                if (impossivel) {
+                    EXPECT_TRUE(scripted.texts().join(u'|').startsWith(QStringLiteral("Data Inválida: 31/02/2025!")))
+                        << scripted.texts().join(u'|').toStdString();
+                    EXPECT_FALSE(scripted.texts().contains(kPergunta));
+                    EXPECT_TRUE(w->isVisible());
+                    EXPECT_EQ(Mostrado(QApplication::focusWidget()), QStringLiteral("31/02/2025"));
+                    fecha(w);
+                    continue;
+                }
+                if (!scripted.texts().contains(kPergunta)) {
+                    if (w->isVisible()) {
+                        // Refused where it was typed, and said: it stays there to be mended.
+                        EXPECT_FALSE(scripted.texts().isEmpty());
+                        EXPECT_EQ(Mostrado(QApplication::focusWidget()), digitado);
+                    } else {
+                        // Kept by the window itself as it was typed.
+                        EXPECT_FALSE(contrato->Alterado()) << scripted.texts().join(u'|').toStdString();
+                    }
+                    fecha(w);
+                    continue;
+                }
+                EXPECT_TRUE(w->isVisible()) << "Cancelar closed the window";
+                EXPECT_TRUE(contrato->Alterado()) << "Cancelar dropped the work";
+                const QVariant registro = NoRegistro(e, w.get());
+                if (data) {
+                    EXPECT_EQ(registro.toDate(), QDate(2025, 2, 28));
+                } else {
+                    EXPECT_EQ(registro.toString().trimmed(), digitado.trimmed());
+                }
+                if (!qobject_cast<QTableView *>(e.campo)) {
+                    EXPECT_EQ(Mostrado(e.campo), digitado) << "the edit shows what was typed";
+                }
+                fecha(w);
+            }
+        }
+    }
+    // Every kind of edit is met somewhere, so none passes unseen.
+    for (const char *t : {"data", "texto", "código com máscara na grade", "célula", "data na grade"})
+        EXPECT_TRUE(tipos.contains(QString::fromUtf8(t))) << t;
+    EXPECT_GT(vistas, 10);
 }
 
 // Tab, from the first control, reaches every control the window offers.
@@ -489,4 +688,94 @@ TEST_F(ContratoJanelas, NothingSavedPointsAtNothing)
             fecha(w);
         }
     }
+}
+
+namespace {
+
+// The titles of a window's shown grid columns that are their raw column
+// names (an acronym is its own title).
+QStringList TitulosCrus(QWidget *janela)
+{
+    QStringList crus;
+    for (QTableView *g : janela->findChildren<QTableView *>()) {
+        auto *m = qobject_cast<orb::ds::DataSetTableModel *>(g->model());
+        if (!g->isVisible() || !m)
+            continue;
+        for (int c = 0; c < m->columnCount(); ++c) {
+            const orb::ds::Field *f = m->fieldAt(c);
+            if (!f || g->isColumnHidden(c) || f->fieldName() == u"CPF")
+                continue;
+            if (m->headerData(c, Qt::Horizontal).toString() == f->fieldName())
+                crus << f->fieldName();
+        }
+    }
+    return crus;
+}
+
+// The answers of a script, looking at the window while each box is read.
+class OlhaAoMostrar : public ScriptedDialogs {
+public:
+    std::function<void(const DialogMessage &)> aoMostrar;
+    MsgButton show(const DialogMessage &m) override
+    {
+        if (aoMostrar)
+            aoMostrar(m);
+        return ScriptedDialogs::show(m);
+    }
+};
+
+} // namespace
+
+// Behind a message the window's grids already carry their titles: the
+// managers' list after registering for every unit, the balance check's
+// result, and the agent and unit searches' results.
+TEST_F(ContratoJanelas, GridsAreTitledWhileAMessageIsRead)
+{
+    OlhaAoMostrar olha;
+    ScopedDialogs escopo(olha);
+    QStringList crus;
+    QWidget *janela = nullptr;
+    olha.aoMostrar = [&](const DialogMessage &m) {
+        if (janela)
+            for (const QString &c : TitulosCrus(janela))
+                crus << m.text.left(30) + u':' + c;
+    };
+    for (const Janela &j : janelas()) {
+        const QString f = j.comando->formulario;
+        if (f != u"TFrmAgPoliticoGestorUnidade" && f != u"TFrmAgPoliticoOrdenador" && f != u"TFConfereSaldo")
+            continue;
+        SCOPED_TRACE(j.nome.toStdString());
+        std::unique_ptr<QWidget> w = mostra(j);
+        ASSERT_TRUE(w);
+        janela = w.get();
+        olha.clear();
+        if (auto *r = dynamic_cast<TFrmRegistroUnidade *>(w.get())) {
+            Clica(r->Barra->btnInserir);
+            QTest::keyClicks(r->edCODIGO_AG, QStringLiteral("1"));
+            r->edDTINI->setFocus();
+            QTest::keyClicks(r->edDTINI, QStringLiteral("01012025"));
+            olha.answer(mbYes);
+            Clica(r->btnTodas);
+        } else {
+            ano().execute(QStringLiteral("UPDATE TABEMPRESA SET CODAUDESP = 1"));
+            auto *c = dynamic_cast<orb::registros::TFConfereSaldo *>(w.get());
+            c->edEmpresa->setText(QStringLiteral("10"));
+            c->edConta->setText(QStringLiteral("111111111"));
+            Clica(w->findChild<QPushButton *>(QStringLiteral("btnVisualizar")));
+        }
+        EXPECT_FALSE(olha.messages().empty());
+        janela = nullptr;
+        olha.answer(mbNo);
+        w->close();
+    }
+    for (const auto &abre : std::vector<std::function<TFrmPesquisaCadastro *()>>{
+             [] { return new TFrmPesqAgentePublico; }, [] { return new TFrmPesqUnidadeOrc; }}) {
+        std::unique_ptr<TFrmPesquisaCadastro> p(abre());
+        p->show();
+        Clica(p->btnPesquisar);
+        EXPECT_GT(p->Grade->model()->rowCount(), 0) << p->objectName().toStdString();
+        for (const QString &c : TitulosCrus(p.get()))
+            crus << p->objectName() + u':' + c;
+    }
+    EXPECT_TRUE(crus.isEmpty()) << crus.join(QStringLiteral(", ")).toStdString();
 }

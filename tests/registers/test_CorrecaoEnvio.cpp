@@ -350,6 +350,39 @@ TEST_F(Fornecedores, OMesmoDocumentoDeOutraEntidadeFicaComoEstava)
                                    "2/11122233344=06.2025"}));
 }
 
+// "CPF/CNPJ (só os números)": the typed digits find the staged numbers
+// whatever marks they were staged with, and a typed number with its marks
+// finds them too.
+TEST_F(Fornecedores, OFiltroDoDocumentoComparaDigitosComDigitos)
+{
+    for (const auto &[cpf, nome] : {std::pair{"516218700001-19", "DIAS"}, std::pair{"12.345.678/0001-90", "EVA"},
+                                   std::pair{"111.444.777-35", "FABIO"}})
+        insere("VIDUDE_FORNECEDOR", {{"DB", Value(1)}, {"EMPRESA", Value(1)}, {"CPFCNPJ", Value(cpf)},
+                                     {"REF", Value("03.2025")}, {"NOME", Value(nome)}});
+    const struct {
+        const char *digitado;
+        QStringList nomes;
+    } casos[] = {
+        {"51621870000119", {"DIAS"}},
+        {"12345678000190", {"EVA"}},
+        {"12.345.678/0001-90", {"EVA"}},
+        {"11144477735", {"FABIO"}},
+        {"0001", {"DIAS", "EVA"}},
+        {"777-35", {"FABIO"}},
+        {"99999", {}},
+    };
+    ListaFornecedores l(ano(), cli());
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.digitado);
+        l.Filtra(QString(), QString::fromLatin1(c.digitado));
+        QStringList nomes;
+        for (l.cds().first(); !l.cds().eof(); l.cds().next())
+            nomes << l.cds().fieldByName(QStringLiteral("NOME")).asString();
+        nomes.sort();
+        EXPECT_EQ(nomes, c.nomes);
+    }
+}
+
 // A reference typed into the list is one of the year's twelve: another is
 // refused by name and the row keeps its own.
 TEST_F(Fornecedores, UmaReferenciaForaDoAnoERecusadaPeloNome)

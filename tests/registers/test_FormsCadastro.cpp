@@ -408,6 +408,68 @@ TEST_F(FormsCadastro, AgentsEscWhileEditingAsksBeforeClosing)
     }
 }
 
+// Esc in a date box of a record being edited: the date typed there is the
+// one the question is about. Sim stores it; Cancelar leaves it in the box
+// and in the record, and a later Ok stores it.
+TEST_F(FormsCadastro, EscInADateBoxAsksAboutTheDateTyped)
+{
+    agente(conn(), 1, 1, QStringLiteral("111.444.777-35"), QStringLiteral("MARIA"), QStringLiteral("1"));
+    for (const JanelaUnidade &c : kJanelasUnidade)
+        for (const char *campo : {"DTFIM", "DTINI"})
+            for (const MsgButton resposta : {mbYes, mbCancel}) {
+                SCOPED_TRACE(std::string(c.tabela) + " " + campo + (resposta == mbYes ? " Sim" : " Cancelar"));
+                conn().execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(c.tabela)));
+                scripted.clear();
+                std::unique_ptr<TFrmRegistroUnidade> f(c.cria());
+                f->show();
+                f->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+                clica(f->Barra->btnInserir);
+                digita(f->edCODIGO_AG, QStringLiteral("1"));
+                QTest::keyClick(f->edCODIGO_AG, Qt::Key_Return);
+                digita(f->edUNIDADE, QStringLiteral("0201"));
+                QTest::keyClick(f->edUNIDADE, Qt::Key_Return);
+                const bool fim = QLatin1String(campo) == u"DTFIM";
+                if (fim) {
+                    digita(f->edDTINI, QStringLiteral("01022025"));
+                    QTest::keyClick(f->edDTINI, Qt::Key_Return);
+                }
+                orb::TEvDBDateEdit *data = fim ? f->edDTFIM : f->edDTINI;
+                digita(data, QStringLiteral("28022025"));
+                scripted.answer(resposta);
+                QTest::keyClick(data, Qt::Key_Escape);
+                EXPECT_EQ(textos(), QStringList{kPerguntaSalvar});
+                const QString gravados = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = '2025-02-28'")
+                                             .arg(QLatin1String(c.tabela), QLatin1String(campo));
+                if (resposta == mbYes) {
+                    EXPECT_FALSE(f->isVisible());
+                    EXPECT_EQ(conta(gravados), 1);
+                    continue;
+                }
+                EXPECT_TRUE(f->isVisible());
+                EXPECT_EQ(data->displayText(), QStringLiteral("28/02/2025"));
+                EXPECT_EQ(conta(gravados), 0);
+                scripted.clear();
+                clica(f->Barra->BTNOK);
+                EXPECT_TRUE(textos().isEmpty()) << textos().join(u'|').toStdString();
+                EXPECT_EQ(conta(gravados), 1);
+            }
+
+    // The agents' registration date, altered: what Sim keeps is the date typed.
+    conn().execute(QStringLiteral("UPDATE ORBQZ_AGENTEPOLITICO SET DATA = '2025-03-15'"));
+    scripted.clear();
+    auto f = abreAgentes();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    f->CarregaDaLista();
+    clica(f->Barra->btnAlterar);
+    digita(f->edDATA, QStringLiteral("20042025"));
+    scripted.answer(mbYes);
+    QTest::keyClick(f->edDATA, Qt::Key_Escape);
+    EXPECT_EQ(textos(), QStringList{kPerguntaSalvar});
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ORBQZ_AGENTEPOLITICO WHERE DATA = '2025-04-20'")), 1);
+}
+
 // The keyboard of the agents' window: Alt+C is "&Cancelar" alone, the type
 // list opens with Alt+Down and the arrows choose in it.
 TEST_F(FormsCadastro, AgentsKeyboardCancelsWithAltCAndOpensTheTypeList)

@@ -63,7 +63,7 @@ TEST_F(Entidades, LockDatesComeBackAfterASaveAndAfterAFailure)
     for (const Caso &c : casos)
         entidade(++empresa, c.trava, c.diario);
     recusa("TABEMPRESA", "NEW.CODAUDESP = 999");
-    TRelacionamentoEntidades f(conn());
+    TRelacionamentoEntidades f(conn(), 2025);
     f.Mostra();
     orb::ds::ClientDataSet &ds = f.cdsEntidade.cds;
     empresa = 0;
@@ -104,7 +104,7 @@ TEST_F(Entidades, CancellingTheUnitSearchChangesNothingStored)
     unidade("020100");
     conn().execute(QStringLiteral("UPDATE TABEMPRESA SET CODLO_ORB = '0201', TRAVA = :T WHERE EMPRESA = 1"),
                    {{QStringLiteral("T"), kTrava}});
-    TRelacionamentoEntidades f(conn());
+    TRelacionamentoEntidades f(conn(), 2025);
     f.Mostra();
     f.DefineUnidade(QStringLiteral("020100"));
     EXPECT_EQ(valor(QStringLiteral("SELECT CODLO_ORB FROM TABEMPRESA")).toString(), QStringLiteral("020100"));
@@ -130,7 +130,7 @@ TEST_F(Entidades, TheWindowsSearchCancelledKeepsTheUnit)
         ++buscas;
         return EscolhaUnidade{};
     };
-    TFVelmaEntidade f(conn());
+    TFVelmaEntidade f(conn(), 2025);
     f.show();
     auto *g = f.findChild<GradeRelacionamento *>(QStringLiteral("grdEntidade"));
     ASSERT_NE(g, nullptr);
@@ -143,34 +143,65 @@ TEST_F(Entidades, TheWindowsSearchCancelledKeepsTheUnit)
     Escolhas().unidade = nullptr;
 }
 
-// A unit code typed in the grid that is no unit of the budget is refused,
-// naming it, and nothing is reported saved; a unit of the budget is saved.
-TEST_F(Entidades, AUnitThatIsNotTheBudgetsIsRefusedNamingIt)
+// The entity's unit is known as the managers' register knows it (the
+// budget's units and the units in use, an entity's court unit among them):
+// a court code typed beside such a unit is saved and told so. A unit known
+// nowhere is refused naming the unit, its entity and its column; what was
+// typed stays in the row, unsaved and not told saved, until a known unit
+// lets the save through with everything typed.
+TEST_F(Entidades, ATypedCodeStaysUntilSavedAndSuccessIsToldOnlyForWhatWasSaved)
 {
     entidade(1, kSem, kSem);
+    conn().execute(QStringLiteral("UPDATE TABEMPRESA SET CODAUDESP = 1001, CODLO_ORB = '020100'"));
     unidade("02.01");
-    TFVelmaEntidade f(conn());
+    TFVelmaEntidade f(conn(), 2025);
     f.show();
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     auto *g = f.findChild<GradeRelacionamento *>(QStringLiteral("grdEntidade"));
     ASSERT_NE(g, nullptr);
-    int coluna = 0;
-    while (g->modelo()->fieldAt(coluna)->fieldName() != u"CODLO_ORB")
-        ++coluna;
-    const auto digita = [&](const QString &texto) { DigitaNaCelula(g, 0, coluna, texto); };
-    digita(QStringLiteral("99.99"));
-    ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'|').toStdString();
-    EXPECT_TRUE(scripted.last().text.startsWith(QStringLiteral("A Unidade Orçamentária 99.99 não Existe no Orçamento!")))
-        << scripted.last().text.toStdString();
-    EXPECT_TRUE(valor(QStringLiteral("SELECT CODLO_ORB FROM TABEMPRESA")).isNull());
-    EXPECT_TRUE(g->modelo()->index(0, coluna).data().toString().isEmpty());
-    EXPECT_EQ(f.logica().cdsEntidade.cds.changeCount(), 0);
+    const auto coluna = [&](const char *campo) {
+        int c = 0;
+        while (g->modelo()->fieldAt(c)->fieldName() != QLatin1String(campo))
+            ++c;
+        return c;
+    };
+    const auto celula = [&](const char *campo) { return g->modelo()->index(0, coluna(campo)).data().toString(); };
+    const auto gravado = [&](const char *campo) {
+        return valor(QStringLiteral("SELECT %1 FROM TABEMPRESA").arg(QLatin1String(campo))).toString().trimmed();
+    };
+    const QString sucesso = QStringLiteral("Informações Salvas com Sucesso!");
+
+    DigitaNaCelula(g, 0, coluna("CODAUDESP"), QStringLiteral("1011"));
+    EXPECT_EQ(scripted.texts(), QStringList{sucesso});
+    EXPECT_EQ(gravado("CODAUDESP"), QStringLiteral("1011"));
+
+    const struct {
+        const char *campo, *texto;
+    } recusados[] = {{"CODLO_ORB", "99.99"}, {"CODAUDESP", "1022"}};
+    for (const auto &r : recusados) {
+        SCOPED_TRACE(r.campo);
+        scripted.clear();
+        DigitaNaCelula(g, 0, coluna(r.campo), QString::fromLatin1(r.texto));
+        ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'|').toStdString();
+        EXPECT_TRUE(scripted.last().text.startsWith(QStringLiteral(
+            "A Unidade Orçamentária 99.99 da Entidade 1 (coluna \"Cod. Unidade\") não Existe no Orçamento")))
+            << scripted.last().text.toStdString();
+        EXPECT_EQ(celula(r.campo), QString::fromLatin1(r.texto)) << "the typed code stays in the cell";
+        EXPECT_EQ(gravado("CODAUDESP"), QStringLiteral("1011"));
+        EXPECT_EQ(gravado("CODLO_ORB"), QStringLiteral("020100"));
+        EXPECT_TRUE(f.Alterado());
+    }
 
     scripted.clear();
-    digita(QStringLiteral("02.01"));
-    EXPECT_EQ(scripted.texts(), QStringList{QStringLiteral("Informações Salvas com Sucesso!")});
-    EXPECT_EQ(valor(QStringLiteral("SELECT CODLO_ORB FROM TABEMPRESA")).toString(), QStringLiteral("02.01"));
+    Escolhas().unidade = [](QWidget *) { return EscolhaUnidade{true, QStringLiteral("02.01")}; };
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_F2);
+    Escolhas().unidade = nullptr;
+    EXPECT_EQ(scripted.texts(), QStringList{sucesso});
+    EXPECT_EQ(gravado("CODAUDESP"), QStringLiteral("1022"));
+    EXPECT_EQ(gravado("CODLO_ORB"), QStringLiteral("02.01"));
+    EXPECT_FALSE(f.Alterado());
 }
 
 // What the grid's columns refuse, with the reason the user reads; a value
@@ -178,7 +209,7 @@ TEST_F(Entidades, AUnitThatIsNotTheBudgetsIsRefusedNamingIt)
 TEST_F(Entidades, ACellTakesOnlyWhatItsColumnHolds)
 {
     entidade(1, kSem, kSem);
-    TRelacionamentoEntidades f(conn());
+    TRelacionamentoEntidades f(conn(), 2025);
     f.Mostra();
     orb::ds::DataSet &ds = f.cdsEntidade.cds;
     struct Caso {
@@ -298,23 +329,31 @@ TEST_F(Entidades, TheClassesOpenByKeyAndLeavingAsksAboutAChosenClass)
     EXPECT_EQ(valor(QStringLiteral("SELECT CODORB FROM TABUNIDADE WHERE CODLO = '0200101'")).toString(), QStringLiteral("3"));
 }
 
-// The entities' unit search offers only what their save takes: the units
-// of the budget, never a code without its TABUNIDADE row (an entity's stale
-// unit, a previous year's unit of an unpaid commitment).
-TEST_F(Entidades, TheEntitiesUnitSearchOffersOnlyBudgetUnits)
+// The entities' unit search offers what the managers' search offers (an
+// entity's court unit without its TABUNIDADE row included), and the
+// entities' save takes every unit it offers.
+TEST_F(Entidades, TheEntitiesUnitSearchOffersWhatItsSaveTakes)
 {
     insere("TABEMPRESA", {{"EMPRESA", orb::Value(1)}, {"NOME", orb::Value(QStringLiteral("PREFEITURA"))},
                           {"CODLO_ORB", orb::Value(QStringLiteral("020100"))}});
     insere("TABEMPRESA", {{"EMPRESA", orb::Value(2)}, {"NOME", orb::Value(QStringLiteral("CAMARA"))},
                           {"CODLO_ORB", orb::Value(QStringLiteral("0101"))}});
+    insere("TABEMPRESA", {{"EMPRESA", orb::Value(3)}, {"NOME", orb::Value(QStringLiteral("FUNDO"))}});
     unidade("0101");
-    for (const bool soOrcamento : {false, true}) {
-        SCOPED_TRACE(soOrcamento);
-        const ComandoPesquisa c = SqlUnidadesEmUso(2025, OpcaoPesquisa::ComecaCom, {}, false, soOrcamento);
-        QStringList codigos;
-        for (const auto &l : conn().query(c.sql, c.params).rows)
-            codigos << l[0].toString().trimmed();
-        EXPECT_EQ(codigos, soOrcamento ? QStringList{"0101"} : (QStringList{"0101", "020100"}));
+    const ComandoPesquisa c = SqlUnidadesEmUso(2025);
+    QStringList codigos;
+    for (const auto &l : conn().query(c.sql, c.params).rows)
+        codigos << l[0].toString().trimmed();
+    EXPECT_EQ(codigos, (QStringList{"0101", "020100"}));
+    TRelacionamentoEntidades f(conn(), 2025);
+    f.Mostra();
+    for (const QString &u : codigos) {
+        SCOPED_TRACE(u.toStdString());
+        scripted.clear();
+        ASSERT_TRUE(f.cdsEntidade.cds.locate(QStringLiteral("EMPRESA"), orb::Value(3)));
+        f.DefineUnidade(u);
+        EXPECT_EQ(scripted.texts(), QStringList{QStringLiteral("Informações Salvas com Sucesso!")});
+        EXPECT_EQ(valor(QStringLiteral("SELECT CODLO_ORB FROM TABEMPRESA WHERE EMPRESA = 3")).toString(), u);
     }
 }
 

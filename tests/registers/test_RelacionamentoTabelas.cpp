@@ -267,6 +267,56 @@ TEST_F(Tabelas, TheCourtCodeTakesDigitsOnlyAndF2FiltersByTheDigits)
     EXPECT_EQ(pedido->codigoInicial, QStringLiteral("1112"));
 }
 
+// The ORB (S/N) column of the budget revenue is a check column: Space
+// toggles it, no letter is typed into it, and only S or N is stored.
+TEST_F(Tabelas, TheExportMarkTogglesWithSpaceAndStoresOnlySOrN)
+{
+    receita(1, "N", "1.1.1.2.50.01.00", orb::Value(QStringLiteral("11125001")));
+    conn().execute(QStringLiteral("UPDATE RECDIS SET EXP_ORB = 'S'"));
+    geral = std::make_unique<TudmGeral>(QStringLiteral("2025"), &conn());
+    auto f = JanelaReceitaOrcamentaria(conn(), *geral, pasta());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    GradeRelacionamento *g = f->grade(A::Orcamentaria);
+    int coluna = 0;
+    while (g->modelo()->fieldAt(coluna)->fieldName() != u"EXP_ORB")
+        ++coluna;
+    const orb::ds::Field &marca = f->logica().Dados(A::Orcamentaria).fieldByName(QStringLiteral("EXP_ORB"));
+    const auto salvo = [&] { return conn().scalar(QStringLiteral("SELECT EXP_ORB FROM RECDIS")).toString(); };
+    g->setCurrentIndex(g->model()->index(0, coluna));
+    g->setFocus();
+    scripted.clear();
+    const struct {
+        Qt::Key tecla;
+        const char *marca;
+    } teclas[] = {{Qt::Key_Space, "N"}, {Qt::Key_X, "N"}, {Qt::Key_Space, "S"}, {Qt::Key_F2, "S"}, {Qt::Key_Space, "N"}};
+    Escolhas().lista = [](const PedidoLista &, QWidget *) { return std::optional<QString>(); };
+    for (const auto &t : teclas) {
+        SCOPED_TRACE(t.tecla);
+        QTest::keyClick(g, t.tecla);
+        EXPECT_EQ(QApplication::focusWidget(), g) << "no editor opens on the check column";
+        EXPECT_EQ(g->currentIndex().column(), coluna);
+        EXPECT_EQ(marca.asString(), QString::fromLatin1(t.marca));
+    }
+    Escolhas().lista = nullptr;
+    f->findChild<QPushButton *>(QStringLiteral("btnSalvar"))->click();
+    EXPECT_EQ(salvo(), QStringLiteral("N"));
+
+    // Whatever sets it, another letter is refused and said; a small s or n
+    // is stored capital.
+    orb::ds::ClientDataSet &ds = f->logica().Dados(A::Orcamentaria);
+    for (const auto &[escrito, guardado, recusado] :
+         {std::tuple{"x", "N", true}, std::tuple{"s", "S", false}, std::tuple{"n", "N", false}}) {
+        SCOPED_TRACE(escrito);
+        scripted.clear();
+        EXPECT_EQ(g->model()->setData(g->model()->index(0, coluna), QString::fromLatin1(escrito)), !recusado);
+        EXPECT_EQ(marca.asString(), QString::fromLatin1(guardado));
+        EXPECT_EQ(scripted.texts().join(u'|').contains(QStringLiteral("aceita apenas S")), recusado);
+        EXPECT_EQ(ds.state(), orb::ds::DataSetState::Browse);
+    }
+    f->findChild<QPushButton *>(QStringLiteral("btnSalvar"))->click();
+    EXPECT_EQ(salvo(), QStringLiteral("N"));
+}
+
 // A long description shows whole while the grid has room for every column.
 TEST_F(Tabelas, ALongDescriptionShowsWholeWhenThereIsRoom)
 {

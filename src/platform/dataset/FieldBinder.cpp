@@ -36,6 +36,14 @@ FieldBinder::Binding *FieldBinder::find(QWidget *w)
     return nullptr;
 }
 
+QString FieldBinder::fieldOf(QWidget *w) const
+{
+    for (const auto &b : m_bindings)
+        if (b.widget == w)
+            return b.field;
+    return {};
+}
+
 void FieldBinder::bind(QWidget *w, const QString &fieldName)
 {
     unbind(w);

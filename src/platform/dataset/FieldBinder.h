@@ -28,6 +28,9 @@ public:
 
     void bind(QWidget *widget, const QString &fieldName);
     void unbind(QWidget *widget);
+    // The field a widget is bound to; empty when it is not.
+    QString fieldOf(QWidget *widget) const;
+    DataSet *dataSet() const { return m_ds; }
     // Shows the current row's values in every widget.
     void refresh();
     // Writes the widgets' values into the edited row.

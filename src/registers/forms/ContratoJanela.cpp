@@ -1,23 +1,28 @@
 #include "registers/forms/ContratoJanela.h"
 
+#include "components/TEvDBDateEdit.h"
 #include "components/TEvDateEdit.h"
 #include "core/Dialogs.h"
 #include "core/PerguntaSalvar.h"
 #include "core/uAppException.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/FieldBinder.h"
 
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QStringList>
 #include <QWidget>
 
 namespace orb::cadastros {
 
-void ConfirmaEdicoesAbertas(QWidget *janela)
+bool ConfirmaEdicoesAbertas(QWidget *janela)
 {
     if (!janela)
-        return;
+        return true;
     for (QAbstractItemView *v : janela->findChildren<QAbstractItemView *>()) {
         // The cell's editor: the widget with the focus inside the grid's viewport.
         QWidget *editor = QApplication::focusWidget();
@@ -25,10 +30,79 @@ void ConfirmaEdicoesAbertas(QWidget *janela)
             editor = editor->parentWidget();
         if (!editor)
             continue;
-        QAbstractItemDelegate *d = v->itemDelegateForIndex(v->currentIndex());
+        // A date that cannot be is refused where it was typed.
+        if (AvisaDataRecusada(editor))
+            return false;
+        const QModelIndex celula = v->currentIndex();
+        QAbstractItemDelegate *d = v->itemDelegateForIndex(celula);
+        auto *texto = qobject_cast<orb::TEvCustomDateEdit *>(editor) ? nullptr : qobject_cast<QLineEdit *>(editor);
+        const QString digitado = texto ? texto->text() : QString();
         emit d->commitData(editor);
+        // A text the cell refused (the delegate or the row said why) stays in
+        // its editor to be mended, though the refusal showed the cell again.
+        if (texto && digitado.trimmed() != celula.data(Qt::EditRole).toString().trimmed()) {
+            texto->setText(digitado);
+            return false;
+        }
         emit d->closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+    return true;
+}
+
+bool TomaOQueMostra(QWidget *janela)
+{
+    if (!janela)
+        return true;
+    QWidget *foco = QApplication::focusWidget();
+    if (auto *data = qobject_cast<orb::TEvDBDateEdit *>(foco); data && data->window() == janela && !data->TakeIn())
+        return false;
+    for (orb::ds::FieldBinder *b : janela->findChildren<orb::ds::FieldBinder *>())
+        if (!ExecutaProtegido([b] { b->updateRecord(); }, janela))
+            return false;
+    return ConfirmaEdicoesAbertas(janela);
+}
+
+namespace {
+
+// Esc inside the window, wherever the focus is (a grid cell's editor
+// included, which would drop what it holds): what the edit shows is taken
+// in, then the window is left as its cancel leaves it.
+class EscDaJanela : public QObject {
+public:
+    explicit EscDaJanela(QWidget *janela) : QObject(janela), m_janela(janela) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() != Qt::Key_Escape || (k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        auto *w = qobject_cast<QWidget *>(o);
+        if (!w || w->window() != m_janela || !m_janela->isVisible() || QApplication::activePopupWidget())
+            return false;
+        if (TomaOQueMostra(m_janela)) {
+            if (auto *d = qobject_cast<QDialog *>(m_janela))
+                d->reject();
+            else
+                m_janela->close();
+        }
+        return true;
+    }
+
+private:
+    QWidget *m_janela;
+};
+
+} // namespace
+
+ContratoJanela::ContratoJanela(QWidget *janela) : m_janela(janela), m_esc(janela ? new EscDaJanela(janela) : nullptr) {}
+
+ContratoJanela::~ContratoJanela()
+{
+    // Before the window's own parts go: no key reaches a half-destroyed window.
+    delete m_esc.data();
 }
 
 bool Pendentes(orb::ds::DataSet &ds)
@@ -92,7 +166,8 @@ bool AvisaDataRecusada(QWidget *editor)
 
 bool ContratoJanela::PodeDeixar()
 {
-    ConfirmaEdicoesAbertas(m_janela);
+    if (!TomaOQueMostra(m_janela))
+        return false;
     bool segue = false;
     ExecutaProtegido(
         [&] {

@@ -4,8 +4,13 @@
 // salvar as alterações?" (Sim / Não / Cancelar) before anything reloads or
 // leaves it (Esc, the title bar, "Voltar", "Filtrar", another entity or
 // filter, another row where the row's choice is held aside). A grid cell
-// still being typed counts as typed.
+// still being typed counts as typed. Esc anywhere in the window first
+// takes into the records what the edit shows (a whole date, or the refusal
+// of one that cannot be), then asks.
 
+#include <QPointer>
+
+class QObject;
 class QWidget;
 
 namespace orb {
@@ -19,7 +24,7 @@ namespace orb::cadastros {
 
 class ContratoJanela {
 public:
-    virtual ~ContratoJanela() = default;
+    virtual ~ContratoJanela();
     ContratoJanela(const ContratoJanela &) = delete;
     ContratoJanela &operator=(const ContratoJanela &) = delete;
 
@@ -34,14 +39,20 @@ public:
     bool PodeDeixar();
 
 protected:
-    explicit ContratoJanela(QWidget *janela) : m_janela(janela) {}
+    explicit ContratoJanela(QWidget *janela);
 
 private:
     QWidget *m_janela;
+    QPointer<QObject> m_esc;
 };
 
-// Takes what is being typed in the window's grids into their rows.
-void ConfirmaEdicoesAbertas(QWidget *janela);
+// Takes into the records what the window's data-aware edits show: the
+// focused date box's date, the bound texts, the grids' open cells. False
+// when an edit refuses what it shows (said; it keeps the text and the focus).
+bool TomaOQueMostra(QWidget *janela);
+// Takes what is being typed in the window's grids into their rows; false
+// when a cell refuses it (said; its editor stays open with the text).
+bool ConfirmaEdicoesAbertas(QWidget *janela);
 // Rows of the dataset changed and not applied (the row in edit included).
 bool Pendentes(orb::ds::DataSet &ds);
 // Drops them.

@@ -45,8 +45,8 @@ template <class F> void primeiraVez(bool &mostrado, QWidget *w, F f)
 
 // --- Entities ---------------------------------------------------------------
 
-TFVelmaEntidade::TFVelmaEntidade(orb::db::Connection &conexao, QWidget *parent)
-    : QDialog(parent), ContratoJanela(this), m_logica(conexao)
+TFVelmaEntidade::TFVelmaEntidade(orb::db::Connection &conexao, int exercicio, QWidget *parent)
+    : QDialog(parent), ContratoJanela(this), m_logica(conexao, exercicio)
 {
     setObjectName(QStringLiteral("FVelmaEntidade"));
     setWindowTitle(QStringLiteral("Relacionamento das Entidades Contábeis (NUVE - VIDUDE)"));

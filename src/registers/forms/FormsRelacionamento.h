@@ -19,7 +19,7 @@ class GradeRelacionamento;
 class TFVelmaEntidade : public QDialog, public ContratoJanela {
     Q_OBJECT
 public:
-    explicit TFVelmaEntidade(orb::db::Connection &conexao, QWidget *parent = nullptr);
+    TFVelmaEntidade(orb::db::Connection &conexao, int exercicio, QWidget *parent = nullptr);
     TRelacionamentoEntidades &logica() { return m_logica; }
     // Each post saves; a cell still being typed is what can be left.
     bool Alterado() override { return Pendentes(m_logica.cdsEntidade.cds); }

@@ -19,10 +19,14 @@ TFrmCadastroBase::TFrmCadastroBase(std::unique_ptr<TCadastroBase> cadastro, QWid
     : QDialog(parent), ContratoJanela(this), m_cadastro(std::move(cadastro)), m_cad(*m_cadastro)
 {
     Binder = new orb::ds::FieldBinder(&m_cad.Registro.cds, this);
+    // Titled as it opens, whoever opens it: a message shown right after
+    // (register for all, an import) is read over the list's own titles.
+    m_cad.cdsLista.cds.afterOpen = [this](orb::ds::DataSet &) { listaAberta(); };
 }
 
 TFrmCadastroBase::~TFrmCadastroBase()
 {
+    m_cad.cdsLista.cds.afterOpen = nullptr;
     if (Grade)
         Grade->setModel(nullptr);
     delete m_modelo;
@@ -74,8 +78,6 @@ void TFrmCadastroBase::showEvent(QShowEvent *e)
 
 void TFrmCadastroBase::lista()
 {
-    if (m_cad.cdsLista.cds.active())
-        listaAberta();
     m_modelo = TrocaModelo(Grade, &m_cad.cdsLista.cds, m_modelo);
     ColunasPeloConteudo(Grade);
 }

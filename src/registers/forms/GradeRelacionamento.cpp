@@ -198,11 +198,36 @@ void GradeRelacionamento::aplicaColunas()
     });
 }
 
+QString GradeRelacionamento::campoCaixaAtual() const
+{
+    const orb::ds::Field *f = m_modelo->fieldAt(currentIndex().column());
+    return f && caixa(f->fieldName()) ? f->fieldName() : QString();
+}
+
+bool GradeRelacionamento::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    const orb::ds::Field *f = index.isValid() ? m_modelo->fieldAt(index.column()) : nullptr;
+    if (f && caixa(f->fieldName()))
+        return false;
+    return QTableView::edit(index, trigger, event);
+}
+
 void GradeRelacionamento::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_F2) {
         emit teclaF2();
         return;
+    }
+    if (e->key() == Qt::Key_Space && e->modifiers() == Qt::NoModifier) {
+        if (const QString campo = campoCaixaAtual(); !campo.isEmpty()) {
+            // The row's post brings the row back to the grid: the cell stays
+            // the current one, for the next Space.
+            const int linha = currentIndex().row(), coluna = currentIndex().column();
+            emit cliqueCaixa(campo);
+            if (linha < m_modelo->rowCount() && coluna < m_modelo->columnCount())
+                setCurrentIndex(m_modelo->index(linha, coluna));
+            return;
+        }
     }
     QTableView::keyPressEvent(e);
 }

@@ -56,10 +56,13 @@ signals:
     void cliqueCaixa(const QString &campo);
 
 protected:
+    // A check column is toggled (Space, a click), never typed into.
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
     void aplicaColunas();
+    QString campoCaixaAtual() const;
     orb::ds::DataSet *m_dados;
     orb::ds::DataSetTableModel *m_modelo;
     CoresGrade m_cores;

@@ -11,3 +11,11 @@ orb::cadastros::ComandoPesquisa TFrmPesqAgentePublico::Comando() const
 {
     return orb::cadastros::SqlPesquisaAgentes(Opcao(), edPesquisa->text());
 }
+
+QList<QPair<QString, QString>> TFrmPesqAgentePublico::Titulos() const
+{
+    return {{QStringLiteral("CODIGO"), QStringLiteral("Código")},
+            {QStringLiteral("CPF"), QStringLiteral("CPF")},
+            {QStringLiteral("NOME"), QStringLiteral("Nome do Agente")},
+            {QStringLiteral("TIPO"), QStringLiteral("Tipo de Agente")}};
+}

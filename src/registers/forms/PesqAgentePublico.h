@@ -12,4 +12,5 @@ public:
 
 protected:
     orb::cadastros::ComandoPesquisa Comando() const override;
+    QList<QPair<QString, QString>> Titulos() const override;
 };

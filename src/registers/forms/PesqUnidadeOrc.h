@@ -11,9 +11,8 @@ public:
     explicit TFrmPesqUnidadeOrc(QWidget *parent = nullptr);
     // The fiscal year of the list (the client context's unless set).
     int Exercicio = 0;
-    // Only the units of the budget (TABUNIDADE): what the entities' unit takes.
-    bool SoOrcamento = false;
 
 protected:
     orb::cadastros::ComandoPesquisa Comando() const override;
+    QList<QPair<QString, QString>> Titulos() const override;
 };

@@ -96,7 +96,12 @@ TFrmPesquisaCadastro::TFrmPesquisaCadastro(const QString &nome, const QString &t
             ExecutaProtegido([&] { OrdenaGrid(m_modelo, coluna); }, this);
     });
     Query1.afterScroll = [this](orb::ds::DataSet &) { mostraPosicao(); };
-    Query1.afterOpen = [this](orb::ds::DataSet &) { mostraPosicao(); };
+    Query1.afterOpen = [this](orb::ds::DataSet &ds) {
+        for (const auto &[campo, titulo] : Titulos())
+            if (orb::ds::Field *f = ds.findField(campo))
+                f->setDisplayLabel(titulo);
+        mostraPosicao();
+    };
     edPesquisa->installEventFilter(this);
     Grade->installEventFilter(this);
 }

@@ -52,6 +52,8 @@ public:
 
 protected:
     virtual orb::cadastros::ComandoPesquisa Comando() const = 0;
+    // The result's column titles (field, title).
+    virtual QList<QPair<QString, QString>> Titulos() const = 0;
     bool eventFilter(QObject *o, QEvent *e) override;
     // Shown, both searches wait in their search text.
     void showEvent(QShowEvent *e) override;
