@@ -11,6 +11,7 @@
 #include "core/uAppException.h"
 #include "platform/dataset/DataSetError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -542,4 +543,35 @@ void Tdm::DataModuleCreate()
     if (CriaRegrasPCASP)
         CriaRegrasPCASP(*this);
     DefineTratadorExcecao(TrataExcecaoDm);
+}
+
+QString PastaDoCliente(const QString &pasta, orb::db::Connection *conexao, int cliente)
+{
+    if (cliente < 0 || !conexao || !conexao->isConnected())
+        return pasta;
+    // Counted each time: a client added to the database meanwhile moves the
+    // others off the shared names too.
+    if (conexao->scalar(QStringLiteral("SELECT COUNT(*) FROM CADCLI")).toInt() <= 1)
+        return pasta;
+    const QString propria = pasta + QStringLiteral("CLIENTE_%1").arg(cliente) + L;
+    if (!QDir(propria).exists() && !QDir().mkpath(propria))
+        throw std::runtime_error(QStringLiteral("Não é possível criar o diretório: %1").arg(propria).toStdString());
+    return propria;
+}
+
+QString PastaDoCliente(const QString &pasta)
+{
+    if (!dm || !dm->Cadcli)
+        return pasta;
+    return PastaDoCliente(pasta, &dm->Conexao, dm->Cadcli->GetDB());
+}
+
+QString ArquivoParametrosQZ(orb::db::Connection *conexao, int cliente)
+{
+    return PastaDoCliente(RetornaCaminho(QStringLiteral("D")), conexao, cliente) + QStringLiteral("ORBQZPARAM.ini");
+}
+
+QString ArquivoParametrosQZ()
+{
+    return PastaDoCliente(RetornaCaminho(QStringLiteral("D"))) + QStringLiteral("ORBQZPARAM.ini");
 }

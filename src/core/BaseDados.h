@@ -140,6 +140,18 @@ private:
 
 extern Tdm *dm;
 
+// The folder of a client's own files and settings under a shared folder
+// (ending in a separator): the folder itself on a database of one client, so
+// an installation of one client keeps its paths; on a database of several,
+// its subfolder "CLIENTE_" + the client's number, made when missing.
+QString PastaDoCliente(const QString &pasta, orb::db::Connection *conexao, int cliente);
+// The same for the central module's client.
+QString PastaDoCliente(const QString &pasta);
+// The module's settings file of the last choices ("ORBQZPARAM.ini" in the
+// client's data folder).
+QString ArquivoParametrosQZ(orb::db::Connection *conexao, int cliente);
+QString ArquivoParametrosQZ();
+
 // The CSV text of a dataset: the field names, then one line per record from
 // the first, every value followed by ";" and every line by CR LF; a value's
 // ";" are dropped and its line breaks become blanks, so a record stays on

@@ -308,7 +308,8 @@ bool Tdm::XML_DB_DELETE(const QString &ARQUIVO)
 
 void Tdm::XML_RECENTES(const QString &ARQUIVO)
 {
-    const QString lista = RetornaCaminho(QStringLiteral("D")) + QStringLiteral("ARQAUDESPRECENTE.XML");
+    // Each client of a shared database keeps its own list.
+    const QString lista = PastaDoCliente(RetornaCaminho(QStringLiteral("D"))) + QStringLiteral("ARQAUDESPRECENTE.XML");
     orb::TClientDataSet cdsRecente(QStringLiteral("cdsRecente"));
     if (!QFile::exists(lista)) {
         cdsRecente.fieldDefs().add(QStringLiteral("ARQUIVO"), FieldType::String, 255);

@@ -1,5 +1,6 @@
 #include "core/JanelasComunsLogica.h"
 
+#include "core/BaseDados.h"
 #include "core/Caminhos.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
@@ -19,7 +20,7 @@ bool pastaValida(const QString &pasta)
 
 QString arquivoParametros()
 {
-    return RetornaCaminho(QStringLiteral("D")) + QStringLiteral("ORBQZPARAM.ini");
+    return ArquivoParametrosQZ();
 }
 
 } // namespace

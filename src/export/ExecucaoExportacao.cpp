@@ -2,6 +2,7 @@
 
 #include "components/TEvCheckCPF.h"
 #include "core/Aplicacao.h"
+#include "core/BaseDados.h"
 #include "core/Caminhos.h"
 #include "core/ClasseCadcli.h"
 #include "core/ConexaoPerdida.h"
@@ -338,8 +339,7 @@ MsgButton ExecucaoExportacao::dialogoRateio(const QString &texto)
 
 void ExecucaoExportacao::salvaParametros(const EscolhasExportacao &e, int ano)
 {
-    const QString arquivo = ArquivoParametros.isEmpty()
-                                ? RetornaCaminho(QStringLiteral("D")) + QStringLiteral("ORBQZPARAM.ini")
+    const QString arquivo = ArquivoParametros.isEmpty() ? ArquivoParametrosQZ(m_ctx.conexao, m_ctx.cliente)
                                 : ArquivoParametros;
     try {
         IniFile ini(arquivo);

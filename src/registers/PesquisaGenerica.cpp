@@ -64,7 +64,10 @@ TPesquisaGenerica::TPesquisaGenerica(orb::db::Connection *conexao, TCadCli *cadc
     query1.setConnection(m_conexao);
     // The marks live in memory only: edits are never written back.
     query1.setCachedUpdates(true);
-    query1.setSQL(QStringLiteral("select EMPRESA, NOME from TABEMPRESA order by NOME"));
+    // The client's entities until a caller sets its own statement.
+    query1.setSQL(QStringLiteral("select EMPRESA, NOME from TABEMPRESA")
+                  + (m_cadcli ? m_cadcli->FiltraDB(QString(), QStringLiteral("WHERE")) : QString())
+                  + QStringLiteral(" order by NOME"));
     FTabelasComValidacaoArray = {QStringLiteral("foninduso"), QStringLiteral("fongrupo"), QStringLiteral("foncodigo"),
                                  QStringLiteral("fonro"), QStringLiteral("fonte_stn")};
     query1.afterScroll = [this](orb::ds::DataSet &) {

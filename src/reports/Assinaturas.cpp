@@ -62,7 +62,8 @@ QStringList TiposAssinatura()
 QList<QPair<QString, int>> ItensEmpresaAssinatura(orb::db::Connection &c)
 {
     QList<QPair<QString, int>> r;
-    const auto rs = c.query(QStringLiteral("SELECT EMPRESA, NOME FROM TABEMPRESA ORDER BY EMPRESA"));
+    const auto rs = c.query(QStringLiteral("SELECT EMPRESA, NOME FROM TABEMPRESA") + DoCliente("", "WHERE")
+                            + QStringLiteral(" ORDER BY EMPRESA"));
     if (rs.rows.empty())
         return r;
     r << qMakePair(QStringLiteral("0 - CONSOLIDADO"), 0);

@@ -202,7 +202,7 @@ QString ExportacaoCSV::sqlAcoes() const
                             "AND Q.FONGRUPO = B.FONGRUPO AND Q.FONCODIGO = B.FONCODIGO "
                             "AND Q.CATEGORIA = B.CATEGORIA AND Q.UNIDADE = B.UNIDADE AND Q.PROJATIV = B.PROJATIV "
                             "AND Q.PROGRAMA = PPA_PROGRAMA.PROGRAMA")
-           + filtro(QStringLiteral("Q")) + filtro(QStringLiteral("P"))
+           + filtro(QStringLiteral("Q")) + filtro(QStringLiteral("P")) + filtro(QStringLiteral("L"))
            + QStringLiteral(")), 0) AS NUMERIC(14,2)) AS \"valor_liquidado\" "
                             "FROM PPA_PROGRAMA INNER JOIN CADCLI ON 1=1")
            + filtro(QStringLiteral("CADCLI"))

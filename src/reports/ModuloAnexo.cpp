@@ -432,7 +432,8 @@ QString TModuloAnexo::PastaPortal() const
     const QString pasta = RetornaCaminho(QStringLiteral("AP")) + QStringLiteral("PORTAL") + L + Exercicio() + L;
     if (!QDir(pasta).exists() && !QDir().mkpath(pasta))
         throw std::runtime_error(QStringLiteral("Não é possível criar o diretório: %1").arg(pasta).toStdString());
-    return pasta;
+    // Each client of a shared database prints into its own folder.
+    return PastaDoCliente(pasta, &Conexao(), dm && dm->Cadcli ? dm->Cadcli->GetDB() : -1);
 }
 
 QString TModuloAnexo::NomeArquivoPDF() const

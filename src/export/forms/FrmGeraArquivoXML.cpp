@@ -1,5 +1,6 @@
 #include "export/forms/FrmGeraArquivoXML.h"
 
+#include "core/BaseDados.h"
 #include "core/ClasseCadcli.h"
 
 #include "components/TEvGauge.h"
@@ -330,8 +331,7 @@ TfrmGeraArquivoXML::~TfrmGeraArquivoXML()
 
 QString TfrmGeraArquivoXML::arquivoParametros() const
 {
-    return m_arquivoParametros.isEmpty() ? RetornaCaminho(QStringLiteral("D")) + QStringLiteral("ORBQZPARAM.ini")
-                                         : m_arquivoParametros;
+    return m_arquivoParametros.isEmpty() ? ArquivoParametrosQZ(m_ctx.conexao, m_ctx.cliente) : m_arquivoParametros;
 }
 
 void TfrmGeraArquivoXML::setArquivoParametros(const QString &f)
