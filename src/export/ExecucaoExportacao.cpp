@@ -34,6 +34,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace orb::exporta {
 
@@ -46,6 +49,34 @@ const QString kInterrompido = QStringLiteral("Lançamento interrompido!!!");
 
 // Stops the run: a refusal, an answer, or a stop request.
 struct Parada {};
+
+// Every run holds its chosen folder shared while it works there; only a run
+// that finds nobody else there holds it alone for a moment, to clear what
+// killed runs left. A file system without these locks clears nothing.
+class UsoDaPasta {
+public:
+    explicit UsoDaPasta(const QString &pasta)
+        : m_fd(::open(QFile::encodeName(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+    }
+    ~UsoDaPasta()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    UsoDaPasta(const UsoDaPasta &) = delete;
+    UsoDaPasta &operator=(const UsoDaPasta &) = delete;
+    bool sozinha() { return m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0; }
+    void compartilha()
+    {
+        if (m_fd >= 0)
+            while (::flock(m_fd, LOCK_SH) != 0 && errno == EINTR) {
+            }
+    }
+
+private:
+    int m_fd;
+};
 
 } // namespace
 
@@ -254,15 +285,66 @@ QString ExecucaoExportacao::arquivosMantidos() const
     return QStringLiteral("Nenhum arquivo foi gravado.");
 }
 
-void ExecucaoExportacao::recolhePastaDeTrabalho()
+namespace {
+
+// What killed runs left of one month: the month folder holds one run's
+// files again, the leftover folders go, and so does a month folder that held
+// nothing else. Throws FileWriteError naming what stays in the way.
+void limpaMes(const QString &pasta, int mes)
+{
+    const QString doMes = QDir::cleanPath(QFileInfo(pasta + QString::number(mes)).absoluteFilePath());
+    const QString trabalho = ExecucaoExportacao::PastaDeTrabalho(pasta, mes);
+    const QString destino = ExecucaoExportacao::PastaDoMes(pasta, mes);
+    const QString anterior = QDir::cleanPath(destino) + QStringLiteral(".anterior");
+    if (!QFileInfo::exists(trabalho) && !QFileInfo::exists(anterior))
+        return;
+    const QStringList sobras = {QFileInfo(QDir::cleanPath(trabalho)).fileName(), QFileInfo(anterior).fileName()};
+    bool soSobras = true;
+    for (const QString &e : QDir(doMes).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        soSobras = soSobras && sobras.contains(e);
+    orb::ReparaPasta(trabalho, destino, ExecucaoExportacao::ArquivosDoMes());
+    if (soSobras)
+        QDir().rmdir(doMes);
+}
+
+} // namespace
+
+QString ExecucaoExportacao::TextoPastaNoCaminho(const orb::FileWriteError &falha)
+{
+    return QStringLiteral("A pasta %1, que ficou de uma geração anterior, não pôde ser removida:\r%2.\rRemova-a e gere os "
+                          "arquivos novamente.")
+        .arg(QDir::toNativeSeparators(falha.caminho()), falha.motivo());
+}
+
+void ExecucaoExportacao::recolhePastaDeTrabalho(const QString &pasta, int mes)
 {
     try {
-        orb::ReparaPasta(m_pastaTrabalho, m_pastaMes, ArquivosDoMes());
+        limpaMes(pasta, mes);
     } catch (const orb::FileWriteError &falha) {
-        recusa(QStringLiteral("Não é possível gravar os arquivos na pasta %1:\r%2.")
-                   .arg(QDir::toNativeSeparators(falha.caminho()), falha.motivo()),
+        const QString pasta = QFileInfo(falha.caminho()).absoluteFilePath();
+        const bool sobra = falha.ehPasta() && pasta != QFileInfo(QDir::cleanPath(m_pastaMes)).absoluteFilePath();
+        recusa(sobra ? TextoPastaNoCaminho(falha)
+                     : QStringLiteral("Não é possível gravar os arquivos na pasta %1:\r%2.")
+                           .arg(QDir::toNativeSeparators(falha.caminho()), falha.motivo()),
                kAtencao, true);
     }
+}
+
+void ExecucaoExportacao::limpaOutrosMeses(const QString &pasta, int mes)
+{
+    QStringList falhas;
+    for (int outro = 1; outro <= 14; ++outro) {
+        if (outro == mes)
+            continue;
+        try {
+            limpaMes(pasta, outro);
+        } catch (const orb::FileWriteError &falha) {
+            falhas << TextoPastaNoCaminho(falha);
+        }
+    }
+    // This month's files do not depend on them: the run goes on.
+    if (!falhas.isEmpty() && !m_encerrando)
+        MessageBox(falhas.join(QStringLiteral("\r\r")), kAtencao, MB_OK | MB_ICONWARNING);
 }
 
 void ExecucaoExportacao::removePastaDeTrabalho()
@@ -307,6 +389,10 @@ void ExecucaoExportacao::colocaArquivos()
         throw;
     }
     troca.conclui();
+    if (!troca.sobra().isEmpty())
+        m_sobraAnterior = QStringLiteral("Os arquivos anteriores do mês não puderam ser removidos (%1): estão na pasta "
+                                         "%2.")
+                              .arg(troca.motivoSobra(), QDir::toNativeSeparators(troca.sobra()));
     nivelaGeradorConciliacao(c);
 }
 
@@ -433,6 +519,16 @@ QString ExecucaoExportacao::RecusaCPFs(const EscolhasExportacao &e, int ano)
     return {};
 }
 
+bool ExecucaoExportacao::MesmaUnidadeGestora(const QString &cadastrada, const QString &informada)
+{
+    // The court's code is a number: 01001 and 1001 are one unit.
+    bool okC = false, okI = false;
+    const qulonglong c = cadastrada.trimmed().toULongLong(&okC), i = informada.trimmed().toULongLong(&okI);
+    if (okC && okI)
+        return c == i;
+    return cadastrada.trimmed() == informada.trimmed();
+}
+
 void ExecucaoExportacao::recusaEscolhas(const EscolhasExportacao &e, int ano)
 {
     if (e.pasta.isEmpty() || !QFileInfo(e.pasta).isDir())
@@ -449,7 +545,7 @@ void ExecucaoExportacao::recusaEscolhas(const EscolhasExportacao &e, int ano)
                                    .toString()
                                    .trimmed();
     const QString informada = e.unidade.trimmed();
-    if (!cadastrada.isEmpty() && cadastrada != informada) {
+    if (!cadastrada.isEmpty() && !MesmaUnidadeGestora(cadastrada, informada)) {
         m_ultima = QStringLiteral("A Unidade Gestora informada (%1) não é a cadastrada para a Entidade %2 (%3).\r"
                                   "Deseja Gerar os Arquivos com a Unidade Gestora %1?")
                        .arg(informada)
@@ -486,6 +582,7 @@ FimExecucao ExecucaoExportacao::Executa(const EscolhasExportacao &escolhas)
     m_pastaTrabalho.clear();
     m_criouPastaDoMes = false;
     m_arquivosSemEstagio = false;
+    m_sobraAnterior.clear();
     m_motivoInterrupcao.clear();
 
     FimExecucao fim = FimExecucao::Recusada;
@@ -625,9 +722,14 @@ FimExecucao ExecucaoExportacao::gera(const EscolhasExportacao &e, int ano, int m
     g.TipoEntidade = TipoEntidade(c, g, g.Empresa);
     g.Progresso2(false, false, mes <= 12 ? 16 : 1);
 
+    // What killed runs left under the folder goes, when no other run works there.
+    UsoDaPasta uso(e.pasta);
+    if (uso.sozinha())
+        limpaOutrosMeses(e.pasta, mes);
+    uso.compartilha();
     // The month folder stays as it is until this run's files are whole.
     m_pastaTrabalho = PastaDeTrabalho(e.pasta, mes);
-    recolhePastaDeTrabalho();
+    recolhePastaDeTrabalho(e.pasta, mes);
     g.CaminhoTXT = m_pastaTrabalho;
 
     dialogs().processEvents();
@@ -820,13 +922,17 @@ void ExecucaoExportacao::epilogo(FimExecucao &fim)
     if (g.ErrosEncontrados) {
         g.SalvaLogErros();
         // The button as the form shows it.
-        m_ultima = QStringLiteral("Arquivos Gerados Com Erro, Clique em Imprimir Erros para Conferir!");
+        m_ultima = QStringLiteral("Arquivos Gerados Com Erro, Clique em Imprimir Erros para Conferir!")
+                   + (m_sobraAnterior.isEmpty() ? QString() : u'\r' + m_sobraAnterior);
         MessageDlg(m_ultima, mtWarning, mbOK);
         if (fim == FimExecucao::Sucesso)
             fim = FimExecucao::ComErro;
     } else if (g.ARQUIVOEXPORTAR && !m_removidos) {
         m_ultima = QStringLiteral("Arquivos Gerados Com Sucesso!");
-        MessageDlg(m_ultima, mtInformation, mbOK);
+        if (m_sobraAnterior.isEmpty())
+            MessageDlg(m_ultima, mtInformation, mbOK);
+        else
+            MessageDlg(m_ultima += u'\r' + m_sobraAnterior, mtWarning, mbOK);
     } else {
         m_ultima = QStringLiteral("Nenhum Arquivo para Ser Exportado!");
         MessageDlg(m_ultima, mtWarning, mbOK);

@@ -8,6 +8,7 @@
 
 #include "core/Dialogs.h"
 #include "export/layouts/common/ModuloAnual.h"
+#include "platform/base/ErroArquivo.h"
 #include "platform/db/Connection.h"
 
 #include <QDate>
@@ -77,6 +78,8 @@ public:
     static constexpr int kDigitosUnidadeGestora = 9;
     // Why the managing unit cannot go into the files' headers; empty when it can.
     static QString RecusaUnidadeGestora(const QString &unidade);
+    // Whether the unit typed is the entity's, as numbers when both are.
+    static bool MesmaUnidadeGestora(const QString &cadastrada, const QString &informada);
     // The first header CPF whose check digits are wrong (the controller's
     // from 2025), named; empty when all are right or still empty.
     static QString RecusaCPFs(const EscolhasExportacao &e, int ano);
@@ -117,7 +120,11 @@ private:
     void colocaArquivos();
     // What a killed run left is put right: the month folder holds one run's
     // files, the working folder goes.
-    void recolhePastaDeTrabalho();
+    void recolhePastaDeTrabalho(const QString &pasta, int mes);
+    // The same for the other months of the folder; what stays is told and the run goes on.
+    void limpaOutrosMeses(const QString &pasta, int mes);
+    // A folder of an earlier run that stays in the way.
+    static QString TextoPastaNoCaminho(const orb::FileWriteError &falha);
     // The working folder goes, and the month's folder when this run made it.
     void removePastaDeTrabalho();
     void terminaTransacao();
@@ -142,6 +149,7 @@ private:
     bool m_criouPastaDoMes = false; // "<pasta>/<mes>" was made by this run
     bool m_arquivosSemEstagio = false; // the files went in place, the staging could not be kept
     QString m_motivoInterrupcao;     // why the run stopped, for its last message
+    QString m_sobraAnterior;         // the earlier files that could not be removed, told with the success
     bool m_encerrando = false; // a termination signal came during the run
 };
 

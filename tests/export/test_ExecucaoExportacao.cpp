@@ -43,6 +43,10 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 using namespace orb::exporta;
 using namespace orb::exporta::test;
 
@@ -1552,4 +1556,144 @@ TEST_F(ExecucaoDemo, AUnitThatIsNotTheEntitysIsAskedAboutBeforeAnythingIsWritten
                 EXPECT_TRUE(le(mes + a).contains(":codigoUnidGestora>1002</")) << a.toStdString();
         }
     }
+}
+
+// The unit is the court's numeric code: typed with leading zeros it is the
+// entity's and runs without a question; another number is still asked about.
+TEST_F(ExecucaoDemo, AUnitTypedWithLeadingZerosIsTheEntitysOwn)
+{
+    const struct {
+        const char *unidade;
+        bool pergunta;
+    } casos[] = {{"01001", false}, {"0001001", false}, {"10010", true}, {"01002", true}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.unidade);
+        novaSessao();
+        escolhas.unidade = QString::fromLatin1(c.unidade);
+        dialogos.answer(mbNo);
+        const FimExecucao fim = executa();
+        const bool perguntou = !dialogos.messages().empty()
+                               && dialogos.messages()[0].text.startsWith(s("A Unidade Gestora informada ("));
+        EXPECT_EQ(perguntou, c.pergunta) << dialogos.texts().join(" / ").toStdString();
+        EXPECT_EQ(fim, c.pergunta ? FimExecucao::Interrompida : FimExecucao::Sucesso)
+            << dialogos.texts().join(" / ").toStdString();
+    }
+}
+
+namespace {
+
+void gravaArquivo(const QString &caminho, const QByteArray &dados)
+{
+    QDir().mkpath(QFileInfo(caminho).absolutePath());
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(dados);
+}
+
+// What killed runs left under the folder, and what stays of others'.
+struct Sobras {
+    QString pasta;
+    void grava()
+    {
+        // A month never exported: its folder holds the working folder only.
+        gravaArquivo(pasta + QStringLiteral("6/contabil.gerando/CadastrosAuxiliares.xml"), "<aux:Cadastros");
+        // Beside an exported month, the temporary file of the entries.
+        for (const QString &a : ExecucaoExportacao::ArquivosDoMes())
+            gravaArquivo(pasta + QStringLiteral("3/contabil/") + a, "<antigo/>");
+        gravaArquivo(pasta + QStringLiteral("3/contabil.gerando/.LancamentosContabeis.xml.k3j2x.tmp"), QByteArray(65536, 'x'));
+        // Killed between the two renames of a file system without swaps.
+        for (const QString &a : ExecucaoExportacao::ArquivosDoMes())
+            gravaArquivo(pasta + QStringLiteral("5/contabil.anterior/") + a, "<de maio/>");
+        // A month folder that also holds a file of the user's.
+        gravaArquivo(pasta + QStringLiteral("7/notas.txt"), "minhas notas");
+        gravaArquivo(pasta + QStringLiteral("7/contabil.gerando/EmpenhoseRP.xml"), "<emp");
+    }
+};
+
+} // namespace
+
+// Every run clears what killed runs left under its folder, in silence: each
+// month's working folder, a month folder made only for one; an interrupted
+// change of places is put right. While another run works in the folder,
+// nothing of it is touched.
+TEST_F(ExecucaoDemo, EveryRunClearsWhatKilledRunsLeftUnderItsFolder)
+{
+    Sobras sobras{pasta};
+    sobras.grava();
+    escolhas = EscolhasDemo(pasta, 4);
+    novaSessao();
+    ASSERT_EQ(executa(), FimExecucao::Sucesso) << dialogos.texts().join(" / ").toStdString();
+    EXPECT_EQ(dialogos.texts(), QStringList{s("Arquivos Gerados Com Sucesso!")});
+    EXPECT_FALSE(QFileInfo::exists(pasta + QStringLiteral("6")));
+    EXPECT_FALSE(QFileInfo::exists(pasta + QStringLiteral("3/contabil.gerando")));
+    EXPECT_EQ(conteudo(pasta + QStringLiteral("3/contabil")).values(), QList<QByteArray>(3, "<antigo/>"));
+    EXPECT_FALSE(QFileInfo::exists(pasta + QStringLiteral("5/contabil.anterior")));
+    EXPECT_EQ(conteudo(pasta + QStringLiteral("5/contabil")).values(), QList<QByteArray>(3, "<de maio/>"));
+    EXPECT_EQ(conteudo(pasta + QStringLiteral("7")), (QMap<QString, QByteArray>{{"notas.txt", "minhas notas"}}));
+    EXPECT_EQ(QDir(pasta).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"3", "4", "5", "7"}));
+    EXPECT_EQ(QDir(pasta + QStringLiteral("4")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"contabil"});
+
+    // Another run in the folder (its hold taken here): its working folders stay.
+    gravaArquivo(pasta + QStringLiteral("6/contabil.gerando/CadastrosAuxiliares.xml"), "<aux:Cadastros");
+    const int outra = ::open(QFile::encodeName(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(outra, 0);
+    ASSERT_EQ(::flock(outra, LOCK_SH), 0);
+    novaSessao();
+    EXPECT_EQ(executa(), FimExecucao::Sucesso) << dialogos.texts().join(" / ").toStdString();
+    ::close(outra);
+    EXPECT_TRUE(QFileInfo::exists(pasta + QStringLiteral("6/contabil.gerando/CadastrosAuxiliares.xml")));
+}
+
+// An earlier file that cannot be removed (immutable, as root can make it):
+// the run's success says where the earlier files stayed; the next run of
+// the month names that folder as what is in the way, and a run of another
+// month tells it and goes on.
+TEST_F(ExecucaoDemo, EarlierFilesThatCannotBeRemovedAreToldWhereTheyStay)
+{
+    const QString mes = ExecucaoExportacao::PastaDoMes(pasta, 3);
+    const QString sobra = QFileInfo(QDir::cleanPath(ExecucaoExportacao::PastaDeTrabalho(pasta, 3))).absoluteFilePath();
+    const QString preso = mes + QStringLiteral("LancamentosContabeis.xml");
+    novaSessao();
+    ASSERT_EQ(executa(), FimExecucao::Sucesso) << dialogos.texts().join(" / ").toStdString();
+    auto chattr = [](const char *modo, const QString &arquivo) {
+        QProcess p;
+        p.start(QStringLiteral("chattr"), {QString::fromLatin1(modo), arquivo});
+        return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    };
+    if (!chattr("+i", preso))
+        GTEST_SKIP() << "chattr +i is not available here (root on a file system that keeps the flag)";
+    // Wherever the file went, the flag goes before the folder is removed.
+    struct Solta {
+        std::function<bool(const char *, const QString &)> chattr;
+        QStringList arquivos;
+        ~Solta()
+        {
+            for (const QString &a : arquivos)
+                chattr("-i", a);
+        }
+    } solta{chattr, {preso, sobra + QStringLiteral("/LancamentosContabeis.xml")}};
+    const QString motivo = s("sem permissão de gravação na pasta ou no arquivo");
+
+    novaSessao();
+    ASSERT_EQ(executa(), FimExecucao::Sucesso) << dialogos.texts().join(" / ").toStdString();
+    EXPECT_EQ(dialogos.texts(),
+              QStringList{s("Arquivos Gerados Com Sucesso!\rOs arquivos anteriores do mês não puderam ser removidos (")
+                          + motivo + s("): estão na pasta ") + sobra + u'.'});
+    EXPECT_EQ(QDir(mes).entryList(QDir::Files).size(), 3);
+    EXPECT_TRUE(orb::test::isWellFormedXml(preso));
+
+    const QString noCaminho = s("A pasta ") + sobra + s(", que ficou de uma geração anterior, não pôde ser removida:\r")
+                              + motivo + s(".\rRemova-a e gere os arquivos novamente.");
+    const QMap<QString, QByteArray> antes = conteudo(mes);
+    novaSessao();
+    EXPECT_EQ(executa(), FimExecucao::Recusada);
+    EXPECT_EQ(dialogos.texts(), QStringList{noCaminho});
+    EXPECT_TRUE(conteudo(mes) == antes);
+
+    escolhas = EscolhasDemo(pasta, 4);
+    novaSessao();
+    EXPECT_EQ(executa(), FimExecucao::Sucesso);
+    EXPECT_EQ(dialogos.texts(), (QStringList{noCaminho, s("Arquivos Gerados Com Sucesso!")}));
 }

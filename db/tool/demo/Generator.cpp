@@ -88,9 +88,18 @@ DemoSummary Generator::run()
     m_sum.suppliers = int(m_suppliers.size());
 
     // The journal's indexes are rebuilt once after the load rather than kept
-    // up row by row.
-    const QStringList journalIndexes = names({"IX_CONDIA_ORB_SEQ", "IX_CONDIA_ORB_DATAE", "IX_CONDIA_ORB_BALCO",
-                                              "IX_CONDIA_ORB_IE", "IX_CONDIA_ORB_FORN"});
+    // up row by row: the plain ones this database has (definitions of an
+    // earlier version lack some), never a key's or a unique one.
+    QStringList journalIndexes;
+    for (const auto &r : m_c.query(QStringLiteral(
+                                       "SELECT TRIM(I.RDB$INDEX_NAME) FROM RDB$INDICES I WHERE I.RDB$RELATION_NAME = "
+                                       "'CONDIA_ORB' AND COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 AND COALESCE(I.RDB$UNIQUE_FLAG, "
+                                       "0) = 0 AND COALESCE(I.RDB$INDEX_INACTIVE, 0) = 0 AND NOT EXISTS (SELECT 1 FROM "
+                                       "RDB$RELATION_CONSTRAINTS K WHERE K.RDB$INDEX_NAME = I.RDB$INDEX_NAME) ORDER BY 1"))
+                             .rows)
+        journalIndexes << r[0].toString();
+    if (m_c.inTransaction())
+        m_c.commit();
     for (const QString &ix : journalIndexes)
         m_c.execute(QStringLiteral("ALTER INDEX %1 INACTIVE").arg(ix));
     m_c.startTransaction();

@@ -36,6 +36,7 @@ QString MotivoErroSistema(int erro)
     case EMFILE:
     case ENFILE: return QStringLiteral("arquivos abertos demais no sistema");
     case EIO: return QStringLiteral("erro de leitura ou gravação no disco");
+    case EBUSY: return QStringLiteral("a pasta ou o arquivo está em uso (por outro programa ou como ponto de montagem)");
     case 0: return QStringLiteral("erro desconhecido");
     default:
         return QStringLiteral("erro do sistema nº %1 (%2)").arg(erro).arg(QString::fromLocal8Bit(std::strerror(erro)));

@@ -138,18 +138,36 @@ QStringList entradas(const QString &pasta)
 }
 
 // Entries of de that para lacks and that are not the run's own files go back
-// to para. False when one could not: de must then stay.
-bool devolveAlheios(const QString &de, const QString &para, const QStringList &proprios)
+// to para. 0, or the reason one could not: de must then stay.
+int devolveAlheios(const QString &de, const QString &para, const QStringList &proprios)
 {
-    bool todos = true;
+    int erro = 0;
     for (const QString &e : entradas(de)) {
         if (proprios.contains(e) || ehTemporario(e) || QFileInfo::exists(para + u'/' + e)
             || QFileInfo(para + u'/' + e).isSymLink())
             continue;
-        if (renomeia(de + u'/' + e, para + u'/' + e) != 0)
-            todos = false;
+        if (const int r = renomeia(de + u'/' + e, para + u'/' + e); r != 0 && erro == 0)
+            erro = r;
     }
-    return todos;
+    return erro;
+}
+
+// Removes a folder with all it holds (links removed, not followed): 0, or
+// the reason of the first entry that stayed.
+int removeArvore(const QString &pasta)
+{
+    int erro = 0;
+    for (const QString &e : entradas(pasta)) {
+        const QString caminho = pasta + u'/' + e;
+        const QFileInfo i(caminho);
+        const int r = i.isDir() && !i.isSymLink() ? removeArvore(caminho)
+                                                  : (::unlink(nativo(caminho).constData()) == 0 ? 0 : errno);
+        if (r != 0 && erro == 0)
+            erro = r;
+    }
+    if (::rmdir(nativo(pasta).constData()) != 0 && errno != ENOENT && erro == 0)
+        erro = errno;
+    return erro;
 }
 
 } // namespace
@@ -384,10 +402,15 @@ void TrocaPasta::conclui()
     if (modo == Modo::Colocada)
         return;
     const Cronometro cronometro;
-    const bool todos = devolveAlheios(m_antiga, m_destino, m_proprios);
+    int erro = devolveAlheios(m_antiga, m_destino, m_proprios);
     etapa("devolvidos");
-    if (todos)
-        QDir(m_antiga).removeRecursively();
+    if (erro == 0)
+        erro = removeArvore(m_antiga);
+    if (erro != 0) {
+        // The new files are in place; the earlier ones stay where they are, told.
+        m_sobra = QFileInfo(m_antiga).absoluteFilePath();
+        m_motivoSobra = MotivoErroSistema(erro);
+    }
     etapa("removida");
 }
 
@@ -425,15 +448,20 @@ void ReparaPasta(const QString &trabalhoDado, const QString &destinoDado, const 
             if (const int erro = renomeia(antiga, destino))
                 falhaPasta(destino, erro);
             sincronizaPasta(QFileInfo(destino).absolutePath());
-        } else if (devolveAlheios(antiga, destino, proprios)) {
-            QDir(antiga).removeRecursively();
+        } else if (int erro = devolveAlheios(antiga, destino, proprios); erro != 0 || (erro = removeArvore(antiga)) != 0) {
+            falhaPasta(antiga, erro);
         }
     }
-    if (QFileInfo::exists(trabalho)) {
+    if (QFileInfo::exists(trabalho) || QFileInfo(trabalho).isSymLink()) {
         // Either a run's unfinished files or, after a swap, the earlier
-        // folder: only what is not the run's own goes back.
-        if (!QFileInfo::exists(destino) || devolveAlheios(trabalho, destino, proprios))
-            QDir(trabalho).removeRecursively();
+        // folder: only what is not the run's own goes back. One that cannot
+        // go is in the way of the next files, and named.
+        int erro = QFileInfo::exists(destino) ? devolveAlheios(trabalho, destino, proprios) : 0;
+        if (erro == 0)
+            erro = QFileInfo(trabalho).isSymLink() ? (::unlink(nativo(trabalho).constData()) == 0 ? 0 : errno)
+                                                   : removeArvore(trabalho);
+        if (erro != 0)
+            falhaPasta(trabalho, erro);
     }
 }
 

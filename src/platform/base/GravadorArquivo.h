@@ -108,16 +108,21 @@ public:
     TrocaPasta &operator=(const TrocaPasta &) = delete;
     void conclui();
     bool desfaz();
+    // After conclui(): the earlier folder when it could not be removed
+    // (empty when it was), and why.
+    const QString &sobra() const { return m_sobra; }
+    const QString &motivoSobra() const { return m_motivoSobra; }
 
 private:
     enum class Modo { Colocada, Trocadas, Afastada, Feita };
-    QString m_trabalho, m_destino, m_antiga;
+    QString m_trabalho, m_destino, m_antiga, m_sobra, m_motivoSobra;
     QStringList m_proprios;
     Modo m_modo = Modo::Feita;
 };
 
 // What a run killed in ColocaPasta left is put right: destino holds one
-// whole set of files again, the leftovers go. Throws FileWriteError.
+// whole set of files again, the leftovers go. Throws FileWriteError naming
+// the leftover folder that cannot be removed.
 void ReparaPasta(const QString &trabalho, const QString &destino, const QStringList &proprios);
 
 // Test seams.

@@ -1,4 +1,5 @@
 #include "platform/base/GravadorArquivo.h"
+#include "platform/base/ErroArquivo.h"
 
 #include "MorteColocaPasta.h"
 
@@ -301,4 +302,21 @@ TEST(ColocaPasta, AKillBetweenAnyTwoStepsLeavesOneRunsFilesAfterTheRepair)
                       QStringList{"contabil"});
         }
     }
+}
+
+// The reasons a user reads are Portuguese, a folder in use included; only a
+// code nobody expects is told by its number.
+TEST(MotivoErroSistema, EachExpectedCodeHasAPortugueseReason)
+{
+    const struct {
+        int erro;
+        const char *motivo;
+    } casos[] = {
+        {EBUSY, "a pasta ou o arquivo está em uso (por outro programa ou como ponto de montagem)"},
+        {EPERM, "sem permissão de gravação na pasta ou no arquivo"},
+        {ENOSPC, "não há espaço livre no disco"},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(MotivoErroSistema(c.erro).toStdString(), c.motivo) << c.erro;
+    EXPECT_TRUE(MotivoErroSistema(EXDEV).startsWith(QStringLiteral("erro do sistema nº %1 (").arg(EXDEV)));
 }
