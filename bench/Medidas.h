@@ -6,6 +6,7 @@
 #include <QFile>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace orb::bench {
 
@@ -37,5 +38,14 @@ inline int argumento(int argc, char **argv, int i, const char *variavel, int pad
 }
 
 inline double ms(QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// The process's processor time so far, ms: on a shared machine it tells a
+// change apart from the load, which the clock does not.
+inline double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 } // namespace orb::bench

@@ -24,22 +24,26 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <tuple>
 
 using namespace orb;
 
 namespace {
 
-// One statement read whole into memory: the time and the rows.
-std::pair<double, long> leitura(db::Connection &c, const QString &sql, const db::Params &p)
+// One statement read whole into memory: the time, the rows and the
+// processor time.
+std::tuple<double, long, double> leitura(db::Connection &c, const QString &sql, const db::Params &p)
 {
     QElapsedTimer t;
+    const double cpu = bench::cpuMs();
     t.start();
     const db::ResultSet r = c.query(sql, p);
-    return {bench::ms(t), long(r.rows.size())};
+    return {bench::ms(t), long(r.rows.size()), bench::cpuMs() - cpu};
 }
 
 struct Medida {
     double previa = 0, total = 0; // ms: to the preview's pages, to the written PDF
+    double cpuPrevia = 0;         // processor ms to the preview's pages
     int paginas = 0;
     long picoKb = 0;
 };
@@ -50,12 +54,14 @@ Medida imprime(TModuloAnexo &m, const ParametrosAnexo &p)
     Medida r;
     QElapsedTimer t;
     bench::resetPeak();
+    const double cpu = bench::cpuMs();
     t.start();
     TModuloAnexo::Visualizador = [&](report::Report &rel) {
         if (rel.onPreviewFormCreate)
             rel.onPreviewFormCreate();
         r.paginas = report::layoutReport(rel).pageCount();
         r.previa = bench::ms(t);
+        r.cpuPrevia = bench::cpuMs() - cpu;
     };
     m.DefineParametros(p);
     m.Imprime();
@@ -137,7 +143,7 @@ int main(int argc, char **argv)
     double pior = 0;
     std::printf("anexos_mes: %d journal lines a month, %d, March, consolidated\n", linhas, exercicio);
     for (const Caso &c : casos) {
-        const auto [lido, linhasLidas] = leitura(central.Conexao, c.leitura, mes);
+        const auto [lido, linhasLidas, cpuLido] = leitura(central.Conexao, c.leitura, mes);
         std::unique_ptr<TModuloAnexo> m = c.modulo();
         QElapsedTimer t;
         t.start();
@@ -147,8 +153,10 @@ int main(int argc, char **argv)
         const double razao = r.previa / std::max(lido, 1.0);
         pior = std::max(pior, razao);
         std::printf("%-9s read %ld rows %.0f ms; its rows and figures %.0f ms; preview %.0f ms (%d pages), "
-                    "with the PDF %.0f ms; peak memory %.1f MB; preview/read %.2f\n",
-                    c.nome, linhasLidas, lido, soDados, r.previa, r.paginas, r.total, r.picoKb / 1024.0, razao);
+                    "with the PDF %.0f ms; peak memory %.1f MB; preview/read %.2f; processor time: read %.0f ms, "
+                    "preview %.0f ms, preview/read %.2f\n",
+                    c.nome, linhasLidas, lido, soDados, r.previa, r.paginas, r.total, r.picoKb / 1024.0, razao, cpuLido,
+                    r.cpuPrevia, r.cpuPrevia / std::max(cpuLido, 1.0));
     }
     if (todos) {
         RegistraAnexosContabeis();

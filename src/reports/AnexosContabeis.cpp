@@ -66,9 +66,10 @@ bool TFAnexoV::PreparaDados()
     r.orientation = paisagem ? QPageLayout::Landscape : QPageLayout::Portrait;
     const double w = LarguraUtil();
     const double y = MontaCabecalho(r.pageHeader);
-    const double nome = paisagem ? 110 : 62;
     const double codigo = paisagem ? 32 : 24;
-    const double valor = (w - nome - codigo) / 5;
+    // The name gives way to the amounts.
+    const double valor = std::max(orb::anexos::LarguraValor(), (w - (paisagem ? 110 : 62) - codigo) / 5);
+    const double nome = w - codigo - 5 * valor;
     const std::vector<Coluna> colunas = {
         {QStringLiteral("Código"), QStringLiteral("NIVEL"), codigo, {}},
         {QStringLiteral("Especificação"), QStringLiteral("NOME"), nome, {}},
@@ -184,8 +185,12 @@ bool TAnexoXII::PreparaDados()
     };
     Colunas(r, r.pageHeader, y, 8, colunas);
     rep::Group &g = r.addGroup(QStringLiteral("FONTERECURSO"));
+    // A source that goes on to another page (its subtotal too) is named
+    // there again, as continued.
+    g.reprintHeader = true;
     rotulo(g.header, QRectF(0, 0.5, 28, 4.5), QStringLiteral("Fonte de Recurso"));
-    rep::FieldText &fonte = g.header.addField(QRectF(28, 0.5, 80, 4.5), QStringLiteral("FONTERECURSO"));
+    rep::CalcText &fonte =
+        g.header.addCalc(QRectF(28, 0.5, 80, 4.5), orb::anexos::LegendaGrupo(QStringLiteral("FONTERECURSO")));
     fonte.font.bold = true;
     fonte.font.pointSize = 7.5;
     g.header.height = 5.5;
@@ -271,14 +276,21 @@ bool TAnexoI::PreparaDados()
         .addCalc(QRectF(36, 1, w - 106, 5),
                  [](const rep::ReportContext &c) {
                      return Value(c.value(QStringLiteral("CONTA")).toString() + QStringLiteral(" / ")
-                                  + c.value(QStringLiteral("NOME")).toString());
+                                  + c.value(QStringLiteral("NOME")).toString()
+                                  + (c.continued() ? QStringLiteral(" (continuação)") : QString()));
                  })
         .font.bold = true;
-    rotulo(conta.header, QRectF(w - 70, 1, 30, 5), QStringLiteral("SALDO INICIAL: "), true, kDireita);
+    rep::Label &rotuloInicial =
+        rotulo(conta.header, QRectF(w - 70, 1, 30, 5), QStringLiteral("SALDO INICIAL: "), true, kDireita);
     rep::FieldText &si = conta.header.addField(QRectF(w - 40, 1, 40, 5), QStringLiteral("SALDOINICIAL"), kValor);
     si.alignment = Qt::AlignRight | Qt::AlignVCenter;
     si.font.bold = true;
     conta.header.height = 7;
+    // An account named again on the page its closing balance goes on to
+    // opens no second time.
+    conta.header.beforePrint = [&rotuloInicial, &si](rep::Band &, const rep::ReportContext &c) {
+        rotuloInicial.visible = si.visible = !c.continued();
+    };
     conta.footer.addLine(QRectF(0, 0, w, 0.3));
     rotulo(conta.footer, QRectF(w - 70, 0.5, 30, 5), QStringLiteral("SALDO FINAL: "), true, kDireita);
     rep::FieldText &sf = conta.footer.addField(QRectF(w - 40, 0.5, 40, 5), QStringLiteral("SALDO"), kValor);
@@ -436,13 +448,13 @@ bool TAnexoIFUNDEF::PreparaDados()
         rotulo(h, QRectF(35, y, w - 35, 4.5), valor, false);
         y += 4.5;
     }
-    const double credor = w - 16 - 18 - 12 - 22 - 4 * 20;
+    const double credor = w - 16 - 18 - 12 - orb::anexos::LarguraValor() - 4 * 20;
     const std::vector<Coluna> colunas = {
         {QStringLiteral("Nº do\nEmpenho"), QStringLiteral("NEMPG"), 16, {}, false, kCentro},
         {QStringLiteral("Código da \nUnidade"), QStringLiteral("CODLO"), 18, {}, false, kCentro},
         {QStringLiteral("Ano de\nEmissão"), QStringLiteral("ANO"), 12, {}, false, kCentro},
         {QStringLiteral("Credor"), QStringLiteral("CREDOR"), credor, {}},
-        {QStringLiteral("Valor"), QStringLiteral("VALOR"), 22, kValor, false, kDireita},
+        {QStringLiteral("Valor"), QStringLiteral("VALOR"), orb::anexos::LarguraValor(), kValor, false, kDireita},
         {QStringLiteral("Processo\nLicitação"), QStringLiteral("NUM_PROCESSO_LIC"), 20, {}, false, kCentro},
         {QStringLiteral("Procedimento\nLicitação"), QStringLiteral("LICITACAO"), 20, {}, false, kCentro},
         {QStringLiteral("Processo\nContrato"), QStringLiteral("NUM_PROCESSO_CONT"), 20, {}, false, kCentro},

@@ -129,6 +129,7 @@ void TFAnexoVII::btnImprimirClick()
     if (!ConfereAssinaturas(lcodemp, QStringLiteral("VI")))
         return;
     Imprime(chDesconto->isChecked(), rbSoCaixas->isChecked());
+    accept(); // printed: the window goes with its preview
 }
 
 TfrmModeloXVIII::TfrmModeloXVIII(QWidget *parent) : TfrmParametrosAnexo(parent)

@@ -106,18 +106,21 @@ bool TAnexoVIII::PreparaDados()
         c.adiciona(QStringLiteral(" and DESPES.vadem >0 "));
     FiltroEmpresa(c, QStringLiteral("DESDIS.EMPRESA"));
     // The month of the fiscal year: a carried-over commitment of the same
-    // month of an earlier year is no commitment issued in this one.
+    // month of an earlier year is no commitment issued in this one, and the
+    // annulment of a carried-over commitment belongs to the remainders.
     const int ano = Exercicio().toInt();
     const Value inicio(primeiroDia(NumeroMes(), ano)), fim(ultimoDia(NumeroMes(), ano));
     c.parametros.push_back({QStringLiteral("INI"), inicio});
     c.parametros.push_back({QStringLiteral("FIM"), fim});
+    c.parametros.push_back({QStringLiteral("EXERCICIO"), Value(QString::number(ano))});
     const orb::db::ResultSet rs = Conexao().query(
         QStringLiteral("SELECT DESPES.PKEMP, DESPES.NEMPG, DESPES.DATAE, desdis.PODER||'.'||desdis.ORGAO||'.'||"
                        "desdis.UNIDADE UND, desdis.FUNCAO, desdis.PROJATIV, DESPES.CATEC, DESPES.VADEM, DESFOR.NOME  "
                        "FROM DESPES  LEFT JOIN DESFOR ON DESFOR.CODIF = DESPES.CODIF")
             + DoCliente("DESFOR") + QStringLiteral("  INNER JOIN DESDIS ON desdis.FICHA = DESPES.FICHA") + DoCliente("DESDIS")
-            + QStringLiteral("  WHERE ((TPEM IN ('OR','ES','GL'))   OR (DESPES.PKEMPA IN "
-                             "(SELECT PKEMP FROM DESPES WHERE TPEM IN ('OR','ES','GL')")
+            + QStringLiteral("  WHERE ((TPEM IN ('OR','ES','GL') AND (DESPES.ANO_RESTO IS NULL OR DESPES.ANO_RESTO >= "
+                             ":EXERCICIO))   OR (DESPES.PKEMPA IN (SELECT PKEMP FROM DESPES WHERE TPEM IN ('OR','ES','GL') "
+                             "AND (ANO_RESTO IS NULL OR ANO_RESTO >= :EXERCICIO)")
             + DoCliente("") + QStringLiteral(")))  AND DESPES.DATAE BETWEEN :INI AND :FIM") + DoCliente("DESPES")
             + c.texto + QStringLiteral(" ORDER BY NEMPG"),
         c.parametros);
@@ -267,7 +270,7 @@ bool ExistemPagamentosSemRateio(orb::db::Connection &c, int mes, int exercicio)
                 .rows.empty();
 }
 
-void ImprimePagamentos(const ParametrosAnexo &p, bool orcamentaria, bool extraOrcamentaria)
+bool ImprimePagamentos(const ParametrosAnexo &p, bool orcamentaria, bool extraOrcamentaria)
 {
     const int ano = dm && dm->Cadcli ? dm->Cadcli->Exercicio().toInt() : 0;
     if (dm && ExistemPagamentosSemRateio(dm->Conexao, p.cbmes.left(2).toInt(), ano)) {
@@ -284,8 +287,9 @@ void ImprimePagamentos(const ParametrosAnexo &p, bool orcamentaria, bool extraOr
     TAnexoIX anexo;
     anexo.DefineParametros(p);
     if (!ConfereAssinaturas(p.codemp, anexo.CodigoAssinatura()))
-        return;
+        return false;
     anexo.Imprime(orcamentaria, extraOrcamentaria);
+    return true;
 }
 
 // --- Covid-19 commitments -------------------------------------------------------

@@ -78,8 +78,8 @@ protected:
 
 // "&OK" of the payments' parameter form: the warning about payments of the
 // month without their split among commitments (information only), then the
-// signatory check and the print.
-void ImprimePagamentos(const ParametrosAnexo &p, bool orcamentaria, bool extraOrcamentaria);
+// signatory check and the print; false when the check stopped it.
+bool ImprimePagamentos(const ParametrosAnexo &p, bool orcamentaria, bool extraOrcamentaria);
 // The payments of the month (liquidations paid) with no split row.
 bool ExistemPagamentosSemRateio(orb::db::Connection &c, int mes, int exercicio);
 // The parameter form's caption.

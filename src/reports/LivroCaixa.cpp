@@ -33,24 +33,27 @@ CondicoesSQL FiltrosCaixa(const FiltroCaixa &f)
 LivroCaixa CarregaLivroCaixa(orb::db::Connection &conexao, const FiltroCaixa &f)
 {
     CondicoesSQL c = FiltrosCaixa(f);
-    // The joins keep to the client on their ON clause, so a left join stays one.
-    const QString saldo = QStringLiteral("SELECT COALESCE(SUM(O.CREDI), 0) - COALESCE(SUM(O.DEBIT), 0) AS SALDO FROM "
-                                         "ORDCAI O LEFT JOIN DESCON C ON C.CONTA = O.CONTA")
-                          + DoCliente("C") + QStringLiteral(" LEFT JOIN ORDCRE R ON R.ORDCRE = O.ORDCRE") + DoCliente("R")
-                          + QStringLiteral(" WHERE O.DTLAN %1 :DATA ") + DoCliente("O");
-    orb::db::Params pAnt = c.parametros, pAtual = c.parametros, pMov = c.parametros;
-    pAnt.push_back({QStringLiteral("DATA"), Value(f.dtIni)});
-    pAtual.push_back({QStringLiteral("INI"), Value(f.dtIni)});
-    pAtual.push_back({QStringLiteral("DATA"), Value(f.dtFim)});
+    orb::db::Params pMov = c.parametros;
     pMov.push_back({QStringLiteral("INI"), Value(f.dtIni)});
     pMov.push_back({QStringLiteral("FIM"), Value(f.dtFim)});
 
+    // The balances before the month and of the month's own entries in one
+    // read of the entries up to its last day. The joins keep to the client on
+    // their ON clause, so a left join stays one.
     LivroCaixa livro;
-    livro.saldoAnterior = Total(conexao, saldo.arg(QStringLiteral("<")) + c.texto, pAnt);
-    // The balance up to the last day is the one before the month plus the
-    // month's own entries: the year before the month is read once, not twice.
-    livro.saldoAtual = livro.saldoAnterior
-                       + Total(conexao, saldo.arg(QStringLiteral(">= :INI AND O.DTLAN <=")) + c.texto, pAtual);
+    {
+        const QString valor = QStringLiteral("COALESCE(O.CREDI, 0) - COALESCE(O.DEBIT, 0)");
+        const orb::db::ResultSet s = conexao.query(
+            QStringLiteral("SELECT SUM(CASE WHEN O.DTLAN < :INI THEN %1 END), SUM(CASE WHEN O.DTLAN >= :INI THEN %1 END) "
+                           "FROM ORDCAI O LEFT JOIN DESCON C ON C.CONTA = O.CONTA")
+                    .arg(valor)
+                + DoCliente("C") + QStringLiteral(" LEFT JOIN ORDCRE R ON R.ORDCRE = O.ORDCRE") + DoCliente("R")
+                + QStringLiteral(" WHERE O.DTLAN <= :FIM ") + DoCliente("O") + c.texto,
+            pMov);
+        const auto soma = [&](std::size_t i) { return s.rows.empty() ? orb::Decimal(0, 2) : Dec(s.rows[0][i]); };
+        livro.saldoAnterior = soma(0);
+        livro.saldoAtual = livro.saldoAnterior + soma(1);
+    }
 
     const orb::db::ResultSet r = conexao.query(
         QStringLiteral("SELECT O.DTLAN, O.ORDCRE AS ORDEM, Q.ORDPG, O.NTRANSF, O.CHEQN, O.CONTA, O.NOME AS HISTORICO, "

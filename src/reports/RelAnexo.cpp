@@ -1,12 +1,31 @@
 #include "reports/RelAnexo.h"
 
+#include "platform/report/ReportEngine.h"
+
 #include <QStringList>
+#include <cmath>
 
 namespace orb::anexos {
 
 using namespace orb::report;
 
 const QString kValor = QStringLiteral("#,0.00;-#,0.00");
+
+double LarguraValor()
+{
+    Font total;
+    total.pointSize = 7;
+    total.bold = true;
+    static const double largura = std::ceil(amountWidthMm(total, kValor) + 1);
+    return largura;
+}
+
+Expression LegendaGrupo(const QString &campo)
+{
+    return [campo](const ReportContext &c) {
+        return Value(c.value(campo).toString() + (c.continued() ? QStringLiteral(" (continuação)") : QString()));
+    };
+}
 
 void Colunas(Report &r, Band &cabecalho, double y, double altura, const std::vector<Coluna> &colunas, double x0)
 {

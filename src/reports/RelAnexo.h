@@ -39,5 +39,12 @@ void Totais(orb::report::Band &b, double y, const std::vector<Coluna> &colunas, 
 
 // "#,0.00;-#,0.00"
 extern const QString kValor;
+// The width (mm) of an amount column: its detail and its bold total hold
+// -999.999.999.999,99 at the columns' 7 points, a half millimetre off each
+// border. Narrower texts give way to it, never an amount.
+double LarguraValor();
+// A group's caption from a field, " (continuação)" after it on the pages
+// the group goes on to.
+orb::report::Expression LegendaGrupo(const QString &campo);
 
 } // namespace orb::anexos

@@ -37,10 +37,10 @@ bool TAnexoVII::PreparaDados()
         {QStringLiteral("Nº de\nOper."), QStringLiteral("REG"), 14, QStringLiteral("00000"), false, Qt::AlignHCenter},
         {QStringLiteral("Data"), QStringLiteral("DTLAN"), 18, QStringLiteral("dd/mm/yyyy"), false, Qt::AlignHCenter},
         {QStringLiteral("Doc. de\nSustentação"), QStringLiteral("CHEQN"), 22, {}},
-        {QStringLiteral("Histórico"), QStringLiteral("HISTORICO"), w - 122, {}},
-        {QStringLiteral("Débito"), QStringLiteral("CREDITO"), 22, kValor, false, Qt::AlignRight},
-        {QStringLiteral("Crédito"), QStringLiteral("DEBITO"), 22, kValor, false, Qt::AlignRight},
-        {QStringLiteral("Saldo"), QStringLiteral("SALDO"), 24, kValor, false, Qt::AlignRight}};
+        {QStringLiteral("Histórico"), QStringLiteral("HISTORICO"), w - 54 - 3 * LarguraValor(), {}},
+        {QStringLiteral("Débito"), QStringLiteral("CREDITO"), LarguraValor(), kValor, false, Qt::AlignRight},
+        {QStringLiteral("Crédito"), QStringLiteral("DEBITO"), LarguraValor(), kValor, false, Qt::AlignRight},
+        {QStringLiteral("Saldo"), QStringLiteral("SALDO"), LarguraValor(), kValor, false, Qt::AlignRight}};
     // The first page starts from the balance before the month; every other
     // page from the balance of the last line of the page before.
     CalcText &ant = r.pageHeader.addCalc({w - 90, y, 60, 5}, [](const ReportContext &ctx) {

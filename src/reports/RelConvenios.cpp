@@ -21,10 +21,10 @@ bool TAnexoXV::PreparaDados()
     const std::vector<Coluna> colunas = {
         {QStringLiteral("Nº do\nConvênio"), QStringLiteral("CONVENIO"), 18, {}, false, Qt::AlignHCenter},
         {QStringLiteral("Convenente"), QStringLiteral("NOME"), 45, {}},
-        {QStringLiteral("Objeto"), QStringLiteral("ESPECIF"), w - 133, {}},
-        {QStringLiteral("Valor"), QStringLiteral("VALOR"), 23, kValor, true, Qt::AlignRight, total},
-        {QStringLiteral("Contrapartida"), QStringLiteral("VALORCONTRAPARTIDA"), 23, kValor, true, Qt::AlignRight, total},
-        {QStringLiteral("Valor Recebido\nno Exercício"), QStringLiteral("RECEBIDO"), 24, kValor, true, Qt::AlignRight}};
+        {QStringLiteral("Objeto"), QStringLiteral("ESPECIF"), w - 63 - 3 * LarguraValor(), {}},
+        {QStringLiteral("Valor"), QStringLiteral("VALOR"), LarguraValor(), kValor, true, Qt::AlignRight, total},
+        {QStringLiteral("Contrapartida"), QStringLiteral("VALORCONTRAPARTIDA"), LarguraValor(), kValor, true, Qt::AlignRight, total},
+        {QStringLiteral("Valor Recebido\nno Exercício"), QStringLiteral("RECEBIDO"), LarguraValor(), kValor, true, Qt::AlignRight}};
     Colunas(r, r.pageHeader, y, 9, colunas);
     Totais(r.summary, 1, colunas, nullptr, QStringLiteral("Total Geral"));
     r.summaryWhenEmpty = true;

@@ -246,6 +246,44 @@ TEST_F(AnexosContabeisModulo, RemaindersPrintBySourceWithSubtotalsAndTheGrandTot
     EXPECT_TRUE(total.endsWith(QStringLiteral("1.350,34 950,34"))) << total.toStdString();
 }
 
+// A source that runs on to another page is named again at its top, as
+// continued, so that neither its lines nor its subtotal read as the next
+// source's.
+TEST_F(AnexosContabeisModulo, RemaindersOfASourceOnTheNextPageCarryItsCaptionContinued)
+{
+    linha("DESFOR", {{"CODIF", 1}, {"NOME", "FORNECEDOR A"}});
+    for (const auto &[f, grupo] : {std::pair{1, "600"}, std::pair{2, "700"}})
+        linha("DESDIS", {{"FICHA", f}, {"EXTRA", "N"}, {"FONINDUSO", "1"}, {"FONGRUPO", grupo}, {"FONRO", "0000"},
+                         {"VINGRUPO", "001"}, {"EMPRESA", 1}, {"CODLO", "02.01"}});
+    const int primeira = 70; // more than a page of lines
+    for (int pk = 1; pk <= primeira + 1; ++pk)
+        linha("DESPES", {{"PKEMP", pk}, {"FICHA", pk > primeira ? 2 : 1}, {"NEMPG", QStringLiteral("%1/2025").arg(pk)},
+                         {"TPEM", "OR"}, {"DATAE", QDate(2025, 1, 10)}, {"VADEM", dinheiro("10.00")}, {"CODIF", 1},
+                         {"VINGRUPO", "001"}, {"DB", 1}});
+    std::vector<QStringList> paginas;
+    TModuloAnexo::Visualizador = [&](orb::report::Report &r) {
+        ++previas;
+        if (r.onPreviewFormCreate)
+            r.onPreviewFormCreate();
+        const orb::report::Document doc = orb::report::layoutReport(r);
+        for (int i = 0; i < doc.pageCount(); ++i)
+            paginas.push_back(doc.pageTexts(i));
+    };
+    scripted.answer(mbNo);
+    imprime(QStringLiteral("TAnexoXII"), marco());
+    ASSERT_GE(paginas.size(), 2u);
+    const QStringList &segunda = paginas[1];
+    const auto fonte = segunda.indexOf(QStringLiteral("1.600.0000 (continuação)"));
+    ASSERT_GE(fonte, 1) << segunda.join(u'|').toStdString();
+    EXPECT_EQ(segunda[fonte - 1], QStringLiteral("Fonte de Recurso"));
+    // Before any line of the page, and the source's subtotal before the next source.
+    EXPECT_LT(fonte, segunda.indexOf(QStringLiteral("%1/2025").arg(primeira)));
+    const auto sub = segunda.indexOf(QStringLiteral("Sub Total Geral"));
+    EXPECT_LT(fonte, sub);
+    EXPECT_LT(sub, segunda.indexOf(QStringLiteral("1.700.0000")));
+    EXPECT_FALSE(paginas[0].contains(QStringLiteral("1.600.0000 (continuação)")));
+}
+
 // An entity without rows gets the annex's heading and "Nenhum dado
 // encontrado" above the signatures, never an empty page.
 TEST_F(AnexosContabeisModulo, AnEntityWithoutRowsPrintsTheHeadingAndNoDataText)

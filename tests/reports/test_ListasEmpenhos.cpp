@@ -2,6 +2,13 @@
 
 #include "reports/AnexosContabeis.h"
 #include "reports/ListasEmpenhos.h"
+#include "reports/FrmCaixa.h"
+#include "reports/RelAnexosExecucao.h"
+#include "reports/forms/FAnexoIX.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
 
 using orb::Value;
 
@@ -261,4 +268,133 @@ TEST_F(Listas, CovidCommitmentsByStandardFilterPeriodAndEntityNumber)
             << c.codemp;
     }
     EXPECT_TRUE(pagina.contains(QStringLiteral("ANEXO XXII")));
+}
+
+// The month's list holds the fiscal year's commitments and the annulments
+// of those only: its net is what the expense annex commits in the month,
+// for every entity and consolidated; a carried-over commitment's annulment
+// belongs to the remainders.
+TEST_F(Listas, IssuedNetEqualsTheExpenseAnnexCommittedOfTheMonth)
+{
+    insere(QStringLiteral("TABPODER"), {{"PODER", Value("01")}, {"NOME", Value("EXECUTIVO")}});
+    insere(QStringLiteral("TABORGAO"), {{"PODER", Value("01")}, {"ORGAO", Value("02")}, {"NOME", Value("ORGAO")}});
+    for (const char *u : {"02.01", "02.02"})
+        insere(QStringLiteral("TABUNIDADE"), {{"CODLO", Value(u)}, {"NOME", Value("UNIDADE")}});
+    // Budget records of entities 1 and 2, and a carried-over commitment's.
+    const auto ficha = [&](int n, int empresa, const char *codlo) {
+        insere(QStringLiteral("DESDIS"),
+               {{"FICHA", Value(n)}, {"EMPRESA", Value(empresa)}, {"EXTRA", Value("N")}, {"PODER", Value("01")},
+                {"ORGAO", Value("02")}, {"UNIDADE", Value("01")}, {"CODLO", Value(codlo)}, {"FUNCAO", Value("04")},
+                {"SUBFUNCAO", Value("122")}, {"PROGRAMA", Value("0001")}, {"PROJATIV", Value("2001")},
+                {"CFPRO", Value("04.122.0001.2001")}, {"CATEC", Value("3.3.90.30")}, {"FONINDUSO", Value("1")},
+                {"FONGRUPO", Value("500")}, {"VINGRUPO", Value("110")}, {"VINCODIGO", Value("001")},
+                {"BALCO", Value("522110")}});
+    };
+    ficha(11, 1, "02.01");
+    ficha(12, 2, "02.02");
+    // As carried over: no classification of this year.
+    insere(QStringLiteral("DESDIS"), {{"FICHA", Value(13)}, {"EMPRESA", Value(1)}, {"EXTRA", Value("S")},
+                                      {"PODER", Value("01")}, {"ORGAO", Value("02")}, {"UNIDADE", Value("01")},
+                                      {"CODLO", Value("02.01")}, {"FONINDUSO", Value("1")}, {"FONGRUPO", Value("500")},
+                                      {"VINGRUPO", Value("110")}, {"VINCODIGO", Value("001")}, {"BALCO", Value("321101")}});
+    struct Linha {
+        int pk;
+        const char *nempg, *tpem;
+        QDate data;
+        int vadem, ficha;
+        std::optional<int> pkempa;
+        const char *anoResto;
+    } linhasMes[] = {
+        {1, "1", "OR", QDate(2025, 3, 5), 1000, 11, {}, nullptr},
+        {2, "2", "AN", QDate(2025, 3, 20), -200, 11, 1, nullptr},
+        {3, "3", "ES", QDate(2025, 2, 10), 500, 11, {}, nullptr},  // February
+        {4, "4", "AN", QDate(2025, 3, 8), -50, 11, 3, nullptr},    // of February's, in March
+        {5, "5", "GL", QDate(2025, 3, 12), 300, 12, {}, nullptr},  // entity 2
+        {6, "6", "AN", QDate(2025, 3, 25), -300, 12, 5, nullptr},
+        {7, "7", "OR", QDate(2024, 3, 10), 800, 13, {}, "2024"},   // carried over from 2024
+        {8, "8", "AN", QDate(2025, 3, 15), -120, 13, 7, nullptr},  // its annulment
+    };
+    for (const Linha &l : linhasMes)
+        insere(QStringLiteral("DESPES"),
+               {{"PKEMP", Value(l.pk)}, {"NEMPG", Value(l.nempg)}, {"TPEM", Value(l.tpem)}, {"DATAE", Value(l.data)},
+                {"VADEM", Value(l.vadem)}, {"VAPAG", Value(0)}, {"FICHA", Value(l.ficha)}, {"CODIF", Value(10)},
+                {"PKEMPA", l.pkempa ? Value(*l.pkempa) : Value()}, {"ANO_RESTO", l.anoResto ? Value(l.anoResto) : Value()},
+                {"VINGRUPO", Value("110")}, {"VINCODIGO", Value("001")}, {"CATEC", Value("3.3.90.30")}});
+    const auto soma = [](orb::report::MemoryPipeline &p, std::initializer_list<const char *> campos) {
+        orb::Decimal s(0, 2);
+        for (p.first(); !p.eof(); p.next())
+            for (const char *c : campos)
+                s = s + p.value(QString::fromLatin1(c)).toDecimal();
+        return s;
+    };
+    struct Caso {
+        const char *codemp;
+        const char *liquido;
+        QStringList numeros;
+    } casos[] = {
+        {"00", "750.00", {"1", "2", "4", "5", "6"}},
+        {"01", "750.00", {"1", "2", "4"}},
+        {"02", "0.00", {"5", "6"}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.codemp);
+        ParametrosAnexo p;
+        p.cbmes = QStringLiteral("03 - Março");
+        p.codemp = QString::fromLatin1(c.codemp);
+        p.cboent = p.codemp + QStringLiteral(" - X");
+        p.tag = 1;
+        scripted.clear();
+        scripted.answer(mbNo); // annulments shown
+        TAnexoVIII modelo;
+        modelo.DefineParametros(p);
+        modelo.Imprime();
+        orb::anexos::TFAnexoVI despesa;
+        despesa.DefineParametros(p);
+        despesa.Imprime();
+        const orb::Decimal liquido = soma(modelo.cdsEmpEmi, {"VADEM"});
+        EXPECT_EQ(liquido.toString(), orb::Decimal::fromString(QString::fromLatin1(c.liquido)).toString());
+        EXPECT_EQ(liquido.toString(), soma(despesa.cdsDados, {"EMPMES", "EMPANUMES"}).toString());
+        EXPECT_EQ(linhas(modelo.cdsEmpEmi, {QStringLiteral("NEMPG")}), c.numeros);
+    }
+}
+
+// "Pagamentos Realizados" and "Livro Caixa" go once they print, as the
+// annexes' other windows do: the user's keys reach the window, and what is
+// typed after the preview finds no window of theirs left open.
+TEST_F(Listas, ParameterWindowsCloseAfterThePrint)
+{
+    empenho(1, "0000001", "OR", QDate(2025, 5, 10), 100);
+    ParametrosAnexo p;
+    p.cbmes = QStringLiteral("05 - Maio");
+    p.codemp = QStringLiteral("00");
+    p.cboent = QStringLiteral("00 - CONSOLIDADO");
+    p.dtIni = QDate(2025, 5, 1);
+    p.dtFim = QDate(2025, 5, 31);
+    TFAnexoIX pagamentos;
+    orb::anexos::TFAnexoVII caixa;
+    struct Caso {
+        QDialog *janela;
+        Qt::Key atalho; // of its print button: "&OK", "&Imprimir"
+    } casos[] = {{&pagamentos, Qt::Key_O}, {&caixa, Qt::Key_I}};
+    pagamentos.DefineParametros(p);
+    caixa.DefineParametros(p);
+    for (const Caso &c : casos) {
+        QDialog *janela = c.janela;
+        SCOPED_TRACE(janela->objectName().toStdString());
+        previas = 0;
+        scripted.clear();
+        QWidget *naTela = nullptr;
+        // Alt and the button's letter where the focus is, once the window shows.
+        QTimer::singleShot(100, janela, [&] {
+            naTela = QApplication::activeModalWidget();
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : janela, c.atalho,
+                            Qt::AltModifier);
+        });
+        // Should the window stay open, the test must not hang.
+        QTimer::singleShot(3000, janela, [&] { janela->done(-1); });
+        EXPECT_EQ(janela->exec(), int(QDialog::Accepted));
+        EXPECT_EQ(naTela, janela);
+        EXPECT_EQ(previas, 1);
+        EXPECT_FALSE(janela->isVisible());
+    }
 }

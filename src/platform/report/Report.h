@@ -49,6 +49,9 @@ public:
     int pageNumber() const;    // 1-based, the page being filled
     int line() const;          // detail lines printed so far in this run
     int recordNo() const;      // rows read so far in this run
+    // A group header printed again at the top of a page its group goes on
+    // to ("... (continuação)").
+    bool continued() const;
     // The running report of the band that holds this sub-report, if any.
     const ReportContext *master() const;
 
@@ -281,7 +284,9 @@ public:
     Expression expression; // or when this value changes
     bool newPage = false;  // each group after the first starts a page
     // The header again at the top of every further page the group runs on
-    // to (groups of the main report, not of a sub-report).
+    // to (groups of the main report, not of a sub-report). A footer that
+    // falls to the next page takes the header along whatever this says, so
+    // that it never reads as the next group's.
     bool reprintHeader = false;
     Band header;
     Band footer;

@@ -28,6 +28,7 @@ struct RunState {
     bool useLast = false;
     int line = 0;
     int recordNo = 0;
+    bool continued = false; // a group header repeated on a new page
     double x = 0;     // units, left edge of the run's bands on the page
     double width = 0; // units, the run's width (no-data text)
     std::vector<Total *> totals;
@@ -95,6 +96,20 @@ size_t qHash(const FontKey &k, size_t seed = 0)
     return qHashMulti(seed, k.family, k.pointSize, k.style);
 }
 
+QFont qtFont(const Font &f)
+{
+    QFont q;
+    // Arial is what the layouts were drawn for; fontconfig maps it to its
+    // metric twin where installed, and DejaVu carries every accent.
+    q.setFamilies({f.family, QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    q.setPixelSize(std::max(1, qRound(f.pointSize * kUnitsPerPoint)));
+    q.setBold(f.bold);
+    q.setItalic(f.italic);
+    q.setUnderline(f.underline);
+    q.setHintingPreference(QFont::PreferNoHinting);
+    return q;
+}
+
 } // namespace
 
 class Engine {
@@ -144,15 +159,21 @@ private:
 
     void startPage()
     {
+        // A page takes about as many items as the one before: growing the
+        // items one reallocation at a time was much of a long month's layout.
+        const std::size_t antes = m_doc.pages.empty() ? 0 : m_doc.pages.back().items.size();
         m_doc.pages.emplace_back();
+        m_doc.pages.back().items.reserve(antes + antes / 8);
         ++m_page;
         m_y = mm(m_root.margins.top());
         m_bottom = footerTop();
         printFixedBand(m_root.pageHeader, *m_rootRun);
         // A page of repeated headings alone still counts as empty.
+        m_rootRun->continued = true;
         for (Group *g : m_continuing)
-            if (g->reprintHeader)
+            if (g->reprintHeader || g == m_closing)
                 printFixedBand(g->header, *m_rootRun);
+        m_rootRun->continued = false;
         m_top = m_y;
     }
 
@@ -298,10 +319,8 @@ private:
                     }
             if (!firstRow && level < n) {
                 run.useLast = true;
-                for (std::size_t g = n; g-- > level;) {
-                    printBand(groups[g]->footer, run);
-                    closeGroup(run, g);
-                }
+                for (std::size_t g = n; g-- > level;)
+                    printFooter(*groups[g], run, g);
                 run.useLast = false;
             }
             for (std::size_t g = level; g < n; ++g) {
@@ -322,11 +341,19 @@ private:
             run.pipe->next();
         }
         run.useLast = true;
-        for (std::size_t g = n; g-- > 0;) {
-            printBand(groups[g]->footer, run);
-            closeGroup(run, g);
-        }
+        for (std::size_t g = n; g-- > 0;)
+            printFooter(*groups[g], run, g);
         printBand(r.summary, run);
+    }
+
+    // A footer that starts a page carries its group's header there.
+    void printFooter(Group &group, RunState &run, std::size_t g)
+    {
+        if (!run.master)
+            m_closing = &group;
+        printBand(group.footer, run);
+        m_closing = nullptr;
+        closeGroup(run, g);
     }
 
     // The main report's groups from level g on have ended: no more repeated headers.
@@ -364,7 +391,7 @@ private:
         if (!measureBand(band, run, placed, subs, height))
             return;
         for (Placed &p : placed)
-            place(p, m_y, 0, height + 1e9);
+            place(p, m_y, 0, height + 1e9, true);
         m_y += height;
     }
 
@@ -438,7 +465,7 @@ private:
             newPage();
         if (height <= available() + kEpsilon) {
             for (Placed &p : placed)
-                place(p, m_y, 0, height + 1e9);
+                place(p, m_y, 0, height + 1e9, true);
             m_y += height;
             return m_y;
         }
@@ -478,9 +505,11 @@ private:
 
     // Draws the part of p that falls in [from, to) of the band, with the
     // band's top at pageY on the page.
-    void place(Placed &p, double pageY, double from, double to)
+    // A band placed whole gives its items away; a split one copies them to
+    // each page it is cut over.
+    void place(Placed &p, double pageY, double from, double to, bool once = false)
     {
-        DrawItem item = p.item;
+        DrawItem item = once ? std::move(p.item) : p.item;
         const double top = p.top();
         const double bottom = p.bottom();
         if (p.splittable()) {
@@ -837,16 +866,7 @@ private:
         auto it = m_fonts.constFind(key);
         if (it != m_fonts.constEnd())
             return *it;
-        QFont q;
-        // Arial is what the layouts were drawn for; fontconfig maps it to its
-        // metric twin where installed, and DejaVu carries every accent.
-        q.setFamilies({f.family, QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-        q.setPixelSize(std::max(1, qRound(f.pointSize * kUnitsPerPoint)));
-        q.setBold(f.bold);
-        q.setItalic(f.italic);
-        q.setUnderline(f.underline);
-        q.setHintingPreference(QFont::PreferNoHinting);
-        m_doc.fonts.push_back(q);
+        m_doc.fonts.push_back(qtFont(f));
         const int index = int(m_doc.fonts.size()) - 1;
         m_fonts.insert(key, index);
         return index;
@@ -862,6 +882,7 @@ private:
     // The main report's groups under way, outermost first: the headers a
     // new page repeats.
     std::vector<Group *> m_continuing;
+    const Group *m_closing = nullptr; // whose footer is being printed
     double m_pageHeight = 0;
     double m_pageWidth = 0;
     double m_y = 0;      // where the next band goes
@@ -906,6 +927,11 @@ int ReportContext::recordNo() const
     return m_run->recordNo;
 }
 
+bool ReportContext::continued() const
+{
+    return m_run->continued;
+}
+
 const ReportContext *ReportContext::master() const
 {
     return m_run->master ? &m_run->master->ctx : nullptr;
@@ -915,6 +941,18 @@ Document layoutReport(Report &report)
 {
     Engine engine(report);
     return engine.run();
+}
+
+QString widestAmount(const QString &format)
+{
+    return formatValue(Value(Decimal::fromString(u"-999999999999.99")), format);
+}
+
+double amountWidthMm(const Font &font, const QString &format)
+{
+    TextMeasure m(qtFont(font));
+    // Rounded up to a hundredth of a millimetre.
+    return std::ceil(m.metrics().horizontalAdvance(widestAmount(format)) / kUnitsPerMm * 100) / 100;
 }
 
 } // namespace orb::report

@@ -48,5 +48,8 @@ void TFAnexoIX::DefineParametros(const ParametrosAnexo &p)
 
 void TFAnexoIX::OK()
 {
-    ImprimePagamentos(m_parametros, chkOrcamentaria->isChecked(), chkExtra->isChecked());
+    // Printed: the window goes, as the annexes' other windows do, so that
+    // nothing typed afterwards lands in it.
+    if (ImprimePagamentos(m_parametros, chkOrcamentaria->isChecked(), chkExtra->isChecked()))
+        accept();
 }

@@ -194,6 +194,92 @@ TEST(ReportLayout, ShrinkingStopsAtAReadableSizeAndTheTextWrapsInATallerRow)
 
 // Stamped pages carry the print date and time and "Página n de N" below
 // everything else, on every page.
+// Every column type of the reports holds the widest amount at its own size
+// when it is as wide as the engine says; a tenth of a millimetre less and
+// the amount would print smaller.
+TEST(ReportLayout, TheWidestAmountOfEachColumnTypeFitsAtItsSize)
+{
+    struct Caso {
+        const char *tipo;
+        double pontos;
+        bool negrito;
+        const char *formato;
+    } casos[] = {
+        {"detalhe", 7, false, "#,0.00;-#,0.00"},   {"total", 7, true, "#,0.00;-#,0.00"},
+        {"detalhe 8", 8, false, "#,0.00;-#,0.00"}, {"total 8", 8, true, "#,0.00;-#,0.00"},
+        {"cabeçalho", 7.5, true, "##,##0.00"},     {"saldo", 9, true, ",#0.00"},
+        {"detalhe 6", 6, false, "#,0.00;-#,0.00"}, {"total 10", 10, true, "#,0.00;-#,0.00"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.tipo);
+        const QString formato = QString::fromLatin1(c.formato);
+        EXPECT_TRUE(widestAmount(formato).contains(QStringLiteral("999.999.999.999,99"))) << widestAmount(formato).toStdString();
+        Font f;
+        f.pointSize = c.pontos;
+        f.bold = c.negrito;
+        const double largura = amountWidthMm(f, formato);
+        for (const double menos : {0.0, 0.1}) {
+            MemoryPipeline rows({"VALOR"});
+            rows.addRow({Value(Decimal::fromString(u"-999999999999.99"))});
+            Report report;
+            report.pipeline = &rows;
+            report.detail.height = 6;
+            FieldText &v = report.detail.addField({10, 0, largura - menos, 5}, "VALOR", formato);
+            v.font = f;
+            v.alignment = Qt::AlignRight | Qt::AlignVCenter;
+            const Document doc = layoutReport(report);
+            const DrawItem *item = findText(doc, 0, widestAmount(formato));
+            ASSERT_TRUE(item);
+            const int tamanho = doc.fonts[std::size_t(item->font)].pixelSize();
+            if (menos == 0)
+                EXPECT_EQ(tamanho, qRound(c.pontos * kUnitsPerPoint)) << largura;
+            else
+                EXPECT_LT(tamanho, qRound(c.pontos * kUnitsPerPoint)) << largura;
+        }
+    }
+}
+
+// A group footer pushed to the next page takes its group's caption along
+// (told apart as continued), whether or not the group repeats its header;
+// a group that repeats it does so on every page it runs on to.
+TEST(ReportLayout, AGroupFooterNeverStartsAPageUnderAnotherGroupsCaption)
+{
+    for (const bool repete : {false, true}) {
+        SCOPED_TRACE(repete);
+        MemoryPipeline rows({"FONTE", "N"});
+        // Source A fills the first page to its last line, then B.
+        const int linhasA = 45;
+        for (int i = 0; i < linhasA; ++i)
+            rows.addRow({Value("A"), Value(i)});
+        rows.addRow({Value("B"), Value(99)});
+        Report report;
+        report.pipeline = &rows;
+        report.detail.height = 6;
+        report.detail.addField({0, 0, 30, 5}, "N");
+        Group &g = report.addGroup(QStringLiteral("FONTE"));
+        g.reprintHeader = repete;
+        g.header.height = 6;
+        g.header.addCalc({0, 0, 100, 5}, [](const ReportContext &c) {
+            return Value(QStringLiteral("Fonte ") + c.value("FONTE").toString()
+                         + (c.continued() ? QStringLiteral(" (continuação)") : QString()));
+        });
+        g.footer.height = 6;
+        g.footer.addCalc({0, 0, 100, 5}, [](const ReportContext &c) {
+            return Value(QStringLiteral("Sub Total ") + c.value("FONTE").toString());
+        });
+        const Document doc = layoutReport(report);
+        // The page holds 277 mm: the caption and 45 lines of 6 mm; A's last
+        // line ends the first page and its footer starts the second.
+        ASSERT_EQ(doc.pageCount(), 2);
+        ASSERT_TRUE(findText(doc, 0, QStringLiteral("44")));
+        const QStringList segunda = doc.pageTexts(1);
+        ASSERT_GE(segunda.size(), 3);
+        EXPECT_EQ(segunda.mid(0, 3), (QStringList{QStringLiteral("Fonte A (continuação)"), QStringLiteral("Sub Total A"),
+                                                  QStringLiteral("Fonte B")}));
+        EXPECT_FALSE(doc.pageTexts(0).contains(QStringLiteral("Sub Total A")));
+    }
+}
+
 TEST(ReportLayout, StampedPagesAreNumberedAndDated)
 {
     MemoryPipeline rows({"N"});
