@@ -371,7 +371,7 @@ TEST_F(ContratoJanelas, EscInAnEditTakesWhatItShowsThenAsks)
     int vistas = 0;
     QSet<QString> tipos;
     for (const Janela &j : janelas()) {
-        const Altera altera = alteracao(*j.comando);
+        const Altera altera = AlteracaoDaJanela(*j.comando);
         std::vector<QString> nomes;
         {
             std::unique_ptr<QWidget> w = mostra(j);
