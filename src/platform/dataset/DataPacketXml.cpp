@@ -25,7 +25,7 @@ class BadPacket : public DataSetError {
 public:
     explicit BadPacket(const QString &what)
         : DataSetError(QStringLiteral("Invalid data packet: %1").arg(what)), m_what(what) {}
-    QString what_() const { return m_what; }
+    QString detail() const { return m_what; }
 
 private:
     QString m_what;
@@ -591,7 +591,7 @@ std::shared_ptr<RecordStore> read(const QByteArray &bytes, const QString &fileNa
         if (fileName.isEmpty())
             throw;
         throw DataSetError(QStringLiteral("Invalid data packet in file \"%1\": %2")
-                               .arg(QDir::toNativeSeparators(fileName), e.what_()));
+                               .arg(QDir::toNativeSeparators(fileName), e.detail()));
     }
 }
 

@@ -234,6 +234,10 @@ TEST(XmlDocument, TextThatIsNotWellFormedIsRefused)
         {"raw U+0001", QByteArray("<a>x\x01y</a>")},
         {"raw U+0001 in a comment", QByteArray("<!-- \x01 --><a/>")},
         {"bytes that are not UTF-8", QByteArray("<a>S\xe3o</a>")},
+        // A fuzzer found this one taken: a processing instruction whose name
+        // is not UTF-8, before a comment that is not either.
+        {"instruction named with bytes that are not UTF-8",
+         QByteArray("<?xmle\x8a\xddrsion=\"1.0\"?>\n<!-- Ge\xff\xff --><a/>")},
     };
     for (const auto &c : bad)
         EXPECT_THROW(Document::parse(c.text), XmlError) << c.what;
