@@ -26,6 +26,9 @@ template <class Fail> int upgradeDatabases(const dbtool::Layout &layout, const Q
     const QStringList files = layout.databases();
     if (!QFileInfo::exists(files[0]))
         return fail(QStringLiteral("no database to bring up to date: ") + files[0], 2);
+    // The session log's rows, as the program writes them: one for the year's
+    // and the chart database, one for the previous year's.
+    def::RelatoAtualizacoes doAno, doAnterior;
     try {
         for (int i = 0; i < files.size(); ++i) {
             if (!QFileInfo::exists(files[i])) {
@@ -48,8 +51,18 @@ template <class Fail> int upgradeDatabases(const dbtool::Layout &layout, const Q
                 std::printf("%s: brought from step %d to step %d\n", qPrintable(files[i]), r.passoBanco, r.passoPrograma);
                 for (const QString &f : r.feitos)
                     std::printf("  %s\n", qPrintable(f));
+                (i == 1 ? doAnterior : doAno).Adiciona(QFileInfo(files[i]).fileName(), r);
                 break;
             }
+        }
+        if (!doAno.vazio() || !doAnterior.vazio()) {
+            db::ConnectParams params;
+            params.database = files[0];
+            db::Connection ano(params);
+            ano.connect();
+            def::RegistraAtualizacoes(ano, -1, doAno);
+            def::RegistraAtualizacoes(ano, -1, doAnterior);
+            ano.disconnect();
         }
     } catch (const def::AtualizacaoEmAndamento &) {
         return fail(QStringLiteral("another program is bringing the database up to date; try again when it ends"), 1);

@@ -1,4 +1,5 @@
 #include "core/AtualizacaoDefinicoes.h"
+#include "core/LogDBClasse.h"
 
 #include "platform/db/NoWaitTransaction.h"
 
@@ -507,12 +508,14 @@ void clienteDasTabelasPreparadas(Connection &c, Resultado &r)
             continue;
         }
         const qint64 n = c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE DB = -1").arg(t)).toInt64();
-        if (n > 0 && clientes.size() > 1)
+        if (n > 0 && clientes.size() > 1) {
             r.feitos << QStringLiteral("%1 pelas exportações na tabela %2 sem cliente: a base tem %3 clientes e não se "
                                        "sabe de qual são; a próxima exportação de cada cliente prepara e numera os seus "
                                        "de novo")
                             .arg(registrosPreparados(n), t)
                             .arg(clientes.size());
+            r.avisos << r.feitos.back();
+        }
     }
 }
 
@@ -709,13 +712,66 @@ Resultado AtualizaBanco(const orb::db::ConnectParams &banco, const Definicoes &d
     return r;
 }
 
+namespace {
+
+QString primeiraLinha(const QString &arquivo, const Resultado &r)
+{
+    return QStringLiteral("A Base de Dados %1 foi atualizada para as definições desta versão do sistema (passo %2 "
+                          "para o passo %3).")
+        .arg(arquivo)
+        .arg(r.passoBanco)
+        .arg(r.passoPrograma);
+}
+
+QString ultimaLinha(const Resultado &r)
+{
+    if (r.preparadosAtribuidos > 0)
+        return QStringLiteral("Nenhum registro dos dados foi alterado: só os registros preparados pelas exportações "
+                              "receberam o número do seu cliente.");
+    return QStringLiteral("Nenhum registro dos dados foi alterado.");
+}
+
+} // namespace
+
+QString ResumoAtualizacao(const QString &arquivo, const Resultado &r)
+{
+    QString t = primeiraLinha(arquivo, r);
+    for (const QString &a : r.avisos)
+        t += QStringLiteral("\r- ") + a;
+    return t + u'\r' + ultimaLinha(r);
+}
+
+void RelatoAtualizacoes::Adiciona(const QString &arquivo, const Resultado &r)
+{
+    resumos << ResumoAtualizacao(arquivo, r);
+    textos << TextoAtualizacao(arquivo, r);
+}
+
+QString RelatoAtualizacoes::Resumo() const
+{
+    return resumos.join(QStringLiteral("\r\r"))
+           + QStringLiteral("\r\rO que foi feito em cada uma está abaixo e no registro de atividades da Base de Dados.");
+}
+
+QString RelatoAtualizacoes::Texto() const { return textos.join(QStringLiteral("\r\r")); }
+
+QString TextoDoLog(const QString &texto)
+{
+    QString t = texto;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(u'\r', u'\n');
+    return t;
+}
+
+void RegistraAtualizacoes(orb::db::Connection &c, int cliente, const RelatoAtualizacoes &relato)
+{
+    if (!relato.vazio())
+        TLogDB::GetInstance(&c)->addTextoLog(TextoDoLog(relato.Texto()), TAcaoLogDB::DUREDE, cliente);
+}
+
 QString TextoAtualizacao(const QString &arquivo, const Resultado &r)
 {
-    QString t = QStringLiteral("A Base de Dados %1 foi atualizada para as definições desta versão do sistema (passo %2 "
-                               "para o passo %3).")
-                    .arg(arquivo)
-                    .arg(r.passoBanco)
-                    .arg(r.passoPrograma);
+    QString t = primeiraLinha(arquivo, r);
     if (!r.passosAplicados.isEmpty()) {
         t += QStringLiteral("\r\rPassos aplicados:");
         for (const Passo &p : r.passosAplicados)
@@ -726,10 +782,7 @@ QString TextoAtualizacao(const QString &arquivo, const Resultado &r)
         for (const QString &f : r.feitos)
             t += QStringLiteral("\r- ") + f;
     }
-    if (r.preparadosAtribuidos > 0)
-        return t + QStringLiteral("\r\rNenhum registro dos dados foi alterado: só os registros preparados pelas exportações "
-                                  "receberam o número do seu cliente.");
-    return t + QStringLiteral("\r\rNenhum registro dos dados foi alterado.");
+    return t + QStringLiteral("\r\r") + ultimaLinha(r);
 }
 
 } // namespace orb::definicoes

@@ -60,6 +60,8 @@ struct Resultado {
     // Rows of the export's staging given their client (the program's own
     // rows; none of the user's data).
     int preparadosAtribuidos = 0;
+    // Of feitos, what the user must know without reading them all.
+    QStringList avisos;
 };
 
 // A step that failed: everything was rolled back.
@@ -85,5 +87,23 @@ Resultado AtualizaBanco(const orb::db::ConnectParams &banco, const Definicoes &d
 // The user's and the log's text of an update: the database, the steps and
 // what was done.
 QString TextoAtualizacao(const QString &arquivo, const Resultado &r);
+// What the user must read of it at once: its first line, the warnings, and
+// that no row of the data was changed.
+QString ResumoAtualizacao(const QString &arquivo, const Resultado &r);
+
+// The updates of one opening, told once: a short summary with the whole
+// account under it, and one row of the session log with the whole account,
+// one line each. Both the program and the database tool write it.
+struct RelatoAtualizacoes {
+    QStringList resumos, textos; // one per database brought up to date
+    void Adiciona(const QString &arquivo, const Resultado &r);
+    bool vazio() const { return textos.isEmpty(); }
+    QString Resumo() const;
+    QString Texto() const;
+};
+// The session log's row (action DUREDE) in the database of that connection.
+void RegistraAtualizacoes(orb::db::Connection &c, int cliente, const RelatoAtualizacoes &relato);
+// The text as the log keeps it: lines broken as files are on this system.
+QString TextoDoLog(const QString &texto);
 
 } // namespace orb::definicoes

@@ -30,6 +30,8 @@ namespace {
 const QString kCaptionErro = QStringLiteral("Erro na Base de Dados");
 // The engine's "CHARACTER SET ... is not installed".
 constexpr std::intptr_t kConjuntoNaoInstalado = 335544854;
+// "Error occurred during login": a server being stopped.
+constexpr std::intptr_t kErroNoLogin = 335545106;
 
 // The settings file under the name it has on disk (NUVE.INI when missing),
 // so messages name it as the user finds it.
@@ -162,6 +164,13 @@ CausaFalhaConexao ClassificaFalhaConexao(const std::exception &e)
         return CausaFalhaConexao::Login;
     if (tem("Unable to complete network request") || (fb && fb->hasCode(gds::network_error)))
         return CausaFalhaConexao::Servidor;
+    // A server being stopped still answers, and refuses every login.
+    if ((fb && (fb->hasCode(kErroNoLogin) || fb->hasCode(gds::att_shutdown))) || tem("Error occurred during login")
+        || tem("connection shutdown"))
+        return CausaFalhaConexao::Parado;
+    // The embedded engine of another program has the file.
+    if (tem("Database already opened with engine instance") || tem("incompatible with current"))
+        return CausaFalhaConexao::EmUso;
     if (fb && fb->hasCode(kConjuntoNaoInstalado))
         return CausaFalhaConexao::ConjuntoCaracteres;
     // The engine opens a file it may only read as read-only, and says so;
@@ -184,6 +193,11 @@ QString MotivoFalhaConexao(const std::exception &e)
     case CausaFalhaConexao::Login: return QStringLiteral("o servidor recusou o usuário ou a senha do banco de dados.");
     case CausaFalhaConexao::Servidor:
         return QStringLiteral("o servidor de banco de dados não responde (desligado, inacessível ou nome errado).");
+    case CausaFalhaConexao::Parado:
+        return QStringLiteral("o servidor de banco de dados foi parado (ou está sendo parado) e não aceita conexões.");
+    case CausaFalhaConexao::EmUso:
+        return QStringLiteral("outro programa tem o arquivo aberto; feche-o, ou aguarde o término da atualização, e abra "
+                              "o sistema novamente.");
     case CausaFalhaConexao::ConjuntoCaracteres:
         return QStringLiteral("o servidor de banco de dados não tem instalado o conjunto de caracteres WIN1252.");
     case CausaFalhaConexao::SemGravacao: return QStringLiteral("sem permissão para gravar no arquivo do banco de dados.");
@@ -210,6 +224,13 @@ QString TituloFalhaConexao(CausaFalhaConexao causa, const QString &arquivo)
         break;
     case CausaFalhaConexao::Login: t = QStringLiteral("Acesso à ") + base + QStringLiteral(" recusado (usuário ou senha)"); break;
     case CausaFalhaConexao::Servidor: t = QStringLiteral("Servidor da ") + base + QStringLiteral(" não responde"); break;
+    case CausaFalhaConexao::Parado:
+        t = QStringLiteral("O servidor da ") + base + QStringLiteral(" foi parado ou não responde");
+        break;
+    case CausaFalhaConexao::EmUso:
+        t = QStringLiteral("A ") + base + QStringLiteral(" está em uso por outro programa neste momento (sendo atualizada "
+                                                         "por ele, por exemplo)");
+        break;
     case CausaFalhaConexao::ConjuntoCaracteres:
         t = QStringLiteral("O servidor de banco de dados não tem o conjunto de caracteres WIN1252, usado pelas Bases de "
                            "Dados do sistema");
@@ -376,7 +397,7 @@ struct FalhaAtualizacao {
 // Brings the database of that connection up to the program's definitions
 // (schema "nuve" or "pcasp"); the text of what was done is added to feitos.
 std::optional<FalhaAtualizacao> atualizaDefinicoes(const orb::db::ConnectParams &banco, const QString &esquema,
-                                                   QStringList &feitos)
+                                                   orb::definicoes::RelatoAtualizacoes &feitos)
 {
     namespace def = orb::definicoes;
     const QString caminho = banco.database;
@@ -413,17 +434,18 @@ std::optional<FalhaAtualizacao> atualizaDefinicoes(const orb::db::ConnectParams 
     }
     if (r.situacao != def::Situacao::Atualizado)
         return std::nullopt;
-    feitos << def::TextoAtualizacao(arquivo, r);
+    feitos.Adiciona(arquivo, r);
     return std::nullopt;
 }
 
 // The same for the database of an open connection, which then reads the new
 // objects afresh.
-std::optional<FalhaAtualizacao> atualizaDefinicoes(orb::db::Connection &conexao, const QString &esquema, QStringList &feitos)
+std::optional<FalhaAtualizacao> atualizaDefinicoes(orb::db::Connection &conexao, const QString &esquema,
+                                                   orb::definicoes::RelatoAtualizacoes &feitos)
 {
-    const qsizetype antes = feitos.size();
+    const qsizetype antes = feitos.textos.size();
     auto falha = atualizaDefinicoes(conexao.params(), esquema, feitos);
-    if (!falha && feitos.size() > antes) {
+    if (!falha && feitos.textos.size() > antes) {
         conexao.disconnect();
         conexao.connect();
     }
@@ -431,17 +453,22 @@ std::optional<FalhaAtualizacao> atualizaDefinicoes(orb::db::Connection &conexao,
 }
 
 // Once, what was brought up to date: to the session log and the user.
-void relataAtualizacoes(orb::db::Connection &conexao, int cliente, const QStringList &feitos)
+void relataAtualizacoes(orb::db::Connection &conexao, int cliente, const orb::definicoes::RelatoAtualizacoes &feitos)
 {
-    if (feitos.isEmpty())
+    if (feitos.vazio())
         return;
-    const QString texto = feitos.join(QStringLiteral("\r\r"));
     try {
-        TLogDB::GetInstance(&conexao)->addTextoLog(texto, TAcaoLogDB::DUREDE, cliente);
+        orb::definicoes::RegistraAtualizacoes(conexao, cliente, feitos);
     } catch (const std::exception &) {
         // The update is done and committed; the message below still says so.
     }
-    MessageBox(texto, QStringLiteral("Atualização da Base de Dados"), MB_ICONINFORMATION | MB_OK);
+    // A short summary, the whole account under it: the OK button stays on screen.
+    DialogMessage m;
+    m.icon = MsgIcon::Information;
+    m.caption = QStringLiteral("Atualização da Base de Dados");
+    m.text = feitos.Resumo();
+    m.details = feitos.Texto();
+    dialogs().show(m);
 }
 
 } // namespace
@@ -452,7 +479,7 @@ void Tdm::atualizaAnterior(const orb::db::ConnectParams &banco)
     // the first time something of this session opens it.
     if (m_anteriorEmDia)
         return;
-    QStringList feitos;
+    orb::definicoes::RelatoAtualizacoes feitos;
     if (const auto f = atualizaDefinicoes(banco, QStringLiteral("nuve"), feitos))
         terminaSemBanco(f->titulo, f->detalhe);
     m_anteriorEmDia = true;
@@ -468,7 +495,7 @@ void Tdm::DataModuleCreate()
     } catch (const orb::db::FbError &) {
         ConexaoPCASPBeforeConnect(ConexaoPCASP); // shows the library message and ends
     }
-    QStringList atualizacoes;
+    orb::definicoes::RelatoAtualizacoes atualizacoes;
     try {
         Conexao.connect();
         if (const auto f = atualizaDefinicoes(Conexao, QStringLiteral("nuve"), atualizacoes))
@@ -511,6 +538,26 @@ void Tdm::DataModuleCreate()
         m_falhaReconexao.clear();
         try {
             Conexao.connect();
+            if (Cadcli)
+                Cadcli->setContextoDB(&Conexao);
+            // The same server held the other databases: theirs went with it.
+            // The chart database is reopened (the rules object reads it); the
+            // previous year's opens again when something needs it.
+            for (Connection *outra : {&ConexaoPCASP, &ConexaoAnt}) {
+                bool viva = false;
+                try {
+                    viva = !outra->isConnected() || (!outra->isLost() && outra->ping());
+                } catch (const std::exception &) {
+                }
+                if (viva)
+                    continue;
+                try {
+                    outra->disconnect();
+                } catch (const std::exception &) {
+                }
+                if (outra == &ConexaoPCASP)
+                    outra->connect();
+            }
         } catch (const orb::ds::EAbort &) {
             m_reconectando = false;
             return m_falhaReconexao;
@@ -519,8 +566,6 @@ void Tdm::DataModuleCreate()
             throw;
         }
         m_reconectando = false;
-        if (Cadcli)
-            Cadcli->setContextoDB(&Conexao);
         return QString();
     };
     servicos.conexaoSeparada = [this] {

@@ -27,7 +27,18 @@ struct LoginBanco {
 LoginBanco LeLoginBanco();
 
 // Why a connection could not be opened.
-enum class CausaFalhaConexao { NaoEncontrado, SemLeitura, SemGravacao, Invalido, Login, Servidor, ConjuntoCaracteres, Outra };
+enum class CausaFalhaConexao {
+    NaoEncontrado,
+    SemLeitura,
+    SemGravacao,
+    Invalido,
+    Login,
+    Servidor,
+    Parado, // the server stopping: it takes no more logins
+    EmUso,  // opened by another program with its own engine (being brought up to date, say)
+    ConjuntoCaracteres,
+    Outra
+};
 
 class Tdm {
 public:
@@ -163,8 +174,9 @@ QString MontaTextoCSV(orb::ds::DataSet &DataSet);
 QString TextoValorCSV(const orb::Value &v);
 CausaFalhaConexao ClassificaFalhaConexao(const std::exception &e);
 // The same in Portuguese: not found, not a valid database, no permission to
-// read or to write, server unreachable, login refused, the character set
-// missing on the server, or else the engine's own message.
+// read or to write, server unreachable or being stopped, login refused, the
+// file held by another program's engine, the character set missing on the
+// server, or else the engine's own message.
 QString MotivoFalhaConexao(const std::exception &e);
 // The first line of the message that ends the program for that cause; the
 // year's database unnamed, another one named by its file.

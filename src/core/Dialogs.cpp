@@ -12,8 +12,9 @@ class UnattendedDialogs : public Dialogs {
 public:
     MsgButton show(const DialogMessage &m) override
     {
+        const QString texto = m.details.isEmpty() ? m.text : m.text + QStringLiteral("\r\r") + m.details;
         std::fprintf(stderr, "[%s] %s\n", qUtf8Printable(m.caption),
-                     qUtf8Printable(QString(m.text).replace(QLatin1Char('\r'), QLatin1Char('\n'))));
+                     qUtf8Printable(QString(texto).replace(QLatin1Char('\r'), QLatin1Char('\n'))));
         return m.defaultButton;
     }
     std::optional<QString> inputText(const QString &, const QString &, const QString &) override

@@ -46,6 +46,9 @@ struct DialogMessage {
     MsgIcon icon = MsgIcon::None;
     QString caption; // empty: the style's standard caption
     QString text;    // "\r" breaks lines, as in the stored texts
+    // Read under the text in a scrollable area, so that a long account fits
+    // any screen with its buttons in sight; empty: none.
+    QString details;
     MsgButtons buttons = mbOK;
     MsgButton defaultButton = mbOK;
     MsgOwner owner = MsgOwner::Application;

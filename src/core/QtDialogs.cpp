@@ -4,9 +4,14 @@
 #include "core/EsperaRelatorio.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QStyle>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QLabel>
@@ -15,6 +20,8 @@
 #include <QScreen>
 #include <QSpacerItem>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -172,9 +179,90 @@ void PausaEspera()
 
 } // namespace
 
+// Each button of the message in the standard order, with its caption and
+// whether Escape answers it.
+template <class F> void paraCadaBotao(const DialogMessage &m, F &&f)
+{
+    const MsgButtons buttons = m.buttons ? m.buttons : MsgButtons(mbOK);
+    for (const auto &info : kButtons) {
+        if (!(buttons & info.button))
+            continue;
+        QString label = QString::fromUtf16(info.label);
+        for (const auto &[button, caption] : m.captions)
+            if (button == info.button)
+                label = caption;
+        f(info, label, m.escapeAnswers && (info.button == mbCancel || (info.button == mbNo && !(buttons & mbCancel))));
+    }
+}
+
+// A message with an account under it: the text, then the account in a
+// scrollable area sized to the screen, the buttons always in sight.
+static MsgButton mostraComDetalhes(const DialogMessage &m, QWidget *dono)
+{
+    QDialog dialogo(dono);
+    dialogo.setObjectName(QStringLiteral("MensagemComDetalhes"));
+    dialogo.setWindowTitle(m.caption.isEmpty() ? standardCaption(m) : m.caption);
+    auto *layout = new QVBoxLayout(&dialogo);
+    auto *topo = new QHBoxLayout;
+    if (qtIcon(m.icon) != QMessageBox::NoIcon) {
+        auto *icone = new QLabel(&dialogo);
+        const QStyle::StandardPixmap p = m.icon == MsgIcon::Error     ? QStyle::SP_MessageBoxCritical
+                                         : m.icon == MsgIcon::Warning  ? QStyle::SP_MessageBoxWarning
+                                         : m.icon == MsgIcon::Question ? QStyle::SP_MessageBoxQuestion
+                                                                       : QStyle::SP_MessageBoxInformation;
+        const int lado = dialogo.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &dialogo);
+        icone->setPixmap(dialogo.style()->standardIcon(p, nullptr, &dialogo).pixmap(lado, lado));
+        icone->setAlignment(Qt::AlignTop);
+        topo->addWidget(icone);
+    }
+    auto *texto = new QLabel(QtDialogs::displayText(m.text), &dialogo);
+    texto->setObjectName(QStringLiteral("texto"));
+    texto->setTextFormat(Qt::PlainText);
+    texto->setWordWrap(true);
+    texto->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    topo->addWidget(texto, 1);
+    layout->addLayout(topo);
+    auto *detalhes = new QPlainTextEdit(QtDialogs::displayText(m.details), &dialogo);
+    detalhes->setObjectName(QStringLiteral("detalhes"));
+    detalhes->setReadOnly(true);
+    detalhes->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    layout->addWidget(detalhes, 1);
+    auto *botoes = new QDialogButtonBox(&dialogo);
+    std::vector<std::pair<QAbstractButton *, MsgButton>> feitos;
+    MsgButton escape = mbNone;
+    paraCadaBotao(m, [&](const ButtonInfo &info, const QString &rotulo, bool ehEscape) {
+        QPushButton *b = botoes->addButton(rotulo, QDialogButtonBox::ButtonRole(info.role));
+        feitos.emplace_back(b, info.button);
+        b->setDefault(info.button == m.defaultButton);
+        if (info.button == m.defaultButton)
+            b->setFocus();
+        if (ehEscape)
+            escape = info.button;
+    });
+    layout->addWidget(botoes);
+    MsgButton resposta = mbNone;
+    QObject::connect(botoes, &QDialogButtonBox::clicked, &dialogo, [&](QAbstractButton *b) {
+        for (const auto &[widget, button] : feitos)
+            if (widget == b)
+                resposta = button;
+        dialogo.accept();
+    });
+    // As wide as a message box may be, and never taller than the screen.
+    const QRect tela = (dono && dono->screen() ? dono->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    const int largura = std::min(tela.width() * 9 / 10, std::max(560, texto->fontMetrics().averageCharWidth() * 90));
+    detalhes->setMinimumHeight(detalhes->fontMetrics().lineSpacing() * 6);
+    dialogo.resize(largura, std::min(tela.height() * 8 / 10, dialogo.sizeHint().height() + detalhes->fontMetrics().lineSpacing() * 14));
+    dialogo.setMaximumHeight(tela.height());
+    if (dialogo.exec() != QDialog::Accepted)
+        return escape;
+    return resposta;
+}
+
 MsgButton QtDialogs::show(const DialogMessage &m)
 {
     PausaEspera();
+    if (!m.details.isEmpty())
+        return mostraComDetalhes(m, m.owner == MsgOwner::Application ? applicationWindow() : nullptr);
     QMessageBox box(m.owner == MsgOwner::Application ? applicationWindow() : nullptr);
     const QString titulo = m.caption.isEmpty() ? standardCaption(m) : m.caption;
     box.setWindowTitle(titulo);
@@ -192,21 +280,14 @@ MsgButton QtDialogs::show(const DialogMessage &m)
     box.setText(displayText(m.text));
     box.setIcon(qtIcon(m.icon));
     std::vector<std::pair<QAbstractButton *, MsgButton>> made;
-    const MsgButtons buttons = m.buttons ? m.buttons : MsgButtons(mbOK);
-    for (const auto &info : kButtons) {
-        if (!(buttons & info.button))
-            continue;
-        QString label = QString::fromUtf16(info.label);
-        for (const auto &[button, caption] : m.captions)
-            if (button == info.button)
-                label = caption;
+    paraCadaBotao(m, [&](const ButtonInfo &info, const QString &label, bool escape) {
         QPushButton *b = box.addButton(label, info.role);
         made.emplace_back(b, info.button);
         if (info.button == m.defaultButton)
             box.setDefaultButton(b);
-        if (m.escapeAnswers && (info.button == mbCancel || (info.button == mbNo && !(buttons & mbCancel))))
+        if (escape)
             box.setEscapeButton(b);
-    }
+    });
     if (!m.escapeAnswers) {
         // Escape needs a button of its own, or the box would take No for it.
         QPushButton *fecha = box.addButton(QString(), QMessageBox::RejectRole);

@@ -299,6 +299,9 @@ ClasseExcecao classeDe(const std::exception &e)
 // user may try again; when the database cannot be reached the opening
 // handler's message says so and the program ends. The engine's text comes
 // last, as a detail; the connection's parameters are never shown.
+const QString kNadaGravado = QStringLiteral("Se um registro estava sendo gravado, ele não foi gravado: o que foi digitado "
+                                            "se perdeu, e a Base de Dados continua íntegra.");
+
 void reconecta(Variante v, const QString &m)
 {
     const QString detalhe = QStringLiteral("\r\rDetalhe: ") + mascara(m);
@@ -324,8 +327,9 @@ void reconecta(Variante v, const QString &m)
         mostra(v, Tipo::Geral, tenteNovamente + detalhe);
         return;
     }
-    MessageBox(QStringLiteral("FALHA DE CONEXÃO.\r") + mascara(falha) + detalhe, QStringLiteral("Erro na Base de Dados"),
-               MB_ICONERROR | MB_OK);
+    // A save that met it (a check of the window's included) wrote nothing.
+    MessageBox(QStringLiteral("FALHA DE CONEXÃO.\r") + mascara(falha) + QStringLiteral("\r\r") + kNadaGravado + detalhe,
+               QStringLiteral("Erro na Base de Dados"), MB_ICONERROR | MB_OK);
     SolicitaTermino();
 }
 

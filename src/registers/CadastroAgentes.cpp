@@ -123,11 +123,15 @@ QStringList TCadastroAgentes::usosDoRegistro()
 
 int TCadastroAgentes::Importa()
 {
-    if (!conectaAnterior(m_anterior))
+    // The previous year's database is opened (and brought up to date) only
+    // once the user wants the import.
+    if (!m_anterior)
         return -1;
     if (MessageBox(QStringLiteral("Deseja realmente importar todos os agentes do exercicio anterior?"),
                    QStringLiteral("Atenção"), MB_ICONINFORMATION | MB_YESNO)
         != IDYES)
+        return -1;
+    if (!conectaAnterior(m_anterior))
         return -1;
     const int db = Cliente();
     const QString doCliente = db >= 0 ? QStringLiteral(" WHERE DB = :DB") : QString();

@@ -278,9 +278,13 @@ bool TCadastroGestores::ExcluiTodos()
 
 int TCadastroGestores::Importa()
 {
-    if (!conectaAnterior(m_anterior))
+    // The previous year's database is opened (and brought up to date) only
+    // once the user wants the import.
+    if (!m_anterior)
         return -1;
     if (MessageBox(m_textos.perguntaImportar, QStringLiteral("Atenção"), MB_ICONINFORMATION | MB_YESNO) != IDYES)
+        return -1;
+    if (!conectaAnterior(m_anterior))
         return -1;
     const int db = Cliente();
     orb::db::Params cliente;

@@ -21,7 +21,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
 #include <QMap>
+#include <QProcess>
+#include <QThread>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -87,10 +90,11 @@ QStringList objetos(const orb::db::ConnectParams &p)
                        "R.RDB$NULL_FLAG, R.RDB$DEFAULT_SOURCE FROM RDB$RELATION_FIELDS R "
                        "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
                        "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 2, 3"));
-    // Indexes the engine names itself are told by their table and columns.
+    // Indexes the engine names itself are told by their table and columns;
+    // an index is active whether its flag is 0 or was never set.
     o << linhas(c, QStringLiteral(
                        "SELECT 'indice', IIF(I.RDB$INDEX_NAME STARTING WITH 'RDB$', '', I.RDB$INDEX_NAME), "
-                       "I.RDB$RELATION_NAME, I.RDB$UNIQUE_FLAG, I.RDB$INDEX_TYPE, I.RDB$INDEX_INACTIVE, "
+                       "I.RDB$RELATION_NAME, I.RDB$UNIQUE_FLAG, I.RDB$INDEX_TYPE, COALESCE(I.RDB$INDEX_INACTIVE, 0), "
                        "(SELECT LIST(TRIM(S.RDB$FIELD_NAME)) FROM (SELECT S.RDB$FIELD_NAME FROM RDB$INDEX_SEGMENTS S "
                        "WHERE S.RDB$INDEX_NAME = I.RDB$INDEX_NAME ORDER BY S.RDB$FIELD_POSITION) S) "
                        "FROM RDB$INDICES I WHERE COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 3, 2, 7"));
@@ -275,8 +279,16 @@ TEST_F(BaseAntiga, TheFirstOpeningBringsItUpToDateOnceChangingNoRow)
     ASSERT_NE(objetos(s_antigo->ano()), objetos(s_atual->ano())); // the case: the old objects differ
     ASSERT_TRUE(abreEFecha()) << scripted.texts().join(u'\n').toStdString();
     ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
-    const QString texto = scripted.last().text;
+    // A short summary, what was done under it.
+    const QString resumo = scripted.last().text, texto = scripted.last().details;
     EXPECT_EQ(scripted.last().caption, QStringLiteral("Atualização da Base de Dados"));
+    EXPECT_LE(resumo.count(u'\r'), 12) << resumo.toStdString();
+    for (const char *linha : {"A Base de Dados NUVE2025.FDB foi atualizada para as definições desta versão do sistema "
+                              "(passo 0 para o passo 3).",
+                              "A Base de Dados ORB_PCASP.FDB foi atualizada para as definições desta versão do sistema "
+                              "(passo 0 para o passo 1).",
+                              "Nenhum registro dos dados foi alterado."})
+        EXPECT_TRUE(resumo.contains(QString::fromUtf8(linha))) << linha << "\n" << resumo.toStdString();
     EXPECT_TRUE(texto.startsWith(QStringLiteral("A Base de Dados NUVE2025.FDB foi atualizada para as definições desta "
                                                 "versão do sistema (passo 0 para o passo 3).")))
         << texto.toStdString();
@@ -301,10 +313,13 @@ TEST_F(BaseAntiga, TheFirstOpeningBringsItUpToDateOnceChangingNoRow)
     {
         Connection c(s_antigo->ano());
         c.connect();
+        // The whole account, its lines broken as this system's files are.
+        const QString linhas = QString(texto).replace(u'\r', u'\n');
         EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM LOG_NUVE WHERE ACAO = 'DUREDE' AND TEXTO = :T"),
-                           {{QStringLiteral("T"), orb::Value(texto)}})
+                           {{QStringLiteral("T"), orb::Value(linhas)}})
                       .toInt64(),
                   1);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM LOG_NUVE WHERE TEXTO CONTAINING ASCII_CHAR(13)")).toInt64(), 0);
         EXPECT_EQ(orb::definicoes::PassoDoBanco(c), 3);
     }
 
@@ -451,7 +466,7 @@ TEST_F(BaseAntiga, AStepTwoDatabaseKeepsItsStagingForItsClient)
 
     ASSERT_TRUE(abreEFecha()) << scripted.texts().join(u'\n').toStdString();
     ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
-    const QString texto = scripted.last().text;
+    const QString texto = scripted.last().details;
     EXPECT_TRUE(texto.startsWith(QStringLiteral("A Base de Dados NUVE2025.FDB foi atualizada para as definições desta "
                                                 "versão do sistema (passo 2 para o passo 3).")))
         << texto.toStdString();
@@ -477,7 +492,8 @@ TEST_F(BaseAntiga, AStepTwoDatabaseKeepsItsStagingForItsClient)
 }
 
 // The previous year's database, made by the same old definitions, is
-// brought up to date the first time an import of a register opens it: one
+// brought up to date the first time an import of a register opens it, once
+// the user has answered its question "Sim" (a "Não" opens nothing): one
 // message, the session's log, and the import goes on; a second import in the
 // same session finds it up to date.
 TEST_F(BaseAntiga, ThePreviousYearIsBroughtUpToDateWhenAnImportOpensIt)
@@ -495,30 +511,149 @@ TEST_F(BaseAntiga, ThePreviousYearIsBroughtUpToDateWhenAnImportOpensIt)
     scripted.clear();
     modulos = std::make_unique<ModulosGlobais>();
     ASSERT_TRUE(CriaModulos(*modulos, {QStringLiteral("orbqz")})) << scripted.texts().join(u'\n').toStdString();
-    for (int vez = 0; vez < 2; ++vez) {
-        SCOPED_TRACE(vez);
+    const QString pergunta = QStringLiteral("Deseja realmente importar todos os agentes do exercicio anterior?");
+    const struct {
+        const char *nome;
+        MsgButton resposta;
+        bool atualiza; // the update's message follows the question
+        int passo;     // the previous year's step afterwards
+    } vezes[] = {{"Não: nothing opened", mbNo, false, 0},
+                 {"Sim: brought up to date, then imported", mbYes, true, 3},
+                 {"Sim again: up to date already", mbYes, false, 3}};
+    for (const auto &v : vezes) {
+        SCOPED_TRACE(v.nome);
         scripted.clear();
-        if (vez == 0)
-            scripted.answer(mbOK); // the update's message, before the import's question
-        scripted.answer(mbNo);
+        scripted.answer(v.resposta);
         orb::cadastros::TCadastroAgentes agentes(&modulos->dm->Conexao, nullptr);
-        EXPECT_EQ(agentes.Importa(), -1);
+        const int importados = agentes.Importa();
         ASSERT_FALSE(scripted.messages().empty());
-        EXPECT_EQ(scripted.messages().back().text,
-                  QStringLiteral("Deseja realmente importar todos os agentes do exercicio anterior?"));
-        if (vez == 0) {
-            ASSERT_EQ(scripted.messages().size(), 2u) << scripted.texts().join(u'\n').toStdString();
-            EXPECT_EQ(scripted.messages().front().caption, QStringLiteral("Atualização da Base de Dados"));
-            EXPECT_TRUE(scripted.messages().front().text.startsWith(
+        EXPECT_EQ(scripted.messages().front().text, pergunta);
+        const bool atualizou = scripted.messages().size() > 1
+                               && scripted.messages()[1].caption == QStringLiteral("Atualização da Base de Dados");
+        EXPECT_EQ(atualizou, v.atualiza) << scripted.texts().join(u'\n').toStdString();
+        if (atualizou) {
+            EXPECT_TRUE(scripted.messages()[1].text.startsWith(
                 QStringLiteral("A Base de Dados NUVE2024.FDB foi atualizada para as definições desta versão do sistema "
                                "(passo 0 para o passo 3).")))
-                << scripted.messages().front().text.toStdString();
-        } else {
+                << scripted.messages()[1].text.toStdString();
+        }
+        if (v.resposta == mbNo) {
+            EXPECT_EQ(importados, -1);
             EXPECT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
+        } else {
+            EXPECT_GE(importados, 0) << scripted.texts().join(u'\n').toStdString();
         }
         modulos->dm->ConexaoAnt.disconnect();
+        Connection c(anterior);
+        c.connect();
+        EXPECT_EQ(orb::definicoes::PassoDoBanco(c), v.passo);
+        c.disconnect();
     }
     EXPECT_FALSE(TerminoSolicitado());
     modulos.reset();
     EXPECT_EQ(diferencas(objetos(anterior), objetos(atual)).toStdString(), "");
+}
+
+namespace {
+
+// The session log's update rows of a database, oldest first.
+QStringList linhasDoLog(const orb::db::ConnectParams &p)
+{
+    Connection c(p);
+    c.connect();
+    QStringList l;
+    for (const auto &r : c.query(QStringLiteral("SELECT TEXTO FROM LOG_NUVE WHERE ACAO = 'DUREDE' ORDER BY PK_LOG_NUVE")).rows)
+        l << r[0].toString();
+    c.disconnect();
+    return l;
+}
+
+} // namespace
+
+// The definitions of an earlier version that lacked one of the journal's
+// indexes: the demo is made from them, the program brings the databases up
+// to date, and March comes out as a current database's, byte for byte. The
+// database tool, on a copy made before, does the same update and writes the
+// same row of the session log.
+TEST_F(BaseAntiga, ADatabaseOfDefinitionsWithoutAJournalIndexIsBroughtUpToDateToo)
+{
+    Municipio m(QStringLiteral(ORB_SOURCE_DIR "/tests/data/definitions-c494754"));
+    QTemporaryDir copia;
+    const orb::dbtool::Layout lay{copia.path() + QStringLiteral("/NUVE_8"), 2025};
+    for (const QString &arquivo : m.lay.databases()) {
+        const QString destino = lay.root + arquivo.mid(m.lay.root.size());
+        QDir().mkpath(QFileInfo(destino).absolutePath());
+        ASSERT_TRUE(QFile::copy(arquivo, destino)) << destino.toStdString();
+    }
+    ASSERT_TRUE(ambiente->escreveIni(ini(m.lay.root)));
+    ASSERT_TRUE(abreEFecha()) << scripted.texts().join(u'\n').toStdString();
+    ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(scripted.last().details.contains(QStringLiteral("- índice IX_CONDIA_ORB_FORN criado")))
+        << scripted.last().details.toStdString();
+    EXPECT_EQ(diferencas(objetos(m.ano()), objetos(s_atual->ano())).toStdString(), "");
+
+    QTemporaryDir a, b;
+    const QMap<QString, QByteArray> antigos = arquivosDeMarco(m, a.path());
+    const QMap<QString, QByteArray> atuais = arquivosDeMarco(*s_atual, b.path());
+    ASSERT_EQ(antigos.keys(), atuais.keys());
+    for (const QString &k : atuais.keys())
+        EXPECT_TRUE(antigos[k] == atuais[k]) << k.toStdString() << " differs";
+
+    QProcess ferramenta;
+    ferramenta.setProcessChannelMode(QProcess::MergedChannels);
+    ferramenta.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orb-make-databases"),
+                     {QStringLiteral("--upgrade"), QStringLiteral("--out"), lay.root, QStringLiteral("--year"),
+                      QStringLiteral("2025")});
+    ASSERT_TRUE(ferramenta.waitForFinished(120000));
+    ASSERT_EQ(ferramenta.exitCode(), 0) << ferramenta.readAll().toStdString();
+    const QStringList doPrograma = linhasDoLog(m.ano());
+    const QStringList daFerramenta = linhasDoLog(m.banco(lay.yearDatabase(2025)));
+    ASSERT_EQ(doPrograma.size(), 1);
+    ASSERT_EQ(daFerramenta.size(), 2) << daFerramenta.join(u'\n').toStdString();
+    EXPECT_EQ(daFerramenta[0].toStdString(), doPrograma[0].toStdString());
+    EXPECT_TRUE(daFerramenta[1].startsWith(QStringLiteral("A Base de Dados NUVE2024.FDB foi atualizada")))
+        << daFerramenta[1].toStdString();
+}
+
+// Embedded, a second program finds the databases held by another program's
+// engine (the first bringing them up to date, say): it is told, as the
+// server mode tells it, that the database is in use by another program, not
+// the engine's lock text, and ends without using it.
+TEST_F(BaseAntiga, EmbeddedASecondProgramIsToldTheDatabaseIsInUseByAnother)
+{
+    const QString ano = s_atual->lay.yearDatabase(2025);
+    ASSERT_TRUE(ambiente->escreveIni(ini(s_atual->lay.root)));
+    QProcess outro; // another program with its own engine, holding the file
+    outro.start(QStringLiteral("isql-fb"), {QStringLiteral("-user"), QStringLiteral("SYSDBA"), ano});
+    if (!outro.waitForStarted(10000))
+        GTEST_SKIP() << "isql-fb is not installed";
+    bool aberto = false;
+    for (int i = 0; i < 300 && !aberto; ++i) {
+        for (const QFileInfo &fd : QDir(QStringLiteral("/proc/%1/fd").arg(outro.processId()))
+                                       .entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+            aberto = aberto || fd.symLinkTarget() == QFileInfo(ano).canonicalFilePath();
+        if (!aberto)
+            QThread::msleep(20);
+    }
+    ASSERT_TRUE(aberto) << "the other program never opened the database";
+    const bool abriu = abreEFecha();
+    outro.write("QUIT;\n");
+    outro.closeWriteChannel();
+    if (!outro.waitForFinished(10000))
+        outro.kill();
+    outro.waitForFinished();
+    EXPECT_FALSE(abriu);
+    EXPECT_TRUE(TerminoSolicitado());
+    ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
+    const QString t = scripted.last().text;
+    EXPECT_TRUE(t.startsWith(QStringLiteral("A Base de Dados do sistema está em uso por outro programa neste momento "
+                                            "(sendo atualizada por ele, por exemplo) !!! O Sistema será finalizado.")))
+        << t.toStdString();
+    for (const char *motor : {"lock", "engine instance", "I/O error"})
+        EXPECT_FALSE(t.contains(QLatin1String(motor))) << motor << ": " << t.toStdString();
+
+    // The other gone, the program opens the database saying nothing.
+    CancelaTermino();
+    EXPECT_TRUE(abreEFecha()) << scripted.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(scripted.messages().empty()) << scripted.texts().join(u'\n').toStdString();
 }

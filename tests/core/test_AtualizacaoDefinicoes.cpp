@@ -291,15 +291,16 @@ TEST(AtualizaBanco, TheStagedRowsOfAnOlderDatabaseTakeItsOneClient)
         QList<orb::Value> clientes;
         QStringList linhas;
         const char *dito; // a line of the message
+        bool noResumo;    // and of its short summary, which the user reads first
     };
     const Caso casos[] = {
         {"one client", {orb::Value(1)}, {"C 7 1", "C 8 1", "F 11144477735 1"},
-         "- 2 registros preparados pelas exportações na tabela VIDUDE_CONCILIA: do cliente 1"},
+         "- 2 registros preparados pelas exportações na tabela VIDUDE_CONCILIA: do cliente 1", false},
         {"two clients", {orb::Value(1), orb::Value(2)}, {"C 7 -1", "C 8 -1", "F 11144477735 -1"},
          "- 1 registro preparado pelas exportações na tabela VIDUDE_FORNECEDOR sem cliente: a base tem 2 clientes e "
-         "não se sabe de qual são; a próxima exportação de cada cliente prepara e numera os seus de novo"},
+         "não se sabe de qual são; a próxima exportação de cada cliente prepara e numera os seus de novo", true},
         {"one client of the old structure", {orb::Value()}, {"C 7 -1", "C 8 -1", "F 11144477735 -1"},
-         "Nenhum registro dos dados foi alterado."},
+         "Nenhum registro dos dados foi alterado.", true},
     };
     const Definicoes d = Definicoes::doPrograma(QStringLiteral("nuve"));
     orb::test::TestDatabase novo(QStringLiteral("nuve"));
@@ -328,6 +329,9 @@ TEST(AtualizaBanco, TheStagedRowsOfAnOlderDatabaseTakeItsOneClient)
         EXPECT_EQ(chaves(b.banco.params()), chaves(novo.params()));
         const QString texto = TextoAtualizacao(QStringLiteral("NUVE2025.FDB"), r);
         EXPECT_TRUE(texto.contains(QString::fromUtf8(k.dito))) << texto.toStdString();
+        const QString resumo = ResumoAtualizacao(QStringLiteral("NUVE2025.FDB"), r);
+        EXPECT_TRUE(resumo.startsWith(QStringLiteral("A Base de Dados NUVE2025.FDB foi atualizada"))) << resumo.toStdString();
+        EXPECT_EQ(resumo.contains(QString::fromUtf8(k.dito)), k.noResumo) << resumo.toStdString();
         Connection c(b.banco.params());
         c.connect();
         EXPECT_EQ(PassoDoBanco(c), d.versao());

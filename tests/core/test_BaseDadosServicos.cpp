@@ -266,6 +266,18 @@ TEST(FalhaConexao, EachCauseHasItsFirstLineAndReason)
         {FbError(QStringLiteral("no permission for read-write access to database /b/NUVE2025.FDB"), {335544352}),
          "Base de Dados do sistema sem permissão para gravar !!! O Sistema será finalizado.",
          "sem permissão para gravar no arquivo do banco de dados."},
+        // A server being stopped answers, and takes no login.
+        {FbError(QStringLiteral("Error occurred during login, please check server firebird.log for details"), {335545106}),
+         "O servidor da Base de Dados do sistema foi parado ou não responde !!! O Sistema será finalizado.",
+         "o servidor de banco de dados foi parado (ou está sendo parado) e não aceita conexões."},
+        // Another program's embedded engine has the file (bringing it up to date, say).
+        {FbError(QStringLiteral("I/O error during \"lock\" operation for file \"/b/NUVE2025.FDB\"\n-Database already "
+                                "opened with engine instance, incompatible with current"),
+                 {335544344, 335545080}),
+         "A Base de Dados do sistema está em uso por outro programa neste momento (sendo atualizada por ele, por exemplo) "
+         "!!! O Sistema será finalizado.",
+         "outro programa tem o arquivo aberto; feche-o, ou aguarde o término da atualização, e abra o sistema "
+         "novamente."},
         {FbError(QStringLiteral("Your user name and password are not defined."), {335544472}),
          "Acesso à Base de Dados do sistema recusado (usuário ou senha) !!! O Sistema será finalizado.",
          "o servidor recusou o usuário ou a senha do banco de dados."},

@@ -127,6 +127,9 @@ TEST_F(Traducao, LostConnectionGivesOneMessageWithoutTheConnectionsParameters)
     const QString detalhe = QStringLiteral("\r\rDetalhe: ") + perdida.message();
     const QString inalcancavel = QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado.\r\r"
                                                 "Motivo: o servidor de banco de dados não responde.");
+    // What was being saved when the program ends: not saved, the database sound.
+    const QString perdido = QStringLiteral("\r\rSe um registro estava sendo gravado, ele não foi gravado: o que foi "
+                                           "digitado se perdeu, e a Base de Dados continua íntegra.");
     struct Caso {
         const char *nome;
         bool gemeo, servicos;
@@ -137,9 +140,9 @@ TEST_F(Traducao, LostConnectionGivesOneMessageWithoutTheConnectionsParameters)
     } casos[] = {
         {"back", false, true, {}, QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!") + detalhe, MsgStyle::Box, false},
         {"back, twin", true, true, {}, QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!") + detalhe, MsgStyle::Plain, false},
-        {"unreachable", false, true, inalcancavel, QStringLiteral("FALHA DE CONEXÃO.\r") + inalcancavel + detalhe,
+        {"unreachable", false, true, inalcancavel, QStringLiteral("FALHA DE CONEXÃO.\r") + inalcancavel + perdido + detalhe,
          MsgStyle::Box, true},
-        {"unreachable, twin", true, true, inalcancavel, QStringLiteral("FALHA DE CONEXÃO.\r") + inalcancavel + detalhe,
+        {"unreachable, twin", true, true, inalcancavel, QStringLiteral("FALHA DE CONEXÃO.\r") + inalcancavel + perdido + detalhe,
          MsgStyle::Box, true},
         {"no central module", false, false, {}, QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!") + detalhe,
          MsgStyle::Box, false},

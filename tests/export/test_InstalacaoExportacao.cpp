@@ -4,6 +4,8 @@
 // database server is lost.
 
 #include "DemoFixture.h"
+#include "FormularioFixture.h"
+#include "ServidorPrivado.h"
 
 #include "core/Aplicacao.h"
 #include "core/BaseDados.h"
@@ -17,6 +19,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QPointer>
 #include <optional>
 #include <gtest/gtest.h>
 
@@ -239,10 +243,94 @@ TEST_F(Instalacao, ALostServerGivesOneMessageWithoutTheConnectionsParameters)
         } else {
             EXPECT_FALSE(t[0].contains(QStringLiteral("TENTE NOVAMENTE"), Qt::CaseInsensitive)) << t[0].toStdString();
             EXPECT_TRUE(t[0].contains(QStringLiteral("O Sistema será finalizado."))) << t[0].toStdString();
+            // Whatever was being saved then: it was not, and the database is sound.
+            if (!k.durante) {
+                EXPECT_TRUE(t[0].contains(QStringLiteral("Se um registro estava sendo gravado, ele não foi gravado: o que "
+                                                         "foi digitado se perdeu, e a Base de Dados continua íntegra.")))
+                    << t[0].toStdString();
+            }
             EXPECT_TRUE(TerminoSolicitado());
         }
         admin.disconnect();
         modulo.reset();
         CancelaTermino();
     }
+}
+
+// The server killed and started again while the export window is open: the
+// first "Gerar Arquivos" meets the lost connection, which is told once and
+// reopened; the window is ready again, and the next click runs the month,
+// its files those of a run that met no fault.
+TEST_F(Instalacao, AfterALostServerTheExportWindowRunsTheMonthOnTheNextClick)
+{
+    orb::test::ServidorPrivado proprio;
+    if (!proprio.falta().isEmpty())
+        GTEST_SKIP() << proprio.falta().toStdString();
+    const orb::test::TestServer s = proprio.servidor();
+    escreveIni(iniServidor(s.host + u'/' + s.port));
+    qputenv("ORBQZ_DB_SENHA", s.password.toUtf8());
+    ScopedDialogs escopo(dialogos);
+    modulo = std::make_unique<Tdm>(1);
+    modulo->ConexaoPCASP.connect();
+    ASSERT_TRUE(modulo->Conexao.isConnected()) << dialogos.texts().join(" / ").toStdString();
+    const QString parametros = pastas.filePath(QStringLiteral("ORBQZPARAM.ini"));
+    auto pastaDe = [&](const char *nome) {
+        const QString p = pastas.path() + u'/' + QLatin1String(nome) + u'/';
+        QDir().mkpath(p);
+        return p;
+    };
+    auto arquivos = [](const QString &pasta) {
+        QMap<QString, QByteArray> m;
+        for (const QString &a : ExecucaoExportacao::ArquivosDoMes()) {
+            QFile f(ExecucaoExportacao::PastaDoMes(pasta, 3) + a);
+            m.insert(a, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+        }
+        return m;
+    };
+    const QString limpa = pastaDe("limpa"), saida = pastaDe("saida");
+    SessaoExportacao sessao(modulo->Conexao, modulo->ConexaoPCASP, 1);
+    sessao.geral().setArquivoLogErros(pastas.filePath(QStringLiteral("LOG_ERROS.XML")));
+    QPointer<TfrmGeraArquivoXML> f = abreFormulario(sessao, parametros, s_demo->tabelas());
+    preencheComTeclado(f, 3, limpa, EscolhasDemo(limpa));
+    ASSERT_EQ(f->btnGeraArqClick(), FimExecucao::Sucesso) << dialogos.texts().join(" / ").toStdString();
+    const QMap<QString, QByteArray> esperados = arquivos(limpa);
+
+    // The same month into another folder typed, then the server killed and started again.
+    preencheComTeclado(f, 3, saida, EscolhasDemo(saida));
+    proprio.mata();
+    ASSERT_TRUE(proprio.inicia());
+    dialogos.clear();
+    try {
+        f->btnGeraArqClick();
+        ADD_FAILURE() << "the click went on without its connection";
+    } catch (...) {
+        // As the application's handler gets it.
+        TrataExcecao(nullptr, std::current_exception());
+    }
+    ASSERT_EQ(dialogos.texts().size(), 1) << dialogos.texts().join(" / ").toStdString();
+    EXPECT_TRUE(dialogos.texts()[0].startsWith(QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!")))
+        << dialogos.texts()[0].toStdString();
+    EXPECT_FALSE(TerminoSolicitado());
+    // Ready for the next try: the button, the stop button and the caption as before a run.
+    EXPECT_TRUE(f->btnGeraArq->isEnabled());
+    EXPECT_TRUE(f->BitParar->isEnabled());
+    EXPECT_TRUE(f->lblStatus->text().isEmpty()) << f->lblStatus->text().toStdString();
+
+    // The user's second click.
+    dialogos.clear();
+    f->btnGeraArq->setFocus();
+    QTest::keyClick(f->btnGeraArq, Qt::Key_Space);
+    EXPECT_EQ(dialogos.texts(), QStringList{QStringLiteral("Arquivos Gerados Com Sucesso!")});
+    const QMap<QString, QByteArray> depois = arquivos(saida);
+    for (const QString &a : ExecucaoExportacao::ArquivosDoMes()) {
+        EXPECT_FALSE(depois[a].isEmpty()) << a.toStdString();
+        EXPECT_TRUE(depois[a] == esperados[a]) << a.toStdString() << " differs from the undisturbed run's";
+    }
+    // Nothing holds the window open any more: it closes without a question.
+    dialogos.clear();
+    f->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(f.isNull());
+    EXPECT_TRUE(dialogos.texts().isEmpty()) << dialogos.texts().join(" / ").toStdString();
+    modulo.reset();
 }

@@ -557,26 +557,8 @@ FimExecucao TfrmGeraArquivoXML::btnGeraArqClick()
     if (m_executando)
         return FimExecucao::Recusada;
     m_executando = true;
-    TudmGeral &g = *m_ctx.geral;
-    lstStatus->clear();
-    btnVisualizar->setVisible(false);
-    RzSplitter1->setSizes({1000, 0});
-    btnGeraArq->setEnabled(false);
-    ExecucaoExportacao x(m_ctx);
-    x.ArquivoParametros = arquivoParametros();
-    x.PastaTabelas = m_pastaTabelas;
-    x.ModoDesign = ParamStr(2) == QLatin1String("design");
-    const CabecalhoCliente cliente = CabecalhoDoCliente(*m_ctx.conexao, m_ctx.exercicio, m_ctx.cliente);
-    x.MostraRelatorio = MostraRelatorio ? MostraRelatorio : [this, cliente](const RelatorioVerificacao &r) {
-        RelatorioPronto p = RelVerificacao(r, cliente);
-        orb::report::showPreview(*p.relatorio, this);
-    };
-    x.AoTerminar = [this] {
-        btnGeraArq->setEnabled(true);
-        BitParar->setEnabled(true);
-        lblStatus->clear();
-    };
-    FimExecucao fim = FimExecucao::Falha;
+    // Taken before anything that can fail (a lost connection included), so
+    // the window is always ready for the next try.
     struct Restaura {
         TfrmGeraArquivoXML &f;
         ~Restaura()
@@ -597,7 +579,26 @@ FimExecucao TfrmGeraArquivoXML::btnGeraArqClick()
             }
         }
     } restaura{*this};
-    fim = x.Executa(escolhas());
+    TudmGeral &g = *m_ctx.geral;
+    lstStatus->clear();
+    btnVisualizar->setVisible(false);
+    RzSplitter1->setSizes({1000, 0});
+    btnGeraArq->setEnabled(false);
+    ExecucaoExportacao x(m_ctx);
+    x.ArquivoParametros = arquivoParametros();
+    x.PastaTabelas = m_pastaTabelas;
+    x.ModoDesign = ParamStr(2) == QLatin1String("design");
+    const CabecalhoCliente cliente = CabecalhoDoCliente(*m_ctx.conexao, m_ctx.exercicio, m_ctx.cliente);
+    x.MostraRelatorio = MostraRelatorio ? MostraRelatorio : [this, cliente](const RelatorioVerificacao &r) {
+        RelatorioPronto p = RelVerificacao(r, cliente);
+        orb::report::showPreview(*p.relatorio, this);
+    };
+    x.AoTerminar = [this] {
+        btnGeraArq->setEnabled(true);
+        BitParar->setEnabled(true);
+        lblStatus->clear();
+    };
+    const FimExecucao fim = x.Executa(escolhas());
     mostraLogErros();
     if (g.ErrosEncontrados) {
         btnVisualizar->setVisible(true);
