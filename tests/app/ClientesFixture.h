@@ -337,7 +337,7 @@ inline QStringList TextoPdf(const QString &arquivo)
     for (const QString &pagina : pdfPages(arquivo))
         for (const QString &l : pagina.split(u'\n'))
             if (!l.contains(QStringLiteral("Impresso em")))
-                linhas << l.trimmed();
+                linhas << l.simplified(); // the spacing of the columns is the reader's
     return linhas;
 }
 

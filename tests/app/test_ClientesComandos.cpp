@@ -130,6 +130,10 @@ struct Rodada {
     std::map<QString, QStringList> saidas;
     QStringList mensagens; // shown before an answer was dropped
     QString raiz;          // the installation's folder, named alike in every one
+    // Every case, or (years before the ordinance list) those whose output
+    // depends on the year: the export form, the lists and their annexes
+    // consolidated, the CSV lists and the signatories' annex codes.
+    bool completa = true;
 
     // Runs f with that answer to its one question; an answer not asked for
     // is not left for the next question.
@@ -274,7 +278,7 @@ void CasoLista(Rodada &r, const ComandoPrincipal &c)
     r.obs.emTeste = nullptr;
     const QList<EntradaAnexo> entradas = lista->selecao.entradas;
     for (int i = 0; i < entradas.size(); ++i)
-        for (int entidade : {0, 1}) {
+        for (int entidade : r.completa ? QList<int>{0, 1} : QList<int>{0}) {
             lista->CBMES->setCurrentIndex(2);
             emit lista->CBMES->activated(2);
             lista->cboEnt->setCurrentIndex(entidade);
@@ -471,7 +475,7 @@ std::map<QString, QStringList> Roda(const Instalacao &inst, int cliente, int ano
     const QString pasta = inst.programa + QStringLiteral("saida%1/").arg(cliente);
     QDir().mkpath(pasta);
     Observador obs(pasta);
-    Rodada r{p, obs, pasta, ano, {}, {}, inst.dir.path()};
+    Rodada r{p, obs, pasta, ano, {}, {}, inst.dir.path(), ano >= 2024};
     for (const ComandoPrincipal *c : ComandosPrincipal().todos()) {
         if (c->separador)
             continue;
@@ -482,10 +486,13 @@ std::map<QString, QStringList> Roda(const Instalacao &inst, int cliente, int ano
                 << " and has no case";
             continue;
         }
+        if (!r.completa && caso != CasoExportacao && caso != CasoLista && caso != CasoCSV && caso != CasoAssinaturas)
+            continue;
         SCOPED_TRACE(c->nome.toStdString());
         caso(r, *c);
     }
-    Pesquisas(r);
+    if (r.completa)
+        Pesquisas(r);
     // The works list the works entry wrote beside the CSV files.
     for (const QString &nome : QDir(pasta).entryList({QStringLiteral("*.csv"), QStringLiteral("*.CSV")}, QDir::Files))
         r.saidas[QStringLiteral("arquivo ") + nome] = QString::fromUtf8(Bytes(pasta + nome)).split(QStringLiteral("\r\n"));

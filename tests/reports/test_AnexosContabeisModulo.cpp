@@ -89,7 +89,7 @@ protected:
     }
     static QString portal(const char *arquivo)
     {
-        return RetornaCaminho(QStringLiteral("AP")) + QStringLiteral("PORTAL/2025/") + QString::fromLatin1(arquivo);
+        return RetornaCaminho(QStringLiteral("AP")) + QStringLiteral("PORTAL/2025/CLIENTE_1/") + QString::fromLatin1(arquivo);
     }
     // The amounts printed right after the label, page after page.
     static std::vector<Decimal> valoresApos(const QString &texto, const QString &rotulo)
@@ -124,7 +124,7 @@ protected:
             f.show();
             f.btnImprimir->click();
         }
-        return pdf(RetornaCaminho(QStringLiteral("AP")) + QStringLiteral("PORTAL/2025/ORBQZ_ANX")
+        return pdf(RetornaCaminho(QStringLiteral("AP")) + QStringLiteral("PORTAL/2025/CLIENTE_1/ORBQZ_ANX")
                    + QString::fromLatin1(numero) + u'_' + p.cbmes.left(2)
                    + (p.codemp == QStringLiteral("00") ? QString() : QStringLiteral("_ENT") + p.codemp)
                    + QStringLiteral(".PDF"));

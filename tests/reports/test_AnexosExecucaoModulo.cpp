@@ -131,7 +131,7 @@ TEST_F(AnexosExecucaoModulo, AgreementsAnnexPrintsThroughTheFrame)
     EXPECT_FALSE(pagina.contains(QStringLiteral("ANULADO")));
     EXPECT_FALSE(pagina.contains(QStringLiteral("NOME CENTRO")));
 
-    const QString pdf = RetornaCaminho(QStringLiteral("AP")) + QStringLiteral("PORTAL/2025/ORBQZ_ANX15_02_ENT01.PDF");
+    const QString pdf = RetornaCaminho(QStringLiteral("AP")) + QStringLiteral("PORTAL/2025/CLIENTE_1/ORBQZ_ANX15_02_ENT01.PDF");
     ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
     QProcess texto;
     texto.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});

@@ -100,7 +100,7 @@ protected:
     {
         scripted.answer(mbNo); // not published
         f.BtnImprimirClick();
-        const QString pdf = RetornaCaminho(QStringLiteral("AP")) + QStringLiteral("PORTAL/2025/") + arquivo;
+        const QString pdf = RetornaCaminho(QStringLiteral("AP")) + QStringLiteral("PORTAL/2025/CLIENTE_1/") + arquivo;
         if (!QFile::exists(pdf))
             return QStringLiteral("no file ") + pdf;
         QStringList linhas;

@@ -164,7 +164,7 @@ TEST_F(ModuloAnexo, PdfInThePortalFolderReplacedByTheNextPrint)
 {
     AnexoTeste a;
     a.Imprime();
-    const QString esperado = RetornaCaminho(QStringLiteral("AP")) + QStringLiteral("PORTAL/2025/ORBQZ_ANX08_05.PDF");
+    const QString esperado = RetornaCaminho(QStringLiteral("AP")) + QStringLiteral("PORTAL/2025/CLIENTE_1/ORBQZ_ANX08_05.PDF");
     EXPECT_EQ(a.ArquivoPDF(), esperado);
     QStringList paginas = orb::test::pdfPages(esperado);
     ASSERT_EQ(paginas.size(), 1);
@@ -227,7 +227,7 @@ TEST_F(ModuloAnexo, EachEntitysPrintKeepsItsOwnFileHeaderAndPortalRow)
     conn().execute(QStringLiteral("INSERT INTO TABEMPRESA (PK_TABEMPRESA, DB, EMPRESA, NOME) VALUES "
                                   "(-1, 2, 3, 'FUNDO DE DOIS')"));
     usuario(QStringLiteral("34"), u'S');
-    const QString pasta = RetornaCaminho(QStringLiteral("AP")) + QStringLiteral("PORTAL/2025/");
+    const QString pasta = RetornaCaminho(QStringLiteral("AP")) + QStringLiteral("PORTAL/2025/CLIENTE_1/");
     struct Caso {
         const char *cboent, *codemp, *arquivo, *entidade, *cabecalho, *endereco;
     } const casos[] = {

@@ -159,7 +159,7 @@ TEST_F(ObrasAnexoTest, PrintedFromTheSelectionThroughTheAnnexFrame)
     s.Clique(29, janela);
 
     EXPECT_EQ(previas, 1);
-    const QString pdf = RetornaCaminho(QStringLiteral("AP")) + QStringLiteral("PORTAL/2025/ORBQZ_ANX42_05.PDF");
+    const QString pdf = RetornaCaminho(QStringLiteral("AP")) + QStringLiteral("PORTAL/2025/CLIENTE_1/ORBQZ_ANX42_05.PDF");
     ASSERT_TRUE(QFile::exists(pdf));
     const QStringList paginas = orb::test::pdfPages(pdf);
     ASSERT_EQ(paginas.size(), 1);
@@ -208,7 +208,7 @@ TEST_F(ObrasAnexoTest, RefusedSignatoryCheckStopsThePrint)
     s.Clique(29, janela);
     EXPECT_EQ(formulario, 1);
     EXPECT_EQ(previas, 0);
-    EXPECT_FALSE(QFile::exists(RetornaCaminho(QStringLiteral("AP")) + QStringLiteral("PORTAL/2025/ORBQZ_ANX42_05.PDF")));
+    EXPECT_FALSE(QFile::exists(RetornaCaminho(QStringLiteral("AP")) + QStringLiteral("PORTAL/2025/CLIENTE_1/ORBQZ_ANX42_05.PDF")));
     ASSERT_FALSE(scripted.messages().empty());
     EXPECT_EQ(scripted.messages().front().caption, QStringLiteral("Definir Assinaturas?"));
 }
