@@ -224,7 +224,8 @@ TEST_F(BaseDadosFixture, CsvHasTheByteOrderMarkASemicolonAfterEveryValueAndOneLi
 
 TEST_F(BaseDadosFixture, TheRecentFilesListHoldsEachNameOnceWithItsTime)
 {
-    const QString lista = RetornaCaminho(QStringLiteral("D")) + QStringLiteral("ARQAUDESPRECENTE.XML");
+    // Kept in the client's folder (the fixture's database holds several clients).
+    const QString lista = PastaDoCliente(RetornaCaminho(QStringLiteral("D"))) + QStringLiteral("ARQAUDESPRECENTE.XML");
     QFile::remove(lista);
     // Stored as a wall-clock value: compared as one.
     const QDateTime antes = orb::wallClock(QDateTime::currentDateTime().addSecs(-1));

@@ -88,7 +88,8 @@ TEST_F(Dialogos, EntitySearchListsTheClientsEntitiesAndKeepsItsOption)
             titulos << f.Grade->model()->headerData(c, Qt::Horizontal).toString();
         EXPECT_EQ(titulos, (QStringList{"Entidade", "Nome", "Unidade Gestora", "Tipo", "CPF do Contador", "CPF do Gestor"}));
     }
-    EXPECT_EQ(IniFile(RetornaCaminho(QStringLiteral("D")) + QStringLiteral("ORBQZPARAM.ini"))
+    // The fixture's database holds several clients: the choice is the client's.
+    EXPECT_EQ(IniFile(PastaDoCliente(RetornaCaminho(QStringLiteral("D"))) + QStringLiteral("ORBQZPARAM.ini"))
                   .readString(QStringLiteral("PCEQZ"), QStringLiteral("MOSTRA_EMP")),
               QStringLiteral("-1"));
     TFrmPesquisaEmpresa outra;
