@@ -21,7 +21,11 @@ TFrmCadastroBase::TFrmCadastroBase(std::unique_ptr<TCadastroBase> cadastro, QWid
     Binder = new orb::ds::FieldBinder(&m_cad.Registro.cds, this);
     // Titled as it opens, whoever opens it: a message shown right after
     // (register for all, an import) is read over the list's own titles.
-    m_cad.cdsLista.cds.afterOpen = [this](orb::ds::DataSet &) { listaAberta(); };
+    m_cad.cdsLista.cds.afterOpen = [this](orb::ds::DataSet &) {
+        listaAberta();
+        if (Grade && m_modelo)
+            ColunasPeloConteudo(Grade);
+    };
 }
 
 TFrmCadastroBase::~TFrmCadastroBase()
