@@ -11,12 +11,12 @@
 #include "core/Caminhos.h"
 #include "export/UdmGeral.h"
 #include "platform/report/ReportEngine.h"
-#include "reports/RegistroAnexos.h"
-#include "reports/RelAnexosExecucao.h"
 #include "reports/ExecucaoDespesa.h"
 #include "reports/LivroCaixa.h"
+#include "reports/RelAnexosExecucao.h"
 #include "reports/RelCaixa.h"
 #include "reports/SelecaoAnexos.h"
+#include "reports/forms/RegistroAnexos.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,23 +3,23 @@
 #include "core/Aplicacao.h"
 #include "core/BaseDados.h"
 #include "core/Dialogs.h"
-#include "core/FrmPrincipalQZ.h"
-#include "core/uAppException.h"
 #include "core/Formularios.h"
-#include <QToolButton>
+#include "core/forms/FrmPrincipalQZ.h"
+#include "core/uAppException.h"
 #include "export/UdmGeral.h"
-#include "export/forms/FrmGeraArquivoXML.h"
 #include "export/UdmXML.h"
+#include "export/forms/FrmGeraArquivoXML.h"
 #include "export/udmLContabil.h"
 #include "pcasp/UnitDMPCASP.h"
-#include "registers/RegistroCadastros.h"
-#include "registers/RegistroRelacionamentos.h"
 #include "pcasp/uTPCASPDataNUVE.h"
-#include "reports/RegistroAnexos.h"
 #include "platform/dataset/DataSetError.h"
-#include "registers/RegistroCorrecoes.h"
-#include "reports/RegistroDemonstrativosCSV.h"
+#include "registers/forms/RegistroCadastros.h"
+#include "registers/forms/RegistroCorrecoes.h"
+#include "registers/forms/RegistroRelacionamentos.h"
+#include "reports/forms/RegistroAnexos.h"
+#include "reports/forms/RegistroDemonstrativosCSV.h"
 #include "validation/CriaVerificacoes.h"
+#include <QToolButton>
 
 using orb::pcasp::TdmPCASP;
 

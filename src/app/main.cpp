@@ -1,9 +1,9 @@
 #include "app/Inicio.h"
-#include "core/FrmPrincipalQZ.h"
-#include "core/OrbApplication.h"
-#include "core/QtDialogs.h"
 #include "core/RecursosPrograma.h"
 #include "core/SinaisTermino.h"
+#include "core/forms/FrmPrincipalQZ.h"
+#include "core/forms/OrbApplication.h"
+#include "core/forms/QtDialogs.h"
 
 int main(int argc, char *argv[])
 {

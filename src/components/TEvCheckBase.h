@@ -31,7 +31,7 @@ public:
 
     // The edit box whose exit is checked, or null. Binding takes effect after
     // the box's own exit handling is in place (event filters run newest first),
-    // and a box that is destroyed unbinds itself. Lives in TEvCheckAssociate.cpp.
+    // and a box that is destroyed unbinds itself. Lives in widgets/TEvCheckAssociate.cpp.
     QLineEdit *Associate() const;
     void setAssociate(QLineEdit *edit);
 

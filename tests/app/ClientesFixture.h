@@ -6,11 +6,13 @@
 
 #include "export/DemoFixture.h"
 
+#include "PdfTools.h"
 #include "app/Inicio.h"
+#include "components/widgets/TEvDBDateEdit.h"
 #include "core/Aplicacao.h"
 #include "core/BaseDados.h"
-#include "core/Formularios.h"
 #include "core/Caminhos.h"
+#include "core/Formularios.h"
 #include "core/ScriptedDialogs.h"
 #include "core/uAppException.h"
 #include "export/ExecucaoExportacao.h"
@@ -18,12 +20,10 @@
 #include "export/forms/FrmGeraArquivoXML.h"
 #include "export/layouts/common/ModuloAnual.h"
 #include "platform/report/ReportEngine.h"
-#include "reports/ModuloAnexo.h"
-#include "components/TEvDBDateEdit.h"
 #include "registers/forms/UAgPolitico.h"
+#include "reports/ModuloAnexo.h"
 #include "reports/forms/FrmExportaCSV.h"
 #include "reports/forms/UAnexosORB.h"
-#include "PdfTools.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

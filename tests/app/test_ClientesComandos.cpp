@@ -10,9 +10,9 @@
 
 #include "ClientesFixture.h"
 
-#include "components/TEvDateEdit.h"
-#include "core/JanelasComuns.h"
+#include "components/widgets/TEvDateEdit.h"
 #include "core/PrincipalQZ.h"
+#include "core/forms/JanelasComuns.h"
 #include "platform/report/ReportPreview.h"
 #include "registers/JanelasComandos.h"
 #include "registers/forms/LocalizaConta.h"
@@ -22,7 +22,7 @@
 #include "registers/forms/PesqUnidadeOrc.h"
 #include "registers/forms/UPesquisafon.h"
 #include "registers/forms/uPesqFundo.h"
-#include "reports/RegistroAnexos.h"
+#include "reports/forms/RegistroAnexos.h"
 #include "reports/forms/UDefineAssina.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "ImprimeQt.h"
 #include "core/Dialogs.h"
 #include "core/EsperaRelatorio.h"
-#include "core/QtDialogs.h"
+#include "core/forms/QtDialogs.h"
 
 #include <QTest>
 #include "core/ScriptedDialogs.h"

@@ -1,11 +1,11 @@
 #include "BaseDadosFixture.h"
 
-#include "core/FrmPrincipalQZ.h"
-#include "core/FuncoesForm.h"
 #include "core/FuncoesGerais.h"
 #include "core/IniFile.h"
 #include "core/JanelasComunsLogica.h"
-#include "core/UFundo.h"
+#include "core/forms/FrmPrincipalQZ.h"
+#include "core/forms/FuncoesForm.h"
+#include "core/forms/UFundo.h"
 
 #include <QAction>
 #include <QCryptographicHash>

@@ -1,5 +1,5 @@
 #include "ImprimeQt.h"
-#include "core/FuncoesForm.h"
+#include "core/forms/FuncoesForm.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,7 +2,7 @@
 #include "core/Caminhos.h"
 #include "core/GAGoogleAnalytics.h"
 #include "core/IniFile.h"
-#include "core/InterceptTForm.h"
+#include "core/forms/InterceptTForm.h"
 
 #include <QLabel>
 #include <QLineEdit>

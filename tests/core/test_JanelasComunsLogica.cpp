@@ -1,8 +1,8 @@
 #include "BaseDadosFixture.h"
 #include "core/IniFile.h"
 
-#include "core/JanelasComuns.h"
 #include "core/JanelasComunsLogica.h"
+#include "core/forms/JanelasComuns.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>

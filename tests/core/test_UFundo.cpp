@@ -1,4 +1,4 @@
-#include "core/UFundo.h"
+#include "core/forms/UFundo.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>

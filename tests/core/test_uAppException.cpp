@@ -3,8 +3,8 @@
 #include "ImprimeQt.h"
 #include "core/Aplicacao.h"
 #include "core/BaseDados.h"
-#include "core/OrbApplication.h"
 #include "core/ScriptedDialogs.h"
+#include "core/forms/OrbApplication.h"
 #include "core/uAppException.h"
 #include "platform/base/Value.h"
 

@@ -6,7 +6,7 @@
 #include "FormularioFixture.h"
 
 #include "XmlLint.h"
-#include "components/TEvGauge.h"
+#include "components/widgets/TEvGauge.h"
 #include "core/IniFile.h"
 #include "core/ScriptedDialogs.h"
 #include "export/ExecucaoExportacao.h"

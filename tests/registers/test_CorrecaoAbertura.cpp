@@ -5,7 +5,7 @@
 
 #include "platform/base/Decimal.h"
 #include "registers/CorrecaoAbertura.h"
-#include "registers/FrmCorrecaoAbertura.h"
+#include "registers/forms/FrmCorrecaoAbertura.h"
 
 #include <QPushButton>
 #include <QTest>

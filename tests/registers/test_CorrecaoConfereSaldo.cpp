@@ -5,7 +5,7 @@
 #include "platform/base/Decimal.h"
 #include "platform/dataset/DataSetTableModel.h"
 #include "registers/CorrecaoConfereSaldo.h"
-#include "registers/FrmConfereSaldo.h"
+#include "registers/forms/FrmConfereSaldo.h"
 
 #include <QCheckBox>
 #include <QLabel>

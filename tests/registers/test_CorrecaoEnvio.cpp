@@ -4,11 +4,11 @@
 #include "CorrecaoFixture.h"
 #include "DigitaCelula.h"
 
+#include "components/widgets/TEvDateEdit.h"
+#include "platform/dataset/DataSetTableModel.h"
 #include "registers/CorrecaoComum.h"
 #include "registers/CorrecaoEnvio.h"
-#include "registers/FrmCorrecaoEnvio.h"
-#include "components/TEvDateEdit.h"
-#include "platform/dataset/DataSetTableModel.h"
+#include "registers/forms/FrmCorrecaoEnvio.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -6,7 +6,7 @@
 #include "CadastrosFixture.h"
 #include "QuandoAparecer.h"
 
-#include "components/TEvDBDateEdit.h"
+#include "components/widgets/TEvDBDateEdit.h"
 #include "registers/forms/PesqAgentePublico.h"
 #include "registers/forms/PesqUnidadeOrc.h"
 #include "registers/forms/UAgPolitico.h"

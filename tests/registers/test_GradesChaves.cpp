@@ -6,8 +6,8 @@
 
 #include "core/Formularios.h"
 #include "platform/dataset/DataSetTableModel.h"
-#include "registers/RegistroCorrecoes.h"
-#include "registers/RegistroRelacionamentos.h"
+#include "registers/forms/RegistroCorrecoes.h"
+#include "registers/forms/RegistroRelacionamentos.h"
 
 #include <QTableView>
 

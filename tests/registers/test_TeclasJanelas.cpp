@@ -5,13 +5,13 @@
 
 #include "core/Formularios.h"
 #include "export/UdmGeral.h"
-#include "registers/FrmCorrecaoEnvio.h"
-#include "registers/RegistroCadastros.h"
-#include "registers/RegistroCorrecoes.h"
-#include "registers/RegistroRelacionamentos.h"
 #include "registers/forms/Escolhas.h"
+#include "registers/forms/FrmCorrecaoEnvio.h"
 #include "registers/forms/PesqAgentePublico.h"
 #include "registers/forms/PesqUnidadeOrc.h"
+#include "registers/forms/RegistroCadastros.h"
+#include "registers/forms/RegistroCorrecoes.h"
+#include "registers/forms/RegistroRelacionamentos.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>

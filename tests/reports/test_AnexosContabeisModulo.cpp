@@ -8,9 +8,9 @@
 
 #include "core/Formularios.h"
 #include "reports/AnexosContabeis.h"
-#include "reports/FrmAnexosContabeis.h"
-#include "reports/FrmCaixa.h"
-#include "reports/RegistroAnexos.h"
+#include "reports/forms/FrmAnexosContabeis.h"
+#include "reports/forms/FrmCaixa.h"
+#include "reports/forms/RegistroAnexos.h"
 
 #include "DemoData.h"
 

@@ -1,10 +1,10 @@
 #include "AnexoFixture.h"
 
 #include "core/Formularios.h"
-#include "reports/FrmCaixa.h"
-#include "reports/FrmModelosManuais.h"
-#include "reports/RegistroAnexos.h"
 #include "reports/SelecaoAnexos.h"
+#include "reports/forms/FrmCaixa.h"
+#include "reports/forms/FrmModelosManuais.h"
+#include "reports/forms/RegistroAnexos.h"
 
 #include <QFile>
 #include <QProcess>

@@ -3,9 +3,9 @@
 #include "reports/forms/FrmDemonstrativos.h"
 #include "reports/forms/FrmExportaCSV.h"
 
-#include "components/TEvDateEdit.h"
+#include "components/widgets/TEvDateEdit.h"
 #include "core/Formularios.h"
-#include "reports/RegistroDemonstrativosCSV.h"
+#include "reports/forms/RegistroDemonstrativosCSV.h"
 
 #include "RelatoriosFixture.h"
 

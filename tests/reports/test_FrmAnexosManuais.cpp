@@ -4,8 +4,8 @@
 #include "Teclado.h"
 #include "core/Formularios.h"
 #include "platform/dataset/DataSetTableModel.h"
-#include "reports/FrmAnexosManuais.h"
-#include "reports/RegistroAnexos.h"
+#include "reports/forms/FrmAnexosManuais.h"
+#include "reports/forms/RegistroAnexos.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "reports/FrmModelosManuais.h"
+#include "reports/forms/FrmModelosManuais.h"
 
 #include "core/BaseDadosFixture.h"
 

@@ -2,9 +2,9 @@
 
 #include "reports/AnexosContabeis.h"
 #include "reports/ListasEmpenhos.h"
-#include "reports/FrmCaixa.h"
 #include "reports/RelAnexosExecucao.h"
 #include "reports/forms/FAnexoIX.h"
+#include "reports/forms/FrmCaixa.h"
 
 #include <QApplication>
 #include <QTest>

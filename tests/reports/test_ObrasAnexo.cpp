@@ -5,8 +5,8 @@
 
 #include "AnexoFixture.h"
 #include "PdfTools.h"
-#include "reports/RegistroDemonstrativosCSV.h"
 #include "reports/SelecaoAnexos.h"
+#include "reports/forms/RegistroDemonstrativosCSV.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -9,9 +9,9 @@
 #include "reports/AnexosContabeis.h"
 #include "reports/ListasEmpenhos.h"
 #include "reports/ModuloAnexo.h"
-#include "reports/RegistroAnexos.h"
-#include "reports/RegistroDemonstrativosCSV.h"
 #include "reports/RelCaixa.h"
+#include "reports/forms/RegistroAnexos.h"
+#include "reports/forms/RegistroDemonstrativosCSV.h"
 
 #include "DemoData.h"
 

@@ -2,8 +2,8 @@
 // an entry, a module or a window the table lacks would never be registered.
 
 #include "reports/ModuloAnexo.h"
-#include "reports/RegistroAnexos.h"
 #include "reports/SelecaoAnexos.h"
+#include "reports/forms/RegistroAnexos.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "platform/dataset/DataSetTableModel.h"
-#include "platform/dataset/FieldBinder.h"
+#include "platform/dataset/FieldText.h"
 
 #include "platform/dataset/KeyPolicy.h"
 

@@ -1,12 +1,12 @@
 #include "registers/forms/ContratoJanela.h"
 
-#include "components/TEvDBDateEdit.h"
-#include "components/TEvDateEdit.h"
+#include "components/widgets/TEvDBDateEdit.h"
+#include "components/widgets/TEvDateEdit.h"
 #include "core/Dialogs.h"
 #include "core/PerguntaSalvar.h"
 #include "core/uAppException.h"
 #include "platform/dataset/DataSet.h"
-#include "platform/dataset/FieldBinder.h"
+#include "platform/widgets/FieldBinder.h"
 
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>

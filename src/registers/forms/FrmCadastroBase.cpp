@@ -1,11 +1,11 @@
 #include "registers/forms/FrmCadastroBase.h"
 
-#include "core/FuncoesForm.h"
 #include "core/Dialogs.h"
 #include "core/OrdenaGrid.h"
+#include "core/forms/FuncoesForm.h"
 #include "core/uAppException.h"
 #include "platform/dataset/DataSetTableModel.h"
-#include "platform/dataset/FieldBinder.h"
+#include "platform/widgets/FieldBinder.h"
 #include "registers/forms/GradesCadastro.h"
 
 #include <QHBoxLayout>

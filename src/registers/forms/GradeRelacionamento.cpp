@@ -1,8 +1,8 @@
 #include "registers/forms/GradeRelacionamento.h"
 
-#include "components/TEvGridDateEdit.h"
-#include "core/FuncoesForm.h"
+#include "components/widgets/TEvGridDateEdit.h"
 #include "core/Dialogs.h"
+#include "core/forms/FuncoesForm.h"
 #include "registers/forms/ContratoJanela.h"
 
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #include "registers/forms/GradesCadastro.h"
 
-#include "core/CoresGrade.h"
+#include "core/forms/CoresGrade.h"
 #include "platform/dataset/DataSetTableModel.h"
 
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #include "registers/forms/LocalizaConta.h"
 
 #include "core/Dialogs.h"
-#include "core/UFundo.h"
+#include "core/forms/UFundo.h"
 #include "platform/dataset/DataSetTableModel.h"
 #include "registers/forms/CoresPesquisa.h"
 #include "registers/forms/LocalizaVinculo.h"

@@ -2,7 +2,7 @@
 
 #include "core/BaseDados.h"
 #include "core/Dialogs.h"
-#include "core/JanelasComuns.h"
+#include "core/forms/JanelasComuns.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "registers/forms/PesquisaCadastro.h"
 
-#include "core/FuncoesForm.h"
 #include "core/OrdenaGrid.h"
+#include "core/forms/FuncoesForm.h"
 #include "core/uAppException.h"
 #include "platform/dataset/DataSetTableModel.h"
 #include "registers/forms/BarraCadastro.h"

@@ -1,9 +1,9 @@
 #include "registers/forms/UAgPolitico.h"
 
-#include "components/TEvDBDateEdit.h"
+#include "components/widgets/TEvDBDateEdit.h"
 #include "core/uAppException.h"
 #include "platform/dataset/DataSetError.h"
-#include "platform/dataset/FieldBinder.h"
+#include "platform/widgets/FieldBinder.h"
 #include "registers/PesquisasCadastro.h"
 
 #include <QComboBox>

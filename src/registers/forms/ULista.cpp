@@ -1,7 +1,7 @@
 #include "registers/forms/ULista.h"
 
 #include "core/Caminhos.h"
-#include "core/JanelasComuns.h"
+#include "core/forms/JanelasComuns.h"
 #include "core/uAppException.h"
 #include "export/UdmGeral.h"
 #include "platform/dataset/DataSetTableModel.h"

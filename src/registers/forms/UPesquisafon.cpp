@@ -1,7 +1,7 @@
 #include "registers/forms/UPesquisafon.h"
 
-#include "core/CoresGrade.h"
-#include "core/JanelasComuns.h"
+#include "core/forms/CoresGrade.h"
+#include "core/forms/JanelasComuns.h"
 #include "core/uAppException.h"
 #include "platform/dataset/DataSetTableModel.h"
 #include "registers/forms/GradesCadastro.h"

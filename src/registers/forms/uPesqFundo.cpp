@@ -1,6 +1,6 @@
 #include "registers/forms/uPesqFundo.h"
 
-#include "core/JanelasComuns.h"
+#include "core/forms/JanelasComuns.h"
 #include "platform/dataset/DataSetTableModel.h"
 #include "registers/PesquisasAnexos.h"
 #include "registers/forms/CoresPesquisa.h"

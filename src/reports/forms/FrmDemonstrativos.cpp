@@ -1,6 +1,6 @@
 #include "reports/forms/FrmDemonstrativos.h"
 
-#include "components/TEvDateEdit.h"
+#include "components/widgets/TEvDateEdit.h"
 #include "core/Dialogs.h"
 #include "core/FuncoesGerais.h"
 #include "core/uAppException.h"

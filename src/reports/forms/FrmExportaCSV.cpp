@@ -1,10 +1,10 @@
 #include "reports/forms/FrmExportaCSV.h"
 
-#include "core/CoresGrade.h"
 #include "core/Dialogs.h"
-#include "core/JanelasComuns.h"
 #include "core/OrdenaGrid.h"
-#include "core/UFundo.h"
+#include "core/forms/CoresGrade.h"
+#include "core/forms/JanelasComuns.h"
+#include "core/forms/UFundo.h"
 #include "core/uAppException.h"
 #include "platform/dataset/DataSetTableModel.h"
 

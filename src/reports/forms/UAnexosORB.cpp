@@ -4,7 +4,7 @@
 
 #include "core/BaseDados.h"
 #include "core/Formularios.h"
-#include "core/UFundo.h"
+#include "core/forms/UFundo.h"
 #include "export/UdmGeral.h"
 #include "registers/forms/LocalizaVinculo.h"
 #include "registers/forms/uPesqFundo.h"

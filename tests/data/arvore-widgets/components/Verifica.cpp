@@ -1,0 +1,2 @@
+#include "components/TEvCheckCPF.h"
+#include <QString>

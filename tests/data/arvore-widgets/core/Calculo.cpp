@@ -1,0 +1,3 @@
+#include "core/Calculo.h"
+
+#include <QLineEdit>

@@ -1,0 +1,3 @@
+// Logic that only names a widget in a comment: #include <QWidget>
+#include "core/forms/Janela.h"
+#include <QPainter>
