@@ -161,6 +161,38 @@ int Empresa(const ParametrosAnexo &p)
     return NumeroEmpresa(p.codemp);
 }
 
+namespace {
+
+// Each field of a parameter form with its field of the value, the one list
+// both directions walk.
+template <class Campos, class Valor, class F> void ParesDeCampos(Campos &c, Valor &v, F &&par)
+{
+    par(c.lcbmes, v.cbmes);
+    par(c.lcboent, v.cboent);
+    par(c.lcodemp, v.codemp);
+    par(c.lvGrupo, v.vGrupo);
+    par(c.lvCodigo, v.vCodigo);
+    par(c.lvFundo, v.vFundo);
+    par(c.ldtini, v.dtIni);
+    par(c.ldtFim, v.dtFim);
+    par(c.ltag, v.tag);
+}
+
+} // namespace
+
+void CamposAnexo::DefineCampos(const ParametrosAnexo &p)
+{
+    m_recebidos = p;
+    ParesDeCampos(*this, p, [](auto &campo, const auto &valor) { campo = valor; });
+}
+
+ParametrosAnexo CamposAnexo::Parametros() const
+{
+    ParametrosAnexo p = m_recebidos;
+    ParesDeCampos(*this, p, [](const auto &campo, auto &valor) { valor = campo; });
+    return p;
+}
+
 // --- TModuloAnexo ----------------------------------------------------------
 
 std::function<void(rep::Report &)> TModuloAnexo::Visualizador;
@@ -181,35 +213,12 @@ TModuloAnexo::~TModuloAnexo() = default;
 
 void TModuloAnexo::DefineParametros(const ParametrosAnexo &p)
 {
-    cbmes = p.cbmes;
-    vGrupo = p.vGrupo;
-    vCodigo = p.vCodigo;
-    vFundo = p.vFundo;
-    cboent = p.cboent;
-    codemp = p.codemp;
-    dtIni = p.dtIni;
-    dtFim = p.dtFim;
-    tag = p.tag;
-    TagRelatorio = p.TagRelatorio;
-    Caminho = p.Caminho;
-    Arquivo = p.Arquivo;
+    static_cast<ParametrosAnexo &>(*this) = p;
 }
 
 ParametrosAnexo TModuloAnexo::Parametros() const
 {
-    ParametrosAnexo p;
-    p.cbmes = cbmes;
-    p.vGrupo = vGrupo;
-    p.vCodigo = vCodigo;
-    p.vFundo = vFundo;
-    p.cboent = cboent;
-    p.codemp = codemp;
-    p.dtIni = dtIni;
-    p.dtFim = dtFim;
-    p.tag = tag;
-    p.TagRelatorio = TagRelatorio;
-    p.Caminho = Caminho;
-    return p;
+    return *this;
 }
 
 QString TModuloAnexo::CodigoAssinatura() const

@@ -39,7 +39,7 @@ QString TituloAnexos();
 void DefineTituloAnexos(const QString &norma);
 
 // What a selection form hands an annex (parameter forms keep the same
-// values under the names lcbmes .. ltag).
+// values under the names lcbmes .. ltag: CamposAnexo).
 struct ParametrosAnexo {
     QString cbmes;          // "01 - Janeiro" .. "12 - Dezembro"
     QString vGrupo, vCodigo, vFundo;
@@ -50,6 +50,8 @@ struct ParametrosAnexo {
     int TagRelatorio = 0;   // revenue annex layout: 0 official, 1 landscape
     QString Caminho;        // works spreadsheet: the chosen folder, with separator
     QString Arquivo;        // works spreadsheet: the chosen file name, without folder
+
+    bool operator==(const ParametrosAnexo &) const = default;
 };
 
 // No entity filter: the consolidated report (a blank code too).
@@ -74,6 +76,23 @@ public:
     virtual void DefineParametros(const ParametrosAnexo &p) = 0;
 };
 
+// The selection's values as a parameter form keeps them, under the form's
+// names, and the one road between them and the value its annex takes.
+struct CamposAnexo {
+    QString lcbmes, lcboent, lcodemp = QStringLiteral("00"), lvGrupo, lvCodigo, lvFundo;
+    QDate ldtini, ldtFim;
+    int ltag = 0;
+
+    // Value to form: the fields from p; the rest of p (the spreadsheet's
+    // folder and file, the revenue layout) kept to be handed on.
+    void DefineCampos(const ParametrosAnexo &p);
+    // Form to value: the value taken, with the form's fields as they stand.
+    ParametrosAnexo Parametros() const;
+
+private:
+    ParametrosAnexo m_recebidos;
+};
+
 // Texts of the header lines.
 // "Referência : " + the month's name (characters 6 to 15 of cbmes) + " de " + year.
 QString LinhaReferencia(const QString &cbmes, const QString &exercicio);
@@ -86,7 +105,9 @@ QString LinhaEnderecoCNPJ(const QString &endereco, const QString &cgc);
 // "VINGRUPO = g VINCODIGO = c"; empty when no group is set.
 QString LinhaVinculo(const QString &grupo, const QString &codigo);
 
-class TModuloAnexo {
+// The module keeps its parameters whole as its ParametrosAnexo part (cbmes,
+// codemp, tag, ... read as the module's own fields).
+class TModuloAnexo : public ParametrosAnexo {
 public:
     explicit TModuloAnexo(const QString &modulo);
     virtual ~TModuloAnexo();
@@ -94,15 +115,8 @@ public:
     TModuloAnexo &operator=(const TModuloAnexo &) = delete;
 
     // Parameters (set by the creator before the print routine).
-    QString cbmes, vGrupo, vCodigo, vFundo, cboent;
-    QString codemp = QStringLiteral("00");
-    QDate dtIni, dtFim;
-    int tag = 0;
-    int TagRelatorio = 0;
-    QString Caminho;
-    QString Arquivo;
     void DefineParametros(const ParametrosAnexo &p);
-    // The parameters as DefineParametros took them.
+    // The parameters as DefineParametros took them, every field.
     ParametrosAnexo Parametros() const;
 
     const QString &Modulo() const { return m_modulo; }

@@ -2,9 +2,13 @@
 
 #include "PdfTools.h"
 #include "core/Aplicacao.h"
+#include "reports/RegistroAnexos.h"
 
 #include <QFileInfo>
 #include <QSet>
+#include <QVariant>
+#include <QWidget>
+#include <functional>
 
 using orb::Value;
 namespace rep = orb::report;
@@ -35,7 +39,59 @@ protected:
     bool PreparaDados() override { return seguir; }
 };
 
+// Every field of the parameters, each set apart from its default, so that a
+// copy that leaves one out shows by the field's name.
+struct CampoDoValor {
+    const char *nome;
+    std::function<void(ParametrosAnexo &)> define;
+};
+const CampoDoValor camposDoValor[] = {
+    {"cbmes", [](ParametrosAnexo &p) { p.cbmes = QStringLiteral("07 - Julho"); }},
+    {"vGrupo", [](ParametrosAnexo &p) { p.vGrupo = QStringLiteral("110"); }},
+    {"vCodigo", [](ParametrosAnexo &p) { p.vCodigo = QStringLiteral("002"); }},
+    {"vFundo", [](ParametrosAnexo &p) { p.vFundo = QStringLiteral("F01"); }},
+    {"cboent", [](ParametrosAnexo &p) { p.cboent = QStringLiteral("02 - CAMARA"); }},
+    {"codemp", [](ParametrosAnexo &p) { p.codemp = QStringLiteral("02"); }},
+    {"dtIni", [](ParametrosAnexo &p) { p.dtIni = QDate(2025, 7, 1); }},
+    {"dtFim", [](ParametrosAnexo &p) { p.dtFim = QDate(2025, 7, 31); }},
+    {"tag", [](ParametrosAnexo &p) { p.tag = 1; }},
+    {"TagRelatorio", [](ParametrosAnexo &p) { p.TagRelatorio = 1; }},
+    {"Caminho", [](ParametrosAnexo &p) { p.Caminho = QStringLiteral("/tmp/obras/"); }},
+    {"Arquivo", [](ParametrosAnexo &p) { p.Arquivo = QStringLiteral("obras-julho.csv"); }},
+};
+
+ParametrosAnexo valorCompleto()
+{
+    ParametrosAnexo p;
+    for (const CampoDoValor &c : camposDoValor)
+        c.define(p);
+    return p;
+}
+
 } // namespace
+
+TEST(ParametrosAnexo, TheModuleGivesBackEveryFieldItTookTheChosenFileToo)
+{
+    for (const CampoDoValor &c : camposDoValor) {
+        ParametrosAnexo p;
+        c.define(p);
+        ASSERT_FALSE(p == ParametrosAnexo()) << c.nome;
+        TModuloAnexo a(QStringLiteral("TAnexoVIII"));
+        a.DefineParametros(p);
+        EXPECT_TRUE(a.Parametros() == p) << c.nome;
+    }
+    // The works spreadsheet as the selection hands it: folder and file.
+    ParametrosAnexo planilha;
+    planilha.Caminho = QStringLiteral("/tmp/obras/");
+    planilha.Arquivo = QStringLiteral("obras-julho.csv");
+    TModuloAnexo a(QStringLiteral("TDM_ANEXO_OBRAS"));
+    a.DefineParametros(planilha);
+    EXPECT_EQ(a.Arquivo, QStringLiteral("obras-julho.csv"));
+    EXPECT_EQ(a.Parametros().Arquivo, QStringLiteral("obras-julho.csv"));
+    EXPECT_EQ(a.Parametros().Caminho, QStringLiteral("/tmp/obras/"));
+    a.DefineParametros(valorCompleto());
+    EXPECT_TRUE(a.Parametros() == valorCompleto());
+}
 
 TEST(LinhasAnexo, ReferenceEntityAndLinkLines)
 {
@@ -341,4 +397,60 @@ TEST_F(ModuloAnexo, FiltersBindTheTypedValuesAndMatchPrefixes)
         f.codemp = QString::fromLatin1(c.codemp);
         EXPECT_EQ(f.nempg(conn()).join(u','), QString::fromLatin1(c.esperado)) << c.grupo << '/' << c.codigo << '/' << c.fundo;
     }
+}
+
+// Every parameter window of the annex table keeps the selection under the
+// names lcbmes .. ltag (its properties too, where it has them) and hands the
+// annex the value it took, every field.
+TEST_F(ModuloAnexo, ParameterWindowsKeepTheSelectionUnderTheirNamesAndHandItOnWhole)
+{
+    struct Nome {
+        const char *campo;
+        std::function<QVariant(const CamposAnexo &)> daJanela;
+        std::function<QVariant(const ParametrosAnexo &)> doValor;
+    };
+    const Nome nomes[] = {
+        {"lcbmes", [](const CamposAnexo &c) { return QVariant(c.lcbmes); },
+         [](const ParametrosAnexo &p) { return QVariant(p.cbmes); }},
+        {"lcboent", [](const CamposAnexo &c) { return QVariant(c.lcboent); },
+         [](const ParametrosAnexo &p) { return QVariant(p.cboent); }},
+        {"lcodemp", [](const CamposAnexo &c) { return QVariant(c.lcodemp); },
+         [](const ParametrosAnexo &p) { return QVariant(p.codemp); }},
+        {"lvGrupo", [](const CamposAnexo &c) { return QVariant(c.lvGrupo); },
+         [](const ParametrosAnexo &p) { return QVariant(p.vGrupo); }},
+        {"lvCodigo", [](const CamposAnexo &c) { return QVariant(c.lvCodigo); },
+         [](const ParametrosAnexo &p) { return QVariant(p.vCodigo); }},
+        {"lvFundo", [](const CamposAnexo &c) { return QVariant(c.lvFundo); },
+         [](const ParametrosAnexo &p) { return QVariant(p.vFundo); }},
+        {"ldtini", [](const CamposAnexo &c) { return QVariant(c.ldtini); },
+         [](const ParametrosAnexo &p) { return QVariant(p.dtIni); }},
+        {"ldtFim", [](const CamposAnexo &c) { return QVariant(c.ldtFim); },
+         [](const ParametrosAnexo &p) { return QVariant(p.dtFim); }},
+        {"ltag", [](const CamposAnexo &c) { return QVariant(c.ltag); },
+         [](const ParametrosAnexo &p) { return QVariant(p.tag); }},
+    };
+    const ParametrosAnexo p = valorCompleto();
+    QSet<QString> janelas;
+    for (const AnexoDasListas &a : AnexosDasListas()) {
+        if (!a.janela.cria)
+            continue;
+        std::unique_ptr<QWidget> w(a.janela.cria(nullptr));
+        auto *campos = dynamic_cast<CamposAnexo *>(w.get());
+        auto *recebe = dynamic_cast<IParametrosAnexo *>(w.get());
+        if (!campos || !recebe)
+            continue;
+        const std::string classe = a.janela.classe.toStdString();
+        janelas << a.janela.classe;
+        recebe->DefineParametros(p);
+        for (const Nome &n : nomes) {
+            EXPECT_EQ(n.daJanela(*campos), n.doValor(p)) << classe << ' ' << n.campo;
+            if (w->metaObject()->indexOfProperty(n.campo) >= 0) {
+                EXPECT_EQ(w->property(n.campo), n.doValor(p)) << classe << ' ' << n.campo;
+            }
+        }
+        EXPECT_TRUE(campos->Parametros() == p) << classe;
+    }
+    EXPECT_EQ(janelas, (QSet<QString>{QStringLiteral("TFAnexoI"), QStringLiteral("TFAnexoII"),
+                                      QStringLiteral("TFAnexoVII"), QStringLiteral("TFAnexoIX"),
+                                      QStringLiteral("TfrmModeloXVIII"), QStringLiteral("TFAnexoIFundef")}));
 }

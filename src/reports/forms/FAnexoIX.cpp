@@ -33,16 +33,7 @@ TFAnexoIX::TFAnexoIX(QWidget *parent) : QDialog(parent)
 
 void TFAnexoIX::DefineParametros(const ParametrosAnexo &p)
 {
-    lcbmes = p.cbmes;
-    lvGrupo = p.vGrupo;
-    lvCodigo = p.vCodigo;
-    lvFundo = p.vFundo;
-    lcboent = p.cboent;
-    lcodemp = p.codemp;
-    ldtini = p.dtIni;
-    ldtFim = p.dtFim;
-    ltag = p.tag;
-    m_parametros = p;
+    DefineCampos(p);
     setWindowTitle(LegendaPagamentos(lcodemp));
 }
 
@@ -50,6 +41,6 @@ void TFAnexoIX::OK()
 {
     // Printed: the window goes, as the annexes' other windows do, so that
     // nothing typed afterwards lands in it.
-    if (ImprimePagamentos(m_parametros, chkOrcamentaria->isChecked(), chkExtra->isChecked()))
+    if (ImprimePagamentos(Parametros(), chkOrcamentaria->isChecked(), chkExtra->isChecked()))
         accept();
 }

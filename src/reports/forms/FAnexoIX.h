@@ -8,18 +8,12 @@
 
 class QCheckBox;
 
-class TFAnexoIX : public QDialog, public IParametrosAnexo {
+class TFAnexoIX : public QDialog, public CamposAnexo, public IParametrosAnexo {
     Q_OBJECT
 public:
     explicit TFAnexoIX(QWidget *parent = nullptr);
     void DefineParametros(const ParametrosAnexo &p) override;
 
-    QString lcbmes, lvGrupo, lvCodigo, lvFundo, lcboent, lcodemp = QStringLiteral("00");
-    QDate ldtini, ldtFim;
-    int ltag = 0;
     QCheckBox *chkOrcamentaria, *chkExtra;
     void OK();
-
-private:
-    ParametrosAnexo m_parametros;
 };

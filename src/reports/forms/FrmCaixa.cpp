@@ -51,34 +51,6 @@ void SaidaConta(QLineEdit *edConta, const std::function<QString()> &pesquisa)
         edConta->setText(conta);
 }
 
-void TfrmParametrosAnexo::DefineParametros(const ParametrosAnexo &p)
-{
-    lcbmes = p.cbmes;
-    lcboent = p.cboent;
-    lcodemp = p.codemp;
-    lvGrupo = p.vGrupo;
-    lvCodigo = p.vCodigo;
-    lvFundo = p.vFundo;
-    ldtini = p.dtIni;
-    ldtFim = p.dtFim;
-    ltag = p.tag;
-}
-
-ParametrosAnexo TfrmParametrosAnexo::Parametros() const
-{
-    ParametrosAnexo p;
-    p.cbmes = lcbmes;
-    p.cboent = lcboent;
-    p.codemp = lcodemp;
-    p.vGrupo = lvGrupo;
-    p.vCodigo = lvCodigo;
-    p.vFundo = lvFundo;
-    p.dtIni = ldtini;
-    p.dtFim = ldtFim;
-    p.tag = ltag;
-    return p;
-}
-
 TFAnexoVII::TFAnexoVII(QWidget *parent) : TfrmParametrosAnexo(parent)
 {
     setObjectName(QStringLiteral("FAnexoVII"));

@@ -27,7 +27,7 @@ QString PesquisaContaBancaria(QWidget *pai, const QString &empresa, const QStrin
 void SaidaConta(QLineEdit *edConta, const std::function<QString()> &pesquisa);
 
 // The parameters a selection form hands to an annex window.
-class TfrmParametrosAnexo : public TForm, public IParametrosAnexo {
+class TfrmParametrosAnexo : public TForm, public CamposAnexo, public IParametrosAnexo {
     Q_OBJECT
     Q_PROPERTY(QString lcbmes MEMBER lcbmes)
     Q_PROPERTY(QString lcboent MEMBER lcboent)
@@ -40,12 +40,7 @@ class TfrmParametrosAnexo : public TForm, public IParametrosAnexo {
     Q_PROPERTY(int ltag MEMBER ltag)
 
 public:
-    QString lcbmes, lcboent, lcodemp = QStringLiteral("00"), lvGrupo, lvCodigo, lvFundo;
-    QDate ldtini, ldtFim;
-    int ltag = 0;
-
-    void DefineParametros(const ParametrosAnexo &p) override;
-    ParametrosAnexo Parametros() const;
+    void DefineParametros(const ParametrosAnexo &p) override { DefineCampos(p); }
 
 protected:
     using TForm::TForm;
