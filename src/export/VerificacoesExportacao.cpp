@@ -3,6 +3,7 @@
 #include "export/Formatacao.h"
 #include "export/UdmXML.h"
 #include "export/layouts/common/Ordenadores.h"
+#include "validation/ListaVerificacoes.h"
 
 namespace orb::exporta {
 
@@ -457,30 +458,29 @@ void OrcamentoEExecucao(ContextoVerificacoes &x)
 
 void ExecutaVerificacoes(ContextoVerificacoes &x)
 {
-    static const Verificacao verificacoes[] = {
-        VersoesDoCabecalho,
-        BancoAtualizado,
-        TipoDaEntidade,
-        FiltroDeEntidades,
-        UnidadesDuplicadasJaneiro,
-        CPFsInformados,
-        RestosEmUnidadeInexistente,
-        UnidadesDuplicadas,
-        CadastrosPreenchidos,
-        TabelasDoTribunal,
-        CategoriasRelacionadas,
-        UmOrdenadorPorUnidade,
-        ClassificacaoDasContas,
-        PagamentosSemEmpenho,
-        PagamentosSemRateio,
-        RateioDiferenteDoPago,
-        Regra151,
-        EncerramentoDeDezembro,
-        LancamentosSemSequencia,
-        OrcamentoEExecucao,
+    static const orb::validation::VerificacaoNomeada<ContextoVerificacoes> verificacoes[] = {
+        {"VersoesDoCabecalho", VersoesDoCabecalho},
+        {"BancoAtualizado", BancoAtualizado},
+        {"TipoDaEntidade", TipoDaEntidade},
+        {"FiltroDeEntidades", FiltroDeEntidades},
+        {"UnidadesDuplicadasJaneiro", UnidadesDuplicadasJaneiro},
+        {"CPFsInformados", CPFsInformados},
+        {"RestosEmUnidadeInexistente", RestosEmUnidadeInexistente},
+        {"UnidadesDuplicadas", UnidadesDuplicadas},
+        {"CadastrosPreenchidos", CadastrosPreenchidos},
+        {"TabelasDoTribunal", TabelasDoTribunal},
+        {"CategoriasRelacionadas", CategoriasRelacionadas},
+        {"UmOrdenadorPorUnidade", UmOrdenadorPorUnidade},
+        {"ClassificacaoDasContas", ClassificacaoDasContas},
+        {"PagamentosSemEmpenho", PagamentosSemEmpenho},
+        {"PagamentosSemRateio", PagamentosSemRateio},
+        {"RateioDiferenteDoPago", RateioDiferenteDoPago},
+        {"Regra151", Regra151},
+        {"EncerramentoDeDezembro", EncerramentoDeDezembro},
+        {"LancamentosSemSequencia", LancamentosSemSequencia},
+        {"OrcamentoEExecucao", OrcamentoEExecucao},
     };
-    for (const Verificacao v : verificacoes)
-        v(x);
+    orb::validation::ExecutaEmOrdem(verificacoes, x);
 }
 
 } // namespace orb::exporta

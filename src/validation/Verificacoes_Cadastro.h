@@ -15,6 +15,10 @@
 #include <memory>
 #include <optional>
 
+namespace orb::validation {
+struct RelatorioFontes;
+}
+
 class TVerificacoesCadastro {
 public:
     // AOwner is kept for the callers that ask for it; the object owns what it creates.
@@ -185,6 +189,8 @@ private:
     // for a divergent ficha; revenue fichas are guided over their own table.
     QString RetornaParametroConfig(const QString &modulo, const QString &parametro);
     QString RetornaSolucaoFichaExtra(const QString &ficha, const QString &fichaExtra, bool receita = false);
+    // One run of that report reads them, and the year, through its checks.
+    friend struct orb::validation::RelatorioFontes;
     int ano() const;
     void defineContexto();
 

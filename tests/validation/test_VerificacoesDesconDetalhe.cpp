@@ -1,8 +1,14 @@
 // The funding-source consistency report: its repairs of extra-budget fichas
 // (each written whole or not at all), one listing of each kind with the
-// guidance of a divergence, and the state and year gates.
+// guidance of a divergence, the state and year gates, and each named check
+// of the report in its order.
 
 #include "RelatoriosFixture.h"
+
+#include "validation/VerificacoesFontes.h"
+
+#include <functional>
+#include <optional>
 
 using orb::Value;
 using namespace orb::validation::test;
@@ -69,6 +75,15 @@ protected:
                          .arg(QString::fromLatin1(coluna), QString::fromLatin1(tabela), QString::fromLatin1(chave))
                          .arg(numero))
             .toString();
+    }
+    // A bank account with one detail of it.
+    void conta(int chave, const char *numero, Partes detalhe)
+    {
+        linha(nuve(), "DESCON",
+              {{"PK_DESCON", Value(chave)}, {"DB", Value(1)}, {"CONTA", Value(numero)}, {"EMPRESA", Value(1)}});
+        detalhe.insert(detalhe.begin(),
+                       {{"DB", Value(1)}, {"FK_DESCON", Value(chave)}, {"CONTA", Value(numero)}, {"CONTAD", Value(1)}});
+        linha(nuve(), "DESCON_DETALHE", detalhe);
     }
 };
 
@@ -256,6 +271,180 @@ TEST_F(RelatorioFontes, ARepairThatFailsHalfWayLeavesTheFichasAsTheyWere)
     EXPECT_TRUE(de("EXTRA", "FONGRUPO", "EXTRA", 51).isEmpty());
     EXPECT_FALSE(v->Conexao.isConnected());
     EXPECT_FALSE(v->Conexao.inTransaction());
+}
+
+
+// Each named check of the report, in the order it runs them: the rows that
+// make it find something, and the lines (or the repair) it then gives.
+TEST_F(RelatorioFontes, EachNamedCheckRunsInTurnAndGivesItsOwnLines)
+{
+    struct Reparo {
+        const char *tabela, *coluna, *chave;
+        int numero;
+        const char *valor;
+    };
+    struct Caso {
+        QString nome;
+        const char *uf; // the state whose check it is; null: any state
+        std::function<void()> dados;
+        QStringList linhas;
+        std::optional<Reparo> reparo = std::nullopt;
+    };
+    const QString crlf = QStringLiteral("\r\n");
+    const auto f = [](int n) { return QStringLiteral("Ficha n.º %1 --- Entidade: 1").arg(n); };
+    // The listings over one side's fichas, run over the revenue fichas and
+    // then the expense fichas: the same headings but for the side's word.
+    // Between them the side's detail-source repair and after them its
+    // divergences, which differ by side.
+    const auto lado = [&](const char *tabela, const QString &tipo, const QString &sufixo, int n, Caso repara,
+                          Caso diverge) {
+        const auto fichas = [this, tabela](std::vector<std::pair<int, Partes>> linhas) {
+            return [this, tabela, linhas] {
+                for (const auto &[numero, partes] : linhas)
+                    ficha(tabela, numero, partes);
+            };
+        };
+        const auto titulo = [&](const char *resto) {
+            return QStringLiteral("As seguintes fichas de ") + tipo + QStringLiteral(" estão com a ")
+                   + QString::fromUtf8(resto);
+        };
+        return std::vector<Caso>{
+            {QStringLiteral("FontesVazias") + sufixo, nullptr,
+             fichas({{n + 1, {{"FONINDUSO", Value()}}}, {n + 2, {{"FONGRUPO", Value(" ")}}}, {n + 3, {{"FONCODIGO", Value()}}}}),
+             {titulo("fonte iduso vazio !!!"), f(n + 1), titulo("fonte grupo vazio !!!"), f(n + 2),
+              titulo("fonte código vazio !!!"), f(n + 3)}},
+            std::move(repara),
+            {QStringLiteral("FonteDetalhadaVazia") + sufixo, "RO", fichas({{n + 20, {{"FONRO", Value()}}}}),
+             {titulo("fonte detalhada vazia !!!"), f(n + 20)}},
+            {QStringLiteral("VinculosVazios") + sufixo, nullptr,
+             fichas({{n + 4, {{"VINGRUPO", Value("")}}}, {n + 5, {{"VINCODIGO", Value()}}}}),
+             {titulo("vínculo grupo vazio !!!"), f(n + 4), titulo("vínculo código vazio !!!"), f(n + 5)}},
+            {QStringLiteral("Vinculo001") + sufixo, "SP",
+             fichas({{n + 6, {{"VINGRUPO", Value("001")}, {"VINCODIGO", Value(" 001")}}}}),
+             {titulo("vínculo 001 001. Este vínculo é inválido para o AUDESP !!!"), f(n + 6)}},
+            std::move(diverge),
+        };
+    };
+
+    std::vector<Caso> casos = {
+        {QStringLiteral("PartesVaziasDasExtrasPelasReceitas"), nullptr,
+         [this] {
+             extra(50, {{"FONGRUPO", Value()}});
+             receita(9050, {{"FICHA_EXTRA", Value(50)}});
+         },
+         {}, Reparo{"EXTRA", "FONGRUPO", "EXTRA", 50, "15"}},
+        {QStringLiteral("PartesVaziasDasExtrasPelasDespesas"), nullptr,
+         [this] {
+             extra(60, {{"FONINDUSO", Value()}});
+             despesa(9060, {{"FICHA_EXTRA", Value(60)}, {"FONINDUSO", Value("2")}});
+         },
+         {}, Reparo{"EXTRA", "FONINDUSO", "EXTRA", 60, "2"}},
+    };
+    for (Caso &c : lado("RECDIS", QStringLiteral("receita"), QStringLiteral("DasReceitas"), 100,
+                        // from the extra-budget ficha to the revenue ficha
+                        {QStringLiteral("FonteDetalhadaDasExtrasPelasReceitas"), nullptr,
+                         [this] {
+                             extra(70, {{"FONRO", Value("4")}});
+                             receita(9070, {{"FICHA_EXTRA", Value(70)}, {"FONRO", Value()}});
+                         },
+                         {}, Reparo{"RECDIS", "FONRO", "FICHA", 9070, "4"}},
+                        {QStringLiteral("DivergenciasDasReceitas"), nullptr,
+                         [this] {
+                             extra(80, {{"FONGRUPO", Value("16")}});
+                             receita(9080, {{"FICHA_EXTRA", Value(80)}});
+                         },
+                         {QStringLiteral("Existe(m) divergência(s) entre vínculo ou fonte de recurso para as seguintes "
+                                         "fichas de receita !!!"),
+                          QStringLiteral("Ficha Rec. n.º 9080 --- Ficha Extra: 80 --- Entidade: 1  ") + crlf
+                              + QStringLiteral("Solução Ficha Rec. n° 9080 - Verrifique, os dados do FONGRUPO da "
+                                               "Ficha e da Ficha Extra, os mesmo estão em desacordo. FONGRUPO Ficha: "
+                                               "15, Ficha Extra: 16")
+                              + crlf}}))
+        casos.push_back(std::move(c));
+    for (Caso &c : lado("DESDIS", QStringLiteral("despesa"), QStringLiteral("DasDespesas"), 200,
+                        // from the expense ficha to the extra-budget ficha
+                        {QStringLiteral("FonteDetalhadaDasExtrasPelasDespesas"), nullptr,
+                         [this] {
+                             extra(72, {{"FONRO", Value()}});
+                             despesa(9072, {{"FICHA_EXTRA", Value(72)}, {"FONRO", Value("5")}});
+                         },
+                         {}, Reparo{"EXTRA", "FONRO", "EXTRA", 72, "5"}},
+                        {QStringLiteral("DivergenciasDasDespesas"), nullptr,
+                         [this] {
+                             extra(90, {{"VINGRUPO", Value("")}}); // empty: a null part never differs
+                             despesa(9090, {{"FICHA_EXTRA", Value(90)}});
+                         },
+                         {QStringLiteral("Existe(m) divergência(s) entre vínculo ou fonte de recurso para as seguintes "
+                                         "fichas de despesa !!!"),
+                          QStringLiteral("Ficha Desp. n.º 9090 --- Ficha Extra: 90 --- Entidade: 1  ") + crlf
+                              + QStringLiteral("Solução Ficha Desp. n° 9090 - Informe o VINGRUPO nos dados da Ficha "
+                                               "Extra, em: menu Despesa -> 5 - Fichas de Despesa -> 3 - Ficha Extra "
+                                               "- Manutenção")
+                              + crlf}}))
+        casos.push_back(std::move(c));
+    casos.push_back({QStringLiteral("FontesSTNVazias"), nullptr,
+                     [this] {
+                         extra(95, {{"FONTE_STN", Value()}});
+                         extra(96, {{"FONTE_STN", Value("")}, {"BALCO", Value("32110101")}}); // 3211: not listed
+                         receita(107, {{"FONTE_STN", Value(" ")}});
+                         despesa(9095, {{"FONTE_STN", Value()}});
+                         conta(1, "12345", {{"FONTE_STN", Value()}});
+                     },
+                     {QStringLiteral("As seguintes Fichas Extras estão com a Fonte STN vazia!!! "),
+                      QStringLiteral("Extra n.º 95 --- Entidade: 1"),
+                      QStringLiteral("As seguintes Fichas Extras de Receitas estão com a Fonte STN vazia!!! "), f(107),
+                      QStringLiteral("As seguintes Fichas Extras de Despesas estão com a Fonte STN vazia!!! "), f(9095),
+                      QStringLiteral("Detalhamentos de Dazaru Bancárias estão com a Fonte STN vazia!!! "),
+                      QStringLiteral("Solução: Informe a Fonte STN para o Detalhamento da Conta através do cadastro de "
+                                     "Conta Bancária."),
+                      QStringLiteral("Conta n.º 12345 --- Entidade: 1")}});
+    casos.push_back({QStringLiteral("SuperavitFinanceiroP"), nullptr,
+                     [this] {
+                         conta(2, "555",
+                               {{"CONTADNUM", Value("9")}, {"ISF", Value("F")}, {"BALCO_NUVE", Value("311402")},
+                                {"BALCO_ORB", Value("112")}, {"FONTE_STN", Value("1.500")}});
+                         linha(nuve(), "CONPLA_ORB",
+                               {{"DB", Value(1)}, {"BALCO", Value("112")}, {"IDENTIFICADOR_SUP_FINAN", Value("P")}});
+                     },
+                     {QStringLiteral("ERRO: Existe Detalhamento de Aplicação Financeira (Conta Bancária) ou sua Conta "
+                                     "Contábil com \"Identificador Superávit Financeiro\" igual a \"P\" "),
+                      QStringLiteral("A partir de 2023 não é mais permitido!"),
+                      QStringLiteral("Conta Bancária n.º 555 --- Detalhamento Número: 9")}});
+
+    // Every check of the report has its case here, in the report's order.
+    QStringList nomes, esperados;
+    for (const auto &v : orb::validation::VerificacoesFontes())
+        nomes << QString::fromLatin1(v.nome);
+    for (const Caso &c : casos)
+        esperados << c.nome;
+    ASSERT_EQ(nomes, esperados);
+
+    // All of a state's checks at once, on a fresh database with the switch
+    // on and the code tables that the guidance looks parts up in: each
+    // check's lines in its turn, and its repair done.
+    for (const char *uf : {"SP", "RO"}) {
+        SetUp();
+        cliente(uf, "2025", "C");
+        configuracao("S");
+        tabelasDeCodigos();
+        const auto doEstado = [uf](const Caso &c) { return !c.uf || qstrcmp(c.uf, uf) == 0; };
+        QStringList todas;
+        for (const Caso &c : casos)
+            if (doEstado(c)) {
+                c.dados();
+                todas << c.linhas;
+            }
+        const QStringList lista = cria()->VERIFICACOES_DESCON_DETALHE();
+        EXPECT_EQ(lista, todas) << uf;
+        for (qsizetype i = 0; i < std::min(lista.size(), todas.size()); ++i)
+            EXPECT_EQ(lista[i], todas[i]) << uf << ' ' << i;
+        for (const Caso &c : casos)
+            if (c.reparo && doEstado(c)) {
+                EXPECT_EQ(de(c.reparo->tabela, c.reparo->coluna, c.reparo->chave, c.reparo->numero),
+                          QString::fromLatin1(c.reparo->valor))
+                    << uf << ' ' << c.nome.toStdString();
+            }
+    }
 }
 
 } // namespace
