@@ -2,7 +2,7 @@
 
 #include "PdfTools.h"
 #include "core/Aplicacao.h"
-#include "reports/RegistroAnexos.h"
+#include "reports/forms/RegistroAnexos.h"
 
 #include <QFileInfo>
 #include <QSet>
