@@ -23,7 +23,6 @@
 #include "platform/base/GravadorArquivo.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/InterceptClientDataSet.h"
-#include "platform/db/NoWaitTransaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,49 +76,6 @@ public:
 private:
     int m_fd;
 };
-
-} // namespace
-
-// The run's transaction, from the lock to the end: one of its own that does
-// not wait for rows another holds, or a savepoint of one already open.
-class TransacaoExecucao {
-public:
-    explicit TransacaoExecucao(orb::db::Connection &c) : m_c(c)
-    {
-        if (c.inTransaction())
-            m_ponto = std::make_unique<EscritaAtomica>(c);
-        else
-            orb::db::startTransaction(c, false);
-    }
-    ~TransacaoExecucao()
-    {
-        if (m_feita || m_ponto)
-            return; // a savepoint not confirmed is undone by its own end
-        try {
-            if (m_c.inTransaction())
-                m_c.rollback();
-        } catch (...) {
-            // a lost attachment has nothing left to undo
-        }
-    }
-    TransacaoExecucao(const TransacaoExecucao &) = delete;
-    TransacaoExecucao &operator=(const TransacaoExecucao &) = delete;
-    void Confirma()
-    {
-        if (m_ponto)
-            m_ponto->Confirma();
-        else
-            m_c.commit();
-        m_feita = true;
-    }
-
-private:
-    orb::db::Connection &m_c;
-    std::unique_ptr<EscritaAtomica> m_ponto;
-    bool m_feita = false;
-};
-
-namespace {
 
 // The reconciliation's generator raised to the largest number in use, for
 // the programs of the family that number from it; the run's own numbers
@@ -261,7 +217,7 @@ void ExecucaoExportacao::travaCliente()
     }
     // Held by this transaction until the run ends; another run's hold
     // refuses this one at once.
-    m_transacao = std::make_shared<TransacaoExecucao>(c);
+    m_transacao = std::make_shared<EscritaAtomica>(c, false);
     try {
         c.execute(QStringLiteral("UPDATE VIDUDE_EXPORTACAO SET INICIO = CURRENT_TIMESTAMP WHERE CLIENTE = :C"), cliente);
     } catch (const orb::db::FbError &f) {
@@ -671,19 +627,10 @@ FimExecucao ExecucaoExportacao::Executa(const EscolhasExportacao &escolhas)
         if (g.DtIni.month() == 1 && mes == 1) {
             const QString data = QStringLiteral("'01.01.") + m_ctx.exercicio + QStringLiteral("'");
             const QString filtro = g.FiltroCliente(QString(), QStringLiteral("WHERE"));
-            const bool propria = !c.inTransaction();
-            if (propria)
-                c.startTransaction();
-            try {
-                for (const char *t : {"DESDIS", "DESCON", "TABPROJATIV", "TABPROGRAMA", "TABUNIDADE"})
-                    c.execute(QStringLiteral("UPDATE %1 SET DT_INSERIR = %2%3").arg(QLatin1String(t), data, filtro));
-                if (propria)
-                    c.commit();
-            } catch (...) {
-                if (propria && c.inTransaction())
-                    c.rollback();
-                throw;
-            }
+            orb::db::Transacao datas(c, orb::db::SeAberta::Deixa);
+            for (const char *t : {"DESDIS", "DESCON", "TABPROJATIV", "TABPROGRAMA", "TABUNIDADE"})
+                c.execute(QStringLiteral("UPDATE %1 SET DT_INSERIR = %2%3").arg(QLatin1String(t), data, filtro));
+            datas.Confirma();
         }
         const QString formato =
             c.scalar(QStringLiteral("SELECT FIRST 1 FORMATO_EMP FROM CADCLI") + g.FiltroCliente(QString(), QStringLiteral("WHERE")))

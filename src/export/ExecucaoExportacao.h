@@ -47,8 +47,6 @@ struct RelatorioVerificacao {
     std::function<bool(int coluna, const std::vector<Value> &linha)> mostraColuna = {};
 };
 
-class TransacaoExecucao;
-
 // How a run ended. Interrompida: a question of the checks answered to stop.
 enum class FimExecucao { Recusada, Cancelada, ComErro, Sucesso, NadaExportado, Falha, Interrompida };
 
@@ -142,7 +140,9 @@ private:
     TudmGeral &g;
     orb::db::Connection &c;
     QString m_ultima;
-    std::shared_ptr<TransacaoExecucao> m_transacao; // the run's, from the lock to the end
+    // The run's, from the lock to the end: one of its own that does not wait
+    // for rows another holds, or a savepoint of one already open.
+    std::shared_ptr<EscritaAtomica> m_transacao;
     QString m_pastaMes, m_pastaTrabalho;
     bool m_interrompida = false;
     bool m_removidos = false;

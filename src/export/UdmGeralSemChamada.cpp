@@ -5,7 +5,7 @@
 #include "export/UdmGeral.h"
 
 #include "core/Dialogs.h"
-#include "platform/db/Connection.h"
+#include "platform/db/Transacoes.h"
 
 #include <QFile>
 #include <QSet>
@@ -42,9 +42,7 @@ bool TudmGeral::AcertaSequenciaVIDUDE()
     const QString entidades = FiltroEmpresa(QStringLiteral("A.UG")) + FiltroCliente(QStringLiteral("A"));
     const QString deE = FiltroCliente(QStringLiteral("E")), deP = FiltroCliente(QStringLiteral("P"));
 
-    const bool propria = !c.inTransaction();
-    if (propria)
-        c.startTransaction();
+    orb::db::Transacao numeracao(c, orb::db::SeAberta::Deixa);
     try {
         // Only the lines numbered again lose their number: another entity's
         // lines of the period keep theirs, and so does a line the selection
@@ -90,11 +88,9 @@ bool TudmGeral::AcertaSequenciaVIDUDE()
             if ((i + 1) % 1500 == 0)
                 Progresso1(false, true, 0);
         }
-        if (propria)
-            c.commit();
+        numeracao.Confirma();
     } catch (const std::exception &e) {
-        if (propria && c.inTransaction())
-            c.rollback();
+        numeracao.Desfaz();
         MessageDlg(QStringLiteral("A numeração dos lançamentos não foi gravada; a numeração anterior foi mantida.\r")
                        + QString::fromUtf8(e.what()),
                    mtError, mbOK);

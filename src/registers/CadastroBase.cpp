@@ -5,6 +5,7 @@
 #include "core/uAppException.h"
 #include "core/ConexaoPerdida.h"
 #include "platform/dataset/DataSetError.h"
+#include "platform/db/Transacoes.h"
 
 namespace orb::cadastros {
 
@@ -182,16 +183,9 @@ bool TCadastroBase::Navega(Passo passo)
 
 void EmTransacao(orb::db::Connection &conexao, const std::function<void()> &f)
 {
-    if (!conexao.inTransaction())
-        conexao.startTransaction();
-    try {
-        f();
-    } catch (...) {
-        if (conexao.inTransaction())
-            conexao.rollback();
-        throw;
-    }
-    conexao.commit();
+    orb::db::Transacao t(conexao, orb::db::SeAberta::Conclui);
+    f();
+    t.Confirma();
 }
 
 bool TCadastroBase::conectaAnterior(orb::db::Connection *anterior)

@@ -3,8 +3,7 @@
 #include "core/Dialogs.h"
 #include "core/LogDBClasse.h"
 #include "export/Formatacao.h"
-#include "export/layouts/common/ModuloAnual.h"
-#include "platform/db/Connection.h"
+#include "platform/db/Transacoes.h"
 #include "registers/CorrecaoComum.h"
 
 #include <QHash>
@@ -13,7 +12,7 @@
 using orb::Decimal;
 using orb::Value;
 using orb::ds::FieldType;
-using orb::exporta::EscritaAtomica;
+using orb::db::EscritaAtomica;
 
 namespace orb::registros {
 

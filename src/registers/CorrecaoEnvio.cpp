@@ -6,8 +6,8 @@
 #include "core/uAppException.h"
 #include "core/ConexaoPerdida.h"
 #include "export/Formatacao.h"
-#include "export/layouts/common/ModuloAnual.h"
 #include "platform/dataset/DataSetError.h"
+#include "platform/db/Transacoes.h"
 #include "registers/CondicoesSQL.h"
 #include "registers/CorrecaoComum.h"
 
@@ -427,7 +427,7 @@ ResultadoAcerto AcertaTodasContas(orb::db::Connection &conexao, TCadCli *cliente
             throw std::invalid_argument("referencia");
         orb::db::Connection &c = Conectada(conexao, cliente);
         const Params p{{QStringLiteral("DATA"), Value(data)}};
-        orb::exporta::EscritaAtomica escrita(c);
+        orb::db::EscritaAtomica escrita(c);
         c.execute(QStringLiteral("UPDATE DESCON SET %1 = :DATA").arg(QLatin1String(kColunaEnvioConta))
                       + FiltroCliente(cliente, QString(), QStringLiteral("WHERE")),
                   p);

@@ -2,6 +2,7 @@
 
 #include "core/Dialogs.h"
 #include "core/Processos.h"
+#include "platform/db/Transacoes.h"
 #include "registers/CondicoesSQL.h"
 
 #include <QFile>
@@ -238,8 +239,7 @@ bool TRelacionamentoCATEC::Salva()
         return false;
     // Each category by its own key: one code never lands on another
     // category of the same element and sub-element.
-    if (!m_conexao.inTransaction())
-        m_conexao.startTransaction();
+    orb::db::Transacao t(m_conexao, orb::db::SeAberta::Conclui);
     try {
         for (ds.first(); !ds.eof(); ds.next()) {
             const QString cod = ds.fieldByName(QStringLiteral("COD_ORB")).asString();
@@ -248,12 +248,9 @@ bool TRelacionamentoCATEC::Salva()
                               {{QStringLiteral("COD_ORB"), CodigoVazio(cod) ? orb::Value() : orb::Value(cod)},
                                {QStringLiteral("CATEC"), ds.fieldByName(QStringLiteral("CATEC")).value()}});
         }
-        m_conexao.commit();
+        t.Confirma();
     } catch (const std::exception &e) {
-        try {
-            m_conexao.rollback();
-        } catch (...) {
-        }
+        t.Desfaz();
         ds.first();
         MessageDlg(QStringLiteral("Não foi possível salvar as categorias:\r") + MensagemDe(e), mtError, mbOK);
         return false;

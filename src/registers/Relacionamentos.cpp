@@ -6,7 +6,7 @@
 #include "core/uAppException.h"
 #include "core/ConexaoPerdida.h"
 #include "platform/dataset/Resolver.h"
-#include "platform/db/Connection.h"
+#include "platform/db/Transacoes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -137,23 +137,19 @@ void GravaEmUmaTransacao(orb::db::Connection &conexao, const std::vector<Gravaca
         g.dados->checkBrowseMode();
     try {
         // Inside: a lost connection is met here first.
-        if (!conexao.inTransaction())
-            conexao.startTransaction();
+        orb::db::Transacao t(conexao, orb::db::SeAberta::Conclui);
         if (dentro)
             dentro();
         for (const Gravacao &g : gravacoes)
             escreve(conexao, *g.dados, g.escrita);
         if (depois)
             depois();
-        conexao.commit();
+        t.Confirma();
     } catch (...) {
-        // The edits stay pending, to be written once the connection is back.
+        // Undone by now; the edits stay pending, to be written once the
+        // connection is back.
         if (ConexaoPerdidaNaGravacao(conexao))
             throw orb::ds::EAbort();
-        try {
-            conexao.rollback();
-        } catch (...) {
-        }
         throw;
     }
     for (const Gravacao &g : gravacoes)

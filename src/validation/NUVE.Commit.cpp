@@ -1,28 +1,18 @@
 #include "validation/NUVE.Commit.h"
 
 #include "platform/dataset/DataSetError.h"
+#include "platform/db/Transacoes.h"
 
 #include <stdexcept>
 
 namespace {
 
-// Starts the batch's transaction, or takes over the one the caller opened.
-void iniciaLote(orb::db::Connection &c)
+// The batch's transaction, or the one the caller opened, taken over.
+orb::db::Transacao iniciaLote(orb::db::Connection &c)
 {
     if (!c.isConnected())
         c.connect();
-    if (!c.inTransaction())
-        c.startTransaction();
-}
-
-void desfazLote(orb::db::Connection &c)
-{
-    try {
-        if (c.isConnected() && c.inTransaction())
-            c.rollback();
-    } catch (const std::exception &) {
-        // The attachment is gone: nothing of the batch was kept.
-    }
+    return orb::db::Transacao(c, orb::db::SeAberta::Conclui);
 }
 
 } // namespace
@@ -46,7 +36,7 @@ bool TNUVECommit::SalvarQuery(const std::vector<orb::TFDQuery *> &pQuerys, bool 
     if (pQuerys.empty() || !pQuerys.front() || !pQuerys.front()->connection())
         throw std::invalid_argument("SalvarQuery: no query with a connection");
     orb::db::Connection &c = *pQuerys.front()->connection();
-    iniciaLote(c);
+    orb::db::Transacao lote = iniciaLote(c);
     try {
         for (std::size_t i = 0; i < pQuerys.size(); ++i) {
             orb::TFDQuery &q = *pQuerys[i];
@@ -73,13 +63,14 @@ bool TNUVECommit::SalvarQuery(const std::vector<orb::TFDQuery *> &pQuerys, bool 
                                              .arg(erroLinha)
                                              .toStdString());
         }
-        c.commit();
+        lote.Confirma();
         for (orb::TFDQuery *q : pQuerys)
             if (q->active())
                 q->commitUpdates();
         return true;
     } catch (const std::exception &) {
-        desfazLote(c);
+        // Undone before the queries are read again.
+        lote.Desfaz();
         for (orb::TFDQuery *q : pQuerys) {
             if (!q->active())
                 continue;
@@ -101,15 +92,15 @@ bool TNUVECommit::SalvarQuery(const std::vector<orb::TFDQuery *> &pQuerys, bool 
 
 bool TNUVECommit::ExecutarSql(orb::db::Connection &pConecao, const QStringList &pSQL, bool pSilent)
 {
-    iniciaLote(pConecao);
+    orb::db::Transacao lote = iniciaLote(pConecao);
     try {
         for (const QString &texto : pSQL)
             if (!texto.trimmed().isEmpty())
                 pConecao.execute(texto);
-        pConecao.commit();
+        lote.Confirma();
         return true;
     } catch (const std::exception &) {
-        desfazLote(pConecao);
+        lote.Desfaz();
         if (!pSilent)
             throw;
         return false;

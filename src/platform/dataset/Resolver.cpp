@@ -1,7 +1,7 @@
 #include "platform/dataset/Resolver.h"
 
 #include "platform/dataset/KeyPolicy.h"
-#include "platform/db/Connection.h"
+#include "platform/db/Transacoes.h"
 
 #include <QRegularExpression>
 #include <QStringEncoder>
@@ -123,20 +123,8 @@ int resolveUpdates(db::Connection &conn, DataSet &ds, const ResolveOptions &opt,
     const std::vector<Column> cols = tableColumns(ds, opt.tableName);
     const QString table = quoted(opt.tableName, opt.quoteNames);
 
-    const bool own = !conn.inTransaction();
-    if (own)
-        conn.startTransaction();
-    else
-        conn.execute(QStringLiteral("SAVEPOINT ORB_APPLY"));
-    auto undo = [&] {
-        try {
-            if (own)
-                conn.rollback();
-            else
-                conn.execute(QStringLiteral("ROLLBACK TO SAVEPOINT ORB_APPLY"));
-        } catch (...) {
-        }
-    };
+    // Not confirmed (a failure, too many errors), the whole apply is undone.
+    db::EscritaAtomica apply(conn);
 
     int errors = 0;
     QString firstError;
@@ -274,23 +262,15 @@ int resolveUpdates(db::Connection &conn, DataSet &ds, const ResolveOptions &opt,
             }
         }
     } catch (...) {
-        undo();
+        apply.Desfaz();
         throw;
     }
 
     if (aborted || (maxErrors >= 0 && errors > maxErrors)) {
-        undo();
+        apply.Desfaz();
         throw DataSetError(firstError);
     }
-    try {
-        if (own)
-            conn.commit();
-        else
-            conn.execute(QStringLiteral("RELEASE SAVEPOINT ORB_APPLY"));
-    } catch (...) {
-        undo();
-        throw;
-    }
+    apply.Confirma();
 
     // What was written leaves the change log, with the database's values.
     for (Change &c : changes) {

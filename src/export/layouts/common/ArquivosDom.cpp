@@ -137,20 +137,4 @@ void TdmGeralAnual::Gera_EmpenhoseRP()
     doc.save(destino);
 }
 
-LeituraTransacao::LeituraTransacao(orb::db::Connection &c) : m_c(c), m_propria(!c.inTransaction())
-{
-    if (m_propria)
-        m_c.startTransaction();
-}
-
-LeituraTransacao::~LeituraTransacao()
-{
-    if (m_propria && m_c.inTransaction()) {
-        try {
-            m_c.commit();
-        } catch (...) {
-        }
-    }
-}
-
 } // namespace orb::exporta

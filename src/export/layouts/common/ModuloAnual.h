@@ -11,6 +11,7 @@
 #include "export/udmLContabil.h"
 #include "export/uKelXmlSaxBuilder.h"
 #include "pcasp/uTPCASP.h"
+#include "platform/db/Transacoes.h"
 #include "platform/xml/Document.h"
 
 #include <QHash>
@@ -62,8 +63,11 @@ struct NamespaceArquivo {
 
 struct RelatorioVerificacao;
 class SecaoArquivo;
-class Consulta;
 class TdmGeralAnual;
+// The database layer's reads and write scopes, by the names the writers use.
+using orb::db::Consulta;
+using orb::db::EscritaAtomica;
+using orb::db::LeituraTransacao;
 
 // What a year's register and commitment files do differently, as values.
 struct RegrasLayout {
@@ -403,54 +407,6 @@ private:
     TdmGeralAnual &m;
     QString m_elemento, m_arquivo, m_tituloErro;
     int m_numero;
-};
-
-// A whole SELECT read at once, with its rows read by column name: a null
-// text is empty, a null number 0, a null date invalid.
-class Consulta {
-public:
-    Consulta(orb::db::Connection &c, const QString &sql, const orb::db::Params &params = {});
-    int linhas() const { return int(m_r.rows.size()); }
-    bool vazia() const { return m_r.rows.empty(); }
-    const orb::Value &valor(int linha, const QString &coluna) const;
-    QString texto(int linha, const QString &coluna) const { return valor(linha, coluna).toString(); }
-    QDate data(int linha, const QString &coluna) const { return valor(linha, coluna).toDate(); }
-
-private:
-    orb::db::ResultSet m_r;
-};
-
-// The year's statements read in one transaction of their own unless the
-// caller has one open.
-class LeituraTransacao {
-public:
-    explicit LeituraTransacao(orb::db::Connection &c);
-    ~LeituraTransacao();
-    LeituraTransacao(const LeituraTransacao &) = delete;
-    LeituraTransacao &operator=(const LeituraTransacao &) = delete;
-
-private:
-    orb::db::Connection &m_c;
-    bool m_propria;
-};
-
-// Statements that stand or fall together: a transaction of their own when
-// none is open, else a savepoint of the open one. Not confirmed, they are
-// undone when the scope ends.
-class EscritaAtomica {
-public:
-    explicit EscritaAtomica(orb::db::Connection &c);
-    ~EscritaAtomica();
-    EscritaAtomica(const EscritaAtomica &) = delete;
-    EscritaAtomica &operator=(const EscritaAtomica &) = delete;
-    void Confirma();
-
-private:
-    void desfaz() noexcept;
-    orb::db::Connection &m_c;
-    bool m_propria;
-    bool m_feita = false;
-    QString m_savepoint;
 };
 
 // A commitment's bidding modality and process as the older layouts send
