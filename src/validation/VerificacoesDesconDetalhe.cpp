@@ -5,6 +5,7 @@
 // report is its list of named checks, run in order.
 
 #include "core/FuncoesGerais.h"
+#include "platform/db/Transacoes.h"
 #include "validation/Conversao.h"
 #include "validation/VerificacoesFontes.h"
 #include "validation/Verificacoes_Cadastro.h"
@@ -383,21 +384,9 @@ QStringList TVerificacoesCadastro::VERIFICACOES_DESCON_DETALHE()
     Qrx.setConnection(&Conexao);
     // A repair writes all its rows or none.
     const auto emTransacao = [&](const std::function<void()> &trabalho) {
-        if (Conexao.inTransaction()) {
-            trabalho();
-            return;
-        }
-        Conexao.startTransaction();
-        try {
-            trabalho();
-            Conexao.commit();
-        } catch (...) {
-            try {
-                Conexao.rollback();
-            } catch (const std::exception &) {
-            }
-            throw;
-        }
+        orb::db::Transacao t(Conexao, orb::db::SeAberta::Deixa);
+        trabalho();
+        t.Confirma();
     };
     RelatorioFontes r(*this, emTransacao);
     orb::validation::ExecutaEmOrdem(orb::validation::VerificacoesFontes(), r);
