@@ -332,7 +332,8 @@ void FontesSTNVazias(RelatorioFontes &r)
                });
 }
 
-// No surplus identifier "P" on investment details from 2023.
+// No surplus identifier "P" on investment details from 2023, of the
+// client's own accounts (the statement as given reads every client's).
 void SuperavitFinanceiroP(RelatorioFontes &r)
 {
     if (r.v.UF == u"MT" || r.v.UF == u"MG" || r.ano() <= 2022)
@@ -340,7 +341,8 @@ void SuperavitFinanceiroP(RelatorioFontes &r)
     r.listagem(QStringLiteral("SELECT DD.*,CASE WHEN (CT.IDENTIFICADOR_SUP_FINAN = 'P') THEN 'PLANO' ELSE 'DET' END "
                               "AS ERRADO FROM DESCON_DETALHE DD INNER JOIN DESCON D ON D.PK_DESCON = DD.FK_DESCON "
                               "INNER JOIN CONPLA_ORB CT ON CT.BALCO = DD.BALCO_ORB AND CT.DB = DD.DB WHERE "
-                              "((DD.ISF = 'P') OR (CT.IDENTIFICADOR_SUP_FINAN = 'P')) AND DD.BALCO_NUVE LIKE '3114%' "),
+                              "((DD.ISF = 'P') OR (CT.IDENTIFICADOR_SUP_FINAN = 'P')) AND DD.BALCO_NUVE LIKE '3114%' ")
+                   + r.v.RetornaFiltroDB(QStringLiteral("DD"), QStringLiteral("AND")),
                {QStringLiteral("ERRO: Existe Detalhamento de Aplicação Financeira (Conta Bancária) ou sua Conta "
                                "Contábil com \"Identificador Superávit Financeiro\" igual a \"P\" "),
                 QStringLiteral("A partir de 2023 não é mais permitido!")},

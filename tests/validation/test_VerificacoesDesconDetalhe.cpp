@@ -77,12 +77,13 @@ protected:
             .toString();
     }
     // A bank account with one detail of it.
-    void conta(int chave, const char *numero, Partes detalhe)
+    void conta(int chave, const char *numero, Partes detalhe, int db = 1)
     {
         linha(nuve(), "DESCON",
-              {{"PK_DESCON", Value(chave)}, {"DB", Value(1)}, {"CONTA", Value(numero)}, {"EMPRESA", Value(1)}});
-        detalhe.insert(detalhe.begin(),
-                       {{"DB", Value(1)}, {"FK_DESCON", Value(chave)}, {"CONTA", Value(numero)}, {"CONTAD", Value(1)}});
+              {{"PK_DESCON", Value(chave)}, {"DB", Value(db)}, {"CONTA", Value(numero)}, {"EMPRESA", Value(1)}});
+        detalhe.insert(
+            detalhe.begin(),
+            {{"DB", Value(db)}, {"FK_DESCON", Value(chave)}, {"CONTA", Value(numero)}, {"CONTAD", Value(1)}});
         linha(nuve(), "DESCON_DETALHE", detalhe);
     }
 };
@@ -444,6 +445,49 @@ TEST_F(RelatorioFontes, EachNamedCheckRunsInTurnAndGivesItsOwnLines)
                           QString::fromLatin1(c.reparo->valor))
                     << uf << ' ' << c.nome.toStdString();
             }
+    }
+}
+
+// Two clients in one database, each with a bank account detail the surplus
+// check refuses: each client's report lists its own account alone.
+TEST_F(RelatorioFontes, TheSurplusCheckListsTheClientsOwnAccountsAlone)
+{
+    cliente("SP", "2025", "C");
+    linha(nuve(), "CADCLI",
+          {{"DB", Value(2)},
+           {"EST", Value("SP")},
+           {"MEXER", Value("2025")},
+           {"CGC", Value("22.222.222/0001-22")},
+           {"PCASP", Value("S")},
+           {"CORR_EXTRA", Value("C")}},
+          false);
+    linha(nuve(), "TABEMPRESA", {{"DB", Value(2)}, {"EMPRESA", Value(1)}, {"INCORPORADO", Value("N")}});
+    const struct {
+        int db;
+        const char *conta, *detalhe;
+    } contas[] = {{1, "555", "9"}, {2, "777", "4"}};
+    for (const auto &c : contas) {
+        conta(c.db * 10, c.conta,
+              {{"CONTADNUM", Value(c.detalhe)},
+               {"ISF", Value("P")},
+               {"BALCO_NUVE", Value("311401")},
+               {"BALCO_ORB", Value("111")},
+               {"FONTE_STN", Value("1.500")}},
+              c.db);
+        linha(nuve(), "CONPLA_ORB",
+              {{"DB", Value(c.db)}, {"BALCO", Value("111")}, {"IDENTIFICADOR_SUP_FINAN", Value("F")}});
+    }
+    const QString erro = QStringLiteral("ERRO: Existe Detalhamento de Aplicação Financeira (Conta Bancária) ou sua "
+                                        "Conta Contábil com \"Identificador Superávit Financeiro\" igual a \"P\" ");
+    for (const auto &c : contas) {
+        TVerificacoesCadastro v(nullptr, QStringLiteral("1"), m_nuve->path(), m_pcasp->path(), false, c.db);
+        const QStringList lista = v.VERIFICACOES_DESCON_DETALHE();
+        const qsizetype i = lista.indexOf(erro);
+        ASSERT_GE(i, 0) << c.db << ' ' << lista.join(u'|').toStdString();
+        EXPECT_EQ(lista.mid(i), (QStringList{erro, QStringLiteral("A partir de 2023 não é mais permitido!"),
+                                             QStringLiteral("Conta Bancária n.º %1 --- Detalhamento Número: %2")
+                                                 .arg(QLatin1String(c.conta), QLatin1String(c.detalhe))}))
+            << c.db;
     }
 }
 
