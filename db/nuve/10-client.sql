@@ -178,9 +178,10 @@ CREATE TABLE LOG_NUVE (
 
 SET TERM ^ ;
 
-/* The session's client: the number stored in _DB, or -1 (all clients) when
-   it is not set or not a number. The selectable procedures below keep to
-   that client's rows. */
+/* The session's client: the number stored in _DB. Not set (or not a client
+   number): -1 (every row) on a database of one client, and null on a
+   database of several, so that the selectable procedures below, which keep
+   to that client's rows, give no other client's rows. */
 CREATE OR ALTER PROCEDURE CLIENTE_SESSAO
 RETURNS (
   DB INTEGER)
@@ -188,8 +189,10 @@ AS
 DECLARE VARIABLE V VARCHAR(255);
 BEGIN
   V = TRIM(RDB$GET_CONTEXT('USER_SESSION', '_DB'));
-  IF (V SIMILAR TO '[-]?[0-9]{1,9}') THEN
+  IF (V SIMILAR TO '[0-9]{1,9}') THEN
     DB = CAST(V AS INTEGER);
+  ELSE IF ((SELECT COUNT(*) FROM CADCLI) > 1) THEN
+    DB = NULL;
   ELSE
     DB = -1;
   SUSPEND;

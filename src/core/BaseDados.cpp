@@ -112,6 +112,13 @@ Tdm::Tdm(int clienteLancamento)
     Conexao.setBeforeConnect([this](Connection &c) { ConexaoBeforeConnect(c); });
     ConexaoAnt.setBeforeConnect([this](Connection &c) { ConexaoAntBeforeConnect(c); });
     ConexaoPCASP.setBeforeConnect([this](Connection &c) { ConexaoPCASPBeforeConnect(c); });
+    // Every attachment to a year's database works for the client: the
+    // procedures that keep to the session's client read it from there.
+    for (Connection *c : {&Conexao, &ConexaoAnt})
+        c->setAfterConnect([this](Connection &conexao) {
+            if (Cadcli)
+                Cadcli->setContextoDB(&conexao);
+        });
     dm = this;
     DataModuleCreate();
 }
@@ -538,8 +545,6 @@ void Tdm::DataModuleCreate()
         m_falhaReconexao.clear();
         try {
             Conexao.connect();
-            if (Cadcli)
-                Cadcli->setContextoDB(&Conexao);
             // The same server held the other databases: theirs went with it.
             // The chart database is reopened (the rules object reads it); the
             // previous year's opens again when something needs it.
@@ -596,7 +601,9 @@ QString PastaDoCliente(const QString &pasta, orb::db::Connection *conexao, int c
         return pasta;
     // Counted each time: a client added to the database meanwhile moves the
     // others off the shared names too.
-    if (conexao->scalar(QStringLiteral("SELECT COUNT(*) FROM CADCLI")).toInt() <= 1)
+    if (conexao->scalar(QStringLiteral("SELECT COUNT(*) FROM CADCLI /* todos os clientes: quantos clientes a base tem */"))
+            .toInt()
+        <= 1)
         return pasta;
     const QString propria = pasta + QStringLiteral("CLIENTE_%1").arg(cliente) + L;
     if (!QDir(propria).exists() && !QDir().mkpath(propria))

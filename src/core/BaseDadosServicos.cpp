@@ -198,7 +198,8 @@ void guardaParaOsOutrosClientes(orb::db::Connection &c, const QString &ARQUIVO, 
     c.execute(QStringLiteral("INSERT INTO XMLFORFILES (PK_XMLFORFILES, DB, NOMEARQUIVO, ARQUIVO) "
                              "SELECT -1, C.DB, CAST(:NOME AS VARCHAR(100)), CAST(:ARQUIVO AS BLOB SUB_TYPE BINARY) "
                              "FROM CADCLI C WHERE C.DB IS NOT NULL AND C.DB <> :DB AND NOT EXISTS "
-                             "(SELECT 1 FROM XMLFORFILES X WHERE X.DB = C.DB AND X.NOMEARQUIVO = :NOME)"),
+                             "(SELECT 1 FROM XMLFORFILES X WHERE X.DB = C.DB AND X.NOMEARQUIVO = :NOME) "
+                             "/* todos os clientes: o arquivo da pasta da instalação vai para cada cliente sem ele */"),
               {{QStringLiteral("NOME"), orb::Value(nome)},
                {QStringLiteral("ARQUIVO"), orb::Value(bytes)},
                {QStringLiteral("DB"), orb::Value(cliente)}});

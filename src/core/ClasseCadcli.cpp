@@ -74,6 +74,9 @@ void TCadCli::setContextoDB(Connection *_Conexao)
 {
     if (!_Conexao || !_Conexao->isConnected())
         return;
+    // The attachment keeps to the client its statements filter by (none
+    // before the multi-client structure).
+    _Conexao->setClient(GetDB());
     try {
         // The number is ours, not outside input: a quoted decimal as the procedure expects.
         _Conexao->execute(QStringLiteral("EXECUTE PROCEDURE SET_CONTEXTO('_DB', '%1');").arg(FDB));
@@ -99,6 +102,11 @@ QString FiltroClienteEntre(int db, const QString &alias, const QString &conector
 {
     const QString filtro = FiltroClienteDB(db, alias, conector);
     return filtro.isEmpty() ? QStringLiteral(" ") : filtro;
+}
+
+QString MesmoClienteDB(int db, const QString &a, const QString &b)
+{
+    return db < 0 ? QString() : QStringLiteral(" AND %1.DB = %2.DB ").arg(a, b);
 }
 
 QString TCadCli::FiltraDB(const QString &ALIAS, const QString &TPFILTRO)

@@ -14,6 +14,9 @@ QString FiltroClienteDB(int db, const QString &alias, const QString &conector);
 // The same filter set between two parts of a statement's text: a blank
 // stands for it when it is empty.
 QString FiltroClienteEntre(int db, const QString &alias, const QString &conector = QStringLiteral("AND"));
+// " AND a.DB = b.DB ": a join of two client tables stays within one client;
+// empty when there is no client filter.
+QString MesmoClienteDB(int db, const QString &a, const QString &b);
 
 class TCadCli {
 public:

@@ -1,5 +1,7 @@
 #include "core/PrincipalQZ.h"
 
+#include "core/ClasseCadcli.h"
+
 #include "core/Caminhos.h"
 #include "core/Dialogs.h"
 #include "core/FuncoesGerais.h"
@@ -153,18 +155,24 @@ int LarguraMargem(int larguraJanela)
     return std::max(0, int(ArredondaDecimais(0, (larguraJanela - 1024) / 2.0)));
 }
 
-void AcertosIniciais(orb::db::Connection &conexao)
+void AcertosIniciais(orb::db::Connection &conexao, int db)
 {
-    conexao.execute(QStringLiteral("UPDATE ORBQZ_ORDENADOR SET UNIDADE = NULL WHERE UNIDADE = ''"));
+    // Fixes of the client's own rows: another client's are its own to fix.
+    const QString doCliente = FiltroClienteDB(db, QString(), QStringLiteral("AND"));
+    conexao.execute(QStringLiteral("UPDATE ORBQZ_ORDENADOR SET UNIDADE = NULL WHERE UNIDADE = ''") + doCliente);
     for (const char *tabela : {"DESDIS", "RECDIS"}) {
         const QString t = QLatin1String(tabela);
-        // The court's code moved from BALCO_ORB to COD_ORB: once, while no row has it yet.
-        const QString tot =
-            conexao.scalar(QStringLiteral("SELECT COUNT(*) AS TOT FROM %1 WHERE COALESCE(COD_ORB, '') <> ''").arg(t)).toString();
+        // The court's code moved from BALCO_ORB to COD_ORB: once, while no row of the client has it yet.
+        const QString tot = conexao
+                                .scalar(QStringLiteral("SELECT COUNT(*) AS TOT FROM %1 WHERE COALESCE(COD_ORB, '') <> ''")
+                                            .arg(t)
+                                        + doCliente)
+                                .toString();
         if (tot != u"0")
             continue;
-        conexao.execute(QStringLiteral("UPDATE %1 SET COD_ORB = BALCO_ORB").arg(t));
-        conexao.execute(QStringLiteral("UPDATE %1 SET BALCO_ORB = NULL").arg(t));
+        const QString onde = FiltroClienteDB(db, QString(), QStringLiteral("WHERE"));
+        conexao.execute(QStringLiteral("UPDATE %1 SET COD_ORB = BALCO_ORB").arg(t) + onde);
+        conexao.execute(QStringLiteral("UPDATE %1 SET BALCO_ORB = NULL").arg(t) + onde);
     }
 }
 

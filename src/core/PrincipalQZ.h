@@ -71,8 +71,8 @@ QString CaptionPortaria(const QString &exercicio);
 // The side margins of the centre for a window width.
 int LarguraMargem(int larguraJanela);
 
-// The fixes the first display runs on the year's database, for every client.
-void AcertosIniciais(orb::db::Connection &conexao);
+// The fixes the first display runs on the client's rows of the year's database.
+void AcertosIniciais(orb::db::Connection &conexao, int db);
 
 // The validator's path: ORBQZ2015.INI's FILETESTE2015 when it names an
 // existing file, else the default for the year.

@@ -1,5 +1,7 @@
 #include "pcasp/ContaCorrente.h"
 
+#include "core/ClasseCadcli.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -241,16 +243,25 @@ bool ContaCorrenteTable::readsYear(int type, const QString &kind) const
     return (m_yearKinds.isEmpty() || m_yearKinds.contains(kind)) && readsYear(type);
 }
 
-void ContaCorrenteTable::assign(const PCASPVariant &answer, PCASPVariant &result, const QString &filtroFonte) const
+void ContaCorrenteTable::assign(const PCASPVariant &answer, PCASPVariant &result, const QString &filtroFonte,
+                                int db) const
 {
     result = answer;
     // The rules object's funding-source expression goes in as the object holds it.
     if (const QString *t = result.text(); t && t->contains(kFonte))
         result = QString(*t).replace(kFonte, filtroFonte);
+    // A sub-select of the answer keeps to the client: "{DB:alias:connective}".
+    static const QRegularExpression cliente(QStringLiteral("\\{DB:([A-Za-z_][A-Za-z0-9_]*):([A-Za-z]*)\\}"));
+    if (const QString *t = result.text(); t && t->contains(QStringLiteral("{DB:"))) {
+        QString r = *t;
+        for (auto m = cliente.match(r); m.hasMatch(); m = cliente.match(r))
+            r.replace(m.capturedStart(), m.capturedLength(), FiltroClienteDB(db, m.captured(1), m.captured(2)));
+        result = r;
+    }
 }
 
 void ContaCorrenteTable::answer(int type, const QString &kind, const QString &exercicio,
-                                PCASPVariant &result, const QString &filtroFonte) const
+                                PCASPVariant &result, const QString &filtroFonte, int db) const
 {
     std::optional<int> year;
     if (readsYear(type, kind)) {
@@ -259,7 +270,7 @@ void ContaCorrenteTable::answer(int type, const QString &kind, const QString &ex
                 if (!r.holdsType(type) || r.from || !r.to || !r.holdsExercicio(exercicio))
                     continue;
                 if (auto a = r.answers.constFind(kind); a != r.answers.constEnd())
-                    assign(*a, result, filtroFonte);
+                    assign(*a, result, filtroFonte, db);
                 break;
             }
         }
@@ -276,7 +287,7 @@ void ContaCorrenteTable::answer(int type, const QString &kind, const QString &ex
         auto a = r.answers.constFind(kind);
         if (a == r.answers.constEnd())
             return;
-        assign(*a, result, filtroFonte);
+        assign(*a, result, filtroFonte, db);
         return;
     }
 }
@@ -340,17 +351,17 @@ QString removeSqlAliases(const QString &text)
 namespace {
 
 void answerFrom(const QString &table, const QString &exercicio, int tipo, const QString &tipoCampo,
-                PCASPVariant &result, const QString &filtroFonte = QString())
+                PCASPVariant &result, const QString &filtroFonte = QString(), int db = -1)
 {
     // A variant whose builder the program does not carry gets no answer.
     if (const ContaCorrenteTable *t = ContaCorrenteTable::resource(table))
-        t->answer(tipo, tipoCampo, exercicio, result, filtroFonte);
+        t->answer(tipo, tipoCampo, exercicio, result, filtroFonte, db);
 }
 
 } // namespace
 
 void RetornaCamposContaCorrente(const QString &ufPlano, const QString &exercicio, int tipo,
-                                const QString &tipoCampo, PCASPVariant &result, const QString &filtroFonte)
+                                const QString &tipoCampo, PCASPVariant &result, const QString &filtroFonte, int db)
 {
     static const QStringList ownBuilders = {
         QStringLiteral("AC"), QStringLiteral("AM"), QStringLiteral("BA"), QStringLiteral("MT"),
@@ -358,7 +369,7 @@ void RetornaCamposContaCorrente(const QString &ufPlano, const QString &exercicio
         QStringLiteral("PR"), QStringLiteral("PE"), QStringLiteral("QZ"), QStringLiteral("RO"),
         QStringLiteral("RR"), QStringLiteral("SE")};
     if (ownBuilders.contains(ufPlano))
-        answerFrom(ufPlano.toLower(), exercicio, tipo, tipoCampo, result, filtroFonte);
+        answerFrom(ufPlano.toLower(), exercicio, tipo, tipoCampo, result, filtroFonte, db);
     else if (ufPlano == QLatin1String("SP") || ufPlano == QLatin1String("GO"))
         RetornaCamposContaCorrenteSPGO(exercicio, tipo, tipoCampo, result);
     else
@@ -366,10 +377,10 @@ void RetornaCamposContaCorrente(const QString &ufPlano, const QString &exercicio
 }
 
 PCASPVariant RetornaCamposContaCorrente(const QString &ufPlano, const QString &exercicio, int tipo,
-                                        const QString &tipoCampo, const QString &filtroFonte)
+                                        const QString &tipoCampo, const QString &filtroFonte, int db)
 {
     PCASPVariant result;
-    RetornaCamposContaCorrente(ufPlano, exercicio, tipo, tipoCampo, result, filtroFonte);
+    RetornaCamposContaCorrente(ufPlano, exercicio, tipo, tipoCampo, result, filtroFonte, db);
     return result;
 }
 

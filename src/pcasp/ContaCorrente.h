@@ -47,15 +47,16 @@ public:
     // answer of the type's earliest band is assigned before the year is read,
     // so the result holds it when the year is refused. The first row that
     // holds the type and the year decides. filtroFonte stands in for "{FONTE}"
-    // in the answer.
+    // in the answer, and client db's filter for "{DB:alias:connective}" (empty
+    // for db below 0).
     void answer(int type, const QString &kind, const QString &exercicio, PCASPVariant &result,
-                const QString &filtroFonte = QString()) const;
+                const QString &filtroFonte = QString(), int db = -1) const;
     bool readsYear(int type) const;
     bool readsYear(int type, const QString &kind) const;
     const std::vector<Row> &rows() const { return m_rows; }
 
 private:
-    void assign(const PCASPVariant &answer, PCASPVariant &result, const QString &filtroFonte) const;
+    void assign(const PCASPVariant &answer, PCASPVariant &result, const QString &filtroFonte, int db) const;
 
     std::vector<Row> m_rows;
     bool m_readsYearAlways = false;
@@ -75,12 +76,14 @@ QString removeSqlAliases(const QString &text);
 // The rules object's operation: the answer of the builder that the chart
 // variant in force (F_UF_PLANO) selects, or the default answer for a variant
 // without a builder of its own.
-// filtroFonte is the rules object's funding-source expression (state MG).
+// filtroFonte is the rules object's funding-source expression (state MG);
+// db the client whose rows the answer's sub-selects keep to.
 void RetornaCamposContaCorrente(const QString &ufPlano, const QString &exercicio, int tipo,
                                 const QString &tipoCampo, PCASPVariant &result,
-                                const QString &filtroFonte = QString());
+                                const QString &filtroFonte = QString(), int db = -1);
 PCASPVariant RetornaCamposContaCorrente(const QString &ufPlano, const QString &exercicio, int tipo,
-                                        const QString &tipoCampo, const QString &filtroFonte = QString());
+                                        const QString &tipoCampo, const QString &filtroFonte = QString(),
+                                        int db = -1);
 
 // The builders, each over its own table.
 void RetornaCamposContaCorrenteQZ(const QString &exercicio, int tipo, const QString &tipoCampo,

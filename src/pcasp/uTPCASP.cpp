@@ -201,7 +201,8 @@ TPCASP::TPCASP(const QString &Estado, const QString &Exercicio, IPCASPDataAccess
         throw std::invalid_argument("TPCASP needs a data access");
 
     if (_DB < 0) {
-        auto cds = Dados(QStringLiteral("select count(CGC) from cadcli "));
+        // Every client row counts, a CGC left empty too.
+        auto cds = Dados(QStringLiteral("select count(*) from cadcli /* todos os clientes: quantos clientes a base tem */"));
         if (!cds->isEmpty() && cds->field(0).asInteger() > 1)
             throw std::runtime_error(MsgInformarDB.toStdString());
     }
@@ -436,7 +437,7 @@ QString TPCASP::RetornaContaContrapartida(const QString &conta)
 
 void TPCASP::RetornaCamposContaCorrente(int tipo, const QString &tipoCampo, PCASPVariant &result) const
 {
-    orb::pcasp::RetornaCamposContaCorrente(F_UF_PLANO, FExercicio, tipo, tipoCampo, result, FFiltroFonte);
+    orb::pcasp::RetornaCamposContaCorrente(F_UF_PLANO, FExercicio, tipo, tipoCampo, result, FFiltroFonte, FDB);
 }
 
 orb::Value TPCASP::RetornaArquivoAuxiliar(const QString &nomeArquivo)

@@ -49,7 +49,8 @@ IPCASPDespesaResultPtr TPCASP::RetornaDazaruDespesa(const QString &classificacao
                            {QStringLiteral("ANO"), FExercicio}});
     if (FEstado == u"RS" && cds->isEmpty())
         cds = Dados(QStringLiteral("select * from tabcatec_sub where catecsub = :CATECSUB and valido = 'S' "
-                                   "and importado = 'N'"),
+                                   "and importado = 'N'")
+                        + RetornaFiltroDB(QString(), QStringLiteral("AND")),
                     {{QStringLiteral("CATECSUB"), classificacao}});
     auto r = std::make_shared<TPCASPDespesaResult>();
     r->SetFiltroDebito(comConta(campo(*cds, "EMPENHO_DEBITO")));

@@ -1,5 +1,7 @@
 #include "registers/ChaveObra.h"
 
+#include "registers/CondicoesSQL.h"
+
 #include "platform/db/Connection.h"
 
 namespace orb::cadastros {
@@ -15,7 +17,7 @@ bool ObraCadastrada(orb::db::Connection &conexao, int codobra)
 {
     return !conexao
                 .scalar(QStringLiteral("SELECT FIRST 1 1 FROM CADOBRA O WHERE O.") + ColunaChaveObra()
-                            + QStringLiteral(" = :CODOBRA"),
+                            + QStringLiteral(" = :CODOBRA") + DoCliente("O"),
                         {{QStringLiteral("CODOBRA"), orb::Value(codobra)}})
                 .isNull();
 }

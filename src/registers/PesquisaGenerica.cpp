@@ -95,6 +95,31 @@ TPesquisaGenerica::TPesquisaGenerica(orb::db::Connection *conexao, TCadCli *cadc
     };
 }
 
+QString TPesquisaGenerica::condicaoCliente(const QString &alias) const
+{
+    if (!m_cadcli || !m_conexao || TABELA.isEmpty())
+        return QString();
+    const QString tabela = TABELA.toUpper();
+    auto it = m_tabelaDeCliente.find(tabela);
+    if (it == m_tabelaDeCliente.end()) {
+        const bool temDB = !m_conexao
+                                ->scalar(QStringLiteral("SELECT FIRST 1 1 FROM RDB$RELATION_FIELDS "
+                                                        "WHERE RDB$RELATION_NAME = :T AND RDB$FIELD_NAME = 'DB'"),
+                                         {{QStringLiteral("T"), orb::Value(tabela)}})
+                                .isNull();
+        it = m_tabelaDeCliente.insert(tabela, temDB);
+    }
+    return it.value() ? m_cadcli->FiltraDB(alias, QString()).trimmed() : QString();
+}
+
+QString TPesquisaGenerica::comCliente(const QString &filtro, const QString &alias) const
+{
+    const QString cliente = condicaoCliente(alias);
+    if (cliente.isEmpty())
+        return filtro;
+    return filtro.trimmed().isEmpty() ? cliente : QStringLiteral("(") + filtro + QStringLiteral(") AND ") + cliente;
+}
+
 bool TPesquisaGenerica::ModoValidacao() const
 {
     return FTabelasComValidacaoArray.contains(TABELA.toLower());
@@ -161,10 +186,13 @@ void TPesquisaGenerica::ConstroiModo()
     const QString tabelaChamador = TABELA;
     QString sql = query1.sql();
     if (!TABELA.isEmpty() && !CAMPO.isEmpty()) {
+        // A statement of our own on the table lists the client's rows alone.
+        const QString cliente = condicaoCliente(QString());
+        const QString onde = cliente.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cliente;
         if (!MostraCampos.isEmpty())
-            sql = QStringLiteral("SELECT ") + MostraCampos + QStringLiteral(" FROM ") + TABELA;
+            sql = QStringLiteral("SELECT ") + MostraCampos + QStringLiteral(" FROM ") + TABELA + onde;
         else if (Tag == 8 || !sql.toLower().contains(TABELA.toLower()))
-            sql = QStringLiteral("SELECT * FROM ") + TABELA;
+            sql = QStringLiteral("SELECT * FROM ") + TABELA + onde;
     }
     QString n = normaliza(sql);
     const QString tabela = tabelaDoComando(n);
@@ -201,8 +229,9 @@ void TPesquisaGenerica::ConstroiModo()
         return;
     }
     QString comando = base;
-    if (!Filtro.isEmpty())
-        comando += QStringLiteral(" WHERE ") + Filtro.toLower().replace(tabela + u'.', m_alias + u'.');
+    const QString filtro = comCliente(Filtro.toLower().replace(tabela + u'.', m_alias + u'.'), m_alias);
+    if (!filtro.isEmpty())
+        comando += QStringLiteral(" WHERE ") + filtro;
     if (!base.contains(QStringLiteral("order by")))
         comando += CAMPO.isEmpty() ? QStringLiteral(" ORDER BY 2")
                                    : QStringLiteral(" ORDER BY ") + CAMPO.toLower().replace(tabela + u'.', m_alias + u'.');
@@ -378,13 +407,15 @@ void TPesquisaGenerica::Pesquisa(const QString &codigo, const QString &nome)
         if (const qsizetype p = origem.indexOf(QStringLiteral("order by"), 0, Qt::CaseInsensitive); p >= 0)
             origem.truncate(p);
         const bool temWhere = origem.contains(QStringLiteral(" where "), Qt::CaseInsensitive);
+        const QString filtro = comCliente(Filtro, QString());
         sql = origem + (temWhere ? QStringLiteral(" AND ") : QStringLiteral(" where "))
               + FiltroLikeParametros(CAMPO, termo, params)
-              + (Filtro.isEmpty() ? QString() : QStringLiteral(" AND ") + Filtro) + QStringLiteral(" order by ")
+              + (filtro.isEmpty() ? QString() : QStringLiteral(" AND ") + filtro) + QStringLiteral(" order by ")
               + CAMPO;
     } else if (!MostraCampos.isEmpty()) {
+        const QString filtro = comCliente(Filtro, QString());
         sql = QStringLiteral("select ") + MostraCampos + QStringLiteral(" from ") + TABELA
-              + (Filtro.isEmpty() ? QString() : QStringLiteral(" where ") + Filtro);
+              + (filtro.isEmpty() ? QString() : QStringLiteral(" where ") + filtro);
     } else {
         sql = vSQL;
     }

@@ -7,6 +7,7 @@
 
 #include "platform/dataset/InterceptFireDAC.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -74,6 +75,11 @@ private:
     orb::db::Connection *m_conexao;
     TCadCli *m_cadcli;
     QString m_alias = QStringLiteral("t");
+    // "<alias.>DB = n" when the searched table holds the rows of several
+    // clients (empty otherwise), and what holds that condition and filtro.
+    QString condicaoCliente(const QString &alias) const;
+    QString comCliente(const QString &filtro, const QString &alias) const;
+    mutable QHash<QString, bool> m_tabelaDeCliente;
     bool m_construindo = false;
 };
 

@@ -23,7 +23,7 @@ bool TdmModelo29_D277::PreparaDados()
         exercicio = dtIni.isValid() ? dtIni.year() : Exercicio().toInt();
     CODEMP = NumeroEmpresa(codemp);
     Report &r = relatorio;
-    cdsResumo = ResumoAtivo(Conexao(), exercicio, CODEMP, CkTipo);
+    cdsResumo = ResumoAtivo(Conexao(), dm && dm->Cadcli ? dm->Cadcli->GetDB() : -1, exercicio, CODEMP, CkTipo);
     r.pipeline = &cdsResumo;
     const double w = LarguraUtil();
     Band &h = r.pageHeader;

@@ -1,8 +1,11 @@
 #include "reports/ResumoAtivo.h"
 
+#include "core/ClasseCadcli.h"
+
 namespace orb::anexos {
 
-orb::report::MemoryPipeline ResumoAtivo(orb::db::Connection &conexao, int exercicio, int entidade, bool todasEntradas)
+orb::report::MemoryPipeline ResumoAtivo(orb::db::Connection &conexao, int db, int exercicio, int entidade,
+                                        bool todasEntradas)
 {
     CondicoesSQL c;
     c.parametros.push_back({QStringLiteral("JAN"), Value(QDate(exercicio, 1, 1))});
@@ -14,14 +17,20 @@ orb::report::MemoryPipeline ResumoAtivo(orb::db::Connection &conexao, int exerci
         todasEntradas ? QString()
                       : QStringLiteral(" AND (SUBSTRING(PT_MOVBEM.CODIGO_CPL_MOV FROM 1 FOR 4) IN ('1231','1232')) ");
 
-    const QString parte = QStringLiteral(
-        "SELECT CAST(CASE WHEN PT_MOVBEM.CODIGO_CPL_MOV LIKE '1231%' THEN 'BENS MÓVEIS' "
-        "WHEN PT_MOVBEM.CODIGO_CPL_MOV LIKE '1232%' THEN 'BENS IMÓVEIS' ELSE 'OUTROS' END AS VARCHAR(12)) AS TITCO, "
-        "%1 FROM PT_MOVBEM "
-        "INNER JOIN PT_CADPAT ON PT_CADPAT.CODIGO_PAT = PT_MOVBEM.CODIGO_PAT_MOV "
-        "LEFT JOIN PT_CADPATS ON PT_CADPATS.CODIGO_SET = PT_MOVBEM.CODIGO_SET_MOV "
-        "LEFT JOIN PT_CADPATD ON PT_CADPATD.CODIGO_DES = PT_CADPATS.CODIGO_DES_SET "
-        "WHERE (PT_MOVBEM.CODIGO_CPL_MOV LIKE '1231%' OR PT_MOVBEM.CODIGO_CPL_MOV LIKE '1232%') %2 %3 GROUP BY 1");
+    // The client's movements, each joined with the client's own asset,
+    // sector and destination: the codes repeat from client to client.
+    const QString parte =
+        QStringLiteral("SELECT CAST(CASE WHEN PT_MOVBEM.CODIGO_CPL_MOV LIKE '1231%' THEN 'BENS MÓVEIS' "
+                       "WHEN PT_MOVBEM.CODIGO_CPL_MOV LIKE '1232%' THEN 'BENS IMÓVEIS' ELSE 'OUTROS' END AS VARCHAR(12)) "
+                       "AS TITCO, %1 FROM PT_MOVBEM "
+                       "INNER JOIN PT_CADPAT ON PT_CADPAT.CODIGO_PAT = PT_MOVBEM.CODIGO_PAT_MOV ")
+        + MesmoClienteDB(db, QStringLiteral("PT_CADPAT"), QStringLiteral("PT_MOVBEM"))
+        + QStringLiteral("LEFT JOIN PT_CADPATS ON PT_CADPATS.CODIGO_SET = PT_MOVBEM.CODIGO_SET_MOV ")
+        + MesmoClienteDB(db, QStringLiteral("PT_CADPATS"), QStringLiteral("PT_MOVBEM"))
+        + QStringLiteral("LEFT JOIN PT_CADPATD ON PT_CADPATD.CODIGO_DES = PT_CADPATS.CODIGO_DES_SET ")
+        + MesmoClienteDB(db, QStringLiteral("PT_CADPATD"), QStringLiteral("PT_MOVBEM"))
+        + QStringLiteral("WHERE (PT_MOVBEM.CODIGO_CPL_MOV LIKE '1231%' OR PT_MOVBEM.CODIGO_CPL_MOV LIKE '1232%') ")
+        + FiltroClienteDB(db, QStringLiteral("PT_MOVBEM"), QStringLiteral("AND")) + QStringLiteral(" %2 %3 GROUP BY 1");
     const QString soma = QStringLiteral("CAST(COALESCE(SUM(PT_MOVBEM.VALOR_MOV), 0) AS NUMERIC(18,2))");
     const QString zero = QStringLiteral("CAST(0 AS NUMERIC(18,2))");
     const auto colunas = [&](int qual) {

@@ -9,9 +9,10 @@
 namespace orb::anexos {
 
 // cdsResumo: TITCO, SALDO_ANTERIOR, ENTRADAS0, SAIDAS, SALDO_ATUAL, only the
-// titles with some value. entidade 0 sums every entity; todasEntradas keeps
-// every registration (CkTipo), false only those of accounts 1231 and 1232.
-orb::report::MemoryPipeline ResumoAtivo(orb::db::Connection &conexao, int exercicio, int entidade,
+// titles with some value, of client db alone. entidade 0 sums every entity;
+// todasEntradas keeps every registration (CkTipo), false only those of
+// accounts 1231 and 1232.
+orb::report::MemoryPipeline ResumoAtivo(orb::db::Connection &conexao, int db, int exercicio, int entidade,
                                         bool todasEntradas = false);
 
 // "Período: 01/01/yyyy até 31/12/yyyy".

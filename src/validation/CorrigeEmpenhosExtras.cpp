@@ -14,9 +14,7 @@ bool TVerificacoesCadastro::ConectaBancoAnterior(const QString &caminho)
         orb::db::ConnectParams p = ConexaoAnt.params();
         p.database = caminho;
         ConexaoAnt.setParams(p);
-        ConexaoAnt.connect();
-        ConexaoAnt.execute(QStringLiteral("EXECUTE PROCEDURE SET_CONTEXTO('_DB', ")
-                           + QuotedStr(QString::number(FDB)) + QStringLiteral(");"));
+        ConexaoAnt.connect(); // its client's context comes with the attachment
         return true;
     } catch (const std::exception &) {
         return false;

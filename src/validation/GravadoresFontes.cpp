@@ -47,12 +47,31 @@ void TVerificacoesCadastro::registraErro(const QString &texto, bool contaNaPorta
 
 QString TVerificacoesCadastro::comCliente(const QString &sql, const QString &alias) const
 {
-    if (FDB < 0)
+    return orb::validation::ComCliente(sql, FDB, alias);
+}
+
+QString orb::validation::ComCliente(const QString &sql, int db, const QString &alias)
+{
+    if (db < 0)
         return sql;
     static const QRegularExpression onde(QStringLiteral("\\bwhere\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression ordem(QStringLiteral("\\b(group|order)\\s+by\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
     const QString coluna = alias.isEmpty() ? QStringLiteral("DB") : alias + QStringLiteral(".DB");
-    return sql + (onde.match(sql).hasMatch() ? QStringLiteral(" AND ") : QStringLiteral(" where ")) + coluna
-        + QStringLiteral(" = :DB_CLIENTE ");
+    // The condition goes before the statement's own GROUP BY or ORDER BY
+    // (one outside any parenthesis), else at its end.
+    qsizetype fim = sql.size();
+    for (auto it = ordem.globalMatch(sql); it.hasNext();) {
+        const auto m = it.next();
+        const QStringView antes = QStringView(sql).left(m.capturedStart());
+        if (antes.count(u'(') == antes.count(u')')) {
+            fim = m.capturedStart();
+            break;
+        }
+    }
+    const QString inicio = sql.left(fim);
+    return inicio + (onde.match(inicio).hasMatch() ? QStringLiteral(" AND ") : QStringLiteral(" where ")) + coluna
+        + QStringLiteral(" = :DB_CLIENTE ") + sql.mid(fim);
 }
 
 void TVerificacoesCadastro::ligaCliente(orb::ds::ParamList &params, const QString &sql) const

@@ -22,6 +22,10 @@ bool ValeNoAno(const QJsonObject &o, int ano);
 // the gates' probes would answer.
 QStringList CodigosDaSecao(const QString &arquivo, const QString &secao, const QString &escritor, int ano);
 
+// The data files' statement limited to client db (DB = :DB_CLIENTE, before
+// its own GROUP BY or ORDER BY); unchanged when db is below 0.
+QString ComCliente(const QString &sql, int db, const QString &alias = {});
+
 // The number with zeros on the left up to the width ("000" patterns).
 QString ZerosEsquerda(int valor, int largura);
 // Writes a text the table gives; one it does not give is kept on a stored

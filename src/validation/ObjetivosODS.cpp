@@ -1,6 +1,6 @@
 // The goals and targets of the 2030 Agenda (OBJETIVO_ODS, META_ODS), from
-// the data file beside the code. The two tables are shared by every client
-// of the database: they are loaded whole, and an edited row keeps its DB.
+// the data file beside the code: each client keeps its own rows, and a
+// target names its own client's goal.
 
 #include "core/BaseDados.h"
 #include "core/FuncoesGerais.h"
@@ -25,15 +25,6 @@ TVerificacoesCadastro::Texto textoDe(const QJsonObject &o)
 
 } // namespace
 
-void TVerificacoesCadastro::abreTabelaInteira(const QString &sql)
-{
-    CDSAUX.close();
-    CDSAUX.setIndexFieldNames(QString());
-    CDSAUX.setCommandText(sql);
-    CDSAUX.params().clear();
-    CDSAUX.open();
-}
-
 void TVerificacoesCadastro::ATUALIZA_OBJETIVO_META_ODS()
 {
     EscopoErros escopo(*this);
@@ -43,7 +34,7 @@ void TVerificacoesCadastro::ATUALIZA_OBJETIVO_META_ODS()
         const QJsonArray objetivos = dados.value(u"objetivos").toArray();
         const QJsonArray metas = dados.value(u"metas").toArray();
 
-        abreTabelaInteira(QStringLiteral("select * from objetivo_ods"));
+        abreAux(QStringLiteral("select * from objetivo_ods"), QString());
         for (const QJsonValue &v : objetivos) {
             const QJsonObject o = v.toObject();
             GravaObjetivoODS(QString::number(o.value(u"objetivo").toInt()), textoDe(o));
@@ -51,13 +42,14 @@ void TVerificacoesCadastro::ATUALIZA_OBJETIVO_META_ODS()
 
         for (const QJsonValue &v : objetivos) {
             const int objetivo = v.toObject().value(u"objetivo").toInt();
-            abreTabelaInteira(QStringLiteral("select pk_objetivo_ods from objetivo_ods where objetivoods = ")
-                              + QString::number(objetivo));
+            abreAux(QStringLiteral("select pk_objetivo_ods from objetivo_ods where objetivoods = ")
+                        + QString::number(objetivo),
+                    QString());
             // A goal whose row could not be written gives an empty reference:
             // its targets are still written, and the next run links them.
             const QString referencia =
                 CDSAUX.isEmpty() ? QString() : CDSAUX.fieldByName(QStringLiteral("pk_objetivo_ods")).asString();
-            abreTabelaInteira(QStringLiteral("select * from meta_ods"));
+            abreAux(QStringLiteral("select * from meta_ods"), QString());
             for (const QJsonValue &m : metas) {
                 const QJsonObject meta = m.toObject();
                 if (meta.value(u"objetivo").toInt() == objetivo)

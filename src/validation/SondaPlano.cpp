@@ -1,8 +1,8 @@
 // Whether the court chart of accounts held in CONPLA_ORB needs a revision:
 // the probes of the data file beside the code, by state, year and
 // standard-chart flag, read in order. A stop step that fires answers true
-// at once; a verdict step sets the answer. The chart is shared by every
-// client, so no probe carries the client condition.
+// at once; a verdict step sets the answer. Each client keeps its own chart
+// (CONPLA_ORB carries DB): every probe reads the client's rows alone.
 
 #include "validation/Conversao.h"
 #include "validation/ListasPorAno.h"
@@ -16,10 +16,12 @@ using orb::validation::StrToInt;
 
 namespace {
 
-bool dispara(orb::TFDQuery &q, const QJsonObject &passo)
+bool dispara(orb::TFDQuery &q, const QJsonObject &passo, const QString &sql, int db)
 {
     q.close();
-    q.setSQL(passo.value(u"sql").toString());
+    q.setSQL(sql);
+    if (q.params().findParam(QStringLiteral("DB_CLIENTE")))
+        q.paramByName(QStringLiteral("DB_CLIENTE")).setValue(orb::Value(db));
     q.open();
     const QString quando = passo.value(u"dispara").toString();
     const QString campo = passo.value(u"campo").toString();
@@ -62,7 +64,7 @@ bool TVerificacoesCadastro::VERIFICA_SE_ATUALIZA_PLANO()
         if ((p.contains(u"de") && anoLido() < p.value(u"de").toInt())
             || (p.contains(u"ate") && anoLido() > p.value(u"ate").toInt()))
             continue;
-        const bool disparou = dispara(Qrx, p);
+        const bool disparou = dispara(Qrx, p, comCliente(p.value(u"sql").toString()), FDB);
         const QString tipo = p.value(u"tipo").toString();
         if (tipo == u"para") {
             if (disparou)

@@ -45,8 +45,15 @@ TVerificacoesCadastro::TVerificacoesCadastro(void *AOwner, const QString &CodEmp
       DSPANT(QStringLiteral("DSP_ANT_TEMP")), CDSANT(QStringLiteral("CDS_ANT_TEMP")),
       m_fonteStn(QStringLiteral("Q_FONTE_STN_TEMP"))
 {
+    // The session's client goes with every attachment, a new one after a
+    // lost connection too.
+    Conexao.setAfterConnect([this](orb::db::Connection &) { defineContexto(); });
+    ConexaoAnt.setAfterConnect([this](orb::db::Connection &c) {
+        c.setClient(FDB);
+        c.execute(QStringLiteral("EXECUTE PROCEDURE SET_CONTEXTO('_DB', ") + QuotedStr(QString::number(FDB))
+                  + QStringLiteral(");"));
+    });
     Conexao.connect();
-    defineContexto();
     // The database's change log stays off on this attachment.
     Conexao.execute(QStringLiteral("EXECUTE PROCEDURE SET_CONTEXTO('SESSION_LOG', 'N');"));
 
@@ -55,7 +62,9 @@ TVerificacoesCadastro::TVerificacoesCadastro(void *AOwner, const QString &CodEmp
     Qrx.setConnection(&Conexao);
 
     if (FDB < 0) {
-        Qrx.setSQL(QStringLiteral("select count(CGC) from cadcli "));
+        // Every client row counts, a CGC left empty too: without a client
+        // number the work is refused on a database of several.
+        Qrx.setSQL(QStringLiteral("select count(*) from cadcli /* todos os clientes: quantos clientes a base tem */"));
         Qrx.open();
         const int n = Qrx.field(0).asInteger();
         Qrx.close();
@@ -114,6 +123,7 @@ TVerificacoesCadastro::~TVerificacoesCadastro()
 void TVerificacoesCadastro::defineContexto()
 {
     // The number is the object's own; passed as the quoted decimal the procedure expects.
+    Conexao.setClient(FDB);
     Conexao.execute(QStringLiteral("EXECUTE PROCEDURE SET_CONTEXTO('_DB', ") + QuotedStr(QString::number(FDB))
                     + QStringLiteral(");"));
 }
@@ -123,7 +133,6 @@ void TVerificacoesCadastro::PreparaConexao()
     if (Conexao.isConnected())
         return;
     Conexao.connect();
-    defineContexto();
 }
 
 TVerificacoesCadastro::FechaAoSair::~FechaAoSair()

@@ -220,7 +220,6 @@ private:
     void reparaPeloDetalhe(const QJsonObject &reparo);
     void atualizaFonteStn();
     void gravaFonteStn(const QString &codigo, const Texto &nome, const Texto &funcao);
-    void abreTabelaInteira(const QString &sql);
     void GravaObjetivoODS(const QString &OBJETIVOODS, const Texto &OBJETIVOODSNOME);
     void GravaMetaODS(const QString &METAODS, const QString &FK_OBJETIVO_ODS, const Texto &METAODSNOME);
 

@@ -128,7 +128,9 @@ TEST_F(ArquivosNoBanco, AFailedStoreIsReportedAndLeavesTheCallersTransactionAlon
     d->SAVE_XML_DB(cds, QStringLiteral("bom.xml"));
     EXPECT_THROW(d->SAVE_XML_DB(cds, QStringLiteral("recusado.xml")), orb::ds::DataSetError);
     ASSERT_TRUE(d->Conexao.inTransaction());
-    EXPECT_EQ(d->Conexao.scalar(QStringLiteral("SELECT COUNT(*) FROM CONFIG_NUVE WHERE PARAMETRO = 'DO_CHAMADOR'")).toInt(), 1);
+    EXPECT_EQ(d->Conexao.scalar(QStringLiteral("SELECT COUNT(*) FROM CONFIG_NUVE WHERE PARAMETRO = 'DO_CHAMADOR' AND DB = 1"))
+                  .toInt(),
+              1);
     // Nothing is committed behind the caller's back.
     EXPECT_TRUE(linhas().isEmpty());
     d->Conexao.commit();

@@ -307,7 +307,10 @@ TEST_F(Principal, SignatoriesAnswerAProgrammaticClickAndTheRelationshipFormShows
     EXPECT_EQ(visiveis, (QStringList{QStringLiteral("tDespesa"), QStringLiteral("tFichaExtra")}));
 }
 
-TEST_F(Principal, TheFirstDisplayFixesTheCourtCodesOnceForEveryClient)
+// The first display fixes the client's own rows: another client's rows stay
+// as they were, and another client's codes already moved stop no move of
+// this client's.
+TEST_F(Principal, TheFirstDisplayFixesTheCourtCodesOfItsOwnClientOnly)
 {
     conn().executeScript(QStringLiteral(R"(
         INSERT INTO ORBQZ_ORDENADOR (PK_ORBQZ_ORDENADOR, DB, CODIGO, UNIDADE) VALUES (-1, 1, 1, '');
@@ -330,12 +333,11 @@ TEST_F(Principal, TheFirstDisplayFixesTheCourtCodesOnceForEveryClient)
         return r;
     };
     EXPECT_EQ(texto(QStringLiteral("SELECT CODIGO, UNIDADE FROM ORBQZ_ORDENADOR ORDER BY CODIGO")),
-              (QStringList{QStringLiteral("1,null"), QStringLiteral("2,null"), QStringLiteral("3,0201")}));
-    // A DESDIS row already carries its code: DESDIS stays as it was.
+              (QStringList{QStringLiteral("1,null"), QStringLiteral("2,"), QStringLiteral("3,0201")}));
     EXPECT_EQ(texto(QStringLiteral("SELECT FICHA, COD_ORB, BALCO_ORB FROM DESDIS ORDER BY FICHA")),
-              (QStringList{QStringLiteral("1,null,333903000"), QStringLiteral("2,319011,319011000")}));
+              (QStringList{QStringLiteral("1,333903000,null"), QStringLiteral("2,319011,319011000")}));
     EXPECT_EQ(texto(QStringLiteral("SELECT FICHA, COD_ORB, BALCO_ORB FROM RECDIS ORDER BY FICHA")),
-              (QStringList{QStringLiteral("1,411250000,null"), QStringLiteral("2,417180000,null")}));
+              (QStringList{QStringLiteral("1,411250000,null"), QStringLiteral("2,null,417180000")}));
 }
 
 TEST_F(Principal, TheValidatorAndTheFixerStartAsProgramsOrSayWhatIsMissing)

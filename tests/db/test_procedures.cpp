@@ -326,3 +326,23 @@ TEST_F(ProceduresTest, PlanListsKeepToTheSessionClient)
         EXPECT_EQ(r.value(0, q("NOMEPROJATIV")).toString(), q(k.acao));
     }
 }
+
+// On a database of several clients a connection that names no client gets
+// no client's rows from the procedures that keep to the session's client;
+// on a database of one, every row is that client's.
+TEST_F(ProceduresTest, WithoutASessionClientSeveralClientsGiveNoRows)
+{
+    const auto linhas = [&] { return c().query(q("SELECT PKEMP FROM CALCULA_APAGAR('31.12.2025')")).rows.size(); };
+    c().execute(q("INSERT INTO CADCLI (DB, CLNT1) VALUES (0, 'UM')"));
+    setClient("-1");
+    EXPECT_EQ(linhas(), 2u) << "one client row";
+    c().execute(q("INSERT INTO CADCLI (DB, CLNT1) VALUES (1, 'DOIS')"));
+    const struct {
+        const char *contexto;
+        size_t linhas;
+    } casos[] = {{"-1", 0}, {"", 0}, {"S", 0}, {"0", 1}, {"1", 1}};
+    for (const auto &k : casos) {
+        setClient(k.contexto);
+        EXPECT_EQ(linhas(), k.linhas) << "contexto '" << k.contexto << "'";
+    }
+}

@@ -172,11 +172,11 @@ TEST_F(Consultas, BalanceMatrixPiecesByYearBandTypeAndAccountLength)
     // the band of other years appends the origin revenue join.
     const PCASPVariant l2019 = msc(*pb2019, 6, "L");
     ASSERT_TRUE(l2019.isText());
-    EXPECT_TRUE(l2019.text()->contains(QLatin1String("FROM RECORC_DEDUCOES Z WHERE Z.COD_ORB = A.CODRE")));
+    EXPECT_TRUE(l2019.text()->contains(QLatin1String("FROM RECORC_DEDUCOES Z WHERE Z.DB = A.DB AND Z.COD_ORB = A.CODRE")));
     EXPECT_TRUE(l2019.text()->endsWith(QLatin1String("AND D.VALIDO = 'S'")));
     const PCASPVariant l2023 = msc(*pb2023, 6, "L");
     ASSERT_TRUE(l2023.isText());
-    EXPECT_TRUE(l2023.text()->endsWith(QLatin1String("AND D.VALIDO = 'S' AND D.CONTA_MATRIZ IS NOT NULL  LEFT JOIN RECTAB RE ON RE.CODRE = D.CODRE_ORIGEM ")));
+    EXPECT_TRUE(l2023.text()->endsWith(QLatin1String("AND D.VALIDO = 'S' AND D.CONTA_MATRIZ IS NOT NULL  LEFT JOIN RECTAB RE ON RE.DB = A.DB AND RE.CODRE = D.CODRE_ORIGEM ")));
     const PCASPVariant l2019sc = msc(*sc2019, 6, "L");
     ASSERT_TRUE(l2019sc.isText());
     EXPECT_FALSE(l2019sc.text()->contains(QLatin1String("RECORC_DEDUCOES")));
@@ -228,7 +228,7 @@ TEST_F(Consultas, EveryBalanceMatrixPieceRunsOnTheYearsDatabase)
                     EXPECT_TRUE(s.text()->trimmed().endsWith(QLatin1Char(',')));
                     ASSERT_TRUE(g.isText() && l.isText());
                     EXPECT_TRUE(g.text()->startsWith(QLatin1String(" ,")));
-                    EXPECT_TRUE(l.text()->startsWith(QLatin1String(" LEFT JOIN TABEMPRESA C ON C.EMPRESA = A.UG ")));
+                    EXPECT_TRUE(l.text()->startsWith(QLatin1String(" LEFT JOIN TABEMPRESA C ON C.DB = A.DB AND C.EMPRESA = A.UG ")));
                     EXPECT_FALSE(l.text()->contains(QLatin1String("replace(A.CODRE, '9', '1')")));
                     const QString sql = QStringLiteral("SELECT ") + *s.text()
                         + QStringLiteral("A.UG FROM (SELECT CONDIA_ORB.*, CAST(NULL AS VARCHAR(20)) AS CDCATEC_STN FROM CONDIA_ORB) A "
@@ -278,6 +278,41 @@ TEST_F(Consultas, MgSourceExpressionReachesItsPiecesAndTheyRun)
             }
         }
     }
+}
+
+// RS's sub-classification rules are each client's own: a rule stored only
+// for client 3 is not client 1's.
+TEST_F(Consultas, RsSubClassificationRuleIsTheClientsOwn)
+{
+    nuve().execute(QStringLiteral("DELETE FROM CADCLI"));
+    for (int db = 1; db <= 3; ++db)
+        cliente(db, QStringLiteral("N"), QStringLiteral("0%1.000.000/0001-00").arg(db));
+    const QString classificacao = QStringLiteral("3.3.90.30.01");
+    nuve().execute(QStringLiteral("INSERT INTO TABCATEC_SUB (PK_TABCATEC_SUB, DB, CATECSUB, VALIDO, IMPORTADO, "
+                                  "CONTA_VARIACAO, CONTA_COMPETEN) VALUES (1, 3, :C, 'S', 'N', '3311', '2131')"),
+                   {{QStringLiteral("C"), classificacao}});
+    const struct {
+        int db;
+        const char *variacao;
+    } casos[] = {{1, ""}, {2, ""}, {3, "3311"}};
+    for (const auto &c : casos) {
+        nuve().setClient(c.db);
+        const auto r = regras(QStringLiteral("RS"), QStringLiteral("2025"), c.db)->RetornaDazaruDespesa(classificacao);
+        EXPECT_EQ(r->GetContaDebito().toStdString(), c.variacao) << "cliente " << c.db;
+    }
+    nuve().setClient(-1);
+}
+
+// Without a client number the rules object refuses a database of several
+// clients, a client whose CGC is empty counted too.
+TEST_F(Consultas, WithoutAClientNumberSeveralClientRowsAreRefused)
+{
+    nuve().execute(QStringLiteral("DELETE FROM CADCLI"));
+    cliente(1, QStringLiteral("N"));
+    EXPECT_NO_THROW(regras(QStringLiteral("QZ"), QStringLiteral("2025")));
+    nuve().execute(QStringLiteral("INSERT INTO CADCLI (DB, EST, MEXER) VALUES (2, 'QZ', '2025')"));
+    EXPECT_THROW(regras(QStringLiteral("QZ"), QStringLiteral("2025")), std::runtime_error);
+    EXPECT_NO_THROW(regras(QStringLiteral("QZ"), QStringLiteral("2025"), 2));
 }
 
 } // namespace

@@ -130,7 +130,7 @@ TEST_F(Filtros, EveryOptionTextRunsOnTheYearsDatabase)
         "CAST('1.500.0000' AS VARCHAR(20)) AS FONTE_STN, CAST('0000' AS VARCHAR(4)) AS COMPFR_STN, CAST('N' AS VARCHAR(2)) AS TIPO_MSC, "
         "CAST(3140 AS INTEGER) AS FONRO, CAST('312' AS VARCHAR(4)) AS VINGRUPO, CAST('1' AS VARCHAR(6)) AS VINCODIGO, "
         "CAST('919' AS VARCHAR(4)) AS FONCODIGO, CAST('1' AS VARCHAR(4)) AS EVGRUPO, CAST('1' AS VARCHAR(6)) AS EVCODIGO, "
-        "CAST('1' AS VARCHAR(12)) AS CONTA FROM RDB$DATABASE)");
+        "CAST('1' AS VARCHAR(12)) AS CONTA, CAST(1 AS INTEGER) AS DB FROM RDB$DATABASE)");
     QSet<QString> filtros;
     for (const char *uf : {"MT", "RS", "SP", "RN", "SC"})
         for (const char *ano : {"2019", "2020", "2021", "2022", "2025"}) {

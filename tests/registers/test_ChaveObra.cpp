@@ -1,5 +1,6 @@
 // One works key for the relationship form, the works list and the export.
 
+#include "core/BaseDadosFixture.h"
 #include "core/ScriptedDialogs.h"
 #include "export/ExportacaoFixture.h"
 #include "registers/ChaveObra.h"
@@ -108,3 +109,22 @@ TEST_F(ChaveObra, FormWorksListAndExportPickTheSameWork)
 }
 
 } // namespace
+
+// A commitment of client 1 cannot name a work only client 2 registered:
+// the export and the works list, which keep to the client, would not find it.
+class ChaveObraClientes : public BaseDadosFixture {};
+
+TEST_F(ChaveObraClientes, AWorkIsRegisteredForTheClientThatHoldsIt)
+{
+    conn().execute(QStringLiteral("INSERT INTO CADOBRA (DB, SEQUENCIAL, NUMERO, ANO) VALUES (2, 5, '5', 2025)"));
+    conn().execute(QStringLiteral("INSERT INTO CADOBRA (DB, SEQUENCIAL, NUMERO, ANO) VALUES (1, 6, '6', 2025)"));
+    const struct {
+        int cliente, obra;
+        bool cadastrada;
+    } casos[] = {{1, 5, false}, {1, 6, true}, {2, 5, true}, {2, 6, false}};
+    for (const auto &c : casos) {
+        cliente(c.cliente);
+        EXPECT_EQ(orb::cadastros::ObraCadastrada(d->Conexao, c.obra), c.cadastrada)
+            << "cliente " << c.cliente << " obra " << c.obra;
+    }
+}

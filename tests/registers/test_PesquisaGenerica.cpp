@@ -147,3 +147,57 @@ TEST_F(PesquisaLocais, UnitModeListsOnlyTheClientsUnits)
         nomes << p.query1.fieldByName(QStringLiteral("DESCRICAO")).asString();
     EXPECT_EQ(nomes, QStringList{QStringLiteral("SECRETARIA DE SAUDE")});
 }
+
+// The court-orders annex's searches of source groups and codes, on a
+// database of three clients whose codes repeat: each client's own rows.
+class PesquisaTresClientes : public BaseDadosFixture {
+protected:
+    void preencheBanco() override
+    {
+        BaseDadosFixture::preencheBanco();
+        conn().execute(QStringLiteral("INSERT INTO CADCLI (DB, CLNT1, MEXER, EST, CGC, EMPRESA, TRANSP_WEB) "
+                                      "VALUES (3, 'FUNDO DE TRES', '2025', 'QZ', '3', 30, 'S')"));
+        // Client k holds k + 1 rows of each table, all with the same codes.
+        for (int db = 1; db <= 3; ++db)
+            for (int i = 0; i <= db; ++i) {
+                const QString codigo = QString::number(500 + i);
+                conn().execute(QStringLiteral("INSERT INTO FONGRUPO (DB, FONGRUPO, FONGRUPODESC) VALUES (:DB, :C, :N)"),
+                               {{QStringLiteral("DB"), Value(db)},
+                                {QStringLiteral("C"), Value(codigo)},
+                                {QStringLiteral("N"), Value(QStringLiteral("GRUPO %1 DO CLIENTE %2").arg(codigo).arg(db))}});
+                conn().execute(
+                    QStringLiteral("INSERT INTO FONCODIGO (DB, FONCODIGO, FONCODIGODESC) VALUES (:DB, :C, :N)"),
+                    {{QStringLiteral("DB"), Value(db)},
+                     {QStringLiteral("C"), Value(QString::number(i + 1))},
+                     {QStringLiteral("N"), Value(QStringLiteral("CODIGO %1 DO CLIENTE %2").arg(i + 1).arg(db))}});
+            }
+    }
+};
+
+TEST_F(PesquisaTresClientes, TheAnnexsSourceSearchesListTheClientsOwnRows)
+{
+    struct Caso {
+        const char *tabela, *codigo, *descricao;
+    } casos[] = {{"fongrupo", "FONGRUPO", "FONGRUPODESC"}, {"foncodigo", "FONCODIGO", "FONCODIGODESC"}};
+    for (int db = 1; db <= 3; ++db) {
+        cliente(db);
+        for (const Caso &c : casos) {
+            SCOPED_TRACE(std::string(c.tabela) + " do cliente " + std::to_string(db));
+            TPesquisaGenerica p;
+            p.Valida = [](const QString &, const QString &) { return true; };
+            p.Tag = 8;
+            p.MostraCampos = QStringLiteral(" %1 AS CODIGO, %2 AS DESCRICAO").arg(QLatin1String(c.codigo), QLatin1String(c.descricao));
+            p.CAMPO = QLatin1String(c.descricao);
+            p.TABELA = QLatin1String(c.tabela);
+            p.Estado = QStringLiteral("QZ");
+            p.Mostra();
+            EXPECT_EQ(p.query1.recordCount(), db + 1);
+            const QString doCliente = QStringLiteral("DO CLIENTE %1").arg(db);
+            for (p.query1.first(); !p.query1.eof(); p.query1.next())
+                EXPECT_TRUE(p.query1.fieldByName(QStringLiteral("DESCRICAO")).asString().endsWith(doCliente));
+            // The typed search keeps to the client too.
+            p.Pesquisa({}, QStringLiteral("%1").arg(QLatin1String(c.tabela) == u"fongrupo" ? "GRUPO" : "CODIGO"));
+            EXPECT_EQ(p.query1.recordCount(), db + 1);
+        }
+    }
+}

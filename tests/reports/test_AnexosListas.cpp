@@ -195,8 +195,42 @@ TEST_F(ListasTest, AssetSummaryPerTitle)
         {3, {}},
     };
     for (const Caso &c : casos) {
-        orb::report::MemoryPipeline p = ResumoAtivo(conn(), 2025, c.entidade);
+        orb::report::MemoryPipeline p = ResumoAtivo(conn(), -1, 2025, c.entidade);
         EXPECT_EQ(juntas(*this, p, campos), c.esperado) << c.entidade;
     }
     EXPECT_EQ(PeriodoResumoAtivo(2025), "Período: 01/01/2025 até 31/12/2025");
+}
+
+// Three clients with the same asset, sector and destination codes: each
+// client's summary sums its own movements once, whatever the others hold.
+TEST_F(ListasTest, AssetSummaryOfEachClientOfADatabaseOfThree)
+{
+    for (int db = 1; db <= 3; ++db) {
+        insere("PT_CADPAT", {{"DB", Value(db)}, {"CODIGO_PAT", Value(1)}, {"EMPRESA_PAT", Value(1)}});
+        insere("PT_CADPATS", {{"DB", Value(db)}, {"CODIGO_SET", Value(1)}, {"CODIGO_DES_SET", Value(1)}});
+        insere("PT_CADPATD", {{"DB", Value(db)}, {"CODIGO_DES", Value(1)}});
+        insere("PT_MOVBEM", {{"DB", Value(db)}, {"CODIGO_PAT_MOV", Value(1)}, {"CODIGO_SET_MOV", Value(1)},
+                             {"CODIGO_CPL_MOV", Value("12310101")}, {"TIPO_MOV", Value("A")},
+                             {"DATA_MOV", Value(QDate(2025, 3, 2))}, {"VALOR_MOV", Value(orb::Decimal(db * 100, 0))}});
+    }
+    // Client 2 holds one more asset and write-off than the others.
+    insere("PT_CADPAT", {{"DB", Value(2)}, {"CODIGO_PAT", Value(2)}, {"EMPRESA_PAT", Value(1)}});
+    insere("PT_MOVBEM", {{"DB", Value(2)}, {"CODIGO_PAT_MOV", Value(2)}, {"CODIGO_SET_MOV", Value(1)},
+                         {"CODIGO_CPL_MOV", Value("12310101")}, {"TIPO_MOV", Value("B")},
+                         {"DATA_MOV", Value(QDate(2025, 3, 9))}, {"VALOR_MOV", D("-50.00")}});
+    const QStringList campos = {QStringLiteral("TITCO"), QStringLiteral("SALDO_ANTERIOR"), QStringLiteral("ENTRADAS0"),
+                                QStringLiteral("SAIDAS"), QStringLiteral("SALDO_ATUAL")};
+    const std::vector<std::string> esperado[] = {
+        {"BENS MÓVEIS|0.00|100.00|0.00|100.00"},
+        {"BENS MÓVEIS|0.00|200.00|-50.00|150.00"},
+        {"BENS MÓVEIS|0.00|300.00|0.00|300.00"},
+    };
+    for (int db = 1; db <= 3; ++db) {
+        conn().setClient(db); // and the database layer reads its statement for that client
+        for (int entidade : {0, 1}) {
+            orb::report::MemoryPipeline p = ResumoAtivo(conn(), db, 2025, entidade);
+            EXPECT_EQ(juntas(*this, p, campos), esperado[db - 1]) << "cliente " << db << " entidade " << entidade;
+        }
+    }
+    conn().setClient(-1);
 }

@@ -127,12 +127,10 @@ TEST_F(ObjetivosODS, SegundaRodadaNaoAcrescentaGuardaChavesEClienteEDevolveAMeta
     // Target 150 (goal 6) filed under goal 1; rows outside the keys.
     sql(QStringLiteral("UPDATE META_ODS SET FK_OBJETIVO_ODS = (SELECT PK_OBJETIVO_ODS FROM OBJETIVO_ODS "
                        "WHERE OBJETIVOODS = 1) WHERE METAODS = 150"));
-    sql(QStringLiteral("INSERT INTO OBJETIVO_ODS (PK_OBJETIVO_ODS, OBJETIVOODS, OBJETIVOODSNOME) VALUES (5, 18, 'extra')"));
-    sql(QStringLiteral("INSERT INTO META_ODS (PK_META_ODS, FK_OBJETIVO_ODS, METAODS, METAODSNOME) "
-                       "VALUES (5, 5, 300, 'extra')"));
-    // Another client of the same database runs it: the rows are shared.
-    cliente(Value(2), QStringLiteral("2024"), QStringLiteral("ES"), QStringLiteral("22.222.222/0001-22"));
-    auto v = cria(2);
+    sql(QStringLiteral("INSERT INTO OBJETIVO_ODS (PK_OBJETIVO_ODS, DB, OBJETIVOODS, OBJETIVOODSNOME) VALUES (5, 1, 18, 'extra')"));
+    sql(QStringLiteral("INSERT INTO META_ODS (PK_META_ODS, DB, FK_OBJETIVO_ODS, METAODS, METAODSNOME) "
+                       "VALUES (5, 1, 5, 300, 'extra')"));
+    auto v = cria(1);
     v->ATUALIZA_OBJETIVO_META_ODS();
     EXPECT_TRUE(v->ListaErros().isEmpty()) << v->Erros().toStdString();
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM OBJETIVO_ODS")), 18);
@@ -148,8 +146,37 @@ TEST_F(ObjetivosODS, SegundaRodadaNaoAcrescentaGuardaChavesEClienteEDevolveAMeta
               QStringLiteral("extra|5"));
     EXPECT_EQ(texto(QStringLiteral("SELECT OBJETIVOODSNOME FROM OBJETIVO_ODS WHERE OBJETIVOODS = 18")),
               QStringLiteral("extra"));
-    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM META_ODS WHERE DB IS DISTINCT FROM 1 AND METAODS <> 300")), 0);
-    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM OBJETIVO_ODS WHERE DB = 2")), 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM META_ODS WHERE DB IS DISTINCT FROM 1")), 0);
+}
+
+// Each client of a database keeps its own goals and targets: another
+// client's run writes its own rows, each target naming that client's goal,
+// and leaves the first client's as they were.
+TEST_F(ObjetivosODS, CadaClienteTemSeusObjetivosEMetas)
+{
+    de(1)->ATUALIZA_OBJETIVO_META_ODS();
+    const auto doUm = [] {
+        return nuve().query(QStringLiteral("SELECT M.PK_META_ODS, M.FK_OBJETIVO_ODS, M.METAODSNOME FROM META_ODS M "
+                                           "WHERE M.DB = 1 ORDER BY 1"))
+            .rows.size();
+    };
+    const auto antes = doUm();
+    cliente(Value(2), QStringLiteral("2024"), QStringLiteral("ES"), QStringLiteral("22.222.222/0001-22"));
+    auto v = cria(2);
+    v->ATUALIZA_OBJETIVO_META_ODS();
+    EXPECT_TRUE(v->ListaErros().isEmpty()) << v->Erros().toStdString();
+    for (int db : {1, 2}) {
+        const orb::db::Params p{{QStringLiteral("DB"), Value(db)}};
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM OBJETIVO_ODS WHERE DB = :DB"), p), 17) << db;
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM META_ODS WHERE DB = :DB"), p), 169) << db;
+        // Every target of the client names a goal of the same client.
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM META_ODS M JOIN OBJETIVO_ODS O ON "
+                                       "O.PK_OBJETIVO_ODS = M.FK_OBJETIVO_ODS AND O.DB = M.DB WHERE M.DB = :DB"),
+                        p),
+                  169)
+            << db;
+    }
+    EXPECT_EQ(doUm(), antes);
 }
 
 TEST_F(ObjetivosODS, TextosComoGuardados)

@@ -161,3 +161,22 @@ TEST_F(SondaPlano, CadaSondaDoArquivoRodaNoBancoDoAno)
 }
 
 } // namespace
+
+// Each client keeps its own chart: the probes read the client's accounts
+// alone, so a client whose chart is empty is told to revise it even while
+// another client's chart is whole.
+TEST_F(SondaPlano, EachClientsChartIsProbedAlone)
+{
+    cliente(Value(1), q("2025"), q("QZ"), q("11.111.111/0001-11"));
+    cliente(Value(2), q("2025"), q("QZ"), q("22.222.222/0001-22"));
+    nuve().execute(QStringLiteral("INSERT INTO CONPLA_ORB (PK_CONPLA_ORB, DB, BALCO, TIPO) VALUES (1, 1, '1111', 'A')"));
+    const struct {
+        int db;
+        bool revisar;
+    } casos[] = {{1, false}, {2, true}};
+    for (const auto &c : casos) {
+        auto v = cria(c.db);
+        v->VUtilizaPlanoPadrao = false;
+        EXPECT_EQ(v->VERIFICA_SE_ATUALIZA_PLANO(), c.revisar) << "cliente " << c.db;
+    }
+}

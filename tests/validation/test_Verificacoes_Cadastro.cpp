@@ -78,6 +78,17 @@ TEST_F(ObjetoValidacao, TwoClientsWithoutAClientNumberAreRefused)
     EXPECT_EQ(v->FDB, 2);
 }
 
+// A client row whose CGC is empty is a client all the same: without a client
+// number the object would keep to no client and work on both.
+TEST_F(ObjetoValidacao, AClientWithoutCgcCountsAmongTheClients)
+{
+    cliente(Value(1), QStringLiteral("2025"), QStringLiteral("QZ"), QStringLiteral("1"));
+    cliente(Value(2), QStringLiteral("2025"), QStringLiteral("SP"), QString());
+    nuve().execute(QStringLiteral("UPDATE CADCLI SET CGC = NULL WHERE DB = 2"));
+    EXPECT_THROW(cria(-1), std::runtime_error);
+    EXPECT_EQ(cria(1)->UF, QStringLiteral("QZ"));
+}
+
 TEST_F(ObjetoValidacao, NoClientRowLeavesTheFieldsEmptyAndYearRulesRaise)
 {
     auto v = cria();

@@ -583,8 +583,8 @@ void TFrmPrincipalQZ::FormShow()
     const TCadCli *cli = dm ? dm->Cadcli.get() : nullptr;
     m_paineis[1]->setText(cli ? cli->CLNT1() : QString());
     m_paineis[0]->setText(cli ? cli->Exercicio() : QString());
-    if (dm && dm->Conexao.isConnected())
-        AcertosIniciais(dm->Conexao);
+    if (dm && dm->Conexao.isConnected() && cli)
+        AcertosIniciais(dm->Conexao, dm->Cadcli->GetDB());
     if (spPortaria && cli) {
         spPortaria->setVisible(PortariaVisivel(cli->Exercicio()));
         spPortaria->setText(CaptionPortaria(cli->Exercicio()));

@@ -159,9 +159,17 @@ int resolveUpdates(db::Connection &conn, DataSet &ds, const ResolveOptions &opt,
                 };
                 auto where = [&]() {
                     QStringList conds;
+                    bool chave = false;
                     for (std::size_t i = 0; i < cols.size(); ++i) {
                         const ProviderFlags f = rec.flags[i];
                         const FieldType t = cols[i].field->dataType();
+                        // The row's client goes with its key: a key names a row
+                        // of one client only together with it.
+                        if (KeyPolicy::isClientName(cols[i].name.trimmed().toUpper()) && !rec.oldValues[i].isNull()) {
+                            conds << quoted(cols[i].name, opt.quoteNames) + QStringLiteral(" = ")
+                                         + bind(rec.oldValues[i]);
+                            continue;
+                        }
                         bool use = false;
                         switch (opt.updateMode) {
                         case UpdateMode::WhereKeyOnly: use = f & pfInKey; break;
@@ -176,8 +184,9 @@ int resolveUpdates(db::Connection &conn, DataSet &ds, const ResolveOptions &opt,
                         const QString n = quoted(cols[i].name, opt.quoteNames);
                         conds << (rec.oldValues[i].isNull() ? n + QStringLiteral(" IS NULL")
                                                             : n + QStringLiteral(" = ") + bind(rec.oldValues[i]));
+                        chave = true;
                     }
-                    if (conds.isEmpty())
+                    if (!chave)
                         throw DataSetError(msg::noKey());
                     return conds.join(QStringLiteral(" AND "));
                 };

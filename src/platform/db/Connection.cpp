@@ -1,10 +1,13 @@
 #include "platform/db/Connection.h"
+
+#include "platform/db/ClientScope.h"
 #include "platform/db/FbClient.h"
 #include "platform/db/NoWaitTransaction.h"
 
 #include <QRegularExpression>
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <set>
 
 using namespace Firebird;
@@ -178,6 +181,12 @@ struct ConnectionImpl {
     QHash<QString, std::shared_ptr<Statement>> cache;
     std::set<Cursor::Impl *> cursors; // open cursors, closed before the transaction ends
     std::function<void(Connection &)> beforeConnect;
+    std::function<void(Connection &)> afterConnect;
+    // The tables with a DB column, read once per attachment and again after DDL.
+    std::optional<QSet<QString>> clientTables;
+    bool readingClientTables = false;
+    int scriptDepth = 0; // definitions' scripts run whole: their rows belong to no client
+    int client = -1;
 
     ~ConnectionImpl() = default;
 
@@ -1055,6 +1064,8 @@ void Connection::setBeforeConnect(std::function<void(Connection &)> handler)
     d->beforeConnect = std::move(handler);
 }
 
+void Connection::setAfterConnect(std::function<void(Connection &)> handler) { d->afterConnect = std::move(handler); }
+
 void Connection::connect()
 {
     if (d->att && !d->lost)
@@ -1063,13 +1074,17 @@ void Connection::connect()
         disconnect(); // a lost attachment is released, then attached again
     if (d->beforeConnect)
         d->beforeConnect(*this);
+    d->clientTables.reset();
     attach(d.get(), false, {});
+    if (d->afterConnect)
+        d->afterConnect(*this);
 }
 
 void Connection::createDatabase(const QString &charset, int pageSize)
 {
     if (d->att)
         disconnect();
+    d->clientTables.reset();
     attach(d.get(), true, [&](IXpbBuilder *dpb, ThrowStatusWrapper &st) {
         dpb->insertInt(&st, isc_dpb_page_size, pageSize);
         dpb->insertString(&st, isc_dpb_set_db_charset, charset.toUtf8().constData());
@@ -1162,6 +1177,7 @@ std::shared_ptr<Statement> Connection::prepare(const QString &sql)
     impl->sql = sql;
     impl->prepare();
     std::shared_ptr<Statement> s(new Statement(std::move(impl)));
+    checkClients(sql, s->type());
     // DDL is run once; a statement whose cached twin is busy stays uncached.
     if (s->type() != StatementType::Ddl && it == d->cache.end())
         d->cache.insert(sql, s);
@@ -1169,6 +1185,51 @@ std::shared_ptr<Statement> Connection::prepare(const QString &sql)
 }
 
 void Connection::clearStatementCache() { d->cache.clear(); }
+
+void Connection::setClient(int db) { d->client = db; }
+int Connection::client() const { return d->client; }
+
+QSet<QString> Connection::clientTables()
+{
+    if (!d->clientTables) {
+        // Its own statement is not read for clients.
+        struct Lendo {
+            bool &b;
+            bool antes;
+            ~Lendo() { b = antes; }
+        } lendo{d->readingClientTables, d->readingClientTables};
+        d->readingClientTables = true;
+        const ResultSet rs = query(QStringLiteral(
+            "SELECT TRIM(RF.RDB$RELATION_NAME) FROM RDB$RELATION_FIELDS RF "
+            "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
+            "WHERE RF.RDB$FIELD_NAME = 'DB' AND R.RDB$VIEW_BLR IS NULL AND COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0"));
+        QSet<QString> tables;
+        for (const auto &row : rs.rows)
+            tables.insert(row[0].toString());
+        d->clientTables = tables;
+    }
+    return *d->clientTables;
+}
+
+void Connection::checkClients(const QString &sql, StatementType type)
+{
+    if (type == StatementType::Ddl) {
+        d->clientTables.reset();
+        return;
+    }
+    if (d->client < 0 || d->readingClientTables || d->scriptDepth > 0)
+        return;
+    if (!d->clientTables) {
+        try {
+            clientTables();
+        } catch (const FbError &) {
+            return; // read again with the next statement
+        }
+    }
+    if (d->clientTables->isEmpty())
+        return;
+    reportClientScope(checkClientScope(sql, *d->clientTables));
+}
 
 int Connection::execute(const QString &sql, const Params &params)
 {
@@ -1273,6 +1334,11 @@ QStringList Connection::splitScript(const QString &script)
 
 void Connection::executeScript(const QString &script)
 {
+    ++d->scriptDepth;
+    struct Fim {
+        int &n;
+        ~Fim() { --n; }
+    } fim{d->scriptDepth};
     static const QRegularExpression skip(QStringLiteral("^(SET\\s+(AUTODDL|NAMES|SQL\\s+DIALECT|ECHO|BAIL|LIST|HEADING)\\b)"),
                                          QRegularExpression::CaseInsensitiveOption);
     for (const QString &stmt : splitScript(script)) {

@@ -7,6 +7,7 @@
 #include "platform/db/FbError.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -140,6 +141,9 @@ public:
     // released and attached again.
     void connect();
     void setBeforeConnect(std::function<void(Connection &)> handler);
+    // Runs after every attach, a reattach after a lost connection included
+    // (the session's context lives with the attachment).
+    void setAfterConnect(std::function<void(Connection &)> handler);
     // Commits an open transaction, then detaches.
     void disconnect();
     bool isConnected() const;
@@ -156,6 +160,14 @@ public:
     // Prepared statement from this connection's cache (keyed by the SQL text).
     std::shared_ptr<Statement> prepare(const QString &sql);
     void clearStatementCache();
+    // The tables with a DB column: each holds the rows of several clients.
+    QSet<QString> clientTables();
+    // The client this attachment works for (the session's _DB), -1 for none:
+    // a database of one client, whose statements need no client condition.
+    // While it is 0 or more, every statement prepared is read for the
+    // client tables it leaves unlimited (ClientScope.h).
+    void setClient(int db);
+    int client() const;
 
     int execute(const QString &sql, const Params &params = {});
     ResultSet query(const QString &sql, const Params &params = {});
@@ -179,6 +191,9 @@ public:
     ConnectionImpl *impl() const { return d.get(); }
 
 private:
+    // Every statement prepared on a database of client tables is read for
+    // statements that mix the clients' rows (ClientScope.h).
+    void checkClients(const QString &sql, StatementType type);
     std::unique_ptr<ConnectionImpl> d;
 };
 
