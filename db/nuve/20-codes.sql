@@ -85,7 +85,8 @@ CREATE TABLE VINCODIGO (
 );
 CREATE INDEX IX_VINCODIGO_CODIGO ON VINCODIGO (VINGRUPO, VINCODIGO);
 
-/* Sustainable-development goals (1 .. 17) and their targets (101 .. 269). */
+/* Sustainable-development goals (1 .. 17) and their targets (101 .. 269),
+   each client's own: a target's number is unique within its client. */
 CREATE TABLE OBJETIVO_ODS (
   PK_OBJETIVO_ODS  BIGINT NOT NULL,
   DB               INTEGER,
@@ -101,7 +102,7 @@ CREATE TABLE META_ODS (
   METAODS          INTEGER,
   METAODSNOME      VARCHAR(700),
   CONSTRAINT PK_META_ODS PRIMARY KEY (PK_META_ODS),
-  CONSTRAINT UNQ1_META_ODS UNIQUE (METAODS)
+  CONSTRAINT UNQ1_META_ODS UNIQUE (DB, METAODS)
 );
 
 /* Banks by their three-digit code. */

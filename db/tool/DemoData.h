@@ -15,7 +15,11 @@
 // that supplement the budget; transfers between the entities; and the
 // court's chart with a journal whose every entry balances, made from those
 // registers day by day: the opening of the year, the months 1 to 12, and
-// the closing months 13 and 14.
+// the closing months 13 and 14. Besides, the registers the journal does not
+// draw on (stores, fleet, assets, agreements, tenders, the 2030 Agenda's
+// goals, the RS sub-classification rules, settings ...): every table with a
+// client column holds rows but the session log, the export's staging and
+// the program's stored files.
 
 #include "platform/db/Connection.h"
 
@@ -30,8 +34,9 @@ struct DemoOptions {
     // Journal lines per month, roughly (the closing months come on top).
     int linesPerMonth = 2000;
     // The client number written into every DB column. A client after the
-    // first is the first's copy with other amounts, names and keys (the same
-    // rows whether or not other clients share its database).
+    // first is the first's copy with other amounts, names and keys, and
+    // client k holds k - 1 rows more in the registers a command lists (the
+    // same rows whether or not other clients share its database).
     int client = 1;
     // The chart-of-accounts database and the court's files are written: they
     // belong to the installation, so a second client of a database leaves

@@ -284,23 +284,25 @@ TEST_F(BaseAntiga, TheFirstOpeningBringsItUpToDateOnceChangingNoRow)
     EXPECT_EQ(scripted.last().caption, QStringLiteral("Atualização da Base de Dados"));
     EXPECT_LE(resumo.count(u'\r'), 12) << resumo.toStdString();
     for (const char *linha : {"A Base de Dados NUVE2025.FDB foi atualizada para as definições desta versão do sistema "
-                              "(passo 0 para o passo 3).",
+                              "(passo 0 para o passo 4).",
                               "A Base de Dados ORB_PCASP.FDB foi atualizada para as definições desta versão do sistema "
                               "(passo 0 para o passo 1).",
                               "Nenhum registro dos dados foi alterado."})
         EXPECT_TRUE(resumo.contains(QString::fromUtf8(linha))) << linha << "\n" << resumo.toStdString();
     EXPECT_TRUE(texto.startsWith(QStringLiteral("A Base de Dados NUVE2025.FDB foi atualizada para as definições desta "
-                                                "versão do sistema (passo 0 para o passo 3).")))
+                                                "versão do sistema (passo 0 para o passo 4).")))
         << texto.toStdString();
-    for (const char *feito : {"- tabela VIDUDE_EXPORTACAO criada", "- índice IX_ORDCAI_DTLAN criado",
-                              "- índice IX_DESDIS_CLASSE criado", "- procedimentos criados: CONCILIA_ITENS",
-                              "- procedimentos substituídos pelo corpo atual: CALCULA_APAGAR, CALCULA_SITUACAO, CONCILIA, CONCILIACAO, "
-                              "PPA_LISTA_ACOES, PPA_LISTA_METAS, RECEITA_NIVEL, SALDO_CONTA, SUMARIO_INVESTIMENTOS",
-                              "- restrição PK_VIDUDE_CONCILIA da tabela VIDUDE_CONCILIA refeita com as colunas DB, ID",
-                              "- índice IX_VIDUDE_FORNECEDOR_REF refeito com as colunas REF, EMPRESA, DB",
-                              "A Base de Dados ORB_PCASP.FDB foi atualizada para as definições desta versão do sistema "
-                              "(passo 0 para o passo 1).",
-                              "Nenhum registro dos dados foi alterado."})
+    for (const char *feito :
+         {"- tabela VIDUDE_EXPORTACAO criada", "- índice IX_ORDCAI_DTLAN criado", "- índice IX_DESDIS_CLASSE criado",
+          "- procedimentos criados: CONCILIA_ITENS",
+          "- procedimentos substituídos pelo corpo atual: CALCULA_APAGAR, CALCULA_SITUACAO, CONCILIA, CONCILIACAO, "
+          "PPA_LISTA_ACOES, PPA_LISTA_METAS, RECEITA_NIVEL, SALDO_CONTA, SUMARIO_INVESTIMENTOS",
+          "- restrição PK_VIDUDE_CONCILIA da tabela VIDUDE_CONCILIA refeita com as colunas DB, ID",
+          "- índice IX_VIDUDE_FORNECEDOR_REF refeito com as colunas REF, EMPRESA, DB",
+          "- restrição UNQ1_META_ODS da tabela META_ODS refeita com as colunas DB, METAODS",
+          "A Base de Dados ORB_PCASP.FDB foi atualizada para as definições desta versão do sistema "
+          "(passo 0 para o passo 1).",
+          "Nenhum registro dos dados foi alterado."})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(feito))) << feito << "\n" << texto.toStdString();
 
     EXPECT_EQ(diferencas(objetos(s_antigo->ano()), objetos(s_atual->ano())).toStdString(), "");
@@ -320,7 +322,7 @@ TEST_F(BaseAntiga, TheFirstOpeningBringsItUpToDateOnceChangingNoRow)
                       .toInt64(),
                   1);
         EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM LOG_NUVE WHERE TEXTO CONTAINING ASCII_CHAR(13)")).toInt64(), 0);
-        EXPECT_EQ(orb::definicoes::PassoDoBanco(c), 3);
+        EXPECT_EQ(orb::definicoes::PassoDoBanco(c), 4);
     }
 
     ASSERT_TRUE(abreEFecha()) << scripted.texts().join(u'\n').toStdString();
@@ -366,7 +368,7 @@ TEST_F(BaseAntiga, ANewerDatabaseIsOpenedAfterTellingTheUserAndKeptAsItIs)
     ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
     EXPECT_TRUE(scripted.last().text.startsWith(
         QStringLiteral("A Base de Dados NUVE2025.FDB foi atualizada por uma versão mais nova do sistema (passo 99 das "
-                       "definições; esta versão conhece até o passo 3).")))
+                       "definições; esta versão conhece até o passo 4).")))
         << scripted.last().text.toStdString();
     modulos.reset();
     EXPECT_EQ(objetos(s_antigo->ano()), antes);
@@ -468,7 +470,7 @@ TEST_F(BaseAntiga, AStepTwoDatabaseKeepsItsStagingForItsClient)
     ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
     const QString texto = scripted.last().details;
     EXPECT_TRUE(texto.startsWith(QStringLiteral("A Base de Dados NUVE2025.FDB foi atualizada para as definições desta "
-                                                "versão do sistema (passo 2 para o passo 3).")))
+                                                "versão do sistema (passo 2 para o passo 4).")))
         << texto.toStdString();
     for (const QString &feito :
          {QStringLiteral("- %1 registros preparados pelas exportações na tabela VIDUDE_CONCILIA: do cliente 1").arg(conciliacao),
@@ -518,8 +520,8 @@ TEST_F(BaseAntiga, ThePreviousYearIsBroughtUpToDateWhenAnImportOpensIt)
         bool atualiza; // the update's message follows the question
         int passo;     // the previous year's step afterwards
     } vezes[] = {{"Não: nothing opened", mbNo, false, 0},
-                 {"Sim: brought up to date, then imported", mbYes, true, 3},
-                 {"Sim again: up to date already", mbYes, false, 3}};
+                 {"Sim: brought up to date, then imported", mbYes, true, 4},
+                 {"Sim again: up to date already", mbYes, false, 4}};
     for (const auto &v : vezes) {
         SCOPED_TRACE(v.nome);
         scripted.clear();
@@ -534,7 +536,7 @@ TEST_F(BaseAntiga, ThePreviousYearIsBroughtUpToDateWhenAnImportOpensIt)
         if (atualizou) {
             EXPECT_TRUE(scripted.messages()[1].text.startsWith(
                 QStringLiteral("A Base de Dados NUVE2024.FDB foi atualizada para as definições desta versão do sistema "
-                               "(passo 0 para o passo 3).")))
+                               "(passo 0 para o passo 4).")))
                 << scripted.messages()[1].text.toStdString();
         }
         if (v.resposta == mbNo) {

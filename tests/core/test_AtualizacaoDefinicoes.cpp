@@ -379,7 +379,70 @@ TEST(AtualizaBanco, AFailureGivingTheStagedRowsTheirClientIsDoneByTheNextOpening
     const Resultado r = AtualizaBanco(b.banco.params(), d);
     EXPECT_EQ(r.situacao, Situacao::Atualizado);
     EXPECT_EQ(r.passoBanco, 2);
-    ASSERT_EQ(r.passosAplicados.size(), 1);
+    // The steps after 2, the one that gave the staged rows their client first.
+    ASSERT_EQ(r.passosAplicados.size(), d.versao() - 2);
     EXPECT_EQ(r.passosAplicados[0].numero, 3);
     EXPECT_EQ(b.clientesDasLinhas(), (QStringList{"C 7 1", "C 8 1", "F 11144477735 1"}));
+}
+
+// Step 4 made the goals' targets each client's own: a target's number is
+// unique within a client, so every client keeps the whole list. A database
+// of step 3 keeps its rows and takes the key with the client.
+TEST(AtualizaBanco, TheGoalsTargetsOfAStepThreeDatabaseBecomeEachClientsOwn)
+{
+    orb::test::TestDatabase banco(QStringLiteral("nuve"));
+    const auto insere = [](Connection &c, int pk, int db, int meta) {
+        c.execute(QStringLiteral("INSERT INTO META_ODS (PK_META_ODS, DB, METAODS, METAODSNOME) VALUES (:PK, :DB, :M, "
+                                 "'meta')"),
+                  {{QStringLiteral("PK"), orb::Value(pk)},
+                   {QStringLiteral("DB"), orb::Value(db)},
+                   {QStringLiteral("M"), orb::Value(meta)}});
+    };
+    const auto chave = [](Connection &c) {
+        QStringList r;
+        for (const auto &l :
+             c.query(QStringLiteral("SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS K JOIN "
+                                    "RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = K.RDB$INDEX_NAME WHERE "
+                                    "K.RDB$CONSTRAINT_NAME = 'UNQ1_META_ODS' ORDER BY S.RDB$FIELD_POSITION"))
+                 .rows)
+            r << l[0].toString();
+        return r;
+    };
+    {
+        Connection &c = banco.conn();
+        insere(c, 1, 1, 101);
+        insere(c, 2, 1, 102);
+        if (c.inTransaction())
+            c.commit();
+        orb::test::VoltaAoPasso3(c);
+        EXPECT_EQ(chave(c), QStringList{QStringLiteral("METAODS")});
+        // The case: another client's target 101 is refused.
+        EXPECT_THROW(insere(c, 3, 2, 101), orb::db::FbError);
+        if (c.inTransaction())
+            c.rollback();
+        c.disconnect();
+    }
+    const Definicoes d = Definicoes::doPrograma(QStringLiteral("nuve"));
+    const Resultado r = AtualizaBanco(banco.params(), d);
+    EXPECT_EQ(r.situacao, Situacao::Atualizado);
+    EXPECT_EQ(r.passoBanco, 3);
+    ASSERT_FALSE(r.passosAplicados.isEmpty());
+    EXPECT_EQ(r.passosAplicados[0].numero, 4);
+    EXPECT_TRUE(
+        r.feitos.contains(QStringLiteral("restrição UNQ1_META_ODS da tabela META_ODS refeita com as colunas DB, "
+                                         "METAODS")))
+        << r.feitos.join(u'\n').toStdString();
+    EXPECT_TRUE(r.avisos.isEmpty()) << r.avisos.join(u'\n').toStdString();
+    Connection c(banco.params());
+    c.connect();
+    EXPECT_EQ(PassoDoBanco(c), d.versao());
+    EXPECT_EQ(chave(c), (QStringList{QStringLiteral("DB"), QStringLiteral("METAODS")}));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM META_ODS WHERE DB = 1")).toInt64(), 2);
+    // Client 2 keeps its target 101; client 1's stays unique.
+    insere(c, 3, 2, 101);
+    EXPECT_THROW(insere(c, 4, 1, 101), orb::db::FbError);
+    if (c.inTransaction())
+        c.rollback();
+    c.disconnect();
+    EXPECT_EQ(AtualizaBanco(banco.params(), d).situacao, Situacao::EmDia);
 }

@@ -357,14 +357,23 @@ namespace {
 
 // A client's rows of every table with a client column, without that column,
 // each table's rows sorted.
+// The tables with a client column, as the definitions made them.
+QStringList clientTables(orb::db::Connection &c)
+{
+    QStringList out;
+    for (const auto &t :
+         c.query(q("SELECT TRIM(F.RDB$RELATION_NAME) FROM RDB$RELATION_FIELDS F JOIN RDB$RELATIONS R ON "
+                   "R.RDB$RELATION_NAME = F.RDB$RELATION_NAME WHERE TRIM(F.RDB$FIELD_NAME) = 'DB' AND "
+                   "R.RDB$VIEW_BLR IS NULL AND COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"))
+             .rows)
+        out << t[0].toString();
+    return out;
+}
+
 std::map<QString, QStringList> rowsOf(orb::db::Connection &c, int client)
 {
     std::map<QString, QStringList> out;
-    const auto tables = c.query(q("SELECT TRIM(F.RDB$RELATION_NAME) FROM RDB$RELATION_FIELDS F JOIN RDB$RELATIONS R ON "
-                                  "R.RDB$RELATION_NAME = F.RDB$RELATION_NAME WHERE TRIM(F.RDB$FIELD_NAME) = 'DB' AND "
-                                  "R.RDB$VIEW_BLR IS NULL AND COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0"));
-    for (const auto &t : tables.rows) {
-        const QString table = t[0].toString();
+    for (const QString &table : clientTables(c)) {
         orb::db::Cursor cur = c.open(QStringLiteral("SELECT * FROM %1 WHERE DB = %2").arg(table).arg(client));
         QStringList rows;
         const int dbColumn = cur.columnIndex(q("DB"));
@@ -435,6 +444,85 @@ TEST(DemoData, ASecondClientIsTheFirstsCopyWithOtherAmountsAndNames)
                      1),
               q("0"));
     EXPECT_NE(scalar("SELECT CLNT1 FROM CADCLI WHERE DB = %1", 1), scalar("SELECT CLNT1 FROM CADCLI WHERE DB = %1", 2));
+}
+
+// Every table with a client column, as the definitions list it, holds rows
+// of every client of a demo of three, so that a statement of the program
+// that reads another client's rows finds some; those that must stay empty
+// are named with their reason. A later client holds more rows than the
+// one before it in the registers whose number a command shows.
+TEST(DemoData, EveryClientTableHoldsRowsOfEveryClientAndLaterClientsHoldMore)
+{
+    const std::map<QString, const char *> empty = {
+        {q("LOG_NUVE"), "the session log: the program writes it, no statement reads it"},
+        {q("VIDUDE_CONCILIA"), "the export's staging, which each client's run fills for itself"},
+        {q("VIDUDE_FORNECEDOR"), "the export's staging, which each client's run fills for itself"},
+        {q("XMLFORFILES"), "the program's stored files (signatories, manual annexes), written for the client by the "
+                           "program on their first use"},
+    };
+    TwoClients three({1, 2, 3});
+    orb::db::Connection &c = three.year.conn();
+    const QStringList tables = clientTables(c);
+    ASSERT_GT(tables.size(), 90);
+    for (const QString &table : tables) {
+        SCOPED_TRACE(table.toStdString());
+        for (int client = 1; client <= 3; ++client) {
+            const qint64 n =
+                c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE DB = %2").arg(table).arg(client)).toInt64();
+            if (empty.count(table))
+                EXPECT_EQ(n, 0) << "client " << client << ": " << empty.at(table);
+            else
+                EXPECT_GT(n, 0) << "client " << client;
+        }
+    }
+    for (const auto &[table, why] : empty)
+        EXPECT_TRUE(tables.contains(table)) << table.toStdString() << " is no client table";
+    for (const char *table : {"PT_CADPAT",
+                              "PT_MOVBEM",
+                              "PT_CADPATS",
+                              "CADOBRA",
+                              "CONTRATOS",
+                              "TABCATEC_SUB",
+                              "OBJETIVO_ODS",
+                              "META_ODS",
+                              "VEICULO",
+                              "CENTROCUSTO",
+                              "REQUI",
+                              "ICADREQ",
+                              "CADEST",
+                              "DESTINO",
+                              "CADCONV",
+                              "CADCONV_DETALHE",
+                              "CADLICITACAO",
+                              "CADFUNDO",
+                              "DESALD_EXCECAO_JUST",
+                              "RECALP",
+                              "STN_SQL",
+                              "TABMUNICIPIO",
+                              "EVCODIGO"}) {
+        SCOPED_TRACE(table);
+        qint64 before = 0;
+        for (int client = 1; client <= 3; ++client) {
+            const qint64 n =
+                c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE DB = %2").arg(q(table)).arg(client)).toInt64();
+            EXPECT_GT(n, before) << "client " << client;
+            before = n;
+        }
+    }
+    // A later client's own works are those of its first investment
+    // commitments; every commitment's work is one of its client's.
+    for (int client = 2; client <= 3; ++client) {
+        SCOPED_TRACE(client);
+        EXPECT_EQ(
+            c.scalar(
+                 QStringLiteral("SELECT COUNT(DISTINCT CODOBRA) FROM DESPES WHERE DB = %1 AND CODOBRA > 3").arg(client))
+                .toInt64(),
+            client - 1);
+    }
+    EXPECT_EQ(c.scalar(q("SELECT COUNT(*) FROM DESPES P WHERE P.CODOBRA IS NOT NULL AND NOT EXISTS (SELECT 1 FROM "
+                         "CADOBRA O WHERE O.SEQUENCIAL = P.CODOBRA AND O.DB = P.DB)"))
+                  .toInt64(),
+              0);
 }
 
 TEST(DemoData, RefusesAYearWithoutLines)

@@ -376,6 +376,27 @@ void Generator::writeFichas(Connection &c, int year)
                            a->projativ, f.catec(), x.iduso, x.grupo, x.codigo, x.fonro, x.stn, x.vingrupo, x.vincodigo,
                            f.dotac});
     }
+
+    // The special funds, the legal grounds a supplement may invoke to stay
+    // out of the budget law's limit, and the June revision of the first
+    // revenue forecasts; a later client one of each more per client number.
+    const int more = m_o.client - 1;
+    Table fundo(c, s("CADFUNDO"), names({"PK_CADFUNDO", "DB", "FUNDO", "NOMEABREVIADO"}));
+    const char *const funds[][2] = {{"FMS", "FUNDO MUN. DE SAÚDE"},
+                                    {"FUNDEB", "FUNDEB"},
+                                    {"FMAS", "FUNDO MUN. ASSIST. SOCIAL"},
+                                    {"FMDCA", "FUNDO MUN. CRIANÇA"},
+                                    {"FMMA", "FUNDO MUN. MEIO AMBIENTE"}};
+    for (int k = 0; k < std::min(3 + more, int(std::size(funds))); ++k)
+        fundo.insert({k + 1, db, s(funds[k][0]), s(funds[k][1])});
+    Table excecao(c, s("DESALD_EXCECAO_JUST"), names({"PK_DESALD_EXCECAO_JUST", "DB", "ARTIGO"}));
+    for (int k = 1; k <= 2 + more; ++k)
+        excecao.insert({k, db, QStringLiteral("ART. %1º DA LEI ORÇAMENTÁRIA ANUAL DE %2").arg(3 + k).arg(year)});
+    Table recalp(c, s("RECALP"), names({"PK_RECALP", "DB", "FICHA", "DTLAN", "VALOR"}));
+    int npk = 0;
+    for (const RevFicha &r : m_rev)
+        if (r.withholding < 0 && !r.totor.isZero() && npk < 2 + more)
+            recalp.insert({++npk, db, r.ficha, QDate(year, 6, 30), percentOf(r.totor, 500)});
 }
 
 // The approved budget: revenue forecast and appropriations.

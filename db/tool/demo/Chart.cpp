@@ -152,6 +152,13 @@ void Generator::writeChart(Connection &c, int year)
     int lpk = 1;
     for (const auto &r : rows)
         local.insert({lpk++, db, s(r[0]), s(r[1]), QDate(year, 1, 1)});
+
+    // The accounts of the fiscal reports' items (the debt annex's), a later
+    // client one item more per client number.
+    Table stn(c, s("STN_SQL"), names({"PK_STN_SQL", "DB", "ANEXO", "ITEM", "BALCO", "EXERCICIO"}));
+    const char *const items[] = {"211110101", "213110101", "218810101", "211410101", "212110101"};
+    for (int k = 0; k < std::min(3 + m_o.client - 1, int(std::size(items))); ++k)
+        stn.insert({k + 1, db, s("RGF02"), k + 1, s(items[k]), QString::number(year)});
 }
 
 void Generator::writeClassifications(Connection &c)
@@ -179,6 +186,19 @@ void Generator::writeClassifications(Connection &c)
             areas.insert(a.funcao + a.subfuncao, true);
             fsf.insert({apk++, db, a.funcao, a.subfuncao, a.funcao + a.subfuncao});
         }
+    // The sub-classification rules state RS reads (the commitment's and the
+    // variation's accounts of a classification), for the first
+    // classifications in use; a later client one rule more per client number.
+    Table sub(c, s("TABCATEC_SUB"),
+              names({"PK_TABCATEC_SUB", "DB", "CATECSUB", "VALIDO", "IMPORTADO", "EMPENHO_DEBITO", "EMPENHO_CREDITO",
+                     "CONTA_VARIACAO", "CONTA_COMPETEN"}));
+    QStringList ruled;
+    for (const Ficha &f : m_fichas)
+        if (!f.catec().isEmpty() && !ruled.contains(f.catec()) && ruled.size() < 3 + m_o.client - 1)
+            ruled << f.catec();
+    for (int k = 0; k < int(ruled.size()); ++k)
+        sub.insert({k + 1, db, ruled[k], s("S"), s("N"), s("622110000"), s("622130100"),
+                    ruled[k].startsWith(u'4') ? s("123110301") : s("331110100"), s("213110100")});
 }
 
 void Generator::writeRevenueTable(Connection &c)

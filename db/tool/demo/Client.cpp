@@ -3,6 +3,8 @@
 
 #include "Generator.h"
 
+#include "components/TEvCriptografa.h"
+
 namespace orb::demo::gen {
 
 void Generator::buildEntitiesAndUnits()
@@ -85,6 +87,35 @@ void Generator::writeClient(Connection &c, int year)
     for (int m = 1; m <= 14; ++m)
         log.insert({m, db, QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')), m, s("8.2.1.0"),
                     QStringLiteral("%1.1").arg(year), QDateTime(lastDay(year, std::min(m, 12)), QTime(18, 0))});
+
+    // The client's settings: the module's parameter at its default, a user
+    // of the program without the right to publish, the report logo left
+    // out, the municipality's monthly figures, and the first month's
+    // balance sheet published on the transparency portal.
+    Table config(c, s("CONFIG_NUVE"),
+                 names({"PK_CONFIG_NUVE", "DB", "MODULO", "PARAMETRO", "DESCRICAO", "VALOR", "TIPO"}));
+    config.insert({1, db, s("DAZARU"), s("HABIL_FONRO"), s("Habilita o detalhamento da fonte de recurso"), s("N"),
+                   s("BOOLEANO")});
+    orb::TEvCriptografa scrambler;
+    scrambler.setText(s("CONTADOR"));
+    const QString user = scrambler.CriptoBin();
+    scrambler.setText(QString(20, u'N'));
+    Table senha(c, s("SENHA"), names({"PK_SENHA", "DB", "CODIGO", "PERMISSAO"}));
+    senha.insert({1, db, user, scrambler.CriptoBin()});
+    Table logo(c, s("LOGO"), names({"PK_LOGO", "DB", "MOSTRA"}));
+    logo.insert({1, db, s("N")});
+    Table estatistica(c, s("ORBQZ_ESTATISTICA"),
+                      names({"PK_ORBQZ_ESTATISTICA", "DB", "REFERENCIA", "CAMPO_01", "CAMPO_02", "CAMPO_03"}));
+    for (int m = 1; m <= 12; ++m)
+        estatistica.insert({m, db, QStringLiteral("%1.%2").arg(m, 2, 10, QLatin1Char('0')).arg(year),
+                            12480 * m_o.client + 3 * m, 41 + m_o.client, 3});
+    Table portal(c, s("TAB_TRANSP_WEB"),
+                 names({"PK_TAB_TRANSP_WEB", "DB", "CODIGO", "EXERCICIO", "ENTIDADE", "GRUPO", "SUBGRUPO", "CODIGOREL",
+                        "RELATORIO", "PERIODO", "PDF"}));
+    for (const Entity &e : m_entities)
+        portal.insert({e.code, db, e.code, QString::number(year), QString::number(e.code), s("PRESTACAO"),
+                       s("BALANCETE"), s("BALANCETE"), s("BALANCETE DA DESPESA - ") + e.nome, s("01"),
+                       QByteArray("%PDF-1.4\n%demo\n")});
 }
 
 } // namespace orb::demo::gen

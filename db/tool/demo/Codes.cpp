@@ -89,6 +89,52 @@ void Generator::writeCodeTables(Connection &c)
     bancos.insert({1, db, s("000"), s("CAIXA DA TESOURARIA")});
     bancos.insert({2, db, s("001"), s("BANCO DO BRASIL S.A.")});
     bancos.insert({3, db, s("104"), s("CAIXA ECONÔMICA FEDERAL")});
+
+    // Each client's goals of the 2030 Agenda with two targets each, a later
+    // client one goal more per client number; the municipality's bounding
+    // box (around its works), a later client's neighbours too; the event
+    // codes, COVID-19's group among them.
+    struct Goal {
+        int objetivo;
+        const char *nome;
+        int metas[2]; // the targets' keys: N.1 and N.2
+    };
+    static const Goal goals[] = {
+        {1, "Acabar com a pobreza em todas as suas formas, em todos os lugares", {101, 102}},
+        {2,
+         "Acabar com a fome, alcançar a segurança alimentar e melhoria da nutrição e promover a agricultura "
+         "sustentável",
+         {108, 109}},
+        {3, "Assegurar uma vida saudável e promover o bem-estar para todos, em todas as idades", {116, 117}},
+        {4,
+         "Assegurar a educação inclusiva e equitativa e de qualidade, e promover oportunidades de aprendizagem ao "
+         "longo da vida para todos",
+         {129, 130}},
+        {5, "Alcançar a igualdade de gênero e empoderar todas as mulheres e meninas", {139, 140}},
+        {6, "Assegurar a disponibilidade e gestão sustentável da água e saneamento para todos", {148, 149}},
+    };
+    const int extra = m_o.client - 1;
+    Table objetivo(c, s("OBJETIVO_ODS"), names({"PK_OBJETIVO_ODS", "DB", "OBJETIVOODS", "OBJETIVOODSNOME"}));
+    Table meta(c, s("META_ODS"), names({"PK_META_ODS", "DB", "FK_OBJETIVO_ODS", "METAODS", "METAODSNOME"}));
+    int npk = 0;
+    for (int g = 0; g < std::min(3 + extra, int(std::size(goals))); ++g) {
+        objetivo.insert({g + 1, db, goals[g].objetivo, s(goals[g].nome)});
+        for (int m : goals[g].metas)
+            meta.insert({++npk, db, g + 1, m,
+                         QStringLiteral("META %1.%2").arg(goals[g].objetivo).arg(m - goals[g].metas[0] + 1)});
+    }
+    Table municipio(c, s("TABMUNICIPIO"),
+                    names({"PK_TABMUNICIPIO", "DB", "CODIGO", "LATITUDE_MINIMA", "LATITUDE_MAXIMA", "LONGITUDE_MINIMA",
+                           "LONGITUDE_MAXIMA"}));
+    for (int k = 0; k <= extra; ++k)
+        municipio.insert({k + 1, db, QString::number(9900104 + 99 * k), Decimal(-12450000 - 200000 * k, 6),
+                          Decimal(-12250000 - 200000 * k, 6), Decimal(-45800000, 6), Decimal(-45550000, 6)});
+    Table evento(c, s("EVCODIGO"), names({"PK_EVCODIGO", "DB", "EVGRUPO", "EVCODIGO", "FILTROPADRAO"}));
+    evento.insert({1, db, s("0001"), s("000001"), Value()});
+    evento.insert({2, db, s("0001"), s("000002"), Value()});
+    evento.insert({3, db, s("0019"), s("001901"), s("COVID19")});
+    for (int k = 1; k <= extra; ++k)
+        evento.insert({3 + k, db, s("0001"), QStringLiteral("%1").arg(2 + k, 6, 10, QLatin1Char('0')), Value()});
 }
 
 } // namespace orb::demo::gen

@@ -184,6 +184,9 @@ void Generator::pay(int ci, const QDate &d, const Decimal &amount, int numliq)
     m_ordpag->insert({ordpg, m_o.client, ordpg, QString::number(ordpg), c.entity, d, amount, s("S")});
     m_subord->insert({m_subord->rows() + 1, m_o.client, ordpg, c.pkemp, numsub, numliq});
     m_dessub->insert({m_dessub->rows() + 1, m_o.client, Value(), c.pkemp, numsub, numliq, d, amount, withheld});
+    // The withholdings are carried to the instalment that holds them.
+    if (withheld > zero())
+        m_descsub->insert({m_descsub->rows() + 1, m_o.client, m_dessub->rows()});
     // The split carries the commitment's gross payment, as the court's check compares it with DESSUB.VAPAG.
     m_rateio->insert({m_rateio->rows() + 1, m_o.client, ordpg, 1, s("1"), c.nempg, c.pkemp, numsub, d, a.conta, cheqn,
                       amount, withheld});

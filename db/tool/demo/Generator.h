@@ -63,8 +63,10 @@ inline Decimal percentOf(const Decimal &v, int percentTimes100)
 // A client after the first of one database is the first's copy with other
 // amounts and names: client n's amounts are the first's times n, its keys lie
 // n - 1 hundred millions past the first's, its people and firms take other
-// names. The rows depend on the client number alone, so client 2 beside
-// client 1 and client 2 alone in its database are the same rows.
+// names, and it holds n - 1 rows more in the registers a command lists
+// (works, assets, vehicles, goals ...). The rows depend on the client number
+// alone, so client 2 beside client 1 and client 2 alone in its database are
+// the same rows.
 
 struct ClientVariant {
     int client = 1;
@@ -357,6 +359,7 @@ private:
     void writeRevenueRecords(Connection &c);
     void writeRegisterTables(Connection &c, int year);
     void writeCourtRegisters(Connection &c, int year);
+    void writeHoldings(Connection &c, int year);
     void writeFichas(Connection &c, int year);
     void writeCommitments();
     void writePrevious();
@@ -451,10 +454,11 @@ private:
     // revenue ficha and other entity.
     std::map<std::tuple<int, QString, int, QString>, Decimal> m_results;
 
-    std::unique_ptr<Table> m_journal, m_desliq, m_dessub, m_ordpag, m_subord, m_rateio, m_receit, m_ordcai, m_ordcre,
-        m_cheqord, m_transf, m_decreto, m_desald;
+    std::unique_ptr<Table> m_journal, m_desliq, m_dessub, m_descsub, m_ordpag, m_subord, m_rateio, m_receit, m_ordcai,
+        m_ordcre, m_cheqord, m_transf, m_decreto, m_desald;
     DemoSummary m_sum;
     int m_seq = 0;
+    int m_worksGiven = 0; // investment commitments given a work
     int m_pkemp = 0, m_nlanc = 0, m_ordcreNo = 0, m_cheqordNo = 0, m_ntransf = 0, m_decretoNo = 0, m_ordpg = 0,
         m_pkDesald = 0;
     QDate m_decreeDay;

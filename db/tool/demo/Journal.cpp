@@ -249,6 +249,7 @@ void Generator::openStreams()
         m_c, s("DESLIQ"), names({"PK_DESLIQ", "DB", "FK_DESPES", "PKEMP", "NUMSUB", "NUMSUBA", "DATAE", "VADEM"}));
     m_dessub = std::make_unique<Table>(m_c, s("DESSUB"), names({"PK_DESSUB", "DB", "FK_VIEWLIQ", "PKEMP", "NUMSUB",
                                                                "NUMLIQ", "DTPAG", "VAPAG", "DESCO"}));
+    m_descsub = std::make_unique<Table>(m_c, s("DESCSUB"), names({"PK_DESCSUB", "DB", "FK_DESSUB"}));
     m_ordpag = std::make_unique<Table>(
         m_c, s("ORDPAG"), names({"PK_ORDPAG", "DB", "ORDPG", "ORDPGSEQ", "EMPRESA", "DTPAG", "VALOR", "COMP"}));
     m_subord = std::make_unique<Table>(m_c, s("SUBORD"),
@@ -365,8 +366,12 @@ void Generator::day(const QDate &d)
             const QString tpem = roll < 70 ? s("OR") : roll < 85 ? s("ES") : s("GL");
             const bool person = f.elemento == u"36" || f.elemento == u"14";
             const int ci = newCommitment(d, fi, amount, tpem, pickSupplier(person));
-            if (f.categoria == u"4" && f.elemento == u"51")
-                m_commitments[size_t(ci)].obra = m_r.range(1, 3);
+            if (f.categoria == u"4" && f.elemento == u"51") {
+                // A later client's own works take its first ones, the draw kept.
+                const int drawn = m_r.range(1, 3);
+                m_commitments[size_t(ci)].obra = m_worksGiven < m_o.client - 1 ? 4 + m_worksGiven : drawn;
+                ++m_worksGiven;
+            }
             // Its life: perhaps an annulment, one or two liquidations, each
             // paid some days later (scheduled when it is liquidated).
             Decimal rest = amount;

@@ -152,17 +152,24 @@ void Generator::writeRegisterTables(Connection &c, int year)
                                        "SITUACAO", "LAT_INICIAL", "LAT_FINAL", "LONG_INICIAL", "LONG_FINAL",
                                        "DATAINI", "EMPRESA"}));
     Table contrato(c, s("CONTRATOS"), names({"PK_CONTRATOS", "DB", "CODIGO", "SACOP", "NUMOBRA"}));
-    const char *const works[] = {"PAVIMENTAÇÃO DA RUA DAS FLORES", "REFORMA DA ESCOLA MUNICIPAL CENTRAL",
-                                 "CONSTRUÇÃO DA UNIDADE BÁSICA DE SAÚDE DO BAIRRO INDUSTRIAL"};
-    for (int k = 1; k <= 3; ++k) {
+    // A later client has one work more per client number.
+    const char *const works[] = {"PAVIMENTAÇÃO DA RUA DAS FLORES",
+                                 "REFORMA DA ESCOLA MUNICIPAL CENTRAL",
+                                 "CONSTRUÇÃO DA UNIDADE BÁSICA DE SAÚDE DO BAIRRO INDUSTRIAL",
+                                 "AMPLIAÇÃO DA CRECHE MUNICIPAL",
+                                 "DRENAGEM DA AVENIDA CENTRAL",
+                                 "CONSTRUÇÃO DA PRAÇA DE ESPORTES"};
+    for (int k = 1; k <= 3 + m_o.client - 1; ++k) {
         // The work's number without its year (the lists join "number/year"),
         // and the status digit the court reads: 1 under way.
         obra.insert({k, db, k, QString::number(k), year,
-                     QStringLiteral("CW-%1/%2").arg(k, 6, 10, QLatin1Char('0')).arg(year % 100), s(works[k - 1]),
-                     s("1 - EM ANDAMENTO"), Decimal(-12345600 - k * 1000, 6), Decimal(-12355600 - k * 1000, 6),
-                     Decimal(-45678900 - k * 1000, 6), Decimal(-45688900 - k * 1000, 6), jan1.addMonths(k), 1});
+                     QStringLiteral("CW-%1/%2").arg(k, 6, 10, QLatin1Char('0')).arg(year % 100),
+                     s(works[(k - 1) % int(std::size(works))]), s("1 - EM ANDAMENTO"), Decimal(-12345600 - k * 1000, 6),
+                     Decimal(-12355600 - k * 1000, 6), Decimal(-45678900 - k * 1000, 6),
+                     Decimal(-45688900 - k * 1000, 6), jan1.addMonths(1 + (k - 1) % 11), 1});
         contrato.insert({k, db, k, QStringLiteral("%1/%2").arg(k, 3, 10, QLatin1Char('0')).arg(year), k});
     }
+    writeHoldings(c, year);
 }
 
 } // namespace orb::demo::gen
