@@ -609,6 +609,8 @@ std::shared_ptr<RecordStore> readPacket(const QByteArray &bytes)
                                                        pugi::encoding_utf8);
     if (!res)
         fail(QStringLiteral("%1 at offset %2").arg(qs(res.description())).arg(res.offset));
+    if (orb::xml::deeperThan(doc, orb::xml::kMaxDepth))
+        fail(QStringLiteral("elements nested deeper than %1 levels").arg(orb::xml::kMaxDepth));
     // The writer would write an attribute twice: not well-formed.
     if (const auto dup = orb::xml::duplicateAttribute(doc))
         fail(QStringLiteral("attribute %1 appears twice in element %2")
