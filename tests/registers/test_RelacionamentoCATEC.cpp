@@ -5,6 +5,7 @@
 #include "registers/forms/GradeRelacionamento.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPushButton>
 #include <QTest>
 
@@ -162,6 +163,35 @@ TEST_F(Categorias, DescriptionsAndTypedCodes)
     EXPECT_EQ(f.Situacao(QStringLiteral("30"), QStringLiteral("3.3.90.30.009")), SituacaoCodigo::NaoEncontrado);
 }
 
+
+// The court's table as another program leaves it: a change log whose rows
+// are originals (RowState 1), one of them followed by its change. Each row
+// is the table's, the changed one with its new description.
+TEST_F(Categorias, ACourtTableWrittenAsOriginalsGivesItsDescriptions)
+{
+    QByteArray linhas;
+    for (int i = 0; i < 1000; ++i) {
+        linhas += "<ROW RowState=\"1\" ELEMENTO=\"" + QByteArray::number(30 + i % 10) + "\" SUB=\""
+                  + QByteArray::number(i / 10).rightJustified(3, '0') + "\" DESCRICAO=\"SUBELEMENTO "
+                  + QByteArray::number(i) + "\"/>";
+        if (i == 7)
+            linhas += "<ROW RowState=\"8\" DESCRICAO=\"ALTERADO\"/>";
+    }
+    QFile f(arquivo());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+            "<FIELD attrname=\"ELEMENTO\" fieldtype=\"string\" WIDTH=\"2\"/><FIELD attrname=\"SUB\" "
+            "fieldtype=\"string\" WIDTH=\"3\"/><FIELD attrname=\"DESCRICAO\" fieldtype=\"string\" WIDTH=\"256\"/>"
+            "</FIELDS><PARAMS/></METADATA><ROWDATA>"
+            + linhas + "</ROWDATA></DATAPACKET>");
+    f.close();
+    TRelacionamentoCATEC form(conn(), arquivo());
+    form.Mostra();
+    EXPECT_EQ(form.Descricao(QStringLiteral("30"), QStringLiteral("3.3.90.30.000")), QStringLiteral("SUBELEMENTO 0"));
+    EXPECT_EQ(form.Descricao(QStringLiteral("37"), QStringLiteral("3.3.90.37.000")), QStringLiteral("ALTERADO"));
+    EXPECT_EQ(form.Descricao(QStringLiteral("39"), QStringLiteral("3.3.90.39.099")), QStringLiteral("SUBELEMENTO 999"));
+    EXPECT_EQ(form.Situacao(QStringLiteral("30"), QStringLiteral("3.3.90.30.100")), SituacaoCodigo::NaoEncontrado);
+}
 
 // The court writes its sub-elements with two digits, the grid's mask with
 // three: the codes meet as numbers, so descriptions show and a wrong code

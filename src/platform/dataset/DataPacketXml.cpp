@@ -5,13 +5,16 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <map>
 #include <pugixml.hpp>
-#include <cstring>
 #include <sstream>
+#include <unordered_map>
+#include <utility>
 
 namespace orb::ds::packet {
 
@@ -606,6 +609,8 @@ std::shared_ptr<RecordStore> readPacket(const QByteArray &bytes)
                                                        pugi::encoding_utf8);
     if (!res)
         fail(QStringLiteral("%1 at offset %2").arg(qs(res.description())).arg(res.offset));
+    if (orb::xml::deeperThan(doc, orb::xml::kMaxDepth))
+        fail(QStringLiteral("elements nested deeper than %1 levels").arg(orb::xml::kMaxDepth));
     // The writer would write an attribute twice: not well-formed.
     if (const auto dup = orb::xml::duplicateAttribute(doc))
         fail(QStringLiteral("attribute %1 appears twice in element %2")
@@ -619,14 +624,17 @@ std::shared_ptr<RecordStore> readPacket(const QByteArray &bytes)
         fail(QStringLiteral("no METADATA/FIELDS"));
 
     FieldDefs defs;
+    QSet<QString> folded;
     for (pugi::xml_node f : fields.children("FIELD")) {
         FieldDef d;
         d.name = qs(f.attribute("attrname").value());
         if (d.name.isEmpty())
             fail(QStringLiteral("a FIELD without attrname"));
         // Names are looked up without regard to case: two would be one.
-        if (defs.indexOf(d.name) >= 0)
+        const QString key = d.name.toCaseFolded();
+        if (folded.contains(key))
             fail(QStringLiteral("field %1 appears twice").arg(d.name));
+        folded.insert(key);
         const QString subtype = qs(f.attribute("SUBTYPE").value());
         d.type = typeFromPacket(qs(f.attribute("fieldtype").value()), subtype);
         readFieldSizes(f, d);
@@ -678,6 +686,18 @@ std::shared_ptr<RecordStore> readPacket(const QByteArray &bytes)
         if (l.second > 0)
             prevOf[l.first] = l.second;
 
+    // A row's values by field: its attributes, and its elements for the
+    // nested fields, each found once by name.
+    std::unordered_map<std::string, int> fieldByName;
+    for (int f = 0; f < defs.count(); ++f)
+        fieldByName.emplace(defs[f].name.toStdString(), f);
+    std::vector<pugi::xml_attribute> attrs(std::size_t(defs.count()));
+    std::vector<pugi::xml_node> nestedNodes(std::size_t(defs.count()));
+    auto fieldNamed = [&](const char *name) {
+        const auto it = fieldByName.find(name);
+        return it == fieldByName.end() ? -1 : it->second;
+    };
+
     std::vector<std::uint32_t> ids; // by row number - 1
     std::vector<int> states;
     std::vector<bool> followed; // a later row holds the next version of this one
@@ -709,17 +729,23 @@ std::shared_ptr<RecordStore> readPacket(const QByteArray &bytes)
         const std::uint32_t base = prev > 0 ? ids[std::size_t(prev - 1)] : RecordStore::None;
         const std::uint32_t id = base != RecordStore::None ? store->copyRecord(base) : store->newRecord();
         char *r = store->rec(id);
+        for (pugi::xml_attribute a : row.attributes())
+            if (const int f = fieldNamed(a.name()); f >= 0 && !attrs[std::size_t(f)])
+                attrs[std::size_t(f)] = a;
+        for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling())
+            if (const int f = fieldNamed(c.name()); f >= 0 && !nestedNodes[std::size_t(f)])
+                nestedNodes[std::size_t(f)] = c;
         for (int f = 0; f < defs.count(); ++f) {
             const FieldDef &d = defs[f];
+            const pugi::xml_attribute a = std::exchange(attrs[std::size_t(f)], {});
+            const pugi::xml_node n = std::exchange(nestedNodes[std::size_t(f)], {});
             if (d.type == FieldType::Nested) {
-                const pugi::xml_node n = row.child(d.name.toUtf8().constData());
                 if (n) {
                     checkNoMixedContent(n, d.name);
                     store->set(r, f, Value(nodeXml(n).toUtf8()));
                 }
                 continue;
             }
-            const pugi::xml_attribute a = row.attribute(d.name.toUtf8().constData());
             if (!a)
                 continue;
             const QString v = qs(a.value());
@@ -760,15 +786,13 @@ std::shared_ptr<RecordStore> readPacket(const QByteArray &bytes)
         followed.push_back(false);
     }
     // An original that no changed row follows is an unchanged row.
+    std::vector<bool> referenced(store->count(), false);
+    for (std::uint32_t j : ids)
+        if (store->status(j) != RecStatus::Free && store->original(j) != RecordStore::None)
+            referenced[store->original(j)] = true;
     for (std::uint32_t id : ids)
-        if (store->status(id) == RecStatus::Original) {
-            bool referenced = false;
-            for (std::uint32_t j : ids)
-                if (store->original(j) == id && store->status(j) != RecStatus::Free)
-                    referenced = true;
-            if (!referenced)
-                store->setStatus(id, RecStatus::Unmodified);
-        }
+        if (store->status(id) == RecStatus::Original && !referenced[id])
+            store->setStatus(id, RecStatus::Unmodified);
     // Change order: the log's, else the rows'.
     for (int row : logOrder)
         if (row >= 1 && row <= int(ids.size()))

@@ -3,6 +3,7 @@
 #include "platform/dataset/Filter.h"
 #include "platform/dataset/KeyPolicy.h"
 
+#include <QSet>
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -476,8 +477,20 @@ void DataSet::close()
 
 void DataSet::createFields()
 {
-    for (int i = 0; i < m_fieldDefs.count(); ++i)
-        createFieldFromDef(m_fieldDefs[i].name);
+    if (!m_store)
+        return;
+    // A field a name, made from the first definition of that name; names
+    // are compared without regard to case, each once, whatever their count.
+    QSet<QString> named;
+    for (const auto &f : m_fields)
+        named.insert(f->m_name.toCaseFolded());
+    for (int i = 0; i < m_fieldDefs.count(); ++i) {
+        const QString key = m_fieldDefs[i].name.toCaseFolded();
+        if (!named.contains(key)) {
+            named.insert(key);
+            newDataField(i);
+        }
+    }
 }
 
 Field *DataSet::createFieldFromDef(const QString &name)
@@ -487,6 +500,11 @@ Field *DataSet::createFieldFromDef(const QString &name)
     const int di = m_fieldDefs.indexOf(name);
     if (di < 0 || !m_store)
         return nullptr;
+    return newDataField(di);
+}
+
+Field *DataSet::newDataField(int di)
+{
     const FieldDef &d = m_fieldDefs[di];
     auto f = std::make_unique<Field>(this, d.name, d.type, d.size, FieldKind::Data);
     f->m_precision = d.precision;

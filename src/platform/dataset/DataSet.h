@@ -395,6 +395,7 @@ private:
     void computeCalcFields(const char *buffer) const;
     bool hasCalcFields() const;
     void bindFields();
+    Field *newDataField(int defIndex);
     KeySpec keySpecOf(const QStringList &fields, const QString &descFields, const QString &caseInsFields,
                       IndexOptions options) const;
     KeySpec currentKeySpec() const;

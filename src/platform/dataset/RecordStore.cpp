@@ -105,12 +105,16 @@ RecordStore::RecordStore(const FieldDefs &defs) : m_defs(defs)
         off += width;
     }
     m_recSize = std::max<std::uint32_t>(off, 1);
+    while (m_chunkBits > 0 && (std::size_t(m_recSize) << m_chunkBits) > MaxChunkBytes)
+        --m_chunkBits;
+    m_chunkMask = (1u << m_chunkBits) - 1;
 }
 
 RecordStore::RecordStore(const RecordStore &o)
     : packetParams(o.packetParams), m_defs(o.m_defs), m_slots(o.m_slots), m_recSize(o.m_recSize),
-      m_nullBytes(o.m_nullBytes), m_status(o.m_status), m_orig(o.m_orig), m_seq(o.m_seq),
-      m_changeSeq(o.m_changeSeq), m_changeCounter(o.m_changeCounter), m_lastSeq(o.m_lastSeq)
+      m_nullBytes(o.m_nullBytes), m_chunkBits(o.m_chunkBits), m_chunkMask(o.m_chunkMask), m_status(o.m_status),
+      m_orig(o.m_orig), m_seq(o.m_seq), m_changeSeq(o.m_changeSeq), m_changeCounter(o.m_changeCounter),
+      m_lastSeq(o.m_lastSeq)
 {
     m_count = 0;
     // Copy record by record so texts move into this store's own arena.
@@ -131,8 +135,8 @@ RecordStore::RecordStore(const RecordStore &o)
 
 void RecordStore::ensureCapacity()
 {
-    if ((m_count >> ChunkBits) >= m_chunks.size())
-        m_chunks.push_back(std::make_unique<char[]>(std::size_t(m_recSize) << ChunkBits));
+    if ((m_count >> m_chunkBits) >= m_chunks.size())
+        m_chunks.push_back(std::make_unique<char[]>(std::size_t(m_recSize) << m_chunkBits));
 }
 
 std::uint32_t RecordStore::newRecord()
@@ -359,8 +363,8 @@ bool RecordStore::startsWith(const char *a, const char *b, int f, bool ci) const
 
 std::size_t RecordStore::memoryUsed() const
 {
-    return m_chunks.size() * (std::size_t(m_recSize) << ChunkBits) + m_arenaAlloc
-        + m_count * (sizeof(RecStatus) + sizeof(std::uint32_t) + sizeof(std::int64_t) + sizeof(std::uint64_t));
+    return m_chunks.size() * (std::size_t(m_recSize) << m_chunkBits) + m_arenaAlloc
+           + m_count * (sizeof(RecStatus) + sizeof(std::uint32_t) + sizeof(std::int64_t) + sizeof(std::uint64_t));
 }
 
 void RecordStore::addListener(StoreListener *l) { m_listeners.push_back(l); }

@@ -49,10 +49,13 @@ public:
 
     // Physical records (all statuses).
     std::uint32_t count() const { return m_count; }
-    char *rec(std::uint32_t id) { return m_chunks[id >> ChunkBits].get() + std::size_t(id & ChunkMask) * m_recSize; }
+    char *rec(std::uint32_t id)
+    {
+        return m_chunks[id >> m_chunkBits].get() + std::size_t(id & m_chunkMask) * m_recSize;
+    }
     const char *rec(std::uint32_t id) const
     {
-        return m_chunks[id >> ChunkBits].get() + std::size_t(id & ChunkMask) * m_recSize;
+        return m_chunks[id >> m_chunkBits].get() + std::size_t(id & m_chunkMask) * m_recSize;
     }
     // A new record, all fields null, status Free, after the others in
     // natural order.
@@ -114,8 +117,10 @@ public:
     QList<QPair<QString, QString>> packetParams;
 
 private:
-    static constexpr int ChunkBits = 12;
-    static constexpr std::uint32_t ChunkMask = (1u << ChunkBits) - 1;
+    // Records are allocated 4096 at a time, fewer when they are wide: a
+    // packet of thousands of fields and one row costs its row, not 4096.
+    static constexpr std::uint32_t MaxChunkBits = 12;
+    static constexpr std::size_t MaxChunkBytes = std::size_t(1) << 20;
     enum class Kind : std::uint8_t { I32, I64, Bool, Double, Dec, Date, Time, Stamp, Text, Bytes };
     struct Slot {
         std::uint32_t offset;
@@ -131,6 +136,8 @@ private:
     std::vector<Slot> m_slots;
     std::uint32_t m_recSize = 0;
     std::uint32_t m_nullBytes = 0;
+    std::uint32_t m_chunkBits = MaxChunkBits;
+    std::uint32_t m_chunkMask = (1u << MaxChunkBits) - 1;
     std::vector<std::unique_ptr<char[]>> m_chunks;
     std::uint32_t m_count = 0;
     std::vector<RecStatus> m_status;

@@ -317,6 +317,8 @@ Document Document::parse(const QByteArray &data)
         msg << "XML inválido na posição " << r.offset << ": " << r.description();
         throw XmlError(msg.str());
     }
+    if (deeperThan(*d.m_doc, kMaxDepth))
+        notWellFormed("elementos aninhados em mais de " + std::to_string(kMaxDepth) + " níveis");
     checkWellFormed(data);
     return d;
 }

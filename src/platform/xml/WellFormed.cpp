@@ -22,6 +22,29 @@ void forEachNode(pugi::xml_node root, const std::function<void(pugi::xml_node)> 
     }
 }
 
+bool deeperThan(pugi::xml_node root, int levels)
+{
+    int depth = 0;
+    pugi::xml_node n = root.first_child();
+    while (n) {
+        if (n.type() == pugi::node_element && depth + 1 > levels)
+            return true;
+        if (n.first_child()) {
+            n = n.first_child();
+            ++depth;
+            continue;
+        }
+        while (n != root && !n.next_sibling()) {
+            n = n.parent();
+            --depth;
+        }
+        if (n == root)
+            break;
+        n = n.next_sibling();
+    }
+    return false;
+}
+
 std::optional<DuplicateAttribute> duplicateAttribute(pugi::xml_node root)
 {
     std::optional<DuplicateAttribute> found;

@@ -15,6 +15,19 @@ namespace orb::xml {
 // recursion: a deeply nested file cannot exhaust the stack.
 void forEachNode(pugi::xml_node root, const std::function<void(pugi::xml_node)> &visit);
 
+// The deepest nesting the readers take. The program's own documents nest at
+// most 6 levels (an entry's current account in the court's files; a data
+// packet's field holding a nested dataset), the settings file none. Ten
+// times that leaves room for other programs' packets of nested datasets,
+// and keeps the indentation of a file written back within a small multiple
+// of its size: a document nested 20,000 levels in 140 KB is written back in
+// 800 MB, two spaces a level.
+constexpr int kMaxDepth = 64;
+
+// Whether elements under root nest deeper than levels (root's children are
+// level 1), without recursion.
+bool deeperThan(pugi::xml_node root, int levels);
+
 struct DuplicateAttribute {
     std::string element;
     std::string attribute;

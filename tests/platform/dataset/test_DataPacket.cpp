@@ -480,3 +480,107 @@ TEST(DataPacket, GapMidnightsLoadSaveAndSetAsTheyAre)
         EXPECT_EQ(cds.fieldByName(QStringLiteral("D")).asDate(), day);
     }
 }
+
+// Another program's change log of many rows: every third row an original
+// with its change after it (no CHANGE_LOG: a change follows its original),
+// every third an original nothing changes, the others plain rows. An
+// original nothing follows is an unchanged row; a change shows its new value
+// over the original's.
+TEST(DataPacket, ChangeLogOfManyOriginalsLoadsTheRowsItDescribes)
+{
+    const int n = 3000;
+    QByteArray rows;
+    QStringList expected;
+    for (int i = 0; i < n; ++i) {
+        const QByteArray id = QByteArray::number(i);
+        const QByteArray name = "n" + id;
+        if (i % 3 == 0) {
+            rows += "<ROW RowState=\"1\" ID=\"" + id + "\" NOME=\"" + name + "\"/>";
+            // A change to an empty value is a change to null.
+            rows += i % 2 ? "<ROW RowState=\"8\" NOME=\"\"/>" : "<ROW RowState=\"8\" NOME=\"m" + id + "\"/>";
+            expected << QString::fromLatin1(id + '=' + (i % 2 ? "" : "m" + id) + "/Modified");
+        } else {
+            rows +=
+                "<ROW" + QByteArray(i % 3 == 1 ? " RowState=\"1\"" : "") + " ID=\"" + id + "\" NOME=\"" + name + "\"/>";
+            expected << QString::fromLatin1(id + '=' + name + "/Unmodified");
+        }
+    }
+    const QByteArray xml = "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+                           "<FIELD attrname=\"ID\" fieldtype=\"i4\"/><FIELD attrname=\"NOME\" fieldtype=\"string\" "
+                           "WIDTH=\"9\"/></FIELDS><PARAMS/></METADATA><ROWDATA>"
+                           + rows + "</ROWDATA></DATAPACKET>";
+    auto described = [](ClientDataSet &cds) {
+        QStringList out;
+        for (cds.first(); !cds.eof(); cds.next())
+            out << cds.fieldByName(QStringLiteral("ID")).asString() + u'='
+                       + cds.fieldByName(QStringLiteral("NOME")).asString()
+                       + (cds.updateStatus() == UpdateStatus::Modified ? QStringLiteral("/Modified")
+                                                                       : QStringLiteral("/Unmodified"));
+        return out;
+    };
+    ClientDataSet cds;
+    cds.loadFromXml(xml);
+    EXPECT_EQ(cds.changeCount(), n / 3);
+    EXPECT_EQ(described(cds), expected);
+    cds.locate(QStringLiteral("ID"), Value(3));
+    EXPECT_TRUE(cds.fieldByName(QStringLiteral("NOME")).isNull());
+    EXPECT_EQ(cds.fieldByName(QStringLiteral("NOME")).oldValue().toString(), QStringLiteral("n3"));
+
+    // Written back, it reads as the same rows and changes.
+    const QByteArray written = cds.saveToXml();
+    ClientDataSet back;
+    back.loadFromXml(written);
+    EXPECT_EQ(back.changeCount(), n / 3);
+    EXPECT_EQ(described(back), expected);
+    EXPECT_EQ(back.saveToXml(), written);
+    back.cancelUpdates();
+    back.first();
+    EXPECT_EQ(back.fieldByName(QStringLiteral("NOME")).asString(), QStringLiteral("n0"));
+    EXPECT_EQ(back.recordCount(), n);
+}
+
+// Values are found by their field's name wherever they stand in the row:
+// attributes in another order, one that names no field, a nested dataset
+// among the row's elements; and in a packet of thousands of fields.
+TEST(DataPacket, RowValuesAreFoundByTheirFieldsNames)
+{
+    const QByteArray small =
+        "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+        "<FIELD attrname=\"A\" fieldtype=\"i4\"/><FIELD attrname=\"AÇÃO\" fieldtype=\"string\" WIDTH=\"9\"/>"
+        "<FIELD attrname=\"ITENS\" fieldtype=\"nested\"><FIELDS><FIELD attrname=\"Q\" fieldtype=\"i4\"/></FIELDS>"
+        "<PARAMS/></FIELD><FIELD attrname=\"C\" fieldtype=\"i4\"/></FIELDS><PARAMS/></METADATA><ROWDATA>"
+        "<ROW C=\"3\" OUTRO=\"x\" AÇÃO=\"ação\" A=\"1\"><OUTROS/><ITENS><ROWITENS Q=\"7\"/></ITENS></ROW>"
+        "<ROW AÇÃO=\"só\"/></ROWDATA></DATAPACKET>";
+    ClientDataSet cds;
+    cds.loadFromXml(small);
+    cds.first();
+    EXPECT_EQ(cds.fieldByName(QStringLiteral("A")).asInteger(), 1);
+    EXPECT_EQ(cds.fieldByName(QStringLiteral("AÇÃO")).asString(), QStringLiteral("ação"));
+    EXPECT_EQ(cds.fieldByName(QStringLiteral("C")).asInteger(), 3);
+    EXPECT_EQ(cds.fieldByName(QStringLiteral("ITENS")).value().toBytes(),
+              QByteArray("<ITENS><ROWITENS Q=\"7\"/></ITENS>"));
+    cds.next();
+    EXPECT_EQ(cds.fieldByName(QStringLiteral("AÇÃO")).asString(), QStringLiteral("só"));
+    EXPECT_TRUE(cds.fieldByName(QStringLiteral("A")).isNull());
+    EXPECT_TRUE(cds.fieldByName(QStringLiteral("ITENS")).isNull());
+
+    // Thousands of fields, the row's values given last field first.
+    const int n = 3000;
+    QByteArray fields, row = "<ROW";
+    for (int i = 0; i < n; ++i)
+        fields += "<FIELD attrname=\"CAMPO" + QByteArray::number(i) + "\" fieldtype=\"i4\"/>";
+    for (int i = n - 1; i >= 0; i -= 2)
+        row += " CAMPO" + QByteArray::number(i) + "=\"" + QByteArray::number(i * 10) + "\"";
+    ClientDataSet wide;
+    wide.loadFromXml("<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>" + fields
+                     + "</FIELDS><PARAMS/></METADATA><ROWDATA>" + row + "/></ROWDATA></DATAPACKET>");
+    ASSERT_EQ(wide.fieldCount(), n);
+    for (int i = 0; i < n; ++i) {
+        const Field &f = wide.field(i);
+        EXPECT_EQ(f.fieldName(), QStringLiteral("CAMPO%1").arg(i));
+        if (i % 2)
+            EXPECT_EQ(f.asInteger(), i * 10) << i;
+        else
+            EXPECT_TRUE(f.isNull()) << i;
+    }
+}

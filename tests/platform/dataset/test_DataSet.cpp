@@ -485,3 +485,39 @@ TEST(DataSetBasics, InsertPutsTheRowBeforeTheCurrentOne)
 }
 
 } // namespace
+
+// Wide records are kept in smaller blocks than narrow ones: across many
+// blocks every row keeps its values, through deletions, a merged change log
+// (which packs the rows anew) and a data packet.
+TEST(DataSet, WideRowsKeepTheirValuesAcrossTheStoresBlocks)
+{
+    const int fields = 300, rows = 600;
+    ClientDataSet cds;
+    for (int f = 0; f < fields; ++f)
+        cds.fieldDefs().add(QStringLiteral("C%1").arg(f), FieldType::String, 10);
+    cds.createDataSet();
+    for (int r = 0; r < rows; ++r) {
+        std::vector<Value> v;
+        for (int f = 0; f < fields; ++f)
+            v.emplace_back(QStringLiteral("%1.%2").arg(r).arg(f));
+        cds.appendRecord(v);
+    }
+    for (cds.first(); !cds.eof();)
+        if (cds.fieldByName(QStringLiteral("C0")).asString().section(u'.', 0, 0).toInt() % 5 == 0)
+            cds.deleteRecord();
+        else
+            cds.next();
+    cds.mergeChangeLog();
+    ClientDataSet back;
+    back.loadFromXml(cds.saveToXml());
+    for (ClientDataSet *ds : {&cds, &back}) {
+        ASSERT_EQ(ds->recordCount(), rows - rows / 5);
+        int r = 0;
+        for (ds->first(); !ds->eof(); ds->next(), ++r) {
+            if (r % 5 == 0)
+                ++r;
+            for (int f : {0, 1, fields / 2, fields - 1})
+                ASSERT_EQ(ds->field(f).asString(), QStringLiteral("%1.%2").arg(r).arg(f));
+        }
+    }
+}

@@ -5,6 +5,7 @@
 
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataPacketXml.h"
+#include "platform/xml/WellFormed.h"
 
 #include "support/XmlLint.h"
 
@@ -181,6 +182,8 @@ TEST_F(Refusal, DuplicatesAndMixedNestedContentAreRefused)
         {"names differing in case only",
          packetXml(R"(<FIELD attrname="Nome" fieldtype="string" WIDTH="5"/><FIELD attrname="NOME" fieldtype="string" WIDTH="5"/>)",
                 R"(<ROW Nome="a" NOME="b"/>)")},
+        {"accented names differing in case only",
+         packetXml(R"(<FIELD attrname="AÇÃO" fieldtype="i4"/><FIELD attrname="ação" fieldtype="i4"/>)", R"(<ROW/>)")},
         {"row attribute twice", packetXml(R"(<FIELD attrname="A" fieldtype="i4"/>)", R"(<ROW A="1" A="2"/>)")},
         {"parameter twice", packetXml(R"(<FIELD attrname="A" fieldtype="i4"/>)", R"(<ROW A="1"/>)",
                                    R"(<PARAMS LCID="1046" LCID="1033"/>)")},
@@ -198,6 +201,54 @@ TEST_F(Refusal, DuplicatesAndMixedNestedContentAreRefused)
                                                                                          << message.toStdString();
         expectEarlierRows(c.what);
     }
+}
+
+// A packet nested deeper than any the program reads or writes is refused
+// before anything is kept of it, in its rows or its fields; one at the
+// limit loads and is written back as it came.
+TEST_F(Refusal, NestingBeyondTheLimitIsRefused)
+{
+    const int limit = orb::xml::kMaxDepth;
+    const QByteArray nestedField = R"(<FIELD attrname="ID" fieldtype="i4"/><FIELD attrname="ITENS" fieldtype="nested">)"
+                                   R"(<FIELDS><FIELD attrname="Q" fieldtype="i4"/></FIELDS><PARAMS/></FIELD>)";
+    // DATAPACKET, ROWDATA, ROW and ITENS are the first four levels.
+    auto deepRows = [&](int levels) {
+        return packetXml(nestedField, R"(<ROW ID="1"><ITENS>)" + QByteArray("<ROWITENS>").repeated(levels - 4)
+                                          + QByteArray("</ROWITENS>").repeated(levels - 4) + "</ITENS></ROW>");
+    };
+    // DATAPACKET, METADATA, FIELDS and FIELD.
+    auto deepFields = [&](int levels) {
+        return packetXml(R"(<FIELD attrname="ITENS" fieldtype="nested">)" + QByteArray("<FIELDS>").repeated(levels - 4)
+                             + QByteArray("</FIELDS>").repeated(levels - 4) + "</FIELD>",
+                         "");
+    };
+    const struct {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        {"nested rows a level beyond", deepRows(limit + 1)},
+        {"nested rows 100,000 levels deep", deepRows(100000)},
+        {"nested fields a level beyond", deepFields(limit + 1)},
+    };
+    for (const auto &c : cases) {
+        const QString message = refusalFromFile(c.bytes);
+        EXPECT_EQ(message, QStringLiteral("Invalid data packet in file \"%1\": elements nested deeper than 64 levels")
+                               .arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("ASSINANTES.XML")))))
+            << c.what;
+        expectEarlierRows(c.what);
+    }
+    for (const QByteArray &bytes : {deepRows(limit), deepFields(limit)}) {
+        ClientDataSet cds;
+        cds.loadFromXml(bytes);
+        const QByteArray written = cds.saveToXml();
+        ClientDataSet back;
+        back.loadFromXml(written);
+        EXPECT_EQ(back.saveToXml(), written);
+    }
+    ClientDataSet rows;
+    rows.loadFromXml(deepRows(limit));
+    rows.first();
+    EXPECT_EQ(rows.fieldByName(QStringLiteral("ITENS")).value().toBytes().count("<ROWITENS"), limit - 4);
 }
 
 TEST_F(Refusal, InconsistentChangeLogIsRefused)

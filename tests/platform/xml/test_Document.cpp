@@ -1,4 +1,5 @@
 #include "platform/xml/Document.h"
+#include "platform/xml/WellFormed.h"
 #include "platform/base/ErroArquivo.h"
 
 #include "support/XmlLint.h"
@@ -262,4 +263,37 @@ TEST(XmlDocument, WrittenTextNeverCarriesForbiddenCharacters)
     const Document back = Document::parse(written);
     EXPECT_EQ(back.documentElement().child(QStringLiteral("Item")).text(), QStringLiteral("xy"));
     EXPECT_EQ(back.documentElement().child(QStringLiteral("Item")).attribute(QStringLiteral("obs")), QStringLiteral("pq"));
+}
+
+// No document of the program nests more than a few levels: one nested deeper
+// than the readers' limit is refused, whatever its size, and one at the limit
+// reads and is written back whole.
+TEST(XmlDocument, NestingBeyondTheLimitIsRefused)
+{
+    const int limit = orb::xml::kMaxDepth;
+    auto nested = [](int levels, const QByteArray &inner = {}) {
+        return QByteArray("<a>").repeated(levels) + inner + QByteArray("</a>").repeated(levels);
+    };
+    const struct {
+        const char *what;
+        QByteArray text;
+    } deep[] = {
+        {"one level beyond", nested(limit + 1)},
+        {"20,000 levels", nested(20000)},
+        {"beyond in the last branch", "<r>" + nested(3) + nested(limit) + "</r>"},
+    };
+    for (const auto &c : deep) {
+        try {
+            Document::parse(c.text);
+            ADD_FAILURE() << c.what << ": taken";
+        } catch (const XmlError &e) {
+            EXPECT_STREQ(e.what(), "XML inválido: elementos aninhados em mais de 64 níveis") << c.what;
+        }
+    }
+    // Text, comments and attributes are no levels.
+    const Document atLimit = Document::parse(nested(limit, "<!-- c -->texto"));
+    const QByteArray written = atLimit.toByteArray();
+    EXPECT_EQ(written.count("<a>"), limit);
+    EXPECT_TRUE(written.contains("texto"));
+    EXPECT_NO_THROW(Document::parse(written));
 }
