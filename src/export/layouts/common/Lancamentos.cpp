@@ -157,6 +157,11 @@ void TdmGeralAnual::Gera_LancamentosContabeis()
         estado = QStringLiteral("3");
     } else {
         vXMLDocNovo = TKelXmlSaxBuilder::Create(destino);
+        // The writer's thread ends with this file, also when this side fails.
+        const struct Fim {
+            IKelXmlSaxBuilderPtr &b;
+            ~Fim() { b.reset(); }
+        } fim{vXMLDocNovo};
         IKelXmlSaxBuilder &b = *vXMLDocNovo;
         IniciaStream(b, QStringLiteral("lan:LancamentosContabeis"), NamespacesLancamentos(),
                      QStringLiteral("lan:PrestacaoDazaru"));
