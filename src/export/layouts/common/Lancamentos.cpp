@@ -203,6 +203,7 @@ void TdmGeralAnual::Gera_LancamentosContabeis()
             b.endTag(QStringLiteral("lan:LancamentoContabil"));
             ++vRegistros;
             g.Avanca();
+            verificaGravacao();
             if (!en.outros.empty()) {
                 // Rows of one entry that differ in reversal, date, movement or
                 // unit: the entry is written once, with its own items, and
