@@ -758,9 +758,12 @@ FimExecucao ExecucaoExportacao::gera(const EscolhasExportacao &e, int ano, int m
         g.OnPergunta = [](const QString &pergunta, const QString &titulo) {
             return MessageBox(pergunta, titulo, MB_YESNO | MB_ICONQUESTION) == IDYES;
         };
+        // The registers file is saved while the entries are read.
+        modulo->GravacaoParalela = true;
         modulo->Gera_CadastrosAuxiliares();
         modulo->Gera_LancamentosContabeis();
         modulo->Gera_EmpenhoseRP();
+        modulo->AguardaGravacoes();
         modulo.reset();
         // The run's staging stands or falls with its files.
         colocaArquivos();

@@ -7,9 +7,15 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
+#include <mutex>
+#include <new>
+#include <thread>
 #include <unistd.h>
 
 namespace orb::exporta {
@@ -41,6 +47,14 @@ int createExclusive(const QString &dir, const QString &stem, QByteArray &path)
             return -1;
     }
     return -1;
+}
+
+std::atomic<std::size_t> s_tamanhoBloco{0};
+
+std::size_t tamanhoBloco(std::size_t pedido)
+{
+    const std::size_t n = pedido ? pedido : s_tamanhoBloco.load();
+    return std::max<std::size_t>(n ? n : TKelXmlSaxBuilder::kTamanhoBloco, 16);
 }
 
 bool writeAt(int fd, const char *data, std::size_t n, std::uint64_t offset, std::size_t *done = nullptr)
@@ -77,12 +91,86 @@ bool copyFile(int from, int to, std::uint64_t n)
 
 } // namespace
 
-TKelXmlSaxBuilder::TKelXmlSaxBuilder(const QString &fileName)
-    : FFilename(fileName),
-      FEncoding(QStringLiteral("UTF-8")),
-      m_buf(std::make_unique_for_overwrite<char[]>(kBufferSize)),
-      m_cap(kBufferSize)
+// ---- the writing thread ------------------------------------------------------
+
+struct TKelXmlSaxBuilder::Fila {
+    struct Bloco {
+        std::unique_ptr<char[]> dados;
+        std::size_t cap = 0, len = 0;
+    };
+
+    std::mutex m;
+    std::condition_variable temBloco; // the thread waits for blocks
+    std::condition_variable mudou;    // the caller waits for room or for the end of the writes
+    std::deque<Bloco> cheios;
+    std::vector<Bloco> vazios;
+    bool escrevendo = false;
+    bool fim = false;
+    int erro = 0;
+    std::atomic<bool> falhou{false};
+    std::thread t;
+
+    void executa(TKelXmlSaxBuilder &w)
+    {
+        std::unique_lock l(m);
+        for (;;) {
+            temBloco.wait(l, [this] { return fim || !cheios.empty(); });
+            if (fim) // the caller gave up the file: what waits is not written
+                return;
+            Bloco b = std::move(cheios.front());
+            cheios.pop_front();
+            const bool grava = erro == 0;
+            escrevendo = true;
+            l.unlock();
+            int falha = 0;
+            if (grava) {
+                errno = 0;
+                try {
+                    if (!w.grava(b.dados.get(), b.len))
+                        falha = errno ? errno : EIO;
+                } catch (const std::bad_alloc &) {
+                    falha = ENOMEM;
+                } catch (...) {
+                    falha = EIO;
+                }
+            }
+            l.lock();
+            escrevendo = false;
+            b.len = 0;
+            vazios.push_back(std::move(b));
+            if (falha != 0 && erro == 0) {
+                erro = falha;
+                falhou.store(true, std::memory_order_release);
+            }
+            mudou.notify_all();
+        }
+    }
+
+    // Every block handed on written (or a write failed): its error, or 0.
+    int aguarda()
+    {
+        std::unique_lock l(m);
+        mudou.wait(l, [this] { return erro != 0 || (cheios.empty() && !escrevendo); });
+        return erro;
+    }
+
+    void encerra()
+    {
+        {
+            const std::lock_guard l(m);
+            fim = true;
+        }
+        temBloco.notify_all();
+        if (t.joinable())
+            t.join();
+    }
+};
+
+TKelXmlSaxBuilder::TKelXmlSaxBuilder(const QString &fileName, std::size_t tamanhoBloco)
+    : FFilename(fileName), FEncoding(QStringLiteral("UTF-8")), m_cap(orb::exporta::tamanhoBloco(tamanhoBloco)),
+      m_tamanhoBloco(m_cap)
 {
+    m_buf = std::make_unique_for_overwrite<char[]>(m_cap);
 }
 
 IKelXmlSaxBuilderPtr TKelXmlSaxBuilder::Create(const QString &fileName)
@@ -92,7 +180,69 @@ IKelXmlSaxBuilderPtr TKelXmlSaxBuilder::Create(const QString &fileName)
 
 TKelXmlSaxBuilder::~TKelXmlSaxBuilder()
 {
+    if (m_fila)
+        m_fila->encerra();
     discardScratch();
+}
+
+void TKelXmlSaxBuilder::lancaFalha(int err) const
+{
+    throw orb::FileWriteError(QFileInfo(FFilename).absoluteFilePath(), orb::MotivoErroSistema(err ? err : EIO));
+}
+
+void TKelXmlSaxBuilder::verificaFila() const
+{
+    if (m_fila && m_fila->falhou.load(std::memory_order_acquire)) {
+        int err = 0;
+        {
+            const std::lock_guard l(m_fila->m);
+            err = m_fila->erro;
+        }
+        lancaFalha(err);
+    }
+}
+
+void TKelXmlSaxBuilder::entrega()
+{
+    if (!m_fila) {
+        m_fila = std::make_unique<Fila>();
+        Fila *f = m_fila.get();
+        f->t = std::thread([f, this] { f->executa(*this); });
+    }
+    Fila &f = *m_fila;
+    const auto falhou = [this](std::unique_lock<std::mutex> &l) {
+        const int err = m_fila->erro;
+        l.unlock();
+        lancaFalha(err);
+    };
+    // An empty block first (one the thread wrote, else a new one), so a
+    // failure leaves the text as it was.
+    Fila::Bloco vazio;
+    {
+        std::unique_lock l(f.m);
+        f.mudou.wait(l, [&f] { return f.erro != 0 || int(f.cheios.size()) < kBlocosNaFila; });
+        if (f.erro != 0)
+            falhou(l);
+        if (!f.vazios.empty()) {
+            vazio = std::move(f.vazios.back());
+            f.vazios.pop_back();
+        }
+    }
+    if (!vazio.dados) {
+        vazio.cap = m_tamanhoBloco;
+        vazio.dados = std::make_unique_for_overwrite<char[]>(vazio.cap);
+    }
+    {
+        std::unique_lock l(f.m);
+        if (f.erro != 0)
+            falhou(l);
+        f.cheios.push_back(Fila::Bloco{std::move(m_buf), m_cap, m_len});
+    }
+    f.temBloco.notify_one();
+    m_entregues += m_len;
+    m_buf = std::move(vazio.dados);
+    m_cap = vazio.cap;
+    m_len = 0;
 }
 
 void TKelXmlSaxBuilder::discardScratch()
@@ -110,16 +260,13 @@ void TKelXmlSaxBuilder::discardScratch()
 char *TKelXmlSaxBuilder::makeRoom(std::size_t n)
 {
     if (m_len > 0)
-        spill();
-    if (m_len + n > m_cap) {
-        // Nowhere to put it on disk yet (or a huge text): keep it in memory.
-        const std::size_t cap = std::max(m_cap * 2, m_len + n);
-        std::unique_ptr<char[]> bigger = std::make_unique_for_overwrite<char[]>(cap);
-        std::memcpy(bigger.get(), m_buf.get(), m_len);
-        m_buf = std::move(bigger);
-        m_cap = cap;
+        entrega();
+    if (n > m_cap) {
+        // A text larger than a block: a block of its own size.
+        m_buf = std::make_unique_for_overwrite<char[]>(n);
+        m_cap = n;
     }
-    return m_buf.get() + m_len;
+    return m_buf.get();
 }
 
 void TKelXmlSaxBuilder::appendText(QStringView text, Escape how)
@@ -152,7 +299,7 @@ IKelXmlSaxBuilder &TKelXmlSaxBuilder::xmlHeader(const QString &encoding)
         throw XmlSaxBuilderError("Codificação não suportada: " + encoding.toStdString());
     // The declaration is well-formed only as the very first thing (after the
     // byte order mark): once any text is written it is refused.
-    if (m_len > 0 || m_fileBytes > kBomSize)
+    if (m_len > 0 || m_entregues > 0 || m_fileBytes > kBomSize)
         throw XmlSaxBuilderError("A declaração XML só pode ser escrita no início do documento, antes de qualquer conteúdo.");
     FEncoding = QStringLiteral("UTF-8");
     appendRaw(kDeclaration, sizeof kDeclaration - 1);
@@ -181,6 +328,7 @@ IKelXmlSaxBuilder &TKelXmlSaxBuilder::tagComment(QStringView text)
 
 IKelXmlSaxBuilder &TKelXmlSaxBuilder::beginTag(QStringView name)
 {
+    verificaFila();
     closePendingTag();
     if (m_indent)
         appendRaw("\r\n", 2);
@@ -287,22 +435,22 @@ bool TKelXmlSaxBuilder::ensureScratch()
     return true;
 }
 
-bool TKelXmlSaxBuilder::spill()
+bool TKelXmlSaxBuilder::grava(const char *data, std::size_t n, std::size_t *feitos)
 {
     if (!ensureScratch())
         return false;
     std::size_t done = 0;
     int seam = 0;
-    const std::size_t allowed = static_cast<std::size_t>(
-        orb::BytesPermitidos(QFileInfo(FFilename).fileName(), static_cast<qint64>(m_fileBytes), static_cast<qint64>(m_len), seam));
-    bool ok = writeAt(m_fd, m_buf.get(), allowed, m_fileBytes, &done);
-    if (ok && allowed < m_len) {
+    const std::size_t allowed = static_cast<std::size_t>(orb::BytesPermitidos(
+        QFileInfo(FFilename).fileName(), static_cast<qint64>(m_fileBytes), static_cast<qint64>(n), seam));
+    bool ok = writeAt(m_fd, data, allowed, m_fileBytes, &done);
+    if (ok && allowed < n) {
         errno = seam;
         ok = false;
     }
     m_fileBytes += done;
-    std::memmove(m_buf.get(), m_buf.get() + done, m_len - done);
-    m_len -= done;
+    if (feitos)
+        *feitos = done;
     return ok;
 }
 
@@ -313,10 +461,25 @@ void TKelXmlSaxBuilder::flushToFile()
             if (::ftruncate(m_fd, static_cast<off_t>(m_fileBytes)) == 0)
                 m_trailingGt = false;
         }
-        throw orb::FileWriteError(QFileInfo(FFilename).absoluteFilePath(), orb::MotivoErroSistema(err));
+        lancaFalha(err);
     };
-    if (!spill() || m_len > 0)
-        fail(errno ? errno : EIO);
+    // The blocks handed on, then the rest here.
+    if (m_fila) {
+        if (m_len > 0)
+            entrega();
+        if (const int err = m_fila->aguarda())
+            fail(err);
+    }
+    // What could not go stays in the text, for the flush to be retried.
+    errno = 0;
+    std::size_t done = 0;
+    const bool ok = grava(m_buf.get(), m_len, &done);
+    const int err = errno;
+    std::memmove(m_buf.get(), m_buf.get() + done, m_len - done);
+    m_len -= done;
+    m_entregues += done;
+    if (!ok || m_len > 0)
+        fail(err ? err : EIO);
     // An element opened last keeps its ">" pending in the text; the file gets it.
     if (m_openPending) {
         if (!writeAt(m_fd, ">", 1, m_fileBytes))
@@ -353,5 +516,9 @@ void TKelXmlSaxBuilder::flushToFile()
     m_published = true;
     m_scratchPath.clear();
 }
+
+namespace teste {
+void TamanhoBlocoSax(std::size_t n) { s_tamanhoBloco = n; }
+} // namespace teste
 
 } // namespace orb::exporta

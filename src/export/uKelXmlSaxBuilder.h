@@ -4,6 +4,12 @@
 // the whole text in the file. The text goes through a bounded buffer into a
 // hidden file beside the target, renamed over it at the flush, so memory
 // stays small and the target appears only then, whole.
+//
+// The caller's thread encodes the text into blocks; once a block is full, a
+// second thread writes it to the hidden file while the caller goes on (at
+// most a few blocks wait, so memory stays bounded). A write that fails there
+// is the caller's: the next element or the flush throws its FileWriteError,
+// and every call after it does the same.
 
 #include "platform/xml/XmlText.h"
 
@@ -50,7 +56,13 @@ struct TKelXmlSaxBuilderTagStackItem {
 
 class TKelXmlSaxBuilder final : public IKelXmlSaxBuilder {
 public:
-    explicit TKelXmlSaxBuilder(const QString &fileName);
+    // The size of a block handed to the writing thread, and how many of them
+    // may wait to be written.
+    static constexpr std::size_t kTamanhoBloco = std::size_t(1) << 18;
+    static constexpr int kBlocosNaFila = 8;
+
+    // tamanhoBloco 0: kTamanhoBloco (or the tests' size, teste::TamanhoBlocoSax).
+    explicit TKelXmlSaxBuilder(const QString &fileName, std::size_t tamanhoBloco = 0);
     static IKelXmlSaxBuilderPtr Create(const QString &fileName);
     ~TKelXmlSaxBuilder() override;
     TKelXmlSaxBuilder(const TKelXmlSaxBuilder &) = delete;
@@ -76,13 +88,20 @@ public:
     std::size_t openTags() const { return FTagStack.size(); }
 
 private:
+    struct Fila;
+
     void closePendingTag();
     // Room for n more bytes at the end of the buffer.
     char *room(std::size_t n)
     {
         return m_len + n <= m_cap ? m_buf.get() + m_len : makeRoom(n);
     }
+    // Hands the full block to the writing thread and takes an empty one.
     char *makeRoom(std::size_t n);
+    void entrega();
+    // A write of the writing thread failed: its error, thrown here.
+    void verificaFila() const;
+    [[noreturn]] void lancaFalha(int err) const;
     void commit(char *end) { m_len = static_cast<std::size_t>(end - m_buf.get()); }
     void appendRaw(const char *s, std::size_t n)
     {
@@ -93,7 +112,9 @@ private:
     void appendText(QStringView text, orb::xml::Escape how);
     void appendIndent();
 
-    bool spill();                           // buffer -> scratch file; false when it cannot
+    // Bytes -> scratch file (on the writing thread once it runs); false
+    // with errno when they cannot all go (feitos: how many went).
+    bool grava(const char *data, std::size_t n, std::size_t *feitos = nullptr);
     bool ensureScratch();
     void writeScratch(const char *data, std::size_t n);
     void discardScratch();
@@ -109,13 +130,24 @@ private:
     std::unique_ptr<char[]> m_buf;
     std::size_t m_len = 0;
     std::size_t m_cap = 0;
+    std::size_t m_tamanhoBloco;
+    std::uint64_t m_entregues = 0; // bytes handed on (written or waiting)
+    std::unique_ptr<Fila> m_fila;  // the writing thread, from the first full block
 
-    // The scratch file holds the first m_fileBytes bytes of the output.
+    // The scratch file holds the first m_fileBytes bytes of the output. The
+    // writing thread alone touches it and the fields below while it has
+    // blocks; the caller's thread only once it has waited for them.
     int m_fd = -1;
     QByteArray m_scratchPath;               // empty once renamed to the target
     std::uint64_t m_fileBytes = 0;
     bool m_published = false;               // the scratch file is the target now
     bool m_trailingGt = false;              // the flush wrote a pending ">" the text does not hold yet
 };
+
+namespace teste {
+// The block size of the writers made from now on (0: the default): small
+// blocks put the writing thread to work on a small file.
+void TamanhoBlocoSax(std::size_t n);
+} // namespace teste
 
 } // namespace orb::exporta

@@ -9,6 +9,7 @@
 #include "export/SessaoExportacao.h"
 #include "export/forms/FrmConfiguracao.h"
 #include "export/forms/FrmGeraArquivoXML.h"
+#include "export/uKelXmlSaxBuilder.h"
 #include "platform/db/NoWaitTransaction.h"
 
 #include <QComboBox>
@@ -1365,6 +1366,67 @@ TEST_F(ExecucaoDemo, AFullDiskWhileAnyFileIsWrittenFailsTheRunAndKeepsTheMonth)
             EXPECT_TRUE(conteudo(mes) == bom);
             EXPECT_FALSE(QFileInfo::exists(trabalho));
         }
+    }
+}
+
+// The entries file handed to the second thread in small blocks: the month's
+// three files are the bytes of a run that hands it on in one block at the
+// end; a disk that fills half-way through it fails the run with the file's
+// name, the entries stop soon after (not at the last one), the earlier month
+// stays to the byte; a stop in the entries ends both sides the same way.
+TEST_F(ExecucaoDemo, TheEntriesWrittenOnTheSecondThreadKeepTheirBytesAndStopWithTheRun)
+{
+    SemFalhaGravacao limpa;
+    struct BlocoPadrao {
+        ~BlocoPadrao() { orb::exporta::teste::TamanhoBlocoSax(0); }
+    } padrao;
+    const QString mes = ExecucaoExportacao::PastaDoMes(pasta, 3);
+    const QString trabalho = ExecucaoExportacao::PastaDeTrabalho(pasta, 3);
+    const QString arquivo = QStringLiteral("LancamentosContabeis.xml");
+    orb::exporta::teste::TamanhoBlocoSax(std::size_t(1) << 26);
+    novaSessao();
+    ASSERT_EQ(executa(), FimExecucao::Sucesso) << dialogos.texts().join(" / ").toStdString();
+    const QMap<QString, QByteArray> umBloco = conteudo(mes);
+    ASSERT_EQ(umBloco.size(), 3);
+    const int entradas = int(umBloco.value(arquivo).count("<lan:LancamentoContabil>"));
+    ASSERT_GT(entradas, 20);
+
+    orb::exporta::teste::TamanhoBlocoSax(64);
+    novaSessao();
+    ASSERT_EQ(executa(), FimExecucao::Sucesso) << dialogos.texts().join(" / ").toStdString();
+    EXPECT_TRUE(conteudo(mes) == umBloco) << diferenca(le(mes + arquivo), umBloco.value(arquivo));
+
+    const struct {
+        const char *nome;
+        bool disco; // else a stop
+    } casos[] = {{"disk full half-way", true}, {"stop half-way", false}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        novaSessao();
+        TudmGeral &g = sessao->geral();
+        int escritas = 0;
+        g.setOnProgresso1([&](void *, bool, bool pInc, int) {
+            if (!pInc || !nasEntradas(g))
+                return;
+            if (++escritas == entradas / 2 && !c.disco)
+                g._Parar = true;
+        });
+        if (c.disco)
+            orb::teste::FalhaGravacao(arquivo, umBloco.value(arquivo).size() / 2);
+        EXPECT_EQ(executa(), c.disco ? FimExecucao::Falha : FimExecucao::Cancelada);
+        orb::teste::FalhaGravacao(QString(), -1);
+        if (c.disco) {
+            EXPECT_EQ(dialogos.texts(),
+                      QStringList{s("Não foi possível gravar o arquivo ")
+                                  + QDir::toNativeSeparators(QFileInfo(mes + arquivo).absoluteFilePath())
+                                  + s(":\rnão há espaço livre no disco.\rNenhum arquivo foi gravado; os arquivos "
+                                      "anteriores do mês foram mantidos.")});
+            EXPECT_LT(escritas, entradas) << "the entries went on after the failed write";
+        } else {
+            EXPECT_EQ(escritas, entradas / 2) << "entries written after the stop";
+        }
+        EXPECT_TRUE(conteudo(mes) == umBloco);
+        EXPECT_FALSE(QFileInfo::exists(trabalho));
     }
 }
 

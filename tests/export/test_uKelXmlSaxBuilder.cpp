@@ -1,13 +1,16 @@
 #include "export/uKelXmlSaxBuilder.h"
 #include "platform/base/ErroArquivo.h"
+#include "platform/base/GravadorArquivo.h"
 
 #include "support/XmlLint.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <initializer_list>
 
 using orb::exporta::IKelXmlSaxBuilder;
 using orb::exporta::TKelXmlSaxBuilder;
@@ -274,4 +277,104 @@ TEST_F(SaxBuilder, DeclarationOnlyBeforeAnyContent)
     w.flushToFile();
     w.xmlHeader(QStringLiteral("UTF-8")).beginTag(u"r").endTag(u"r").flushToFile();
     EXPECT_EQ(readAll(path()), kBom + "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r/>");
+}
+
+namespace {
+
+// The write seam back to none, however a test ends.
+struct SemFalha {
+    ~SemFalha() { orb::teste::FalhaGravacao(QString(), -1); }
+};
+
+} // namespace
+
+// Blocks of any size, the second thread writing every full one, give the
+// file its bytes: an element split across blocks, a text larger than a
+// block, the pending ">" of an element across a hand-on.
+TEST_F(SaxBuilder, BlocksWrittenByTheSecondThreadKeepTheBytes)
+{
+    const QString longo = QString(3000, u'Ç') + QStringLiteral("<&>");
+    QByteArray esperado = kBom + "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<raiz>";
+    for (int i = 0; i < 2000; ++i)
+        esperado += "\r\n\t<item a=\"x&amp;y\">S\xC3\x83O &lt;1&gt;</item>\r\n\t<vazio k=\"1\"/>";
+    esperado += "\r\n\t<longo>" + QString(3000, u'Ç').toUtf8() + "&lt;&gt;</longo>\r\n</raiz>";
+    for (const std::size_t bloco : {std::size_t(16), std::size_t(100), std::size_t(4096), std::size_t(0)}) {
+        SCOPED_TRACE(bloco);
+        {
+            TKelXmlSaxBuilder w(path(), bloco);
+            w.xmlHeader(QStringLiteral("UTF-8")).indentOn().beginTag(u"raiz");
+            for (int i = 0; i < 2000; ++i) {
+                w.beginTag(u"item").tagAttribute(u"a", u"x&y").tagText(u"SÃO <1>").endTag(u"item");
+                w.beginTag(u"vazio").tagAttribute(u"k", u"1").endTag(u"vazio");
+            }
+            w.beginTag(u"longo").tagText(longo).endTag(u"longo").endTag(u"raiz").flushToFile();
+        }
+        EXPECT_TRUE(readAll(path()) == esperado);
+        EXPECT_EQ(files(), QStringList{QStringLiteral("LancamentosContabeis.xml")});
+    }
+}
+
+// A disk that fills while the second thread writes: the next element on the
+// caller's side throws the file's error, and so does every call after it and
+// the flush; the caller stops there, long before its last element; the
+// earlier file stays and no hidden file is left.
+TEST_F(SaxBuilder, AWriteThatFailsOnTheSecondThreadStopsTheCallerAndKeepsTheEarlierFile)
+{
+    SemFalha limpa;
+    {
+        QFile antigo(path());
+        ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
+        antigo.write("antigo");
+    }
+    orb::teste::FalhaGravacao(QStringLiteral("LancamentosContabeis.xml"), 1000);
+    const auto falha = [this](const orb::FileWriteError &e) {
+        EXPECT_EQ(e.caminho(), QFileInfo(path()).absoluteFilePath());
+        EXPECT_EQ(e.motivo(), QStringLiteral("não há espaço livre no disco"));
+    };
+    constexpr int kElementos = 100000;
+    int escritos = 0;
+    {
+        TKelXmlSaxBuilder w(path(), 64);
+        try {
+            w.beginTag(u"raiz");
+            for (; escritos < kElementos; ++escritos)
+                w.beginTag(u"item").tagText(u"0000000001234.50").endTag(u"item");
+            ADD_FAILURE() << "no element refused";
+        } catch (const orb::FileWriteError &e) {
+            falha(e);
+        }
+        EXPECT_LT(escritos, kElementos / 10) << "the caller went on after the failure";
+        for (const std::function<void()> &depois :
+             std::initializer_list<std::function<void()>>{[&] { w.beginTag(u"item"); }, [&] { w.flushToFile(); }}) {
+            try {
+                depois();
+                ADD_FAILURE() << "a call after the failure went through";
+            } catch (const orb::FileWriteError &e) {
+                falha(e);
+            }
+        }
+    }
+    EXPECT_EQ(readAll(path()), QByteArray("antigo"));
+    EXPECT_EQ(files(), QStringList{QStringLiteral("LancamentosContabeis.xml")});
+}
+
+// The caller gives the file up (a stop, a failure of its own) while blocks
+// wait for the second thread: the thread ends with the writer, the blocks are
+// not written, the hidden file goes and the earlier file stays.
+TEST_F(SaxBuilder, AWriterGivenUpWhileBlocksWaitEndsItsThreadAndKeepsTheEarlierFile)
+{
+    {
+        QFile antigo(path());
+        ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
+        antigo.write("antigo");
+    }
+    for (const int elementos : {10, 1000, 50000}) {
+        SCOPED_TRACE(elementos);
+        TKelXmlSaxBuilder w(path(), 64);
+        w.beginTag(u"raiz");
+        for (int i = 0; i < elementos; ++i)
+            w.beginTag(u"item").tagText(u"texto de teste").endTag(u"item");
+    }
+    EXPECT_EQ(readAll(path()), QByteArray("antigo"));
+    EXPECT_EQ(files(), QStringList{QStringLiteral("LancamentosContabeis.xml")});
 }

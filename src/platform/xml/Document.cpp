@@ -64,10 +64,11 @@ std::string prefixOf(const char *qname)
 
 // pugixml's writer cannot fail: the first failure is kept and rethrown.
 struct SaveFileWriter : pugi::xml_writer {
-    explicit SaveFileWriter(orb::GravadorArquivo &f) : file(f) {}
+    SaveFileWriter(orb::GravadorArquivo &f, const std::atomic<bool> *c) : file(f), cancela(c) {}
+    bool canceled() const { return cancela && cancela->load(std::memory_order_relaxed); }
     void write(const void *data, size_t size) override
     {
-        if (failure)
+        if (failure || canceled())
             return;
         try {
             file.escreve(static_cast<const char *>(data), static_cast<qint64>(size));
@@ -76,6 +77,7 @@ struct SaveFileWriter : pugi::xml_writer {
         }
     }
     orb::GravadorArquivo &file;
+    const std::atomic<bool> *cancela;
     std::unique_ptr<orb::FileWriteError> failure;
 };
 
@@ -245,11 +247,13 @@ QByteArray Document::toByteArray() const
     return w.bytes;
 }
 
-void Document::save(const QString &path) const
+void Document::save(const QString &path, const std::atomic<bool> *cancela) const
 {
     orb::GravadorArquivo file(path);
-    SaveFileWriter w(file);
+    SaveFileWriter w(file, cancela);
     m_doc->save(w, kIndent, kSaveFlags, pugi::encoding_utf8);
+    if (w.canceled())
+        return; // the hidden file goes with the writer
     if (w.failure)
         throw orb::FileWriteError(*w.failure);
     file.conclui();

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <pugixml.hpp>
@@ -90,7 +91,9 @@ public:
 
     QByteArray toByteArray() const;
     // The file appears whole or not at all; XmlError when it cannot be written.
-    void save(const QString &path) const;
+    // A save given up through cancela (set from another thread) writes no
+    // more, leaves no file and returns.
+    void save(const QString &path, const std::atomic<bool> *cancela = nullptr) const;
 
     static Document parse(const QByteArray &data);
     static Document load(const QString &path);

@@ -108,7 +108,8 @@ void TdmGeralAnual::Gera_CadastrosAuxiliares()
     const QString destino = g.CaminhoTXT + QString::fromLatin1(ArquivoCadastrosAuxiliares());
     QFile::remove(destino); // never an earlier run's file beside this run's
     g._lblStatusCaption = QStringLiteral("CADASTROS AUXILIARES");
-    orb::xml::Document doc;
+    auto documento = std::make_unique<orb::xml::Document>();
+    orb::xml::Document &doc = *documento;
     vXMLDoc = &doc;
     NodeCadastrosAuxiliares = IniciaDocumento(doc, QStringLiteral("aux:CadastrosAuxiliares"), QStringLiteral("aux"),
                                               NamespacesCadastros());
@@ -117,11 +118,12 @@ void TdmGeralAnual::Gera_CadastrosAuxiliares()
 
     LeituraTransacao t(*m_ctx.conexao);
     executaSecoes(SecoesCadastros());
-    doc.save(destino);
+    salvaArquivo(std::move(documento), destino);
 }
 
 void TdmGeralAnual::Gera_EmpenhoseRP()
 {
+    AguardaGravacoes();
     TudmGeral &g = Geral();
     const QString destino = g.CaminhoTXT + QString::fromLatin1(ArquivoEmpenhoseRP());
     QFile::remove(destino);

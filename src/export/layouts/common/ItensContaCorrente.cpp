@@ -91,6 +91,9 @@ const orb::Value &LinhaItem::valor(const QString &coluna) const
 
 void ItemContexto::trace(const QString &obs)
 {
+    // Only the developer's mode keeps a trace: the row's values are not looked up otherwise.
+    if (!modulo.Geral().ModoDesign())
+        return;
     modulo.Geral().SALVA_LOG(sequencia, texto(QStringLiteral("TIPONATULANCAMENTO")), balco(), tipo, obs,
                              linha.valor(QStringLiteral("VALOR")).isNull()
                                  ? orb::Decimal()
@@ -137,12 +140,12 @@ void ItemContexto::abreItem()
     elemento(QStringLiteral("lan:valorLancado"),
              FormataValorZeros(FormataValor(2, v.isNull() ? orb::Decimal() : v.toDecimal()), 16));
     b.beginTag(QStringLiteral("lan:ContaCorrente"));
-    b.beginTag(QString::fromLatin1(escritor.elemento));
+    b.beginTag(elementoEscritor);
 }
 
 void ItemContexto::fechaItem()
 {
-    b.endTag(QString::fromLatin1(escritor.elemento));
+    b.endTag(elementoEscritor);
     b.endTag(QStringLiteral("lan:ContaCorrente"));
     b.endTag(QStringLiteral("lan:LancamentoContabilItem"));
 }
@@ -188,6 +191,7 @@ void ItemContexto::verificaGrupoFonte(int secao, const QString &titulo, const QS
 
 struct ItensMes::Fluxo {
     const EscritorItem *escritor = nullptr;
+    QString elemento; // the writer's element, converted once
     std::shared_ptr<orb::db::Statement> comando;
     std::optional<orb::db::Cursor> cursor;
     QHash<QString, int> colunas;
@@ -243,6 +247,7 @@ ItensMes::Fluxo &ItensMes::fluxo(const QString &tipo, int numero, const Escritor
         return **achado;
     auto f = std::make_shared<Fluxo>();
     f->escritor = &e;
+    f->elemento = QString::fromLatin1(e.elemento);
     f->comando =
         m_modulo.Contexto().conexao->prepare(ComandoTipo(e, *m_modulo.Contexto().regras, numero, m_modulo.Contexto().cliente));
     f->comando->setParam(QStringLiteral("TIPO"), orb::Value(tipo));
@@ -276,7 +281,7 @@ void ItensMes::Escreve(int sequencia, const QString &tipo)
     const QString seq = QString::number(sequencia);
     while (f.temLinha && f.sequencia == sequencia) {
         const LinhaItem linha(*f.cursor, f.colunas);
-        ItemContexto ctx(m_modulo, m_b, *e, seq, tipo, linha);
+        ItemContexto ctx(m_modulo, m_b, *e, f.elemento, seq, tipo, linha);
         if (e->antesDoSalto)
             e->antesDoSalto(ctx);
         const orb::Value &v = linha.valor(QStringLiteral("VALOR"));

@@ -75,13 +75,17 @@ using TabelaEscritores = std::function<const EscritorItem *(int tipo)>;
 // One row being written.
 class ItemContexto {
 public:
-    ItemContexto(TdmGeralAnual &modulo, IKelXmlSaxBuilder &b, const EscritorItem &escritor, const QString &sequencia,
-                 const QString &tipo, const LinhaItem &linha)
-        : modulo(modulo), b(b), escritor(escritor), sequencia(sequencia), tipo(tipo), linha(linha) {}
+    ItemContexto(TdmGeralAnual &modulo, IKelXmlSaxBuilder &b, const EscritorItem &escritor,
+                 const QString &elementoEscritor, const QString &sequencia, const QString &tipo, const LinhaItem &linha)
+        : modulo(modulo), b(b), escritor(escritor), elementoEscritor(elementoEscritor), sequencia(sequencia),
+          tipo(tipo), linha(linha)
+    {
+    }
 
     TdmGeralAnual &modulo;
     IKelXmlSaxBuilder &b;
     const EscritorItem &escritor;
+    const QString &elementoEscritor; // escritor.elemento
     const QString &sequencia; // SEQ_VIDUDE as text
     const QString &tipo;      // "(0)" .. "(21)"
     const LinhaItem &linha;

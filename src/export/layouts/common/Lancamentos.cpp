@@ -12,6 +12,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace orb::exporta {
@@ -115,11 +116,14 @@ void TdmGeralAnual::Gera_LancamentosContabeis()
                            + periodo + QStringLiteral("AND A.BALCO IS NOT NULL AND A.SEQ_VIDUDE IS NOT NULL") + movimento
                            + g.FiltroEmpresa(QStringLiteral("A.UG")) + g.FiltroCliente(QStringLiteral("A"));
     // The entries' headers and their current-account types from one read of
-    // the month's join in entry order: per entry, the distinct headers and
-    // the distinct types are gathered here, ordered as the engine would
-    // order them.
+    // the month's join: per entry, the distinct headers and the distinct
+    // types are gathered here, ordered as the engine would order them. What
+    // an entry gathers does not depend on the order of its rows, so the rows
+    // come as the engine finds them (no sort of the month) and the entries
+    // are put in order after.
     std::vector<Entrada> entradas;
     {
+        std::unordered_map<int, std::size_t> lugar; // an entry's place in entradas
         orb::db::Cursor c = m_ctx.conexao->open(
             QStringLiteral("SELECT A.SEQ_VIDUDE, CASE WHEN A.ESTORNO = 'S' THEN '2' ELSE '1' END AS TIPOLANC, A.DATAE, "
                            "CASE WHEN A.IE < 4 THEN '1' WHEN A.IE < 32 THEN '2' WHEN A.IE < 34 THEN '3' WHEN A.IE = 34 "
@@ -127,16 +131,21 @@ void TdmGeralAnual::Gera_LancamentosContabeis()
                            "COALESCE(A.CODLO, E.CODLO_ORB) ELSE E.CODLO_ORB END AS CODLO_ORB, CASE WHEN P.ESPECIFIC = '' "
                            "THEN '(0)' WHEN P.ESPECIFIC IS NULL THEN '(0)' ELSE TRIM(SUBSTRING(P.ESPECIFIC FROM 1 FOR 4)) "
                            "END AS ESPECIFIC")
-            + juncao + QStringLiteral(" ORDER BY A.SEQ_VIDUDE"));
+            + juncao);
         while (c.next()) {
             const int seq = int(c.value(0).toInt64());
             const CabecalhoEntrada cab{c.value(1), c.value(2), c.value(3), c.value(4)};
             const QString tipo = c.value(5).toString().trimmed();
+            std::size_t i = entradas.size() - 1; // an entry's rows mostly come together
             if (entradas.empty() || entradas.back().seq != seq) {
-                entradas.push_back(Entrada{seq, cab, {}, {tipo}});
-                continue;
+                const auto [onde, nova] = lugar.try_emplace(seq, entradas.size());
+                if (nova) {
+                    entradas.push_back(Entrada{seq, cab, {}, {tipo}});
+                    continue;
+                }
+                i = onde->second;
             }
-            Entrada &en = entradas.back();
+            Entrada &en = entradas[i];
             const int ordem = cab.compara(en.cabecalho);
             if (ordem != 0 && std::none_of(en.outros.begin(), en.outros.end(),
                                             [&cab](const CabecalhoEntrada &o) { return cab.compara(o) == 0; })) {
@@ -149,6 +158,7 @@ void TdmGeralAnual::Gera_LancamentosContabeis()
                 en.tipos << tipo;
         }
     }
+    std::sort(entradas.begin(), entradas.end(), [](const Entrada &a, const Entrada &b) { return a.seq < b.seq; });
     for (Entrada &en : entradas)
         en.tipos.sort(Qt::CaseSensitive);
 
@@ -157,6 +167,11 @@ void TdmGeralAnual::Gera_LancamentosContabeis()
         estado = QStringLiteral("3");
     } else {
         vXMLDocNovo = TKelXmlSaxBuilder::Create(destino);
+        // The writer's thread ends with this file, also when this side fails.
+        const struct Fim {
+            IKelXmlSaxBuilderPtr &b;
+            ~Fim() { b.reset(); }
+        } fim{vXMLDocNovo};
         IKelXmlSaxBuilder &b = *vXMLDocNovo;
         IniciaStream(b, QStringLiteral("lan:LancamentosContabeis"), NamespacesLancamentos(),
                      QStringLiteral("lan:PrestacaoDazaru"));
@@ -198,6 +213,7 @@ void TdmGeralAnual::Gera_LancamentosContabeis()
             b.endTag(QStringLiteral("lan:LancamentoContabil"));
             ++vRegistros;
             g.Avanca();
+            verificaGravacao();
             if (!en.outros.empty()) {
                 // Rows of one entry that differ in reversal, date, movement or
                 // unit: the entry is written once, with its own items, and

@@ -9,6 +9,10 @@
 #include "export/layouts/common/Ordenadores.h"
 #include "pcasp/UnitDMPCASP.h"
 
+#include <atomic>
+#include <exception>
+#include <thread>
+
 namespace orb::exporta {
 
 QString HostTribunal()
@@ -34,6 +38,50 @@ ContextoExportacao ContextoExportacao::Global()
     return c;
 }
 
+// A document saved on its own thread; given up (no file) when dropped
+// before the end.
+class TdmGeralAnual::GravacaoDocumento {
+public:
+    GravacaoDocumento(std::unique_ptr<orb::xml::Document> doc, const QString &destino)
+        : m_doc(std::move(doc)), m_destino(destino)
+    {
+        m_t = std::thread([this] {
+            try {
+                m_doc->save(m_destino, &m_cancela);
+            } catch (...) {
+                m_erro = std::current_exception();
+            }
+            m_doc.reset(); // its memory goes as soon as it is written
+            m_pronta.store(true, std::memory_order_release);
+        });
+    }
+    ~GravacaoDocumento()
+    {
+        m_cancela = true;
+        if (m_t.joinable())
+            m_t.join();
+    }
+    GravacaoDocumento(const GravacaoDocumento &) = delete;
+    GravacaoDocumento &operator=(const GravacaoDocumento &) = delete;
+
+    bool falhou() const { return m_pronta.load(std::memory_order_acquire) && m_erro; }
+    // The save done; its failure thrown.
+    void aguarda()
+    {
+        if (m_t.joinable())
+            m_t.join();
+        if (m_erro)
+            std::rethrow_exception(m_erro);
+    }
+
+private:
+    std::unique_ptr<orb::xml::Document> m_doc;
+    QString m_destino;
+    std::atomic<bool> m_cancela{false}, m_pronta{false};
+    std::exception_ptr m_erro;
+    std::thread m_t;
+};
+
 TdmGeralAnual::TdmGeralAnual(ContextoExportacao ctx, int anoLayout, RegrasLayout regras)
     : m_ctx(std::move(ctx)), m_anoLayout(anoLayout), m_regras(regras)
 {
@@ -42,6 +90,29 @@ TdmGeralAnual::TdmGeralAnual(ContextoExportacao ctx, int anoLayout, RegrasLayout
 }
 
 TdmGeralAnual::~TdmGeralAnual() = default;
+
+void TdmGeralAnual::AguardaGravacoes()
+{
+    if (!m_gravacao)
+        return;
+    const std::unique_ptr<GravacaoDocumento> g = std::move(m_gravacao);
+    g->aguarda();
+}
+
+void TdmGeralAnual::verificaGravacao()
+{
+    if (m_gravacao && m_gravacao->falhou())
+        AguardaGravacoes();
+}
+
+void TdmGeralAnual::salvaArquivo(std::unique_ptr<orb::xml::Document> doc, const QString &destino)
+{
+    AguardaGravacoes();
+    if (GravacaoParalela)
+        m_gravacao = std::make_unique<GravacaoDocumento>(std::move(doc), destino);
+    else
+        doc->save(destino);
+}
 
 const OrdenadoresUnidade &TdmGeralAnual::Ordenadores()
 {

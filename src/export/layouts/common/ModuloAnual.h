@@ -200,6 +200,14 @@ public:
     // The year's current-account writers, by type number.
     virtual TabelaEscritores Escritores() const = 0;
 
+    // The run's choice: the registers file is saved on a second thread while
+    // the entries are read (else each driver's file is on disk when it
+    // returns). Its failure is the run's: the next entry, the next file or
+    // AguardaGravacoes throws it.
+    bool GravacaoParalela = false;
+    // The files of the second thread whole on disk; the first failure thrown.
+    void AguardaGravacoes();
+
     // The namespaces of each file, root first (the year goes in the URI).
     static const QList<NamespaceArquivo> &NamespacesCadastros();
     static const QList<NamespaceArquivo> &NamespacesLancamentos();
@@ -374,6 +382,13 @@ protected:
 private:
     // Runs the month's sections of a list on the file being built.
     void executaSecoes(const SecoesArquivo &secoes);
+    // Saves a document-model file, on the second thread when the run asks.
+    void salvaArquivo(std::unique_ptr<orb::xml::Document> doc, const QString &destino);
+    // The second thread's save failed: its failure, thrown without waiting.
+    void verificaGravacao();
+
+    class GravacaoDocumento;
+    std::unique_ptr<GravacaoDocumento> m_gravacao;
 
     int m_anoLayout;
     RegrasLayout m_regras;
