@@ -569,6 +569,44 @@ TEST_F(ExecucaoDemo, AFirstExportOfAnyMonthOfTheDemoEndsWithSuccess)
 }
 
 TEST_F(ExecucaoDemo, RefusalsStopTheRunWithTheirMessage)
+// A bank account without the court's class, the check's question answered
+// "go on": the reconciliation items go out with an empty kind, and the run
+// ends with errors, the account's rows in the log, not with success.
+TEST_F(ExecucaoDemo, AnAccountWithoutClassThatTheUserLetsGoOnEndsWithErrors)
+{
+    orb::db::Connection &c = *s_demo->ano;
+    const orb::db::ResultSet r = c.query(QStringLiteral(
+        "SELECT FIRST 1 PK_DESCON, CLASSQZ FROM DESCON WHERE DB = 1 AND BANCO <> '000' AND COALESCE(CLASSQZ, '') <> '' "
+        "AND BALCO_ORB NOT LIKE '111110100%' AND EMPRESA = 1 ORDER BY PK_DESCON"));
+    ASSERT_EQ(r.rows.size(), 1u);
+    const orb::Value pk = r.rows[0][0], classe = r.rows[0][1];
+    const auto poe = [&](const orb::Value &v) {
+        c.execute(QStringLiteral("UPDATE DESCON SET CLASSQZ = :C WHERE PK_DESCON = :P AND DB = 1"),
+                  {{QStringLiteral("C"), v}, {QStringLiteral("P"), pk}});
+        if (c.inTransaction())
+            c.commit();
+    };
+    poe(orb::Value());
+    dialogos.answer(mbOK); // the check's notice
+    dialogos.answer(mbNo); // "Deseja interromper ...": no, go on
+    const FimExecucao fim = executa();
+    poe(classe);
+    EXPECT_EQ(fim, FimExecucao::ComErro);
+    ASSERT_FALSE(dialogos.texts().isEmpty());
+    EXPECT_EQ(dialogos.texts().last(), s("Arquivos Gerados Com Erro, Clique em Imprimir Erros para Conferir!"));
+    TudmGeral &g = sessao->geral();
+    QStringList linhas;
+    for (g.cdsXML_Erros.first(); !g.cdsXML_Erros.eof(); g.cdsXML_Erros.next())
+        if (g.cdsXML_Erros.fieldByName(QStringLiteral("SEQ")).asInteger() == 7)
+            linhas << g.cdsXML_Erros.fieldByName(QStringLiteral("ERRO")).asString().trimmed();
+    EXPECT_FALSE(linhas.isEmpty());
+    for (const QString &l : linhas)
+        EXPECT_EQ(l, s("CLASSIF. QZ NÃO INFORMADA"));
+    EXPECT_TRUE(le(ExecucaoExportacao::PastaDoMes(pasta, 3) + QStringLiteral("CadastrosAuxiliares.xml"))
+                    .contains("<aux:tipoContBancaria></aux:tipoContBancaria>"));
+    EXPECT_TRUE(QFile::exists(saidas.filePath(QStringLiteral("LOG_ERROS.XML"))));
+}
+
 {
     struct Caso {
         const char *nome;
