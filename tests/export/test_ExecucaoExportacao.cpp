@@ -4,6 +4,7 @@
 #include "core/IniFile.h"
 #include "core/JanelasComunsLogica.h"
 #include "core/ScriptedDialogs.h"
+#include "core/forms/FrmPrincipalQZ.h"
 #include "export/ExecucaoExportacao.h"
 #include "export/RelatoriosExportacao.h"
 #include "export/SessaoExportacao.h"
@@ -1071,13 +1072,16 @@ TEST_F(ExecucaoDemo, TheFormClosedDuringARunStopsItFirstOrStaysOpen)
         f->edGestor->setText(escolhas.gestor);
         f->edControlador->setText(escolhas.controlador);
         // The window is closed as soon as the run lets events through.
-        bool fechou = false;
+        bool fechou = false, marcada = false;
         QTimer::singleShot(0, sub, [&] {
             dialogos.answer(resposta);
             fechou = sub->close();
+            // Sim: the main window whose close this was closes after it.
+            marcada = f->property(kFechaAoTerminar).toBool();
         });
         const FimExecucao fim = f->btnGeraArqClick();
         EXPECT_FALSE(fechou);
+        EXPECT_EQ(marcada, resposta == mbYes);
         EXPECT_TRUE(dialogos.texts().contains(s("Há uma exportação em andamento.\rDeseja cancelá-la e fechar a janela?")));
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -8,6 +8,7 @@
 #include "core/Caminhos.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
+#include "core/forms/FrmPrincipalQZ.h"
 #include "core/forms/JanelasComuns.h"
 #include "core/forms/UFundo.h"
 #include "export/RelatoriosExportacao.h"
@@ -715,6 +716,7 @@ void TfrmGeraArquivoXML::closeEvent(QCloseEvent *e)
     try {
         IniFile ini(arquivoParametros());
         ini.writeString(QString::fromLatin1(kSecao), QStringLiteral("PNLERRO"), QString::number(p));
+            setProperty(kFechaAoTerminar, true);
     } catch (const std::exception &) {
         // The pane size is a convenience; closing goes on.
     }
