@@ -260,8 +260,14 @@ QString ProblemaAnoConfiguracao(const QString &arquivoIni, QString *titulo)
         return problema("Arquivo de configuração do sistema sem permissão de leitura !!! O Sistema será finalizado.",
                         QStringLiteral("O arquivo de configuração ") + arquivoIni
                             + QStringLiteral(" não pôde ser lido (sem permissão de leitura)."));
+    const IniFile ini(arquivoIni);
+    if (ini.encodingUnreadable())
+        return problema("Arquivo de configuração do sistema em codificação desconhecida !!! O Sistema será finalizado.",
+                        QStringLiteral("A codificação do arquivo de configuração ") + arquivoIni
+                            + QStringLiteral(" não pôde ser lida. Grave-o como ANSI (Windows-1252), UTF-8 ou UTF-16 "
+                                             "com marca de ordem de bytes (BOM)."));
     const char *anoInvalido = "Ano do exercício inválido no arquivo de configuração do sistema !!! O Sistema será finalizado.";
-    const QString ano = IniFile(arquivoIni).readString(QStringLiteral("NUVE"), QStringLiteral("ano")).trimmed();
+    const QString ano = ini.readString(QStringLiteral("NUVE"), QStringLiteral("ano")).trimmed();
     if (ano.isEmpty())
         return problema(anoInvalido, QStringLiteral("O arquivo de configuração ") + arquivoIni
                                          + QStringLiteral(" não tem a chave Ano na seção [NUVE] (o ano do exercício)."));
