@@ -8,6 +8,7 @@
 #include "core/EstadosTribunal.h"
 #include "core/FuncoesGerais.h"
 #include "core/IniFile.h"
+#include "core/ConexaoPerdida.h"
 #include "core/uAppException.h"
 #include "platform/dataset/DataSetError.h"
 
@@ -312,9 +313,17 @@ bool Tdm::TestaConexao(const QString &arquivo, const QString &codigo)
 
 void Tdm::terminaSemBanco(const QString &texto, const QString &detalhe, const QString &motivo)
 {
+    const QString semParametros =
+        texto + QStringLiteral("\r\r") + (motivo.isEmpty() ? detalhe : QStringLiteral("Motivo: ") + motivo);
     if (m_reconectando) {
         // The error translator shows it, with what was lost, and ends the program.
-        m_falhaReconexao = texto + QStringLiteral("\r\r") + (motivo.isEmpty() ? detalhe : QStringLiteral("Motivo: ") + motivo);
+        m_falhaReconexao = semParametros;
+        throw orb::ds::EAbort();
+    }
+    if (m_emUso) {
+        // Opened again under the running program (a reconnect that failed
+        // left it closed): the lost connection's message, not the start-up's.
+        AvisaBancoInalcancavel(semParametros);
         throw orb::ds::EAbort();
     }
     MessageBox(texto + QStringLiteral("\r\r") + detalhe, kCaptionErro, MB_ICONERROR | MB_OK);
@@ -594,6 +603,7 @@ void Tdm::DataModuleCreate()
     if (CriaRegrasPCASP)
         CriaRegrasPCASP(*this);
     DefineTratadorExcecao(TrataExcecaoDm);
+    m_emUso = true;
 }
 
 QString PastaDoCliente(const QString &pasta, orb::db::Connection *conexao, int cliente)

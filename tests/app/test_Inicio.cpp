@@ -519,6 +519,29 @@ TEST_F(InstalacaoLocal, ALostConnectionRecoversOrEndsTheProgram)
     EXPECT_FALSE(fim.contains(servidor.password));
 }
 
+// A reconnect that failed for a passing reason leaves the year's connection
+// closed, and the next statement opens it again. When the database cannot
+// be opened then, the message is the lost connection's, the program ends,
+// and the connection's settings are not shown.
+TEST_F(InstalacaoLocal, AConnectionOpenedAgainUnderTheRunningProgramShowsNoSettings)
+{
+    qputenv("ORBQZ_DB", "1");
+    ASSERT_TRUE(inicia()) << scripted.texts().join(u'\n').toStdString();
+    dm->Conexao.disconnect();
+    ASSERT_TRUE(QDir(raiz + QStringLiteral("ARQ2025")).rename(QStringLiteral("NUVE2025.FDB"), QStringLiteral("X.FDB")));
+    scripted.clear();
+    EXPECT_FALSE(ExecutaProtegido([&] { dm->Conexao.connect(); }));
+    ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
+    const QString t = scripted.texts()[0];
+    EXPECT_TRUE(t.startsWith(QStringLiteral("FALHA DE CONEXÃO.\r"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("\r\rMotivo: o arquivo não foi encontrado.\r\rSe um registro estava sendo "
+                                          "gravado, ele não foi gravado")))
+        << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("Banco de dados:"))) << t.toStdString();
+    EXPECT_FALSE(t.contains(raiz)) << t.toStdString();
+    EXPECT_TRUE(TerminoSolicitado());
+}
+
 namespace {
 
 // Whether the started program has a thread of that name, or a file open
