@@ -8,6 +8,7 @@
 #include "core/EstadosTribunal.h"
 #include "core/FuncoesGerais.h"
 #include "core/IniFile.h"
+#include "core/ConexaoPerdida.h"
 #include "core/uAppException.h"
 #include "platform/dataset/DataSetError.h"
 
@@ -267,8 +268,14 @@ QString ProblemaAnoConfiguracao(const QString &arquivoIni, QString *titulo)
         return problema("Arquivo de configuração do sistema sem permissão de leitura !!! O Sistema será finalizado.",
                         QStringLiteral("O arquivo de configuração ") + arquivoIni
                             + QStringLiteral(" não pôde ser lido (sem permissão de leitura)."));
+    const IniFile ini(arquivoIni);
+    if (ini.encodingUnreadable())
+        return problema("Arquivo de configuração do sistema em codificação desconhecida !!! O Sistema será finalizado.",
+                        QStringLiteral("A codificação do arquivo de configuração ") + arquivoIni
+                            + QStringLiteral(" não pôde ser lida. Grave-o como ANSI (Windows-1252), UTF-8 ou UTF-16 "
+                                             "com marca de ordem de bytes (BOM)."));
     const char *anoInvalido = "Ano do exercício inválido no arquivo de configuração do sistema !!! O Sistema será finalizado.";
-    const QString ano = IniFile(arquivoIni).readString(QStringLiteral("NUVE"), QStringLiteral("ano")).trimmed();
+    const QString ano = ini.readString(QStringLiteral("NUVE"), QStringLiteral("ano")).trimmed();
     if (ano.isEmpty())
         return problema(anoInvalido, QStringLiteral("O arquivo de configuração ") + arquivoIni
                                          + QStringLiteral(" não tem a chave Ano na seção [NUVE] (o ano do exercício)."));
@@ -313,9 +320,17 @@ bool Tdm::TestaConexao(const QString &arquivo, const QString &codigo)
 
 void Tdm::terminaSemBanco(const QString &texto, const QString &detalhe, const QString &motivo)
 {
+    const QString semParametros =
+        texto + QStringLiteral("\r\r") + (motivo.isEmpty() ? detalhe : QStringLiteral("Motivo: ") + motivo);
     if (m_reconectando) {
         // The error translator shows it, with what was lost, and ends the program.
-        m_falhaReconexao = texto + QStringLiteral("\r\r") + (motivo.isEmpty() ? detalhe : QStringLiteral("Motivo: ") + motivo);
+        m_falhaReconexao = semParametros;
+        throw orb::ds::EAbort();
+    }
+    if (m_emUso) {
+        // Opened again under the running program (a reconnect that failed
+        // left it closed): the lost connection's message, not the start-up's.
+        AvisaBancoInalcancavel(semParametros);
         throw orb::ds::EAbort();
     }
     MessageBox(texto + QStringLiteral("\r\r") + detalhe, kCaptionErro, MB_ICONERROR | MB_OK);
@@ -593,6 +608,7 @@ void Tdm::DataModuleCreate()
     if (CriaRegrasPCASP)
         CriaRegrasPCASP(*this);
     DefineTratadorExcecao(TrataExcecaoDm);
+    m_emUso = true;
 }
 
 QString PastaDoCliente(const QString &pasta, orb::db::Connection *conexao, int cliente)

@@ -139,6 +139,9 @@ private:
     // While the error translator reopens a lost connection the opening
     // handler shows nothing and leaves its message here.
     bool m_reconectando = false;
+    // Set once the start-up has opened the databases: from then on a
+    // database that cannot be opened is a lost connection.
+    bool m_emUso = false;
     // The previous year's database brought up to date once per session.
     void atualizaAnterior(const orb::db::ConnectParams &banco);
     bool m_anteriorEmDia = false;

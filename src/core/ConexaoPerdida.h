@@ -25,3 +25,8 @@ struct Reconexao {
     QString falha;
 };
 Reconexao ReabreSePerdida(orb::db::Connection &conexao);
+
+// The database cannot be reached under the running program: one message
+// (what happened, falha: the reason, the engine's detalhe last when there is
+// one), and the program ends.
+void AvisaBancoInalcancavel(const QString &falha, const QString &detalhe = {});

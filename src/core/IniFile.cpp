@@ -64,6 +64,25 @@ IniFile::Line IniFile::parse(const QString &text)
     return line;
 }
 
+namespace {
+
+// UTF-16 text without its mark: its first characters' high bytes all NUL,
+// at odd places (little-endian) or at even ones (big-endian).
+bool semMarcaUtf16(const QByteArray &bytes)
+{
+    const qsizetype n = std::min<qsizetype>(bytes.size() & ~qsizetype(1), 64);
+    if (n < 4)
+        return false;
+    bool le = true, be = true;
+    for (qsizetype i = 0; i < n; i += 2) {
+        le = le && bytes[i] != '\0' && bytes[i + 1] == '\0';
+        be = be && bytes[i] == '\0' && bytes[i + 1] != '\0';
+    }
+    return le || be;
+}
+
+} // namespace
+
 void IniFile::load()
 {
     m_lines.clear();
@@ -72,7 +91,19 @@ void IniFile::load()
         return;
     QByteArray bytes = f.readAll();
     QString text;
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
+    m_unreadable = false;
+    const bool utf32 =
+        bytes.startsWith(QByteArray("\xFF\xFE\0\0", 4)) || bytes.startsWith(QByteArray("\0\0\xFE\xFF", 4));
+    if (!utf32 && (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))) {
+        m_encoding = bytes.startsWith("\xFF\xFE") ? Encoding::Utf16Le : Encoding::Utf16Be;
+        m_encodingKnown = true;
+        QStringDecoder utf16(m_encoding == Encoding::Utf16Le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        text = utf16(bytes.mid(2));
+    } else if (utf32 || semMarcaUtf16(bytes)) {
+        // Read as one-byte text it would seem to lack every key.
+        m_unreadable = true;
+        return;
+    } else if (bytes.startsWith("\xEF\xBB\xBF")) {
         m_encoding = Encoding::Utf8Bom;
         m_encodingKnown = true;
         text = QString::fromUtf8(bytes.mid(3));
@@ -124,6 +155,12 @@ QString motivoGravacao(const QString &caminho, const QString &doDisco)
 
 void IniFile::save()
 {
+    // Written over, the settings the reader could not see would be lost.
+    if (m_unreadable)
+        throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1: a codificação do arquivo não "
+                                                "pôde ser lida; ele não foi alterado.")
+                                     .arg(QDir::toNativeSeparators(QFileInfo(m_path).absoluteFilePath()))
+                                     .toStdString());
     QString text;
     for (const auto &l : m_lines)
         text += l.text + QStringLiteral("\r\n");
@@ -135,8 +172,12 @@ void IniFile::save()
         if (ansi.hasError()) // a character Windows-1252 lacks: keep it, in UTF-8
             enc = Encoding::Utf8Bom;
     }
-    if (enc != Encoding::Ansi)
+    if (enc == Encoding::Utf16Le || enc == Encoding::Utf16Be) {
+        QStringEncoder utf16(enc == Encoding::Utf16Le ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE);
+        bytes = QByteArray(enc == Encoding::Utf16Le ? "\xFF\xFE" : "\xFE\xFF") + QByteArray(utf16(text));
+    } else if (enc != Encoding::Ansi) {
         bytes = (enc == Encoding::Utf8Bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
+    }
     try {
         orb::GravadorArquivo::Grava(m_path, bytes);
     } catch (const orb::FileWriteError &e) {

@@ -2,9 +2,9 @@
 // Settings files in the family's INI form, read and written the way the
 // family's Windows programs do: section and key names without regard to
 // case, values as text (blanks around them and one pair of enclosing quotes
-// dropped), CR LF lines, Windows-1252 text unless the file is UTF-8 (the
-// encoding a file was first read in stays for every later read and write of
-// this object). A write
+// dropped), CR LF lines, Windows-1252 text unless the file is UTF-8 or
+// UTF-16 with its byte-order mark (the encoding a file was first read in
+// stays for every later read and write of this object). A write
 // rereads the file, changes one line and saves it at once, keeping every
 // other line, comment and section as it was.
 
@@ -28,6 +28,10 @@ public:
     QStringList readSection(const QString &section) const; // its keys, in file order
     QStringList readSections() const;
 
+    // A file in an encoding this reader does not know (UTF-16 without its
+    // mark, UTF-32): it reads as empty, and a write refuses to replace it.
+    bool encodingUnreadable() const { return m_unreadable; }
+
     // Raise std::runtime_error when the file cannot be written.
     void writeString(const QString &section, const QString &key, const QString &value);
     void writeInteger(const QString &section, const QString &key, int value);
@@ -39,7 +43,7 @@ public:
     static QString resolveCase(const QString &path);
 
 private:
-    enum class Encoding { Ansi, Utf8, Utf8Bom };
+    enum class Encoding { Ansi, Utf8, Utf8Bom, Utf16Le, Utf16Be };
     struct Line {
         QString text;
         enum Kind { Other, Section, Key } kind = Other;
@@ -60,5 +64,6 @@ private:
     Encoding m_encoding = Encoding::Ansi;
     // Whether the file showed its encoding (a byte beyond ASCII, or the mark).
     bool m_encodingKnown = false;
+    bool m_unreadable = false;
     std::vector<Line> m_lines;
 };

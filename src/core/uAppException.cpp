@@ -327,13 +327,18 @@ void reconecta(Variante v, const QString &m)
         mostra(v, Tipo::Geral, tenteNovamente + detalhe);
         return;
     }
+    AvisaBancoInalcancavel(falha, detalhe);
+}
+
+} // namespace
+
+void AvisaBancoInalcancavel(const QString &falha, const QString &detalhe)
+{
     // A save that met it (a check of the window's included) wrote nothing.
     MessageBox(QStringLiteral("FALHA DE CONEXÃO.\r") + mascara(falha) + QStringLiteral("\r\r") + kNadaGravado + detalhe,
                QStringLiteral("Erro na Base de Dados"), MB_ICONERROR | MB_OK);
     SolicitaTermino();
 }
-
-} // namespace
 
 const QString kGravacaoReconectada = QStringLiteral(
     "A conexão com a Base de Dados foi perdida e já foi restabelecida.\r\rOs dados não foram gravados, mas o que foi "

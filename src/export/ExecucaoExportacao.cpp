@@ -442,7 +442,11 @@ void ExecucaoExportacao::verifica(const EscolhasExportacao &e, int ano, int mes)
 QString ExecucaoExportacao::PastaSaida(const QString &pasta)
 {
     const QString p = pasta.trimmed();
-    return p.isEmpty() ? p : PastaComSeparador(p);
+    if (p.isEmpty())
+        return p;
+    // A relative folder is the working folder's now: absolute, it stays the
+    // same folder when the program starts from elsewhere.
+    return PastaComSeparador(QDir::isRelativePath(p) ? QDir::cleanPath(QDir::current().absoluteFilePath(p)) : p);
 }
 
 QString ExecucaoExportacao::RecusaUnidadeGestora(const QString &unidade)
@@ -528,7 +532,6 @@ FimExecucao ExecucaoExportacao::Executa(const EscolhasExportacao &escolhas)
         MessageBox(m_ultima, kAtencao, MB_OK | MB_ICONINFORMATION);
         return FimExecucao::Recusada;
     }
-    salvaParametros(e, ano);
     g.ErrosEncontrados = false;
     g.ARQUIVOEXPORTAR = false;
     m_removidos = false;
@@ -620,6 +623,9 @@ FimExecucao ExecucaoExportacao::Executa(const EscolhasExportacao &escolhas)
             }
         }
 
+        // Remembered once the form's choices are taken: a refused one is not
+        // offered again next time.
+        salvaParametros(e, ano);
         g.EnviadoPor = ParamStr(3);
         verifica(e, ano, mes);
 
@@ -878,7 +884,8 @@ void ExecucaoExportacao::epilogo(FimExecucao &fim)
         if (fim == FimExecucao::Sucesso)
             fim = FimExecucao::ComErro;
     } else if (g.ARQUIVOEXPORTAR && !m_removidos) {
-        m_ultima = QStringLiteral("Arquivos Gerados Com Sucesso!");
+        m_ultima = QStringLiteral("Arquivos Gerados Com Sucesso!\rPasta dos arquivos: ")
+                   + QDir::toNativeSeparators(m_pastaMes);
         if (m_sobraAnterior.isEmpty())
             MessageDlg(m_ultima, mtInformation, mbOK);
         else

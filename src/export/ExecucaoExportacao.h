@@ -70,7 +70,8 @@ public:
 
     FimExecucao Executa(const EscolhasExportacao &escolhas);
 
-    // The output folder as typed, with its closing separator.
+    // The output folder as typed, absolute (a relative one taken in the
+    // working folder), with its closing separator.
     static QString PastaSaida(const QString &pasta);
     // Digits the court's managing-unit code may have.
     static constexpr int kDigitosUnidadeGestora = 9;

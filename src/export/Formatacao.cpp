@@ -169,7 +169,11 @@ QString LimpaTexto(const QString &texto)
     s.replace(u'"', u' ');
     s.replace(u'\\', u' ');
     s.replace(u'/', u' ');
+    // The court's fields are one line each: a line break, CR LF or either
+    // alone, becomes one blank.
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
     s.replace(u'\r', u' ');
+    s.replace(u'\n', u' ');
     s.remove(u'`');
     s.remove(QChar(0xB4));
     // One pass: three blanks become two.
@@ -192,7 +196,8 @@ QString CompletaHistorico(const QString &historico, int minimo)
 
 QString TextoCadastro(const QString &texto, qsizetype tamanho)
 {
-    const QString limpo = RemoveQuebraLinha(LimpaTexto(texto));
+    // As the registers always were: a CR leaves a blank, a line feed nothing.
+    const QString limpo = LimpaTexto(QString(texto).remove(u'\n'));
     return tamanho < 0 ? limpo : limpo.left(tamanho);
 }
 

@@ -508,7 +508,9 @@ bool TudmGeral::VerificaAssinatura(const QString &CodEMP, const QString &CodAnex
     DialogMessage m;
     m.icon = MsgIcon::Question;
     m.caption = QStringLiteral("Definir Assinaturas?");
-    m.text = QStringLiteral("Relatório sem Assinatura definida para a Entidade: \"") + chave + QStringLiteral("\" \r")
+    // Named as the user sees the entity everywhere else: the consolidated "00".
+    m.text = QStringLiteral("Relatório sem Assinatura definida para a Entidade: \"")
+             + (n == 0 ? QStringLiteral("00") : chave) + QStringLiteral("\" \r")
              + QStringLiteral("Deseja definir as assinaturas agora?\r\rObs.: Caso escolha \"NÃO\" o relatório será "
                               "apresentado sem as assinaturas.");
     m.buttons = mbYesNo;

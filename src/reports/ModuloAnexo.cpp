@@ -75,6 +75,13 @@ const std::vector<DadosAnexo> &TabelaAnexos()
     return t;
 }
 
+QString TituloDoAnexo(const DadosAnexo &d)
+{
+    if (!d.titulo.isEmpty())
+        return d.titulo;
+    return d.legenda[0].isEmpty() ? d.legenda[1] : d.legenda[0];
+}
+
 const DadosAnexo *DadosDoAnexo(const QString &modulo)
 {
     for (const DadosAnexo &d : TabelaAnexos())
@@ -204,7 +211,9 @@ TModuloAnexo::TModuloAnexo(const QString &modulo) : m_modulo(modulo)
     else
         m_dados.modulo = modulo;
     relatorio.name = m_dados.titulo.isEmpty() ? modulo : m_dados.titulo;
-    relatorio.caption = m_dados.titulo;
+    // The preview is titled as the user knows the annex: its publication
+    // title, else its caption in the lists, never the class's name.
+    relatorio.caption = TituloDoAnexo(m_dados);
     relatorio.stampPages = true;
     relatorio.onPreviewFormCreate = [this] { relatorioPrev(); };
 }

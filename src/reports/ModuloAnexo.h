@@ -32,6 +32,9 @@ struct DadosAnexo {
 // The row of a module class; null when the table has none.
 const DadosAnexo *DadosDoAnexo(const QString &modulo);
 const std::vector<DadosAnexo> &TabelaAnexos();
+// What the annex's preview and PDF are titled: its publication title, else
+// its caption in the lists.
+QString TituloDoAnexo(const DadosAnexo &d);
 
 // The process-wide report title: "Anexos - " + the norm of the selection
 // form shown last.

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -178,6 +179,13 @@ const QString kInvalido = QStringLiteral("\rMotivo: o arquivo não é um banco d
 
 } // namespace
 
+// The settings as Windows' Notepad saves them "in Unicode": UTF-16, little-endian.
+QByteArray semMarcaUtf16(const QString &texto)
+{
+    QStringEncoder utf16(QStringConverter::Utf16LE);
+    return QByteArray(utf16(texto));
+}
+
 // Every way the settings or the databases can be broken ends the start-up
 // with one message that keeps the fixed text and says what to mend.
 TEST_F(InstalacaoLocal, EachStartUpFailureSaysWhatAndWhere)
@@ -221,6 +229,11 @@ TEST_F(InstalacaoLocal, EachStartUpFailureSaysWhatAndWhere)
         {"binary settings file", QByteArray("\x00\x01\xff\xfe\x89PNG\r\n\x1a\n\x00\x00", 14),
          kAnoInvalido + QStringLiteral("O arquivo de configuração ") + ini
              + QStringLiteral(" não tem a chave Ano na seção [NUVE] (o ano do exercício).")},
+        {"a settings file in UTF-16 without its mark", semMarcaUtf16(config(raiz)),
+         primeiraLinha("Arquivo de configuração do sistema em codificação desconhecida")
+             + QStringLiteral("A codificação do arquivo de configuração ") + ini
+             + QStringLiteral(" não pôde ser lida. Grave-o como ANSI (Windows-1252), UTF-8 ou UTF-16 com marca de ordem "
+                              "de bytes (BOM).")},
         {"a year that is not one", config(raiz).replace(QStringLiteral("Ano=2025"), QStringLiteral("Ano=20X5")).toUtf8(),
          kAnoInvalido + QStringLiteral("A chave Ano da seção [NUVE] do arquivo de configuração ") + ini
              + QStringLiteral(" vale \"20X5\", que não é um ano (quatro algarismos).")},
@@ -287,6 +300,20 @@ TEST_F(InstalacaoLocal, EachStartUpFailureSaysWhatAndWhere)
         EXPECT_EQ(modulos->FrmPrincipalQZ, nullptr);
         modulos.reset();
     }
+}
+
+// A settings file saved as UTF-16 with its byte-order mark is read as any other.
+TEST_F(InstalacaoLocal, StartsWithSettingsSavedAsUtf16)
+{
+    QFile f(programa + QStringLiteral("NUVE.INI"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("\xFF\xFE")
+            + semMarcaUtf16(QStringLiteral("[NUVE]\r\nAno=2025\r\nCaminho_Base_Dados=%1\r\nSO_Servidor=LINUX\r\n")
+                                .arg(raiz)));
+    f.close();
+    qputenv("ORBQZ_DB", "1");
+    ASSERT_TRUE(inicia()) << scripted.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(dm->Conexao.params().database.endsWith(QStringLiteral("/ARQ2025/NUVE2025.FDB")));
 }
 
 // A server that refuses the login says so (the embedded engine takes any).
@@ -490,6 +517,29 @@ TEST_F(InstalacaoLocal, ALostConnectionRecoversOrEndsTheProgram)
         << fim.toStdString();
     EXPECT_FALSE(fim.contains(QStringLiteral("TENTE NOVAMENTE")));
     EXPECT_FALSE(fim.contains(servidor.password));
+}
+
+// A reconnect that failed for a passing reason leaves the year's connection
+// closed, and the next statement opens it again. When the database cannot
+// be opened then, the message is the lost connection's, the program ends,
+// and the connection's settings are not shown.
+TEST_F(InstalacaoLocal, AConnectionOpenedAgainUnderTheRunningProgramShowsNoSettings)
+{
+    qputenv("ORBQZ_DB", "1");
+    ASSERT_TRUE(inicia()) << scripted.texts().join(u'\n').toStdString();
+    dm->Conexao.disconnect();
+    ASSERT_TRUE(QDir(raiz + QStringLiteral("ARQ2025")).rename(QStringLiteral("NUVE2025.FDB"), QStringLiteral("X.FDB")));
+    scripted.clear();
+    EXPECT_FALSE(ExecutaProtegido([&] { dm->Conexao.connect(); }));
+    ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
+    const QString t = scripted.texts()[0];
+    EXPECT_TRUE(t.startsWith(QStringLiteral("FALHA DE CONEXÃO.\r"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("\r\rMotivo: o arquivo não foi encontrado.\r\rSe um registro estava sendo "
+                                          "gravado, ele não foi gravado")))
+        << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("Banco de dados:"))) << t.toStdString();
+    EXPECT_FALSE(t.contains(raiz)) << t.toStdString();
+    EXPECT_TRUE(TerminoSolicitado());
 }
 
 namespace {

@@ -64,6 +64,30 @@ protected:
     }
 };
 
+// A child that, asked to close while busy, agrees to close once its work
+// has stopped (as the export form does when its user answers Sim), or not.
+class FormQueParaAntes : public QWidget {
+public:
+    bool aceita = true;
+    bool perguntado = false;
+
+protected:
+    void closeEvent(QCloseEvent *e) override
+    {
+        if (perguntado) {
+            QWidget::closeEvent(e);
+            return;
+        }
+        e->ignore();
+        perguntado = true;
+        if (!aceita)
+            return;
+        setProperty(kFechaAoTerminar, true);
+        // The work stops a moment later; then the window closes itself.
+        QTimer::singleShot(0, this, [this] { parentWidget()->close(); });
+    }
+};
+
 class Principal : public BaseDadosFixture {
 protected:
     void SetUp() override
@@ -212,6 +236,40 @@ TEST_F(Principal, ABusyChildIsNeitherReplacedNorFreedUntilItClosesItself)
     EXPECT_TRUE(ocupado.isNull());
     ASSERT_NE(w.FilhaAtiva(), nullptr);
     EXPECT_EQ(w.FilhaAtiva()->objectName(), QStringLiteral("anexos"));
+}
+
+// The main window's close button while a child is busy: when the child
+// agrees to stop and close, the program closes after it, as asked; when it
+// does not, the program stays open.
+TEST_F(Principal, TheWindowsCloseWaitsForABusyChildThatAgreedAndThenCloses)
+{
+    for (const bool aceita : {false, true}) {
+        SCOPED_TRACE(aceita);
+        QPointer<FormQueParaAntes> filha;
+        registra(QStringLiteral("TfrmGeraArquivoXML"), [&](QWidget *) {
+            filha = new FormQueParaAntes;
+            filha->aceita = aceita;
+            return static_cast<QWidget *>(filha.data());
+        });
+        TFrmPrincipalQZ &w = abre();
+        w.Executa(QStringLiteral("spGerar"));
+        ASSERT_FALSE(filha.isNull());
+        EXPECT_FALSE(w.close());
+        EXPECT_TRUE(w.isVisible());
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        if (aceita) {
+            EXPECT_TRUE(filha.isNull());
+            EXPECT_FALSE(w.isVisible()) << "the program closes after its child";
+        } else {
+            ASSERT_FALSE(filha.isNull());
+            EXPECT_TRUE(w.isVisible());
+            filha->perguntado = true;
+        }
+        janela.reset();
+    }
 }
 
 TEST_F(Principal, ACommandWithoutItsFormStaysDisabledThroughTheRegisterStates)

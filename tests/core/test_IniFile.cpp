@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -151,6 +152,61 @@ TEST_F(Ini, EncodingStaysAcrossWrites)
     ini.writeString(QStringLiteral("NUVE"), QStringLiteral("Cidade"), QStringLiteral("Sao"));
     ini.writeString(QStringLiteral("NUVE"), QStringLiteral("Estado"), QStringLiteral("Goiás"));
     EXPECT_EQ(conteudo(), QByteArray("[NUVE]\r\nCidade=Sao\r\nEstado=Goi\xc3\xa1s\r\n"));
+}
+
+// A file saved as UTF-16 is read by its byte-order mark and written back in
+// it; one whose encoding cannot be told reads as unreadable and is never
+// written over.
+TEST_F(Ini, Utf16ByItsMarkAndAnEncodingThatCannotBeRead)
+{
+    const auto codifica = [](QStringConverter::Encoding e, const char *marca, const QString &texto) {
+        QStringEncoder enc(e);
+        return QByteArray(marca) + QByteArray(enc(texto));
+    };
+    const QString antes = QStringLiteral("[NUVE]\r\nAno=2025\r\nCidade=São Tomé\r\n");
+    const QString depois = QStringLiteral("[NUVE]\r\nAno=2024\r\nCidade=São Tomé\r\n");
+    const struct {
+        const char *nome;
+        QStringConverter::Encoding codificacao;
+        const char *marca;
+    } casos[] = {{"little-endian", QStringConverter::Utf16LE, "\xFF\xFE"},
+                 {"big-endian", QStringConverter::Utf16BE, "\xFE\xFF"}};
+    for (const auto &c : casos) {
+        grava(codifica(c.codificacao, c.marca, antes));
+        IniFile ini(arquivo());
+        EXPECT_FALSE(ini.encodingUnreadable()) << c.nome;
+        EXPECT_EQ(ini.readString(QStringLiteral("NUVE"), QStringLiteral("Ano")), QStringLiteral("2025")) << c.nome;
+        EXPECT_EQ(ini.readString(QStringLiteral("NUVE"), QStringLiteral("Cidade")), QStringLiteral("São Tomé"))
+            << c.nome;
+        ini.writeString(QStringLiteral("NUVE"), QStringLiteral("Ano"), QStringLiteral("2024"));
+        EXPECT_EQ(conteudo(), codifica(c.codificacao, c.marca, depois)) << c.nome;
+    }
+
+    const struct {
+        const char *nome;
+        QByteArray arquivo;
+    } ilegiveis[] = {
+        {"UTF-16 without its mark", codifica(QStringConverter::Utf16LE, "", antes)},
+        {"UTF-32", QByteArray("\xFF\xFE\0\0", 4) + codifica(QStringConverter::Utf32LE, "", antes)},
+    };
+    for (const auto &c : ilegiveis) {
+        grava(c.arquivo);
+        IniFile ini(arquivo());
+        EXPECT_TRUE(ini.encodingUnreadable()) << c.nome;
+        EXPECT_EQ(ini.readString(QStringLiteral("NUVE"), QStringLiteral("Ano")), QString()) << c.nome;
+        try {
+            ini.writeString(QStringLiteral("NUVE"), QStringLiteral("Ano"), QStringLiteral("2024"));
+            ADD_FAILURE() << c.nome << ": written over";
+        } catch (const std::runtime_error &e) {
+            EXPECT_EQ(
+                QString::fromUtf8(e.what()),
+                QStringLiteral("Não foi possível gravar o arquivo %1: a codificação do arquivo não pôde ser lida; "
+                               "ele não foi alterado.")
+                    .arg(arquivo()))
+                << c.nome;
+        }
+        EXPECT_EQ(conteudo(), c.arquivo) << c.nome;
+    }
 }
 
 TEST_F(Ini, FileNameWithoutRegardToCase)

@@ -52,4 +52,11 @@ inline EscolhasExportacao EscolhasDemo(const QString &pasta, int mes = 3)
     return e;
 }
 
+// The success as the run tells it: the month's folder named.
+inline QString Sucesso(const QString &pasta, int mes = 3)
+{
+    return QStringLiteral("Arquivos Gerados Com Sucesso!\rPasta dos arquivos: ") + pasta + QString::number(mes)
+           + QStringLiteral("/contabil/");
+}
+
 } // namespace orb::exporta::test

@@ -62,5 +62,16 @@ TEST_F(Assinaturas, EntityAndAnnexOrTheEntityAloneOrTheQuestion)
     EXPECT_EQ(scripted.last().text, QString::fromUtf8("Relatório sem Assinatura definida para a Entidade: \"9\" \r"
                                                       "Deseja definir as assinaturas agora?\r\rObs.: Caso escolha "
                                                       "\"NÃO\" o relatório será apresentado sem as assinaturas."));
+    // The consolidated entity is asked about as "00", the code shown for it everywhere.
+    for (const char *consolidada : {"00", "0"}) {
+        scripted.clear();
+        scripted.answer(mbNo);
+        EXPECT_TRUE(g.VerificaAssinatura(QString::fromLatin1(consolidada), QStringLiteral("ANEXO2")));
+        ASSERT_EQ(scripted.messages().size(), 1u) << consolidada;
+        EXPECT_EQ(scripted.last().text, QString::fromUtf8("Relatório sem Assinatura definida para a Entidade: \"00\" \r"
+                                                          "Deseja definir as assinaturas agora?\r\rObs.: Caso escolha "
+                                                          "\"NÃO\" o relatório será apresentado sem as assinaturas."))
+            << consolidada;
+    }
     EXPECT_THROW(g.VerificaAssinatura(QStringLiteral("X1"), QStringLiteral("A")), orb::ConversionError);
 }

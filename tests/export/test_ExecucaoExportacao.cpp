@@ -4,6 +4,7 @@
 #include "core/IniFile.h"
 #include "core/JanelasComunsLogica.h"
 #include "core/ScriptedDialogs.h"
+#include "core/forms/FrmPrincipalQZ.h"
 #include "export/ExecucaoExportacao.h"
 #include "export/RelatoriosExportacao.h"
 #include "export/SessaoExportacao.h"
@@ -480,7 +481,7 @@ TEST_F(ExecucaoDemo, AFileThatCannotBeWrittenFailsTheRunAndRemovesTheOthers)
     EXPECT_TRUE(dialogos.texts().contains(s("Não foi possível gravar o arquivo ") + caminho
                                           + s(":\rjá existe uma pasta com esse nome.\rNenhum arquivo foi gravado.")))
         << dialogos.texts().join(" / ").toStdString();
-    EXPECT_FALSE(dialogos.texts().contains(s("Arquivos Gerados Com Sucesso!")));
+    EXPECT_TRUE(dialogos.texts().filter(s("Arquivos Gerados Com Sucesso!")).isEmpty());
     EXPECT_FALSE(QFile::exists(mes + QStringLiteral("CadastrosAuxiliares.xml")));
     EXPECT_FALSE(QFile::exists(mes + QStringLiteral("EmpenhoseRP.xml")));
     // No row tells of a file written.
@@ -556,7 +557,7 @@ TEST_F(ExecucaoDemo, AFirstExportOfAnyMonthOfTheDemoEndsWithSuccess)
         escolhas.mes = TudmGeral::NomeMes(mes);
         const FimExecucao fim = executa();
         EXPECT_EQ(fim, FimExecucao::Sucesso);
-        EXPECT_EQ(dialogos.texts(), QStringList{s("Arquivos Gerados Com Sucesso!")});
+        EXPECT_EQ(dialogos.texts(), QStringList{Sucesso(pasta, mes)});
         EXPECT_TRUE(relatorios.isEmpty()) << relatorios.join(" / ").toStdString();
         TudmGeral &g = sessao->geral();
         EXPECT_FALSE(g.ErrosEncontrados);
@@ -567,6 +568,44 @@ TEST_F(ExecucaoDemo, AFirstExportOfAnyMonthOfTheDemoEndsWithSuccess)
         for (const QString &a : ExecucaoExportacao::ArquivosDoMes())
             EXPECT_TRUE(orb::test::isWellFormedXml(ExecucaoExportacao::PastaDoMes(pasta, mes) + a)) << a.toStdString();
     }
+}
+
+// A bank account without the court's class, the check's question answered
+// "go on": the reconciliation items go out with an empty kind, and the run
+// ends with errors, the account's rows in the log, not with success.
+TEST_F(ExecucaoDemo, AnAccountWithoutClassThatTheUserLetsGoOnEndsWithErrors)
+{
+    orb::db::Connection &c = *s_demo->ano;
+    const orb::db::ResultSet r = c.query(QStringLiteral(
+        "SELECT FIRST 1 PK_DESCON, CLASSQZ FROM DESCON WHERE DB = 1 AND BANCO <> '000' AND COALESCE(CLASSQZ, '') <> '' "
+        "AND BALCO_ORB NOT LIKE '111110100%' AND EMPRESA = 1 ORDER BY PK_DESCON"));
+    ASSERT_EQ(r.rows.size(), 1u);
+    const orb::Value pk = r.rows[0][0], classe = r.rows[0][1];
+    const auto poe = [&](const orb::Value &v) {
+        c.execute(QStringLiteral("UPDATE DESCON SET CLASSQZ = :C WHERE PK_DESCON = :P AND DB = 1"),
+                  {{QStringLiteral("C"), v}, {QStringLiteral("P"), pk}});
+        if (c.inTransaction())
+            c.commit();
+    };
+    poe(orb::Value());
+    dialogos.answer(mbOK); // the check's notice
+    dialogos.answer(mbNo); // "Deseja interromper ...": no, go on
+    const FimExecucao fim = executa();
+    poe(classe);
+    EXPECT_EQ(fim, FimExecucao::ComErro);
+    ASSERT_FALSE(dialogos.texts().isEmpty());
+    EXPECT_EQ(dialogos.texts().last(), s("Arquivos Gerados Com Erro, Clique em Imprimir Erros para Conferir!"));
+    TudmGeral &g = sessao->geral();
+    QStringList linhas;
+    for (g.cdsXML_Erros.first(); !g.cdsXML_Erros.eof(); g.cdsXML_Erros.next())
+        if (g.cdsXML_Erros.fieldByName(QStringLiteral("SEQ")).asInteger() == 7)
+            linhas << g.cdsXML_Erros.fieldByName(QStringLiteral("ERRO")).asString().trimmed();
+    EXPECT_FALSE(linhas.isEmpty());
+    for (const QString &l : linhas)
+        EXPECT_EQ(l, s("CLASSIF. QZ NÃO INFORMADA"));
+    EXPECT_TRUE(le(ExecucaoExportacao::PastaDoMes(pasta, 3) + QStringLiteral("CadastrosAuxiliares.xml"))
+                    .contains("<aux:tipoContBancaria></aux:tipoContBancaria>"));
+    EXPECT_TRUE(QFile::exists(saidas.filePath(QStringLiteral("LOG_ERROS.XML"))));
 }
 
 TEST_F(ExecucaoDemo, RefusalsStopTheRunWithTheirMessage)
@@ -1034,19 +1073,22 @@ TEST_F(ExecucaoDemo, TheFormClosedDuringARunStopsItFirstOrStaysOpen)
         f->edGestor->setText(escolhas.gestor);
         f->edControlador->setText(escolhas.controlador);
         // The window is closed as soon as the run lets events through.
-        bool fechou = false;
+        bool fechou = false, marcada = false;
         QTimer::singleShot(0, sub, [&] {
             dialogos.answer(resposta);
             fechou = sub->close();
+            // Sim: the main window whose close this was closes after it.
+            marcada = f->property(kFechaAoTerminar).toBool();
         });
         const FimExecucao fim = f->btnGeraArqClick();
         EXPECT_FALSE(fechou);
+        EXPECT_EQ(marcada, resposta == mbYes);
         EXPECT_TRUE(dialogos.texts().contains(s("Há uma exportação em andamento.\rDeseja cancelá-la e fechar a janela?")));
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (resposta == mbYes) {
             EXPECT_TRUE(fim == FimExecucao::Cancelada || fim == FimExecucao::Recusada);
-            EXPECT_FALSE(dialogos.texts().contains(s("Arquivos Gerados Com Sucesso!")));
+            EXPECT_TRUE(dialogos.texts().filter(s("Arquivos Gerados Com Sucesso!")).isEmpty());
             EXPECT_TRUE(janela.isNull()) << "closed once the run ended";
         } else {
             EXPECT_TRUE(fim == FimExecucao::Sucesso || fim == FimExecucao::ComErro);
@@ -1151,12 +1193,22 @@ TEST(EscolhasExportacao, TheUnitTakesOnlyTheDigitsOfTheCourtsCode)
         EXPECT_EQ(ExecucaoExportacao::RecusaUnidadeGestora(k.unidade), k.motivo) << k.unidade.left(30).toStdString();
 }
 
-// The folder as the user types it: the closing separator is added; only a
-// folder that is not there, or cannot be written, is refused, named.
+// The folder as the user types it: the closing separator is added, a
+// relative folder is the working folder's, absolute from then on (in the
+// files' place, the success and the remembered choice); only a folder that
+// is not there, or cannot be written, is refused, named.
 TEST_F(ExecucaoDemo, TheFolderIsTakenWithOrWithoutItsSeparator)
 {
     const QString semBarra = saidas.path() + QStringLiteral("/vidude");
     QDir().mkpath(semBarra);
+    const QString relativa = saidas.path() + QStringLiteral("/out-rel/");
+    QDir().mkpath(relativa);
+    const QString antes = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(saidas.path()));
+    struct VoltaPasta {
+        QString pasta;
+        ~VoltaPasta() { QDir::setCurrent(pasta); }
+    } volta{antes};
     const QString ausente = saidas.path() + QStringLiteral("/nao_existe");
     struct Caso {
         const char *nome;
@@ -1164,6 +1216,8 @@ TEST_F(ExecucaoDemo, TheFolderIsTakenWithOrWithoutItsSeparator)
     } casos[] = {
         {"with its separator", pasta, {}, pasta + QStringLiteral("3/contabil/")},
         {"without its separator", semBarra, {}, semBarra + QStringLiteral("/3/contabil/")},
+        {"relative", QStringLiteral("out-rel/"), {}, relativa + QStringLiteral("3/contabil/")},
+        {"relative, a step back", QStringLiteral("vidude/../out-rel"), {}, relativa + QStringLiteral("3/contabil/")},
         {"missing", ausente,
          s("Caminho Onde Serão Salvos o Arquivos Não Existe ou Está Inacessível!\r") + ausente + u'/', {}},
         {"not writable", QStringLiteral("/proc/sys"), s("Não é possível gravar os arquivos na pasta /proc/sys/3/contabil:\r"),
@@ -1181,16 +1235,98 @@ TEST_F(ExecucaoDemo, TheFolderIsTakenWithOrWithoutItsSeparator)
             EXPECT_EQ(fim, FimExecucao::Sucesso) << dialogos.texts().join(" / ").toStdString();
             for (const QString &a : ExecucaoExportacao::ArquivosDoMes())
                 EXPECT_TRUE(orb::test::isWellFormedXml(k.arquivos + a)) << a.toStdString();
-            // Remembered as the run took it.
+            // Named and remembered as the run took it.
+            const QString tomada = k.arquivos.chopped(QStringLiteral("3/contabil/").size());
+            EXPECT_EQ(dialogos.texts(), QStringList{Sucesso(tomada)});
             EXPECT_EQ(IniFile(saidas.filePath(QStringLiteral("ORBQZPARAM.ini")))
                           .readString(QStringLiteral("PCEQZ"), QStringLiteral("XML_CAMINHO")),
-                      PastaComSeparador(k.pasta));
+                      tomada);
             continue;
         }
         EXPECT_EQ(fim, FimExecucao::Recusada);
         ASSERT_FALSE(dialogos.texts().isEmpty());
         EXPECT_TRUE(dialogos.texts().first().startsWith(k.mensagem)) << dialogos.texts().join(" / ").toStdString();
         EXPECT_TRUE(relatorios.isEmpty()) << "no check ran";
+    }
+}
+
+// A relative folder typed in the window is shown absolute as the field is
+// left, and the run writes, names and remembers that folder.
+TEST_F(ExecucaoDemo, ARelativeFolderTypedInTheWindowIsShownAbsolute)
+{
+    const QString relativa = saidas.path() + QStringLiteral("/out-rel/");
+    QDir().mkpath(relativa);
+    const QString antes = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(saidas.path()));
+    struct VoltaPasta {
+        QString pasta;
+        ~VoltaPasta() { QDir::setCurrent(pasta); }
+    } volta{antes};
+    ScopedDialogs escopo(dialogos);
+    auto *f = abreJanela();
+    f->cboMesVIDUDE->setCurrentIndex(2);
+    f->edEmpresa->setText(QStringLiteral("1"));
+    f->edEmpresa->editingFinished();
+    f->edContador->setText(escolhas.contador);
+    f->edGestor->setText(escolhas.gestor);
+    f->edControlador->setText(escolhas.controlador);
+    f->edCaminho->setFocus();
+    f->edCaminho->selectAll();
+    f->edCaminho->del();
+    QTest::keyClicks(f->edCaminho, QStringLiteral("out-rel"));
+    QTest::keyClick(f->edCaminho, Qt::Key_Return);
+    EXPECT_EQ(f->edCaminho->text(), relativa);
+    dialogos.clear();
+    QTest::mouseClick(f->btnGeraArq, Qt::LeftButton);
+    EXPECT_EQ(dialogos.texts(), QStringList{Sucesso(relativa)});
+    EXPECT_EQ(IniFile(saidas.filePath(QStringLiteral("ORBQZPARAM.ini")))
+                  .readString(QStringLiteral("PCEQZ"), QStringLiteral("XML_CAMINHO")),
+              relativa);
+    f->close();
+}
+
+// The form remembers the choices of a run that took them, never a value it
+// refused: the next time it offers the last accepted ones.
+TEST_F(ExecucaoDemo, OnlyAcceptedChoicesAreRemembered)
+{
+    const QString arquivo = saidas.filePath(QStringLiteral("ORBQZPARAM.ini"));
+    const auto lembrada = [&](const char *chave) {
+        return IniFile(arquivo).readString(QStringLiteral("PCEQZ"), QString::fromLatin1(chave));
+    };
+    ASSERT_EQ(executa(), FimExecucao::Sucesso) << dialogos.texts().join(" / ").toStdString();
+    ASSERT_EQ(lembrada("XML_UNIDADE"), QStringLiteral("1001"));
+    const struct {
+        const char *nome;
+        std::function<void(EscolhasExportacao &)> muda;
+        const char *mensagem;
+    } casos[] = {
+        {"a unit with letters", [](auto &e) { e.unidade = QStringLiteral("10A1"); },
+         "A Unidade Gestora informada é inválida!"},
+        {"another entity's unit, not confirmed", [](auto &e) { e.unidade = QStringLiteral("2002"); },
+         "A Unidade Gestora informada (2002) não é a cadastrada para a Entidade 1"},
+        {"a CPF with wrong digits", [](auto &e) { e.contador = QStringLiteral("123.456.789-00"); },
+         "O CPF do Contador informado é inválido!"},
+        {"a missing folder", [this](auto &e) { e.pasta = saidas.path() + QStringLiteral("/nao_existe/"); },
+         "Caminho Onde Serão Salvos o Arquivos Não Existe ou Está Inacessível!"},
+        {"no month", [](auto &e) { e.mes.clear(); }, "Escolha o Mês de Referência !"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        novaSessao();
+        EscolhasExportacao e = escolhas;
+        c.muda(e);
+        ExecucaoExportacao x = execucao();
+        FimExecucao fim;
+        {
+            ScopedDialogs escopo(dialogos);
+            fim = x.Executa(e);
+        }
+        EXPECT_NE(fim, FimExecucao::Sucesso);
+        ASSERT_FALSE(dialogos.texts().isEmpty());
+        EXPECT_TRUE(dialogos.texts().first().startsWith(s(c.mensagem))) << dialogos.texts().join(" / ").toStdString();
+        EXPECT_EQ(lembrada("XML_CAMINHO"), pasta);
+        EXPECT_EQ(lembrada("XML_UNIDADE"), QStringLiteral("1001"));
+        EXPECT_EQ(lembrada("XML_CONTADOR"), escolhas.contador);
     }
 }
 
@@ -1216,7 +1352,7 @@ TEST_F(ExecucaoDemo, ChoicesThatCannotBeRememberedAreToldOnceAndTheRunGoesOn)
             esperado << s("Não foi possível gravar o arquivo ") + arquivo + s(": a pasta ") + QFileInfo(arquivo).path()
                             + s(" não existe.\rAs escolhas desta janela não serão lembradas na próxima vez; a geração dos "
                                 "arquivos continua.");
-        esperado << s("Arquivos Gerados Com Sucesso!");
+        esperado << Sucesso(pasta);
         EXPECT_EQ(dialogos.texts(), esperado);
     }
 }
@@ -1279,7 +1415,7 @@ TEST_F(ExecucaoDemo, TheFormTakesWhatTheCourtTakes)
     dialogos.clear();
     digita(f->edGestor, QStringLiteral("52998224725"));
     QTest::mouseClick(f->btnGeraArq, Qt::LeftButton);
-    EXPECT_EQ(dialogos.texts(), QStringList{s("Arquivos Gerados Com Sucesso!")});
+    EXPECT_EQ(dialogos.texts(), QStringList{Sucesso(semBarra + u'/')});
     for (const QString &a : ExecucaoExportacao::ArquivosDoMes())
         EXPECT_TRUE(orb::test::isWellFormedXml(semBarra + QStringLiteral("/3/contabil/") + a)) << a.toStdString();
     EXPECT_EQ(legendas.value(QStringLiteral("Retencao")), QStringLiteral("16. RETENCAO DE EMPENHOS"));
@@ -1685,7 +1821,7 @@ TEST_F(ExecucaoDemo, EveryRunClearsWhatKilledRunsLeftUnderItsFolder)
     escolhas = EscolhasDemo(pasta, 4);
     novaSessao();
     ASSERT_EQ(executa(), FimExecucao::Sucesso) << dialogos.texts().join(" / ").toStdString();
-    EXPECT_EQ(dialogos.texts(), QStringList{s("Arquivos Gerados Com Sucesso!")});
+    EXPECT_EQ(dialogos.texts(), QStringList{Sucesso(pasta, 4)});
     EXPECT_FALSE(QFileInfo::exists(pasta + QStringLiteral("6")));
     EXPECT_FALSE(QFileInfo::exists(pasta + QStringLiteral("3/contabil.gerando")));
     EXPECT_EQ(conteudo(pasta + QStringLiteral("3/contabil")).values(), QList<QByteArray>(3, "<antigo/>"));
@@ -1741,8 +1877,8 @@ TEST_F(ExecucaoDemo, EarlierFilesThatCannotBeRemovedAreToldWhereTheyStay)
     novaSessao();
     ASSERT_EQ(executa(), FimExecucao::Sucesso) << dialogos.texts().join(" / ").toStdString();
     EXPECT_EQ(dialogos.texts(),
-              QStringList{s("Arquivos Gerados Com Sucesso!\rOs arquivos anteriores do mês não puderam ser removidos (")
-                          + motivo + s("): estão na pasta ") + sobra + u'.'});
+              QStringList{Sucesso(pasta) + s("\rOs arquivos anteriores do mês não puderam ser removidos (") + motivo
+                          + s("): estão na pasta ") + sobra + u'.'});
     EXPECT_EQ(QDir(mes).entryList(QDir::Files).size(), 3);
     EXPECT_TRUE(orb::test::isWellFormedXml(preso));
 
@@ -1757,5 +1893,5 @@ TEST_F(ExecucaoDemo, EarlierFilesThatCannotBeRemovedAreToldWhereTheyStay)
     escolhas = EscolhasDemo(pasta, 4);
     novaSessao();
     EXPECT_EQ(executa(), FimExecucao::Sucesso);
-    EXPECT_EQ(dialogos.texts(), (QStringList{noCaminho, s("Arquivos Gerados Com Sucesso!")}));
+    EXPECT_EQ(dialogos.texts(), (QStringList{noCaminho, Sucesso(pasta, 4)}));
 }

@@ -184,7 +184,7 @@ TEST_P(ExportacaoDoAno, EveryMonthOfTheDemoExportsWithoutAQuestionOrARefusal)
         dialogos.clear();
         relatorios.clear();
         EXPECT_EQ(executa(EscolhasDemo(pasta, mes)), FimExecucao::Sucesso);
-        EXPECT_EQ(dialogos.texts(), QStringList{s("Arquivos Gerados Com Sucesso!")});
+        EXPECT_EQ(dialogos.texts(), QStringList{Sucesso(pasta, mes)});
         EXPECT_TRUE(relatorios.isEmpty()) << relatorios.join(" / ").toStdString();
         EXPECT_EQ(recusas(sessao->geral()), QStringList{});
     }
@@ -275,7 +275,7 @@ TEST_P(ExportacaoDoAno, TheFormExportsJanuaryMarchAndYearEndTheSameTwice)
             EXPECT_EQ(f->lblNome->text(), e.nomeEntidade);
             QTest::keyClick(f->btnGeraArq, Qt::Key_Space);
             // The outcome is told with the window at rest: no section's caption, the button back.
-            EXPECT_EQ(dialogos.vistos, QStringList{s("Arquivos Gerados Com Sucesso!|livre|")})
+            EXPECT_EQ(dialogos.vistos, QStringList{Sucesso(pasta, mes) + s("|livre|")})
                 << vez << ": " << recusas(sessao->geral()).join(u'\n').toStdString();
             QByteArray junto;
             for (const QString &a : ExecucaoExportacao::ArquivosDoMes()) {
@@ -381,7 +381,7 @@ TEST_P(ExportacaoDoAno, TheWindowDrawsTheRunAtAHumanPaceAndShowsItsEnd)
     relogio.start();
     QTest::keyClick(f->btnGeraArq, Qt::Key_Space);
     const qint64 ms = relogio.elapsed();
-    EXPECT_EQ(dialogos.texts(), QStringList{s("Arquivos Gerados Com Sucesso!")});
+    EXPECT_EQ(dialogos.texts(), QStringList{Sucesso(pasta)});
     const int linhas = f->lstStatus->topLevelItemCount();
     // A drawing every 50 ms at the most, and one as each status row starts and ends.
     const qint64 teto = 2 * (ms / orb::TEvGauge::kIntervaloDesenhoMs + 1) + 2 * linhas + 4;

@@ -120,8 +120,15 @@ TEST(Formatacao, LimpaTexto)
         {"four blanks become two", LimpaTexto(s("a    b")), s("A  B")},
         {"spaced quote leaves two", LimpaTexto(s("a \" b")), s("A  B")},
         {"backquote and acute removed", LimpaTexto(s("a`b\u00B4c")), s("ABC")},
-        {"carriage return, line feed kept", LimpaTexto(s("linha\r\nnova")), s("LINHA \nNOVA")},
-        {"unit separator", LimpaTexto(s("a\x1F" "b")), s("A-B")},
+        // A field of the court's files is one line.
+        {"carriage return and line feed", LimpaTexto(s("linha\r\nnova")), s("LINHA NOVA")},
+        {"line feed alone", LimpaTexto(s("Maria\nda Silva")), s("MARIA DA SILVA")},
+        {"line breaks at the ends", LimpaTexto(s("\r\nJoão\n")), s("JOAO")},
+        {"blank before a line break", LimpaTexto(s("Maria \r\nSilva")), s("MARIA SILVA")},
+        {"unit separator",
+         LimpaTexto(s("a\x1F"
+                      "b")),
+         s("A-B")},
         {"trim blanks and controls", LimpaTexto(s("\t  ñandú \x01")), s("NANDU")},
         {"only ascii upper-cased", LimpaTexto(s("øß")), s("øß")},
         {"cedilla", LimpaTexto(s("ação ÇÃO")), s("ACAO CAO")},

@@ -320,7 +320,7 @@ TEST_F(Instalacao, AfterALostServerTheExportWindowRunsTheMonthOnTheNextClick)
     dialogos.clear();
     f->btnGeraArq->setFocus();
     QTest::keyClick(f->btnGeraArq, Qt::Key_Space);
-    EXPECT_EQ(dialogos.texts(), QStringList{QStringLiteral("Arquivos Gerados Com Sucesso!")});
+    EXPECT_EQ(dialogos.texts(), QStringList{Sucesso(saida)});
     const QMap<QString, QByteArray> depois = arquivos(saida);
     for (const QString &a : ExecucaoExportacao::ArquivosDoMes()) {
         EXPECT_FALSE(depois[a].isEmpty()) << a.toStdString();

@@ -154,6 +154,40 @@ TEST(TabelaAnexos, EveryFileAndPortalCodeBelongsToOneAnnex)
 
 using ModuloAnexo = AnexoFixture;
 
+// Every annex and model of the lists previews under the title its user
+// knows: the publication title, else its caption in the lists; never the
+// class's name.
+TEST_F(ModuloAnexo, EveryPreviewIsTitledWithItsAnnexsTitle)
+{
+    const struct {
+        const char *modulo, *titulo;
+    } semPublicacao[] = {
+        {"TAnexoXVI", "Metas e Prioridades (Art. 2º)"},
+        {"TdmModelo29_D277", "DEMONSTRATIVO SINTÉTICO DAS DAZARU INTEGRANTES DO ATIVO IMOBILIZADO E INTANGÍVEL"},
+        {"TdmModeloXVIII", "MODELO XVIII"},
+        {"TAnexoIFUNDEF", "ANEXO I"},
+    };
+    int vistos = 0;
+    for (const AnexoDasListas &a : AnexosDasListas()) {
+        if (!a.modulo.cria)
+            continue;
+        const std::string classe = a.modulo.classe.toStdString();
+        std::unique_ptr<TModuloAnexo> m = a.modulo.cria();
+        ASSERT_TRUE(m) << classe;
+        ++vistos;
+        const DadosAnexo *d = DadosDoAnexo(a.modulo.classe);
+        ASSERT_NE(d, nullptr) << classe;
+        QString esperado = d->titulo;
+        for (const auto &s : semPublicacao)
+            if (a.modulo.classe == QLatin1String(s.modulo))
+                esperado = QString::fromUtf8(s.titulo);
+        EXPECT_FALSE(esperado.isEmpty()) << classe << ": a row without title";
+        EXPECT_EQ(m->relatorio.caption, esperado) << classe;
+        EXPECT_FALSE(m->relatorio.caption.contains(a.modulo.classe)) << classe;
+    }
+    EXPECT_GE(vistos, 25);
+}
+
 TEST_F(ModuloAnexo, CaptionsByListAndTheHeaderLines)
 {
     DefineTituloAnexos(QStringLiteral("Portaria nº 928/2024"));

@@ -81,7 +81,7 @@ const QString kPortaria = QStringLiteral("A partir do exercício de 2024, os rel
 
 TEST_F(Selecao, ResolutionListRoutingByYearAndEntry)
 {
-    const QString semAssinatura = QStringLiteral("Relatório sem Assinatura definida para a Entidade: \"0\" \r"
+    const QString semAssinatura = QStringLiteral("Relatório sem Assinatura definida para a Entidade: \"00\" \r"
                                                  "Deseja definir as assinaturas agora?\r\rObs.: Caso escolha \"NÃO\" o "
                                                  "relatório será apresentado sem as assinaturas.");
     struct Caso {

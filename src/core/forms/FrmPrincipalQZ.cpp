@@ -501,6 +501,11 @@ void TFrmPrincipalQZ::closeEvent(QCloseEvent *e)
 {
     if (!fechaFilhas()) {
         e->ignore();
+        // The child closes once its work has stopped; the program goes with it.
+        for (QMdiSubWindow *s : m_mdi->subWindowList())
+            if (s->widget() && s->widget()->property(kFechaAoTerminar).toBool())
+                connect(s, &QObject::destroyed, this, &QWidget::close,
+                        Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
         return;
     }
     QMainWindow::closeEvent(e);

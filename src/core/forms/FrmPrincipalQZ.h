@@ -21,6 +21,11 @@ class QStackedWidget;
 class QToolBox;
 class QToolButton;
 
+// Set on a child window that refused to close now but will once its work
+// has stopped (its user agreed to that): a close of the main window that the
+// child held up then closes the main window after it.
+inline constexpr char kFechaAoTerminar[] = "fechaAoTerminar";
+
 class TFrmPrincipalQZ : public QMainWindow {
     Q_OBJECT
 public:

@@ -8,6 +8,7 @@
 #include "core/Caminhos.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
+#include "core/forms/FrmPrincipalQZ.h"
 #include "core/forms/JanelasComuns.h"
 #include "core/forms/UFundo.h"
 #include "export/RelatoriosExportacao.h"
@@ -312,6 +313,7 @@ TfrmGeraArquivoXML::TfrmGeraArquivoXML(ContextoExportacao ctx, QWidget *parent) 
     connect(edEmpresa, &QLineEdit::editingFinished, this, &TfrmGeraArquivoXML::entidadeSaida);
     connect(chConsolidado, &QCheckBox::clicked, this, &TfrmGeraArquivoXML::consolidadoClick);
     connect(btnAbrir, &QPushButton::clicked, this, &TfrmGeraArquivoXML::abrePasta);
+    connect(edCaminho, &QLineEdit::editingFinished, this, &TfrmGeraArquivoXML::pastaDigitada);
     connect(btnGeraArq, &QPushButton::clicked, this, [this] { btnGeraArqClick(); });
     connect(BitParar, &QPushButton::clicked, this, &TfrmGeraArquivoXML::BitPararClick);
     connect(btnVisualizar, &QPushButton::clicked, this, &TfrmGeraArquivoXML::imprimeErros);
@@ -466,6 +468,14 @@ void TfrmGeraArquivoXML::abreConfiguracao()
     modal(&configuracao);
 }
 
+void TfrmGeraArquivoXML::pastaDigitada()
+{
+    // Shown as the run takes it and remembers it: a relative folder absolute.
+    const QString pasta = ExecucaoExportacao::PastaSaida(edCaminho->text());
+    if (!pasta.isEmpty() && pasta != edCaminho->text())
+        edCaminho->setText(pasta);
+}
+
 void TfrmGeraArquivoXML::abrePasta()
 {
     TfrmOpenDiretorio seletor(this);
@@ -598,6 +608,7 @@ FimExecucao TfrmGeraArquivoXML::btnGeraArqClick()
         BitParar->setEnabled(true);
         lblStatus->clear();
     };
+    pastaDigitada();
     const FimExecucao fim = x.Executa(escolhas());
     mostraLogErros();
     if (g.ErrosEncontrados) {
@@ -705,6 +716,7 @@ void TfrmGeraArquivoXML::closeEvent(QCloseEvent *e)
                    == mrYes
             && m_executando) {
             m_fecharAoTerminar = true;
+            setProperty(kFechaAoTerminar, true);
             BitPararClick();
         }
         return;

@@ -73,6 +73,7 @@ private:
     void pesquisaEntidade();
     void abreConfiguracao();
     int modal(QDialog *d);
+    void pastaDigitada();
     void abrePasta();
     void imprimeErros();
     void abreArquivo(QTreeWidgetItem *item);

@@ -293,8 +293,8 @@ private:
         if (!run.pipe) {
             ++run.recordNo;
             accumulate(run);
-            printBand(r.detail, run, true);
-            printBand(r.summary, run);
+            printBand(r.detail, run, Papel::Linha);
+            printBand(r.summary, run, Papel::Total);
             return;
         }
 
@@ -334,7 +334,7 @@ private:
                 }
             }
             accumulate(run);
-            printBand(r.detail, run, true);
+            printBand(r.detail, run, Papel::Linha);
             snapshot(run);
             previous.swap(keys);
             firstRow = false;
@@ -343,7 +343,7 @@ private:
         run.useLast = true;
         for (std::size_t g = n; g-- > 0;)
             printFooter(*groups[g], run, g);
-        printBand(r.summary, run);
+        printBand(r.summary, run, Papel::Total);
     }
 
     // A footer that starts a page carries its group's header there.
@@ -351,7 +351,7 @@ private:
     {
         if (!run.master)
             m_closing = &group;
-        printBand(group.footer, run);
+        printBand(group.footer, run, Papel::Total);
         m_closing = nullptr;
         closeGroup(run, g);
     }
@@ -395,8 +395,13 @@ private:
         m_y += height;
     }
 
-    void printBand(Band &band, RunState &run, bool isDetail = false)
+    // What a band is to the rows above it: a detail row, a total of rows
+    // (a group footer, the summary), or neither.
+    enum class Papel { Outra, Linha, Total };
+
+    void printBand(Band &band, RunState &run, Papel papel = Papel::Outra)
     {
+        const bool isDetail = papel == Papel::Linha;
         if (isDetail)
             ++run.line; // the line being printed, for the hook and alternate shading
         std::vector<Placed> placed;
@@ -407,8 +412,12 @@ private:
                 --run.line;
             return;
         }
+        // Only the main report's rows are kept with its totals.
+        const Papel papelAqui = run.master ? Papel::Outra : papel;
+        if (!run.master && papel != Papel::Total)
+            m_ultimaLinha.page = -1;
         if (subs.empty()) {
-            flow(placed, height);
+            flow(placed, height, papelAqui);
             return;
         }
         // The band's own elements first, then each child report from where it
@@ -457,18 +466,50 @@ private:
             m_y += h;
     }
 
+    // A total that must start a page takes the last row it sums along (and
+    // the totals printed after that row), so it never stands alone there.
+    void levaUltimaLinha()
+    {
+        const UltimaLinha u = m_ultimaLinha;
+        if (u.page != int(m_doc.pages.size()) - 1 || u.top <= m_top + kEpsilon)
+            return newPage();
+        auto &antes = m_doc.pages.back().items;
+        std::vector<DrawItem> bloco(std::make_move_iterator(antes.begin() + std::ptrdiff_t(u.item)),
+                                    std::make_move_iterator(antes.end()));
+        antes.erase(antes.begin() + std::ptrdiff_t(u.item), antes.end());
+        const double altura = m_y - u.top;
+        m_y = u.top;
+        newPage();
+        auto &depois = m_doc.pages.back().items;
+        m_ultimaLinha = {int(m_doc.pages.size()) - 1, depois.size(), m_y};
+        const double desce = m_y - u.top;
+        for (DrawItem &i : bloco) {
+            i.rect.translate(0, desce);
+            depois.push_back(std::move(i));
+        }
+        m_y += altura;
+    }
+
     // Places a band's elements in the page flow, over as many pages as it
     // takes; answers the bottom of the band on its last page.
-    double flow(std::vector<Placed> &placed, double height)
+    double flow(std::vector<Placed> &placed, double height, Papel papel = Papel::Outra)
     {
-        if (height > available() + kEpsilon && !pageIsEmpty())
-            newPage();
+        if (height > available() + kEpsilon && !pageIsEmpty()) {
+            if (papel == Papel::Total)
+                levaUltimaLinha();
+            else
+                newPage();
+        }
         if (height <= available() + kEpsilon) {
+            if (papel == Papel::Linha)
+                m_ultimaLinha = {int(m_doc.pages.size()) - 1, m_doc.pages.back().items.size(), m_y};
             for (Placed &p : placed)
                 place(p, m_y, 0, height + 1e9, true);
             m_y += height;
             return m_y;
         }
+        if (papel != Papel::Outra)
+            m_ultimaLinha.page = -1; // split over pages: nothing to move
         // Taller than a page: cut between lines, never through a text line.
         double offset = 0;
         for (;;) {
@@ -883,6 +924,13 @@ private:
     // new page repeats.
     std::vector<Group *> m_continuing;
     const Group *m_closing = nullptr; // whose footer is being printed
+    // Where the main report's last row began, with the totals printed after
+    // it on its page (page -1: none to keep, e.g. a row split over pages).
+    struct UltimaLinha {
+        int page = -1;
+        std::size_t item = 0;
+        double top = 0;
+    } m_ultimaLinha;
     double m_pageHeight = 0;
     double m_pageWidth = 0;
     double m_y = 0;      // where the next band goes

@@ -268,15 +268,74 @@ TEST(ReportLayout, AGroupFooterNeverStartsAPageUnderAnotherGroupsCaption)
             return Value(QStringLiteral("Sub Total ") + c.value("FONTE").toString());
         });
         const Document doc = layoutReport(report);
-        // The page holds 277 mm: the caption and 45 lines of 6 mm; A's last
-        // line ends the first page and its footer starts the second.
+        // The page holds 277 mm: the caption and 45 lines of 6 mm; A's
+        // footer does not fit under its last line, and takes that line along
+        // to the second page, under the group's caption.
         ASSERT_EQ(doc.pageCount(), 2);
-        ASSERT_TRUE(findText(doc, 0, QStringLiteral("44")));
+        ASSERT_TRUE(findText(doc, 0, QStringLiteral("43")));
+        EXPECT_FALSE(findText(doc, 0, QStringLiteral("44")));
         const QStringList segunda = doc.pageTexts(1);
-        ASSERT_GE(segunda.size(), 3);
-        EXPECT_EQ(segunda.mid(0, 3), (QStringList{QStringLiteral("Fonte A (continuação)"), QStringLiteral("Sub Total A"),
-                                                  QStringLiteral("Fonte B")}));
+        ASSERT_GE(segunda.size(), 4);
+        EXPECT_EQ(segunda.mid(0, 4), (QStringList{QStringLiteral("Fonte A (continuação)"), QStringLiteral("44"),
+                                                  QStringLiteral("Sub Total A"), QStringLiteral("Fonte B")}));
         EXPECT_FALSE(doc.pageTexts(0).contains(QStringLiteral("Sub Total A")));
+    }
+}
+
+// A total never stands alone at the top of the last page: it takes the last
+// row it sums along (and a footer printed after that row), in its place
+// under the page header; when it fits under the rows nothing moves.
+TEST(ReportLayout, ATotalThatStartsAPageTakesTheLastRowAlong)
+{
+    const struct Caso {
+        const char *nome;
+        int linhas;    // rows of 6 mm under a 5 mm page header; 45 fill the page
+        bool comGrupo; // a group footer of 6 mm before the summary
+        int paginas;
+        QStringList ultima; // the last page's texts, the header left out
+    } casos[] = {
+        {"fits under the rows", 40, false, 1, {"0", "1"}},
+        {"summary alone otherwise", 45, false, 2, {"44", "Total Geral"}},
+        {"footer fits, summary does not", 44, true, 2, {"43", "Sub Total", "Total Geral"}},
+        {"neither fits", 45, true, 2, {"44", "Sub Total", "Total Geral"}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        MemoryPipeline rows({"G", "N"});
+        for (int i = 0; i < c.linhas; ++i)
+            rows.addRow({Value("A"), Value(i)});
+        Report report;
+        report.pipeline = &rows;
+        report.pageHeader.height = 5;
+        report.pageHeader.addLabel({0, 0, 60, 5}, QStringLiteral("Cabeçalho"));
+        report.detail.height = 6;
+        report.detail.addField({0, 0, 30, 5}, "N");
+        if (c.comGrupo) {
+            Group &g = report.addGroup(QStringLiteral("G"));
+            g.footer.height = 6;
+            g.footer.addLabel({0, 0, 60, 5}, QStringLiteral("Sub Total"));
+        }
+        report.summary.height = 6;
+        report.summary.addLabel({0, 0, 60, 5}, QStringLiteral("Total Geral"));
+        const Document doc = layoutReport(report);
+        ASSERT_EQ(doc.pageCount(), c.paginas);
+        const int ultima = c.paginas - 1;
+        QStringList textos = doc.pageTexts(ultima);
+        textos.removeAll(QStringLiteral("Cabeçalho"));
+        if (c.paginas == 1)
+            textos = textos.mid(0, 2);
+        EXPECT_EQ(textos.mid(0, c.ultima.size()), c.ultima);
+        if (c.paginas == 1)
+            continue;
+        EXPECT_EQ(textos.size(), c.ultima.size());
+        // The moved row stands where the page's first band goes, and the
+        // rows before it stay on the page before.
+        const DrawItem *movida = findText(doc, ultima, c.ultima.first());
+        const DrawItem *cabecalho = findText(doc, ultima, QStringLiteral("Cabeçalho"));
+        ASSERT_TRUE(movida && cabecalho);
+        EXPECT_NEAR(movida->rect.top(), (10 + 5) * kUnitsPerMm, 1);
+        EXPECT_TRUE(findText(doc, ultima - 1, QString::number(c.ultima.first().toInt() - 1)));
+        EXPECT_FALSE(findText(doc, ultima - 1, c.ultima.first()));
     }
 }
 

@@ -213,7 +213,10 @@ void TdmGeralAnual::ConciliacaoBancaria()
         const QString banco = q.texto(i, QStringLiteral("BANCO")).trimmed();
         const QString conta = q.texto(i, QStringLiteral("CONTA")).trimmed();
         const QString tipoConta = q.texto(i, QStringLiteral("TIPOCONTA")).trimmed();
-        if (tipoConta == QLatin1String("X"))
+        const bool caixa = FormataCodigo(banco, 3) == QLatin1String("000");
+        // The court refuses an item without its account's kind, as it
+        // refuses the "X" of the layouts that stage the class as recorded.
+        if (tipoConta == QLatin1String("X") || (!caixa && tipoConta.isEmpty()))
             s.Erro(conta, u8("CLASSIF. QZ NÃO INFORMADA"),
                    QStringLiteral("INFORME NO MODULO DAZARU MENU DAZARU CORRENTES, MANUTENCAO"));
         orb::xml::Element e = NodeCadastrosAuxiliares.addChild(QStringLiteral("ConciliacaoBancaria"));
@@ -222,7 +225,7 @@ void TdmGeralAnual::ConciliacaoBancaria()
         Filho(e, "codigoAgencia",
               m_regras.contaConciliacaoComoGravada ? agencia : FormataCodigo(Direita(agencia, 4), 4));
         Filho(e, "numeroContBancaria", m_regras.contaConciliacaoComoGravada ? conta : numeroConta(conta));
-        Filho(e, "tipoContBancaria", FormataCodigo(banco, 3) != QLatin1String("000") ? tipoConta : QStringLiteral("0"));
+        Filho(e, "tipoContBancaria", caixa ? QStringLiteral("0") : tipoConta);
         Filho(e, "numeroSequencial", FormataCodigo(q.texto(i, QStringLiteral("ID")), 8));
         Filho(e, "tipoConcBancaria", q.texto(i, QStringLiteral("TIPOCONCILIA")).trimmed());
         Filho(e, "descricaoSobrValoConciliado",

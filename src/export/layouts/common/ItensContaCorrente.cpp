@@ -125,6 +125,14 @@ void ItemContexto::verificaData(int secao, const QString &titulo, const QString 
              QString::fromUtf8("SOLICITAR VERIFICAÇÃO DO EVENTO"));
 }
 
+void ItemContexto::tipoContBancaria(int secao, const QString &titulo, const QString &tipo)
+{
+    elemento(QStringLiteral("cc:tipoContBancaria"), tipo);
+    if (tipo.trimmed().isEmpty())
+        erro(secao, titulo, sequencia, QString::fromUtf8("CLASSIF. QZ NÃO INFORMADA, Nº VIDUDE = ") + sequencia,
+             QStringLiteral("INFORME NO MODULO DAZARU MENU DAZARU CORRENTES, MANUTENCAO"));
+}
+
 void ItemContexto::elemento(const QString &nome, const QString &valor)
 {
     b.beginTag(nome);

@@ -121,6 +121,9 @@ public:
     // A date of the row that is missing: refused under the entry (the file
     // keeps what the writer's rule gives).
     void verificaData(int secao, const QString &titulo, const QString &coluna, const QString &qual);
+    // cc:tipoContBancaria; an empty kind is refused under the entry (the
+    // court takes no item without it).
+    void tipoContBancaria(int secao, const QString &titulo, const QString &tipo);
 };
 
 // Writes the items of the month, entry by entry: one instance per run.

@@ -119,18 +119,18 @@ void elementoAgencia(ItemContexto &c, Banco banco)
 QString codigoBanco(const ItemContexto &c) { return FormataCodigo(c.texto(QStringLiteral("BANCO")), 3); }
 // The kind of the query's head, or the register's; a payment whose line has
 // neither kind nor account goes without the element.
-void elementoTipoConta(ItemContexto &c, Banco banco)
+void elementoTipoConta(ItemContexto &c, Banco banco, int secao, const QString &titulo)
 {
     if (codigoBanco(c) == QLatin1String("000")) {
         c.elemento(QStringLiteral("cc:tipoContBancaria"), QStringLiteral("0"));
         return;
     }
     if (banco == Banco::Cortado) {
-        c.elemento(QStringLiteral("cc:tipoContBancaria"), c.texto(QStringLiteral("CLASSQZ")));
+        c.tipoContBancaria(secao, titulo, c.texto(QStringLiteral("CLASSQZ")));
         return;
     }
     if (const std::optional<QString> classe = ClasseCadastro(c))
-        c.elemento(QStringLiteral("cc:tipoContBancaria"), *classe);
+        c.tipoContBancaria(secao, titulo, *classe);
 }
 
 void fontePagamento(ItemContexto &c)
@@ -210,7 +210,7 @@ void pagamento(ItemContexto &c, Banco banco)
     c.elemento(QStringLiteral("cc:codigoBanco"), codigoBanco(c));
     elementoAgencia(c, banco);
     elementoContaBancaria(c, banco);
-    elementoTipoConta(c, banco);
+    elementoTipoConta(c, banco, 12, QStringLiteral("PAGAMENTO DE EMPENHO"));
     dadosPagamento(c, 12, QStringLiteral("PAGAMENTO DE EMPENHO"));
     c.contaContabil();
     c.fechaItem();
@@ -335,7 +335,7 @@ void pagamentoRP(ItemContexto &c, Banco banco)
     c.elemento(QStringLiteral("cc:dataPagamento"), dataXML(c, "DATA_XML"));
     elementoContaBancaria(c, banco);
     elementoAgencia(c, banco);
-    elementoTipoConta(c, banco);
+    elementoTipoConta(c, banco, 16, titulo);
     dadosPagamento(c, 16, titulo);
     c.contaContabil();
     c.fechaItem();

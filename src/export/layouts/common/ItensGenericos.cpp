@@ -131,12 +131,12 @@ void domicilio(ItemContexto &c, RegraDomicilio regra)
     c.elemento(QStringLiteral("cc:codigoBanco"), codigo);
     c.elemento(QStringLiteral("cc:codigoAgencia"), CodigoAgencia(c, banco));
     c.elemento(QStringLiteral("cc:numeroContBancaria"), NumeroContBancaria(c, banco));
-    // A domicile always has its kind, empty when nothing gives one.
-    c.elemento(QStringLiteral("cc:tipoContBancaria"),
-               codigo == QLatin1String("000")       ? QStringLiteral("0")
-               : regra == RegraDomicilio::PelaConta ? c.texto(QStringLiteral("CLASSQZ"))
-               : regra == RegraDomicilio::Cadastro  ? ClasseCadastro(c).value_or(QString())
-                                                    : tipoConta);
+    // A domicile always has its kind; none is refused.
+    c.tipoContBancaria(2, titulo,
+                       codigo == QLatin1String("000")       ? QStringLiteral("0")
+                       : regra == RegraDomicilio::PelaConta ? c.texto(QStringLiteral("CLASSQZ"))
+                       : regra == RegraDomicilio::Cadastro  ? ClasseCadastro(c).value_or(QString())
+                                                            : tipoConta);
     c.atributoSupeFinanceiro(2, titulo);
     c.verificaGrupoFonte(2, titulo);
 

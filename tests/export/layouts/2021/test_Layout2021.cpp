@@ -169,8 +169,9 @@ TEST_P(Diferencas2021, BankAccountsAndReconciliation)
                                       : std::vector<const char *>{"0000123456", "0000456789"})
         EXPECT_TRUE(conciliadas.contains(QString::fromLatin1(conta))) << conta;
     EXPECT_EQ(em(*conc, "aux:codigoAgencia").first(), em2021() ? "001234" : "1234");
-    // The account without class is refused in 2021, where it is staged "X".
-    EXPECT_EQ(errosDaSecao(7).filter(s("CLASSIF. QZ NÃO INFORMADA")).size(), em2021() ? 1 : 0);
+    // The account without class is refused in both: staged "X" in 2021,
+    // empty in 2024.
+    EXPECT_EQ(errosDaSecao(7).filter(s("CLASSIF. QZ NÃO INFORMADA")).size(), 1);
 }
 
 // Commitments by number; payroll sub-elements are ordinary creditors; the

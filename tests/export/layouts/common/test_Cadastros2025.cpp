@@ -766,6 +766,36 @@ TEST_F(Responsaveis2025, AgentsByRegistrationDate)
     EXPECT_TRUE(erros().isEmpty());
 }
 
+// A name typed or stored across lines goes out on one line.
+TEST_F(Responsaveis2025, AnAgentsNameWithLineBreaksGoesOutOnOneLine)
+{
+    const struct {
+        const char *nome, *escrito;
+    } casos[] = {{"Maria\r\nda Silva", "MARIA DA SILVA"}, {"José\nSantos", "JOSE SANTOS"}, {"Ana\r\n", "ANA"}};
+    int codigo = 0;
+    for (const auto &c : casos) {
+        ++codigo;
+        insere("ORBQZ_AGENTEPOLITICO", {{"PK_ORBQZ_AGENTEPOLITICO", Value(codigo)},
+                                        {"CODIGO", Value(codigo)},
+                                        {"CPF", Value("111.444.777-35")},
+                                        {"RG", Value("12345")},
+                                        {"ORGAO", Value("SSP")},
+                                        {"NOME", Value(s(c.nome))},
+                                        {"EMAIL", Value("a@mail.qz")},
+                                        {"TIPO", Value("1")},
+                                        {"DATA", Value(QDate(2024, 3, 15))}});
+    }
+    auto jan = secao(1);
+    jan->DefineEntidade(1, true, true);
+    jan->AgentePolitico();
+    QStringList esperado, nomes = em(*jan, "aux:nome");
+    for (const auto &c : casos)
+        esperado << s(c.escrito);
+    nomes.sort();
+    esperado.sort();
+    EXPECT_EQ(nomes, esperado);
+}
+
 TEST_F(Responsaveis2025, AuthorizersAndManagersByTheirTermsInThePeriod)
 {
     agente(1, "111.444.777-35", "1", QDate(2024, 1, 1));

@@ -381,6 +381,34 @@ TEST_F(Lancamentos2025, BankDomicile)
     EXPECT_TRUE(erros().contains(s("2|777|CLASSIFICAÇÃO DA CONTA ORB-QZ INCORRETA, Nº VIDUDE = 6")));
 }
 
+// A bank account without its kind reaches the court as an empty kind: the
+// item goes out, and the entry is refused in the log, for the domicile and
+// the commitment's payment alike; the cash account's "0" is no refusal.
+TEST_F(Lancamentos2025, AnAccountWithoutKindIsRefusedUnderItsEntry)
+{
+    conta("111110600", "(2)");
+    conta("632200000", "(12)");
+    const auto banco = [](const char *b) {
+        return std::vector<Coluna>{{"BANCO", Value(s(b))},
+                                   {"AGENCIA", Value(QStringLiteral("1"))},
+                                   {"CONTA_XML", Value(QStringLiteral("55"))},
+                                   {"CONTA", Value(QStringLiteral("55"))},
+                                   {"CONTA_TIPO", Value(QString())},
+                                   {"FONGRUPO", Value(QStringLiteral("500"))},
+                                   {"IE", Value(2)},
+                                   {"TIPO_MOV", Value(QStringLiteral("3"))}};
+    };
+    linha(1, "111110600", "1", "", banco("1"));
+    linha(2, "111110600", "1", "", banco(""));
+    linha(3, "632200000", "", "7", banco("1"));
+    linha(4, "632200000", "", "7", banco("0"));
+    lancamentos();
+    EXPECT_EQ(textos("cc:tipoContBancaria"), (QStringList{"", "0", "", "0"}));
+    EXPECT_EQ(erros().filter(s("CLASSIF. QZ")), (QStringList{s("2|1|CLASSIF. QZ NÃO INFORMADA, Nº VIDUDE = 1"),
+                                                             s("12|3|CLASSIF. QZ NÃO INFORMADA, Nº VIDUDE = 3")}));
+    EXPECT_EQ(geral().StatusArquivoXML, "0");
+}
+
 TEST_F(Lancamentos2025, Creditor)
 {
     conta("213110100", "(3)", QStringLiteral("P"));
