@@ -907,6 +907,30 @@ TEST_F(ContratoJanelasServidor, AfterASaveTheRecordShowsTheStoredRow)
     }
 }
 
+// A record another user deleted meanwhile: the save says so in the system's
+// own words, nothing of the engine's English, and the typed work stays.
+TEST_F(ContratoJanelasServidor, ASaveOfARecordAnotherUserDeletedSaysSoInPortuguese)
+{
+    for (const Janela &j : janelas()) {
+        if (j.comando->formulario != u"TFrmAgPolitico")
+            continue;
+        std::unique_ptr<QWidget> w = mostra(j);
+        ASSERT_TRUE(w);
+        auto *a = dynamic_cast<TFrmAgPolitico *>(w.get());
+        CarregaEAltera(a);
+        outroUsuario(QStringLiteral("DELETE FROM ORBQZ_AGENTEPOLITICO WHERE CODIGO = 1"));
+        a->edNOME->setFocus();
+        a->edNOME->selectAll();
+        QTest::keyClicks(a->edNOME, QStringLiteral("JOANA"));
+        scripted.clear();
+        Clica(a->Barra->BTNOK);
+        EXPECT_EQ(scripted.texts(), QStringList{QStringLiteral("Este registro foi excluído por outro usuário!!")});
+        EXPECT_TRUE(a->Barra->BTNOK->isEnabled());
+        EXPECT_EQ(a->edNOME->text(), QStringLiteral("JOANA"));
+        fecha(w);
+    }
+}
+
 // A manager or authorizer row the same in agent, unit and dates as one the
 // other user stored meanwhile is refused with a message, the typed row kept;
 // other dates are another row.
