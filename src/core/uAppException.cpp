@@ -226,14 +226,21 @@ struct Regra {
 const Regra kCadeia[] = {
     {Teste::CampoEMaiusculo, u"NOT FOUND", Acao::Mostra, Tipo::Estrutura, nullptr, campoNaoEncontrado},
     {Teste::CampoEMaiusculo, u"IS NOT OF THE EXPECTED TYPE", Acao::Mostra, Tipo::Estrutura, nullptr, tipoModificado},
-    {Teste::Igual, u"Key violation", Acao::Mostra, Tipo::Aviso, u"Não foi possível inserir este Registro. Violação de Chave!!", nullptr},
+    {Teste::Igual, u"Key violation", Acao::Mostra, Tipo::Aviso,
+     u"Não foi possível inserir este Registro. Violação de Chave!!", nullptr},
     {Teste::Igual, u"Master has detail records. Cannot delete or modify.", Acao::Mostra, Tipo::Cadeia,
-     u"Não é possivel deletar este registro.\rEstá sendo utilizado em outro(s) cadastro(s).\r\rVerifique e tente novamente...", nullptr},
+     u"Não é possivel deletar este registro.\rEstá sendo utilizado em outro(s) cadastro(s).\r\rVerifique e tente "
+     u"novamente...",
+     nullptr},
     {Teste::Contem, u"a valid date", Acao::Mostra, Tipo::Cadeia, u"Data inválida, favor redigitá-la.", nullptr},
     {Teste::Contem, u"must have a value", Acao::Mostra, Tipo::Cadeia, nullptr, deveTerValor},
     {Teste::Contem, u"Record locked by another user", Acao::Mostra, Tipo::Cadeia,
-     u"Acesso ao registro foi negado.\r\rO mesmo esta em uso por outro usuário.\r\rVerifique, ou tente mais tarde.", nullptr},
-    {Teste::Igual, u"Record/Key deleted", Acao::Mostra, Tipo::Cadeia, u"Este registro foi excluído por outro usuário!!", nullptr},
+     u"Acesso ao registro foi negado.\r\rO mesmo esta em uso por outro usuário.\r\rVerifique, ou tente mais tarde.",
+     nullptr},
+    {Teste::Igual, u"Record/Key deleted", Acao::Mostra, Tipo::Cadeia, u"Este registro foi excluído por outro usuário!!",
+     nullptr},
+    {Teste::Contem, u"Record not found or changed by another user", Acao::Mostra, Tipo::Cadeia,
+     u"Este registro foi excluído por outro usuário!!", nullptr},
     {Teste::Contem, u"Field value required", Acao::Mostra, Tipo::Cadeia, nullptr, valorRequerido},
     {Teste::Igual, u"Cannot perform this operation on a closed dataset", Acao::Mostra, Tipo::Cadeia,
      u"Um Arquivo utilizado por esta janela não está Aberto!!", nullptr},
@@ -245,8 +252,10 @@ const Regra kCadeia[] = {
     {Teste::Contem, u"Cannot focus a disable", Acao::Mostra, Tipo::Cadeia,
      u"Não é possível focar uma janela invisível ou inexistente!!", nullptr},
     {Teste::Contem, u"empty dataset", Acao::Mostra, Tipo::Cadeia, u"Operação inválida em uma tabela vazia!!", nullptr},
-    {Teste::Contem, u"Circular datalinks are not", Acao::Mostra, Tipo::Cadeia, u"Ocorreu um Circular Datalink!!", nullptr},
-    {Teste::Contem, u"is not a valid floating point", Acao::Mostra, Tipo::Cadeia, u"Número inválido favor redigitá-lo!", nullptr},
+    {Teste::Contem, u"Circular datalinks are not", Acao::Mostra, Tipo::Cadeia, u"Ocorreu um Circular Datalink!!",
+     nullptr},
+    {Teste::Contem, u"is not a valid floating point", Acao::Mostra, Tipo::Cadeia, u"Número inválido favor redigitá-lo!",
+     nullptr},
     {Teste::Contem, u"Key violation", Acao::Mostra, Tipo::Cadeia, nullptr, violacaoChave},
     {Teste::Contem, u"Invalid input value.", Acao::Mostra, Tipo::Cadeia,
      u"Conteúdo do campo informado Inválido!! Após [Ok], Pressione [Esc] para retornar o conteúdo anterior", nullptr},
@@ -475,7 +484,11 @@ const QHash<qint64, EntradaCodigo> &tabelaCodigos()
 void traduzCodigo(Variante v, const FbError &e)
 {
     const auto &tabela = tabelaCodigos();
-    const auto it = tabela.constFind(e.gdscode());
+    auto it = tabela.constFind(e.gdscode());
+    // A deadlock's own code is not in the table; the update conflict it
+    // carries is.
+    if (it == tabela.constEnd() && e.kind() == FbError::Kind::LockConflict)
+        it = tabela.constFind(orb::db::gds::update_conflict);
     if (it != tabela.constEnd())
         mostra(v, Tipo::Geral, it->texto + (it->mensagem ? e.message() : QString()));
     else // a code the table lacks still says what failed
@@ -581,6 +594,21 @@ QString filtroEntidade()
 QString TextoCaractereRecusado(const QString &mensagem)
 {
     return temCaractereRecusado(mensagem) ? caractereRecusado(mensagem) : QString();
+}
+
+QString TextoConcorrencia(const QString &mensagem)
+{
+    if (mensagem.contains(orb::ds::msg::recordChanged()) || mensagem == u"Record/Key deleted")
+        return QStringLiteral("Este registro foi excluído por outro usuário!!");
+    const QString m = mensagem.toUpper();
+    if (m.contains(QStringLiteral("DEADLOCK")) || m.contains(QStringLiteral("UPDATE CONFLICTS WITH CONCURRENT UPDATE"))
+        || m.contains(QStringLiteral("LOCK CONFLICT ON NO WAIT TRANSACTION"))) {
+        const auto &tabela = tabelaCodigos();
+        const auto it = tabela.constFind(orb::db::gds::update_conflict);
+        if (it != tabela.constEnd())
+            return it->texto;
+    }
+    return {};
 }
 
 void DefineServicosTradutor(const ServicosTradutor &servicos)
@@ -711,9 +739,15 @@ bool TrataErroBanco(const QString &texto)
                                    "Descrição do problema: \r")
                     + texto);
     }
+    // The engine's English lines give way to the system's text.
+    const QString concorrencia = TextoConcorrencia(texto);
     if (m.contains(QStringLiteral("DEADLOCK")))
-        atencao(QStringLiteral("Ocorreram Problemas com conflito de transação! \r\rTente novamente! Se persistir o problema entre em contato com seu representante ou suporte técnico, informando o problema abaixo.\r\rDescrição do problema: \r")
-                + texto);
+        atencao(QStringLiteral("Ocorreram Problemas com conflito de transação! \r\rTente novamente! Se persistir o "
+                               "problema entre em contato com seu representante ou suporte técnico, informando o "
+                               "problema abaixo.\r\rDescrição do problema: \r")
+                + concorrencia);
+    else if (!concorrencia.isEmpty())
+        erro(concorrencia);
     if (m.contains(QStringLiteral("VALOR_MENOR_ANULADO")))
         erro(QStringLiteral("Atenção!!! \r\rErro de checagem! Com essa alteração o valor poderá ficar negativo devido já existir uma anulação! \rA Operação será cancelada.\r\r Checagem:")
              + trecho(texto, QStringLiteral("VALOR_MENOR_ANULADO")));

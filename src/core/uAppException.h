@@ -67,6 +67,10 @@ bool TrataErroBanco(const QString &texto);
 // names the field and the character when the message carries them; empty
 // for any other message.
 QString TextoCaractereRecusado(const QString &mensagem);
+// For the engine's and the dataset layer's words about another user's work
+// on the same row (a row gone or changed, an update conflict, a deadlock), the
+// system's own text; empty for any other message.
+QString TextoConcorrencia(const QString &mensagem);
 
 // Hands an exception to the handler in force; never throws.
 void TrataExcecao(QObject *Sender, std::exception_ptr E);

@@ -22,6 +22,7 @@ TCadastroBase::TCadastroBase(const QString &nomeRegistro, const QString &sqlRegi
         registroAberto();
     };
     cdsLista.dsp.setOptions(orb::ds::poAllowCommandText | orb::ds::poReadOnly);
+    Registro.dsp.onConflict = [this](const orb::ds::RowConflict &c) { return m_conflitos(c); };
 }
 
 TCadastroBase::~TCadastroBase()
@@ -83,33 +84,55 @@ void TCadastroBase::mostraErro(const QString &texto) const
 bool TCadastroBase::Grava()
 {
     orb::TClientDataSet &r = Registro.cds;
-    QString erro;
+    m_conflitos.Reinicia();
+    m_recarregado = false;
+    QString erro, recusa;
     try {
         if (r.state() == orb::ds::DataSetState::Edit || r.state() == orb::ds::DataSetState::Insert)
             r.post();
         if (!m_conexao->inTransaction())
             m_conexao->startTransaction();
-        if (r.changeCount() > 0 && r.applyUpdates(-1) > 0) {
-            erro = r.rowError();
-            if (erro.isEmpty())
-                erro = QStringLiteral("O registro não foi gravado.");
+        if (r.changeCount() > 0) {
+            if (!r.isEmpty())
+                antesDeGravar();
+            if (r.applyUpdates(-1) > 0) {
+                erro = r.rowError();
+                if (erro.isEmpty())
+                    erro = QStringLiteral("O registro não foi gravado.");
+            }
         }
         if (erro.isEmpty())
             m_conexao->commit();
+    } catch (const RecusaGravacao &e) {
+        recusa = e.texto();
     } catch (const orb::ds::EAbort &) {
-        erro = QStringLiteral("O registro não foi gravado.");
+        // Stopped at the question about another user's change: the user knows.
+        if (!m_conflitos.Parou())
+            erro = QStringLiteral("O registro não foi gravado.");
     } catch (const std::exception &e) {
         erro = TextoExcecao(e);
     }
-    if (!erro.isEmpty()) {
+    if (!erro.isEmpty() || !recusa.isEmpty() || m_conflitos.Parou()) {
         // The record stays in the window, to be saved once the connection is back.
-        if (ConexaoPerdidaNaGravacao(*m_conexao))
+        if (!erro.isEmpty() && ConexaoPerdidaNaGravacao(*m_conexao))
             return false;
         if (m_conexao->inTransaction())
             m_conexao->rollback();
-        mostraErro(erro);
+        if (!recusa.isEmpty())
+            MessageBox(recusa, QStringLiteral("Atenção"), MB_ICONWARNING | MB_OK);
+        else if (!erro.isEmpty())
+            mostraErro(erro);
+        if (m_conflitos.Recarregar()) {
+            const int codigo = CodigoCarregado();
+            r.cancel();
+            r.cancelUpdates();
+            AbreRegistro(codigo);
+            m_recarregado = true;
+        }
         return false;
     }
+    // What the database holds now, another user's columns included.
+    AbreRegistro(CodigoCarregado());
     AbreLista();
     return true;
 }
@@ -150,6 +173,9 @@ void TCadastroBase::AbreLista(const QString &condicao, const orb::db::Params &pa
     for (const auto &p : params)
         l.params().createParam(orb::ds::FieldType::Unknown, p.name).setValue(p.value);
     l.open();
+    // The row chosen in the list is the record loaded, not the list's first.
+    if (Carregado() && CodigoCarregado() != 0)
+        l.locate(QStringLiteral("CODIGO"), orb::Value(CodigoCarregado()));
 }
 
 QString TCadastroBase::TextoContagem() const

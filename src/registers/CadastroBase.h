@@ -6,14 +6,26 @@
 // refuses is rolled back and shown, and the record stays to be corrected.
 
 #include "core/BaseDados.h"
+#include "registers/ConflitoGravacao.h"
 
 #include <QString>
 #include <QStringList>
+#include <stdexcept>
 #include <vector>
 
 namespace orb::cadastros {
 
 enum class Passo { Primeiro, Anterior, Proximo, Ultimo };
+
+// A save the register refuses before it writes, with the text for the user.
+class RecusaGravacao : public std::runtime_error {
+public:
+    explicit RecusaGravacao(const QString &texto) : std::runtime_error(texto.toStdString()), m_texto(texto) {}
+    const QString &texto() const { return m_texto; }
+
+private:
+    QString m_texto;
+};
 
 class TCadastroBase {
 public:
@@ -41,8 +53,14 @@ public:
     // "&Alterar": the loaded record in edit; false when none is loaded.
     bool Altera();
     // Posts, applies and commits (starting a transaction when none is open),
-    // then reopens the list. A refusal is rolled back and shown: false.
+    // then reopens the record as stored and the list on it. A refusal is
+    // rolled back and shown: false. A column another user changed since the
+    // record was read is asked about before it is written (the choices of
+    // ConflitosGravacao); a stop there is false too, the typed work kept,
+    // or the stored row reloaded when the user asked for it (Recarregado).
     bool Grava();
+    // The last Grava stopped at another user's change and reloaded the record.
+    bool Recarregado() const { return m_recarregado; }
     // "&Cancelar": the pending edit and changes dropped, an open
     // transaction rolled back.
     void Cancela();
@@ -56,7 +74,7 @@ public:
 
     // The list's statement, with the filter given (bound values in params).
     virtual QString SqlLista(const QString &condicao, bool ordenaCodigo) const = 0;
-    // Reopens the list with that condition.
+    // Reopens the list with that condition, on the loaded record's row when listed.
     void AbreLista(const QString &condicao = {}, const orb::db::Params &params = {}, bool ordenaCodigo = false);
     // ".: n Registros encontrados."
     QString TextoContagem() const;
@@ -75,6 +93,9 @@ protected:
     // Where other registers name the loaded record, one line each (empty:
     // nowhere).
     virtual QStringList usosDoRegistro() { return {}; }
+    // Inside the save's transaction, before a pending insert or change of
+    // the record is written: raise RecusaGravacao to refuse it.
+    virtual void antesDeGravar() {}
     void mostraErro(const QString &texto) const;
     // Opens the previous year's connection; false when its own check gave
     // up (and told the user) or there is none.
@@ -91,6 +112,8 @@ protected:
 private:
     orb::db::Connection *m_conexao;
     QString m_tabela;
+    ConflitosGravacao m_conflitos;
+    bool m_recarregado = false;
 };
 
 // Runs f inside one transaction of the connection (its own, or the one

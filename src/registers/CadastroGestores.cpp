@@ -207,6 +207,49 @@ TCadastroGestores::Campo TCadastroGestores::Valida()
     return Campo::Nenhum;
 }
 
+void TCadastroGestores::antesDeGravar()
+{
+    const orb::TClientDataSet &r = cdsRegistro;
+    const orb::Value agente = r.fieldByName(QStringLiteral("CODIGO_AG")).value();
+    const orb::Value inicio = r.fieldByName(QStringLiteral("DTINI")).value();
+    const orb::Value fim = r.fieldByName(QStringLiteral("DTFIM")).value();
+    const QString unidade = TextoCampo(r, QStringLiteral("UNIDADE")).trimmed();
+    if (agente.isNull() || inicio.isNull() || unidade.isEmpty())
+        return;
+    // Held until this save ends: another user's save of the same agent
+    // waits, then finds this row.
+    Conexao()->query(QStringLiteral("SELECT CODIGO FROM ORBQZ_AGENTEPOLITICO WHERE CODIGO = :C") + DoCliente("")
+                         + QStringLiteral(" WITH LOCK"),
+                     {{QStringLiteral("C"), agente}});
+    const orb::db::ResultSet igual = Conexao()->query(
+        QStringLiteral("SELECT FIRST 1 CODIGO FROM ") + m_textos.tabela
+            + QStringLiteral(
+                " WHERE CODIGO_AG = :A AND TRIM(UNIDADE) = :U AND DTINI = :I AND DTFIM IS NOT DISTINCT FROM "
+                "CAST(:F AS DATE) AND CODIGO <> :C")
+            + DoCliente(""),
+        {{QStringLiteral("A"), agente},
+         {QStringLiteral("U"), orb::Value(unidade)},
+         {QStringLiteral("I"), inicio},
+         {QStringLiteral("F"), fim},
+         {QStringLiteral("C"), r.fieldByName(QStringLiteral("CODIGO")).value()}});
+    if (igual.rows.empty())
+        return;
+    const QString periodo =
+        inicio.toDate().toString(QStringLiteral("dd/MM/yyyy"))
+        + (fim.isNull() ? QStringLiteral(", sem Data Final")
+                        : QStringLiteral(" a ") + fim.toDate().toString(QStringLiteral("dd/MM/yyyy")));
+    throw RecusaGravacao(
+        QStringLiteral(
+            "O Agente Político %1 já está cadastrado como %2 da Unidade Orçamentária %3 no mesmo período (%4), "
+            "no registro %5.\r\rNão cadastre o mesmo %6 para a mesma unidade no mesmo período: nada foi gravado, "
+            "e o que foi digitado continua na janela.")
+            .arg(agente.toString(),
+                 m_tipo == TipoRegistroUnidade::Gestor ? QStringLiteral("Gestor")
+                                                       : QStringLiteral("Ordenador de Despesa"),
+                 unidade, periodo, igual.rows[0][0].toString(),
+                 m_tipo == TipoRegistroUnidade::Gestor ? QStringLiteral("gestor") : QStringLiteral("ordenador")));
+}
+
 bool TCadastroGestores::UnidadeEmUso(const QString &unidade, QString *nome)
 {
     return orb::cadastros::UnidadeEmUso(*Conexao(), ano(), unidade, nome);

@@ -68,6 +68,9 @@ public:
 
 protected:
     void registroAberto() override;
+    // A row the same in agent, unit, start and end to one stored is refused;
+    // saves of one agent wait for one another, so two users cannot both add it.
+    void antesDeGravar() override;
 
 private:
     int ano() const;

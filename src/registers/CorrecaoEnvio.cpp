@@ -38,6 +38,7 @@ ListaReferencias::ListaReferencias(const QString &nome, orb::db::Connection &con
                                    const QString &campo)
     : m_conexao(conexao), m_cliente(cliente), m_lista(nome, &conexao), m_campo(campo)
 {
+    m_lista.dsp.onConflict = [this](const orb::ds::RowConflict &c) { return m_conflitos(c); };
 }
 
 void ListaReferencias::abre(const QString &sql, const Params &params)
@@ -88,6 +89,7 @@ bool ListaReferencias::Salva()
     c.checkBrowseMode();
     Conectada(m_conexao, m_cliente);
     const bool propria = !m_conexao.inTransaction();
+    m_conflitos.Reinicia();
     try {
         // Inside: a lost connection is met here first.
         if (propria)
@@ -99,6 +101,12 @@ bool ListaReferencias::Salva()
         if (propria)
             m_conexao.commit();
     } catch (const std::exception &e) {
+        if (m_conflitos.Parou()) {
+            // The user answered: nothing written, nothing more to say.
+            if (m_conexao.inTransaction())
+                m_conexao.rollback();
+            return false;
+        }
         if (ConexaoPerdidaNaGravacao(m_conexao))
             return false;
         if (m_conexao.inTransaction())

@@ -5,6 +5,7 @@
 
 #include "core/BaseDados.h"
 #include "platform/base/Value.h"
+#include "registers/ConflitoGravacao.h"
 
 #include <QDate>
 #include <QHash>
@@ -34,7 +35,8 @@ public:
     void AlteraTodas(const orb::Value &valor);
     // "&Salvar": the pending changes in one transaction. False when the
     // database refused some (all is undone and the refused rows stay
-    // pending; the error is shown); true, with the success message, else.
+    // pending; the error is shown), or when the user stopped at another
+    // user's change (ConflitosGravacao); true, with the success message, else.
     bool Salva();
     // "&Voltar": the pending changes are dropped and an open transaction
     // rolled back.
@@ -48,6 +50,7 @@ protected:
     TCadCli *m_cliente;
     orb::DataSetTrio m_lista;
     QString m_campo;
+    orb::cadastros::ConflitosGravacao m_conflitos;
 };
 
 // An entity choice: the code kept apart from its text.

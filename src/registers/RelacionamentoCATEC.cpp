@@ -238,19 +238,20 @@ bool TRelacionamentoCATEC::Salva()
                != mrYes)
         return false;
     // Each category by its own key: one code never lands on another
-    // category of the same element and sub-element.
-    orb::db::Transacao t(m_conexao, orb::db::SeAberta::Conclui);
+    // category of the same element and sub-element. Only the rows typed in
+    // are written, so another user's codes in the others stay; an empty
+    // code is written as none.
     try {
-        for (ds.first(); !ds.eof(); ds.next()) {
-            const QString cod = ds.fieldByName(QStringLiteral("COD_ORB")).asString();
-            m_conexao.execute(QStringLiteral("UPDATE TABCATEC SET COD_ORB = :COD_ORB WHERE CATEC = :CATEC")
-                                  + FiltroEntidade(QString(), QStringLiteral("AND")),
-                              {{QStringLiteral("COD_ORB"), CodigoVazio(cod) ? orb::Value() : orb::Value(cod)},
-                               {QStringLiteral("CATEC"), ds.fieldByName(QStringLiteral("CATEC")).value()}});
-        }
-        t.Confirma();
+        GravaEmUmaTransacao(m_conexao,
+                            {{&ds,
+                              {QStringLiteral("TABCATEC"),
+                               {QStringLiteral("CATEC")},
+                               {QStringLiteral("COD_ORB")},
+                               [](const orb::Value &v) { return CodigoVazio(v.toString()) ? orb::Value() : v; }}}});
+    } catch (const orb::ds::EAbort &) {
+        ds.first();
+        return false;
     } catch (const std::exception &e) {
-        t.Desfaz();
         ds.first();
         MessageDlg(QStringLiteral("Não foi possível salvar as categorias:\r") + MensagemDe(e), mtError, mbOK);
         return false;

@@ -1,5 +1,7 @@
 #include "registers/Relacionamentos.h"
 
+#include "registers/ConflitoGravacao.h"
+
 #include "core/BaseDados.h"
 #include "core/FuncoesGerais.h"
 #include "core/Processos.h"
@@ -10,6 +12,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 // The data files of this folder live in a static library: their resource
 // is registered on first use.
@@ -80,8 +83,16 @@ int executaEscrita(orb::db::Connection &conexao, const QString &sql, const orb::
     }
 }
 
+// The other user's values a row takes once the save is committed.
+struct Retomada {
+    orb::ds::Bookmark linha;
+    std::vector<std::pair<QString, orb::Value>> valores;
+};
+
 // Writes the edited rows of one dataset; raises at the first refused row.
-void escreve(orb::db::Connection &conexao, orb::ds::DataSet &ds, const EscritaPorChave &e)
+// A column another user changed since it was read is asked about first.
+void escreve(orb::db::Connection &conexao, orb::ds::DataSet &ds, const EscritaPorChave &e, ConflitosGravacao &conflitos,
+             std::vector<Retomada> &retomadas)
 {
     ds.checkBrowseMode();
     if (ds.changeCount() == 0)
@@ -95,19 +106,25 @@ void escreve(orb::db::Connection &conexao, orb::ds::DataSet &ds, const EscritaPo
     for (ds.first(); !ds.eof(); ds.next()) {
         if (ds.updateStatus() != orb::ds::UpdateStatus::Modified)
             continue;
-        QStringList sets, conds;
-        orb::db::Params p;
+        std::vector<orb::ds::ColumnWrite> escritas;
+        QStringList colunas;
         for (const QString &c : e.colunas) {
             const orb::ds::Field &f = ds.fieldByName(c);
-            if (f.value() == f.oldValue())
+            const orb::Value lido = e.gravado ? e.gravado(f.oldValue()) : f.oldValue();
+            const orb::Value digitado = e.gravado ? e.gravado(f.value()) : f.value();
+            if (digitado == lido)
                 continue;
-            sets << c + QStringLiteral(" = :N_") + c;
-            p.push_back({QStringLiteral("N_") + c, f.value()});
+            escritas.push_back({c, f.displayLabel(), lido, digitado});
+            colunas << c;
         }
-        if (sets.isEmpty())
+        if (escritas.empty())
             continue;
+        QStringList conds, chave;
+        orb::db::Params p;
         for (const QString &k : e.chaves) {
-            const orb::Value v = ds.fieldByName(k).oldValue();
+            const orb::ds::Field &f = ds.fieldByName(k);
+            const orb::Value v = f.oldValue();
+            chave << f.displayLabel() + u' ' + v.toString().trimmed();
             if (v.isNull())
                 conds << k + QStringLiteral(" IS NULL");
             else {
@@ -115,13 +132,47 @@ void escreve(orb::db::Connection &conexao, orb::ds::DataSet &ds, const EscritaPo
                 p.push_back({QStringLiteral("K_") + k, v});
             }
         }
-        const QString sql = QStringLiteral("UPDATE ") + e.tabela + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
-                            + QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND ")) + filtroCliente();
+        const QString onde = conds.join(QStringLiteral(" AND ")) + filtroCliente();
+        const std::vector<orb::Value> gravados = orb::ds::lockRow(conexao, e.tabela, onde, p, colunas);
+        const std::vector<orb::ds::ColumnConflict> conflito = orb::ds::conflictsWith(escritas, gravados);
+        Retomada mantidos{ds.bookmark(), {}};
+        if (!conflito.empty()) {
+            switch (conflitos({e.tabela, chave.join(QStringLiteral(", ")), conflito})) {
+            case orb::ds::ConflictAnswer::Overwrite: break;
+            case orb::ds::ConflictAnswer::KeepTheirs:
+                for (const orb::ds::ColumnConflict &c : conflito)
+                    mantidos.valores.push_back({c.column, c.stored});
+                break;
+            case orb::ds::ConflictAnswer::Reload: {
+                // This row as stored; the other rows keep what was typed.
+                std::vector<std::pair<QString, orb::Value>> linha;
+                for (qsizetype i = 0; i < colunas.size(); ++i)
+                    linha.push_back({colunas[i], gravados[std::size_t(i)]});
+                ds.revertRecord();
+                ds.takeStoredValues(linha);
+                throw orb::ds::EAbort();
+            }
+            case orb::ds::ConflictAnswer::Stop: throw orb::ds::EAbort();
+            }
+        }
+        QStringList sets;
         std::vector<std::pair<QString, orb::Value>> textos;
-        for (const QString &c : e.colunas)
-            textos.push_back({ds.fieldByName(c).displayLabel(), ds.fieldByName(c).value()});
-        const int escritas = executaEscrita(conexao, sql, p, textos);
-        if (escritas == 0)
+        for (const orb::ds::ColumnWrite &w : escritas) {
+            textos.push_back({w.label, w.typed});
+            if (std::any_of(mantidos.valores.begin(), mantidos.valores.end(),
+                            [&](const auto &m) { return m.first == w.column; }))
+                continue;
+            sets << w.column + QStringLiteral(" = :N_") + w.column;
+            p.push_back({QStringLiteral("N_") + w.column, w.typed});
+        }
+        if (!mantidos.valores.empty())
+            retomadas.push_back(mantidos);
+        if (sets.isEmpty())
+            continue;
+        const QString sql = QStringLiteral("UPDATE ") + e.tabela + QStringLiteral(" SET ")
+                            + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + onde;
+        const int escritasFeitas = executaEscrita(conexao, sql, p, textos);
+        if (escritasFeitas == 0)
             throw orb::ds::DataSetError(orb::ds::msg::recordChanged());
     }
     if (ds.bookmarkValid(marca))
@@ -135,25 +186,40 @@ void GravaEmUmaTransacao(orb::db::Connection &conexao, const std::vector<Gravaca
 {
     for (const Gravacao &g : gravacoes)
         g.dados->checkBrowseMode();
+    ConflitosGravacao conflitos;
+    std::vector<std::vector<Retomada>> retomadas(gravacoes.size());
     try {
         // Inside: a lost connection is met here first.
         orb::db::Transacao t(conexao, orb::db::SeAberta::Conclui);
         if (dentro)
             dentro();
-        for (const Gravacao &g : gravacoes)
-            escreve(conexao, *g.dados, g.escrita);
+        for (std::size_t i = 0; i < gravacoes.size(); ++i)
+            escreve(conexao, *gravacoes[i].dados, gravacoes[i].escrita, conflitos, retomadas[i]);
         if (depois)
             depois();
         t.Confirma();
     } catch (...) {
         // Undone by now; the edits stay pending, to be written once the
         // connection is back.
-        if (ConexaoPerdidaNaGravacao(conexao))
+        if (!conflitos.Parou() && ConexaoPerdidaNaGravacao(conexao))
             throw orb::ds::EAbort();
         throw;
     }
-    for (const Gravacao &g : gravacoes)
-        g.dados->mergeChangeLog();
+    for (std::size_t i = 0; i < gravacoes.size(); ++i) {
+        orb::ds::DataSet &ds = *gravacoes[i].dados;
+        ds.mergeChangeLog();
+        // What the user chose to keep of the other's shows in its row.
+        if (retomadas[i].empty())
+            continue;
+        const orb::ds::Bookmark marca = ds.bookmark();
+        for (const Retomada &r : retomadas[i])
+            if (ds.bookmarkValid(r.linha)) {
+                ds.gotoBookmark(r.linha);
+                ds.takeStoredValues(r.valores);
+            }
+        if (ds.bookmarkValid(marca))
+            ds.gotoBookmark(marca);
+    }
 }
 
 TravasEntidade LeTravas(orb::db::Connection &conexao, int empresa)
@@ -201,8 +267,10 @@ void RecusaInclusao(orb::ds::DataSet &dados)
 QString MensagemDe(const std::exception &e)
 {
     const QString texto = TextoExcecao(e);
-    const QString recusado = TextoCaractereRecusado(texto);
-    return recusado.isEmpty() ? texto : recusado;
+    for (const QString &proprio : {TextoCaractereRecusado(texto), TextoConcorrencia(texto)})
+        if (!proprio.isEmpty())
+            return proprio;
+    return texto;
 }
 
 } // namespace orb::cadastros

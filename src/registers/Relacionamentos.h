@@ -53,6 +53,8 @@ struct EscritaPorChave {
     QString tabela;
     QStringList chaves;
     QStringList colunas;
+    // What is written for a field's value (as it is when unset).
+    std::function<orb::Value(const orb::Value &)> gravado = {};
 };
 
 // One dataset to save and where its edits go.
@@ -66,7 +68,11 @@ struct Gravacao {
 // `dentro` runs inside the transaction before the writes, `depois` after
 // them. Any failure rolls everything back, leaves every change log as it
 // was and raises again. Every statement that writes carries the client
-// filter.
+// filter. Each row is locked and its columns to be written compared with
+// the stored ones first: another user's change since the read is asked
+// about (ConflitosGravacao); a stop there raises EAbort, nothing written,
+// the row reloaded when the user asked for it and the other rows' edits
+// kept; a value kept of the other's comes into its row.
 void GravaEmUmaTransacao(orb::db::Connection &conexao, const std::vector<Gravacao> &gravacoes,
                          const std::function<void()> &dentro = {}, const std::function<void()> &depois = {});
 

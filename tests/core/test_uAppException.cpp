@@ -97,6 +97,19 @@ TEST_F(Traducao, EngineCodesFromTheTable)
     EXPECT_EQ(d.last().text, QStringLiteral("Tabelas de Sistema Corrompidas"));
 }
 
+// The engine's deadlock leads its update conflict: the conflict's text, not
+// the engine's lines.
+TEST_F(Traducao, ADeadlockShowsTheUpdateConflictsText)
+{
+    app(FbError(
+        QStringLiteral("deadlock\nupdate conflicts with concurrent update\nconcurrent transaction number is 77"),
+        {gds::deadlock, gds::update_conflict, gds::random}));
+    ASSERT_EQ(d.messages().size(), 1u);
+    EXPECT_EQ(d.last().text,
+              QStringLiteral("A atualização atual conflita com outro processo na rede\rO Registro pode estar "
+                             "sendo atualizado por outro Usuário"));
+}
+
 TEST_F(Traducao, CodeOutsideTheTableStillSaysWhatFailed)
 {
     app(FbError(QStringLiteral("arithmetic exception, numeric overflow"), {335544779}));
@@ -193,39 +206,55 @@ TEST_F(Traducao, DatabaseChainEachPatternToItsBox)
 {
     const CasoCadeia casos[] = {
         {"cdsX: Field 'CODIGO' not found",
-         QStringLiteral("O Campo \"CODIGO\" não foi encontrado na tabela cdsX!! \r") + S1 + u'\r' + S2 + QStringLiteral("\r\r") + S3,
+         QStringLiteral("O Campo \"CODIGO\" não foi encontrado na tabela cdsX!! \r") + S1 + u'\r' + S2
+             + QStringLiteral("\r\r") + S3,
          QStringLiteral("ERRO DE ESTRUTURA")},
         {"cdsX: Field 'VALOR' is not of the expected type",
          QStringLiteral("O Tipo do Campo \"VALOR\" foi modificado !!  \r") + S1
-             + QStringLiteral("\rEntre no \"Módulo Principal\"- Menu \"Utilitarios\"-\"Correção da Base de Dados\" - \"Correção da Estrutura\"!!!\r\r") + S4,
+             + QStringLiteral("\rEntre no \"Módulo Principal\"- Menu \"Utilitarios\"-\"Correção da Base de Dados\" - "
+                              "\"Correção da Estrutura\"!!!\r\r")
+             + S4,
          QStringLiteral("ERRO DE ESTRUTURA")},
-        {"Key violation", QStringLiteral("Não foi possível inserir este Registro. Violação de Chave!!"), QStringLiteral("Atenção"), MsgIcon::Warning},
+        {"Key violation", QStringLiteral("Não foi possível inserir este Registro. Violação de Chave!!"),
+         QStringLiteral("Atenção"), MsgIcon::Warning},
         {"Key violation.", QStringLiteral("Violação de chave primária! Código já existe! Verifique! \rKey violation.")},
         {"Master has detail records. Cannot delete or modify.",
-         QStringLiteral("Não é possivel deletar este registro.\rEstá sendo utilizado em outro(s) cadastro(s).\r\rVerifique e tente novamente...")},
+         QStringLiteral("Não é possivel deletar este registro.\rEstá sendo utilizado em outro(s) "
+                        "cadastro(s).\r\rVerifique e tente novamente...")},
         {"'31/02/2025' is not a valid date", QStringLiteral("Data inválida, favor redigitá-la.")},
         {"Field 'NOME' must have a value", QStringLiteral("O Campo 'NOME' deve ser preenchido!!")},
         {"Record locked by another user. Table: X",
-         QStringLiteral("Acesso ao registro foi negado.\r\rO mesmo esta em uso por outro usuário.\r\rVerifique, ou tente mais tarde.")},
+         QStringLiteral("Acesso ao registro foi negado.\r\rO mesmo esta em uso por outro usuário.\r\rVerifique, ou "
+                        "tente mais tarde.")},
         {"Record/Key deleted", QStringLiteral("Este registro foi excluído por outro usuário!!")},
+        {"Record not found or changed by another user",
+         QStringLiteral("Este registro foi excluído por outro usuário!!")},
         {"Field value required. Field: NOME", QStringLiteral("O Campo NOME deve ser preenchido!!")},
-        {"Cannot perform this operation on a closed dataset", QStringLiteral("Um Arquivo utilizado por esta janela não está Aberto!!")},
-        {"There is no default printer currently selected", QStringLiteral("ATENÇÃO! Não existe impressora instala ou definida como padrão.")},
+        {"Cannot perform this operation on a closed dataset",
+         QStringLiteral("Um Arquivo utilizado por esta janela não está Aberto!!")},
+        {"There is no default printer currently selected",
+         QStringLiteral("ATENÇÃO! Não existe impressora instala ou definida como padrão.")},
         {"Table does not exist. File: CLIENTES.DB", QStringLiteral("O Arquivo não existe. -> CLIENTES.DB")},
         {"Dataset not in edit or insert mode", QStringLiteral("O Arquivo não está em modo edição ou inserção!!")},
-        {"Cannot focus a disabled or invisible window", QStringLiteral("Não é possível focar uma janela invisível ou inexistente!!")},
-        {"Cannot perform this operation on an empty dataset", QStringLiteral("Operação inválida em uma tabela vazia!!")},
+        {"Cannot focus a disabled or invisible window",
+         QStringLiteral("Não é possível focar uma janela invisível ou inexistente!!")},
+        {"Cannot perform this operation on an empty dataset",
+         QStringLiteral("Operação inválida em uma tabela vazia!!")},
         {"Circular datalinks are not allowed", QStringLiteral("Ocorreu um Circular Datalink!!")},
         {"'1,2,3' is not a valid floating point value", QStringLiteral("Número inválido favor redigitá-lo!")},
         {"Invalid input value.  Use escape key to abandon changes",
-         QStringLiteral("Conteúdo do campo informado Inválido!! Após [Ok], Pressione [Esc] para retornar o conteúdo anterior")},
+         QStringLiteral(
+             "Conteúdo do campo informado Inválido!! Após [Ok], Pressione [Esc] para retornar o conteúdo anterior")},
         {"5 is not a valid value for field 'PercPerda'. The allowed range is 0 to 100",
-         QStringLiteral("O Valor Informado de: <5%> é Inválido!!  O Valor do Campo  <Percentual da Perda>  deve estar entre  <0>  e  <100%>")},
+         QStringLiteral("O Valor Informado de: <5%> é Inválido!!  O Valor do Campo  <Percentual da Perda>  deve estar "
+                        "entre  <0>  e  <100%>")},
         {"150 is not a valid value for field 'PercConsumo'. The allowed range is 0 to 100",
-         QStringLiteral("O Valor Informado de: <150%> é Inválido!!  O Valor do Campo  <Percentual de Consumo>  deve estar entre  <0>  e  <100%>")},
+         QStringLiteral("O Valor Informado de: <150%> é Inválido!!  O Valor do Campo  <Percentual de Consumo>  deve "
+                        "estar entre  <0>  e  <100%>")},
         // A field's name holding "to" does not cut the minimum short.
         {"-1 is not a valid value for field 'CustoTotal'. The allowed range is 0 to 10",
-         QStringLiteral("O Valor Informado de: <-1%> é Inválido!!  O Valor do Campo  <CustoTotal>  deve estar entre  <0>  e  <10%>")},
+         QStringLiteral("O Valor Informado de: <-1%> é Inválido!!  O Valor do Campo  <CustoTotal>  deve estar entre  "
+                        "<0>  e  <10%>")},
         {"Column unknown XYZ", QStringLiteral("Column unknown XYZ")},
         {"Something else went wrong", QStringLiteral("Something else went wrong")},
     };
@@ -420,25 +449,46 @@ TEST_F(ErroBanco, TheOtherChecks)
         QString titulo = QStringLiteral("Erro");
     };
     const Caso casos[] = {
-        {"lock conflict: deadlock",
-         QStringLiteral("Ocorreram Problemas com conflito de transação! \r\rTente novamente! Se persistir o problema entre em contato com seu representante ou suporte técnico, informando o problema abaixo.\r\rDescrição do problema: \rlock conflict: deadlock"),
+        // Another user's work on the same row: the system's own texts, not the engine's lines.
+        {"deadlock\n-update conflicts with concurrent update\n-concurrent transaction number is 1234",
+         QStringLiteral("Ocorreram Problemas com conflito de transação! \r\rTente novamente! Se persistir o problema "
+                        "entre em contato com seu representante ou suporte técnico, informando o problema "
+                        "abaixo.\r\rDescrição do problema: \rA atualização atual conflita com outro processo na "
+                        "rede\rO Registro pode estar sendo atualizado por outro Usuário"),
          QStringLiteral("Atenção")},
+        {"lock conflict on no wait transaction\n-deadlock",
+         QStringLiteral("Ocorreram Problemas com conflito de transação! \r\rTente novamente! Se persistir o problema "
+                        "entre em contato com seu representante ou suporte técnico, informando o problema "
+                        "abaixo.\r\rDescrição do problema: \rA atualização atual conflita com outro processo na "
+                        "rede\rO Registro pode estar sendo atualizado por outro Usuário"),
+         QStringLiteral("Atenção")},
+        {"Record not found or changed by another user",
+         QStringLiteral("Este registro foi excluído por outro usuário!!")},
         {"Operation violates CHECK constraint VALOR_MENOR_ANULADO on view",
-         QStringLiteral("Atenção!!! \r\rErro de checagem! Com essa alteração o valor poderá ficar negativo devido já existir uma anulação! \rA Operação será cancelada.\r\r Checagem:\nVALOR_MENOR_ANULADO on view")},
+         QStringLiteral(
+             "Atenção!!! \r\rErro de checagem! Com essa alteração o valor poderá ficar negativo devido já existir uma "
+             "anulação! \rA Operação será cancelada.\r\r Checagem:\nVALOR_MENOR_ANULADO on view")},
         {"attempt to store duplicate value in unique index \"X\"",
-         QStringLiteral("Atenção!!! \r\rViolação de Chave Primária! Registro já Existe...\r\rA Operação será cancelada.\rATTEMPT TO STORE DUPLICATE VALUE IN UNIQUE INDEX \"X\"")},
-        {"Field 'NOME' must have a value", QStringLiteral("Atenção!!! \r\rCampo de Preenchimento Obrigatório!!!\r\rFavor Informar um Valor")},
+         QStringLiteral("Atenção!!! \r\rViolação de Chave Primária! Registro já Existe...\r\rA Operação será "
+                        "cancelada.\rATTEMPT TO STORE DUPLICATE VALUE IN UNIQUE INDEX \"X\"")},
+        {"Field 'NOME' must have a value",
+         QStringLiteral("Atenção!!! \r\rCampo de Preenchimento Obrigatório!!!\r\rFavor Informar um Valor")},
         {"Column unknown\nA.X",
-         QStringLiteral("Atenção!!! \r\rCampo não encontrado na Tabela do Banco de Dados...\rEfetuar Atualização do DUREDE...\r\rPode ser Necessário Atualizar o Banco do Exercicio Anterior\r\rErro Campo Não Encontrado:COLUMN UNKNOWN\nA.X")},
+         QStringLiteral("Atenção!!! \r\rCampo não encontrado na Tabela do Banco de Dados...\rEfetuar Atualização do "
+                        "DUREDE...\r\rPode ser Necessário Atualizar o Banco do Exercicio Anterior\r\rErro Campo Não "
+                        "Encontrado:COLUMN UNKNOWN\nA.X")},
         // The dataset layer names the field and the character it could not store.
-        {"arithmetic exception, numeric overflow, or string truncation\n-Cannot transliterate character between character "
+        {"arithmetic exception, numeric overflow, or string truncation\n-Cannot transliterate character between "
+         "character "
          "sets\nField 'Nome do Agente' holds '\U0001F600'",
-         QStringLiteral("O campo \"Nome do Agente\" contém um caractere que o banco de dados não aceita: \"\U0001F600\".\r"
-                        "Retire-o ou troque-o e grave novamente; o registro não foi gravado."),
+         QStringLiteral(
+             "O campo \"Nome do Agente\" contém um caractere que o banco de dados não aceita: \"\U0001F600\".\r"
+             "Retire-o ou troque-o e grave novamente; o registro não foi gravado."),
          QStringLiteral("Atenção")},
         {"Cannot transliterate character between character sets",
-         QStringLiteral("Um dos textos informados contém um caractere que o banco de dados não aceita.\rRetire-o ou troque-o "
-                        "e grave novamente; o registro não foi gravado."),
+         QStringLiteral(
+             "Um dos textos informados contém um caractere que o banco de dados não aceita.\rRetire-o ou troque-o "
+             "e grave novamente; o registro não foi gravado."),
          QStringLiteral("Atenção")},
     };
     for (const auto &c : casos) {

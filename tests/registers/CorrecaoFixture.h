@@ -14,6 +14,7 @@ using Col = std::pair<const char *, orb::Value>;
 
 class CorrecaoFixture : public BaseDadosFixture {
 protected:
+    explicit CorrecaoFixture(bool noServidor = false) : BaseDadosFixture(noServidor) {}
     void SetUp() override
     {
         BaseDadosFixture::SetUp();

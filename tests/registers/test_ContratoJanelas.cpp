@@ -63,6 +63,7 @@ struct Janela {
 
 class ContratoJanelas : public CorrecaoFixture {
 protected:
+    explicit ContratoJanelas(bool noServidor = false) : CorrecaoFixture(noServidor) {}
     void SetUp() override
     {
         CorrecaoFixture::SetUp();
@@ -658,4 +659,413 @@ TEST_F(ContratoJanelas, GridsAreTitledWhileAMessageIsRead)
             crus << p->objectName() + u':' + c;
     }
     EXPECT_TRUE(crus.isEmpty()) << crus.join(QStringLiteral(", ")).toStdString();
+}
+
+// ---------------------------------------------------------------------------
+// Two users of one database on the Firebird server: the windows' connection
+// and another user's (the fixture's own connection to the same database).
+// ---------------------------------------------------------------------------
+
+namespace {
+
+class ContratoJanelasServidor : public ContratoJanelas {
+protected:
+    ContratoJanelasServidor() : ContratoJanelas(true) {}
+    void SetUp() override
+    {
+        if (!Servidor())
+            GTEST_SKIP() << "Firebird server not available (ORB_TEST_FB_SERVER unset)";
+        ContratoJanelas::SetUp();
+    }
+    // The other user's statement, committed at once.
+    void outroUsuario(const QString &sql) { conn().execute(sql); }
+    int conta(const QString &sql) { return conn().scalar(sql).toInt(); }
+};
+
+const QString kConflito = QStringLiteral("Outro usuário alterou este registro");
+
+bool Perguntou(const ScriptedDialogs &s)
+{
+    for (const DialogMessage &m : s.messages())
+        if (m.text.startsWith(kConflito))
+            return true;
+    return false;
+}
+
+// A register record loaded and put in edit, as read from the database.
+void CarregaEAltera(QWidget *w)
+{
+    auto *f = dynamic_cast<TFrmCadastroBase *>(w);
+    Clica(f->Barra->btnPrimeiro);
+    Clica(f->Barra->btnAlterar);
+}
+
+void DigitaData(orb::TEvDBDateEdit *d, const char *texto)
+{
+    // Typed over from the first position, as the masked box takes it.
+    d->setFocus();
+    QTest::keyClick(d, Qt::Key_Home);
+    QTest::keyClicks(d, QString::fromLatin1(texto));
+}
+
+// For each window whose typed work a save writes: the row read, the other
+// user's change to what the window then types, and how many rows hold the
+// other's value (all of them before the write over it, one less after).
+struct Concorrente {
+    const char *formulario;
+    const char *titulo;  // a part of the command's title, for the windows of several commands
+    const char *prepara; // rows the window reads (or none)
+    const char *outro;   // the other user's change
+    const char *doOutro; // how many rows hold it
+    int linhas;
+    std::function<void(QWidget *)> le, digita;
+};
+
+const Concorrente kConcorrentes[] = {
+    {"TFrmAgPolitico", nullptr, nullptr, "UPDATE ORBQZ_AGENTEPOLITICO SET NOME = 'NOME DO OUTRO'",
+     "SELECT COUNT(*) FROM ORBQZ_AGENTEPOLITICO WHERE NOME = 'NOME DO OUTRO'", 1, CarregaEAltera,
+     [](QWidget *w) {
+         auto *a = dynamic_cast<TFrmAgPolitico *>(w);
+         a->edNOME->setFocus();
+         a->edNOME->selectAll();
+         QTest::keyClicks(a->edNOME, QStringLiteral("JOANA"));
+     }},
+    {"TFrmAgPoliticoGestorUnidade", nullptr,
+     "INSERT INTO ORBQZ_GESTOR (DB, CODIGO, CODIGO_AG, UNIDADE, DTINI, DTFIM) VALUES (1, 5, 1, '0201', '2025-01-01', "
+     "'2025-06-30')",
+     "UPDATE ORBQZ_GESTOR SET DTFIM = '2025-03-31'", "SELECT COUNT(*) FROM ORBQZ_GESTOR WHERE DTFIM = '2025-03-31'", 1,
+     CarregaEAltera, [](QWidget *w) { DigitaData(dynamic_cast<TFrmRegistroUnidade *>(w)->edDTFIM, "31122025"); }},
+    {"TFrmAgPoliticoOrdenador", nullptr,
+     "INSERT INTO ORBQZ_ORDENADOR (DB, CODIGO, CODIGO_AG, UNIDADE, DTINI, DTFIM) VALUES (1, 5, 1, '0201', "
+     "'2025-01-01', "
+     "'2025-06-30')",
+     "UPDATE ORBQZ_ORDENADOR SET DTFIM = '2025-03-31'",
+     "SELECT COUNT(*) FROM ORBQZ_ORDENADOR WHERE DTFIM = '2025-03-31'", 1, CarregaEAltera,
+     [](QWidget *w) { DigitaData(dynamic_cast<TFrmRegistroUnidade *>(w)->edDTFIM, "31122025"); }},
+    {"TfrmContaCorrenteQZ",
+     nullptr,
+     nullptr,
+     "UPDATE DESCON SET DT_INSERIR_CORVALIA = '2025-03-01'",
+     "SELECT COUNT(*) FROM DESCON WHERE DT_INSERIR_CORVALIA = '2025-03-01'",
+     1,
+     {},
+     [](QWidget *w) { DigitaCodigo(w, orb::registros::kColunaEnvioConta, QStringLiteral("15022025")); }},
+    {"TfrmAcertaFornecedorQZ",
+     nullptr,
+     "INSERT INTO VIDUDE_FORNECEDOR (DB, EMPRESA, CPFCNPJ, REF, NOME, CIDADE) VALUES (1, 10, '52998224725', '01.2025', "
+     "'SOUZA', 'CIDADE')",
+     "UPDATE VIDUDE_FORNECEDOR SET REF = '12.2025' WHERE DB = 1",
+     "SELECT COUNT(*) FROM VIDUDE_FORNECEDOR WHERE DB = 1 AND REF = '12.2025'",
+     1,
+     {},
+     {}},
+    {"TFVelmaEntidade",
+     nullptr,
+     nullptr,
+     "UPDATE TABEMPRESA SET CODAUDESP = 1203",
+     "SELECT COUNT(*) FROM TABEMPRESA WHERE CODAUDESP = 1203",
+     1,
+     {},
+     [](QWidget *w) { DigitaCodigo(w, "CODAUDESP", QStringLiteral("1103")); }},
+    {"TFVidudeUnidade",
+     nullptr,
+     nullptr,
+     "UPDATE TABUNIDADE SET CODORB = 'Z'",
+     "SELECT COUNT(*) FROM TABUNIDADE WHERE CODORB = 'Z'",
+     1,
+     {},
+     {}},
+    {"TFrmRelacionarFonte",
+     nullptr,
+     nullptr,
+     "UPDATE VINCODIGO SET VINCODIGO_ORB = '9999'",
+     "SELECT COUNT(*) FROM VINCODIGO WHERE VINCODIGO_ORB = '9999'",
+     1,
+     {},
+     {}},
+    {"TFrmRelacionarCATEC",
+     nullptr,
+     nullptr,
+     "UPDATE TABCATEC SET COD_ORB = '3.3.90.14.99'",
+     "SELECT COUNT(*) FROM TABCATEC WHERE COD_ORB = '3.3.90.14.99'",
+     1,
+     {},
+     {}},
+    {"TFM9",
+     "Receita Orçamentária",
+     nullptr,
+     "UPDATE RECDIS SET COD_ORB = '99999999'",
+     "SELECT COUNT(*) FROM RECDIS WHERE COD_ORB = '99999999'",
+     2,
+     {},
+     {}},
+    {"TFM9",
+     "Deduções",
+     nullptr,
+     "UPDATE RECORC_DEDUCOES SET COD_ORB = '8'",
+     "SELECT COUNT(*) FROM RECORC_DEDUCOES WHERE COD_ORB = '8'",
+     1,
+     {},
+     {}},
+    {"TFM9",
+     "Extraorçamentária",
+     nullptr,
+     "UPDATE EXTRA SET TIPO_ORB = 3",
+     "SELECT COUNT(*) FROM EXTRA WHERE TIPO_ORB = 3",
+     1,
+     {},
+     {}},
+};
+
+const Concorrente *ConcorrenteDe(const Janela &j)
+{
+    for (const Concorrente &c : kConcorrentes)
+        if (j.comando->formulario == QLatin1String(c.formulario)
+            && (!c.titulo || j.comando->titulo.contains(QString::fromUtf8(c.titulo))))
+            return &c;
+    return nullptr;
+}
+
+} // namespace
+
+// A row another user changed between this window's read and its save: the
+// save asks, showing the other's value; Cancelar writes nothing and keeps
+// the typed work; "Gravar por Cima" then writes it. Every window whose
+// typed work a save writes is in the table, so a window added later is
+// covered or fails here.
+TEST_F(ContratoJanelasServidor, AnotherUsersChangeIsAskedAboutAndTheTypedWorkKept)
+{
+    QStringList semCaso;
+    int vistas = 0;
+    for (const Janela &j : janelas()) {
+        const Concorrente *c = ConcorrenteDe(j);
+        const Altera altera = AlteracaoDaJanela(*j.comando);
+        if (!c) {
+            if (altera)
+                semCaso << j.nome;
+            continue;
+        }
+        SCOPED_TRACE(j.nome.toStdString());
+        ++vistas;
+        if (c->prepara)
+            outroUsuario(QString::fromUtf8(c->prepara));
+        std::unique_ptr<QWidget> w = mostra(j);
+        ASSERT_TRUE(w);
+        auto *contrato = dynamic_cast<ContratoJanela *>(w.get());
+        if (c->le)
+            c->le(w.get());
+        outroUsuario(QString::fromUtf8(c->outro));
+        const QString doOutro = QString::fromUtf8(c->doOutro);
+        ASSERT_EQ(conta(doOutro), c->linhas);
+        scripted.clear();
+        scripted.answer(mbCancel);
+        c->digita ? c->digita(w.get()) : altera(w.get());
+        if (!Perguntou(scripted))
+            contrato->SalvaAlteracoes();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Perguntou(scripted)) << scripted.texts().join(u'|').toStdString();
+        EXPECT_EQ(conta(doOutro), c->linhas) << "written over the other's value";
+        EXPECT_TRUE(contrato->Alterado()) << "the typed work was dropped";
+        EXPECT_TRUE(w->isVisible());
+
+        scripted.clear();
+        scripted.answer(mbYes);
+        EXPECT_TRUE(contrato->SalvaAlteracoes()) << scripted.texts().join(u'|').toStdString();
+        EXPECT_TRUE(Perguntou(scripted));
+        EXPECT_EQ(conta(doOutro), c->linhas - 1) << scripted.texts().join(u'|').toStdString();
+        EXPECT_FALSE(contrato->Alterado());
+        fecha(w);
+    }
+    EXPECT_TRUE(semCaso.isEmpty()) << semCaso.join(QStringLiteral(", ")).toStdString();
+    EXPECT_GE(vistas, 11);
+}
+
+// After a save the record shows the row as stored: another user's change to
+// a column this save did not write is there, with what was typed.
+TEST_F(ContratoJanelasServidor, AfterASaveTheRecordShowsTheStoredRow)
+{
+    for (const Janela &j : janelas()) {
+        if (j.comando->formulario != u"TFrmAgPolitico")
+            continue;
+        std::unique_ptr<QWidget> w = mostra(j);
+        ASSERT_TRUE(w);
+        auto *a = dynamic_cast<TFrmAgPolitico *>(w.get());
+        CarregaEAltera(a);
+        outroUsuario(QStringLiteral("UPDATE ORBQZ_AGENTEPOLITICO SET NOME = 'NOME DO OUTRO' WHERE CODIGO = 1"));
+        a->edEMAIL->setFocus();
+        QTest::keyClicks(a->edEMAIL, QStringLiteral("maria@exemplo.gov.br"));
+        scripted.clear();
+        Clica(a->Barra->BTNOK);
+        EXPECT_FALSE(Perguntou(scripted)) << "a column this save does not write is no conflict";
+        EXPECT_FALSE(a->Barra->BTNOK->isEnabled());
+        EXPECT_EQ(a->edNOME->text(), QStringLiteral("NOME DO OUTRO"));
+        EXPECT_EQ(a->edEMAIL->text(), QStringLiteral("maria@exemplo.gov.br"));
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ORBQZ_AGENTEPOLITICO WHERE NOME = 'NOME DO OUTRO' AND "
+                                       "EMAIL = 'maria@exemplo.gov.br'")),
+                  1);
+        fecha(w);
+    }
+}
+
+// A record another user deleted meanwhile: the save says so in the system's
+// own words, nothing of the engine's English, and the typed work stays.
+TEST_F(ContratoJanelasServidor, ASaveOfARecordAnotherUserDeletedSaysSoInPortuguese)
+{
+    for (const Janela &j : janelas()) {
+        if (j.comando->formulario != u"TFrmAgPolitico")
+            continue;
+        std::unique_ptr<QWidget> w = mostra(j);
+        ASSERT_TRUE(w);
+        auto *a = dynamic_cast<TFrmAgPolitico *>(w.get());
+        CarregaEAltera(a);
+        outroUsuario(QStringLiteral("DELETE FROM ORBQZ_AGENTEPOLITICO WHERE CODIGO = 1"));
+        a->edNOME->setFocus();
+        a->edNOME->selectAll();
+        QTest::keyClicks(a->edNOME, QStringLiteral("JOANA"));
+        scripted.clear();
+        Clica(a->Barra->BTNOK);
+        EXPECT_EQ(scripted.texts(), QStringList{QStringLiteral("Este registro foi excluído por outro usuário!!")});
+        EXPECT_TRUE(a->Barra->BTNOK->isEnabled());
+        EXPECT_EQ(a->edNOME->text(), QStringLiteral("JOANA"));
+        fecha(w);
+    }
+}
+
+// A manager or authorizer row the same in agent, unit and dates as one the
+// other user stored meanwhile is refused with a message, the typed row kept;
+// other dates are another row.
+TEST_F(ContratoJanelasServidor, IdenticalManagerRowsAreRefused)
+{
+    int vistas = 0;
+    for (const Janela &j : janelas()) {
+        const QString f = j.comando->formulario;
+        if (f != u"TFrmAgPoliticoGestorUnidade" && f != u"TFrmAgPoliticoOrdenador")
+            continue;
+        SCOPED_TRACE(j.nome.toStdString());
+        ++vistas;
+        const QString tabela =
+            f == u"TFrmAgPoliticoOrdenador" ? QStringLiteral("ORBQZ_ORDENADOR") : QStringLiteral("ORBQZ_GESTOR");
+        for (const char *fim : {"28022025", ""}) {
+            SCOPED_TRACE(*fim ? "com data final" : "sem data final");
+            conn().execute(QStringLiteral("DELETE FROM ") + tabela);
+            std::unique_ptr<QWidget> w = mostra(j);
+            ASSERT_TRUE(w);
+            auto *r = dynamic_cast<TFrmRegistroUnidade *>(w.get());
+            outroUsuario(
+                QStringLiteral("INSERT INTO %1 (DB, CODIGO, CODIGO_AG, UNIDADE, DTINI, DTFIM) VALUES (1, 0, 1, '0201', "
+                               "'2025-02-01', %2)")
+                    .arg(tabela, *fim ? QStringLiteral("'2025-02-28'") : QStringLiteral("NULL")));
+            Clica(r->Barra->btnInserir);
+            const auto digita = [](QWidget *e, const char *texto) {
+                e->setFocus();
+                QTest::keyClicks(e, QString::fromLatin1(texto));
+                QTest::keyClick(e, Qt::Key_Tab);
+            };
+            digita(r->edCODIGO_AG, "1");
+            digita(r->edUNIDADE, "0201");
+            digita(r->edDTINI, "01022025");
+            digita(r->edDTFIM, fim);
+            scripted.clear();
+            Clica(r->Barra->BTNOK);
+            ASSERT_FALSE(scripted.messages().empty());
+            EXPECT_TRUE(scripted.last().text.contains(QStringLiteral("já está cadastrado")))
+                << scripted.texts().join(u'|').toStdString();
+            EXPECT_TRUE(r->Barra->BTNOK->isEnabled()) << "still editing";
+            EXPECT_EQ(r->edUNIDADE->text(), QStringLiteral("0201"));
+            EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ") + tabela), 1);
+            // Another period is another row.
+            DigitaData(r->edDTINI, "01012025");
+            scripted.clear();
+            Clica(r->Barra->BTNOK);
+            EXPECT_FALSE(r->Barra->BTNOK->isEnabled()) << scripted.texts().join(u'|').toStdString();
+            EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ") + tabela), 2);
+            fecha(w);
+        }
+    }
+    EXPECT_EQ(vistas, 2);
+}
+
+// "&Alterar" edits the record loaded (the one the record page shows),
+// whatever the list showed chosen after a save reopened it or a step moved
+// the record: in every register window with a list and a record.
+TEST_F(ContratoJanelas, AlterarEditsTheLoadedRecord)
+{
+    int vistas = 0;
+    for (const Janela &j : janelas()) {
+        std::unique_ptr<QWidget> w = mostra(j);
+        ASSERT_TRUE(w);
+        auto *f = dynamic_cast<TFrmCadastroBase *>(w.get());
+        if (!f) {
+            fecha(w);
+            continue;
+        }
+        fecha(w);
+        SCOPED_TRACE(j.nome.toStdString());
+        ++vistas;
+        auto *agentes = static_cast<TFrmAgPolitico *>(nullptr);
+        QString tabela, campo;
+        if (j.comando->formulario == u"TFrmAgPolitico") {
+            tabela = QStringLiteral("ORBQZ_AGENTEPOLITICO");
+            campo = QStringLiteral("NOME");
+            conn().execute(QStringLiteral("DELETE FROM ORBQZ_AGENTEPOLITICO WHERE CODIGO > 1"));
+            insere("ORBQZ_AGENTEPOLITICO", {{"DB", Value(1)},
+                                            {"CODIGO", Value(3)},
+                                            {"CPF", Value("529.982.247-25")},
+                                            {"NOME", Value("JOAO")},
+                                            {"TIPO", Value("5")},
+                                            {"DATA", Value(QDate(2025, 1, 1))}});
+        } else {
+            tabela = j.comando->formulario == u"TFrmAgPoliticoOrdenador" ? QStringLiteral("ORBQZ_ORDENADOR")
+                                                                         : QStringLiteral("ORBQZ_GESTOR");
+            campo = QStringLiteral("DTFIM");
+            conn().execute(QStringLiteral("DELETE FROM ") + tabela);
+            for (int codigo : {1, 3})
+                conn().execute(
+                    QStringLiteral("INSERT INTO %1 (DB, CODIGO, CODIGO_AG, UNIDADE, DTINI) VALUES (1, %2, 1, '0201', "
+                                   "'2025-0%2-01')")
+                        .arg(tabela)
+                        .arg(codigo));
+        }
+        w = mostra(j);
+        f = dynamic_cast<TFrmCadastroBase *>(w.get());
+        agentes = dynamic_cast<TFrmAgPolitico *>(w.get());
+        const orb::cadastros::BarraCadastro &b = *f->Barra;
+        // Types into the record and saves it: what code did it land in?
+        int n = 0;
+        const auto alteraEGrava = [&]() -> int {
+            ++n;
+            Clica(b.btnAlterar);
+            if (agentes) {
+                EXPECT_EQ(agentes->PageControl1->currentIndex(), 0) << "the record page shows";
+                agentes->edNOME->setFocus();
+                agentes->edNOME->selectAll();
+                QTest::keyClicks(agentes->edNOME, QStringLiteral("NOME %1").arg(n));
+            } else {
+                DigitaData(dynamic_cast<TFrmRegistroUnidade *>(w.get())->edDTFIM,
+                           (QStringLiteral("2%1").arg(n) + QStringLiteral("122025")).toLatin1().constData());
+            }
+            Clica(b.BTNOK);
+            EXPECT_FALSE(b.BTNOK->isEnabled()) << scripted.texts().join(u'|').toStdString();
+            const QString valor = agentes ? QStringLiteral("'NOME %1'").arg(n) : QStringLiteral("'2025-12-2%1'").arg(n);
+            const QStringList codigos =
+                coluna(QStringLiteral("SELECT CODIGO FROM %1 WHERE %2 = %3").arg(tabela, campo, valor));
+            return codigos.size() == 1 ? codigos[0].toInt() : -1;
+        };
+        const auto paraALista = [&] {
+            if (agentes)
+                agentes->PageControl1->setCurrentIndex(1);
+            f->Grade->setFocus();
+        };
+        // The last record loaded and saved; the list reopens.
+        Clica(b.btnUltimo);
+        EXPECT_EQ(alteraEGrava(), 3);
+        paraALista();
+        EXPECT_EQ(alteraEGrava(), 3) << "the list's first row was edited";
+        // A step back loads the first.
+        Clica(b.btnAnterior);
+        paraALista();
+        EXPECT_EQ(alteraEGrava(), 1);
+        fecha(w);
+    }
+    EXPECT_EQ(vistas, 3);
 }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <stdexcept>
 
 namespace orb::test {
@@ -30,9 +31,10 @@ TestDatabase::TestDatabase(const QString &schema, const QString &fileName)
     create(schema);
 }
 
-TestDatabase::TestDatabase(const TestServer &server, const QString &schema)
+TestDatabase::TestDatabase(const TestServer &server, const QString &schema, const QString &fileName)
 {
-    m_path = m_dir.filePath(QStringLiteral("TESTE.FDB"));
+    m_path = m_dir.filePath(fileName);
+    QDir().mkpath(QFileInfo(m_path).path());
     m_database = server.databaseName(m_path);
     m_password = server.password;
     create(schema);

@@ -17,8 +17,10 @@ struct TestServer;
 class TestDatabase {
 public:
     explicit TestDatabase(const QString &schema = QString(), const QString &fileName = QStringLiteral("TESTE.FDB"));
-    // The same, made and opened through a Firebird server.
-    TestDatabase(const TestServer &server, const QString &schema = QString());
+    // The same, made and opened through a Firebird server (fileName may
+    // name a subfolder of the temporary folder: "ARQ2025/NUVE2025.FDB").
+    TestDatabase(const TestServer &server, const QString &schema = QString(),
+                 const QString &fileName = QStringLiteral("TESTE.FDB"));
     ~TestDatabase();
 
     orb::db::Connection &conn() { return *m_conn; }

@@ -1345,6 +1345,36 @@ void DataSet::revertRecord()
     m_lostCur = RecordStore::None;
 }
 
+void DataSet::takeStoredValues(const std::vector<std::pair<QString, Value>> &values)
+{
+    checkActive();
+    checkBrowseMode();
+    if (m_cur == RecordStore::None)
+        return;
+    const std::uint32_t id = m_cur;
+    const std::uint32_t orig = m_store->original(id);
+    m_store->aboutToChange(id);
+    for (const auto &[name, value] : values) {
+        const int slot = fieldByName(name).storeIndex();
+        if (slot < 0)
+            continue;
+        m_store->set(m_store->rec(id), slot, value);
+        if (orig != RecordStore::None)
+            m_store->set(m_store->rec(orig), slot, value);
+    }
+    if (orig != RecordStore::None && m_store->status(id) == RecStatus::Modified) {
+        bool same = true;
+        for (int i = 0; i < fieldCount() && same; ++i) {
+            const int slot = field(i).storeIndex();
+            if (field(i).fieldKind() == FieldKind::Data && slot >= 0)
+                same = m_store->get(m_store->rec(id), slot) == m_store->get(m_store->rec(orig), slot);
+        }
+        if (same)
+            restoreRecord(id);
+    }
+    m_store->changed(id);
+}
+
 UpdateStatus DataSet::updateStatus() const
 {
     if (m_state == DataSetState::Insert)

@@ -301,6 +301,10 @@ public:
     void mergeChangeLog();
     void cancelUpdates();
     void revertRecord();
+    // What the database holds now, put into fields of the current row as if
+    // read so: the row's pending change to them is dropped (the row leaves
+    // the change log when nothing else of it changed), the controls show them.
+    void takeStoredValues(const std::vector<std::pair<QString, Value>> &values);
     UpdateStatus updateStatus() const;
     bool logChanges() const { return m_logChanges; }
     void setLogChanges(bool l) { m_logChanges = l; }

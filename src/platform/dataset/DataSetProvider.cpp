@@ -83,6 +83,7 @@ int DataSetProvider::applyUpdates(ClientDataSet &client, int maxErrors)
     o.quoteNames = m_options & poUseQuoteChar;
     o.onUpdateError = onUpdateError;
     o.beforeUpdateRecord = beforeUpdateRecord;
+    o.onConflict = onConflict;
     return resolveUpdates(*q.connection(), client, o, maxErrors, &client);
 }
 

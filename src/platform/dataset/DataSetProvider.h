@@ -43,6 +43,9 @@ public:
 
     std::function<void(DataSetError &, UpdateKind, ResolverResponse &)> onUpdateError;
     std::function<void(UpdateRecord &, bool &)> beforeUpdateRecord;
+    // Set: another user's change to a column about to be written is
+    // answered here (ResolveOptions::onConflict).
+    ConflictHandler onConflict;
 
     std::shared_ptr<RecordStore> getRecords(int packetRecords, bool &more, const QString &commandText,
                                             const ParamList &params) override;

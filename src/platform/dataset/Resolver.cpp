@@ -63,7 +63,36 @@ QString errorText(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
+// Stops the whole apply: nothing written, the change log kept; the row to
+// reload with its stored values, when asked.
+struct StopApply {
+    Bookmark row;
+    std::vector<std::pair<QString, Value>> stored;
+};
+
 } // namespace
+
+std::vector<Value> lockRow(db::Connection &conn, const QString &table, const QString &where, const db::Params &params,
+                           const QStringList &columns)
+{
+    const db::ResultSet rs = conn.query(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 WITH LOCK").arg(columns.join(QStringLiteral(", ")), table, where),
+        params);
+    if (rs.rows.empty())
+        throw DataSetError(msg::recordChanged());
+    return rs.rows[0];
+}
+
+std::vector<ColumnConflict> conflictsWith(const std::vector<ColumnWrite> &columns, const std::vector<Value> &stored)
+{
+    std::vector<ColumnConflict> out;
+    for (std::size_t i = 0; i < columns.size() && i < stored.size(); ++i) {
+        const ColumnWrite &c = columns[i];
+        if (!(stored[i] == c.read) && !(stored[i] == c.typed))
+            out.push_back({c.column, c.label, c.read, stored[i], c.typed});
+    }
+    return out;
+}
 
 QString untransliterable(const std::exception &e, const std::vector<std::pair<QString, Value>> &texts)
 {
@@ -190,6 +219,44 @@ int resolveUpdates(db::Connection &conn, DataSet &ds, const ResolveOptions &opt,
                         throw DataSetError(msg::noKey());
                     return conds.join(QStringLiteral(" AND "));
                 };
+                // Another user's change to a column about to be written is
+                // asked about; the columns whose stored value stays leave
+                // `written`, and that value comes into the row.
+                auto keepTheirs = [&](std::vector<std::size_t> &written, const QString &conditions,
+                                      const db::Params &keyParams, Change &change) {
+                    std::vector<ColumnWrite> w;
+                    QStringList names;
+                    for (std::size_t i : written) {
+                        names << quoted(cols[i].name, opt.quoteNames);
+                        w.push_back({names.back(), cols[i].field->displayLabel(), rec.oldValues[i], rec.newValues[i]});
+                    }
+                    const std::vector<Value> stored = lockRow(conn, table, conditions, keyParams, names);
+                    const std::vector<ColumnConflict> conflicts = conflictsWith(w, stored);
+                    if (conflicts.empty())
+                        return;
+                    QStringList key;
+                    for (std::size_t i = 0; i < cols.size(); ++i)
+                        if (rec.flags[i] & pfInKey)
+                            key << cols[i].field->displayLabel() + u' ' + rec.oldValues[i].toString().trimmed();
+                    switch (opt.onConflict({opt.tableName, key.join(QStringLiteral(", ")), conflicts})) {
+                    case ConflictAnswer::Overwrite: return;
+                    case ConflictAnswer::Stop: throw StopApply{};
+                    case ConflictAnswer::Reload: {
+                        StopApply stop{{change.id}, {}};
+                        for (std::size_t k = 0; k < written.size(); ++k)
+                            stop.stored.push_back({cols[written[k]].field->fieldName(), stored[k]});
+                        throw stop;
+                    }
+                    case ConflictAnswer::KeepTheirs: break;
+                    }
+                    for (const ColumnConflict &k : conflicts)
+                        for (auto it = written.begin(); it != written.end(); ++it)
+                            if (quoted(cols[*it].name, opt.quoteNames) == k.column) {
+                                change.refreshed.push_back({cols[*it].field->storeIndex(), k.stored});
+                                written.erase(it);
+                                break;
+                            }
+                };
                 QStringList returning;
                 std::vector<int> returningSlots;
                 if (c.kind == UpdateKind::Insert) {
@@ -215,7 +282,7 @@ int resolveUpdates(db::Connection &conn, DataSet &ds, const ResolveOptions &opt,
                             sql += QStringLiteral(" RETURNING ") + returning.join(QStringLiteral(", "));
                     }
                 } else if (c.kind == UpdateKind::Modify) {
-                    QStringList sets;
+                    std::vector<std::size_t> written;
                     for (std::size_t i = 0; i < cols.size(); ++i) {
                         if (!(rec.flags[i] & pfInUpdate) || rec.oldValues[i] == rec.newValues[i])
                             continue;
@@ -223,14 +290,24 @@ int resolveUpdates(db::Connection &conn, DataSet &ds, const ResolveOptions &opt,
                         if (KeyPolicy::inForce() && KeyPolicy::isClientName(cols[i].name.trimmed().toUpper())
                             && !rec.oldValues[i].isNull())
                             throw DataSetError(msg::readOnlyField(cols[i].name));
-                        sets << quoted(cols[i].name, opt.quoteNames) + QStringLiteral(" = ") + bind(rec.newValues[i]);
+                        written.push_back(i);
                     }
-                    if (sets.isEmpty()) {
+                    if (written.empty()) {
                         c.applied = true;
                         continue;
                     }
+                    const QString conditions = where();
+                    if (opt.onConflict)
+                        keepTheirs(written, conditions, params, c);
+                    if (written.empty()) {
+                        c.applied = true;
+                        continue;
+                    }
+                    QStringList sets;
+                    for (std::size_t i : written)
+                        sets << quoted(cols[i].name, opt.quoteNames) + QStringLiteral(" = ") + bind(rec.newValues[i]);
                     sql = QStringLiteral("UPDATE %1 SET %2 WHERE ").arg(table, sets.join(QStringLiteral(", ")));
-                    sql += where();
+                    sql += conditions;
                 } else {
                     sql = QStringLiteral("DELETE FROM %1 WHERE ").arg(table) + where();
                 }
@@ -270,6 +347,14 @@ int resolveUpdates(db::Connection &conn, DataSet &ds, const ResolveOptions &opt,
                     break;
             }
         }
+    } catch (const StopApply &stop) {
+        apply.Desfaz();
+        if (stop.row.isValid() && ds.bookmarkValid(stop.row)) {
+            ds.gotoBookmark(stop.row);
+            ds.revertRecord();
+            ds.takeStoredValues(stop.stored);
+        }
+        throw EAbort();
     } catch (...) {
         apply.Desfaz();
         throw;

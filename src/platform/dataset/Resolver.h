@@ -5,10 +5,7 @@
 // database gave values to (a key from a trigger) get them back.
 
 #include "platform/dataset/ClientDataSet.h"
-
-namespace orb::db {
-class Connection;
-}
+#include "platform/db/Connection.h"
 
 namespace orb::ds {
 
@@ -24,6 +21,44 @@ struct UpdateRecord {
     std::vector<ProviderFlags> flags; // may be changed by the event
 };
 
+// A column about to be written whose stored value another user changed
+// since the dataset read it (to neither what was read nor what is typed).
+struct ColumnConflict {
+    QString column; // the table's
+    QString label;  // the field's
+    Value read, stored, typed;
+};
+// Such columns of one row: the row named by its key fields ("label value").
+struct RowConflict {
+    QString table;
+    QString row;
+    std::vector<ColumnConflict> columns;
+};
+enum class ConflictAnswer {
+    Overwrite,  // the typed values are written over the other's
+    KeepTheirs, // the other's values stay and come into the row; the rest is written
+    Reload,     // nothing is written (as Stop), and the row takes the stored values of the columns
+    Stop,       // nothing is written: the apply is undone and raises EAbort, the change log kept
+};
+using ConflictHandler = std::function<ConflictAnswer(const RowConflict &)>;
+
+// One column of a row about to be modified.
+struct ColumnWrite {
+    QString column, label;
+    Value read, typed;
+};
+
+// Locks, for the connection's transaction, the row of the table that the
+// conditions select (the parameters' values bound) and answers the stored
+// values of the columns. A row another transaction holds waits for it, and
+// fails as the engine's update conflict when that one wrote it; no row
+// raises the record-changed error.
+std::vector<Value> lockRow(db::Connection &conn, const QString &table, const QString &where, const db::Params &params,
+                           const QStringList &columns);
+// The written columns whose stored value (in their order) is neither the
+// one read nor the one typed.
+std::vector<ColumnConflict> conflictsWith(const std::vector<ColumnWrite> &columns, const std::vector<Value> &stored);
+
 struct ResolveOptions {
     QString tableName;
     UpdateMode updateMode = UpdateMode::WhereAll;
@@ -32,6 +67,9 @@ struct ResolveOptions {
     std::function<void(DataSetError &, UpdateKind, ResolverResponse &)> onUpdateError;
     // applied = true: the event wrote the row itself.
     std::function<void(UpdateRecord &, bool &applied)> beforeUpdateRecord;
+    // Set: before a row is modified, the columns to be written are compared
+    // with the stored row (locked), and another user's change is answered here.
+    ConflictHandler onConflict;
 };
 
 // Answers the rows that failed. maxErrors -1: every row that can be written

@@ -139,9 +139,14 @@ void TFrmCadastroBase::Ok()
     if (!validaAntes())
         return;
     if (!m_cad.Grava()) {
-        // The record stays to be corrected.
-        if (m_cad.Carregado())
+        // The record stays to be corrected, unless the user asked for the
+        // stored row instead.
+        if (m_cad.Recarregado()) {
+            lista();
+            navegacao();
+        } else if (m_cad.Carregado()) {
             m_cad.Registro.cds.edit();
+        }
         return;
     }
     lista();

@@ -112,6 +112,90 @@ TEST_F(Provider, InsertEditDeleteAreAppliedInOneGoByKey)
     EXPECT_EQ(cds.recordCount(), 3);
 }
 
+// With a conflict handler, a column about to be written that another user
+// changed since the read is answered before anything is written: the
+// handler sees what was read, what is stored and what is typed, and each
+// answer leaves the database and the row as it says.
+TEST_F(Provider, AnotherUsersChangeToAWrittenColumnIsAnsweredBeforeTheWrite)
+{
+    const struct {
+        const char *caso;
+        ConflictAnswer resposta;
+        bool para;         // the apply raises EAbort, nothing written
+        const char *banco; // row 1 in the database afterwards
+        const char *nome;  // NOME in the dataset's row afterwards
+        int pendentes;     // the change log afterwards
+    } casos[] = {
+        {"gravar por cima", ConflictAnswer::Overwrite, false, "1|Meu|11,25", "Meu", 0},
+        {"manter o do outro", ConflictAnswer::KeepTheirs, false, "1|Do outro|11,25", "Do outro", 0},
+        {"recarregar", ConflictAnswer::Reload, true, "1|Do outro|10,5", "Do outro", 0},
+        {"cancelar", ConflictAnswer::Stop, true, "1|Do outro|10,5", "Meu", 1},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        db.conn().execute(QStringLiteral("UPDATE CONTA SET NOME = 'Caixa', VALOR = 10.50 WHERE CODIGO = 1"));
+        cds.close();
+        cds.open();
+        ASSERT_TRUE(cds.locate(QStringLiteral("CODIGO"), Value(1)));
+        cds.edit();
+        cds.fieldByName(QStringLiteral("NOME")).setAsString(QStringLiteral("Meu"));
+        cds.fieldByName(QStringLiteral("VALOR")).setAsString(QStringLiteral("11,25"));
+        cds.post();
+        // The other user: a column this save writes, and one it does not.
+        db.conn().execute(QStringLiteral("UPDATE CONTA SET NOME = 'Do outro', DATA = '2025-12-31' WHERE CODIGO = 1"));
+        std::vector<RowConflict> vistos;
+        dsp.onConflict = [&](const RowConflict &r) {
+            vistos.push_back(r);
+            return c.resposta;
+        };
+        if (c.para) {
+            EXPECT_THROW(cds.applyUpdates(-1), EAbort);
+        } else {
+            EXPECT_EQ(cds.applyUpdates(-1), 0);
+        }
+        ASSERT_EQ(vistos.size(), 1u);
+        EXPECT_EQ(vistos[0].table, QStringLiteral("CONTA"));
+        EXPECT_EQ(vistos[0].row, QStringLiteral("CODIGO 1"));
+        ASSERT_EQ(vistos[0].columns.size(), 1u);
+        const ColumnConflict &k = vistos[0].columns[0];
+        EXPECT_EQ(k.column, QStringLiteral("NOME"));
+        EXPECT_EQ(k.read, Value("Caixa"));
+        EXPECT_EQ(k.stored, Value("Do outro"));
+        EXPECT_EQ(k.typed, Value("Meu"));
+        EXPECT_EQ(dbRows().first(), QString::fromUtf8(c.banco));
+        EXPECT_EQ(cds.fieldByName(QStringLiteral("NOME")).asString(), QString::fromUtf8(c.nome));
+        EXPECT_EQ(cds.changeCount(), c.pendentes);
+        EXPECT_FALSE(db.conn().inTransaction());
+    }
+
+    // No question where the other stored what is typed, or changed only
+    // columns this save does not write.
+    cds.close();
+    cds.open();
+    cds.locate(QStringLiteral("CODIGO"), Value(2));
+    cds.edit();
+    cds.fieldByName(QStringLiteral("NOME")).setAsString(QStringLiteral("Banco Novo"));
+    cds.post();
+    db.conn().execute(QStringLiteral("UPDATE CONTA SET NOME = 'Banco Novo', DATA = '2025-01-01' WHERE CODIGO = 2"));
+    int perguntas = 0;
+    dsp.onConflict = [&](const RowConflict &) {
+        ++perguntas;
+        return ConflictAnswer::Stop;
+    };
+    EXPECT_EQ(cds.applyUpdates(-1), 0);
+    EXPECT_EQ(perguntas, 0);
+
+    // A row another user deleted fails as a row gone.
+    cds.locate(QStringLiteral("CODIGO"), Value(3));
+    cds.edit();
+    cds.fieldByName(QStringLiteral("NOME")).setAsString(QStringLiteral("Sumiu"));
+    cds.post();
+    db.conn().execute(QStringLiteral("DELETE FROM CONTA WHERE CODIGO = 3"));
+    EXPECT_EQ(cds.applyUpdates(-1), 1);
+    EXPECT_EQ(cds.rowError(), msg::recordChanged());
+    EXPECT_EQ(perguntas, 0);
+}
+
 TEST_F(Provider, FailingRowWithNoErrorAllowedLeavesDatabaseAndChangeLogAsTheyWere)
 {
     cds.open();
