@@ -4,6 +4,7 @@
 #include "DatabaseMaker.h"
 #include "DemoData.h"
 #include "core/AtualizacaoDefinicoes.h"
+#include "platform/db/GravacaoForcada.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -181,9 +182,12 @@ int main(int argc, char **argv)
                         o.year, static_cast<unsigned long long>(o.seed), ok.client, s.entries, s.lines,
                         s.commitments, s.receipts, s.suppliers);
         }
-        current->disconnect();
-        previous->disconnect();
-        chart->disconnect();
+        // Made and filled without a sync at each commit; used, they keep every
+        // commit on disk, so a power cut leaves databases the program opens.
+        for (auto *c : {current.get(), previous.get(), chart.get()}) {
+            c->disconnect();
+            db::DefineGravacaoForcada(c->params(), true);
+        }
         dbtool::moveInto(layout, target);
         std::printf("placed %s, %s and %s\n", qPrintable(target.yearDatabase(o.year)),
                     qPrintable(target.yearDatabase(o.year - 1)), qPrintable(target.chartDatabase()));
