@@ -4,6 +4,7 @@
 #include "DatabaseMaker.h"
 #include "DemoData.h"
 #include "core/AtualizacaoDefinicoes.h"
+#include "platform/db/GravacaoForcada.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -29,6 +30,21 @@ template <class Fail> int upgradeDatabases(const dbtool::Layout &layout, const Q
     // The session log's rows, as the program writes them: one for the year's
     // and the chart database, one for the previous year's.
     def::RelatoAtualizacoes doAno, doAnterior;
+    // What was brought up to date is logged, a later database's failure or not.
+    auto registra = [&] {
+        db::ConnectParams params;
+        params.database = files[0];
+        def::RegistraAtualizacoes(params, doAno);
+        def::RegistraAtualizacoes(params, doAnterior);
+    };
+    auto falha = [&](const QString &message, int code) {
+        try {
+            registra();
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "orb-make-databases: the session log could not be written: %s\n", e.what());
+        }
+        return fail(message, code);
+    };
     try {
         for (int i = 0; i < files.size(); ++i) {
             if (!QFileInfo::exists(files[i])) {
@@ -55,23 +71,19 @@ template <class Fail> int upgradeDatabases(const dbtool::Layout &layout, const Q
                 break;
             }
         }
-        if (!doAno.vazio() || !doAnterior.vazio()) {
-            db::ConnectParams params;
-            params.database = files[0];
-            db::Connection ano(params);
-            ano.connect();
-            def::RegistraAtualizacoes(ano, -1, doAno);
-            def::RegistraAtualizacoes(ano, -1, doAnterior);
-            ano.disconnect();
-        }
     } catch (const def::AtualizacaoEmAndamento &) {
-        return fail(QStringLiteral("another program is bringing the database up to date; try again when it ends"), 1);
+        return falha(QStringLiteral("another program is bringing the database up to date; try again when it ends"), 1);
     } catch (const def::ErroAtualizacao &e) {
-        return fail(QStringLiteral("the update failed and was rolled back, nothing changed: ") + e.etapa
-                        + QStringLiteral(": ") + e.motivo,
-                    1);
+        return falha(QStringLiteral("the update failed and was rolled back, that database unchanged: ") + e.etapa
+                         + QStringLiteral(": ") + e.motivo,
+                     1);
     } catch (const std::exception &e) {
-        return fail(QString::fromUtf8(e.what()), 1);
+        return falha(QString::fromUtf8(e.what()), 1);
+    }
+    try {
+        registra();
+    } catch (const std::exception &e) {
+        return fail(QStringLiteral("the session log could not be written: ") + QString::fromUtf8(e.what()), 1);
     }
     return 0;
 }
@@ -181,9 +193,12 @@ int main(int argc, char **argv)
                         o.year, static_cast<unsigned long long>(o.seed), ok.client, s.entries, s.lines,
                         s.commitments, s.receipts, s.suppliers);
         }
-        current->disconnect();
-        previous->disconnect();
-        chart->disconnect();
+        // Made and filled without a sync at each commit; used, they keep every
+        // commit on disk, so a power cut leaves databases the program opens.
+        for (auto *c : {current.get(), previous.get(), chart.get()}) {
+            c->disconnect();
+            db::DefineGravacaoForcada(c->params(), true);
+        }
         dbtool::moveInto(layout, target);
         std::printf("placed %s, %s and %s\n", qPrintable(target.yearDatabase(o.year)),
                     qPrintable(target.yearDatabase(o.year - 1)), qPrintable(target.chartDatabase()));

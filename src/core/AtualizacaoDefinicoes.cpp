@@ -3,10 +3,12 @@
 
 #include "platform/db/NoWaitTransaction.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
@@ -238,6 +240,15 @@ QString primeiraLinha(const QString &s)
     return (n < 0 ? t : t.left(n)).trimmed();
 }
 
+std::function<void(const QString &)> s_pontos;
+
+// A point of the update where a test may stop the program.
+void ponto(const QString &nome)
+{
+    if (s_pontos)
+        s_pontos(nome);
+}
+
 // Runs one statement of the update; a failure names the step.
 void executa(Connection &c, const QString &sql, const QString &etapa)
 {
@@ -246,6 +257,7 @@ void executa(Connection &c, const QString &sql, const QString &etapa)
     } catch (const FbError &e) {
         throw ErroAtualizacao(etapa, e.message());
     }
+    ponto(etapa);
 }
 
 // The steps table and its row 0 exist on their own commits before the update
@@ -269,8 +281,10 @@ bool preparaTrava(Connection &c, const QList<Instrucao> &todas)
         try {
             c.startTransaction();
             c.execute(it->sql);
+            ponto(QStringLiteral("criação da tabela ") + kTabelaPassos);
             c.commit();
             criada = true;
+            ponto(QStringLiteral("tabela dos passos gravada"));
         } catch (const FbError &e) {
             if (c.inTransaction())
                 c.rollback();
@@ -286,7 +300,74 @@ bool preparaTrava(Connection &c, const QList<Instrucao> &todas)
         if (e.kind() != FbError::Kind::DuplicateKey && e.kind() != FbError::Kind::LockConflict)
             throw ErroAtualizacao(QStringLiteral("registro da tabela ") + kTabelaPassos, e.message());
     }
+    ponto(QStringLiteral("passo 0 gravado"));
     return criada;
+}
+
+// Relation numbers whose pages the catalogue lists with no table of that
+// number: what a table's creation killed in its commit left. The engine
+// gives the next table created that same number and then cannot make its
+// key over the pages left ("cannot create index"). A table made and
+// dropped under each number takes those pages with it; the tables of the
+// database are not touched.
+void desfaz(Connection &c);
+
+void executaSozinha(Connection &c, const QString &sql)
+{
+    c.startTransaction();
+    c.execute(sql);
+    c.commit();
+}
+
+int limpaTabelasInterrompidas(Connection &c)
+{
+    const QString etapa = QStringLiteral("remoção do que uma atualização interrompida deixou");
+    // A table of this kind that a kill left between its creation and its drop.
+    try {
+        for (const auto &l : c.query(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE "
+                                                    "RDB$RELATION_NAME STARTING WITH 'VIDUDE_VAGA_'"))
+                                 .rows)
+            executaSozinha(c, QStringLiteral("DROP TABLE ") + l[0].toString());
+    } catch (const FbError &e) {
+        desfaz(c);
+        throw ErroAtualizacao(etapa, e.message());
+    }
+    auto orfas = [&c] {
+        QList<qint64> ids;
+        for (const auto &l : c.query(QStringLiteral("SELECT DISTINCT P.RDB$RELATION_ID FROM RDB$PAGES P WHERE "
+                                                    "P.RDB$RELATION_ID IS NOT NULL AND NOT EXISTS (SELECT 1 FROM "
+                                                    "RDB$RELATIONS R WHERE R.RDB$RELATION_ID = P.RDB$RELATION_ID) "
+                                                    "ORDER BY 1"))
+                                 .rows)
+            ids << l[0].toInt64();
+        return ids;
+    };
+    QList<qint64> ids = orfas();
+    int limpas = 0;
+    for (int vez = 0; !ids.isEmpty() && vez <= ids.size() + 1; ++vez) {
+        const QString nome = QStringLiteral("VIDUDE_VAGA_%1_%2")
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(QRandomGenerator::global()->bounded(1000000));
+        qint64 numero = 0;
+        try {
+            executaSozinha(c, QStringLiteral("CREATE TABLE %1 (VAGA INTEGER)").arg(nome));
+            ponto(QStringLiteral("tabela vaga criada"));
+            numero = c.scalar(QStringLiteral("SELECT RDB$RELATION_ID FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '%1'")
+                                  .arg(nome))
+                         .toInt64();
+            executaSozinha(c, QStringLiteral("DROP TABLE ") + nome);
+        } catch (const FbError &e) {
+            desfaz(c);
+            throw ErroAtualizacao(etapa, e.message());
+        }
+        if (ids.contains(numero))
+            ++limpas;
+        // The engine numbers new tables upwards: past the last, none is reused.
+        if (numero >= ids.last())
+            break;
+        ids = orfas();
+    }
+    return limpas;
 }
 
 struct Aplicacao {
@@ -566,11 +647,13 @@ void desfaz(Connection &c)
 
 void grava(Connection &c)
 {
+    ponto(QStringLiteral("gravação da atualização"));
     try {
         c.commit();
     } catch (const FbError &e) {
         throw ErroAtualizacao(QStringLiteral("gravação da atualização"), e.message());
     }
+    ponto(QStringLiteral("atualização gravada"));
 }
 
 } // namespace
@@ -661,6 +744,9 @@ Resultado AtualizaBanco(const orb::db::ConnectParams &banco, const Definicoes &d
         return r;
     }
     const QList<Instrucao> todas = instrucoes(d);
+    // First what a kill in an earlier update's commit left, which would
+    // make its tables fail again.
+    const int limpas = limpaTabelasInterrompidas(c);
     const bool tabelaPassos = preparaTrava(c, todas);
     QList<PassoDeDados> dados;
     for (const PassoDeDados &p : passosDeDados(d.esquema))
@@ -679,6 +765,9 @@ Resultado AtualizaBanco(const orb::db::ConnectParams &banco, const Definicoes &d
             r.situacao = r.passoBanco > r.passoPrograma ? Situacao::MaisNovo : Situacao::EmDia;
             return r;
         }
+        if (limpas > 0)
+            r.feitos << QStringLiteral("removidas as páginas de %1 que uma atualização interrompida começou a criar")
+                            .arg(limpas == 1 ? QStringLiteral("1 tabela") : QStringLiteral("%1 tabelas").arg(limpas));
         if (tabelaPassos)
             r.feitos << QStringLiteral("tabela %1 criada (os passos das definições)").arg(kTabelaPassos);
         Aplicacao a{c, Catalogo(c), r, {}, {}};
@@ -763,11 +852,21 @@ QString TextoDoLog(const QString &texto)
     return t;
 }
 
-void RegistraAtualizacoes(orb::db::Connection &c, int cliente, const RelatoAtualizacoes &relato)
+void RegistraAtualizacoes(const orb::db::ConnectParams &ano, const RelatoAtualizacoes &relato)
 {
-    if (!relato.vazio())
-        TLogDB::GetInstance(&c)->addTextoLog(TextoDoLog(relato.Texto()), TAcaoLogDB::DUREDE, cliente);
+    if (relato.vazio())
+        return;
+    Connection c(ano);
+    c.connect();
+    TLogDB::GetInstance(&c)->addTextoLog(TextoDoLog(relato.Texto()), TAcaoLogDB::DUREDE, -1);
+    c.disconnect();
 }
+
+namespace teste {
+
+void PontosAtualizacao(std::function<void(const QString &)> gancho) { s_pontos = std::move(gancho); }
+
+} // namespace teste
 
 QString TextoAtualizacao(const QString &arquivo, const Resultado &r)
 {

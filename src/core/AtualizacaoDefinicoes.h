@@ -101,9 +101,17 @@ struct RelatoAtualizacoes {
     QString Resumo() const;
     QString Texto() const;
 };
-// The session log's row (action DUREDE) in the database of that connection.
-void RegistraAtualizacoes(orb::db::Connection &c, int cliente, const RelatoAtualizacoes &relato);
+// The session log's row (action DUREDE) in the year's database of those
+// parameters, on an attachment of its own: an update is the database's, of
+// no client (DB null, EMPRESA -1), whoever ran it, the program or the tool.
+void RegistraAtualizacoes(const orb::db::ConnectParams &ano, const RelatoAtualizacoes &relato);
 // The text as the log keeps it: lines broken as files are on this system.
 QString TextoDoLog(const QString &texto);
+
+// Test seam: called at each point of an update (after each of its
+// statements, before and after each commit) with the point's name.
+namespace teste {
+void PontosAtualizacao(std::function<void(const QString &)> gancho);
+}
 
 } // namespace orb::definicoes

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <map>
 #include <optional>
 #include <stdexcept>
 
@@ -25,6 +26,10 @@ Tdm *dm = nullptr;
 std::function<void(Tdm &)> Tdm::CriaRegrasPCASP;
 std::function<VerificacoesCadastroPtr(Tdm &)> Tdm::CriaVerificacoesCadastro;
 std::function<void(Connection &)> Tdm::AoAbrirExercicio;
+
+namespace {
+void relataPendentes(const Tdm *modulo);
+}
 
 namespace {
 
@@ -333,6 +338,7 @@ void Tdm::terminaSemBanco(const QString &texto, const QString &detalhe, const QS
         AvisaBancoInalcancavel(semParametros);
         throw orb::ds::EAbort();
     }
+    relataPendentes(this);
     MessageBox(texto + QStringLiteral("\r\r") + detalhe, kCaptionErro, MB_ICONERROR | MB_OK);
     SolicitaTermino();
     // The connect stops here: one message, no second error after it.
@@ -387,6 +393,42 @@ void Tdm::ConexaoPCASPBeforeConnect(Connection &c)
     }
     terminaSemBanco(TituloFalhaConexao(m_causaFalha, QStringLiteral("ORB_PCASP.FDB")), m_falhaConexao, m_motivoFalha);
 }
+
+namespace {
+
+// Why the client handed over cannot be used: it names none of the
+// database's, or none is named on a database of several. Empty when it can.
+QString clienteRecusado(Connection &Conexao, int ClienteLancamento)
+{
+    QString texto;
+    if (ClienteLancamento != -1) {
+        if (Conexao
+                .scalar(QStringLiteral("SELECT COUNT(*) FROM CADCLI WHERE DB = :DB"),
+                        {{QStringLiteral("DB"), ClienteLancamento}})
+                .toInt64()
+            == 0)
+            texto = QStringLiteral(
+                        "O cliente %1 informado na variável ORBQZ_DB não existe na Base de Dados (tabela CADCLI). "
+                        "O Sistema será finalizado.")
+                        .arg(ClienteLancamento);
+    } else if (const qint64 clientes = Conexao.scalar(QStringLiteral("SELECT COUNT(CGC) FROM CADCLI")).toInt64();
+               clientes > 1) {
+        // Without a client the rules of the chart and the checks cannot tell
+        // whose books to read.
+        const QString valor = qEnvironmentVariable("ORBQZ_DB").trimmed();
+        const QString como = !qEnvironmentVariableIsSet("ORBQZ_DB") ? QStringLiteral("ela não está definida")
+                             : valor.isEmpty()                      ? QStringLiteral("ela está vazia")
+                                                                    : QStringLiteral("ela vale %1").arg(valor);
+        texto =
+            QStringLiteral("A variável ORBQZ_DB não informa o cliente (%1), e a Base de Dados tem %2 clientes (tabela "
+                           "CADCLI). Informe nela o número do cliente (coluna DB). O Sistema será finalizado.")
+                .arg(como)
+                .arg(clientes);
+    }
+    return texto;
+}
+
+} // namespace
 
 // The settings' year names the database; the client's fiscal year in it must
 // be that year, or every file and report would carry another year.
@@ -475,12 +517,13 @@ std::optional<FalhaAtualizacao> atualizaDefinicoes(orb::db::Connection &conexao,
 }
 
 // Once, what was brought up to date: to the session log and the user.
-void relataAtualizacoes(orb::db::Connection &conexao, int cliente, const orb::definicoes::RelatoAtualizacoes &feitos)
+void relataAtualizacoes(const orb::db::ConnectParams &ano, orb::definicoes::RelatoAtualizacoes &pendentes)
 {
-    if (feitos.vazio())
+    if (pendentes.vazio())
         return;
+    const orb::definicoes::RelatoAtualizacoes feitos = std::exchange(pendentes, {});
     try {
-        orb::definicoes::RegistraAtualizacoes(conexao, cliente, feitos);
+        orb::definicoes::RegistraAtualizacoes(ano, feitos);
     } catch (const std::exception &) {
         // The update is done and committed; the message below still says so.
     }
@@ -491,6 +534,20 @@ void relataAtualizacoes(orb::db::Connection &conexao, int cliente, const orb::de
     m.text = feitos.Resumo();
     m.details = feitos.Texto();
     dialogs().show(m);
+}
+
+// The updates of a module's opening not yet told: told and logged before any
+// message that ends the start-up, so an update that ran is never silent.
+std::map<const Tdm *, orb::definicoes::RelatoAtualizacoes> s_pendentes;
+
+void relataPendentes(const Tdm *modulo)
+{
+    const auto it = s_pendentes.find(modulo);
+    if (it == s_pendentes.end())
+        return;
+    orb::definicoes::RelatoAtualizacoes feitos = std::move(it->second);
+    s_pendentes.erase(it);
+    relataAtualizacoes(modulo->Conexao.params(), feitos);
 }
 
 } // namespace
@@ -505,7 +562,7 @@ void Tdm::atualizaAnterior(const orb::db::ConnectParams &banco)
     if (const auto f = atualizaDefinicoes(banco, QStringLiteral("nuve"), feitos))
         terminaSemBanco(f->titulo, f->detalhe);
     m_anteriorEmDia = true;
-    relataAtualizacoes(Conexao, Cadcli ? Cadcli->GetDB() : -1, feitos);
+    relataAtualizacoes(Conexao.params(), feitos);
 }
 
 void Tdm::DataModuleCreate()
@@ -517,9 +574,29 @@ void Tdm::DataModuleCreate()
     } catch (const orb::db::FbError &) {
         ConexaoPCASPBeforeConnect(ConexaoPCASP); // shows the library message and ends
     }
-    orb::definicoes::RelatoAtualizacoes atualizacoes;
+    // Whatever ends the start-up, an update that ran is told first.
+    struct RelataAoSair {
+        const Tdm *modulo;
+        ~RelataAoSair()
+        {
+            try {
+                relataPendentes(modulo);
+            } catch (...) {
+                // Told as far as it could be; the start-up's own error follows.
+            }
+        }
+    } relataAoSair{this};
+    orb::definicoes::RelatoAtualizacoes &atualizacoes = s_pendentes[this];
     try {
         Conexao.connect();
+        // The client and the year before the update: a start that ends on
+        // them leaves the database as it was.
+        if (const QString recusa = clienteRecusado(Conexao, ClienteLancamento); !recusa.isEmpty()) {
+            MessageBox(recusa, kCaptionErro, MB_ICONERROR | MB_OK);
+            SolicitaTermino();
+            throw orb::ds::EAbort();
+        }
+        confereExercicio();
         if (const auto f = atualizaDefinicoes(Conexao, QStringLiteral("nuve"), atualizacoes))
             terminaSemBanco(f->titulo, f->detalhe);
         if (AoAbrirExercicio)
@@ -534,16 +611,6 @@ void Tdm::DataModuleCreate()
                         QStringLiteral("Banco de dados: ") + Conexao.params().database + QStringLiteral("\rMotivo: ") + motivo,
                         motivo);
     }
-    if (ClienteLancamento != -1
-        && Conexao.scalar(QStringLiteral("SELECT COUNT(*) FROM CADCLI WHERE DB = :DB"), {{QStringLiteral("DB"), ClienteLancamento}})
-                   .toInt64() == 0) {
-        MessageBox(QStringLiteral("O cliente %1 informado na variável ORBQZ_DB não existe na Base de Dados (tabela "
-                                  "CADCLI). O Sistema será finalizado.").arg(ClienteLancamento),
-                   kCaptionErro, MB_ICONERROR | MB_OK);
-        SolicitaTermino();
-        throw orb::ds::EAbort();
-    }
-    confereExercicio();
     DefineClienteAtual(Cadcli.get());
     orb::InterceptSettings::clientNumber = [this] { return Cadcli ? Cadcli->GetDB() : -1; };
 
@@ -604,7 +671,7 @@ void Tdm::DataModuleCreate()
         if (const auto f = atualizaDefinicoes(ConexaoPCASP, QStringLiteral("pcasp"), atualizacoes))
             terminaSemBanco(f->titulo, f->detalhe);
     }
-    relataAtualizacoes(Conexao, Cadcli ? Cadcli->GetDB() : -1, atualizacoes);
+    relataPendentes(this);
     if (CriaRegrasPCASP)
         CriaRegrasPCASP(*this);
     DefineTratadorExcecao(TrataExcecaoDm);

@@ -31,6 +31,7 @@
 #include <QSet>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -263,6 +264,45 @@ void limpaMes(const QString &pasta, int mes)
         QDir().rmdir(doMes);
 }
 
+// A symbolic link where the month's files or the run's folders go: nothing
+// is written through it, since the change of places would remove what the
+// link points to. Empty when there is none.
+QString linkNoCaminho(const QString &pasta, int mes)
+{
+    const QString destino = QDir::cleanPath(QFileInfo(ExecucaoExportacao::PastaDoMes(pasta, mes)).absoluteFilePath());
+    const QString doMes = QFileInfo(destino).absolutePath();
+    for (const QString &p :
+         {destino, QDir::cleanPath(QFileInfo(ExecucaoExportacao::PastaDeTrabalho(pasta, mes)).absoluteFilePath()),
+          destino + QStringLiteral(".anterior")}) {
+        const QFileInfo i(p);
+        if (!i.isSymLink())
+            continue;
+        const QString alvo = QDir::toNativeSeparators(i.symLinkTarget());
+        return QStringLiteral(
+                   "A pasta %1 é um link simbólico para %2. O sistema não grava os arquivos do mês através de um "
+                   "link, porque a troca dos arquivos anteriores pelos novos apagaria o que há em %2.\r"
+                   "Nada foi gravado: o link e os arquivos de %2 ficaram como estavam.\r")
+                   .arg(QDir::toNativeSeparators(p), alvo)
+               + (p == destino
+                      ? QStringLiteral("Troque o link por uma pasta, ou faça da pasta do mês (%1) o link, e gere os "
+                                       "arquivos novamente.")
+                            .arg(QDir::toNativeSeparators(doMes))
+                      : QStringLiteral("Remova o link (a pasta para onde ele aponta fica como está) e gere os "
+                                       "arquivos novamente."));
+    }
+    return {};
+}
+
+// The files left in a folder, named for the user.
+QString listaArquivos(const QStringList &nomes)
+{
+    if (nomes.size() == 1)
+        return QStringLiteral("o arquivo ") + nomes[0];
+    QStringList n = nomes;
+    const QString ultimo = n.takeLast();
+    return QStringLiteral("os arquivos ") + n.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultimo;
+}
+
 } // namespace
 
 QString ExecucaoExportacao::TextoPastaNoCaminho(const orb::FileWriteError &falha)
@@ -295,7 +335,33 @@ void ExecucaoExportacao::limpaOutrosMeses(const QString &pasta, int mes)
         try {
             limpaMes(pasta, outro);
         } catch (const orb::FileWriteError &falha) {
-            falhas << TextoPastaNoCaminho(falha);
+            // That month's files are whole where they are; only the leftover
+            // is in the way, of that month's next run alone.
+            const QString onde = QDir::toNativeSeparators(falha.caminho());
+            QString t =
+                QStringLiteral("A pasta %1, que ficou de uma geração anterior do mês %2, não pôde ser removida:\r%3.")
+                    .arg(onde)
+                    .arg(outro)
+                    .arg(falha.motivo());
+            if (QFileInfo(falha.caminho()).isSymLink()) {
+                t += QStringLiteral(
+                         "\rOs arquivos do mês %1 não dependem dela, e esta geração continua. Remova o link (a "
+                         "pasta para onde ele aponta fica como está) antes de gerar o mês %1 novamente.")
+                         .arg(outro);
+            } else {
+                const QStringList resta =
+                    QDir(falha.caminho())
+                        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+                if (!resta.isEmpty())
+                    t += (resta.size() == 1 ? QStringLiteral("\rNela ficou ") : QStringLiteral("\rNela ficaram "))
+                         + listaArquivos(resta) + u'.';
+                t += QStringLiteral(
+                         "\rOs arquivos do mês %1 não dependem dela, e esta geração continua. Permita a remoção "
+                         "do que ficou nela ou remova-a: a próxima geração a remove, e enquanto ela não puder ser "
+                         "removida uma nova geração do mês %1 é recusada.")
+                         .arg(outro);
+            }
+            falhas << t;
         }
     }
     // This month's files do not depend on them: the run goes on.
@@ -340,15 +406,37 @@ void ExecucaoExportacao::colocaArquivos()
     } catch (...) {
         if (!troca.desfaz()) {
             troca.conclui();
+            m_pastaTrabalho.clear();
             m_arquivosSemEstagio = true;
         }
         throw;
     }
     troca.conclui();
-    if (!troca.sobra().isEmpty())
-        m_sobraAnterior = QStringLiteral("Os arquivos anteriores do mês não puderam ser removidos (%1): estão na pasta "
-                                         "%2.")
-                              .arg(troca.motivoSobra(), QDir::toNativeSeparators(troca.sobra()));
+    // The working folder's name now holds what the change of places could not
+    // remove of the earlier files, told below: it is not removed in silence.
+    m_pastaTrabalho.clear();
+    if (!troca.sobra().isEmpty()) {
+        // Which of the earlier files stayed, where, and what the user does.
+        const QStringList resta = troca.restantes();
+        const QStringList doMes = ArquivosDoMes();
+        const bool todos = std::all_of(doMes.begin(), doMes.end(), [&](const QString &a) { return resta.contains(a); });
+        const QString sobra = QDir::toNativeSeparators(troca.sobra());
+        m_sobraAnterior =
+            (resta.isEmpty()
+                   ? QStringLiteral("A pasta dos arquivos anteriores do mês, %1, não pôde ser removida (%2).")
+                         .arg(sobra, troca.motivoSobra())
+                   : QStringLiteral("Dos arquivos anteriores do mês, %1 não %2 ser %3 (%4): %5 na pasta %6%7.")
+                         .arg(listaArquivos(resta),
+                              resta.size() == 1 ? QStringLiteral("pôde") : QStringLiteral("puderam"),
+                              resta.size() == 1 ? QStringLiteral("removido") : QStringLiteral("removidos"),
+                              troca.motivoSobra(),
+                              resta.size() == 1 ? QStringLiteral("ficou") : QStringLiteral("ficaram"), sobra,
+                              todos ? QString() : QStringLiteral("; os outros foram removidos")))
+            + QStringLiteral(
+                  "\rPermita a remoção %1 ou remova a pasta %2: a próxima geração a remove, e enquanto ela não "
+                  "puder ser removida uma nova geração deste mês é recusada.")
+                  .arg(resta.size() == 1 ? QStringLiteral("desse arquivo") : QStringLiteral("desses arquivos"), sobra);
+    }
     nivelaGeradorConciliacao(c);
 }
 
@@ -623,6 +711,9 @@ FimExecucao ExecucaoExportacao::Executa(const EscolhasExportacao &escolhas)
             }
         }
 
+        if (const QString link = linkNoCaminho(e.pasta, mes); !link.isEmpty())
+            recusa(link, kAtencao, true);
+
         // Remembered once the form's choices are taken: a refused one is not
         // offered again next time.
         salvaParametros(e, ano);
@@ -681,8 +772,9 @@ FimExecucao ExecucaoExportacao::gera(const EscolhasExportacao &e, int ano, int m
         limpaOutrosMeses(e.pasta, mes);
     uso.compartilha();
     // The month folder stays as it is until this run's files are whole.
-    m_pastaTrabalho = PastaDeTrabalho(e.pasta, mes);
+    // A leftover that refuses the run is not this run's to remove.
     recolhePastaDeTrabalho(e.pasta, mes);
+    m_pastaTrabalho = PastaDeTrabalho(e.pasta, mes);
     g.CaminhoTXT = m_pastaTrabalho;
 
     dialogs().processEvents();
@@ -797,7 +889,7 @@ FimExecucao ExecucaoExportacao::gera(const EscolhasExportacao &e, int ano, int m
         // A file of the working folder is told by the name it was to have.
         QString caminho = falha.caminho();
         const QString trabalho = QFileInfo(m_pastaTrabalho).absoluteFilePath();
-        if (caminho.startsWith(trabalho))
+        if (!m_pastaTrabalho.isEmpty() && caminho.startsWith(trabalho))
             caminho = QFileInfo(m_pastaMes).absoluteFilePath() + caminho.mid(trabalho.size());
         m_ultima = (falha.ehPasta() ? QStringLiteral("Não foi possível gravar os arquivos na pasta %1:\r%2.\r")
                                     : QStringLiteral("Não foi possível gravar o arquivo %1:\r%2.\r"))
@@ -879,7 +971,11 @@ void ExecucaoExportacao::epilogo(FimExecucao &fim)
         g.SalvaLogErros();
         // The button as the form shows it.
         m_ultima = QStringLiteral("Arquivos Gerados Com Erro, Clique em Imprimir Erros para Conferir!")
-                   + (m_sobraAnterior.isEmpty() ? QString() : u'\r' + m_sobraAnterior);
+                   + (m_sobraAnterior.isEmpty() ? QString()
+                                                : QStringLiteral("\rOs arquivos novos estão na pasta %1.\r")
+                                                          .arg(QDir::toNativeSeparators(QDir::cleanPath(
+                                                              QFileInfo(m_pastaMes).absoluteFilePath())))
+                                                      + m_sobraAnterior);
         MessageDlg(m_ultima, mtWarning, mbOK);
         if (fim == FimExecucao::Sucesso)
             fim = FimExecucao::ComErro;

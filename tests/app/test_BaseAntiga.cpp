@@ -30,6 +30,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <thread>
+
 using orb::db::Connection;
 using namespace orb::exporta;
 
@@ -493,6 +496,34 @@ TEST_F(BaseAntiga, AStepTwoDatabaseKeepsItsStagingForItsClient)
         EXPECT_TRUE(depois[k] == antes[k]) << k.toStdString() << " differs";
 }
 
+namespace {
+
+// The session log's update rows of a database, oldest first.
+QStringList linhasDoLog(const orb::db::ConnectParams &p)
+{
+    Connection c(p);
+    c.connect();
+    QStringList l;
+    for (const auto &r :
+         c.query(QStringLiteral("SELECT TEXTO FROM LOG_NUVE WHERE ACAO = 'DUREDE' ORDER BY PK_LOG_NUVE")).rows)
+        l << r[0].toString();
+    c.disconnect();
+    return l;
+}
+
+// The client columns of those rows, "DB|EMPRESA" ("" for null).
+QStringList clientesDoLog(const orb::db::ConnectParams &p)
+{
+    Connection c(p);
+    c.connect();
+    const QStringList l =
+        linhas(c, QStringLiteral("SELECT DB, EMPRESA FROM LOG_NUVE WHERE ACAO = 'DUREDE' ORDER BY PK_LOG_NUVE"));
+    c.disconnect();
+    return l;
+}
+
+} // namespace
+
 // The previous year's database, made by the same old definitions, is
 // brought up to date the first time an import of a register opens it, once
 // the user has answered its question "Sim" (a "Não" opens nothing): one
@@ -554,23 +585,218 @@ TEST_F(BaseAntiga, ThePreviousYearIsBroughtUpToDateWhenAnImportOpensIt)
     EXPECT_FALSE(TerminoSolicitado());
     modulos.reset();
     EXPECT_EQ(diferencas(objetos(anterior), objetos(atual)).toStdString(), "");
+    // Logged in the year's database as the database tool logs it: of no client.
+    const QStringList clientes = clientesDoLog(s_antigo->ano());
+    EXPECT_FALSE(clientes.isEmpty());
+    for (const QString &c : clientes)
+        EXPECT_EQ(c, QStringLiteral("|-1"));
+}
+
+// A client that does not exist, handed over on databases of the old
+// definitions: the start ends saying so before anything is written, the
+// databases as they were and nothing logged. Started for the client, one
+// message tells both updates and one row of the log holds them, of no
+// client. An update that ran is told even when the start then ends: the
+// chart database held by another update, the year's update is told and
+// logged before the refusal.
+TEST_F(BaseAntiga, AClientThatDoesNotExistEndsTheStartBeforeTheUpdate)
+{
+    QTemporaryDir outra;
+    orb::dbtool::Layout lay{outra.path() + QStringLiteral("/NUVE_8"), 2025};
+    auto cria = [&] {
+        auto ano = orb::dbtool::createDatabase(
+            lay.yearDatabase(2025), orb::dbtool::schemaScripts(kDefinicoesAntigas, QStringLiteral("nuve")), true);
+        ano->execute(QStringLiteral("INSERT INTO CADCLI (DB, CLNT1, MEXER, EST, CGC, PCASP) VALUES (1, 'PREFEITURA', "
+                                    "'2025', 'QZ', '12.345.678/0001-95', 'S')"));
+        ano->disconnect();
+        orb::dbtool::createDatabase(lay.chartDatabase(),
+                                    orb::dbtool::schemaScripts(kDefinicoesAntigas, QStringLiteral("pcasp")), true)
+            ->disconnect();
+    };
+    cria();
+    ASSERT_TRUE(ambiente->escreveIni(ini(lay.root)));
+    const orb::db::ConnectParams ano = s_antigo->banco(lay.yearDatabase(2025));
+    const orb::db::ConnectParams plano = s_antigo->banco(lay.chartDatabase());
+    const QStringList antesAno = objetos(ano), antesPlano = objetos(plano);
+
+    qputenv("ORBQZ_DB", "99");
+    EXPECT_FALSE(abreEFecha());
+    EXPECT_TRUE(TerminoSolicitado());
+    EXPECT_EQ(scripted.texts(),
+              QStringList{QStringLiteral("O cliente 99 informado na variável ORBQZ_DB não existe na Base de "
+                                         "Dados (tabela CADCLI). O Sistema será finalizado.")});
+    EXPECT_EQ(diferencas(objetos(ano), antesAno).toStdString(), "");
+    EXPECT_EQ(diferencas(objetos(plano), antesPlano).toStdString(), "");
+
+    CancelaTermino();
+    qputenv("ORBQZ_DB", "1");
+    ASSERT_TRUE(abreEFecha()) << scripted.texts().join(u'\n').toStdString();
+    ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
+    for (const char *arquivo : {"NUVE2025.FDB", "ORB_PCASP.FDB"})
+        EXPECT_TRUE(scripted.last().text.contains(
+            QStringLiteral("A Base de Dados %1 foi atualizada").arg(QLatin1String(arquivo))))
+            << scripted.last().text.toStdString();
+    EXPECT_EQ(clientesDoLog(ano), QStringList{QStringLiteral("|-1")});
+    ASSERT_EQ(linhasDoLog(ano).size(), 1);
+    EXPECT_TRUE(linhasDoLog(ano)[0].contains(QStringLiteral("A Base de Dados ORB_PCASP.FDB foi atualizada")));
+
+    // Again from the old definitions, the chart database held by another update.
+    cria();
+    bool abriu = true;
+    const auto r = orb::definicoes::AtualizaBanco(
+        plano, orb::definicoes::Definicoes::doPrograma(QStringLiteral("pcasp")), [&] { abriu = abreEFecha(); });
+    EXPECT_EQ(r.situacao, orb::definicoes::Situacao::Atualizado);
+    EXPECT_FALSE(abriu);
+    ASSERT_EQ(scripted.messages().size(), 2u) << scripted.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(scripted.messages()[0].text.startsWith(QStringLiteral("A Base de Dados NUVE2025.FDB foi atualizada")))
+        << scripted.messages()[0].text.toStdString();
+    EXPECT_TRUE(
+        scripted.messages()[1].text.startsWith(QStringLiteral("A Base de Dados ORB_PCASP.FDB está sendo atualizada por "
+                                                              "outro usuário")))
+        << scripted.messages()[1].text.toStdString();
+    ASSERT_EQ(linhasDoLog(ano).size(), 1);
+    EXPECT_TRUE(linhasDoLog(ano)[0].startsWith(QStringLiteral("A Base de Dados NUVE2025.FDB foi atualizada")));
+    EXPECT_EQ(clientesDoLog(ano), QStringList{QStringLiteral("|-1")});
 }
 
 namespace {
 
-// The session log's update rows of a database, oldest first.
-QStringList linhasDoLog(const orb::db::ConnectParams &p)
+// The child's side of a killed update: brings the year's database named in
+// the environment up to date and is killed (SIGKILL) at the point named,
+// at once or some milliseconds after it (inside the commit that follows).
+// Does nothing unless started by mataAtualizacao.
+void atualizacaoMorta()
 {
-    Connection c(p);
-    c.connect();
-    QStringList l;
-    for (const auto &r : c.query(QStringLiteral("SELECT TEXTO FROM LOG_NUVE WHERE ACAO = 'DUREDE' ORDER BY PK_LOG_NUVE")).rows)
-        l << r[0].toString();
-    c.disconnect();
-    return l;
+    const QString alvo = qEnvironmentVariable("ORB_TESTE_PONTO");
+    if (alvo.isEmpty())
+        return;
+    const int atraso = qEnvironmentVariableIntValue("ORB_TESTE_ATRASO");
+    orb::db::ConnectParams p;
+    p.database = qEnvironmentVariable("ORB_TESTE_BANCO");
+    orb::definicoes::teste::PontosAtualizacao([alvo, atraso, p](const QString &ponto) {
+        if (ponto != alvo)
+            return;
+        if (atraso == 0)
+            ::raise(SIGKILL);
+        std::thread([atraso, p] {
+            if (atraso > 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(atraso));
+                ::raise(SIGKILL);
+            }
+            // Killed once the commit has made a new table's pages, before it ends.
+            Connection outra(p);
+            outra.connect();
+            for (;;)
+                if (outra
+                        .scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$PAGES P WHERE NOT EXISTS (SELECT 1 FROM "
+                                               "RDB$RELATIONS R WHERE R.RDB$RELATION_ID = P.RDB$RELATION_ID)"))
+                        .toInt64()
+                    > 0)
+                    ::raise(SIGKILL);
+        }).detach();
+    });
+    orb::definicoes::AtualizaBanco(p, orb::definicoes::Definicoes::doPrograma(QStringLiteral("nuve")));
+}
+
+// True when the child was killed (it reached the point).
+bool mataAtualizacao(const QString &banco, const QString &ponto, int atraso)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORB_TESTE_PONTO"), ponto);
+    env.insert(QStringLiteral("ORB_TESTE_ATRASO"), QString::number(atraso));
+    env.insert(QStringLiteral("ORB_TESTE_BANCO"), banco);
+    p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=AtualizacaoMorta.DISABLED_Filho"),
+                                                      QStringLiteral("--gtest_also_run_disabled_tests")});
+    if (!p.waitForFinished(120000))
+        return false;
+    return p.exitStatus() == QProcess::CrashExit;
+}
+
+// The kind of a point: its words but the objects' names.
+QString especie(const QString &ponto)
+{
+    static const QRegularExpression nome(QStringLiteral("\\b[A-Z][A-Z0-9_$]+\\b,?"));
+    return QString(ponto).remove(nome).simplified();
 }
 
 } // namespace
+
+TEST(AtualizacaoMorta, DISABLED_Filho) { atualizacaoMorta(); }
+
+// A program killed (SIGKILL, as kill -9 or a power cut stop it) at any point
+// of the first opening's update of a year's database of the old
+// definitions: after each kind of statement, before and after each commit,
+// and some milliseconds into each commit, where the engine was creating the
+// new tables. The next start of the program completes the update: the
+// database holds the objects of a current one and the rows it held.
+TEST_F(BaseAntiga, AnUpdateKilledAtAnyPointIsCompletedByTheNextOpening)
+{
+    Municipio antigo(QStringLiteral(ORB_SOURCE_DIR "/tests/data/definitions-c494754"));
+    const QMap<QString, qint64> linhasAntes = contagens(antigo.ano());
+    // A copy of the old databases for each case.
+    auto copia = [&](const QString &raiz) {
+        for (const QString &arquivo : antigo.lay.databases()) {
+            const QString destino = raiz + arquivo.mid(antigo.lay.root.size());
+            QDir().mkpath(QFileInfo(destino).absolutePath());
+            EXPECT_TRUE(QFile::copy(arquivo, destino)) << destino.toStdString();
+        }
+        return orb::dbtool::Layout{raiz, 2025};
+    };
+    // The update's points, in order, from an update run here on a copy.
+    QStringList pontos;
+    {
+        QTemporaryDir d;
+        const orb::dbtool::Layout lay = copia(d.path() + QStringLiteral("/NUVE_8"));
+        orb::definicoes::teste::PontosAtualizacao([&](const QString &p) { pontos << p; });
+        orb::definicoes::AtualizaBanco(antigo.banco(lay.yearDatabase(2025)),
+                                       orb::definicoes::Definicoes::doPrograma(QStringLiteral("nuve")));
+        orb::definicoes::teste::PontosAtualizacao({});
+    }
+    struct Caso {
+        QString ponto;
+        int atraso;
+    };
+    QList<Caso> casos;
+    QSet<QString> especies;
+    for (const QString &p : pontos) {
+        if (!especies.contains(especie(p)))
+            casos << Caso{p, 0};
+        especies.insert(especie(p));
+    }
+    // Killed as the commit makes the new tables, as the reported kill was.
+    casos << Caso{QStringLiteral("gravação da atualização"), -1};
+    for (const int atraso : {1, 5, 20, 60, 150})
+        for (const QString &p :
+             {QStringLiteral("criação da tabela VIDUDE_DEFINICOES"), QStringLiteral("gravação da atualização")})
+            casos << Caso{p, atraso};
+    ASSERT_GT(casos.size(), 12);
+    const QStringList atuais = objetos(s_atual->ano());
+    int mortos = 0, restos = 0;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1 +%2 ms").arg(c.ponto).arg(c.atraso).toStdString());
+        QTemporaryDir d;
+        const orb::dbtool::Layout lay = copia(d.path() + QStringLiteral("/NUVE_8"));
+        mortos += mataAtualizacao(lay.yearDatabase(2025), c.ponto, c.atraso);
+        ASSERT_TRUE(ambiente->escreveIni(ini(lay.root)));
+        CancelaTermino();
+        ASSERT_TRUE(abreEFecha()) << scripted.texts().join(u'\n').toStdString();
+        ASSERT_FALSE(scripted.messages().empty());
+        restos += scripted.last().details.contains(QStringLiteral("que uma atualização interrompida começou a criar"));
+        const orb::db::ConnectParams ano = antigo.banco(lay.yearDatabase(2025));
+        EXPECT_EQ(diferencas(objetos(ano), atuais).toStdString(), "");
+        const QMap<QString, qint64> depois = contagens(ano);
+        for (auto it = linhasAntes.begin(); it != linhasAntes.end(); ++it)
+            EXPECT_EQ(depois.value(it.key()), it.value()) << it.key().toStdString();
+        Connection conexao(ano);
+        conexao.connect();
+        EXPECT_EQ(orb::definicoes::PassoDoBanco(conexao), 3);
+        conexao.disconnect();
+    }
+    EXPECT_GT(mortos, casos.size() / 2) << "most kills land inside the update";
+    EXPECT_GT(restos, 0) << "no kill landed in a commit that was creating a table";
+}
 
 // The definitions of an earlier version that lacked one of the journal's
 // indexes: the demo is made from them, the program brings the databases up
@@ -615,6 +841,10 @@ TEST_F(BaseAntiga, ADatabaseOfDefinitionsWithoutAJournalIndexIsBroughtUpToDateTo
     EXPECT_EQ(daFerramenta[0].toStdString(), doPrograma[0].toStdString());
     EXPECT_TRUE(daFerramenta[1].startsWith(QStringLiteral("A Base de Dados NUVE2024.FDB foi atualizada")))
         << daFerramenta[1].toStdString();
+    // Both write the update as the database's, of no client.
+    EXPECT_EQ(clientesDoLog(m.ano()), QStringList{QStringLiteral("|-1")});
+    EXPECT_EQ(clientesDoLog(m.banco(lay.yearDatabase(2025))),
+              (QStringList{QStringLiteral("|-1"), QStringLiteral("|-1")}));
 }
 
 // Embedded, a second program finds the databases held by another program's

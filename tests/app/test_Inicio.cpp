@@ -392,29 +392,44 @@ TEST_F(InstalacaoLocal, AClientHandedOverMustBeANumberThatNamesAClient)
         const char *valor;
         QString esperado;
     } casos[] = {
-        {"abc", QStringLiteral("O cliente informado na variável ORBQZ_DB (\"abc\") não é um número inteiro. O Sistema será finalizado.")},
-        {"1.5", QStringLiteral("O cliente informado na variável ORBQZ_DB (\"1.5\") não é um número inteiro. O Sistema será finalizado.")},
-        {"999", QStringLiteral("O cliente 999 informado na variável ORBQZ_DB não existe na Base de Dados (tabela CADCLI). O Sistema será finalizado.")},
-        {"0", QStringLiteral("O cliente 0 informado na variável ORBQZ_DB não existe na Base de Dados (tabela CADCLI). O Sistema será finalizado.")},
+        {"abc",
+         QStringLiteral(
+             "O cliente informado na variável ORBQZ_DB (\"abc\") não é um número inteiro. O Sistema será finalizado.")},
+        {"1.5",
+         QStringLiteral(
+             "O cliente informado na variável ORBQZ_DB (\"1.5\") não é um número inteiro. O Sistema será finalizado.")},
+        {"999", QStringLiteral("O cliente 999 informado na variável ORBQZ_DB não existe na Base de Dados (tabela "
+                               "CADCLI). O Sistema será finalizado.")},
+        {"0", QStringLiteral("O cliente 0 informado na variável ORBQZ_DB não existe na Base de Dados (tabela CADCLI). "
+                             "O Sistema será finalizado.")},
+        // None handed over, on a database of two clients: which one is not known.
+        {nullptr,
+         QStringLiteral("A variável ORBQZ_DB não informa o cliente (ela não está definida), e a Base de Dados tem 2 "
+                        "clientes (tabela CADCLI). Informe nela o número do cliente (coluna DB). O Sistema será "
+                        "finalizado.")},
+        {"",
+         QStringLiteral("A variável ORBQZ_DB não informa o cliente (ela está vazia), e a Base de Dados tem 2 clientes "
+                        "(tabela CADCLI). Informe nela o número do cliente (coluna DB). O Sistema será finalizado.")},
+        {"-1",
+         QStringLiteral("A variável ORBQZ_DB não informa o cliente (ela vale -1), e a Base de Dados tem 2 clientes "
+                        "(tabela CADCLI). Informe nela o número do cliente (coluna DB). O Sistema será finalizado.")},
     };
     for (const auto &c : casos) {
-        SCOPED_TRACE(c.valor);
-        qputenv("ORBQZ_DB", c.valor);
+        SCOPED_TRACE(c.valor ? c.valor : "(not set)");
+        if (c.valor)
+            qputenv("ORBQZ_DB", c.valor);
+        else
+            qunsetenv("ORBQZ_DB");
         CancelaTermino();
         scripted.clear();
         EXPECT_FALSE(inicia());
         EXPECT_TRUE(TerminoSolicitado());
         ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
         EXPECT_EQ(scripted.last().text, c.esperado);
+        EXPECT_EQ(scripted.last().caption, QStringLiteral("Erro na Base de Dados"));
         EXPECT_EQ(modulos->FrmPrincipalQZ, nullptr);
         modulos.reset();
     }
-    // Absent or empty: every client, as before.
-    qputenv("ORBQZ_DB", "");
-    CancelaTermino();
-    scripted.clear();
-    EXPECT_FALSE(inicia()); // two clients and none handed over: the rules cannot be built
-    EXPECT_TRUE(scripted.texts().first().startsWith(QStringLiteral("Não foi possível montar as regras")));
 }
 
 TEST_F(InstalacaoLocal, MissingPreviousYearIsAnInformationEachTime)
@@ -434,11 +449,15 @@ TEST_F(InstalacaoLocal, MissingPreviousYearIsAnInformationEachTime)
 
 TEST_F(InstalacaoLocal, SeveralClientsWithoutOneHandedOverStopsClearly)
 {
-    // The rules object cannot tell which client's chart to use.
+    // Which client's books to read is not known: the start-up says that
+    // ORBQZ_DB must name it, before anything else is opened or built.
     EXPECT_FALSE(inicia());
-    ASSERT_FALSE(scripted.messages().empty());
-    EXPECT_TRUE(scripted.texts().first().startsWith(QStringLiteral("Não foi possível montar as regras do plano de contas")))
-        << scripted.texts().first().toStdString();
+    EXPECT_TRUE(TerminoSolicitado());
+    EXPECT_EQ(scripted.texts(),
+              QStringList{
+                  QStringLiteral("A variável ORBQZ_DB não informa o cliente (ela não está definida), e a Base de Dados "
+                                 "tem 2 clientes (tabela CADCLI). Informe nela o número do cliente (coluna DB). O "
+                                 "Sistema será finalizado.")});
 }
 
 TEST_F(InstalacaoLocal, PlanoNovoAsksTheRulesObjectOfTheRun)

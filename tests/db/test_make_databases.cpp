@@ -99,3 +99,19 @@ TEST_F(FerramentaBancos, AForcedBuildReplacesThemWhenItSucceeds)
     EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
     EXPECT_EQ(QDir(root + q("/DUREDE")).entryList(QDir::Files), tables);
 }
+
+// The databases the tool makes are put to use with forced writes, each page
+// on disk as it is written, so that a power cut leaves them whole; the demo
+// was loaded without them.
+TEST_F(FerramentaBancos, TheDatabasesItMakesHaveForcedWrites)
+{
+    for (const char *arquivo : {"/ARQ2025/NUVE2025.FDB", "/ARQ2024/NUVE2024.FDB", "/DUREDE/ORB_PCASP.FDB"}) {
+        SCOPED_TRACE(arquivo);
+        orb::db::ConnectParams params;
+        params.database = root + q(arquivo);
+        orb::db::Connection c(params);
+        c.connect();
+        EXPECT_EQ(c.scalar(q("SELECT MON$FORCED_WRITES FROM MON$DATABASE")).toInt(), 1);
+        c.disconnect();
+    }
+}

@@ -1844,43 +1844,39 @@ TEST_F(ExecucaoDemo, EveryRunClearsWhatKilledRunsLeftUnderItsFolder)
     EXPECT_TRUE(QFileInfo::exists(pasta + QStringLiteral("6/contabil.gerando/CadastrosAuxiliares.xml")));
 }
 
-// An earlier file that cannot be removed (immutable, as root can make it):
-// the run's success says where the earlier files stayed; the next run of
-// the month names that folder as what is in the way, and a run of another
-// month tells it and goes on.
+// An earlier file that cannot be removed (immutable: the writer's seam
+// refuses its removal, as chattr +i does for any user): the run's success
+// says which file stayed in which folder, where the new files are and what
+// the user does; the next run of the month is refused naming that folder, a
+// run of another month tells it and goes on, and once the file can go the
+// next run removes it, as the success said.
 TEST_F(ExecucaoDemo, EarlierFilesThatCannotBeRemovedAreToldWhereTheyStay)
 {
+    struct SemRemocao {
+        ~SemRemocao() { orb::teste::FalhaRemocao(QString()); }
+    } semRemocao;
     const QString mes = ExecucaoExportacao::PastaDoMes(pasta, 3);
     const QString sobra = QFileInfo(QDir::cleanPath(ExecucaoExportacao::PastaDeTrabalho(pasta, 3))).absoluteFilePath();
-    const QString preso = mes + QStringLiteral("LancamentosContabeis.xml");
     novaSessao();
     ASSERT_EQ(executa(), FimExecucao::Sucesso) << dialogos.texts().join(" / ").toStdString();
-    auto chattr = [](const char *modo, const QString &arquivo) {
-        QProcess p;
-        p.start(QStringLiteral("chattr"), {QString::fromLatin1(modo), arquivo});
-        return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    };
-    if (!chattr("+i", preso))
-        GTEST_SKIP() << "chattr +i is not available here (root on a file system that keeps the flag)";
-    // Wherever the file went, the flag goes before the folder is removed.
-    struct Solta {
-        std::function<bool(const char *, const QString &)> chattr;
-        QStringList arquivos;
-        ~Solta()
-        {
-            for (const QString &a : arquivos)
-                chattr("-i", a);
-        }
-    } solta{chattr, {preso, sobra + QStringLiteral("/LancamentosContabeis.xml")}};
+    const QByteArray anterior = le(mes + QStringLiteral("LancamentosContabeis.xml"));
+    orb::teste::FalhaRemocao(QStringLiteral("LancamentosContabeis.xml"), EPERM);
     const QString motivo = s("sem permissão de gravação na pasta ou no arquivo");
 
     novaSessao();
     ASSERT_EQ(executa(), FimExecucao::Sucesso) << dialogos.texts().join(" / ").toStdString();
-    EXPECT_EQ(dialogos.texts(),
-              QStringList{Sucesso(pasta) + s("\rOs arquivos anteriores do mês não puderam ser removidos (") + motivo
-                          + s("): estão na pasta ") + sobra + u'.'});
+    EXPECT_EQ(
+        dialogos.texts(),
+        QStringList{Sucesso(pasta)
+                    + s("\rDos arquivos anteriores do mês, o arquivo LancamentosContabeis.xml não pôde ser removido (")
+                    + motivo + s("): ficou na pasta ") + sobra
+                    + s("; os outros foram removidos.\rPermita a remoção desse arquivo ou remova a pasta ") + sobra
+                    + s(": a próxima geração a remove, e enquanto ela não puder ser removida uma nova geração deste "
+                        "mês é recusada.")});
+    // What the message says is where it is.
     EXPECT_EQ(QDir(mes).entryList(QDir::Files).size(), 3);
-    EXPECT_TRUE(orb::test::isWellFormedXml(preso));
+    EXPECT_TRUE(orb::test::isWellFormedXml(mes + QStringLiteral("LancamentosContabeis.xml")));
+    EXPECT_EQ(conteudo(sobra), (QMap<QString, QByteArray>{{"LancamentosContabeis.xml", anterior}}));
 
     const QString noCaminho = s("A pasta ") + sobra + s(", que ficou de uma geração anterior, não pôde ser removida:\r")
                               + motivo + s(".\rRemova-a e gere os arquivos novamente.");
@@ -1893,5 +1889,110 @@ TEST_F(ExecucaoDemo, EarlierFilesThatCannotBeRemovedAreToldWhereTheyStay)
     escolhas = EscolhasDemo(pasta, 4);
     novaSessao();
     EXPECT_EQ(executa(), FimExecucao::Sucesso);
-    EXPECT_EQ(dialogos.texts(), (QStringList{noCaminho, Sucesso(pasta, 4)}));
+    EXPECT_EQ(
+        dialogos.texts(),
+        (QStringList{s("A pasta ") + sobra + s(", que ficou de uma geração anterior do mês 3, não pôde ser removida:\r")
+                         + motivo
+                         + s(".\rNela ficou o arquivo LancamentosContabeis.xml.\rOs arquivos do mês 3 não dependem "
+                             "dela, e esta geração continua. Permita a remoção do que ficou nela ou remova-a: a "
+                             "próxima geração a remove, e enquanto ela não puder ser removida uma nova geração do "
+                             "mês 3 é recusada."),
+                     Sucesso(pasta, 4)}));
+    EXPECT_TRUE(conteudo(mes) == antes);
+
+    // The file can go now: the next run removes the folder, as it was told.
+    orb::teste::FalhaRemocao(QString());
+    escolhas = EscolhasDemo(pasta, 5);
+    novaSessao();
+    EXPECT_EQ(executa(), FimExecucao::Sucesso);
+    EXPECT_EQ(dialogos.texts(), QStringList{Sucesso(pasta, 5)});
+    EXPECT_FALSE(QFileInfo::exists(sobra));
+    EXPECT_TRUE(conteudo(mes) == antes);
+}
+
+// contabil/ as a symbolic link to a shared folder holding a run's three
+// files and a file of someone else's: the run is refused before it writes,
+// naming the link and what it points to, and the share, the link and the
+// month folder stay as they were; the same for a link left where the
+// working folder goes. A link on the month folder itself, as the message
+// proposes, takes the files.
+TEST_F(ExecucaoDemo, AMonthFolderLinkedToAShareIsRefusedAndNothingIsDeletedThroughIt)
+{
+    const QString tres = QDir::cleanPath(QFileInfo(pasta + QStringLiteral("3")).absoluteFilePath());
+    const QString contabil = tres + QStringLiteral("/contabil");
+    const QString gerando = tres + QStringLiteral("/contabil.gerando");
+    const QString share = saidas.path() + QStringLiteral("/share/t2");
+    // A good run's files go to the share, with a file of someone else's.
+    novaSessao();
+    ASSERT_EQ(executa(), FimExecucao::Sucesso) << dialogos.texts().join(" / ").toStdString();
+    ASSERT_TRUE(QDir().mkpath(saidas.path() + QStringLiteral("/share")));
+    ASSERT_TRUE(QDir().rename(contabil, share));
+    gravaArquivo(share + QStringLiteral("/planilha.ods"), "de outro");
+    const QMap<QString, QByteArray> naShare = conteudo(share);
+    ASSERT_EQ(naShare.size(), 4);
+
+    const QString motivo =
+        s(" é um link simbólico para ") + share
+        + s(". O sistema não grava os arquivos do mês através de um link, porque a troca dos arquivos "
+            "anteriores pelos novos apagaria o que há em ")
+        + share + s(".\rNada foi gravado: o link e os arquivos de ") + share + s(" ficaram como estavam.\r");
+    const struct {
+        const char *nome;
+        QString link, texto;
+    } casos[] = {
+        {"contabil/ a link", contabil,
+         s("A pasta ") + contabil + motivo + s("Troque o link por uma pasta, ou faça da pasta do mês (") + tres
+             + s(") o link, e gere os arquivos novamente.")},
+        {"a link where the working folder goes", gerando,
+         s("A pasta ") + gerando + motivo
+             + s("Remova o link (a pasta para onde ele aponta fica como está) e gere os arquivos novamente.")},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        QDir(tres).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(tres));
+        if (c.link == gerando)
+            gravaArquivo(contabil + QStringLiteral("/CadastrosAuxiliares.xml"), "<local/>");
+        const QMap<QString, QByteArray> doMes = conteudo(tres);
+        ASSERT_TRUE(QFile::link(share, c.link));
+        novaSessao();
+        EXPECT_EQ(executa(), FimExecucao::Recusada);
+        EXPECT_EQ(dialogos.texts(), QStringList{c.texto});
+        EXPECT_TRUE(relatorios.isEmpty()) << "refused before the checks";
+        EXPECT_TRUE(QFileInfo(c.link).isSymLink());
+        EXPECT_EQ(conteudo(share), naShare);
+        ASSERT_TRUE(QFile::remove(c.link));
+        EXPECT_EQ(conteudo(tres), doMes);
+    }
+
+    // A run of another month tells such a link and goes on, keeping it.
+    QDir(tres).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(tres));
+    ASSERT_TRUE(QFile::link(share, gerando));
+    escolhas = EscolhasDemo(pasta, 4);
+    novaSessao();
+    EXPECT_EQ(executa(), FimExecucao::Sucesso);
+    EXPECT_EQ(
+        dialogos.texts(),
+        (QStringList{s("A pasta ") + gerando
+                         + s(", que ficou de uma geração anterior do mês 3, não pôde ser removida:\ré um link "
+                             "simbólico, e o sistema não apaga nada através de um link.\rOs arquivos do mês 3 não "
+                             "dependem dela, e esta geração continua. Remova o link (a pasta para onde ele aponta "
+                             "fica como está) antes de gerar o mês 3 novamente."),
+                     Sucesso(pasta, 4)}));
+    EXPECT_TRUE(QFileInfo(gerando).isSymLink());
+    EXPECT_EQ(conteudo(share), naShare);
+
+    // The month folder itself a link to the share: the files go into it.
+    ASSERT_TRUE(QFile::remove(gerando));
+    QDir(tres).removeRecursively();
+    const QString shareDoMes = saidas.path() + QStringLiteral("/share/mes3");
+    ASSERT_TRUE(QDir().mkpath(shareDoMes));
+    ASSERT_TRUE(QFile::link(shareDoMes, tres));
+    escolhas = EscolhasDemo(pasta, 3);
+    novaSessao();
+    EXPECT_EQ(executa(), FimExecucao::Sucesso) << dialogos.texts().join(" / ").toStdString();
+    EXPECT_EQ(dialogos.texts(), QStringList{Sucesso(pasta, 3)});
+    EXPECT_EQ(QDir(shareDoMes + QStringLiteral("/contabil")).entryList(QDir::Files).size(), 3);
+    EXPECT_TRUE(QFileInfo(tres).isSymLink());
 }

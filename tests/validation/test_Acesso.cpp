@@ -65,8 +65,10 @@ TEST_F(AcessoValidacao, MadeOnceAndKept)
 
 TEST_F(AcessoValidacao, AFailedCreationKeepsNothingAndTheNextCallTriesAgain)
 {
-    cliente(QStringLiteral("2"));
+    // A second client added after the start-up (which refuses a database of
+    // several clients with none handed over).
     Tdm d;
+    cliente(QStringLiteral("2"));
     EXPECT_THROW(d.clVerificacoesCadastro(), std::runtime_error);
     banco.conn().execute(QStringLiteral("DELETE FROM CADCLI WHERE CGC = '2'"));
     TVerificacoesCadastro *v = d.GetclVerificacoesCadastro();

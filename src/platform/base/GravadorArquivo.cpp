@@ -33,6 +33,8 @@ QMutex s_mutex;
 Falha s_falha;
 std::function<void(const char *)> s_etapas;
 bool s_recusaTroca = false;
+QString s_remocaoNome;
+int s_remocaoErro = 0;
 std::atomic<qint64> s_selagemNs{0};
 
 // Adds the time of a sealing step to what TempoSelagemNs reports.
@@ -152,16 +154,28 @@ int devolveAlheios(const QString &de, const QString &para, const QStringList &pr
     return erro;
 }
 
+int removeArquivo(const QString &caminho)
+{
+    {
+        QMutexLocker l(&s_mutex);
+        if (!s_remocaoNome.isEmpty() && QFileInfo(caminho).fileName() == s_remocaoNome)
+            return s_remocaoErro;
+    }
+    return ::unlink(nativo(caminho).constData()) == 0 ? 0 : errno;
+}
+
 // Removes a folder with all it holds (links removed, not followed): 0, or
-// the reason of the first entry that stayed.
+// the reason of the first entry that stayed. A link in the folder's own
+// place is no folder: nothing is deleted through it, and it stays.
 int removeArvore(const QString &pasta)
 {
+    if (QFileInfo(pasta).isSymLink())
+        return ELOOP;
     int erro = 0;
     for (const QString &e : entradas(pasta)) {
         const QString caminho = pasta + u'/' + e;
         const QFileInfo i(caminho);
-        const int r = i.isDir() && !i.isSymLink() ? removeArvore(caminho)
-                                                  : (::unlink(nativo(caminho).constData()) == 0 ? 0 : errno);
+        const int r = i.isDir() && !i.isSymLink() ? removeArvore(caminho) : removeArquivo(caminho);
         if (r != 0 && erro == 0)
             erro = r;
     }
@@ -351,6 +365,11 @@ TrocaPasta::TrocaPasta(const QString &trabalhoDado, const QString &destinoDado, 
     // The new files' names on disk before they are put in place.
     sincronizaPasta(m_trabalho);
     etapa("inicio");
+    // The month folder's place held by a link: swapping it would put the
+    // link where the earlier folder is removed.
+    for (const QString &p : {m_destino, m_trabalho})
+        if (QFileInfo(p).isSymLink())
+            falhaPasta(p, ELOOP);
     if (!QFileInfo::exists(m_destino) && !QFileInfo(m_destino).isSymLink()) {
         if (const int erro = renomeia(m_trabalho, m_destino))
             falhaPasta(m_destino, erro);
@@ -377,8 +396,9 @@ TrocaPasta::TrocaPasta(const QString &trabalhoDado, const QString &destinoDado, 
     } else if (erro == EINVAL || erro == ENOSYS || erro == EOPNOTSUPP || erro == ENOTSUP) {
         // No swap on this file system: two renames, which ReparaPasta completes.
         m_antiga = m_destino + QStringLiteral(".anterior");
-        if (QFileInfo::exists(m_antiga) && !QDir(m_antiga).removeRecursively())
-            falhaPasta(m_antiga, EACCES);
+        if (QFileInfo::exists(m_antiga) || QFileInfo(m_antiga).isSymLink())
+            if (const int e0 = removeArvore(m_antiga))
+                falhaPasta(m_antiga, e0);
         if (const int e1 = renomeia(m_destino, m_antiga))
             falhaPasta(m_destino, e1);
         etapa("afastada");
@@ -410,6 +430,7 @@ void TrocaPasta::conclui()
         // The new files are in place; the earlier ones stay where they are, told.
         m_sobra = QFileInfo(m_antiga).absoluteFilePath();
         m_motivoSobra = MotivoErroSistema(erro);
+        m_restantes = entradas(m_antiga);
     }
     etapa("removida");
 }
@@ -442,6 +463,8 @@ void ReparaPasta(const QString &trabalhoDado, const QString &destinoDado, const 
     const QString trabalho = semBarra(trabalhoDado);
     const QString destino = semBarra(destinoDado);
     const QString antiga = destino + QStringLiteral(".anterior");
+    if (QFileInfo(antiga).isSymLink())
+        falhaPasta(antiga, ELOOP);
     if (QFileInfo::exists(antiga)) {
         if (!QFileInfo::exists(destino)) {
             // Killed between the two renames: the earlier files come back.
@@ -456,10 +479,12 @@ void ReparaPasta(const QString &trabalhoDado, const QString &destinoDado, const 
         // Either a run's unfinished files or, after a swap, the earlier
         // folder: only what is not the run's own goes back. One that cannot
         // go is in the way of the next files, and named.
+        // A link there is kept: what it points to is nobody's leftover.
+        if (QFileInfo(trabalho).isSymLink())
+            falhaPasta(trabalho, ELOOP);
         int erro = QFileInfo::exists(destino) ? devolveAlheios(trabalho, destino, proprios) : 0;
         if (erro == 0)
-            erro = QFileInfo(trabalho).isSymLink() ? (::unlink(nativo(trabalho).constData()) == 0 ? 0 : errno)
-                                                   : removeArvore(trabalho);
+            erro = removeArvore(trabalho);
         if (erro != 0)
             falhaPasta(trabalho, erro);
     }
@@ -478,6 +503,13 @@ void FalhaGravacao(const QString &nomeArquivo, qint64 n, int erro, bool naSincro
 void EtapasColocaPasta(std::function<void(const char *)> gancho) { s_etapas = std::move(gancho); }
 
 void RecusaTroca(bool recusa) { s_recusaTroca = recusa; }
+
+void FalhaRemocao(const QString &nomeArquivo, int erro)
+{
+    QMutexLocker l(&s_mutex);
+    s_remocaoNome = nomeArquivo;
+    s_remocaoErro = erro;
+}
 
 } // namespace teste
 

@@ -87,7 +87,8 @@ private:
 };
 
 // Puts the folder trabalho in the place of destino in one step (the two
-// change places, then the earlier one is removed). Entries of destino that
+// change places, then the earlier one is removed). A symbolic link in
+// either place is refused (nothing is deleted through a link). Entries of destino that
 // trabalho lacks and that are not among proprios (files someone else put
 // there) are kept. Where the file system cannot swap two folders, destino
 // first moves aside to destino + ".anterior"; a kill between the two renames
@@ -109,14 +110,15 @@ public:
     void conclui();
     bool desfaz();
     // After conclui(): the earlier folder when it could not be removed
-    // (empty when it was), and why.
+    // (empty when it was), why, and the entries that stayed in it.
     const QString &sobra() const { return m_sobra; }
     const QString &motivoSobra() const { return m_motivoSobra; }
+    const QStringList &restantes() const { return m_restantes; }
 
 private:
     enum class Modo { Colocada, Trocadas, Afastada, Feita };
     QString m_trabalho, m_destino, m_antiga, m_sobra, m_motivoSobra;
-    QStringList m_proprios;
+    QStringList m_proprios, m_restantes;
     Modo m_modo = Modo::Feita;
 };
 
@@ -136,6 +138,9 @@ void FalhaGravacao(const QString &nomeArquivo, qint64 n, int erro = 28 /* ENOSPC
 void EtapasColocaPasta(std::function<void(const char *)> gancho);
 // The swap of two folders refused, as some file systems do.
 void RecusaTroca(bool recusa);
+// Removing a file named nomeArquivo from a folder being removed fails with
+// erro, as for a file made immutable; an empty name clears it.
+void FalhaRemocao(const QString &nomeArquivo, int erro = 1 /* EPERM */);
 } // namespace teste
 
 } // namespace orb

@@ -2,6 +2,7 @@
 
 #include "platform/db/ClientScope.h"
 #include "platform/db/FbClient.h"
+#include "platform/db/GravacaoForcada.h"
 #include "platform/db/NoWaitTransaction.h"
 
 #include <QRegularExpression>
@@ -1089,9 +1090,18 @@ void Connection::createDatabase(const QString &charset, int pageSize)
         dpb->insertInt(&st, isc_dpb_page_size, pageSize);
         dpb->insertString(&st, isc_dpb_set_db_charset, charset.toUtf8().constData());
         dpb->insertInt(&st, isc_dpb_set_db_sql_dialect, d->params.dialect);
-        // Databases made here are for tests and the demo: skip the per-commit sync.
+        // Databases made here are for tests and loads: skip the per-commit
+        // sync (DefineGravacaoForcada sets it for a database put to use).
         dpb->insertInt(&st, isc_dpb_force_write, 0);
     });
+}
+
+void DefineGravacaoForcada(const ConnectParams &banco, bool ligada)
+{
+    Connection c(banco);
+    attach(c.impl(), false,
+           [&](IXpbBuilder *dpb, ThrowStatusWrapper &st) { dpb->insertInt(&st, isc_dpb_force_write, ligada ? 1 : 0); });
+    c.disconnect();
 }
 
 void Connection::dropDatabase()

@@ -304,6 +304,83 @@ TEST(ColocaPasta, AKillBetweenAnyTwoStepsLeavesOneRunsFilesAfterTheRepair)
     }
 }
 
+// A symbolic link in the month folder's place, or in the working folder's
+// (a share linked there), is no folder to swap or remove: the change of
+// places and the repair refuse it naming the link, and the link, the
+// folder it points to and every file in it stay; with or without a swap.
+TEST(ColocaPasta, NothingIsDeletedThroughALinkInTheMonthFoldersPlace)
+{
+    SemFalha limpa;
+    const struct {
+        const char *nome;
+        bool recusa, naTrabalho;
+    } casos[] = {{"the month folder a link, swap", false, false},
+                 {"the month folder a link, two renames", true, false},
+                 {"the working folder a link", false, true}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        teste::RecusaTroca(c.recusa);
+        Pastas p;
+        // The month folder's files are on a share, a link in one folder's place.
+        const QString share = p.dir.filePath(QStringLiteral("share"));
+        const QString link = c.naTrabalho ? p.trabalho : p.destino;
+        if (c.naTrabalho) {
+            ASSERT_TRUE(QDir(p.trabalho).removeRecursively());
+            ASSERT_TRUE(QDir().mkpath(share));
+            for (auto it = p.antigos.begin(); it != p.antigos.end(); ++it)
+                grava(share + u'/' + it.key(), it.value());
+            grava(share + QStringLiteral("/de-outro.txt"), "outro");
+        } else {
+            ASSERT_TRUE(QDir().rename(p.destino, share));
+        }
+        ASSERT_TRUE(QFile::link(share, link));
+        const QMap<QString, QByteArray> naShare = conteudo(share);
+        ASSERT_FALSE(naShare.isEmpty());
+        try {
+            if (c.naTrabalho)
+                ReparaPasta(p.trabalho, p.destino, kProprios);
+            else
+                ColocaPasta(p.trabalho, p.destino, kProprios);
+            ADD_FAILURE() << "a link was taken for a folder";
+        } catch (const FileWriteError &e) {
+            EXPECT_TRUE(e.ehPasta());
+            EXPECT_EQ(e.caminho(), link);
+            EXPECT_EQ(e.motivo(), QStringLiteral("é um link simbólico, e o sistema não apaga nada através de um link"));
+        }
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), share);
+        EXPECT_EQ(conteudo(share), naShare);
+        if (!c.naTrabalho) {
+            EXPECT_EQ(conteudo(p.trabalho), p.novos) << "the new files wait in the working folder";
+        }
+    }
+}
+
+// An earlier file that cannot be removed (immutable) once the new files are
+// in place: the others go, the change of places stands, and what stayed is
+// said: the folder, the reason and the files left in it.
+TEST(ColocaPasta, AnEarlierFileThatCannotBeRemovedIsToldWithTheFolderItStaysIn)
+{
+    SemFalha limpa;
+    struct SemRemocao {
+        ~SemRemocao() { teste::FalhaRemocao(QString()); }
+    } semRemocao;
+    for (const bool recusa : {false, true}) {
+        SCOPED_TRACE(recusa ? "two renames" : "swap");
+        teste::RecusaTroca(recusa);
+        Pastas p;
+        teste::FalhaRemocao(QStringLiteral("B.xml"), EPERM);
+        TrocaPasta t(p.trabalho, p.destino, kProprios);
+        t.conclui();
+        EXPECT_EQ(conteudo(p.destino), p.com(p.novos));
+        const QString sobra = recusa ? p.destino + QStringLiteral(".anterior") : p.trabalho;
+        EXPECT_EQ(t.sobra(), sobra);
+        EXPECT_EQ(t.motivoSobra(), MotivoErroSistema(EPERM));
+        EXPECT_EQ(t.restantes(), QStringList{"B.xml"});
+        EXPECT_EQ(conteudo(sobra), (QMap<QString, QByteArray>{{"B.xml", "<b1/>"}}));
+    }
+}
+
 // The reasons a user reads are Portuguese, a folder in use included; only a
 // code nobody expects is told by its number.
 TEST(MotivoErroSistema, EachExpectedCodeHasAPortugueseReason)
