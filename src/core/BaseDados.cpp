@@ -1,13 +1,14 @@
 #include "core/BaseDados.h"
 
+#include "components/EvDateText.h"
 #include "core/Aplicacao.h"
 #include "core/AtualizacaoDefinicoes.h"
-#include "core/LogDBClasse.h"
 #include "core/Caminhos.h"
 #include "core/Dialogs.h"
 #include "core/EstadosTribunal.h"
 #include "core/FuncoesGerais.h"
 #include "core/IniFile.h"
+#include "core/LogDBClasse.h"
 #include "core/uAppException.h"
 #include "platform/dataset/DataSetError.h"
 
@@ -124,6 +125,7 @@ Tdm::~Tdm()
     Cadcli.reset();
     // The data-access wrappers asked this module for the client number.
     orb::InterceptSettings::clientNumber = {};
+    orb::evdate::YearToComplete() = {};
     if (dm == this)
         dm = nullptr;
 }
@@ -524,6 +526,8 @@ void Tdm::DataModuleCreate()
     confereExercicio();
     DefineClienteAtual(Cadcli.get());
     orb::InterceptSettings::clientNumber = [this] { return Cadcli ? Cadcli->GetDB() : -1; };
+    // A date typed without its year belongs to the fiscal year open.
+    orb::evdate::YearToComplete() = [exercicio = ano().toInt()] { return exercicio; };
 
     ServicosTradutor servicos;
     servicos.usuario = [this] { return m_login.usuario; };

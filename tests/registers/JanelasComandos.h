@@ -110,6 +110,9 @@ inline Altera AlteracaoDaJanela(const ComandoPrincipal &c)
         return [](QWidget *w) { DigitaCodigo(w, orb::registros::kColunaEnvioConta, QStringLiteral("15022025")); };
     if (f == u"TfrmAcertaFornecedorQZ")
         return [](QWidget *w) {
+            // A line's reference needs a line listed: the supplier first.
+            QTest::keyClicks(w->findChild<QLineEdit *>(QStringLiteral("edCPF")), QStringLiteral("11144477735"));
+            Clica(w->findChild<QPushButton *>(QStringLiteral("btnFiltrar")));
             auto *ref = w->findChild<QComboBox *>(QStringLiteral("cboREF"));
             ref->setFocus();
             QTest::keyClick(ref, Qt::Key_Down);
