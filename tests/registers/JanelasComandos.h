@@ -115,7 +115,7 @@ inline Altera AlteracaoDaJanela(const ComandoPrincipal &c)
             Clica(w->findChild<QPushButton *>(QStringLiteral("btnFiltrar")));
             auto *ref = w->findChild<QComboBox *>(QStringLiteral("cboREF"));
             ref->setFocus();
-            QTest::keyClick(ref, Qt::Key_Down);
+            QTest::keyClick(ref, ref->currentIndex() > 0 ? Qt::Key_Up : Qt::Key_Down);
         };
     if (f == u"TFM9") {
         if (!c.ocultas.contains(QStringLiteral("tDespesa")) || !c.ocultas.contains(QStringLiteral("tReceita")))

@@ -98,8 +98,12 @@ protected:
                             {"ELEMENTO", Value("14")}, {"DESDOBRO", Value("00")}});
         insere("DESCON", {{"DB", Value(1)}, {"EMPRESA", Value(10)}, {"CONTA", Value("12345-6")}, {"BANCO", Value("001")},
                           {"DT_INSERIR_CORVALIA", Value(QDate(2025, 1, 1))}});
-        insere("VIDUDE_FORNECEDOR", {{"EMPRESA", Value(10)}, {"CPFCNPJ", Value("11144477735")}, {"REF", Value("01.2025")},
-                                     {"NOME", Value("BARBOSA")}, {"CIDADE", Value("CIDADE")}});
+        insere("VIDUDE_FORNECEDOR", {{"DB", Value(1)},
+                                     {"EMPRESA", Value(10)},
+                                     {"CPFCNPJ", Value("11144477735")},
+                                     {"REF", Value("01.2025")},
+                                     {"NOME", Value("BARBOSA")},
+                                     {"CIDADE", Value("CIDADE")}});
         for (const auto &[ficha, extra, codre] : {std::tuple{11, "S", "1100"}, std::tuple{12, "N", "1112500100000"}}) {
             insere("RECDIS", {{"DB", Value(1)}, {"FICHA", Value(ficha)}, {"EMPRESA", Value(10)}, {"EXTRA", Value(extra)},
                               {"CODRE", Value(codre)}, {"COD_ORB", Value("11125001")}, {"BALCO", Value("4")}});

@@ -195,7 +195,9 @@ ParametrosAnexo TfrmManualMensal::parametros() const
 
 void TfrmManualMensal::liberaGrades()
 {
-    // The grids' models go before the tables they show.
+    // The grids' models go before the tables they show. Their pages going
+    // with them is no change of page to ask about.
+    QObject::disconnect(PageControl, &QTabWidget::currentChanged, this, nullptr);
     for (QTableView *g : m_grades)
         delete g;
     m_grades.clear();
