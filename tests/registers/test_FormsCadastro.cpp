@@ -702,6 +702,7 @@ TEST_F(FormsCadastro, ManagersAPickReplacesARefusedCode)
         EXPECT_EQ(textos(), QStringList{QStringLiteral("Código do Agente Político não Encontrada!")});
         QuandoAparecer<TFrmPesqAgentePublico>([&](TFrmPesqAgentePublico *d) { escolhe(d, QStringLiteral("JOANA")); });
         clica(f->btnPesqAgente);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
         EXPECT_EQ(f->edCODIGO_AG->text(), QStringLiteral("6"));
         EXPECT_EQ(f->lblNOME->text(), QStringLiteral("JOANA"));
 
@@ -711,6 +712,7 @@ TEST_F(FormsCadastro, ManagersAPickReplacesARefusedCode)
         EXPECT_EQ(textos(), QStringList{QStringLiteral("Unidade Orçamentária não Encontrada!")});
         QuandoAparecer<TFrmPesqUnidadeOrc>([&](TFrmPesqUnidadeOrc *d) { escolhe(d, QStringLiteral("SAUDE")); });
         clica(f->btnPesqUnidade);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
         EXPECT_EQ(f->edUNIDADE->text(), QStringLiteral("0302"));
         EXPECT_EQ(f->lblNOME_UNIDADE->text(), QStringLiteral("SAUDE"));
 
@@ -766,9 +768,9 @@ TEST_F(FormsCadastro, ManagersCalendarClosesWithTheWindow)
     f->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
     clica(f->Barra->btnInserir);
-    auto *botao = f->edDTINI->findChild<QAbstractButton *>(QStringLiteral("FButton"));
-    ASSERT_NE(botao, nullptr);
-    QTest::mouseClick(botao, Qt::LeftButton);
+    // "c" in a date box opens its calendar.
+    f->edDTINI->setFocus();
+    QTest::keyClick(f->edDTINI, Qt::Key_C);
     orb::TFrmDBDateEdCal *calendario = orb::TFrmDBDateEdCal::Instance();
     ASSERT_TRUE(calendario->isVisible());
     scripted.answer(mbNo);
@@ -779,7 +781,8 @@ TEST_F(FormsCadastro, ManagersCalendarClosesWithTheWindow)
     f.reset(kJanelasUnidade[0].cria());
     f->show();
     clica(f->Barra->btnInserir);
-    QTest::mouseClick(f->edDTINI->findChild<QAbstractButton *>(QStringLiteral("FButton")), Qt::LeftButton);
+    f->edDTINI->setFocus();
+    QTest::keyClick(f->edDTINI, Qt::Key_C);
     ASSERT_TRUE(calendario->isVisible());
     f.reset();
     EXPECT_FALSE(calendario->isVisible());
