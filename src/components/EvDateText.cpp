@@ -130,11 +130,17 @@ double DateRules::TextToDate(const QString &t) const
     return DateToDays(QDate(p.year, p.month, p.day));
 }
 
+std::function<int()> &YearToComplete()
+{
+    static std::function<int()> year;
+    return year;
+}
+
 QString DateRules::CompleteText(const QString &t) const
 {
     Parts p = Decode(t);
     if (p.year == 0)
-        p.year = today.year();
+        p.year = completionYear > 0 ? completionYear : today.year();
     if (p.month == 0)
         p.month = today.month();
     else if (p.month > 12)

@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <functional>
 
 namespace orb::evdate {
 
@@ -31,9 +32,14 @@ QString DateMask(bool century, QChar baseChar);
 QString FormatDate(double days, bool century);
 int DaysOfMonth(int month, int year);
 
+// The year a date typed without one is completed with: the fiscal year of
+// the database open (which sets it); unset or 0, today's.
+std::function<int()> &YearToComplete();
+
 // The rules read "today" and the century window from here.
 struct DateRules {
     QDate today = QDate::currentDate();
+    int completionYear = 0; // a date typed without its year takes it; 0: today's
     int overCentury = 0; // 0..99; 0 = every short year takes today's century
     bool century = true;
 
@@ -42,7 +48,8 @@ struct DateRules {
     bool IsValidText(const QString &t) const;
     // The date of a normalized text; EmptyDate when empty or invalid.
     double TextToDate(const QString &t) const;
-    // The text repaired with today's parts, in DateFormat(century).
+    // The text repaired with today's parts (completionYear for the year),
+    // in DateFormat(century).
     QString CompleteText(const QString &t) const;
 
 private:

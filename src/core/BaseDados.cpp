@@ -1,14 +1,15 @@
 #include "core/BaseDados.h"
 
+#include "components/EvDateText.h"
 #include "core/Aplicacao.h"
 #include "core/AtualizacaoDefinicoes.h"
-#include "core/LogDBClasse.h"
 #include "core/Caminhos.h"
 #include "core/Dialogs.h"
 #include "core/EstadosTribunal.h"
 #include "core/FuncoesGerais.h"
 #include "core/IniFile.h"
 #include "core/ConexaoPerdida.h"
+#include "core/LogDBClasse.h"
 #include "core/uAppException.h"
 #include "platform/dataset/DataSetError.h"
 
@@ -137,6 +138,7 @@ Tdm::~Tdm()
     Cadcli.reset();
     // The data-access wrappers asked this module for the client number.
     orb::InterceptSettings::clientNumber = {};
+    orb::evdate::YearToComplete() = {};
     if (dm == this)
         dm = nullptr;
 }
@@ -613,6 +615,8 @@ void Tdm::DataModuleCreate()
     }
     DefineClienteAtual(Cadcli.get());
     orb::InterceptSettings::clientNumber = [this] { return Cadcli ? Cadcli->GetDB() : -1; };
+    // A date typed without its year belongs to the fiscal year open.
+    orb::evdate::YearToComplete() = [exercicio = ano().toInt()] { return exercicio; };
 
     ServicosTradutor servicos;
     servicos.usuario = [this] { return m_login.usuario; };

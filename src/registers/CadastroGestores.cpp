@@ -3,6 +3,7 @@
 #include "core/ClasseCadcli.h"
 #include "core/Dialogs.h"
 #include "core/FuncoesGerais.h"
+#include "core/PerguntaSalvar.h"
 #include "platform/dataset/DataSetError.h"
 #include "registers/PesquisasCadastro.h"
 
@@ -278,25 +279,54 @@ bool TCadastroGestores::CadastraTodas()
     const orb::Value inicio = r.fieldByName(QStringLiteral("DTINI")).value();
     const orb::Value fim = r.fieldByName(QStringLiteral("DTFIM")).value();
     const QString cpf = CPF, nome = NOME;
-    bool primeira = true;
+    // A row being altered keeps its own unit: it is saved or dropped first,
+    // as the user says; a new row typed only carries the values to register.
+    if (r.state() == orb::ds::DataSetState::Edit) {
+        if (!PodeFecharComAlteracoes(
+                r.modified() || r.changeCount() > 0, [this] { return Valida() == Campo::Nenhum && Grava(); },
+                [this] { Cancela(); }))
+            return false;
+        if (r.state() == orb::ds::DataSetState::Edit)
+            Cancela();
+    } else if (r.state() == orb::ds::DataSetState::Insert) {
+        r.cancel();
+    }
+    // Units where the same agent already holds the same period are left as
+    // they are: the court would receive the same manager twice.
+    const QString mesmo = QStringLiteral("SELECT COUNT(*) FROM ") + m_textos.tabela
+                          + QStringLiteral(" WHERE CODIGO_AG = :AG AND UNIDADE = :U AND DTINI = :DTINI AND ")
+                          + (fim.isNull() ? QStringLiteral("DTFIM IS NULL") : QStringLiteral("DTFIM = :DTFIM"))
+                          + DoCliente("");
+    int incluidas = 0, ignoradas = 0;
     for (const auto &u : unidades.rows) {
-        if (!primeira) {
-            // Further units are new rows; the row being edited keeps its code.
-            AbreRegistro(0);
-            r.append();
-            r.fieldByName(QStringLiteral("CODIGO")).setAsInteger(0);
+        const orb::Value unidade(u[0].toString().trimmed());
+        orb::db::Params p{
+            {QStringLiteral("AG"), agente}, {QStringLiteral("U"), unidade}, {QStringLiteral("DTINI"), inicio}};
+        if (!fim.isNull())
+            p.push_back({QStringLiteral("DTFIM"), fim});
+        if (Conexao()->scalar(mesmo, p).toInt() > 0) {
+            ++ignoradas;
+            continue;
         }
-        editando(r);
+        AbreRegistro(0);
+        r.append();
+        r.fieldByName(QStringLiteral("CODIGO")).setAsInteger(0);
         DefineAgente(agente.toString(), cpf, nome);
-        r.fieldByName(QStringLiteral("UNIDADE")).setValue(orb::Value(u[0].toString().trimmed()));
+        r.fieldByName(QStringLiteral("UNIDADE")).setValue(unidade);
         r.fieldByName(QStringLiteral("DTINI")).setValue(inicio);
         r.fieldByName(QStringLiteral("DTFIM")).setValue(fim);
         if (!Grava())
             return false;
-        primeira = false;
+        ++incluidas;
     }
-    ShowMessage(m_textos.sucessoTodas);
-    return Grava();
+    AbreLista();
+    const QString jaHaviam =
+        QStringLiteral("Unidades já cadastradas com o mesmo agente e período (não incluídas): %1").arg(ignoradas);
+    if (incluidas == 0)
+        ShowMessage(QStringLiteral("Nenhuma Unidade Orçamentária incluída.\r") + jaHaviam);
+    else
+        ShowMessage(m_textos.sucessoTodas + QStringLiteral("\r\rUnidades incluídas: %1\r").arg(incluidas) + jaHaviam);
+    return true;
 }
 
 bool TCadastroGestores::ExcluiTodos()

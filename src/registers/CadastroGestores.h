@@ -55,7 +55,11 @@ public:
     // "Erro" box naming its field.
     Campo Valida();
 
-    // The register-for-all button; true when it registered and saved.
+    // The register-for-all button: the record's agent and period for every
+    // unit in use. A row being altered is asked about first (saved or
+    // dropped, never moved to another unit); units where the same agent
+    // already holds the same period are skipped; how many were added and
+    // skipped is said. True when it ran to the end (the record is saved).
     bool CadastraTodas();
     // "&Excluir Todos", after the question.
     bool ExcluiTodos();

@@ -230,8 +230,9 @@ void ListaContasCorrentes::Filtra(const QString &conta, int empresa)
     QString condicao;
     Params params;
     if (!conta.isEmpty()) {
-        condicao += QStringLiteral(" AND D.CONTA LIKE :CONTA");
-        params.push_back({QStringLiteral("CONTA"), Value(u'%' + conta + u'%')});
+        // "x" finds 23456-X: letters of an account number in either case.
+        condicao += QStringLiteral(" AND ") + ContemTexto(QStringLiteral("D.CONTA"), QStringLiteral("CONTA"), conta);
+        params.push_back({QStringLiteral("CONTA"), Value(conta)});
     }
     if (empresa > 0) {
         condicao += QStringLiteral(" AND D.EMPRESA = :EMPRESA");

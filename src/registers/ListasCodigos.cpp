@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 static void IniciaRecursosCadastros() { Q_INIT_RESOURCE(cadastros); }
 
@@ -156,8 +157,13 @@ void FiltraLista(orb::ds::DataSet &cdsDados, const QString &codigo, const QStrin
         cdsDados.onFilterRecord = nullptr;
     } else {
         const QString desc = descricao.toUpper();
+        // Digits typed without the list's leading zeros find the code too ("1" finds "01").
+        static const QRegularExpression digitos(QStringLiteral("^[0-9]+$")), zeros(QStringLiteral("^0+(?=[0-9])"));
+        const auto semZeros = [](QString t) { return t.remove(zeros); };
+        const bool numero = digitos.match(codigo).hasMatch();
         cdsDados.onFilterRecord = [=](orb::ds::DataSet &d, bool &aceita) {
-            aceita = (!comCodigo || texto(d, QStringLiteral("CODIGO")).trimmed().startsWith(codigo))
+            const QString c = texto(d, QStringLiteral("CODIGO")).trimmed();
+            aceita = (!comCodigo || c.startsWith(codigo) || (numero && semZeros(c).startsWith(semZeros(codigo))))
                      && (!comDescricao || texto(d, QStringLiteral("DESCRICAO")).trimmed().toUpper().contains(desc));
         };
         cdsDados.setFiltered(true);

@@ -6,6 +6,7 @@
 #include "registers/CondicoesSQL.h"
 
 #include <QFile>
+#include <QSet>
 
 namespace orb::cadastros {
 
@@ -47,13 +48,23 @@ TRelacionamentoCATEC::TRelacionamentoCATEC(orb::db::Connection &conexao, const Q
             return Descricao(ds.fieldByName(QStringLiteral("ELEMENTO")).asString(),
                              ds.fieldByName(QStringLiteral("COD_ORB")).asString());
         };
-        // A typed code the court's table does not hold is kept, with a warning.
+        // A typed code the court's table does not hold is kept, with a
+        // warning; one it holds is stored as the court writes it, as a pick
+        // stores it.
         ds.fieldByName(QStringLiteral("COD_ORB")).onChange = [this, &ds](orb::ds::Field &f) {
             if (m_escolhendo || !cdsSubelemento.Carregada() || CodigoVazio(f.asString()))
                 return;
-            if (!descricaoTribunal(ds.fieldByName(QStringLiteral("ELEMENTO")).asString(), f.asString()))
+            const QString elemento = ds.fieldByName(QStringLiteral("ELEMENTO")).asString();
+            if (!descricaoTribunal(elemento, f.asString())) {
                 MessageBox(QStringLiteral("Categorias Econômicas não encontrada na tabela do ORB-QZ!"),
                            QStringLiteral("Atenção"), MB_ICONINFORMATION | MB_OK);
+                return;
+            }
+            if (const QString forma = FormaDoTribunal(elemento, f.asString()); forma != f.asString()) {
+                m_escolhendo = true;
+                f.setAsString(forma);
+                m_escolhendo = false;
+            }
         };
     };
 }
@@ -78,13 +89,16 @@ std::optional<QString> TRelacionamentoCATEC::descricaoTribunal(const QString &el
 void TRelacionamentoCATEC::Mostra()
 {
     m_tribunal.clear();
+    m_subTribunal.clear();
     if (cdsSubelemento.Carrega(m_arquivo)) {
         orb::ds::ClientDataSet &t = cdsSubelemento.dados();
         for (t.first(); !t.eof(); t.next()) {
-            const QString k = chave(t.fieldByName(QStringLiteral("ELEMENTO")).asString(),
-                                    t.fieldByName(QStringLiteral("SUB")).asString());
-            if (!m_tribunal.contains(k))
+            const QString sub = t.fieldByName(QStringLiteral("SUB")).asString();
+            const QString k = chave(t.fieldByName(QStringLiteral("ELEMENTO")).asString(), sub);
+            if (!m_tribunal.contains(k)) {
                 m_tribunal.insert(k, t.fieldByName(QStringLiteral("DESCRICAO")).asString());
+                m_subTribunal.insert(k, sub.trimmed());
+            }
         }
     }
     const QString campos = QStringLiteral("SELECT T.CATEC, T.ELEMENTO, T.DESDOBRO, T.NOME, T.COD_ORB, "
@@ -149,6 +163,14 @@ void TRelacionamentoCATEC::AplicaEscolha(const QString &subPicked)
     defineCodigo(ds.fieldByName(QStringLiteral("CATEC")).asString().left(10) + subPicked);
 }
 
+QString TRelacionamentoCATEC::FormaDoTribunal(const QString &elemento, const QString &codOrb) const
+{
+    if (CodigoVazio(codOrb))
+        return codOrb;
+    const auto s = m_subTribunal.constFind(chave(elemento, sub(codOrb)));
+    return s == m_subTribunal.constEnd() ? codOrb : codOrb.left(10) + *s;
+}
+
 void TRelacionamentoCATEC::CorrelacionaAutomaticamente()
 {
     if (MessageBox(QStringLiteral("Deseja realmente executar a correlação automática?"), QStringLiteral(" Aviso"),
@@ -162,27 +184,62 @@ void TRelacionamentoCATEC::CorrelacionaAutomaticamente()
     orb::ds::ClientDataSet &ds = cdsCategoria.cds;
     if (!ds.active())
         return;
-    auto espera = dialogs().pleaseWait(QString());
-    orb::ds::ClientDataSet tribunal(QStringLiteral("cdsTrabalho"));
-    tribunal.loadFromFile(m_arquivo);
-    ds.disableControls();
-    struct Libera {
-        orb::ds::DataSet &ds;
-        ~Libera() { ds.enableControls(); }
-    } libera{ds};
-    for (ds.first(); !ds.eof(); ds.next()) {
-        bool ok = false;
-        const int elemento = ds.fieldByName(QStringLiteral("ELEMENTO")).asString().trimmed().toInt(&ok);
-        if (!ok)
-            continue;
-        const QString desdobro = ds.fieldByName(QStringLiteral("DESDOBRO")).asString();
-        if (!tribunal.locate(QStringLiteral("ELEMENTO;SUB"), {orb::Value(QString::number(elemento)), orb::Value(desdobro)}))
-            continue;
-        defineCodigo(ds.fieldByName(QStringLiteral("CATEC")).asString().left(7)
-                     + tribunal.fieldByName(QStringLiteral("ELEMENTO")).asString() + u'.'
-                     + tribunal.fieldByName(QStringLiteral("SUB")).asString());
+    int correlacionadas = 0, mantidas = 0;
+    QStringList puladas;
+    {
+        auto espera = dialogs().pleaseWait(QString());
+        orb::ds::ClientDataSet tribunal(QStringLiteral("cdsTrabalho"));
+        tribunal.loadFromFile(m_arquivo);
+        // The court's rows by element and sub-element as numbers: "01" and "1" are one element.
+        QHash<QString, std::pair<QString, QString>> linhas;
+        QSet<QString> elementos;
+        for (tribunal.first(); !tribunal.eof(); tribunal.next()) {
+            const QString e = tribunal.fieldByName(QStringLiteral("ELEMENTO")).asString().trimmed();
+            const QString s = tribunal.fieldByName(QStringLiteral("SUB")).asString().trimmed();
+            elementos.insert(parte(e));
+            if (!linhas.contains(chave(e, s)))
+                linhas.insert(chave(e, s), {e, s});
+        }
+        ds.disableControls();
+        struct Libera {
+            orb::ds::DataSet &ds;
+            ~Libera() { ds.enableControls(); }
+        } libera{ds};
+        for (ds.first(); !ds.eof(); ds.next()) {
+            const QString catec = ds.fieldByName(QStringLiteral("CATEC")).asString().trimmed();
+            const QString elemento = ds.fieldByName(QStringLiteral("ELEMENTO")).asString().trimmed();
+            const QString desdobro = ds.fieldByName(QStringLiteral("DESDOBRO")).asString().trimmed();
+            const QString atual = ds.fieldByName(QStringLiteral("COD_ORB")).asString();
+            // A code the court's table holds was chosen: it stays, in the court's form.
+            if (!CodigoVazio(atual) && linhas.contains(chave(elemento, sub(atual)))) {
+                const QString forma = atual.left(10) + linhas.value(chave(elemento, sub(atual))).second;
+                if (forma != atual)
+                    defineCodigo(forma);
+                ++mantidas;
+                continue;
+            }
+            const auto l = linhas.constFind(chave(elemento, desdobro));
+            if (l == linhas.constEnd()) {
+                puladas << catec
+                               + (elementos.contains(parte(elemento))
+                                      ? QStringLiteral(
+                                            ": desdobramento %1 do elemento %2 não consta da tabela do ORB-QZ")
+                                            .arg(desdobro, elemento)
+                                      : QStringLiteral(": elemento %1 não consta da tabela do ORB-QZ").arg(elemento));
+                continue;
+            }
+            defineCodigo(catec.left(7) + l->first + u'.' + l->second);
+            ++correlacionadas;
+        }
+        ds.first();
     }
-    ds.first();
+    QString texto = QStringLiteral("Correlação automática concluída.\r\rCategorias correlacionadas: %1\r"
+                                   "Categorias que já tinham um código da tabela do ORB-QZ (mantido): %2")
+                        .arg(correlacionadas)
+                        .arg(mantidas);
+    if (!puladas.isEmpty())
+        texto += QStringLiteral("\r\rCategorias não correlacionadas (%1):\r").arg(puladas.size()) + puladas.join(u'\r');
+    MessageBox(texto, QStringLiteral("Correlação Automática"), MB_ICONINFORMATION | MB_OK);
 }
 
 void TRelacionamentoCATEC::LimpaAtual()

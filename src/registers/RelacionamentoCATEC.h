@@ -31,7 +31,15 @@ public:
     PedidoListaCATEC Pedido();
     // The picked court SUB: COD_ORB becomes the first ten characters of CATEC and it.
     void AplicaEscolha(const QString &sub);
-    // Asks, then correlates every row by element and sub-element.
+    // A code in the form the court's table writes it (and the export reads
+    // it, its sub-element in characters 11 and 12): the code's first ten
+    // characters and the court's SUB of the same number. A code the table
+    // does not hold (or no table) is answered as it is.
+    QString FormaDoTribunal(const QString &elemento, const QString &codOrb) const;
+    // Asks, then correlates by element and sub-element (compared as numbers)
+    // every row without a code the court's table holds; a row whose code it
+    // holds keeps that code, in the court's form. Then says how many were
+    // correlated and kept, and which rows were skipped and why.
     void CorrelacionaAutomaticamente();
     void LimpaAtual();
     void LimpaTodos();
@@ -50,7 +58,9 @@ private:
     // The court's description of a code, the element and sub-element
     // compared as numbers ("00" and "000" are one sub-element).
     std::optional<QString> descricaoTribunal(const QString &elemento, const QString &codOrb) const;
-    QHash<QString, QString> m_tribunal;
+    // The court's rows by element and sub-element as numbers: their
+    // description, and their SUB as the court's file writes it.
+    QHash<QString, QString> m_tribunal, m_subTribunal;
     void defineCodigo(const QString &codigo);
     orb::db::Connection &m_conexao;
     QString m_arquivo;

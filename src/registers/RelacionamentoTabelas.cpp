@@ -323,8 +323,9 @@ void TRelacionamentoTabelas::Mostra()
     if (Visivel(AbaTabela::Orcamentaria)) {
         Caption = QStringLiteral("Relacionamento da Receita Orçamentária");
         abreOrcamentaria(std::nullopt, false);
-        CorrigeReceitas();
-        Salva();
+        const bool corrigidas = CorrigeReceitas();
+        if (gravaSemAviso() && corrigidas)
+            CorrecoesSalvas = true;
         abreOrcamentaria(std::nullopt, false);
     }
     if (Visivel(AbaTabela::Receita)) {
@@ -332,7 +333,7 @@ void TRelacionamentoTabelas::Mostra()
         abreReceitaExtra(std::nullopt);
         if (contaSemCodigo(semCodigoReceita()) > 0) {
             recarregaVisiveis();
-            Salva();
+            gravaSemAviso();
         }
     }
     if (Visivel(AbaTabela::Despesa)) {
@@ -340,7 +341,7 @@ void TRelacionamentoTabelas::Mostra()
         abreDespesaExtra(std::nullopt);
         if (contaSemCodigo(semCodigoDespesa()) > 0) {
             recarregaVisiveis();
-            Salva();
+            gravaSemAviso();
         }
     }
     if (Visivel(AbaTabela::Obras))
@@ -365,22 +366,23 @@ void TRelacionamentoTabelas::Filtra(std::optional<int> empresa)
     }
     if (Visivel(AbaTabela::Orcamentaria)) {
         abreOrcamentaria(e, true);
-        CorrigeReceitas();
-        Salva();
+        const bool corrigidas = CorrigeReceitas();
+        if (gravaSemAviso() && corrigidas)
+            CorrecoesSalvas = true;
         abreOrcamentaria(e, true);
     }
     if (Visivel(AbaTabela::Receita)) {
         abreReceitaExtra(e);
         if (contaSemCodigo(semCodigoReceita()) > 0) {
             recarregaVisiveis();
-            Salva();
+            gravaSemAviso();
         }
     }
     if (Visivel(AbaTabela::Despesa)) {
         abreDespesaExtra(e);
         if (contaSemCodigo(semCodigoDespesa()) > 0) {
             recarregaVisiveis();
-            Salva();
+            gravaSemAviso();
         }
     }
     if (Visivel(AbaTabela::FichaExtra))
@@ -519,9 +521,13 @@ QStringList TRelacionamentoTabelas::CodigosInvalidosAlterados()
     return linhas;
 }
 
-bool TRelacionamentoTabelas::Salva()
+bool TRelacionamentoTabelas::Salva() { return salva(true); }
+
+bool TRelacionamentoTabelas::gravaSemAviso() { return salva(false); }
+
+bool TRelacionamentoTabelas::salva(bool avisa)
 {
-    const bool silencioso = PrimeiroAcesso;
+    const bool silencioso = PrimeiroAcesso || !avisa;
     PrimeiroAcesso = false;
     QStringList invalidos;
     try {

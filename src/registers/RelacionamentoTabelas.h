@@ -68,11 +68,16 @@ public:
 
     QString Caption;             // the form's caption as the steps set it
     bool ReceitasCorrigidas = false; // shows the "corrected" label
+    bool CorrecoesSalvas = false;    // ... and the corrections were stored with the opening or the filter
 
     orb::DataSetTrio QRRECDIS, QRDESDIS, QRDEDUS, cdsFichaExtra, cdsEmpr;
     TabelaTribunal cdsXML_RECDIS, cdsXML_RECDIS_EXT, cdsXML_DESDIS;
 
 private:
+    // The saves the window makes by itself (the corrections of the opening
+    // and of a filter): a failure is shown, a success is not, as nobody asked.
+    bool gravaSemAviso();
+    bool salva(bool avisa);
     void abreDeducoes(std::optional<int> empresa);
     void abreOrcamentaria(std::optional<int> empresa, bool porConta);
     void abreReceitaExtra(std::optional<int> empresa);

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -177,6 +178,30 @@ TEST(QtDialogs, OwnCaptionsAndAnEscapeThatAnswersNoButton)
     m.escapeAnswers = true;
     QTimer::singleShot(0, [&] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
     EXPECT_EQ(qt.show(m), mbNo);
+}
+
+// A short message under a long title: the box is as wide as its whole
+// title, whatever icon and text it shows.
+TEST(QtDialogs, ASmallBoxKeepsItsWholeTitle)
+{
+    QtDialogs qt;
+    for (const MsgIcon icone : {MsgIcon::Information, MsgIcon::Question, MsgIcon::None}) {
+        DialogMessage m;
+        m.caption = QStringLiteral("ORB-QZ - Relacionamento da Receita Orçamentária [VIDUDE]");
+        m.text = QStringLiteral("Ok");
+        m.icon = icone;
+        int largura = 0;
+        QTimer::singleShot(0, [&] {
+            QWidget *box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            largura = box->width();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        qt.show(m);
+        QFont negrito = QApplication::font();
+        negrito.setBold(true);
+        EXPECT_GT(largura, QFontMetrics(negrito).horizontalAdvance(m.caption)) << int(icone);
+    }
 }
 
 } // namespace

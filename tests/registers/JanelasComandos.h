@@ -110,9 +110,12 @@ inline Altera AlteracaoDaJanela(const ComandoPrincipal &c)
         return [](QWidget *w) { DigitaCodigo(w, orb::registros::kColunaEnvioConta, QStringLiteral("15022025")); };
     if (f == u"TfrmAcertaFornecedorQZ")
         return [](QWidget *w) {
+            // A line's reference needs a line listed: the supplier first.
+            QTest::keyClicks(w->findChild<QLineEdit *>(QStringLiteral("edCPF")), QStringLiteral("11144477735"));
+            Clica(w->findChild<QPushButton *>(QStringLiteral("btnFiltrar")));
             auto *ref = w->findChild<QComboBox *>(QStringLiteral("cboREF"));
             ref->setFocus();
-            QTest::keyClick(ref, Qt::Key_Down);
+            QTest::keyClick(ref, ref->currentIndex() > 0 ? Qt::Key_Up : Qt::Key_Down);
         };
     if (f == u"TFM9") {
         if (!c.ocultas.contains(QStringLiteral("tDespesa")) || !c.ocultas.contains(QStringLiteral("tReceita")))

@@ -58,24 +58,97 @@ TEST_F(Gestores, AgentLookUpRefusesTypeZeroAndClearsTheAgent)
     EXPECT_THROW(g->LocalizaAgente(QStringLiteral("1x")), orb::ConversionError);
 }
 
-TEST_F(Gestores, RegisterForAllMovesTheAlteredRowToTheFirstUnitAndAddsTheOthers)
+// Register-for-all while a row is being altered: the row is asked about
+// first and keeps its own unit (saved or dropped as answered); the units
+// where the same agent already holds the same period are skipped, and the
+// message says how many were added and skipped.
+TEST_F(Gestores, RegisterForAllAsksAboutTheAlteredRowAndSkipsTheSameManagerAndPeriod)
 {
     unidadeEmUso(QStringLiteral("020100"), QStringLiteral("SAUDE"), 1);
     unidadeEmUso(QStringLiteral("030100"), QStringLiteral("OBRAS"), 2);
-    linhaUnidade(conn(), "ORBQZ_GESTOR", 1, 40, 1, QStringLiteral("999999"), Value(QDate(2025, 1, 1)), Value());
+    const struct {
+        const char *caso;
+        MsgButton resposta; // to "Deseja salvar as alterações?"
+        bool altera;        // the row's start date changed before the command
+        bool cadastra;
+        QStringList esperado; // (code)|agent|unit|start|client, code 0 for a new row
+        int incluidas, ignoradas;
+    } casos[] = {
+        // Saved first: its unit has the same manager and period, so only the other unit is added.
+        {"Sim",
+         mbYes,
+         true,
+         true,
+         {QStringLiteral("40|1|020100|2025-02-01|1"), QStringLiteral("0|1|030100|2025-02-01|1")},
+         1,
+         1},
+        // Dropped: the row keeps what it had; both units get the typed period.
+        {"Não",
+         mbNo,
+         true,
+         true,
+         {QStringLiteral("0|1|020100|2025-02-01|1"), QStringLiteral("40|1|020100|2025-01-01|1"),
+          QStringLiteral("0|1|030100|2025-02-01|1")},
+         2,
+         0},
+        // Cancelar: nothing written, the row still being altered.
+        {"Cancelar", mbCancel, true, false, {QStringLiteral("40|1|020100|2025-01-01|1")}, 0, 0},
+        // Nothing typed in the row: no question, the row is left as it was.
+        {"sem alteração",
+         mbNone,
+         false,
+         true,
+         {QStringLiteral("40|1|020100|2025-01-01|1"), QStringLiteral("0|1|030100|2025-01-01|1")},
+         1,
+         1},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        conn().execute(QStringLiteral("DELETE FROM ORBQZ_GESTOR"));
+        linhaUnidade(conn(), "ORBQZ_GESTOR", 1, 40, 1, QStringLiteral("020100"), Value(QDate(2025, 1, 1)), Value());
+        g->AbreRegistro(40);
+        ASSERT_TRUE(g->Altera());
+        if (c.altera)
+            g->cdsRegistro.fieldByName(QStringLiteral("DTINI")).setValue(Value(QDate(2025, 2, 1)));
+        scripted.clear();
+        scripted.answer(mbYes); // register for every unit
+        if (c.resposta != mbNone)
+            scripted.answer(c.resposta);
+        EXPECT_EQ(g->CadastraTodas(), c.cadastra);
+        EXPECT_EQ(scripted.messages().front().text,
+                  QStringLiteral("Deseja Cadastrar o Mesmo Gestor para Todas a Unidades Orçamentárias?"));
+        EXPECT_EQ(textos().contains(QStringLiteral("Deseja salvar as alterações?")), c.resposta != mbNone)
+            << textos().join(u'|').toStdString();
+        QStringList l = linhas("ORBQZ_GESTOR");
+        for (QString &x : l)
+            if (!x.startsWith(QStringLiteral("40|")))
+                x = QStringLiteral("0") + x.mid(x.indexOf(u'|'));
+        l.sort();
+        QStringList esperado = c.esperado;
+        esperado.sort();
+        EXPECT_EQ(l, esperado);
+        if (!c.cadastra) {
+            EXPECT_EQ(g->cdsRegistro.state(), orb::ds::DataSetState::Edit);
+            g->Cancela();
+            continue;
+        }
+        EXPECT_EQ(
+            textos().last(),
+            (c.incluidas > 0
+                 ? QStringLiteral("Gestores Cadastrados Com Sucesso!\r\rUnidades incluídas: %1\r").arg(c.incluidas)
+                 : QStringLiteral("Nenhuma Unidade Orçamentária incluída.\r"))
+                + QStringLiteral("Unidades já cadastradas com o mesmo agente e período (não "
+                                 "incluídas): %1")
+                      .arg(c.ignoradas));
+    }
+    // Run again with the same period: every unit is already there.
     g->AbreRegistro(40);
     ASSERT_TRUE(g->Altera());
+    scripted.clear();
     scripted.answer(mbYes);
     EXPECT_TRUE(g->CadastraTodas());
-    EXPECT_EQ(scripted.messages().front().text,
-              QStringLiteral("Deseja Cadastrar o Mesmo Gestor para Todas a Unidades Orçamentárias?"));
-    EXPECT_EQ(scripted.messages().front().caption, QStringLiteral("ORB-QZ"));
-    EXPECT_TRUE(textos().contains(QStringLiteral("Gestores Cadastrados Com Sucesso!")));
-    const QStringList l = linhas("ORBQZ_GESTOR");
-    ASSERT_EQ(l.size(), 2);
-    EXPECT_EQ(l[0], QStringLiteral("40|1|020100|2025-01-01|1"));
-    EXPECT_TRUE(l[1].endsWith(QStringLiteral("|1|030100|2025-01-01|1"))) << l[1].toStdString();
-    EXPECT_FALSE(l[1].startsWith(QStringLiteral("0|")));
+    EXPECT_EQ(linhas("ORBQZ_GESTOR").size(), 2);
+    EXPECT_TRUE(textos().last().startsWith(QStringLiteral("Nenhuma Unidade Orçamentária incluída.")));
 }
 
 TEST_F(Gestores, RegisterForAllNeedsAgentAndStartDateAndStopsAtARefusedUnit)

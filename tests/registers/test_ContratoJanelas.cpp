@@ -27,20 +27,27 @@
 #include "registers/forms/RegistroCorrecoes.h"
 #include "registers/forms/RegistroRelacionamentos.h"
 #include "registers/forms/UAgPolitico.h"
+#include "reports/ModuloAnexo.h"
+#include "reports/forms/FrmModelosManuais.h"
+#include "reports/forms/RegistroAnexos.h"
+#include "reports/forms/UDefineAssina.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QSet>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -92,8 +99,12 @@ protected:
                             {"ELEMENTO", Value("14")}, {"DESDOBRO", Value("00")}});
         insere("DESCON", {{"DB", Value(1)}, {"EMPRESA", Value(10)}, {"CONTA", Value("12345-6")}, {"BANCO", Value("001")},
                           {"DT_INSERIR_CORVALIA", Value(QDate(2025, 1, 1))}});
-        insere("VIDUDE_FORNECEDOR", {{"EMPRESA", Value(10)}, {"CPFCNPJ", Value("11144477735")}, {"REF", Value("01.2025")},
-                                     {"NOME", Value("BARBOSA")}, {"CIDADE", Value("CIDADE")}});
+        insere("VIDUDE_FORNECEDOR", {{"DB", Value(1)},
+                                     {"EMPRESA", Value(10)},
+                                     {"CPFCNPJ", Value("11144477735")},
+                                     {"REF", Value("01.2025")},
+                                     {"NOME", Value("BARBOSA")},
+                                     {"CIDADE", Value("CIDADE")}});
         for (const auto &[ficha, extra, codre] : {std::tuple{11, "S", "1100"}, std::tuple{12, "N", "1112500100000"}}) {
             insere("RECDIS", {{"DB", Value(1)}, {"FICHA", Value(ficha)}, {"EMPRESA", Value(10)}, {"EXTRA", Value(extra)},
                               {"CODRE", Value(codre)}, {"COD_ORB", Value("11125001")}, {"BALCO", Value("4")}});
@@ -1068,4 +1079,404 @@ TEST_F(ContratoJanelas, AlterarEditsTheLoadedRecord)
         fecha(w);
     }
     EXPECT_EQ(vistas, 3);
+}
+
+// ===========================================================================
+// The windows the annexes' table opens (every manual-entry form and the
+// parameter windows), the signatories form the prints open, and the pick
+// lists the relationship forms open: each is walked from its own table, so
+// a window added there is covered or fails here.
+// ===========================================================================
+
+namespace {
+
+using orb::anexos::TfrmManualMensal;
+
+// A window of the annexes' table as the selection opens it, shown.
+std::unique_ptr<QWidget> AbreDoAnexo(const JanelaDoAnexo &j)
+{
+    std::unique_ptr<QWidget> w(j.cria(nullptr));
+    if (!w)
+        return w;
+    if (auto *p = dynamic_cast<IParametrosAnexo *>(w.get())) {
+        ParametrosAnexo a;
+        a.cbmes = QStringLiteral("03 - Março");
+        a.cboent = QStringLiteral("10 - PREFEITURA");
+        a.codemp = QStringLiteral("10");
+        a.dtIni = QDate(2025, 3, 1);
+        a.dtFim = QDate(2025, 3, 31);
+        a.tag = 1;
+        p->DefineParametros(a);
+    }
+    w->resize(1366, 700);
+    w->show();
+    w->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get())) << j.classe.toStdString();
+    QCoreApplication::processEvents();
+    return w;
+}
+
+// The data-aware controls of a window that take typing: grids over a
+// dataset with an editable column, bound texts that are not read-only.
+QStringList EdicoesDeDados(QWidget *w)
+{
+    QStringList r;
+    for (QTableView *g : w->findChildren<QTableView *>()) {
+        auto *m = qobject_cast<orb::ds::DataSetTableModel *>(g->model());
+        if (!m || g->editTriggers() == QAbstractItemView::NoEditTriggers)
+            continue;
+        for (int l = 0; l < m->rowCount() && !r.contains(g->objectName()); ++l)
+            for (int c = 0; c < m->columnCount(); ++c)
+                if (m->flags(m->index(l, c)) & Qt::ItemIsEditable) {
+                    r << g->objectName();
+                    break;
+                }
+    }
+    for (orb::ds::FieldBinder *b : w->findChildren<orb::ds::FieldBinder *>())
+        for (QLineEdit *e : w->findChildren<QLineEdit *>())
+            if (!b->fieldOf(e).isEmpty() && !e->isReadOnly())
+                r << e->objectName();
+    return r;
+}
+
+// The cell a manual-entry form's typing goes to: the first editable money
+// cell of the grid shown, else its first editable text cell.
+struct Celula {
+    QTableView *grade = nullptr;
+    QModelIndex indice;
+};
+
+Celula CelulaDeValor(QWidget *w)
+{
+    auto *f = dynamic_cast<TfrmManualMensal *>(w);
+    QWidget *pagina = f ? f->PageControl->currentWidget() : w;
+    QList<QTableView *> grades = pagina->findChildren<QTableView *>();
+    if (auto *g = qobject_cast<QTableView *>(pagina))
+        grades.prepend(g);
+    for (const bool dinheiro : {true, false})
+        for (QTableView *g : grades) {
+            auto *m = qobject_cast<orb::ds::DataSetTableModel *>(g->model());
+            if (!m || !g->isVisible() || !g->isEnabled())
+                continue;
+            for (int l = 0; l < m->rowCount(); ++l)
+                for (int c = 0; c < m->columnCount(); ++c)
+                    if (const orb::ds::Field *campo = m->fieldAt(c);
+                        campo && !g->isColumnHidden(c) && (m->flags(m->index(l, c)) & Qt::ItemIsEditable)
+                        && (dinheiro ? campo->dataType() == orb::ds::FieldType::Currency
+                                     : orb::ds::isTextType(campo->dataType())))
+                        return {g, m->index(l, c)};
+        }
+    return {};
+}
+
+QString Digitos(QString s)
+{
+    s.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    return s;
+}
+
+const QString kValorDigitado = QStringLiteral("1234,56");
+
+// "Alterar", then a value typed in a money cell, its editor left open.
+QWidget *DigitaValorSemSair(QWidget *w)
+{
+    auto *f = dynamic_cast<TfrmManualMensal *>(w);
+    if (!f)
+        return nullptr;
+    Clica(f->BtnAlterar);
+    const Celula c = CelulaDeValor(w);
+    if (!c.grade)
+        return nullptr;
+    c.grade->setCurrentIndex(c.indice);
+    c.grade->setFocus();
+    for (QChar ch : kValorDigitado)
+        QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+    return QApplication::focusWidget();
+}
+
+// The same, the cell left with Enter.
+void DigitaValor(QWidget *w)
+{
+    QWidget *editor = DigitaValorSemSair(w);
+    ASSERT_NE(editor, nullptr) << "no money cell to type in";
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+// Where the typing went is still there: the cell, or the signatory's name.
+QString Digitado(QWidget *w)
+{
+    if (auto *a = dynamic_cast<TFDefineAssina *>(w))
+        return a->lados[0].edNome->text();
+    const Celula c = CelulaDeValor(w);
+    return c.grade ? Digitos(c.indice.data(Qt::EditRole).toString()) : QString();
+}
+
+// Each window of the tables and what a user types to leave work unsaved
+// in it; none for a window whose fields only choose what prints (nothing
+// it shows is stored).
+struct CasoAnexo {
+    const char *classe;
+    Altera altera;
+    Altera alteraSemSair; // leaves the typing where it is (a cell's editor open)
+};
+
+const Altera kDigitaAssinatura = [](QWidget *w) {
+    auto *a = dynamic_cast<TFDefineAssina *>(w);
+    a->lados[0].edNome->setFocus();
+    a->lados[0].edNome->selectAll();
+    QTest::keyClicks(a->lados[0].edNome, QStringLiteral("JOANA"));
+};
+
+const CasoAnexo kCasosAnexos[] = {
+    {"TFrmAnexoIII", DigitaValor, [](QWidget *w) { DigitaValorSemSair(w); }},
+    {"TfrmAnexoXXIII", DigitaValor, [](QWidget *w) { DigitaValorSemSair(w); }},
+    {"TfrmAnexoXXIV", DigitaValor, [](QWidget *w) { DigitaValorSemSair(w); }},
+    {"TfrmModeloX", DigitaValor, [](QWidget *w) { DigitaValorSemSair(w); }},
+    {"TfrmModeloXXVII", DigitaValor, [](QWidget *w) { DigitaValorSemSair(w); }},
+    {"TfrmModeloXXVIII", DigitaValor, [](QWidget *w) { DigitaValorSemSair(w); }},
+    {"TFDefineAssina", kDigitaAssinatura, kDigitaAssinatura},
+    // Parameter windows: periods and filters of the print.
+    {"TFAnexoI", {}, {}},
+    {"TFAnexoII", {}, {}},
+    {"TFAnexoVII", {}, {}},
+    {"TFAnexoIX", {}, {}},
+    {"TfrmModeloXVIII", {}, {}},
+    {"TFAnexoIFundef", {}, {}},
+};
+
+const CasoAnexo *CasoDe(const QString &classe)
+{
+    for (const CasoAnexo &c : kCasosAnexos)
+        if (classe == QLatin1String(c.classe))
+            return &c;
+    return nullptr;
+}
+
+// The windows: every window of the annexes' table, and the signatories form.
+std::vector<JanelaDoAnexo> JanelasDosAnexos()
+{
+    std::vector<JanelaDoAnexo> r;
+    QSet<QString> vistas;
+    for (const AnexoDasListas &a : AnexosDasListas())
+        if (a.janela.cria && !vistas.contains(a.janela.classe)) {
+            vistas.insert(a.janela.classe);
+            r.push_back(a.janela);
+        }
+    r.push_back({QStringLiteral("TFDefineAssina"), [](QWidget *p) -> QWidget * { return new TFDefineAssina(p); }});
+    return r;
+}
+
+// The actions that leave or reload typed work, as the user reaches them.
+struct SaidaAnexo {
+    const char *nome;
+    bool emAberto;                          // with the typing left open (a cell's editor)
+    std::function<bool(QWidget *)> executa; // false: the window has no such action
+};
+
+const SaidaAnexo kSaidasAnexos[] = {
+    {"Esc na célula", true,
+     [](QWidget *) {
+         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+         return true;
+     }},
+    {"Esc", false, kSaidas[0].executa},
+    {"botão fechar", false, kSaidas[1].executa},
+    {"Cancelar / Fechar", false,
+     [](QWidget *w) {
+         QPushButton *b = BotaoDeTexto(w, {QStringLiteral("Cancelar"), QStringLiteral("Fecha&r")});
+         if (b)
+             QTest::mouseClick(b, Qt::LeftButton);
+         return b != nullptr;
+     }},
+    {"outra página", false,
+     [](QWidget *w) {
+         auto *f = dynamic_cast<TfrmManualMensal *>(w);
+         if (!f)
+             return false;
+         QTabBar *barra = f->PageControl->tabBar();
+         for (int i = 0; i < barra->count(); ++i)
+             if (i != barra->currentIndex() && barra->isTabVisible(i)) {
+                 QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(i).center());
+                 return true;
+             }
+         return false;
+     }},
+    {"outra entidade", false,
+     [](QWidget *w) {
+         auto *a = dynamic_cast<TFDefineAssina *>(w);
+         if (!a || a->cboEmp->count() < 2)
+             return false;
+         a->cboEmp->setFocus();
+         QTest::keyClick(a->cboEmp, a->cboEmp->currentIndex() + 1 < a->cboEmp->count() ? Qt::Key_Down : Qt::Key_Up);
+         return true;
+     }},
+};
+
+// Where the window stands: its page, its entity.
+int Posicao(QWidget *w)
+{
+    if (auto *f = dynamic_cast<TfrmManualMensal *>(w))
+        return f->PageControl->currentIndex();
+    if (auto *a = dynamic_cast<TFDefineAssina *>(w))
+        return a->cboEmp->currentIndex();
+    return -1;
+}
+
+class ContratoJanelasAnexos : public ContratoJanelas {
+protected:
+    void SetUp() override
+    {
+        ContratoJanelas::SetUp();
+        insere("TABEMPRESA",
+               {{"DB", Value(1)}, {"EMPRESA", Value(20)}, {"NOME", Value("CAMARA")}, {"TIPO", Value("2")}});
+    }
+};
+
+} // namespace
+
+// Every window of the tables has its case; one that holds a data-aware
+// edit (or keeps the contract) has its typing, and a parameter window holds
+// none.
+TEST_F(ContratoJanelasAnexos, EveryWindowOfTheAnnexesTableHasItsCase)
+{
+    const std::vector<JanelaDoAnexo> janelas = JanelasDosAnexos();
+    EXPECT_GE(janelas.size(), std::size(kCasosAnexos));
+    for (const JanelaDoAnexo &j : janelas) {
+        SCOPED_TRACE(j.classe.toStdString());
+        const CasoAnexo *caso = CasoDe(j.classe);
+        ASSERT_NE(caso, nullptr) << "a window of the annexes' table without a case";
+        std::unique_ptr<QWidget> w = AbreDoAnexo(j);
+        ASSERT_TRUE(w);
+        auto *contrato = dynamic_cast<ContratoJanela *>(w.get());
+        if (auto *f = dynamic_cast<TfrmManualMensal *>(w.get()))
+            Clica(f->BtnAlterar);
+        const QStringList edicoes = EdicoesDeDados(w.get());
+        if (!caso->altera) {
+            EXPECT_EQ(contrato, nullptr) << "keeps the contract but has no typing case";
+            EXPECT_TRUE(edicoes.isEmpty()) << "holds an edit without a case: " << edicoes.join(u',').toStdString();
+        } else {
+            EXPECT_NE(contrato, nullptr) << "holds typed work and keeps no contract";
+        }
+        if (contrato) {
+            EXPECT_FALSE(contrato->Alterado()) << "holds work before any typing";
+        }
+        fecha(w);
+    }
+}
+
+// Typed work and each action that would leave or reload it: the question
+// comes, and Cancelar keeps the window, its page or entity, and the rows.
+TEST_F(ContratoJanelasAnexos, EachLeavingActionAsksAboutUnsavedWork)
+{
+    int vistas = 0;
+    for (const JanelaDoAnexo &j : JanelasDosAnexos()) {
+        const CasoAnexo *caso = CasoDe(j.classe);
+        ASSERT_NE(caso, nullptr) << j.classe.toStdString();
+        if (!caso->altera)
+            continue;
+        for (const SaidaAnexo &s : kSaidasAnexos) {
+            SCOPED_TRACE(j.classe.toStdString() + " / " + s.nome);
+            std::unique_ptr<QWidget> w = AbreDoAnexo(j);
+            ASSERT_TRUE(w);
+            auto *contrato = dynamic_cast<ContratoJanela *>(w.get());
+            ASSERT_NE(contrato, nullptr);
+            (s.emAberto ? caso->alteraSemSair : caso->altera)(w.get());
+            const int posicao = Posicao(w.get());
+            scripted.clear();
+            scripted.answer(mbCancel);
+            if (!s.executa(w.get())) {
+                fecha(w);
+                continue;
+            }
+            ++vistas;
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(scripted.texts().contains(kPergunta)) << scripted.texts().join(u'|').toStdString();
+            EXPECT_TRUE(w->isVisible()) << "Cancelar closed the window";
+            EXPECT_TRUE(contrato->Alterado()) << "Cancelar dropped the work";
+            EXPECT_EQ(Posicao(w.get()), posicao) << "Cancelar left the page or entity";
+            if (dynamic_cast<TFDefineAssina *>(w.get())) {
+                EXPECT_EQ(Digitado(w.get()), QStringLiteral("JOANA"));
+            } else {
+                EXPECT_EQ(Digitado(w.get()), Digitos(kValorDigitado));
+            }
+            fecha(w);
+        }
+    }
+    EXPECT_GT(vistas, 20);
+}
+
+// Sim stores what was typed and the window goes on; Não drops it; in both
+// cases nothing is asked again.
+TEST_F(ContratoJanelasAnexos, YesStoresTheTypedRowsAndNoDropsThem)
+{
+    for (const char *classe : {"TfrmModeloXXVIII", "TfrmAnexoXXIV", "TFDefineAssina"}) {
+        // Não first: what Sim stores would otherwise show again.
+        for (const MsgButton resposta : {mbNo, mbYes}) {
+            SCOPED_TRACE(std::string(classe) + (resposta == mbYes ? " / Sim" : " / Não"));
+            const JanelaDoAnexo *j = nullptr;
+            const std::vector<JanelaDoAnexo> janelas = JanelasDosAnexos();
+            for (const JanelaDoAnexo &x : janelas)
+                if (x.classe == QLatin1String(classe))
+                    j = &x;
+            ASSERT_NE(j, nullptr);
+            {
+                std::unique_ptr<QWidget> w = AbreDoAnexo(*j);
+                CasoDe(j->classe)->altera(w.get());
+                scripted.clear();
+                scripted.answer(resposta);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                QCoreApplication::processEvents();
+                EXPECT_FALSE(w->isVisible());
+                w.reset();
+            }
+            // Opened again, the window shows what was stored.
+            std::unique_ptr<QWidget> w = AbreDoAnexo(*j);
+            if (auto *f = dynamic_cast<TfrmManualMensal *>(w.get()))
+                Clica(f->BtnAlterar);
+            const QString visto = Digitado(w.get());
+            if (resposta == mbYes) {
+                EXPECT_EQ(visto,
+                          dynamic_cast<TFDefineAssina *>(w.get()) ? QStringLiteral("JOANA") : Digitos(kValorDigitado));
+            } else {
+                EXPECT_NE(visto,
+                          dynamic_cast<TFDefineAssina *>(w.get()) ? QStringLiteral("JOANA") : Digitos(kValorDigitado));
+            }
+            fecha(w);
+        }
+    }
+}
+
+// The pick lists the relationship forms open hold no typed work of their
+// own (their text only filters the list): each is opened from the table of
+// picks and looked at.
+TEST_F(ContratoJanelasAnexos, ThePickListsHoldNoEditOfTheirOwn)
+{
+    RegistraFormulariosCadastros(); // the program's own pick dialogs again
+    QStringList vistas;
+    // The pick dialog once it is the modal window (over its backdrop).
+    const auto olha = [&](const char *nome) {
+        auto *t = new QTimer;
+        QObject::connect(t, &QTimer::timeout, t, [t, &vistas, nome] {
+            auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!d || QLatin1String(d->metaObject()->className()) == QLatin1String("TFrmFundo"))
+                return;
+            t->stop();
+            t->deleteLater();
+            vistas << QString::fromLatin1(nome);
+            const QStringList e = EdicoesDeDados(d);
+            EXPECT_TRUE(e.isEmpty() || dynamic_cast<ContratoJanela *>(d)) << nome << ": " << e.join(u',').toStdString();
+            d->reject();
+        });
+        t->start(20);
+    };
+    olha("lista");
+    orb::cadastros::Escolhas().lista({QStringLiteral("11"), QStringLiteral("Lista"), {}, {}}, nullptr);
+    olha("listaCATEC");
+    orb::cadastros::Escolhas().listaCATEC({QStringLiteral("Lista"), QStringLiteral("14"), QStringLiteral("00"), {}},
+                                          nullptr);
+    olha("unidade");
+    orb::cadastros::Escolhas().unidade(nullptr);
+    EXPECT_EQ(vistas, (QStringList{QStringLiteral("lista"), QStringLiteral("listaCATEC"), QStringLiteral("unidade")}));
 }

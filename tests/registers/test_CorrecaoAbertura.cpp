@@ -4,10 +4,12 @@
 #include "CorrecaoFixture.h"
 
 #include "platform/base/Decimal.h"
+#include "platform/dataset/DataSetTableModel.h"
 #include "registers/CorrecaoAbertura.h"
 #include "registers/forms/FrmCorrecaoAbertura.h"
 
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 using orb::Decimal;
@@ -45,6 +47,35 @@ protected:
         }
         conn().execute(QStringLiteral("INSERT INTO CONDIA_ORB (%1) VALUES (%2)").arg(nomes.join(u','), marcas.join(u',')),
                        p);
+    }
+    // A payroll deduction whose opening journal names another creditor.
+    void credorDiferente()
+    {
+        insere("TABEMPRESA", {{"DB", Value(1)}, {"EMPRESA", Value(1)}, {"NOME", Value("PREFEITURA")}});
+        insere("DESFOR", {{"DB", Value(1)}, {"CODIF", Value(5)}, {"INSMF", Value("11.222.333/0001-81")}});
+        insere("EXTRA", {{"DB", Value(1)},
+                         {"EMPRESA", Value(1)},
+                         {"EXTRA", Value(50)},
+                         {"BALCO_ORB", Value("218810199")},
+                         {"CODIF", Value(5)}});
+        for (const auto &[liq, saldo] : {std::pair{"1", "150.00"}, std::pair{"2", "80.00"}})
+            insere("DESPES_RETENCAO_SALDO", {{"DB", Value(1)},
+                                             {"EMPRESA", Value(1)},
+                                             {"NEMPG", Value("10")},
+                                             {"ANO_EMPENHO", Value(2024)},
+                                             {"NUMLIQ", Value(liq)},
+                                             {"FICHA_EXTRA", Value(50)},
+                                             {"SALDO", Value(Decimal::fromString(QString::fromLatin1(saldo)))}});
+        for (const auto &[liq, credito] : {std::pair{"1", "150.00"}, std::pair{"2", "80.01"}})
+            diario({{"UG", Value(1)},
+                    {"IE", Value(1)},
+                    {"BALCO", Value("218810199")},
+                    {"FORN_IDENT", Value("99999999000199")},
+                    {"NDOC", Value("10")},
+                    {"ANO_DOC", Value("2024")},
+                    {"NUMLIQ", Value(liq)},
+                    {"CREDI", Value(Decimal::fromString(QString::fromLatin1(credito)))},
+                    {"DEBIT", Value(Decimal())}});
     }
 };
 
@@ -245,20 +276,40 @@ TEST_F(Restos, RespondendoNaoNadaMudaEAAnaliseRodaDeNovo)
 
 // --- Creditors of the payroll deductions ------------------------------------------
 
+// After the analysis and after the correction, the journal's creditor
+// reads whole in its column.
+TEST_F(Abertura, OCredorDoDiarioCabeNaColunaDepoisDeAnalisarECorrigir)
+{
+    credorDiferente();
+    TfrmAcertaCNPJConsignacao f;
+    f.resize(1000, 500);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    auto *grade = f.findChild<QTableView *>(QStringLiteral("Grade"));
+    auto *m = qobject_cast<orb::ds::DataSetTableModel *>(grade->model());
+    int diario = -1;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->fieldAt(c) && m->fieldAt(c)->fieldName() == u"DIARIO")
+            diario = c;
+    ASSERT_GE(diario, 0);
+    QTest::mouseClick(f.findChild<QPushButton *>(QStringLiteral("btnAnalisar")), Qt::LeftButton);
+    // Room for the text and the cell's margins.
+    const auto cabe = [&] {
+        return grade->columnWidth(diario)
+               > grade->fontMetrics().horizontalAdvance(grade->model()->index(0, diario).data().toString()) + 6;
+    };
+    ASSERT_EQ(grade->model()->rowCount(), 1);
+    EXPECT_TRUE(cabe());
+    scripted.answer(mbYes);
+    QTest::mouseClick(f.findChild<QPushButton *>(QStringLiteral("btnCorrigir")), Qt::LeftButton);
+    ASSERT_EQ(grade->model()->rowCount(), 1);
+    EXPECT_EQ(grade->model()->index(0, diario).data().toString(), QStringLiteral("11222333000181"));
+    EXPECT_TRUE(cabe());
+}
+
 TEST_F(Abertura, CredorDaConsignacaoComparadoPeloSaldoExato)
 {
-    insere("TABEMPRESA", {{"DB", Value(1)}, {"EMPRESA", Value(1)}, {"NOME", Value("PREFEITURA")}});
-    insere("DESFOR", {{"DB", Value(1)}, {"CODIF", Value(5)}, {"INSMF", Value("11.222.333/0001-81")}});
-    insere("EXTRA", {{"DB", Value(1)}, {"EMPRESA", Value(1)}, {"EXTRA", Value(50)}, {"BALCO_ORB", Value("218810199")},
-                     {"CODIF", Value(5)}});
-    for (const auto &[liq, saldo] : {std::pair{"1", "150.00"}, std::pair{"2", "80.00"}})
-        insere("DESPES_RETENCAO_SALDO", {{"DB", Value(1)}, {"EMPRESA", Value(1)}, {"NEMPG", Value("10")},
-                                         {"ANO_EMPENHO", Value(2024)}, {"NUMLIQ", Value(liq)}, {"FICHA_EXTRA", Value(50)},
-                                         {"SALDO", Value(Decimal::fromString(QString::fromLatin1(saldo)))}});
-    for (const auto &[liq, credito] : {std::pair{"1", "150.00"}, std::pair{"2", "80.01"}})
-        diario({{"UG", Value(1)}, {"IE", Value(1)}, {"BALCO", Value("218810199")}, {"FORN_IDENT", Value("99999999000199")},
-                {"NDOC", Value("10")}, {"ANO_DOC", Value("2024")}, {"NUMLIQ", Value(liq)},
-                {"CREDI", Value(Decimal::fromString(QString::fromLatin1(credito)))}, {"DEBIT", Value(Decimal())}});
+    credorDiferente();
     CorrecaoCredorConsignacao f(ano(), cli());
     f.Analisa();
     EXPECT_EQ(linhas(f.cdsConsignacoes, {"UG", "BALCO", "DIARIO", "EXTRA", "INSMF"}),

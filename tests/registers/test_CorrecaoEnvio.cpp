@@ -74,6 +74,22 @@ TEST_F(ContasCorrentes, OFiltroListaAsContasDoClienteEDaEntidadeMesmoComTresDigi
     }
 }
 
+// The check letter of an account is found in either case.
+TEST_F(ContasCorrentes, OFiltroDaContaIgnoraACaixaDasLetras)
+{
+    insere("DESCON", {{"DB", Value(1)},
+                      {"EMPRESA", Value(1)},
+                      {"CONTA", Value("23456-X")},
+                      {"BANCO", Value("001")},
+                      {"AGENCIA", Value("1234-5")}});
+    ListaContasCorrentes l(ano(), cli());
+    l.Abre();
+    for (const char *filtro : {"x", "X", "6-x"}) {
+        l.Filtra(QString::fromLatin1(filtro), 0);
+        EXPECT_EQ(contas(l.cds()), QStringList{"1/23456-X"}) << filtro;
+    }
+}
+
 TEST_F(ContasCorrentes, AlterarTodasDepoisDoFiltroGravaSoAsListadasNaColunaQueAExportacaoLe)
 {
     ListaContasCorrentes l(ano(), cli());
@@ -478,6 +494,45 @@ TEST_F(Fornecedores, AReferenciaDaLinhaFicaComALinhaEOFiltroIgnoraCaixaEAcentos)
         ASSERT_EQ(g->model()->rowCount(), 1);
         EXPECT_EQ(g->model()->index(0, cpf).data().toString(), QStringLiteral("12312312312"));
     }
+}
+
+// A name filter lists the client's own suppliers that contain it; with no
+// line listed there is no line reference to choose, so no row of nobody
+// is made, nor an engine's message shown.
+TEST_F(Fornecedores, OFiltroPorNomeListaOsDoClienteESemLinhaNaoHaReferenciaDaLinha)
+{
+    insere("VIDUDE_FORNECEDOR", {{"DB", Value(2)},
+                                 {"EMPRESA", Value(1)},
+                                 {"CPFCNPJ", Value("12345678000190")},
+                                 {"REF", Value("01.2025")},
+                                 {"NOME", Value(QStringLiteral("SILVA MEDICAMENTOS LTDA"))}});
+    for (const auto &[cliente, filtro, linhas] :
+         {std::tuple{1, "A", 2}, std::tuple{2, "S", 1}, std::tuple{2, "a", 1}, std::tuple{1, "ZZZ", 0}}) {
+        SCOPED_TRACE(std::to_string(cliente) + " " + filtro);
+        this->cliente(cliente);
+        TfrmAcertaFornecedorQZ f;
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.edNome->setFocus();
+        QTest::keyClicks(f.edNome, QString::fromLatin1(filtro));
+        QTest::keyClick(f.edNome, Qt::Key_Return);
+        EXPECT_EQ(f.Grade->model()->rowCount(), linhas);
+        EXPECT_EQ(f.cboREF->isEnabled(), linhas > 0);
+        if (linhas == 0) {
+            f.cboREF->setFocus();
+            QTest::keyClick(f.cboREF, Qt::Key_Down);
+            EXPECT_EQ(f.Grade->model()->rowCount(), 0);
+            scripted.clear();
+            QTest::mouseClick(f.findChild<QPushButton *>(QStringLiteral("BTNOK")), Qt::LeftButton);
+            EXPECT_FALSE(scripted.texts().join(u'|').contains(QStringLiteral("validation error")))
+                << scripted.texts().join(u'|').toStdString();
+        }
+        scripted.answer(mbNo);
+        f.close();
+    }
+    this->cliente(1);
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM VIDUDE_FORNECEDOR")), QStringList{"5"});
 }
 
 class Acerto : public CorrecaoFixture {

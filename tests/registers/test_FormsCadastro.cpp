@@ -672,3 +672,118 @@ TEST_F(FormsCadastro, AgentsDateIsRequiredAndAnImpossibleDateIsRefused)
     estado(b, false);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ORBQZ_AGENTEPOLITICO WHERE DATA = '2025-02-28'")), 1);
 }
+
+// --- A pick after a refused code; Enter in the agents' search ----------------
+
+// A code the look-up refused stays in its field to be mended; a pick from
+// the search then replaces it, in the field and in what "&Ok" saves.
+TEST_F(FormsCadastro, ManagersAPickReplacesARefusedCode)
+{
+    agente(conn(), 1, 1, QStringLiteral("111.444.777-35"), QStringLiteral("MARIA"), QStringLiteral("1"));
+    agente(conn(), 1, 6, QStringLiteral("529.982.247-25"), QStringLiteral("JOANA"), QStringLiteral("5"));
+    // The search as a user runs it: the name, Enter, Enter on the row found.
+    const auto escolhe = [](TFrmPesquisaCadastro *d, const QString &nome) {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+        d->edPesquisa->setFocus();
+        QTest::keyClicks(d->edPesquisa, nome);
+        QTest::keyClick(d->edPesquisa, Qt::Key_Return);
+        QTest::keyClick(d->Grade, Qt::Key_Return);
+    };
+    for (const JanelaUnidade &c : kJanelasUnidade) {
+        SCOPED_TRACE(c.tabela);
+        std::unique_ptr<TFrmRegistroUnidade> f(c.cria());
+        f->show();
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+        clica(f->Barra->btnInserir);
+        scripted.clear();
+        digita(f->edCODIGO_AG, QStringLiteral("99999"));
+        QTest::keyClick(f->edCODIGO_AG, Qt::Key_Tab);
+        EXPECT_EQ(textos(), QStringList{QStringLiteral("Código do Agente Político não Encontrada!")});
+        QuandoAparecer<TFrmPesqAgentePublico>([&](TFrmPesqAgentePublico *d) { escolhe(d, QStringLiteral("JOANA")); });
+        clica(f->btnPesqAgente);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+        EXPECT_EQ(f->edCODIGO_AG->text(), QStringLiteral("6"));
+        EXPECT_EQ(f->lblNOME->text(), QStringLiteral("JOANA"));
+
+        scripted.clear();
+        digita(f->edUNIDADE, QStringLiteral("0209"));
+        QTest::keyClick(f->edUNIDADE, Qt::Key_Tab);
+        EXPECT_EQ(textos(), QStringList{QStringLiteral("Unidade Orçamentária não Encontrada!")});
+        QuandoAparecer<TFrmPesqUnidadeOrc>([&](TFrmPesqUnidadeOrc *d) { escolhe(d, QStringLiteral("SAUDE")); });
+        clica(f->btnPesqUnidade);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+        EXPECT_EQ(f->edUNIDADE->text(), QStringLiteral("0302"));
+        EXPECT_EQ(f->lblNOME_UNIDADE->text(), QStringLiteral("SAUDE"));
+
+        scripted.clear();
+        digita(f->edDTINI, QStringLiteral("01012025"));
+        clica(f->Barra->BTNOK);
+        EXPECT_TRUE(textos().isEmpty()) << textos().join(u'|').toStdString();
+        estado(*f->Barra, false);
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CODIGO_AG = 6 AND UNIDADE = '0302'")
+                            .arg(QString::fromLatin1(c.tabela))),
+                  1);
+    }
+}
+
+// Enter in the list page's search text searches, as "Pesquisar" does.
+TEST_F(FormsCadastro, AgentsEnterInTheSearchTextSearches)
+{
+    agente(conn(), 1, 1, QStringLiteral("111.444.777-35"), QStringLiteral("MARIA"), QStringLiteral("1"));
+    agente(conn(), 1, 2, QStringLiteral("529.982.247-25"), QStringLiteral("JOAO"), QStringLiteral("5"));
+    auto f = abreAgentes();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    ASSERT_EQ(f->Grade->model()->rowCount(), 2);
+    digita(f->edPesquisa, QStringLiteral("JOAO"));
+    QTest::keyClick(f->edPesquisa, Qt::Key_Return);
+    EXPECT_EQ(f->Grade->model()->rowCount(), 1);
+    EXPECT_TRUE(f->isVisible());
+}
+
+// A date typed without its year belongs to the fiscal year open, not to
+// the machine's clock.
+TEST_F(FormsCadastro, APartialDateTakesTheFiscalYear)
+{
+    orb::TEvCustomDateEdit::SetToday(QDate(2026, 3, 14));
+    std::unique_ptr<TFrmRegistroUnidade> f(kJanelasUnidade[0].cria());
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    clica(f->Barra->btnInserir);
+    for (const auto &[digitado, mostrado] :
+         {std::pair{"3112", "31/12/2025"}, std::pair{"15", "15/03/2025"}, std::pair{"010226", "01/02/2026"}}) {
+        digita(f->edDTINI, QString::fromLatin1(digitado));
+        QTest::keyClick(f->edDTINI, Qt::Key_Tab);
+        EXPECT_EQ(f->edDTINI->text(), QString::fromLatin1(mostrado)) << digitado;
+    }
+    orb::TEvCustomDateEdit::SetToday({});
+}
+
+// The calendar opened from a date box goes with its window.
+TEST_F(FormsCadastro, ManagersCalendarClosesWithTheWindow)
+{
+    std::unique_ptr<TFrmRegistroUnidade> f(kJanelasUnidade[0].cria());
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    clica(f->Barra->btnInserir);
+    // "c" in a date box opens its calendar.
+    f->edDTINI->setFocus();
+    QTest::keyClick(f->edDTINI, Qt::Key_C);
+    orb::TFrmDBDateEdCal *calendario = orb::TFrmDBDateEdCal::Instance();
+    ASSERT_TRUE(calendario->isVisible());
+    scripted.answer(mbNo);
+    f->close();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_FALSE(calendario->isVisible());
+    // Opened again and the window destroyed while it shows: gone too.
+    f.reset(kJanelasUnidade[0].cria());
+    f->show();
+    clica(f->Barra->btnInserir);
+    f->edDTINI->setFocus();
+    QTest::keyClick(f->edDTINI, Qt::Key_C);
+    ASSERT_TRUE(calendario->isVisible());
+    f.reset();
+    EXPECT_FALSE(calendario->isVisible());
+}

@@ -155,6 +155,22 @@ TEST_F(Listas, SearchByCodeAsTypedAndByDescriptionInAnyCase)
     }
 }
 
+// The extra-budget types are coded with two digits: "1" finds "01".
+TEST_F(Listas, DigitsFindACodeWrittenWithLeadingZeros)
+{
+    ASSERT_EQ(CarregaLista(cds, QStringLiteral("20"), &geral, tabelas, dados), CargaLista::Carregada);
+    QStringList tipos;
+    geral.getListaTipoExtra(&tipos);
+    ASSERT_TRUE(tipos.first().startsWith(QStringLiteral("01="))) << tipos.first().toStdString();
+    FiltraLista(cds, QStringLiteral("1"), QString());
+    ASSERT_FALSE(cds.isEmpty());
+    EXPECT_EQ(cds.fieldByName(QStringLiteral("CODIGO")).asString(), QStringLiteral("01"));
+    FiltraLista(cds, QStringLiteral("01"), QString());
+    EXPECT_EQ(cds.fieldByName(QStringLiteral("CODIGO")).asString(), QStringLiteral("01"));
+    FiltraLista(cds, QStringLiteral(" 1"), QString());
+    EXPECT_TRUE(cds.isEmpty()) << "a blank typed is still typed";
+}
+
 TEST_F(Listas, DialogSearchesAsTheCodeIsTypedAndWarnsOfAMissingRevenueFile)
 {
     arquivoTribunal(tabelas + geral._XML_RECEITA, {QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO")},

@@ -119,7 +119,10 @@ TEST_F(Categorias, AutomaticCorrelationByElementAndSubElement)
             << c.catec;
     }
     EXPECT_EQ(scripted.waits().size(), 1u);
-    EXPECT_EQ(scripted.messages().size(), 2u); // the two questions
+    ASSERT_EQ(scripted.messages().size(), 3u); // the two questions, then what was done
+    EXPECT_TRUE(
+        scripted.last().text.contains(QStringLiteral("3.3.90.39.05: elemento 39 não consta da tabela do ORB-QZ")))
+        << scripted.last().text.toStdString();
 }
 
 TEST_F(Categorias, WithoutTheCourtFileTheCorrelationStopsWithTheMessage)
@@ -339,6 +342,78 @@ TEST_F(FormCategorias, EscAsksBeforeDroppingEdits)
     QTest::keyClick(form.get(), Qt::Key_Escape);
     EXPECT_TRUE(scripted.messages().empty());
     EXPECT_FALSE(form->isVisible());
+}
+
+// --- One stored form of a code, whatever path set it ------------------------
+
+// The court's table writes its elements and sub-elements with two digits,
+// and the export reads the sub-element in characters 11 and 12 of the code:
+// typed, picked or correlated, a code is stored in that form. The
+// automatic pass leaves a code the table holds with its sub-element,
+// correlates the others, and says what it skipped and why.
+TEST_F(Categorias, EveryPathStoresTheCourtsFormAndTheAutomaticPassSaysWhatItSkipped)
+{
+    tribunal({{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("APOSENTADORIAS")},
+              {QStringLiteral("11"), QStringLiteral("00"), QStringLiteral("VENCIMENTOS")},
+              {QStringLiteral("11"), QStringLiteral("99"), QStringLiteral("OUTROS")},
+              {QStringLiteral("30"), QStringLiteral("01"), QStringLiteral("COMBUSTIVEIS")}});
+    categoria("3.1.90.01.02", "01", "02", true);
+    categoria("3.1.90.11.00", "11", "00", true, orb::Value(QStringLiteral("3.1.90.11.99")));
+    categoria("3.1.90.11.01", "11", "01", true, orb::Value(QStringLiteral("3.1.90.11.000")));
+    categoria("3.3.90.30.07", "30", "07", true);
+    categoria("3.3.90.39.05", "39", "05", true);
+    TRelacionamentoCATEC f(conn(), arquivo());
+    f.Mostra();
+    orb::ds::ClientDataSet &ds = f.cdsCategoria.cds;
+    const auto codigoDe = [&](const char *catec) {
+        EXPECT_TRUE(vaiPara(f, catec)) << catec;
+        return ds.fieldByName(QStringLiteral("COD_ORB")).asString();
+    };
+
+    // Typed with the mask's three digits, picked with the court's two: one form.
+    ASSERT_TRUE(vaiPara(f, "3.1.90.11.00"));
+    ds.edit();
+    ds.fieldByName(QStringLiteral("COD_ORB")).setAsString(QStringLiteral("3.1.90.11.000"));
+    ds.post();
+    EXPECT_EQ(codigoDe("3.1.90.11.00"), QStringLiteral("3.1.90.11.00"));
+    ds.edit();
+    ds.fieldByName(QStringLiteral("COD_ORB")).setAsString(QStringLiteral("3.1.90.11.099"));
+    ds.post();
+    const QString digitado = codigoDe("3.1.90.11.00");
+    f.AplicaEscolha(QStringLiteral("99"));
+    EXPECT_EQ(digitado, QStringLiteral("3.1.90.11.99"));
+    EXPECT_EQ(codigoDe("3.1.90.11.00"), digitado);
+    EXPECT_TRUE(scripted.messages().empty()) << scripted.texts().join(u'|').toStdString();
+
+    scripted.answer(mbYes);
+    f.CorrelacionaAutomaticamente();
+    struct Caso {
+        const char *catec, *codigo;
+    };
+    for (const Caso &c : {Caso{"3.1.90.01.02", "3.1.90.01.02"}, // element 01 found as the court writes it
+                          Caso{"3.1.90.11.00", "3.1.90.11.99"}, // a right code left alone
+                          Caso{"3.1.90.11.01", "3.1.90.11.00"}, // its sub-element kept, in the court's form
+                          Caso{"3.3.90.30.07", ""}, Caso{"3.3.90.39.05", ""}}) {
+        const QString codigo = codigoDe(c.catec);
+        EXPECT_EQ(codigo, QString::fromLatin1(c.codigo)) << c.catec;
+        if (!codigo.isEmpty()) {
+            EXPECT_FALSE(f.Descricao(ds.fieldByName(QStringLiteral("ELEMENTO")).asString(), codigo).isEmpty())
+                << c.catec;
+        }
+    }
+    EXPECT_EQ(scripted.last().text,
+              QStringLiteral("Correlação automática concluída.\r\rCategorias correlacionadas: 1\r"
+                             "Categorias que já tinham um código da tabela do ORB-QZ (mantido): 2\r\r"
+                             "Categorias não correlacionadas (2):\r"
+                             "3.3.90.30.07: desdobramento 07 do elemento 30 não consta da tabela do ORB-QZ\r"
+                             "3.3.90.39.05: elemento 39 não consta da tabela do ORB-QZ"));
+
+    // What is saved is what the export reads: the court's sub-element in characters 11 and 12.
+    scripted.clear();
+    ASSERT_TRUE(f.Salva());
+    EXPECT_EQ(codigo("3.1.90.11.01"), orb::Value(QStringLiteral("3.1.90.11.00")));
+    EXPECT_EQ(codigo("3.1.90.11.00").toString().mid(10, 2), QStringLiteral("99"));
+    EXPECT_EQ(codigo("3.1.90.01.02").toString().mid(10, 2), QStringLiteral("02"));
 }
 
 } // namespace

@@ -518,5 +518,29 @@ TEST_F(Tabelas, AnExtraBudgetTypeTheCourtLacksIsShownMarkedAndClosingAsks)
     EXPECT_EQ(valor(QStringLiteral("SELECT TIPO_ORB FROM EXTRA WHERE EXTRA = 9001")).toInt(), 20);
 }
 
+// The window's own saves of its corrections (on opening, with a filter)
+// say nothing of a success nobody asked for, and its label does not ask to
+// save what is saved; the user's "&Salvar" still answers once.
+TEST_F(Tabelas, TheWindowsOwnSavesAreNotAnnouncedAndTheLabelSaysTheyAreStored)
+{
+    entidade(1, "PREFEITURA");
+    receita(1, "N", "1.1.1.2.50.01.00", orb::Value(QStringLiteral("1.1.1.2.50.01")));
+    geral = std::make_unique<TudmGeral>(QStringLiteral("2025"), &conn());
+    auto f = JanelaReceitaOrcamentaria(conn(), *geral, pasta());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    EXPECT_EQ(codOrb(1), QStringLiteral("11125001")) << "the correction is stored on opening";
+    auto *rotulo = f->findChild<QLabel *>(QStringLiteral("lblCorrigidas"));
+    ASSERT_NE(rotulo, nullptr);
+    ASSERT_TRUE(rotulo->isVisible());
+    EXPECT_EQ(rotulo->text(), QStringLiteral("Algumas Receitas foram Corrigidas e Salvas Automáticamente"));
+    scripted.clear();
+    conn().execute(QStringLiteral("UPDATE RECDIS SET COD_ORB = '1.1.1.2.50.02' WHERE FICHA = 1"));
+    QTest::mouseClick(f->findChild<QPushButton *>(QStringLiteral("btnFiltrar")), Qt::LeftButton);
+    EXPECT_EQ(codOrb(1), QStringLiteral("11125002"));
+    EXPECT_TRUE(scripted.messages().empty()) << scripted.texts().join(u'|').toStdString();
+    QTest::mouseClick(f->findChild<QPushButton *>(QStringLiteral("btnSalvar")), Qt::LeftButton);
+    EXPECT_EQ(scripted.texts(), QStringList{QStringLiteral("Informações Salvas Com Sucesso!")});
+}
+
 } // namespace
 } // namespace orb::cadastros::test

@@ -165,7 +165,9 @@ TEST_F(FrmAnexosManuais, WindowsOpenOnTheSeedsAndSwitchStates)
         EXPECT_TRUE(f->BtnConfirmar->isEnabled());
         EXPECT_EQ(f->BtnFechar->text(), "Cancelar");
         ASSERT_TRUE(digita(g, 0, j.campo, QStringLiteral("77,50")));
-        f->BtnFecharClick(); // cancels
+        scripted.answer(mbNo); // typed rows are asked about; "Não" drops them
+        f->BtnFecharClick();   // cancels
+        EXPECT_EQ(scripted.last().text, "Deseja salvar as alterações?");
         EXPECT_TRUE(f->isVisible());
         EXPECT_EQ(f->BtnFechar->text(), "Fechar");
         EXPECT_FALSE(g->isEnabled());

@@ -27,8 +27,8 @@ protected:
 
 } // namespace
 
-// Browse state on show; "Alterar" enters the edit state, "Cancelar" drops
-// what was typed; "Confirmar" keeps it.
+// Browse state on show; "Alterar" enters the edit state, "Cancelar" asks
+// and on "Não" drops what was typed; "Confirmar" keeps it.
 TEST_F(FrmModelosManuais, BrowseEditCancelConfirm)
 {
     TfrmModeloXXVIII f;
@@ -56,7 +56,9 @@ TEST_F(FrmModelosManuais, BrowseEditCancelConfirm)
         return ed.fieldByName(QStringLiteral("valor_c")).asString();
     };
     digita("70");
-    f.BtnFecharClick(); // cancels
+    scripted.answer(mbNo); // typed rows are asked about; "Não" drops them
+    f.BtnFecharClick();    // cancels
+    EXPECT_EQ(scripted.last().text, "Deseja salvar as alterações?");
     EXPECT_EQ(f.BtnFechar->text(), "Fechar");
     EXPECT_FALSE(grade->isEnabled());
     EXPECT_EQ(grupo(), "");

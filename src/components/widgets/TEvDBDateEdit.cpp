@@ -110,7 +110,26 @@ TEvDBDateEdit::TEvDBDateEdit(QWidget *parent)
     DataChange();
 }
 
-TEvDBDateEdit::~TEvDBDateEdit() { FDataLink.setDataSet(nullptr); }
+TEvDBDateEdit::~TEvDBDateEdit()
+{
+    HideCalendar();
+    FDataLink.setDataSet(nullptr);
+}
+
+void TEvDBDateEdit::hideEvent(QHideEvent *event)
+{
+    HideCalendar();
+    TEvCustomDateEdit::hideEvent(event);
+}
+
+void TEvDBDateEdit::HideCalendar()
+{
+    TFrmDBDateEdCal *cal = TFrmDBDateEdCal::Instance(false);
+    if (!cal || cal->Owner() != this)
+        return;
+    cal->SetOwner(nullptr);
+    cal->hide();
+}
 
 void TEvDBDateEdit::setDataSource(ds::DataSet *dataSet, bool autoEdit)
 {
@@ -286,10 +305,10 @@ void TEvDBDateEdit::CalendarPicked(const QDate &date)
     selectAll();
 }
 
-TFrmDBDateEdCal *TFrmDBDateEdCal::Instance()
+TFrmDBDateEdCal *TFrmDBDateEdCal::Instance(bool create)
 {
     static QPointer<TFrmDBDateEdCal> one;
-    if (!one)
+    if (!one && create)
         one = new TFrmDBDateEdCal;
     return one;
 }

@@ -89,9 +89,13 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    // The calendar goes with its box: a window that closes leaves none
+    // of its calendars over the others.
+    void hideEvent(QHideEvent *event) override;
 
 private:
     friend class TEvFieldDataLink;
+    void HideCalendar();
     void DataChange();
     void EditingChange();
     void UpdateData();
@@ -106,7 +110,8 @@ private:
 class TFrmDBDateEdCal : public TFrmDateEdCal {
     Q_OBJECT
 public:
-    static TFrmDBDateEdCal *Instance();
+    // The one calendar; with create false, null when none was made yet.
+    static TFrmDBDateEdCal *Instance(bool create = true);
     void PickDate() override;
 
 private:

@@ -98,6 +98,8 @@ evdate::DateRules TEvCustomDateEdit::Rules() const
     DateRules r;
     if (FixedToday().isValid())
         r.today = FixedToday();
+    if (YearToComplete())
+        r.completionYear = YearToComplete()();
     r.overCentury = FOverCentury;
     r.century = FCentury;
     return r;

@@ -266,16 +266,6 @@ MsgButton QtDialogs::show(const DialogMessage &m)
     QMessageBox box(m.owner == MsgOwner::Application ? applicationWindow() : nullptr);
     const QString titulo = m.caption.isEmpty() ? standardCaption(m) : m.caption;
     box.setWindowTitle(titulo);
-    // A short text would make the box narrower than its title, which the
-    // title bar then cuts: the box is kept wide enough for the whole title
-    // and the bar's buttons.
-    if (auto *grade = qobject_cast<QGridLayout *>(box.layout())) {
-        QFont negrito = QApplication::font();
-        negrito.setBold(true);
-        const int largura = QFontMetrics(negrito).horizontalAdvance(titulo) * 5 / 4 + 140;
-        grade->addItem(new QSpacerItem(largura, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grade->rowCount(), 0, 1,
-                       grade->columnCount());
-    }
     box.setTextFormat(Qt::PlainText);
     box.setText(displayText(m.text));
     box.setIcon(qtIcon(m.icon));
@@ -293,6 +283,17 @@ MsgButton QtDialogs::show(const DialogMessage &m)
         QPushButton *fecha = box.addButton(QString(), QMessageBox::RejectRole);
         fecha->hide();
         box.setEscapeButton(fecha);
+    }
+    // A short text would make the box narrower than its title, which the
+    // title bar then cuts: the box is kept wide enough for the whole title
+    // and the bar's buttons. Last, as the icon and the text lay the box out
+    // again, dropping what was added to the layout before.
+    if (auto *grade = qobject_cast<QGridLayout *>(box.layout())) {
+        QFont negrito = QApplication::font();
+        negrito.setBold(true);
+        const int largura = QFontMetrics(negrito).horizontalAdvance(titulo) * 5 / 4 + 140;
+        grade->addItem(new QSpacerItem(largura, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grade->rowCount(), 0, 1,
+                       grade->columnCount());
     }
     box.exec();
     for (const auto &[widget, button] : made)

@@ -117,6 +117,13 @@ void FieldBinder::refresh()
             show(b);
 }
 
+void FieldBinder::reshow(QWidget *widget)
+{
+    for (auto &b : m_bindings)
+        if (b.widget == widget)
+            show(b);
+}
+
 void FieldBinder::editingChanged()
 {
     // Back in browse state (post or cancel): the widgets show the row again.

@@ -28,6 +28,9 @@ public:
     DataSet *dataSet() const { return m_ds; }
     // Shows the current row's values in every widget.
     void refresh();
+    // Shows the row's value in one widget again, dropping what was typed
+    // there and not written (a value the form chose replaces it).
+    void reshow(QWidget *widget);
     // Writes the widgets' values into the edited row.
     void updateRecord();
     QString lastError() const { return m_lastError; }

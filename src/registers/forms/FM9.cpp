@@ -217,8 +217,12 @@ void TFM9::atualiza()
 {
     if (!m_logica->Caption.isEmpty())
         setWindowTitle(m_logica->Caption);
-    if (lblCorrigidas)
+    if (lblCorrigidas) {
         lblCorrigidas->setVisible(m_logica->ReceitasCorrigidas);
+        // Corrections already stored need no "Salvar".
+        if (m_logica->CorrecoesSalvas)
+            lblCorrigidas->setText(QStringLiteral("Algumas Receitas foram Corrigidas e Salvas Automáticamente"));
+    }
 }
 
 void TFM9::escolhe(AbaTabela aba)

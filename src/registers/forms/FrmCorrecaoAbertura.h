@@ -53,7 +53,13 @@ public:
         m_correcao->Analisa();
         AjustaListaAbertura(m_grade, antes);
     }
-    void ExecutarCorrecao() override { m_correcao->Corrige(); }
+    // The correction rewrites the rows: the columns fit what they now show.
+    void ExecutarCorrecao() override
+    {
+        const QList<int> antes = LargurasLista(m_grade);
+        m_correcao->Corrige();
+        AjustaListaAbertura(m_grade, antes);
+    }
     C &correcao() { return *m_correcao; }
 
 protected:

@@ -302,6 +302,14 @@ void TfrmAcertaFornecedorQZ::Filtrar()
 
 void TfrmAcertaFornecedorQZ::escondeOcultos()
 {
+    // The line's reference is a line's: with no line listed there is none
+    // to set (it would make a row of nobody).
+    cboREF->setEnabled(!m_lista->cds().isEmpty());
+    escondeColunas();
+}
+
+void TfrmAcertaFornecedorQZ::escondeColunas()
+{
     // The entity is part of the row's key, not a column a user reads.
     auto *m = static_cast<orb::ds::DataSetTableModel *>(Grade->model());
     for (int c = 0; c < m->columnCount(); ++c)

@@ -118,7 +118,9 @@ protected:
     bool alterada() override;
 
 private:
+    // The list just opened: its hidden columns, the line's reference choice.
     void escondeOcultos();
+    void escondeColunas();
     orb::ds::FieldBinder *m_binder = nullptr;
 };
 

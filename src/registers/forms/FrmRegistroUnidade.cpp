@@ -152,7 +152,10 @@ void TFrmRegistroUnidade::ExcluirTodos()
 
 void TFrmRegistroUnidade::CadastrarTodas()
 {
+    // What the fields show is what registers, as "&Ok" takes it.
     Binder->updateRecord();
+    if (!tomaCampos())
+        return;
     bool feito = false;
     ExecutaProtegido([&] { feito = Cadastro.CadastraTodas(); }, this);
     if (feito) {
@@ -167,12 +170,16 @@ void TFrmRegistroUnidade::CadastrarTodas()
 void TFrmRegistroUnidade::PesquisaAgente()
 {
     TFrmPesqAgentePublico p(this);
-    // A cancelled search keeps the agent chosen before.
-    if (ShowModalComFundo(&p) == 1 && !p.Campo(QStringLiteral("CODIGO")).isEmpty())
-        ExecutaProtegido([&] {
-            Cadastro.DefineAgente(p.Campo(QStringLiteral("CODIGO")), p.Campo(QStringLiteral("CPF")),
-                                  p.Campo(QStringLiteral("NOME")));
-        }, this);
+    // A cancelled search keeps the agent chosen before; a pick replaces
+    // whatever the field shows, a code refused there included.
+    if (ShowModalComFundo(&p) == 1 && !p.Campo(QStringLiteral("CODIGO")).isEmpty()
+        && ExecutaProtegido(
+            [&] {
+                Cadastro.DefineAgente(p.Campo(QStringLiteral("CODIGO")), p.Campo(QStringLiteral("CPF")),
+                                      p.Campo(QStringLiteral("NOME")));
+            },
+            this))
+        escolhido(edCODIGO_AG);
     Binder->refresh();
     mostra();
     volta();
@@ -181,14 +188,24 @@ void TFrmRegistroUnidade::PesquisaAgente()
 void TFrmRegistroUnidade::PesquisaUnidade()
 {
     TFrmPesqUnidadeOrc p(this);
-    // A cancelled search keeps the unit chosen before.
-    if (ShowModalComFundo(&p) == 1 && !p.Campo(QStringLiteral("UNIDADE")).trimmed().isEmpty())
-        ExecutaProtegido([&] {
-            Cadastro.DefineUnidade(p.Campo(QStringLiteral("UNIDADE")).trimmed(), p.Campo(QStringLiteral("NOME")));
-        }, this);
+    // A cancelled search keeps the unit chosen before; a pick replaces
+    // whatever the field shows.
+    if (ShowModalComFundo(&p) == 1 && !p.Campo(QStringLiteral("UNIDADE")).trimmed().isEmpty()
+        && ExecutaProtegido(
+            [&] {
+                Cadastro.DefineUnidade(p.Campo(QStringLiteral("UNIDADE")).trimmed(), p.Campo(QStringLiteral("NOME")));
+            },
+            this))
+        escolhido(edUNIDADE);
     Binder->refresh();
     mostra();
     volta();
+}
+
+void TFrmRegistroUnidade::escolhido(QLineEdit *ed)
+{
+    m_digitados.remove(ed);
+    Binder->reshow(ed);
 }
 
 void TFrmRegistroUnidade::volta()
@@ -216,9 +233,9 @@ void TFrmRegistroUnidade::confereCodigo(QLineEdit *ed)
     mostra();
 }
 
-bool TFrmRegistroUnidade::validaAntes()
+bool TFrmRegistroUnidade::tomaCampos()
 {
-    // "&Ok" by its key leaves no field: what was typed is looked up first.
+    // A button pressed by its key leaves no field: what was typed is looked up first.
     confereCodigo(edCODIGO_AG);
     confereCodigo(edUNIDADE);
     try {
@@ -227,6 +244,13 @@ bool TFrmRegistroUnidade::validaAntes()
     } catch (const orb::ds::EAbort &) {
         return false;
     }
+    return true;
+}
+
+bool TFrmRegistroUnidade::validaAntes()
+{
+    if (!tomaCampos())
+        return false;
     switch (Cadastro.Valida()) {
     case TCadastroGestores::Campo::Agente: edCODIGO_AG->setFocus(); return false;
     case TCadastroGestores::Campo::Unidade: edUNIDADE->setFocus(); return false;

@@ -44,6 +44,11 @@ protected:
 private:
     // The agent or unit code typed and not yet looked up is looked up.
     void confereCodigo(QLineEdit *ed);
+    // Both codes looked up and the dates taken in; false when a date is refused.
+    bool tomaCampos();
+    // A search's pick is in the record: the field shows it, not what was
+    // typed there before.
+    void escolhido(QLineEdit *ed);
     // Back from a search: this window active, the agent code focused.
     void volta();
     // Codes typed since the last look-up: "&Ok" writes the typed text into

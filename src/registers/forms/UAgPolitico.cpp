@@ -132,6 +132,8 @@ TFrmAgPolitico::TFrmAgPolitico(QWidget *parent)
     for (QWidget *w : std::initializer_list<QWidget *>{edRG, edORGAO, edNOME, edMUNICIPIO, edUF, edEMAIL, cbTIPO})
         teclas->adiciona(w);
     connect(btnPesquisar, &QPushButton::clicked, this, [this] { Pesquisar(); });
+    // Enter in the search text searches, as in the searches of the other windows.
+    connect(edPesquisa, &QLineEdit::returnPressed, this, [this] { Pesquisar(); });
 }
 
 void TFrmAgPolitico::listaAberta()

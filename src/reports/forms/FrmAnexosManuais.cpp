@@ -218,14 +218,37 @@ void TFrmAnexoIII::ajustaCampos()
     }
 }
 
-void TFrmAnexoIII::BtnMaisClick()
+std::vector<QLineEdit *> TFrmAnexoIII::camposParcelamento() const
+{
+    return {EdID, EdTermo, EdDataTermo, EdParcelas, EdTipo, EdTotal, EdVencimento};
+}
+
+bool TFrmAnexoIII::adicionaParcelamento()
 {
     if (!anexo().AdicionaParcelamento({EdID->text(), EdTermo->text(), TextoData(EdDataTermo), EdParcelas->text(),
                                        EdTotal->text(), EdTipo->text(), TextoData(EdVencimento)}))
-        return;
-    for (QLineEdit *e : {EdID, EdTermo, EdDataTermo, EdParcelas, EdTipo, EdTotal, EdVencimento})
-        e->clear();
+        return false;
+    descartaDigitadoFora();
     ajustaCampos();
+    return true;
+}
+
+void TFrmAnexoIII::BtnMaisClick() { adicionaParcelamento(); }
+
+bool TFrmAnexoIII::digitadoFora() const
+{
+    for (QLineEdit *e : camposParcelamento())
+        if (!(e->inputMask().isEmpty() ? e->text().trimmed() : TextoData(e)).isEmpty())
+            return true;
+    return false;
+}
+
+bool TFrmAnexoIII::tomaDigitadoFora() { return !digitadoFora() || adicionaParcelamento(); }
+
+void TFrmAnexoIII::descartaDigitadoFora()
+{
+    for (QLineEdit *e : camposParcelamento())
+        e->clear();
 }
 
 void TFrmAnexoIII::BtnMenosClick()

@@ -53,6 +53,14 @@ protected:
     std::unique_ptr<TAnexoManual> novoModulo() override;
     void montaPaginas() override;
     void ajustaCampos() override;
+    // An agreement typed and not added with "+".
+    bool digitadoFora() const override;
+    bool tomaDigitadoFora() override;
+    void descartaDigitadoFora() override;
+
+private:
+    std::vector<QLineEdit *> camposParcelamento() const;
+    bool adicionaParcelamento();
 };
 
 class TfrmAnexoXXIII : public TfrmAnexoManual {

@@ -4,6 +4,7 @@
 #include "core/BaseDados.h"
 #include "core/Dialogs.h"
 #include "core/forms/FuncoesForm.h"
+#include "core/uAppException.h"
 #include "export/UdmGeral.h"
 #include "platform/dataset/DataSetTableModel.h"
 #include "reports/Assinaturas.h"
@@ -115,7 +116,7 @@ QPushButton *BotaoDeEstado(QWidget *pai, const char *nome, const QString &texto,
     return b;
 }
 
-TfrmManualMensal::TfrmManualMensal(const QString &titulo, QWidget *parent) : TForm(parent)
+TfrmManualMensal::TfrmManualMensal(const QString &titulo, QWidget *parent) : TForm(parent), ContratoJanela(this)
 {
     setWindowTitle(titulo);
     resize(820, 560);
@@ -146,6 +147,7 @@ TfrmManualMensal::TfrmManualMensal(const QString &titulo, QWidget *parent) : TFo
     connect(BtnImprimir, &QPushButton::clicked, this, [this] { BtnImprimirClick(); });
     connect(BtnConfirmar, &QPushButton::clicked, this, [this] { BtnConfirmarClick(); });
     connect(BtnFechar, &QPushButton::clicked, this, [this] { BtnFecharClick(); });
+    connect(PageControl, &QTabWidget::currentChanged, this, [this](int i) { trocaPagina(i); });
 }
 
 QTableView *TfrmManualMensal::pagina(const QString &titulo, const QString &nomeGrade, orb::ds::DataSetTableModel *modelo)
@@ -193,7 +195,9 @@ ParametrosAnexo TfrmManualMensal::parametros() const
 
 void TfrmManualMensal::liberaGrades()
 {
-    // The grids' models go before the tables they show.
+    // The grids' models go before the tables they show. Their pages going
+    // with them is no change of page to ask about.
+    QObject::disconnect(PageControl, &QTabWidget::currentChanged, this, nullptr);
     for (QTableView *g : m_grades)
         delete g;
     m_grades.clear();
@@ -256,13 +260,7 @@ void TfrmManualMensal::BtnAlterarClick()
         g->setEnabled(true);
 }
 
-void TfrmManualMensal::BtnConfirmarClick()
-{
-    // A failed store leaves the form as it was, its edits still pending.
-    grava();
-    ajustaCampos();
-    navegacao();
-}
+void TfrmManualMensal::BtnConfirmarClick() { SalvaAlteracoes(); }
 
 void TfrmManualMensal::BtnFecharClick()
 {
@@ -270,15 +268,72 @@ void TfrmManualMensal::BtnFecharClick()
         close();
         return;
     }
+    // Typed rows are asked about; with none (or Não) the edit is cancelled.
+    if (PodeDeixar() && emEdicao())
+        DescartaAlteracoes();
+}
+
+bool TfrmManualMensal::Alterado()
+{
+    if (!emEdicao())
+        return false;
+    if (digitadoFora())
+        return true;
     for (ClientDataSet *t : tabelas())
-        if (t->active()) {
-            if (t->state() == DataSetState::Edit || t->state() == DataSetState::Insert)
-                t->cancel();
-            t->cancelUpdates();
-        }
-    navegacao();
-    carrega();
+        if (orb::cadastros::Pendentes(*t))
+            return true;
+    return false;
+}
+
+bool TfrmManualMensal::SalvaAlteracoes()
+{
+    // A failed store leaves the form as it was, its edits still pending.
+    if (!ExecutaProtegido([this] { grava(); }, this))
+        return false;
     ajustaCampos();
+    // What was typed beside the grids, once the grids' rows are stored; a
+    // refusal keeps the edit state to mend it.
+    if (!tomaDigitadoFora())
+        return false;
+    navegacao();
+    return true;
+}
+
+void TfrmManualMensal::DescartaAlteracoes()
+{
+    descartaDigitadoFora();
+    for (ClientDataSet *t : tabelas())
+        orb::cadastros::Descarta(*t);
+    navegacao();
+    ExecutaProtegido([this] { carrega(); }, this);
+    ajustaCampos();
+}
+
+void TfrmManualMensal::reject()
+{
+    if (PodeDeixar())
+        TForm::reject();
+}
+
+void TfrmManualMensal::trocaPagina(int nova)
+{
+    if (m_voltandoPagina)
+        return;
+    const int antes = m_pagina;
+    m_pagina = nova;
+    if (!emEdicao() || antes == nova || PodeDeixar())
+        return;
+    // Back to the page whose rows are still being typed, once the tab bar
+    // is done with its own change.
+    m_pagina = antes;
+    QMetaObject::invokeMethod(
+        this,
+        [this, antes] {
+            m_voltandoPagina = true;
+            PageControl->setCurrentIndex(antes);
+            m_voltandoPagina = false;
+        },
+        Qt::QueuedConnection);
 }
 
 void TfrmManualMensal::BtnExcluirClick()

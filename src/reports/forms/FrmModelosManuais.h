@@ -1,9 +1,12 @@
 #pragma once
 // The edit windows of the two monthly manual-entry models: a page per table
 // with its grid, and the buttons "Alterar", "Excluir", "Imprimir",
-// "Confirmar" and "Fechar" (which reads "Cancelar" while editing).
+// "Confirmar" and "Fechar" (which reads "Cancelar" while editing). Rows
+// typed and not confirmed are asked about before anything leaves them (Esc,
+// the title bar, "Cancelar", another page).
 
 #include "core/forms/InterceptTForm.h"
+#include "registers/forms/ContratoJanela.h"
 #include "reports/ModelosManuais.h"
 
 #include <memory>
@@ -23,7 +26,7 @@ namespace orb::anexos {
 // 2: edit only, 3: both).
 QPushButton *BotaoDeEstado(QWidget *pai, const char *nome, const QString &texto, int tag);
 
-class TfrmManualMensal : public TForm, public IParametrosAnexo {
+class TfrmManualMensal : public TForm, public IParametrosAnexo, public orb::cadastros::ContratoJanela {
     Q_OBJECT
     Q_PROPERTY(QString lcbmes MEMBER lcbmes)
     Q_PROPERTY(QString lcboent MEMBER lcboent)
@@ -50,6 +53,14 @@ public:
 
     // How the print runs once the signatories are settled (the report unless set).
     std::function<void()> Imprime;
+
+    // Rows typed in the edit state and not confirmed.
+    bool Alterado() override;
+    // "Confirmar"; false when the store failed (said; the rows stay).
+    bool SalvaAlteracoes() override;
+    // The cancel of "Cancelar": the stored rows again, browse state.
+    void DescartaAlteracoes() override;
+    void reject() override;
 
 protected:
     TfrmManualMensal(const QString &titulo, QWidget *parent);
@@ -81,8 +92,20 @@ protected:
     virtual void imprimeRelatorio() = 0;
     // Hides the fields that the grids leave out, labels the others.
     virtual void ajustaCampos() = 0;
+    // Typed work outside the grids (annex III's agreement fields): whether
+    // there is some, taking it in (false when refused), dropping it.
+    virtual bool digitadoFora() const { return false; }
+    virtual bool tomaDigitadoFora() { return true; }
+    virtual void descartaDigitadoFora() {}
 
     std::vector<QTableView *> m_grades;
+
+private:
+    // Another page asked for while rows are unsaved: the question first;
+    // Cancelar shows the page left again.
+    void trocaPagina(int nova);
+    int m_pagina = 0;
+    bool m_voltandoPagina = false;
 };
 
 class TfrmModeloXXVIII : public TfrmManualMensal {

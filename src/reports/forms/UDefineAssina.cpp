@@ -1,6 +1,7 @@
 #include "reports/forms/UDefineAssina.h"
 
 #include "core/BaseDados.h"
+#include "core/uAppException.h"
 #include "export/UdmGeral.h"
 
 #include <QCheckBox>
@@ -30,7 +31,7 @@ void maiusculas(QLineEdit *e)
 
 } // namespace
 
-TFDefineAssina::TFDefineAssina(QWidget *parent) : QDialog(parent)
+TFDefineAssina::TFDefineAssina(QWidget *parent) : QDialog(parent), ContratoJanela(this)
 {
     setObjectName(QStringLiteral("FDefineAssina"));
     resize(620, 640);
@@ -128,11 +129,26 @@ void TFDefineAssina::FormShow()
         MudaSelecao();
         return;
     }
+    m_empresa = cboEmp->currentIndex();
+    m_anexo = cboAnexo->currentIndex();
     mostra();
 }
 
 void TFDefineAssina::MudaSelecao()
 {
+    // The sides typed for the entity and annex left are asked about first;
+    // Cancelar shows that entity and annex again.
+    if (m_empresa >= 0 && (cboEmp->currentIndex() != m_empresa || cboAnexo->currentIndex() != m_anexo)) {
+        const int empresa = cboEmp->currentIndex(), anexo = cboAnexo->currentIndex();
+        cboEmp->setCurrentIndex(m_empresa);
+        cboAnexo->setCurrentIndex(m_anexo);
+        if (!PodeDeixar())
+            return;
+        cboEmp->setCurrentIndex(empresa);
+        cboAnexo->setCurrentIndex(anexo);
+    }
+    m_empresa = cboEmp->currentIndex();
+    m_anexo = cboAnexo->currentIndex();
     // The entity's code is the item's, whatever its width.
     VarCodEMP = ChaveEmpresaAssinatura(cboEmp->currentData().toInt());
     VarAnexo = cboAnexo->currentText();
@@ -188,8 +204,33 @@ LadosAssinatura TFDefineAssina::LadosNaTela() const
     return r;
 }
 
-void TFDefineAssina::BtnConfirmaClick()
+void TFDefineAssina::BtnConfirmaClick() { SalvaAlteracoes(); }
+
+bool TFDefineAssina::Alterado()
 {
-    if (udmGeral)
-        ConfirmaAssinaturas(*udmGeral, VarCodEMP, VarAnexo, LadosNaTela());
+    if (!udmGeral || !m_mostrou)
+        return false;
+    const LadosAssinatura guardados = LadosDaAssinatura(udmGeral->CdsAssinatura, VarCodEMP, VarAnexo);
+    const LadosAssinatura tela = LadosNaTela();
+    for (std::size_t i = 0; i < guardados.size(); ++i) {
+        const LadoAssinatura &g = guardados[i], &t = tela[i];
+        // A stored kind the combo does not offer shows as the first one.
+        const int tipo = g.tipo >= 0 && g.tipo < lados[i].cboTipo->count() ? g.tipo : 0;
+        if (g.faz != t.faz || g.nome != t.nome || g.cargo != t.cargo || g.cpf != t.cpf || tipo != t.tipo)
+            return true;
+    }
+    return false;
+}
+
+bool TFDefineAssina::SalvaAlteracoes()
+{
+    if (!udmGeral)
+        return false;
+    return ExecutaProtegido([this] { ConfirmaAssinaturas(*udmGeral, VarCodEMP, VarAnexo, LadosNaTela()); }, this);
+}
+
+void TFDefineAssina::reject()
+{
+    if (PodeDeixar())
+        QDialog::reject();
 }

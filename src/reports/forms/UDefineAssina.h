@@ -2,6 +2,7 @@
 // "DEFINIÇÕES DE ASSINATURAS PARA RELATÓRIOS": the signatories of an entity
 // and annex code, kept in the signatories file.
 
+#include "registers/forms/ContratoJanela.h"
 #include "reports/Assinaturas.h"
 
 #include <QDialog>
@@ -10,7 +11,9 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 
-class TFDefineAssina : public QDialog {
+// Sides typed and not confirmed are asked about before another entity or
+// annex is shown and before the form closes.
+class TFDefineAssina : public QDialog, public orb::cadastros::ContratoJanela {
     Q_OBJECT
 public:
     explicit TFDefineAssina(QWidget *parent = nullptr);
@@ -35,6 +38,12 @@ public:
     void BtnConfirmaClick();
     LadosAssinatura LadosNaTela() const;
 
+    // The sides shown differ from the stored ones of the entity and annex shown.
+    bool Alterado() override;
+    // "&Confirmar"; false when the store failed (said).
+    bool SalvaAlteracoes() override;
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *e) override;
 
@@ -42,4 +51,6 @@ private:
     void mostraLado(int lado, const LadoAssinatura &l, bool comTipo);
     void mostra();
     bool m_mostrou = false;
+    // The entity and annex whose sides are shown (the combos' indexes).
+    int m_empresa = -1, m_anexo = -1;
 };
