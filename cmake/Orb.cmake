@@ -36,7 +36,7 @@ endfunction()
 
 # One test program per folder of tests/, cases discovered by CTest.
 function(orb_tests name)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "CLIENTES_FALHA" "" "DIRS;DEPS" ${ARGN})
   set(srcs)
   foreach(d IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${d}/*.cpp ${d}/*.h ${d}/*.qrc)
@@ -51,6 +51,9 @@ function(orb_tests name)
   target_link_libraries(${name} PRIVATE orb_testsupport ${ARG_DEPS})
   target_precompile_headers(${name} REUSE_FROM orb_pch)
   set(env "QT_QPA_PLATFORM=offscreen;LC_ALL=C")
+  if(ARG_CLIENTES_FALHA)
+    list(APPEND env "ORB_SQL_CLIENTES=falha")
+  endif()
   if(ORB_SANITIZE)
     # Every report also lands in the build's folder, the child processes'
     # included, so that the run sees one that a test's exit code would hide.

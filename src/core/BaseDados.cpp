@@ -56,7 +56,8 @@ QString sqlCabRel()
     return QStringLiteral("SELECT C.*, C.ENDERE || '  -  CNPJ: ' || ") + parte(1, 2) + QStringLiteral(" || '.' || ")
            + parte(3, 3) + QStringLiteral(" || '.' || ") + parte(6, 3) + QStringLiteral(" || '/' || ") + parte(9, 4)
            + QStringLiteral(" || '-' || ") + parte(13, 2)
-           + QStringLiteral(" AS End_CGC, 'Orçamento Programa     -     Exercício de  ' || C.MEXER AS Ano FROM CADCLI C");
+           + QStringLiteral(" AS End_CGC, 'Orçamento Programa     -     Exercício de  ' || C.MEXER AS Ano FROM CADCLI C"
+                             " /* todos os clientes: a linha do cliente é localizada ao usar o cabeçalho */");
 }
 
 } // namespace

@@ -321,7 +321,7 @@ void FontesSTNVazias(RelatorioFontes &r)
                    + r.filtroA,
                {QStringLiteral("As seguintes Fichas Extras de Despesas estão com a Fonte STN vazia!!! ")}, linhaFicha);
     r.listagem(QStringLiteral("SELECT DISTINCT B.EMPRESA, A.CONTA FROM DESCON_DETALHE A INNER JOIN DESCON B ON "
-                              "B.PK_DESCON = A.FK_DESCON WHERE ")
+                              "B.DB = A.DB AND B.PK_DESCON = A.FK_DESCON WHERE ")
                    + vazia + r.filtroA,
                {QStringLiteral("Detalhamentos de Dazaru Bancárias estão com a Fonte STN vazia!!! "),
                 QStringLiteral("Solução: Informe a Fonte STN para o Detalhamento da Conta através do cadastro de "
@@ -339,7 +339,7 @@ void SuperavitFinanceiroP(RelatorioFontes &r)
     if (r.v.UF == u"MT" || r.v.UF == u"MG" || r.ano() <= 2022)
         return;
     r.listagem(QStringLiteral("SELECT DD.*,CASE WHEN (CT.IDENTIFICADOR_SUP_FINAN = 'P') THEN 'PLANO' ELSE 'DET' END "
-                              "AS ERRADO FROM DESCON_DETALHE DD INNER JOIN DESCON D ON D.PK_DESCON = DD.FK_DESCON "
+                              "AS ERRADO FROM DESCON_DETALHE DD INNER JOIN DESCON D ON D.DB = DD.DB AND D.PK_DESCON = DD.FK_DESCON "
                               "INNER JOIN CONPLA_ORB CT ON CT.BALCO = DD.BALCO_ORB AND CT.DB = DD.DB WHERE "
                               "((DD.ISF = 'P') OR (CT.IDENTIFICADOR_SUP_FINAN = 'P')) AND DD.BALCO_NUVE LIKE '3114%' ")
                    + r.v.RetornaFiltroDB(QStringLiteral("DD"), QStringLiteral("AND")),

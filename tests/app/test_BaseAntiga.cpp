@@ -298,7 +298,8 @@ TEST_F(BaseAntiga, TheFirstOpeningBringsItUpToDateOnceChangingNoRow)
     for (const char *feito :
          {"- tabela VIDUDE_EXPORTACAO criada", "- índice IX_ORDCAI_DTLAN criado", "- índice IX_DESDIS_CLASSE criado",
           "- procedimentos criados: CONCILIA_ITENS",
-          "- procedimentos substituídos pelo corpo atual: CALCULA_APAGAR, CALCULA_SITUACAO, CONCILIA, CONCILIACAO, "
+          "- procedimentos substituídos pelo corpo atual: CALCULA_APAGAR, CALCULA_SITUACAO, CLIENTE_SESSAO, CONCILIA, "
+          "CONCILIACAO, "
           "PPA_LISTA_ACOES, PPA_LISTA_METAS, RECEITA_NIVEL, SALDO_CONTA, SUMARIO_INVESTIMENTOS",
           "- restrição PK_VIDUDE_CONCILIA da tabela VIDUDE_CONCILIA refeita com as colunas DB, ID",
           "- índice IX_VIDUDE_FORNECEDOR_REF refeito com as colunas REF, EMPRESA, DB",
@@ -791,7 +792,7 @@ TEST_F(BaseAntiga, AnUpdateKilledAtAnyPointIsCompletedByTheNextOpening)
             EXPECT_EQ(depois.value(it.key()), it.value()) << it.key().toStdString();
         Connection conexao(ano);
         conexao.connect();
-        EXPECT_EQ(orb::definicoes::PassoDoBanco(conexao), 3);
+        EXPECT_EQ(orb::definicoes::PassoDoBanco(conexao), 4);
         conexao.disconnect();
     }
     EXPECT_GT(mortos, casos.size() / 2) << "most kills land inside the update";

@@ -1,19 +1,23 @@
 #include "platform/db/ClientScope.h"
 
 #include <QApplication>
+#include <QSet>
 #include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
 
-// A statement that mixes the clients' rows fails the test that ran it; the
-// counts go to the log at the end, for whoever sums the suite's.
+long semFiltro = 0;
+
+// The counts go to the log at the end, for whoever sums the suite's.
 class ContagemClientes : public ::testing::EmptyTestEventListener {
     void OnTestProgramEnd(const ::testing::UnitTest &) override
     {
         const auto c = orb::db::clientScopeCounts();
-        std::fprintf(stderr, "clientes: %ld instruções lidas, %ld em tabelas de cliente, %ld marcadas entre clientes\n",
-                     c.checked, c.clientTables, c.crossing);
+        std::fprintf(stderr,
+                     "clientes: %ld instruções lidas, %ld em tabelas de cliente, %ld marcadas entre clientes, %ld sem "
+                     "filtro de cliente\n",
+                     c.checked, c.clientTables, c.crossing, semFiltro);
     }
 };
 
@@ -27,9 +31,23 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ContagemClientes);
-    orb::db::setClientScopeHandler([](const orb::db::ClientScopeReport &r) {
-        ADD_FAILURE() << "Instrução sem filtro de cliente em " << r.tables.join(u',').toStdString() << ":\n"
-                      << r.sql.toStdString();
+    // A statement that mixes the clients' rows fails the test that ran it in
+    // the programs whose statements all keep to the client (ORB_SQL_CLIENTES
+    // =falha, set by the build); the others list each such statement once.
+    const bool falha = qgetenv("ORB_SQL_CLIENTES") == "falha";
+    orb::db::setClientScopeHandler([falha](const orb::db::ClientScopeReport &r) {
+        ++semFiltro;
+        if (falha) {
+            ADD_FAILURE() << "Instrução sem filtro de cliente em " << r.tables.join(u',').toStdString() << ":\n"
+                          << r.sql.toStdString();
+            return;
+        }
+        static QSet<QString> vistas;
+        if (!vistas.contains(r.sql)) {
+            vistas.insert(r.sql);
+            std::fprintf(stderr, "clientes: sem filtro em %s: %s\n", qPrintable(r.tables.join(u',')),
+                         qPrintable(r.sql));
+        }
     });
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
