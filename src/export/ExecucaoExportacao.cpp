@@ -181,7 +181,7 @@ void ExecucaoExportacao::CorrigeFontesJaneiro2020()
     }
 }
 
-bool ExecucaoExportacao::recusa(const QString &texto, const QString &titulo, bool aviso)
+void ExecucaoExportacao::recusa(const QString &texto, const QString &titulo, bool aviso)
 {
     m_ultima = texto;
     if (!m_encerrando)

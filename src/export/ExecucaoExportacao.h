@@ -106,7 +106,8 @@ public:
 
 private:
     void CorrigeFontesJaneiro2020();
-    bool recusa(const QString &texto, const QString &titulo = QStringLiteral("Atenção"), bool aviso = false);
+    // The message box with its OK button, and the run stops, refused.
+    [[noreturn]] void recusa(const QString &texto, const QString &titulo = QStringLiteral("Atenção"), bool aviso = false);
     // A question answered to stop the run; the reason, if any, heads its last message.
     [[noreturn]] void interrompe(const QString &motivo = {});
     // A message dialog with its OK button, and the run stops.
