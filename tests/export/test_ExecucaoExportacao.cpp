@@ -33,7 +33,7 @@
 
 #include "XmlLint.h"
 #include "MorteColocaPasta.h"
-#include "platform/base/GravadorArquivo.h"
+#include "platform/base/GravadorArquivoTeste.h"
 #include "core/SinaisTermino.h"
 #include "platform/xml/Document.h"
 

@@ -9,7 +9,7 @@
 #include "core/ScriptedDialogs.h"
 #include "export/ExecucaoExportacao.h"
 #include "export/SessaoExportacao.h"
-#include "platform/base/GravadorArquivo.h"
+#include "platform/base/GravadorArquivoTeste.h"
 
 #include "TestDatabase.h"
 

@@ -1,6 +1,6 @@
 #include "export/uKelXmlSaxBuilder.h"
 #include "platform/base/ErroArquivo.h"
-#include "platform/base/GravadorArquivo.h"
+#include "platform/base/GravadorArquivoTeste.h"
 
 #include "support/XmlLint.h"
 

@@ -7,6 +7,7 @@
 //   TEST(ColocaPastaFilho, DISABLED_MorreNaEtapa) { orb::test::ColocaPastaMorta(); }
 
 #include "platform/base/GravadorArquivo.h"
+#include "platform/base/GravadorArquivoTeste.h"
 
 #include <QCoreApplication>
 #include <QProcess>

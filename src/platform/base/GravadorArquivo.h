@@ -15,7 +15,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 
 namespace orb {
@@ -63,7 +62,8 @@ void SelaArquivo(int fd, const QByteArray &temporario, qint64 tamanho, const QSt
 qint64 TempoSelagemNs();
 
 // How many of n bytes at offset of a file named nomeArquivo may go; fewer
-// only under the test seam, which then sets erro.
+// only under the tests' fault injection (GravadorArquivoTeste.h), which
+// then sets erro.
 qint64 BytesPermitidos(const QString &nomeArquivo, qint64 offset, qint64 n, int &erro);
 
 // A device over a GravadorArquivo, for writers that take a QIODevice (PDF).
@@ -126,21 +126,5 @@ private:
 // whole set of files again, the leftovers go. Throws FileWriteError naming
 // the leftover folder that cannot be removed.
 void ReparaPasta(const QString &trabalho, const QString &destino, const QStringList &proprios);
-
-// Test seams.
-namespace teste {
-// The next writes of a file named nomeArquivo fail with erro once n bytes of
-// it have been written (n = 0: at its first write); a negative n clears it.
-// With naSincronia the bytes go and fsync fails instead; with erro 0 the
-// program is killed there.
-void FalhaGravacao(const QString &nomeArquivo, qint64 n, int erro = 28 /* ENOSPC */, bool naSincronia = false);
-// Called between every two steps of ColocaPasta with the step's name.
-void EtapasColocaPasta(std::function<void(const char *)> gancho);
-// The swap of two folders refused, as some file systems do.
-void RecusaTroca(bool recusa);
-// Removing a file named nomeArquivo from a folder being removed fails with
-// erro, as for a file made immutable; an empty name clears it.
-void FalhaRemocao(const QString &nomeArquivo, int erro = 1 /* EPERM */);
-} // namespace teste
 
 } // namespace orb

@@ -1,4 +1,5 @@
 #include "platform/base/GravadorArquivo.h"
+#include "platform/base/GravadorArquivoTeste.h"
 #include "platform/base/ErroArquivo.h"
 
 #include "MorteColocaPasta.h"

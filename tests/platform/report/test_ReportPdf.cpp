@@ -1,7 +1,7 @@
 // Reports written to PDF and read back with pdftotext.
 
 #include "PdfTools.h"
-#include "platform/base/GravadorArquivo.h"
+#include "platform/base/GravadorArquivoTeste.h"
 #include "platform/report/ImprimeParaArquivo.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportEngine.h"
