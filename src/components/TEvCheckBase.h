@@ -31,7 +31,9 @@ public:
 
     // The edit box whose exit is checked, or null. Binding takes effect after
     // the box's own exit handling is in place (event filters run newest first),
-    // and a box that is destroyed unbinds itself. Lives in widgets/TEvCheckAssociate.cpp.
+    // and a box that is destroyed unbinds itself. Lives in
+    // widgets/TEvCheckAssociate.cpp with the box's event filter, so that the
+    // checks link without widgets.
     QLineEdit *Associate() const;
     void setAssociate(QLineEdit *edit);
 
@@ -46,12 +48,13 @@ protected:
     // Stores a changed number and recomputes Valid; an equal one changes nothing.
     void SetNumber(const QString &value);
     void Recompute();
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class TEvCheckSaida; // the bound box's exit filter
     QString FNumber;
     bool FValid = false;
     QPointer<QObject> FAssociate;
+    QPointer<QObject> FSaida;
 };
 
 } // namespace orb

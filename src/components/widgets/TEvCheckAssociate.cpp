@@ -14,21 +14,33 @@ QLineEdit *TEvCheckBase::Associate() const
     return qobject_cast<QLineEdit *>(FAssociate.data());
 }
 
+// The bound box's event filter: a child of its check, so it goes with it.
+class TEvCheckSaida : public QObject {
+public:
+    explicit TEvCheckSaida(TEvCheckBase &check) : QObject(&check), m_check(check) {}
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    TEvCheckBase &m_check;
+};
+
 void TEvCheckBase::setAssociate(QLineEdit *edit)
 {
     QLineEdit *old = Associate();
     if (edit == old)
         return;
+    if (!FSaida)
+        FSaida = new TEvCheckSaida(*this);
     if (old)
-        old->removeEventFilter(this);
+        old->removeEventFilter(FSaida);
     FAssociate = edit;
     if (edit)
-        edit->installEventFilter(this);
+        edit->installEventFilter(FSaida);
 }
 
-bool TEvCheckBase::eventFilter(QObject *watched, QEvent *event)
+bool TEvCheckSaida::eventFilter(QObject *watched, QEvent *event)
 {
-    QLineEdit *edit = Associate();
+    QLineEdit *edit = m_check.Associate();
     if (event->type() != QEvent::FocusOut || watched != edit || !edit)
         return QObject::eventFilter(watched, event);
 
@@ -42,15 +54,15 @@ bool TEvCheckBase::eventFilter(QObject *watched, QEvent *event)
     if (!edit->isVisible() || !next || next->window() != edit->window())
         return false;
 
-    if (IsValid(edit->text()))
+    if (m_check.IsValid(edit->text()))
         return false; // the box's own exit handling runs
 
-    if (isSignalConnected(QMetaMethod::fromSignal(&TEvCheckBase::OnError)))
-        emit OnError(edit);
+    if (m_check.isSignalConnected(QMetaMethod::fromSignal(&TEvCheckBase::OnError)))
+        emit m_check.OnError(edit);
     else
         QApplication::beep();
     // The handler may have destroyed or unbound the box.
-    if (Associate() == edit) {
+    if (m_check.Associate() == edit) {
         edit->selectAll();
         edit->setFocus(Qt::OtherFocusReason);
     }
