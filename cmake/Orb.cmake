@@ -1,5 +1,5 @@
-# One static library per source folder, its sources found by glob so that a
-# new file needs no edit here.
+# Two static libraries per source folder, the logic and its windows, their
+# sources found by glob so that a new file needs no edit here.
 set(ORB_WARNINGS -Wall -Wextra)
 
 # A shared precompiled header for the Qt headers, reused by every target.
@@ -11,26 +11,63 @@ target_precompile_headers(orb_pch PRIVATE <QtCore/QString> <QtCore/QStringList>
   <QtCore/QVariant> <QtCore/QByteArray> <QtCore/QFile> <QtCore/QDir>
   <string> <vector> <memory> <map> <functional> <optional> <variant>)
 
+# A folder's logic: its files but those of its forms/ and widgets/ folders,
+# which orb_windows builds over it. Logic links no Qt Widgets; a link check
+# (<name>_no_widgets, a program holding every object of the library and
+# linking only what the library links) fails the build when logic uses a
+# widget or a window, which the compiler alone lets through (Qt's root include
+# folder reaches <QtWidgets/...> from any target).
 function(orb_library name)
   cmake_parse_arguments(ARG "" "" "DIRS;DEPS;INCLUDES" ${ARGN})
+  if(Qt6::Widgets IN_LIST ARG_DEPS OR Qt6::PrintSupport IN_LIST ARG_DEPS)
+    message(FATAL_ERROR "${name}: logic links no Qt Widgets; its windows go in forms/ or widgets/")
+  endif()
+  orb_sources(srcs ${ARG_DIRS})
+  list(FILTER srcs EXCLUDE REGEX "(^|/)(forms|widgets)/")
+  list(TRANSFORM srcs PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  orb_add_library(${name} "${srcs}" "${ARG_DEPS}" "${ARG_INCLUDES}")
+  get_target_property(type ${name} TYPE)
+  if(type STREQUAL "STATIC_LIBRARY")
+    add_executable(${name}_no_widgets ${CMAKE_SOURCE_DIR}/cmake/NoWidgets.cpp ${ORB_EXE_SOURCES})
+    target_link_libraries(${name}_no_widgets PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}>")
+    set_target_properties(${name}_no_widgets PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/link-checks)
+  endif()
+endfunction()
+
+# A folder's windows and controls: its forms/ and widgets/ folders, over its
+# logic (DEPS: the logic library, the windows of the folders it builds on).
+function(orb_windows name)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  orb_sources(srcs ${ARG_DIRS})
+  list(TRANSFORM srcs PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  orb_add_library(${name} "${srcs}" "${ARG_DEPS};Qt6::Widgets" "")
+endfunction()
+
+# The .cpp and .qrc files under the folders, relative to this folder, by glob
+# so that a new file needs no edit here.
+function(orb_sources out)
   set(srcs)
-  foreach(d IN LISTS ARG_DIRS)
-    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+  foreach(d IN LISTS ARGN)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
       ${d}/*.cpp ${d}/*.h ${d}/*.qrc)
     list(APPEND srcs ${found})
   endforeach()
   list(FILTER srcs INCLUDE REGEX "\\.(cpp|qrc)$")
+  set(${out} ${srcs} PARENT_SCOPE)
+endfunction()
+
+function(orb_add_library name srcs deps includes)
   if(NOT srcs)
     # A folder without code yet: an interface target keeps the dependents linking.
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src ${ARG_INCLUDES})
-    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src ${includes})
+    target_link_libraries(${name} INTERFACE ${deps})
     return()
   endif()
   add_library(${name} STATIC ${srcs})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${ARG_INCLUDES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${includes})
   target_compile_options(${name} PRIVATE ${ORB_WARNINGS})
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  target_link_libraries(${name} PUBLIC ${deps})
   target_precompile_headers(${name} REUSE_FROM orb_pch)
 endfunction()
 

@@ -4,6 +4,7 @@
 #include "core/forms/FrmPrincipalQZ.h"
 #include "core/forms/OrbApplication.h"
 #include "core/forms/QtDialogs.h"
+#include "platform/widgets/ReportPreview.h"
 
 int main(int argc, char *argv[])
 {
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(IconePrograma());
     QtDialogs dialogos;
     setDialogs(&dialogos);
+    orb::report::installReportWindows();
 
     ModulosGlobais modulos;
     if (!CriaModulos(modulos, QCoreApplication::arguments()))

@@ -13,7 +13,7 @@
 #include "components/widgets/TEvDateEdit.h"
 #include "core/PrincipalQZ.h"
 #include "core/forms/JanelasComuns.h"
-#include "platform/report/ReportPreview.h"
+#include "platform/widgets/ReportPreview.h"
 #include "registers/JanelasComandos.h"
 #include "registers/forms/LocalizaConta.h"
 #include "registers/forms/LocalizaVinculo.h"

@@ -1,4 +1,5 @@
 #include "platform/db/ClientScope.h"
+#include "platform/widgets/ReportPreview.h"
 
 #include <QApplication>
 #include <QSet>
@@ -50,5 +51,7 @@ int main(int argc, char **argv)
         }
     });
     QApplication app(argc, argv);
+    // Reports go to the screen and the printer as in the program.
+    orb::report::installReportWindows();
     return RUN_ALL_TESTS();
 }

@@ -14,7 +14,7 @@
 #include "export/RelatoriosExportacao.h"
 #include "export/forms/FrmConfiguracao.h"
 #include "platform/dataset/DataSetTableModel.h"
-#include "platform/report/ReportPreview.h"
+#include "platform/widgets/ReportPreview.h"
 
 #include <QApplication>
 #include <QCheckBox>

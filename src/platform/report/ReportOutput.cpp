@@ -1,7 +1,6 @@
 #include "platform/report/ReportOutput.h"
 
 #include "platform/report/ReportEngine.h"
-#include "platform/report/ReportPreview.h"
 #include "platform/report/ReportProgress.h"
 #include "platform/base/GravadorArquivo.h"
 
@@ -9,9 +8,10 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QRegularExpression>
 #include <QUrl>
+
+#include <utility>
 
 namespace orb::report {
 namespace {
@@ -121,30 +121,26 @@ void writePdf(Report &report, const QString &fileName)
     writePdf(doc, fileName, report.pdfSettings.title, report.pdfSettings.author);
 }
 
-void printDocument(const Document &doc, QPrinter &printer)
+namespace {
+ReportWindows s_windows;
+} // namespace
+
+ReportWindows setReportWindows(ReportWindows windows)
 {
-    printer.setPageLayout(doc.pageLayout());
-    printer.setFullPage(true);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw ReportError(QStringLiteral("Não foi possível iniciar a impressão"));
-    int from = 0;
-    int to = 0;
-    if (printer.printRange() == QPrinter::PageRange) {
-        from = printer.fromPage();
-        to = printer.toPage();
-    }
-    doc.paint(painter, printer, from, to);
-    painter.end();
+    return std::exchange(s_windows, std::move(windows));
 }
 
 void Report::print()
 {
     const QString device = deviceType.trimmed();
     if (device.compare(QLatin1String("Screen"), Qt::CaseInsensitive) == 0) {
-        showPreview(*this);
+        if (!s_windows.preview)
+            throw ReportError(QStringLiteral("A visualização de relatórios não está disponível"));
+        s_windows.preview(*this);
     } else if (device.compare(QLatin1String("Printer"), Qt::CaseInsensitive) == 0) {
-        printToPrinter(*this);
+        if (!s_windows.printer)
+            throw ReportError(QStringLiteral("A impressão de relatórios não está disponível"));
+        s_windows.printer(*this);
     } else if (device.compare(QLatin1String("PDF"), Qt::CaseInsensitive) == 0) {
         if (textFileName.trimmed().isEmpty())
             throw ReportError(QStringLiteral("Nome do arquivo de saída não informado"));

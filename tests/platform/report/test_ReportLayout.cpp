@@ -2,7 +2,7 @@
 
 #include "platform/report/Report.h"
 #include "platform/report/ReportEngine.h"
-#include "platform/report/ReportPreview.h"
+#include "platform/widgets/ReportPreview.h"
 
 #include <QApplication>
 #include <QDate>

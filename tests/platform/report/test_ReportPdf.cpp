@@ -6,6 +6,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportOutput.h"
+#include "platform/widgets/ReportPreview.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

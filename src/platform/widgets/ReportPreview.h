@@ -28,5 +28,10 @@ void showPreview(Report &report, QWidget *parent = nullptr);
 // Prints on a printer, through the print dialog when the report asks for it
 // (print to file offered when allowed).
 void printToPrinter(Report &report, QWidget *parent = nullptr);
+// Paints the printer's page range (all when none is chosen).
+void printDocument(const Document &doc, QPrinter &printer);
+
+// The two above become the devices "Screen" and "Printer" of Report::print.
+void installReportWindows();
 
 } // namespace orb::report

@@ -1,10 +1,11 @@
-#include "platform/report/ReportPreview.h"
+#include "platform/widgets/ReportPreview.h"
 
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportProgress.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QScreen>
 
@@ -52,6 +53,28 @@ void printToPrinter(Report &report, QWidget *parent)
             return;
     }
     printDocument(doc, printer);
+}
+
+void printDocument(const Document &doc, QPrinter &printer)
+{
+    printer.setPageLayout(doc.pageLayout());
+    printer.setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw ReportError(QStringLiteral("Não foi possível iniciar a impressão"));
+    int from = 0;
+    int to = 0;
+    if (printer.printRange() == QPrinter::PageRange) {
+        from = printer.fromPage();
+        to = printer.toPage();
+    }
+    doc.paint(painter, printer, from, to);
+    painter.end();
+}
+
+void installReportWindows()
+{
+    setReportWindows({[](Report &r) { showPreview(r); }, [](Report &r) { printToPrinter(r); }});
 }
 
 } // namespace orb::report
