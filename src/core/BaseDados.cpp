@@ -105,6 +105,12 @@ Tdm::Tdm(int clienteLancamento)
     }
     cdsAux4.setProvider(&cdsAUX2.dsp);
     cdscliente.cds.setPacketRecords(1);
+    // The client's own row: its number is known only when the dataset opens.
+    for (orb::DataSetTrio *t : {&qrCliente, &cdscliente, &cdsCli, &cdsCadCli})
+        t->cds.beforeOpen = [this, t](orb::ds::DataSet &) {
+            t->cds.setCommandText(QStringLiteral("SELECT * FROM CADCLI")
+                                  + (Cadcli ? Cadcli->FiltraDB(QString(), QStringLiteral("WHERE")) : QString()));
+        };
     DSTABWEB.cds.setPacketRecords(50);
     DSTABWEB.cds.onPostError = [](orb::ds::DataSet &, orb::ds::DataSetError &e, orb::ds::DataAction &acao) {
         TrataErroBanco(e.message());

@@ -227,8 +227,9 @@ QString ExportacaoCSV::RetornaSQL() const
     // The exit requisitions paid for the vehicle's plate (its cost centre's).
     const QString requisicoes = QStringLiteral("FROM ICADREQ I INNER JOIN REQUI R ON R.REQUI = I.REQUI")
                                 + filtro(QStringLiteral("R"))
-                                + QStringLiteral(" INNER JOIN CENTROCUSTO CC ON CC.PK_CENTROCUSTO = R.FK_CENTROCUSTO "
-                                                 "WHERE R.SAID = 'S' AND CC.PLACA = V.PLACA")
+                                + QStringLiteral(" INNER JOIN CENTROCUSTO CC ON CC.PK_CENTROCUSTO = R.FK_CENTROCUSTO")
+                                + filtro(QStringLiteral("CC"))
+                                + QStringLiteral(" WHERE R.SAID = 'S' AND CC.PLACA = V.PLACA")
                                 + filtro(QStringLiteral("I"));
     const auto km = [&](const QString &antesDe, const QString &nome) {
         // Numbers, not texts: the file writes them with the decimal comma.

@@ -45,8 +45,8 @@ MemoriaCalculo CalculaLimite(orb::db::Connection &conexao, const QDate &dtFim, c
     // place, whatever their sign, as the law's exclusion list reads them.
     const CondicoesSQL c = Periodo(dtFim, codemp, QStringLiteral("F"));
     const QString soma = QStringLiteral("SELECT CAST(COALESCE(SUM(D.VALOR), 0) AS NUMERIC(18,2)) AS TOTAL FROM DESALD D "
-                                        "INNER JOIN DESDIS F ON F.PK_DESDIS = D.FK_DESDIS WHERE ")
-        + AlteracoesDoPeriodo();
+                                        "INNER JOIN DESDIS F ON F.PK_DESDIS = D.FK_DESDIS")
+        + DoCliente("F") + QStringLiteral(" WHERE ") + AlteracoesDoPeriodo();
     m.suplementado = Total(conexao, soma + QStringLiteral("AND D.VALOR > 0 ") + c.texto, c.parametros);
     m.excluido = Total(conexao, soma + QStringLiteral("AND COALESCE(D.EXCECAO, 'N') = 'S' ") + c.texto, c.parametros);
     m.saldo = m.suplementado - m.excluido;
@@ -68,11 +68,10 @@ orb::report::MemoryPipeline DecretosExcluidos(orb::db::Connection &conexao, cons
                                  "COALESCE(J.ARTIGO, 'NÃO INFORMADO') AS ARTIGO, "
                                  "CAST(COALESCE(SUM(CASE WHEN D.EXCECAO = 'S' THEN D.VALOR END), 0) AS NUMERIC(18,2)) AS VALOR "
                                  "FROM DESALD D "
-                                 "INNER JOIN CADDECRETO C ON C.PK_CADDECRETO = D.FK_DECRETO "
-                                 "INNER JOIN DESDIS F ON F.PK_DESDIS = D.FK_DESDIS "
-                                 "LEFT JOIN DESALD_EXCECAO_JUST J ON J.PK_DESALD_EXCECAO_JUST = D.FK_DESALD_EXCECAO_JUST "
-                                 "WHERE ")
-                      + AlteracoesDoPeriodo() + c.texto
+                                 "INNER JOIN CADDECRETO C ON C.PK_CADDECRETO = D.FK_DECRETO")
+                      + DoCliente("C") + QStringLiteral(" INNER JOIN DESDIS F ON F.PK_DESDIS = D.FK_DESDIS") + DoCliente("F")
+                      + QStringLiteral(" LEFT JOIN DESALD_EXCECAO_JUST J ON J.PK_DESALD_EXCECAO_JUST = D.FK_DESALD_EXCECAO_JUST")
+                      + DoCliente("J") + QStringLiteral(" WHERE ") + AlteracoesDoPeriodo() + c.texto
                       + QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 ORDER BY 1, 4, 11"),
                   c.parametros);
 }

@@ -498,7 +498,7 @@ TEST_F(InstalacaoLocal, ALostConnectionRecoversOrEndsTheProgram)
         admin.execute(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = %1").arg(id));
         admin.disconnect();
     };
-    const QString consulta = QStringLiteral("SELECT COUNT(*) FROM CADCLI");
+    const QString consulta = QStringLiteral("SELECT COUNT(*) FROM CADCLI WHERE DB = 1");
     const QString falha = QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!\r\rDetalhe: ");
 
     // The server is there: one reconnect, one message, then direct
@@ -511,10 +511,11 @@ TEST_F(InstalacaoLocal, ALostConnectionRecoversOrEndsTheProgram)
     EXPECT_FALSE(scripted.texts()[0].mid(falha.size()).isEmpty()); // the engine's message as the detail
     EXPECT_FALSE(scripted.texts()[0].contains(QStringLiteral("Password")));
     EXPECT_FALSE(scripted.texts()[0].contains(servidor.password));
-    EXPECT_EQ(dm->Conexao.scalar(consulta).toInt(), 2);
+    EXPECT_EQ(dm->Conexao.scalar(consulta).toInt(), 1);
     dm->cdsCli.cds.close();
-    dm->cdsCli.cds.open();
-    EXPECT_EQ(dm->cdsCli.cds.recordCount(), 2);
+    dm->cdsCli.cds.open(); // the client's own row
+    EXPECT_EQ(dm->cdsCli.cds.recordCount(), 1);
+    EXPECT_EQ(dm->cdsCli.cds.fieldByName(QStringLiteral("CLNT1")).asString(), "PREFEITURA MUNICIPAL DE TESTE");
     EXPECT_FALSE(TerminoSolicitado());
 
     // The server cannot be reached any more: the reconnect's message is the

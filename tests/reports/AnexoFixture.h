@@ -20,6 +20,7 @@ protected:
         BaseDadosFixture::SetUp();
         dm = d.get();
         geral = std::make_unique<TudmGeral>(QString(), &d->Conexao);
+        geral->DefineCliente(d->Cadcli->GetDB()); // as the program's start does
         udmGeral = geral.get();
         TModuloAnexo::Visualizador = [this](orb::report::Report &r) {
             ++previas;
