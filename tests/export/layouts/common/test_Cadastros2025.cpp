@@ -886,17 +886,20 @@ TEST(Cadastros2025Demo, JanuaryAndMarchOfTheDemoAreWellFormed)
 
 // Two clients of one database, each exporting January through a session of
 // its own: each stages its suppliers and reconciliation items under its own
-// number, and a client's run replaces its own staging alone.
+// number, a client's run replaces its own staging alone, and its registers'
+// file is the one a database holding that client alone gives.
 TEST(Cadastros2025Demo, EachClientStagesAndReplacesItsOwnRowsAlone)
 {
-    orb::test::TestDatabase ano(QStringLiteral("nuve")), plano(QStringLiteral("pcasp"));
-    for (int cliente : {1, 2}) {
+    const auto demo = [](orb::test::TestDatabase &ano, orb::test::TestDatabase &plano, int cliente, bool primeiro) {
         orb::demo::DemoOptions o;
         o.linesPerMonth = 60;
         o.client = cliente;
-        o.sharedDatabases = cliente == 1;
+        o.sharedDatabases = primeiro;
         orb::demo::generateDemo(ano.conn(), nullptr, plano.conn(), o);
-    }
+    };
+    orb::test::TestDatabase ano(QStringLiteral("nuve")), plano(QStringLiteral("pcasp"));
+    demo(ano, plano, 1, true);
+    demo(ano, plano, 2, false);
     // A client's staging, read apart from the program's connection.
     const auto estagio = [&](const char *tabela, const char *colunas, int db) {
         orb::db::Connection leitura(ano.conn().params());
@@ -914,15 +917,18 @@ TEST(Cadastros2025Demo, EachClientStagesAndReplacesItsOwnRowsAlone)
     };
     const char *fornecedores = "EMPRESA, CPFCNPJ, REF, NOME";
     const char *conciliacao = "EMPRESA, ID, REF, CONTA, TIPOCONCILIA, VALOR";
-    const auto exporta = [&](int cliente) {
+    // January's registers of the client; the file's bytes.
+    const auto exporta = [&](int cliente, orb::test::TestDatabase *base = nullptr, orb::test::TestDatabase *pcasp = nullptr) {
         QTemporaryDir dir;
-        SessaoExportacao sessao(ano.conn(), plano.conn(), cliente);
+        SessaoExportacao sessao(base ? base->conn() : ano.conn(), pcasp ? pcasp->conn() : plano.conn(), cliente);
         TudmGeral &g = sessao.geral();
         preparaDemo(g, dir.path());
         g.DefineMes(1, 2025);
         TdmGeral2025 m(sessao.contexto());
         m.DefineEntidade(1, true, false);
         m.Gera_CadastrosAuxiliares();
+        QFile f(g.CaminhoTXT + QStringLiteral("CadastrosAuxiliares.xml"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
 
     exporta(1);
@@ -930,7 +936,7 @@ TEST(Cadastros2025Demo, EachClientStagesAndReplacesItsOwnRowsAlone)
     const QStringList conciliacao1 = estagio("VIDUDE_CONCILIA", conciliacao, 1);
     ASSERT_FALSE(fornecedores1.isEmpty());
     ASSERT_FALSE(conciliacao1.isEmpty());
-    exporta(2);
+    const QByteArray arquivo2 = exporta(2);
     const QStringList fornecedores2 = estagio("VIDUDE_FORNECEDOR", fornecedores, 2);
     EXPECT_FALSE(fornecedores2.isEmpty());
     EXPECT_FALSE(estagio("VIDUDE_CONCILIA", conciliacao, 2).isEmpty());
@@ -943,4 +949,10 @@ TEST(Cadastros2025Demo, EachClientStagesAndReplacesItsOwnRowsAlone)
     EXPECT_EQ(estagio("VIDUDE_FORNECEDOR", fornecedores, 2), fornecedores2);
     EXPECT_TRUE(estagio("VIDUDE_FORNECEDOR", fornecedores, -1).isEmpty());
     EXPECT_TRUE(estagio("VIDUDE_CONCILIA", conciliacao, -1).isEmpty());
+
+    orb::test::TestDatabase so(QStringLiteral("nuve")), planoSo(QStringLiteral("pcasp"));
+    demo(so, planoSo, 2, true);
+    const QByteArray sozinho = exporta(2, &so, &planoSo);
+    EXPECT_FALSE(sozinho.isEmpty());
+    EXPECT_TRUE(arquivo2 == sozinho);
 }
