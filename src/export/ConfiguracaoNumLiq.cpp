@@ -23,7 +23,8 @@ void informa(const QString &texto)
 } // namespace
 
 ConfiguracaoNumLiq::ConfiguracaoNumLiq(orb::db::Connection &conexao)
-    : m_cliente(orb::InterceptSettings::currentClient()),
+    // The client the attachment works for; the program's when it names none.
+    : m_cliente(conexao.client() >= 0 ? conexao.client() : orb::InterceptSettings::currentClient()),
       tabela(QStringLiteral("CDS"), &conexao,
              QStringLiteral("SELECT * FROM ORBQZ_NUM_LIQUIDACAO") + FiltroClienteDB(m_cliente, QString(), QStringLiteral("WHERE"))
                  + QStringLiteral("\r\nORDER BY ANO")),

@@ -83,7 +83,9 @@ private:
 // never come from it.
 void nivelaGeradorConciliacao(orb::db::Connection &c)
 {
-    const qint64 maior = c.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM VIDUDE_CONCILIA")).toInt64();
+    const qint64 maior = c.scalar(QStringLiteral(
+        "SELECT /* todos os clientes: o gerador da conciliação é um só na base */ COALESCE(MAX(ID), 0) "
+        "FROM VIDUDE_CONCILIA")).toInt64();
     const qint64 atual = c.scalar(QStringLiteral("SELECT GEN_ID(GEN_VIDUDE_CONCILIA_ID, 0) FROM RDB$DATABASE")).toInt64();
     if (atual < maior)
         c.scalar(QStringLiteral("SELECT GEN_ID(GEN_VIDUDE_CONCILIA_ID, %1) FROM RDB$DATABASE").arg(maior - atual));

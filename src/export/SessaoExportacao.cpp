@@ -17,6 +17,7 @@ SessaoExportacao::SessaoExportacao(orb::db::Connection &ano, orb::db::Connection
         m_db = cli.GetDB();
     }
     m_geral = std::make_unique<TudmGeral>(m_exercicio, &m_ano);
+    m_geral->DefineCliente(m_db);
     m_xml = std::make_unique<TdmXML>(&m_ano);
     m_lcontabil = std::make_unique<TdmLContabil>(&m_ano);
     auto acesso = std::make_shared<orb::pcasp::TPCASPDataNUVE>(&m_ano, &m_pcasp);

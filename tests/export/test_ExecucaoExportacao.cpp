@@ -207,7 +207,7 @@ TEST_F(ExecucaoDemo, AMonthOfTheDemoWritesItsThreeFilesTheSameTwice)
 
     EXPECT_TRUE(primeira[0].contains("<aux:numeroSequencial>")) << "the month has reconciliation items";
     const auto estagio = [] {
-        return s_demo->ano->scalar(QStringLiteral("SELECT COUNT(*) || '/' || COALESCE(MAX(ID), 0) FROM VIDUDE_CONCILIA")).toString();
+        return s_demo->ano->scalar(QStringLiteral("SELECT COUNT(*) || '/' || COALESCE(MAX(ID), 0) FROM VIDUDE_CONCILIA WHERE DB = 1")).toString();
     };
     const QString estagioLimpo = estagio();
 
@@ -313,8 +313,8 @@ TEST_F(ExecucaoDemo, APartialPeriodOutsideItsMonthOrYearIsRefusedBeforeAnythingC
     orb::db::Connection &c = *s_demo->ano;
     const QString mes = pasta + QStringLiteral("3/contabil/");
     auto contagem = [&c] {
-        return c.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM VIDUDE_FORNECEDOR) || '/' || (SELECT COUNT(*) FROM "
-                                       "VIDUDE_CONCILIA) FROM RDB$DATABASE"))
+        return c.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM VIDUDE_FORNECEDOR WHERE DB = 1) || '/' || (SELECT COUNT(*) FROM "
+                                       "VIDUDE_CONCILIA WHERE DB = 1) FROM RDB$DATABASE"))
             .toString();
     };
     for (const Caso &k : casos) {
@@ -652,25 +652,25 @@ TEST_F(ExecucaoDemo, RefusalsStopTheRunWithTheirMessage)
          "Informe o CPF do Gestor Responsável pela Geração dos Arquivos!!"},
         {"no controller", [](auto &e, auto &, auto &) { e.controlador.clear(); },
          "Informe o CPF do Controlador Responsável pela Geração dos Arquivos!!"},
-        {"no agent", [](auto &, auto &, auto &c) { c.execute(QStringLiteral("DELETE FROM ORBQZ_AGENTEPOLITICO")); },
+        {"no agent", [](auto &, auto &, auto &c) { c.execute(QStringLiteral("DELETE FROM ORBQZ_AGENTEPOLITICO WHERE DB = 1")); },
          "Não foi Encontrado Nenhum Agente Político Cadastro, Cadastre-os antes de Continuar!\rAcesse o Menu "
          "\"Cadastros Auxiliares\" > \"Cadastro de Agentes Políticos\""},
-        {"no authorizer", [](auto &, auto &, auto &c) { c.execute(QStringLiteral("DELETE FROM ORBQZ_ORDENADOR")); },
+        {"no authorizer", [](auto &, auto &, auto &c) { c.execute(QStringLiteral("DELETE FROM ORBQZ_ORDENADOR WHERE DB = 1")); },
          "Não foi Encontrado Nenhum Ordenador de Despesa Cadastro, Cadastre-os antes de Continuar!\rAcesse o Menu "
          "\"Cadastros Auxiliares\" > \"Cadastro de Ordenadores de Despesas\""},
-        {"no manager register", [](auto &, auto &, auto &c) { c.execute(QStringLiteral("DELETE FROM ORBQZ_GESTOR")); },
+        {"no manager register", [](auto &, auto &, auto &c) { c.execute(QStringLiteral("DELETE FROM ORBQZ_GESTOR WHERE DB = 1")); },
          "Não foi Encontrado Nenhum Gestor Cadastro, Cadastre-os antes de Continuar!\rAcesse o Menu \"Cadastros "
          "Auxiliares\" > \"Cadastro de Gestores\""},
         {"no December closing",
          [](auto &e, auto &, auto &c) {
              e.mes = TudmGeral::NomeMes(12);
-             c.execute(QStringLiteral("DELETE FROM CONDIA_ORB WHERE IE IN (33, 34)"));
+             c.execute(QStringLiteral("DELETE FROM CONDIA_ORB WHERE IE IN (33, 34) AND DB = 1"));
          },
          "Efetue a Finalização do Diário antes de efetuar o envio do mês de dezembro!"},
         {"journal rows without sequence",
          [](auto &, auto &, auto &c) {
-             c.execute(QStringLiteral("UPDATE CONDIA_ORB SET SEQ_VIDUDE = NULL WHERE SEQUENCIA = (SELECT MIN(SEQUENCIA) "
-                                      "FROM CONDIA_ORB WHERE DATAE = '10.03.2025')"));
+             c.execute(QStringLiteral("UPDATE CONDIA_ORB SET SEQ_VIDUDE = NULL WHERE DB = 1 AND SEQUENCIA = (SELECT MIN(SEQUENCIA) "
+                                      "FROM CONDIA_ORB WHERE DATAE = '10.03.2025' AND DB = 1)"));
          },
          "Existem Lançamentos de Rotina sem Identificação para o VIDUDE, para Corrigir...\r\nEfetue Novamente os "
          "Lançamentos de Rotina no Módulo Diário/Razão para o Período!\r\n\r\nSe o Problema Persistir Entre em Contato "
@@ -730,8 +730,8 @@ TEST_F(ExecucaoDemo, ARunThatDoesNotEndWellLeavesTheMonthFolderAsItWas)
     EXPECT_FALSE(QFileInfo::exists(trabalho));
     const int cliente = sessao->contexto().cliente;
     auto estagio = [&c] {
-        return c.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM VIDUDE_FORNECEDOR) || '/' || (SELECT COUNT(*) || '/' || "
-                                       "COALESCE(SUM(ID), 0) FROM VIDUDE_CONCILIA) FROM RDB$DATABASE"))
+        return c.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM VIDUDE_FORNECEDOR WHERE DB = 1) || '/' || (SELECT COUNT(*) || '/' || "
+                                       "COALESCE(SUM(ID), 0) FROM VIDUDE_CONCILIA WHERE DB = 1) FROM RDB$DATABASE"))
             .toString();
     };
     const QString antes = estagio();
@@ -755,8 +755,8 @@ TEST_F(ExecucaoDemo, ARunThatDoesNotEndWellLeavesTheMonthFolderAsItWas)
          [&](TudmGeral &) {
              // A revenue code the court's table does not know; undone after the case.
              c.startTransaction();
-             c.execute(QStringLiteral("UPDATE RECDIS SET COD_ORB = '9.9.9.9.99.9.9' WHERE FICHA = (SELECT MIN(FICHA) FROM "
-                                      "RECDIS WHERE EXTRA = 'N' AND CODRE NOT LIKE '9510%')"));
+             c.execute(QStringLiteral("UPDATE RECDIS SET COD_ORB = '9.9.9.9.99.9.9' WHERE DB = 1 AND FICHA = (SELECT MIN(FICHA) FROM "
+                                      "RECDIS WHERE EXTRA = 'N' AND CODRE NOT LIKE '9510%' AND DB = 1)"));
              dialogos.answer(mbYes);
          },
          [&](const QStringList &t) {
@@ -931,7 +931,7 @@ TEST_F(ExecucaoDemo, AMonthsNumbersAndSuppliersDoNotDependOnWhatRanBefore)
     auto terminou = [](FimExecucao f) { return f == FimExecucao::Sucesso || f == FimExecucao::ComErro; };
     auto janeiro = [&c] {
         QStringList l;
-        for (const auto &r : c.query(QStringLiteral("SELECT CPFCNPJ FROM VIDUDE_FORNECEDOR WHERE EMPRESA = 1 AND REF = "
+        for (const auto &r : c.query(QStringLiteral("SELECT CPFCNPJ FROM VIDUDE_FORNECEDOR WHERE DB = 1 AND EMPRESA = 1 AND REF = "
                                                     "'01.2025' ORDER BY 1"))
                                  .rows)
             l << r[0].toString();
@@ -939,8 +939,8 @@ TEST_F(ExecucaoDemo, AMonthsNumbersAndSuppliersDoNotDependOnWhatRanBefore)
     };
     // A clean staging: no row, the generator at its start.
     auto limpa = [&c] {
-        c.execute(QStringLiteral("DELETE FROM VIDUDE_CONCILIA"));
-        c.execute(QStringLiteral("DELETE FROM VIDUDE_FORNECEDOR"));
+        c.execute(QStringLiteral("DELETE FROM VIDUDE_CONCILIA WHERE DB = 1"));
+        c.execute(QStringLiteral("DELETE FROM VIDUDE_FORNECEDOR WHERE DB = 1"));
         c.execute(QStringLiteral("ALTER SEQUENCE GEN_VIDUDE_CONCILIA_ID RESTART WITH 0"));
     };
     const EscolhasExportacao marco = EscolhasDemo(pasta, 3);
@@ -992,7 +992,7 @@ TEST_F(ExecucaoDemo, AMonthsNumbersAndSuppliersDoNotDependOnWhatRanBefore)
     }
     // The generator stands level with the numbers in use, for the programs that number from it.
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT GEN_ID(GEN_VIDUDE_CONCILIA_ID, 0) FROM RDB$DATABASE")).toInt64(),
-              c.scalar(QStringLiteral("SELECT MAX(ID) FROM VIDUDE_CONCILIA")).toInt64());
+              c.scalar(QStringLiteral("SELECT MAX(ID) FROM VIDUDE_CONCILIA WHERE DB = 1")).toInt64());
 }
 
 TEST(PeriodoExportacao, MonthsFoldersAndPeriods)
@@ -1580,7 +1580,7 @@ TEST_F(ExecucaoDemo, FilesThatCannotGoInPlaceLeaveTheEarlierStagingThatTheyAgree
         QStringList l;
         for (const auto &r : s_demo->ano
                                  ->query(QStringLiteral("SELECT ID, EMPRESA, CONTA, TIPOCONCILIA, VALOR FROM VIDUDE_CONCILIA "
-                                                        "WHERE REF = '03.2025' ORDER BY ID"))
+                                                        "WHERE REF = '03.2025' AND DB = 1 ORDER BY ID"))
                                  .rows) {
             QStringList campos;
             for (const orb::Value &v : r)
@@ -1611,8 +1611,8 @@ TEST_F(ExecucaoDemo, FilesThatCannotGoInPlaceLeaveTheEarlierStagingThatTheyAgree
     camara.consolidado = false;
     escolhas = camara;
     // The staging as a first run of the year finds it.
-    s_demo->ano->execute(QStringLiteral("DELETE FROM VIDUDE_CONCILIA"));
-    s_demo->ano->execute(QStringLiteral("DELETE FROM VIDUDE_FORNECEDOR"));
+    s_demo->ano->execute(QStringLiteral("DELETE FROM VIDUDE_CONCILIA WHERE DB = 1"));
+    s_demo->ano->execute(QStringLiteral("DELETE FROM VIDUDE_FORNECEDOR WHERE DB = 1"));
     novaSessao();
     const FimExecucao primeira = executa();
     ASSERT_TRUE(primeira == FimExecucao::Sucesso || primeira == FimExecucao::ComErro) << dialogos.texts().join(" / ").toStdString();

@@ -45,11 +45,14 @@ protected:
     void TearDown() override
     {
         // The demo stays as the suite found it.
-        sql("DELETE FROM DESPES WHERE PKEMP = 99001");
-        sql("DELETE FROM DESDIS WHERE FICHA = 9001");
+        for (const char *db : {"1", "2"}) {
+            sql(QStringLiteral("DELETE FROM DESPES WHERE PKEMP = 99001 AND DB = %1").arg(db));
+            sql(QStringLiteral("DELETE FROM DESDIS WHERE FICHA = 9001 AND DB = %1").arg(db));
+        }
     }
 
-    static void sql(const char *texto) { s_demo->ano->execute(QString::fromLatin1(texto)); }
+    static void sql(const char *texto) { sql(QString::fromLatin1(texto)); }
+    static void sql(const QString &texto) { s_demo->ano->execute(texto); }
 
     // The Câmara (entity 2) gets a budget record of the prefeitura's unit
     // 02.01, and an unpaid commitment of 2024 on it whose former unit is
@@ -222,7 +225,7 @@ TEST_F(UnidadesDuplicadas, AJanuaryRunStopsForTheUnitsWhateverTheAnswerAndSaysWh
 TEST_F(UnidadesDuplicadas, TheListsKeepEveryUnitOnceTheFilterIsCleared)
 {
     unidadeEmDuasEntidades();
-    TdmUnidadesDuplicadas d(*s_demo->ano, 2025);
+    TdmUnidadesDuplicadas d(*s_demo->ano, 2025, 1);
     const QStringList codigos = d.Duplicadas(sessao->geral().FiltroEmpresa(QStringLiteral("E.EMPRESA")));
     EXPECT_EQ(codigos, QStringList{QStringLiteral("02.01")});
     // Another entity filter leaves the Câmara out: nothing is duplicated.

@@ -41,6 +41,9 @@ inline bool MataColocaPasta(const QString &trabalho, const QString &destino, con
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The child runs its one case whichever shard of a sharded run asks.
+    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
     env.insert(QStringLiteral("ORB_TESTE_ETAPA"), QString::fromLatin1(etapa));
     env.insert(QStringLiteral("ORB_TESTE_TRABALHO"), trabalho);
     env.insert(QStringLiteral("ORB_TESTE_DESTINO"), destino);

@@ -3,7 +3,6 @@
 #include "core/ClasseCadcli.h"
 #include "export/Formatacao.h"
 #include "export/layouts/common/ModuloAnual.h"
-#include "platform/dataset/InterceptClientDataSet.h"
 
 namespace orb::exporta::itens {
 
@@ -84,7 +83,7 @@ QString grupoDaConta(ItemContexto &c)
     QString sql = QStringLiteral("SELECT FIRST 1 FONGRUPO FROM CONDIA_ORB WHERE CONTA_XML = :CONTA AND UG = :UG "
                                  "AND FONGRUPO IS NOT NULL AND FONGRUPO <> '' AND FONGRUPO <> '0'");
     orb::db::Params p{{QStringLiteral("CONTA"), orb::Value(conta)}, {QStringLiteral("UG"), c.linha.valor(QStringLiteral("UG"))}};
-    const int cliente = orb::InterceptSettings::currentClient();
+    const int cliente = c.modulo.Contexto().cliente; // the run's client
     if (cliente >= 0) {
         sql += QStringLiteral(" AND DB = :DB");
         p.push_back({QStringLiteral("DB"), orb::Value(cliente)});

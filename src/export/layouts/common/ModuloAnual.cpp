@@ -87,6 +87,11 @@ TdmGeralAnual::TdmGeralAnual(ContextoExportacao ctx, int anoLayout, RegrasLayout
 {
     if (m_ctx.hostTribunal.isEmpty())
         m_ctx.hostTribunal = QString::fromLatin1(HostTribunalPadrao());
+    // The shared module's client filter is the run's client, however the
+    // module was made: left at none, the staging would read and replace
+    // every client's rows of the month and entity.
+    if (m_ctx.geral)
+        m_ctx.geral->DefineCliente(m_ctx.cliente);
 }
 
 TdmGeralAnual::~TdmGeralAnual() = default;

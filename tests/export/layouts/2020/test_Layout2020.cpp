@@ -158,7 +158,8 @@ TEST(Correcoes2020, OnlyAJanuary2020RunOfTheClientRelabelsTheGroups)
     const auto grupos = [&] {
         QStringList r;
         for (const auto &l : demo.ano
-                                 ->query(QStringLiteral("SELECT DB, FONGRUPO, COUNT(*) FROM CONDIA_ORB WHERE BALCO IN "
+                                 ->query(QStringLiteral("SELECT /* todos os clientes: os grupos de cada cliente */ DB, FONGRUPO, COUNT(*) "
+                                                        "FROM CONDIA_ORB WHERE BALCO IN "
                                                         "('721110000', '821110100') GROUP BY 1, 2 ORDER BY 1, 2"))
                                  .rows)
             r << l[0].toString() + u'|' + l[1].toString().trimmed() + u'|' + l[2].toString();
@@ -200,6 +201,6 @@ TEST(Correcoes2020, NotInAnotherYear)
                                      "DEBIT) VALUES (0, 999999, 1, 1, '2021-01-02', 1, '721110000', '110', 1)"));
     QTemporaryDir saidas;
     ExecutaDemo(demo, saidas, 1, [](EscolhasExportacao &) {});
-    EXPECT_EQ(demo.ano->scalar(QStringLiteral("SELECT FONGRUPO FROM CONDIA_ORB WHERE SEQ_VIDUDE = 999999")).toString(),
+    EXPECT_EQ(demo.ano->scalar(QStringLiteral("SELECT FONGRUPO FROM CONDIA_ORB WHERE SEQ_VIDUDE = 999999 AND DB = 1")).toString(),
               QStringLiteral("110"));
 }

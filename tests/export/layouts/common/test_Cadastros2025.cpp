@@ -844,6 +844,20 @@ TEST_F(Responsaveis2025, AuthorizersAndManagersByTheirTermsInThePeriod)
 
 // --- A demo month ------------------------------------------------------------------
 
+namespace {
+
+// The demo's prefeitura, its log and its files in the folder.
+void preparaDemo(TudmGeral &g, const QString &pasta)
+{
+    g.setArquivoLogErros(pasta + QStringLiteral("/LOG_ERROS.XML"));
+    g.IniciaLogErros();
+    g.DefineFiltroEmpresa(1);
+    g.TipoEntidade = QStringLiteral("1");
+    g.CaminhoTXT = pasta + u'/';
+}
+
+} // namespace
+
 TEST(Cadastros2025Demo, JanuaryAndMarchOfTheDemoAreWellFormed)
 {
     orb::test::TestDatabase ano(QStringLiteral("nuve")), plano(QStringLiteral("pcasp"));
@@ -853,11 +867,7 @@ TEST(Cadastros2025Demo, JanuaryAndMarchOfTheDemoAreWellFormed)
     QTemporaryDir dir;
     SessaoExportacao sessao(ano.conn(), plano.conn(), 1);
     TudmGeral &g = sessao.geral();
-    g.setArquivoLogErros(dir.path() + QStringLiteral("/LOG_ERROS.XML"));
-    g.IniciaLogErros();
-    g.DefineFiltroEmpresa(1);
-    g.TipoEntidade = QStringLiteral("1");
-    g.CaminhoTXT = dir.path() + u'/';
+    preparaDemo(g, dir.path());
     for (int mes : {1, 3}) {
         g.DefineMes(mes, 2025);
         g.lstStatus.clear();
@@ -872,4 +882,77 @@ TEST(Cadastros2025Demo, JanuaryAndMarchOfTheDemoAreWellFormed)
             escritas += l.estado != 3 ? 1 : 0;
         EXPECT_GT(escritas, mes == 1 ? 5 : 0) << mes;
     }
+}
+
+// Two clients of one database, each exporting January through a session of
+// its own: each stages its suppliers and reconciliation items under its own
+// number, a client's run replaces its own staging alone, and its registers'
+// file is the one a database holding that client alone gives.
+TEST(Cadastros2025Demo, EachClientStagesAndReplacesItsOwnRowsAlone)
+{
+    const auto demo = [](orb::test::TestDatabase &ano, orb::test::TestDatabase &plano, int cliente, bool primeiro) {
+        orb::demo::DemoOptions o;
+        o.linesPerMonth = 60;
+        o.client = cliente;
+        o.sharedDatabases = primeiro;
+        orb::demo::generateDemo(ano.conn(), nullptr, plano.conn(), o);
+    };
+    orb::test::TestDatabase ano(QStringLiteral("nuve")), plano(QStringLiteral("pcasp"));
+    demo(ano, plano, 1, true);
+    demo(ano, plano, 2, false);
+    // A client's staging, read apart from the program's connection.
+    const auto estagio = [&](const char *tabela, const char *colunas, int db) {
+        orb::db::Connection leitura(ano.conn().params());
+        leitura.connect();
+        const orb::db::ResultSet r = leitura.query(
+            QStringLiteral("SELECT %1 FROM %2 WHERE DB = %3 ORDER BY 1, 2").arg(colunas, tabela).arg(db));
+        QStringList l;
+        for (std::size_t i = 0; i < r.rows.size(); ++i) {
+            QStringList c;
+            for (std::size_t k = 0; k < r.rows[i].size(); ++k)
+                c << r.rows[i][k].toString();
+            l << c.join(u'|');
+        }
+        return l;
+    };
+    const char *fornecedores = "EMPRESA, CPFCNPJ, REF, NOME";
+    const char *conciliacao = "EMPRESA, ID, REF, CONTA, TIPOCONCILIA, VALOR";
+    // January's registers of the client; the file's bytes.
+    const auto exporta = [&](int cliente, orb::test::TestDatabase *base = nullptr, orb::test::TestDatabase *pcasp = nullptr) {
+        QTemporaryDir dir;
+        SessaoExportacao sessao(base ? base->conn() : ano.conn(), pcasp ? pcasp->conn() : plano.conn(), cliente);
+        TudmGeral &g = sessao.geral();
+        preparaDemo(g, dir.path());
+        g.DefineMes(1, 2025);
+        TdmGeral2025 m(sessao.contexto());
+        m.DefineEntidade(1, true, false);
+        m.Gera_CadastrosAuxiliares();
+        QFile f(g.CaminhoTXT + QStringLiteral("CadastrosAuxiliares.xml"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+
+    exporta(1);
+    const QStringList fornecedores1 = estagio("VIDUDE_FORNECEDOR", fornecedores, 1);
+    const QStringList conciliacao1 = estagio("VIDUDE_CONCILIA", conciliacao, 1);
+    ASSERT_FALSE(fornecedores1.isEmpty());
+    ASSERT_FALSE(conciliacao1.isEmpty());
+    const QByteArray arquivo2 = exporta(2);
+    const QStringList fornecedores2 = estagio("VIDUDE_FORNECEDOR", fornecedores, 2);
+    EXPECT_FALSE(fornecedores2.isEmpty());
+    EXPECT_FALSE(estagio("VIDUDE_CONCILIA", conciliacao, 2).isEmpty());
+    EXPECT_EQ(estagio("VIDUDE_FORNECEDOR", fornecedores, 1), fornecedores1);
+    EXPECT_EQ(estagio("VIDUDE_CONCILIA", conciliacao, 1), conciliacao1);
+    // Client 1 again: its own rows once more, client 2's untouched.
+    exporta(1);
+    EXPECT_EQ(estagio("VIDUDE_FORNECEDOR", fornecedores, 1), fornecedores1);
+    EXPECT_EQ(estagio("VIDUDE_CONCILIA", conciliacao, 1), conciliacao1);
+    EXPECT_EQ(estagio("VIDUDE_FORNECEDOR", fornecedores, 2), fornecedores2);
+    EXPECT_TRUE(estagio("VIDUDE_FORNECEDOR", fornecedores, -1).isEmpty());
+    EXPECT_TRUE(estagio("VIDUDE_CONCILIA", conciliacao, -1).isEmpty());
+
+    orb::test::TestDatabase so(QStringLiteral("nuve")), planoSo(QStringLiteral("pcasp"));
+    demo(so, planoSo, 2, true);
+    const QByteArray sozinho = exporta(2, &so, &planoSo);
+    EXPECT_FALSE(sozinho.isEmpty());
+    EXPECT_TRUE(arquivo2 == sozinho);
 }
