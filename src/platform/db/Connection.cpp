@@ -1196,7 +1196,14 @@ std::shared_ptr<Statement> Connection::prepare(const QString &sql)
 
 void Connection::clearStatementCache() { d->cache.clear(); }
 
-void Connection::setClient(int db) { d->client = db; }
+void Connection::setClient(int db)
+{
+    // A cached statement was read for the client it was prepared under: a
+    // new client reads each one again as it is prepared anew.
+    if (db != d->client)
+        d->cache.clear();
+    d->client = db;
+}
 int Connection::client() const { return d->client; }
 
 QSet<QString> Connection::clientTables()

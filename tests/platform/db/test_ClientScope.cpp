@@ -124,9 +124,12 @@ TEST(ClientScope, TheDatabaseLayerReportsEachUnlimitedStatementItPreparesForACli
     std::vector<ClientScopeReport> vistos;
     auto anterior = setClientScopeHandler([&](const ClientScopeReport &r) { vistos.push_back(r); });
     EXPECT_EQ(c.client(), -1);
-    c.query(QStringLiteral("SELECT * FROM BENS WHERE CODIGO = 9"));
+    const QString antesDoCliente = QStringLiteral("SELECT * FROM BENS WHERE CODIGO = 9");
+    c.query(antesDoCliente);
     EXPECT_TRUE(vistos.empty());
     c.setClient(2);
+    // Prepared before the client was known, it is read when used for one.
+    c.query(antesDoCliente);
     const QString base = QStringLiteral("SELECT SUM(B.VALOR) FROM BENS B JOIN LIVRE L ON L.CODIGO = B.CODIGO");
     const QString filtro = QStringLiteral(" WHERE B.DB = %1").arg(2);
     c.query(base + filtro);
@@ -138,11 +141,12 @@ TEST(ClientScope, TheDatabaseLayerReportsEachUnlimitedStatementItPreparesForACli
     c.execute(QStringLiteral("ALTER TABLE LIVRE ADD DB INTEGER"));
     c.query(QStringLiteral("SELECT * FROM LIVRE WHERE CODIGO = 2"));
     setClientScopeHandler(anterior);
-    ASSERT_EQ(vistos.size(), 3u);
-    EXPECT_EQ(vistos[0].sql.toStdString(), base.toStdString());
-    EXPECT_EQ(vistos[0].tables.join(u',').toStdString(), "BENS");
+    ASSERT_EQ(vistos.size(), 4u);
+    EXPECT_EQ(vistos[0].sql.toStdString(), antesDoCliente.toStdString());
+    EXPECT_EQ(vistos[1].sql.toStdString(), base.toStdString());
     EXPECT_EQ(vistos[1].tables.join(u',').toStdString(), "BENS");
-    EXPECT_EQ(vistos[2].tables.join(u',').toStdString(), "LIVRE");
+    EXPECT_EQ(vistos[2].tables.join(u',').toStdString(), "BENS");
+    EXPECT_EQ(vistos[3].tables.join(u',').toStdString(), "LIVRE");
 }
 
 } // namespace
