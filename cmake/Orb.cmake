@@ -71,9 +71,10 @@ function(orb_add_library name srcs deps includes)
   target_precompile_headers(${name} REUSE_FROM orb_pch)
 endfunction()
 
-# One test program per folder of tests/, cases discovered by CTest.
+# One test program per folder of tests/, cases discovered by CTest. A
+# statement that leaves a client table open fails the case that ran it.
 function(orb_tests name)
-  cmake_parse_arguments(ARG "CLIENTES_FALHA" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
   set(srcs)
   foreach(d IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${d}/*.cpp ${d}/*.h ${d}/*.qrc)
@@ -87,10 +88,7 @@ function(orb_tests name)
   target_compile_options(${name} PRIVATE ${ORB_WARNINGS})
   target_link_libraries(${name} PRIVATE orb_testsupport ${ARG_DEPS})
   target_precompile_headers(${name} REUSE_FROM orb_pch)
-  set(env "QT_QPA_PLATFORM=offscreen;LC_ALL=C")
-  if(ARG_CLIENTES_FALHA)
-    list(APPEND env "ORB_SQL_CLIENTES=falha")
-  endif()
+  set(env "QT_QPA_PLATFORM=offscreen;LC_ALL=C;ORB_SQL_CLIENTES=falha")
   if(ORB_SANITIZE)
     # Every report also lands in the build's folder, the child processes'
     # included, so that the run sees one that a test's exit code would hide.

@@ -100,11 +100,12 @@ TCadastroAgentes::Campo TCadastroAgentes::Valida()
 
 QStringList TCadastroAgentes::usosDoRegistro()
 {
-    // The codes are unique in the table: a row of any client that names the
-    // agent keeps it.
+    // The client's managers and authorizers name its own agents (their
+    // lists join the agent of the same client).
     const orb::db::ResultSet r = Conexao()->query(
-        QStringLiteral("SELECT DISTINCT 1, TRIM(UNIDADE) FROM ORBQZ_GESTOR WHERE CODIGO_AG = :C UNION "
-                       "SELECT DISTINCT 2, TRIM(UNIDADE) FROM ORBQZ_ORDENADOR WHERE CODIGO_AG = :C ORDER BY 1, 2"),
+        QStringLiteral("SELECT DISTINCT 1, TRIM(UNIDADE) FROM ORBQZ_GESTOR WHERE CODIGO_AG = :C") + DoCliente("")
+            + QStringLiteral(" UNION SELECT DISTINCT 2, TRIM(UNIDADE) FROM ORBQZ_ORDENADOR WHERE CODIGO_AG = :C")
+            + DoCliente("") + QStringLiteral(" ORDER BY 1, 2"),
         {{QStringLiteral("C"), orb::Value(CodigoCarregado())}});
     QStringList gestor, ordenador;
     for (const auto &l : r.rows)

@@ -13,7 +13,7 @@ TCadastroBase::TCadastroBase(const QString &nomeRegistro, const QString &sqlRegi
                              orb::db::Connection *conexao)
     : Registro(nomeRegistro, conexao ? conexao : (dm ? &dm->Conexao : nullptr), sqlRegistro),
       cdsLista(QStringLiteral("cdsLista"), conexao ? conexao : (dm ? &dm->Conexao : nullptr)),
-      m_conexao(conexao ? conexao : (dm ? &dm->Conexao : nullptr)), m_tabela(tabela)
+      m_conexao(conexao ? conexao : (dm ? &dm->Conexao : nullptr)), m_tabela(tabela), m_sqlRegistro(sqlRegistro)
 {
     Registro.dsp.setResolveToTable(tabela);
     Registro.cds.afterOpen = [this](orb::ds::DataSet &d) {
@@ -46,6 +46,9 @@ void TCadastroBase::AbreRegistro(int codigo)
 {
     orb::TClientDataSet &r = Registro.cds;
     r.close();
+    // The code names a row of the client's list; the client keeps the read,
+    // and the re-read after a save, to that client's rows.
+    r.setCommandText(m_sqlRegistro + DoCliente(""));
     r.params().clear();
     r.params().createParam(orb::ds::FieldType::Integer, QStringLiteral("CODIGO")).setValue(orb::Value(codigo));
     r.open();

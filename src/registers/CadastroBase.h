@@ -112,6 +112,7 @@ protected:
 private:
     orb::db::Connection *m_conexao;
     QString m_tabela;
+    QString m_sqlRegistro;
     ConflitosGravacao m_conflitos;
     bool m_recarregado = false;
 };

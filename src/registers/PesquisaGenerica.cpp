@@ -30,6 +30,15 @@ QString tabelaDoComando(const QString &sql)
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
+// A condition added to a statement that may already have its WHERE.
+QString comCondicao(const QString &sql, const QString &condicao)
+{
+    if (condicao.trimmed().isEmpty())
+        return sql;
+    return sql + (normaliza(sql).contains(QStringLiteral(" where ")) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE "))
+           + condicao;
+}
+
 void exigeNome(const QString &nome)
 {
     if (!nome.isEmpty() && !NomeSqlSimples(nome))
@@ -120,6 +129,12 @@ QString TPesquisaGenerica::comCliente(const QString &filtro, const QString &alia
     return filtro.trimmed().isEmpty() ? cliente : QStringLiteral("(") + filtro + QStringLiteral(") AND ") + cliente;
 }
 
+QString TPesquisaGenerica::filtroDaBase() const
+{
+    const QString tabela = tabelaDoComando(FComandoSQLBase);
+    return comCliente(QString(Filtro).replace(tabela + u'.', m_alias + u'.', Qt::CaseInsensitive), m_alias);
+}
+
 bool TPesquisaGenerica::ModoValidacao() const
 {
     return FTabelasComValidacaoArray.contains(TABELA.toLower());
@@ -185,14 +200,15 @@ void TPesquisaGenerica::ConstroiModo()
     } fim{m_construindo};
     const QString tabelaChamador = TABELA;
     QString sql = query1.sql();
+    // A statement of our own on the table lists the client's rows alone;
+    // the validation mode's base takes the client with its alias below.
+    bool proprio = false;
     if (!TABELA.isEmpty() && !CAMPO.isEmpty()) {
-        // A statement of our own on the table lists the client's rows alone.
-        const QString cliente = condicaoCliente(QString());
-        const QString onde = cliente.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cliente;
+        proprio = !MostraCampos.isEmpty() || Tag == 8 || !sql.toLower().contains(TABELA.toLower());
         if (!MostraCampos.isEmpty())
-            sql = QStringLiteral("SELECT ") + MostraCampos + QStringLiteral(" FROM ") + TABELA + onde;
-        else if (Tag == 8 || !sql.toLower().contains(TABELA.toLower()))
-            sql = QStringLiteral("SELECT * FROM ") + TABELA + onde;
+            sql = QStringLiteral("SELECT ") + MostraCampos + QStringLiteral(" FROM ") + TABELA;
+        else if (proprio)
+            sql = QStringLiteral("SELECT * FROM ") + TABELA;
     }
     QString n = normaliza(sql);
     const QString tabela = tabelaDoComando(n);
@@ -225,13 +241,10 @@ void TPesquisaGenerica::ConstroiModo()
     if (!ModoValidacao()) {
         if (!tabelaChamador.isEmpty())
             TABELA = tabelaChamador;
-        abre(sql);
+        abre(proprio ? comCondicao(sql, condicaoCliente(QString())) : sql);
         return;
     }
-    QString comando = base;
-    const QString filtro = comCliente(Filtro.toLower().replace(tabela + u'.', m_alias + u'.'), m_alias);
-    if (!filtro.isEmpty())
-        comando += QStringLiteral(" WHERE ") + filtro;
+    QString comando = comCondicao(base, filtroDaBase());
     if (!base.contains(QStringLiteral("order by")))
         comando += CAMPO.isEmpty() ? QStringLiteral(" ORDER BY 2")
                                    : QStringLiteral(" ORDER BY ") + CAMPO.toLower().replace(tabela + u'.', m_alias + u'.');
@@ -332,10 +345,8 @@ void TPesquisaGenerica::Pesquisa(const QString &codigo, const QString &nome)
         QString base = FComandoSQLBase;
         if (const qsizetype p = base.indexOf(QStringLiteral("ORDER BY"), 0, Qt::CaseInsensitive); p >= 0)
             base.truncate(p);
-        QString sql = base + u'\n';
-        if (!Filtro.isEmpty() && !sql.contains(QStringLiteral("WHERE"), Qt::CaseInsensitive))
-            sql += QStringLiteral(" WHERE ") + Filtro;
-        const bool temWhere = sql.contains(QStringLiteral("WHERE"), Qt::CaseInsensitive);
+        QString sql = comCondicao(base, filtroDaBase()) + u'\n';
+        const bool temWhere = normaliza(sql).contains(QStringLiteral(" where "));
         const QString ordem = !CAMPO.isEmpty() ? QStringLiteral(" ORDER BY ") + CAMPO
                               : !FComandoSQLBase.contains(QStringLiteral("order by"), Qt::CaseInsensitive)
                                   ? QStringLiteral(" ORDER BY 2")

@@ -79,6 +79,8 @@ private:
     // clients (empty otherwise), and what holds that condition and filtro.
     QString condicaoCliente(const QString &alias) const;
     QString comCliente(const QString &filtro, const QString &alias) const;
+    // The caller's Filtro and the client, on the validation mode's base.
+    QString filtroDaBase() const;
     mutable QHash<QString, bool> m_tabelaDeCliente;
     bool m_construindo = false;
 };

@@ -89,6 +89,21 @@ inline void DigitaCodigo(QWidget *w, const char *campo, const QString &texto)
     DigitaNaCelula(g, 0, Coluna(g, campo), texto);
 }
 
+// The suppliers' fix: the lines of supplier 111.444.777-35 listed, and
+// another reference chosen for the first.
+inline void ListaFornecedorBarbosa(QWidget *w)
+{
+    QTest::keyClicks(w->findChild<QLineEdit *>(QStringLiteral("edCPF")), QStringLiteral("11144477735"));
+    Clica(w->findChild<QPushButton *>(QStringLiteral("btnFiltrar")));
+}
+
+inline void OutraReferencia(QWidget *w)
+{
+    auto *ref = w->findChild<QComboBox *>(QStringLiteral("cboREF"));
+    ref->setFocus();
+    QTest::keyClick(ref, ref->currentIndex() > 0 ? Qt::Key_Up : Qt::Key_Down);
+}
+
 // The unsaved change of a window; none for the windows that write at
 // once (fixes, check, court-table editor).
 inline Altera AlteracaoDaJanela(const ComandoPrincipal &c)
@@ -111,11 +126,8 @@ inline Altera AlteracaoDaJanela(const ComandoPrincipal &c)
     if (f == u"TfrmAcertaFornecedorQZ")
         return [](QWidget *w) {
             // A line's reference needs a line listed: the supplier first.
-            QTest::keyClicks(w->findChild<QLineEdit *>(QStringLiteral("edCPF")), QStringLiteral("11144477735"));
-            Clica(w->findChild<QPushButton *>(QStringLiteral("btnFiltrar")));
-            auto *ref = w->findChild<QComboBox *>(QStringLiteral("cboREF"));
-            ref->setFocus();
-            QTest::keyClick(ref, ref->currentIndex() > 0 ? Qt::Key_Up : Qt::Key_Down);
+            ListaFornecedorBarbosa(w);
+            OutraReferencia(w);
         };
     if (f == u"TFM9") {
         if (!c.ocultas.contains(QStringLiteral("tDespesa")) || !c.ocultas.contains(QStringLiteral("tReceita")))

@@ -10,6 +10,7 @@
 #include "QuandoAparecer.h"
 
 #include "components/widgets/TEvDBDateEdit.h"
+#include "core/ClasseCadcli.h"
 #include "core/Formularios.h"
 #include "core/PrincipalQZ.h"
 #include "export/UdmGeral.h"
@@ -82,6 +83,8 @@ protected:
             return std::optional<QString>(QStringLiteral("1"));
         };
         geral = std::make_unique<TudmGeral>(QStringLiteral("2025"), &ano());
+        // As the program's start does: the entity list keeps to the client.
+        geral->DefineCliente(d->Cadcli->GetDB());
         udmGeral = geral.get();
         insere("TABEMPRESA", {{"DB", Value(1)}, {"EMPRESA", Value(10)}, {"NOME", Value("PREFEITURA")}, {"TIPO", Value("1")}});
         insere("ORBQZ_AGENTEPOLITICO", {{"DB", Value(1)}, {"CODIGO", Value(1)}, {"CPF", Value("111.444.777-35")},
@@ -576,7 +579,11 @@ TEST_F(ContratoJanelas, NothingSavedPointsAtNothing)
             Clica(f->Barra->BTNOK);
             EXPECT_TRUE(scripted.texts().contains(QString::fromUtf8(c.aviso))) << scripted.texts().join(u'|').toStdString();
             EXPECT_TRUE(f->Barra->BTNOK->isEnabled()) << "still editing";
-            EXPECT_EQ(ano().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabela)).toInt(), 0);
+            EXPECT_EQ(ano().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 /* todos os clientes: nada gravado para "
+                                                  "cliente algum */")
+                                       .arg(tabela))
+                          .toInt(),
+                      0);
             fecha(w);
         }
     }
@@ -649,7 +656,7 @@ TEST_F(ContratoJanelas, GridsAreTitledWhileAMessageIsRead)
             olha.answer(mbYes);
             Clica(r->btnTodas);
         } else {
-            ano().execute(QStringLiteral("UPDATE TABEMPRESA SET CODAUDESP = 1"));
+            ano().execute(QStringLiteral("UPDATE TABEMPRESA SET CODAUDESP = 1 WHERE DB = 1"));
             auto *c = dynamic_cast<orb::registros::TFConfereSaldo *>(w.get());
             c->edEmpresa->setText(QStringLiteral("10"));
             c->edConta->setText(QStringLiteral("111111111"));
@@ -733,8 +740,8 @@ struct Concorrente {
 };
 
 const Concorrente kConcorrentes[] = {
-    {"TFrmAgPolitico", nullptr, nullptr, "UPDATE ORBQZ_AGENTEPOLITICO SET NOME = 'NOME DO OUTRO'",
-     "SELECT COUNT(*) FROM ORBQZ_AGENTEPOLITICO WHERE NOME = 'NOME DO OUTRO'", 1, CarregaEAltera,
+    {"TFrmAgPolitico", nullptr, nullptr, "UPDATE ORBQZ_AGENTEPOLITICO SET NOME = 'NOME DO OUTRO' WHERE DB = 1",
+     "SELECT COUNT(*) FROM ORBQZ_AGENTEPOLITICO WHERE DB = 1 AND NOME = 'NOME DO OUTRO'", 1, CarregaEAltera,
      [](QWidget *w) {
          auto *a = dynamic_cast<TFrmAgPolitico *>(w);
          a->edNOME->setFocus();
@@ -744,20 +751,21 @@ const Concorrente kConcorrentes[] = {
     {"TFrmAgPoliticoGestorUnidade", nullptr,
      "INSERT INTO ORBQZ_GESTOR (DB, CODIGO, CODIGO_AG, UNIDADE, DTINI, DTFIM) VALUES (1, 5, 1, '0201', '2025-01-01', "
      "'2025-06-30')",
-     "UPDATE ORBQZ_GESTOR SET DTFIM = '2025-03-31'", "SELECT COUNT(*) FROM ORBQZ_GESTOR WHERE DTFIM = '2025-03-31'", 1,
+     "UPDATE ORBQZ_GESTOR SET DTFIM = '2025-03-31' WHERE DB = 1",
+     "SELECT COUNT(*) FROM ORBQZ_GESTOR WHERE DB = 1 AND DTFIM = '2025-03-31'", 1,
      CarregaEAltera, [](QWidget *w) { DigitaData(dynamic_cast<TFrmRegistroUnidade *>(w)->edDTFIM, "31122025"); }},
     {"TFrmAgPoliticoOrdenador", nullptr,
      "INSERT INTO ORBQZ_ORDENADOR (DB, CODIGO, CODIGO_AG, UNIDADE, DTINI, DTFIM) VALUES (1, 5, 1, '0201', "
      "'2025-01-01', "
      "'2025-06-30')",
-     "UPDATE ORBQZ_ORDENADOR SET DTFIM = '2025-03-31'",
-     "SELECT COUNT(*) FROM ORBQZ_ORDENADOR WHERE DTFIM = '2025-03-31'", 1, CarregaEAltera,
+     "UPDATE ORBQZ_ORDENADOR SET DTFIM = '2025-03-31' WHERE DB = 1",
+     "SELECT COUNT(*) FROM ORBQZ_ORDENADOR WHERE DB = 1 AND DTFIM = '2025-03-31'", 1, CarregaEAltera,
      [](QWidget *w) { DigitaData(dynamic_cast<TFrmRegistroUnidade *>(w)->edDTFIM, "31122025"); }},
     {"TfrmContaCorrenteQZ",
      nullptr,
      nullptr,
-     "UPDATE DESCON SET DT_INSERIR_CORVALIA = '2025-03-01'",
-     "SELECT COUNT(*) FROM DESCON WHERE DT_INSERIR_CORVALIA = '2025-03-01'",
+     "UPDATE DESCON SET DT_INSERIR_CORVALIA = '2025-03-01' WHERE DB = 1",
+     "SELECT COUNT(*) FROM DESCON WHERE DB = 1 AND DT_INSERIR_CORVALIA = '2025-03-01'",
      1,
      {},
      [](QWidget *w) { DigitaCodigo(w, orb::registros::kColunaEnvioConta, QStringLiteral("15022025")); }},
@@ -765,64 +773,64 @@ const Concorrente kConcorrentes[] = {
      nullptr,
      "INSERT INTO VIDUDE_FORNECEDOR (DB, EMPRESA, CPFCNPJ, REF, NOME, CIDADE) VALUES (1, 10, '52998224725', '01.2025', "
      "'SOUZA', 'CIDADE')",
-     "UPDATE VIDUDE_FORNECEDOR SET REF = '12.2025' WHERE DB = 1",
+     "UPDATE VIDUDE_FORNECEDOR SET REF = '12.2025' WHERE DB = 1 AND CPFCNPJ = '11144477735'",
      "SELECT COUNT(*) FROM VIDUDE_FORNECEDOR WHERE DB = 1 AND REF = '12.2025'",
      1,
-     {},
-     {}},
+     ListaFornecedorBarbosa,
+     OutraReferencia},
     {"TFVelmaEntidade",
      nullptr,
      nullptr,
-     "UPDATE TABEMPRESA SET CODAUDESP = 1203",
-     "SELECT COUNT(*) FROM TABEMPRESA WHERE CODAUDESP = 1203",
+     "UPDATE TABEMPRESA SET CODAUDESP = 1203 WHERE DB = 1",
+     "SELECT COUNT(*) FROM TABEMPRESA WHERE DB = 1 AND CODAUDESP = 1203",
      1,
      {},
      [](QWidget *w) { DigitaCodigo(w, "CODAUDESP", QStringLiteral("1103")); }},
     {"TFVidudeUnidade",
      nullptr,
      nullptr,
-     "UPDATE TABUNIDADE SET CODORB = 'Z'",
-     "SELECT COUNT(*) FROM TABUNIDADE WHERE CODORB = 'Z'",
+     "UPDATE TABUNIDADE SET CODORB = 'Z' WHERE DB = 1",
+     "SELECT COUNT(*) FROM TABUNIDADE WHERE DB = 1 AND CODORB = 'Z'",
      1,
      {},
      {}},
     {"TFrmRelacionarFonte",
      nullptr,
      nullptr,
-     "UPDATE VINCODIGO SET VINCODIGO_ORB = '9999'",
-     "SELECT COUNT(*) FROM VINCODIGO WHERE VINCODIGO_ORB = '9999'",
+     "UPDATE VINCODIGO SET VINCODIGO_ORB = '9999' WHERE DB = 1",
+     "SELECT COUNT(*) FROM VINCODIGO WHERE DB = 1 AND VINCODIGO_ORB = '9999'",
      1,
      {},
      {}},
     {"TFrmRelacionarCATEC",
      nullptr,
      nullptr,
-     "UPDATE TABCATEC SET COD_ORB = '3.3.90.14.99'",
-     "SELECT COUNT(*) FROM TABCATEC WHERE COD_ORB = '3.3.90.14.99'",
+     "UPDATE TABCATEC SET COD_ORB = '3.3.90.14.99' WHERE DB = 1",
+     "SELECT COUNT(*) FROM TABCATEC WHERE DB = 1 AND COD_ORB = '3.3.90.14.99'",
      1,
      {},
      {}},
     {"TFM9",
      "Receita Orçamentária",
      nullptr,
-     "UPDATE RECDIS SET COD_ORB = '99999999'",
-     "SELECT COUNT(*) FROM RECDIS WHERE COD_ORB = '99999999'",
+     "UPDATE RECDIS SET COD_ORB = '99999999' WHERE DB = 1",
+     "SELECT COUNT(*) FROM RECDIS WHERE DB = 1 AND COD_ORB = '99999999'",
      2,
      {},
      {}},
     {"TFM9",
      "Deduções",
      nullptr,
-     "UPDATE RECORC_DEDUCOES SET COD_ORB = '8'",
-     "SELECT COUNT(*) FROM RECORC_DEDUCOES WHERE COD_ORB = '8'",
+     "UPDATE RECORC_DEDUCOES SET COD_ORB = '8' WHERE DB = 1",
+     "SELECT COUNT(*) FROM RECORC_DEDUCOES WHERE DB = 1 AND COD_ORB = '8'",
      1,
      {},
      {}},
     {"TFM9",
      "Extraorçamentária",
      nullptr,
-     "UPDATE EXTRA SET TIPO_ORB = 3",
-     "SELECT COUNT(*) FROM EXTRA WHERE TIPO_ORB = 3",
+     "UPDATE EXTRA SET TIPO_ORB = 3 WHERE DB = 1",
+     "SELECT COUNT(*) FROM EXTRA WHERE DB = 1 AND TIPO_ORB = 3",
      1,
      {},
      {}},
@@ -844,7 +852,7 @@ const Concorrente *ConcorrenteDe(const Janela &j)
 // the typed work; "Gravar por Cima" then writes it. Every window whose
 // typed work a save writes is in the table, so a window added later is
 // covered or fails here.
-TEST_F(ContratoJanelasServidor, DISABLED_AnotherUsersChangeIsAskedAboutAndTheTypedWorkKept)
+TEST_F(ContratoJanelasServidor, AnotherUsersChangeIsAskedAboutAndTheTypedWorkKept)
 {
     QStringList semCaso;
     int vistas = 0;

@@ -195,6 +195,26 @@ TEST_F(FormsCadastro, AgentsDeleteAsksAndAnAgentInUseIsRefused)
     estado(b, false);
 }
 
+// The managers and authorizers of the other clients do not keep the
+// client's agent, nor are their units shown to it: a database of three
+// clients whose rows name the same agent code.
+TEST_F(FormsCadastro, OtherClientsRowsNeitherKeepTheAgentNorShowTheirUnits)
+{
+    agente(conn(), 1, 1, QStringLiteral("111.444.777-35"), QStringLiteral("MARIA"), QStringLiteral("1"));
+    linhaUnidade(conn(), "ORBQZ_GESTOR", 2, 1, 1, QStringLiteral("07.01"), orb::Value(QDate(2025, 1, 1)), orb::Value());
+    linhaUnidade(conn(), "ORBQZ_ORDENADOR", 3, 1, 1, QStringLiteral("08.01"), orb::Value(QDate(2025, 1, 1)),
+                 orb::Value());
+    auto f = abreAgentes();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    const BarraCadastro &b = *f->Barra;
+    clica(b.btnPrimeiro);
+    scripted.clear();
+    scripted.answer(mbYes);
+    clica(b.btnExcluir);
+    EXPECT_EQ(scripted.texts(), QStringList{QStringLiteral("Deseja realmente excluir este registro?")});
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ORBQZ_AGENTEPOLITICO WHERE DB = 1")), 0);
+}
+
 // The agents' window opens on its list, nothing loaded; "&Alterar" and
 // "&Excluir" act on the row the list shows chosen, moved to by the arrows,
 // whichever was loaded before.

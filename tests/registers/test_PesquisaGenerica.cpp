@@ -174,7 +174,7 @@ protected:
     }
 };
 
-TEST_F(PesquisaTresClientes, DISABLED_TheAnnexsSourceSearchesListTheClientsOwnRows)
+TEST_F(PesquisaTresClientes, TheAnnexsSourceSearchesListTheClientsOwnRows)
 {
     struct Caso {
         const char *tabela, *codigo, *descricao;

@@ -3,6 +3,7 @@
 
 #include "CorrecaoFixture.h"
 
+#include "core/ClasseCadcli.h"
 #include "core/Formularios.h"
 #include "export/UdmGeral.h"
 #include "registers/forms/Escolhas.h"
@@ -71,6 +72,8 @@ protected:
         RegistraFormulariosCorrecoes();
         RegistraFormulariosRelacionamentos();
         geral = std::make_unique<TudmGeral>(QStringLiteral("2025"), &ano());
+        // As the program's start does: the entity list keeps to the client.
+        geral->DefineCliente(d->Cadcli->GetDB());
         udmGeral = geral.get();
     }
     void TearDown() override

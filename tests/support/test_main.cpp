@@ -32,9 +32,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ContagemClientes);
-    // A statement that mixes the clients' rows fails the test that ran it in
-    // the programs whose statements all keep to the client (ORB_SQL_CLIENTES
-    // =falha, set by the build); the others list each such statement once.
+    // A statement that mixes the clients' rows fails the test that ran it
+    // (ORB_SQL_CLIENTES=falha, set by CTest); a program run by hand without
+    // it lists each such statement once.
     const bool falha = qgetenv("ORB_SQL_CLIENTES") == "falha";
     orb::db::setClientScopeHandler([falha](const orb::db::ClientScopeReport &r) {
         ++semFiltro;

@@ -402,6 +402,7 @@ private:
         Block &b = m_blocks[bi];
         const int n = int(b.tokens.size());
         const int a = k;
+        int casos = 0; // a CASE's WHEN is inside the condition
         while (k < n) {
             const Tok &t = tok(b, k);
             if (rel(bi, k) == 0 && !isSub(b, k)) {
@@ -409,7 +410,11 @@ private:
                     break;
                 if (inFrom && (isJoinWord(t) || t.k == K::Comma))
                     break;
-                if (isWord(t, "WHEN") || isWord(t, "SET") || isWord(t, "MATCHING"))
+                if (isWord(t, "CASE"))
+                    ++casos;
+                else if (isWord(t, "END") && casos > 0)
+                    --casos;
+                else if ((isWord(t, "WHEN") && casos == 0) || isWord(t, "SET") || isWord(t, "MATCHING"))
                     break;
             }
             ++k;

@@ -1,6 +1,7 @@
 #include "registers/forms/FrmCorrecaoAbertura.h"
 
 #include "core/BaseDados.h"
+#include "core/ClasseCadcli.h"
 #include "platform/dataset/DataSetTableModel.h"
 #include "registers/CorrecaoComum.h"
 #include "registers/forms/FrmCorrecaoComum.h"
@@ -108,10 +109,9 @@ void FrmCorrecaoAbertura::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     // The client's record, as the reports of the fixes print it.
-    if (dm) {
-        dm->qrCliente.cds.close();
-        dm->qrCliente.cds.open();
-    }
+    if (dm)
+        dm->qrCliente.Abre(QStringLiteral("SELECT * FROM CADCLI")
+                           + (dm->Cadcli ? dm->Cadcli->FiltraDB(QString(), QStringLiteral("WHERE")) : QString()));
 }
 
 // --- Bank-account types ---------------------------------------------------------

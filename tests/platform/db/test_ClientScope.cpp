@@ -82,6 +82,8 @@ const Caso kCasos[] = {
     {"extract e substring nao abrem clausulas",
      "SELECT * FROM PT_MOVBEM M WHERE EXTRACT(MONTH FROM M.DATA) = 3 AND SUBSTRING(M.X FROM 1 FOR 2) = 'A' AND M.DB = 1",
      ""},
+    {"case na condicao nao a encerra",
+     "SELECT * FROM PT_MOVBEM M WHERE CASE WHEN M.X = 1 THEN M.Y ELSE M.Z END = :V AND M.DB = 1", ""},
     {"is not distinct from", "SELECT * FROM PT_MOVBEM M JOIN PT_CADPAT P ON P.DB IS NOT DISTINCT FROM M.DB WHERE M.DB = 1",
      ""},
     {"left join e order by", "SELECT * FROM PT_MOVBEM M LEFT JOIN PT_CADPAT P ON P.CODIGO = M.CODIGO AND P.DB = M.DB "
