@@ -426,14 +426,16 @@ void TdmGeralAnual::Empenhos()
            + g.FiltroCliente(QStringLiteral("A"))
            + (Regras().empenhosPorData ? QStringLiteral(" ORDER BY B.CODLO, A.DATAE, A.NEMPG")
                                        : QStringLiteral(" ORDER BY B.CODLO, A.NEMPG")));
-    // The period's histories by key, cleaned as they are written.
+    // The period's histories by key, cleaned as they are written. Read as
+    // the blob itself and cut here as produ() cuts it: a 4000-character
+    // column would cost every row its whole width.
     QHash<qint64, QString> historicos;
     for (const auto &h : m_ctx.conexao
-                             ->query(QStringLiteral("SELECT A.PK_DESPES, ") + produ(QStringLiteral("A.PRODU"))
+                             ->query(QStringLiteral("SELECT A.PK_DESPES, A.PRODU")
                                      + QStringLiteral(" AS PRODU FROM DESPES A WHERE (A.VADEM <> 0) AND A.DATAE BETWEEN ")
                                      + g.sDtIni + QStringLiteral(" AND ") + g.sDtFim + g.FiltroCliente(QStringLiteral("A")))
                              .rows)
-        historicos.insert(h[0].toInt64(), Escrita::historico(h[1].toString()));
+        historicos.insert(h[0].toInt64(), Escrita::historico(h[1].toString().left(4000)));
     const OrdenadoresUnidade &ordenadores = Ordenadores();
     percorre(*this, q.cds, e.estado, [&](const Registro &l) {
             const QString nempg = l("NEMPG");

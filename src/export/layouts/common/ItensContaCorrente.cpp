@@ -239,9 +239,11 @@ QString ItensMes::ComandoTipo(const EscritorItem &e, const orb::pcasp::IPCASP &r
     if (e.agrupa) {
         orb::pcasp::PCASPVariant g;
         regras.RetornaCamposContaCorrente(lista, QStringLiteral("G"), g);
-        const QString chaves = e.agrupamento + grupoSeguro(g.toText());
-        sql += QStringLiteral("GROUP BY CONDIA_ORB.SEQ_VIDUDE, ") + chaves + QStringLiteral(" ORDER BY CONDIA_ORB.SEQ_VIDUDE, ")
-               + chaves;
+        // The engine groups by sorting on these keys in this order (a null
+        // first, as an ascending ORDER BY puts it), so the groups come out in
+        // the order an ORDER BY of the same keys would give them; one spelled
+        // out would only sort the month's groups a second time.
+        sql += QStringLiteral("GROUP BY CONDIA_ORB.SEQ_VIDUDE, ") + e.agrupamento + grupoSeguro(g.toText());
     } else {
         sql += QStringLiteral("ORDER BY CONDIA_ORB.SEQ_VIDUDE, CONDIA_ORB.SEQUENCIA");
     }

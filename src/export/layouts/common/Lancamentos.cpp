@@ -36,14 +36,17 @@ int comparaTexto(const orb::Value &x, const orb::Value &y)
 {
     if (x.isNull() || y.isNull())
         return x.isNull() ? (y.isNull() ? 0 : -1) : 1;
-    return ChaveTexto(x.toString()).compare(ChaveTexto(y.toString()), Qt::CaseSensitive);
+    const QString a = x.toString(), b = y.toString();
+    return SemBrancosFinais(a).compare(SemBrancosFinais(b), Qt::CaseSensitive);
 }
 
-// The header of an entry's row: reversal, date, movement, unit.
-struct CabecalhoEntrada {
-    orb::Value tipoLanc, data, tipo, unidade;
+// The header of an entry's row: reversal, date, movement, unit; as kept,
+// or as the columns 1 to 4 of the row being read (so that a row repeating
+// its entry's header copies nothing).
+struct VistaCabecalho {
+    const orb::Value &tipoLanc, &data, &tipo, &unidade;
 
-    int compara(const CabecalhoEntrada &o) const
+    int compara(const VistaCabecalho &o) const
     {
         if (int c = comparaTexto(tipoLanc, o.tipoLanc))
             return c;
@@ -53,6 +56,13 @@ struct CabecalhoEntrada {
             return c;
         return comparaTexto(unidade, o.unidade);
     }
+};
+
+struct CabecalhoEntrada {
+    orb::Value tipoLanc, data, tipo, unidade;
+
+    VistaCabecalho vista() const { return {tipoLanc, data, tipo, unidade}; }
+    static CabecalhoEntrada de(const VistaCabecalho &v) { return {v.tipoLanc, v.data, v.tipo, v.unidade}; }
 };
 
 // One entry of the month: the header it is written with (the least of its
@@ -134,28 +144,33 @@ void TdmGeralAnual::Gera_LancamentosContabeis()
             + juncao);
         while (c.next()) {
             const int seq = int(c.value(0).toInt64());
-            const CabecalhoEntrada cab{c.value(1), c.value(2), c.value(3), c.value(4)};
-            const QString tipo = c.value(5).toString().trimmed();
+            const VistaCabecalho cab{c.value(1), c.value(2), c.value(3), c.value(4)};
+            const orb::Value &tipo = c.value(5);
             std::size_t i = entradas.size() - 1; // an entry's rows mostly come together
             if (entradas.empty() || entradas.back().seq != seq) {
                 const auto [onde, nova] = lugar.try_emplace(seq, entradas.size());
                 if (nova) {
-                    entradas.push_back(Entrada{seq, cab, {}, {tipo}});
+                    entradas.push_back(Entrada{seq, CabecalhoEntrada::de(cab), {}, {tipo.toString().trimmed()}});
                     continue;
                 }
                 i = onde->second;
             }
             Entrada &en = entradas[i];
-            const int ordem = cab.compara(en.cabecalho);
-            if (ordem != 0 && std::none_of(en.outros.begin(), en.outros.end(),
-                                            [&cab](const CabecalhoEntrada &o) { return cab.compara(o) == 0; })) {
+            const int ordem = cab.compara(en.cabecalho.vista());
+            if (ordem != 0 && std::none_of(en.outros.begin(), en.outros.end(), [&cab](const CabecalhoEntrada &o) {
+                    return cab.compara(o.vista()) == 0;
+                })) {
                 if (ordem < 0)
-                    std::swap(en.cabecalho, en.outros.emplace_back(cab));
+                    std::swap(en.cabecalho, en.outros.emplace_back(CabecalhoEntrada::de(cab)));
                 else
-                    en.outros.push_back(cab);
+                    en.outros.push_back(CabecalhoEntrada::de(cab));
             }
-            if (!en.tipos.contains(tipo))
-                en.tipos << tipo;
+            // The type as the engine gives it (trimmed but for "(0)"): compared
+            // in place, converted only when it is new to the entry.
+            const QString texto = tipo.toString();
+            const QStringView aparado = QStringView(texto).trimmed();
+            if (std::none_of(en.tipos.cbegin(), en.tipos.cend(), [aparado](const QString &t) { return t == aparado; }))
+                en.tipos << (aparado.size() == texto.size() ? texto : aparado.toString());
         }
     }
     std::sort(entradas.begin(), entradas.end(), [](const Entrada &a, const Entrada &b) { return a.seq < b.seq; });

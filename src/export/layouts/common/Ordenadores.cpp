@@ -6,13 +6,14 @@
 
 namespace orb::exporta {
 
-QString ChaveTexto(const QString &texto)
+QStringView SemBrancosFinais(QStringView texto)
 {
-    qsizetype n = texto.size();
-    while (n > 0 && texto[n - 1] == u' ')
-        --n;
-    return texto.left(n);
+    while (!texto.isEmpty() && texto.back() == u' ')
+        texto.chop(1);
+    return texto;
 }
+
+QString ChaveTexto(const QString &texto) { return texto.left(SemBrancosFinais(texto).size()); }
 
 OrdenadoresUnidade::OrdenadoresUnidade(orb::db::Connection &c, int cliente)
 {

@@ -37,5 +37,7 @@ private:
 
 // A text key compared as the database compares it: trailing blanks do not count.
 QString ChaveTexto(const QString &texto);
+// The same without a copy: the text up to its trailing blanks.
+QStringView SemBrancosFinais(QStringView texto);
 
 } // namespace orb::exporta

@@ -121,6 +121,27 @@ TEST_F(ItensExecucao, CommitmentLiquidationSumsTheEntrysRowsPerGroup)
     EXPECT_EQ(geral().StatusArquivoXML, "0");
 }
 
+// The groups of an entry come in the order of their keys (nature first,
+// then the grouped columns), not in the order their rows were recorded.
+TEST_F(ItensExecucao, GroupedItemsComeInTheOrderOfTheirKeys)
+{
+    conta("631300000", "(11)");
+    larguraLiquidacao(2025, 9);
+    auto liq = [](const char *uo) {
+        return std::vector<Coluna>{{"CODLO", t("12")},  {"NDOC", t("123")}, {"NUMLIQ", t("45")},
+                                   {"DATA_XML", Value(QDate(2025, 2, 10))}, {"UO", t(uo)}, {"GRUPO", t("3")}};
+    };
+    linha(1, "631300000", "", "5", liq("1"));
+    linha(1, "631300000", "7", "", liq("2"));
+    linha(1, "631300000", "3", "", liq("1"));
+    linha(1, "631300000", "", "4", liq("1"));
+    lancamentos();
+
+    EXPECT_EQ(textos("lan:tipoNatuLancamento"), (QStringList{"1", "1", "2"}));
+    EXPECT_EQ(textos("lan:valorLancado"),
+              (QStringList{"0000000000003.00", "0000000000007.00", "0000000000009.00"}));
+}
+
 TEST_F(ItensExecucao, CommitmentPaymentBlock)
 {
     conta("632200000", "(12)");
