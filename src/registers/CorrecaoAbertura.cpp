@@ -555,14 +555,15 @@ void CorrecaoCredorConsignacao::Corrige()
     auto espera = dialogs().pleaseWait(QStringLiteral("Aguarde..."));
     GravaAlteracoes(c, m_cliente, alteracoes);
     // The list shows what the journal now holds.
-    cdsConsignacoes.disableControls();
-    for (cdsConsignacoes.first(); !cdsConsignacoes.eof(); cdsConsignacoes.next()) {
-        cdsConsignacoes.edit();
-        cdsConsignacoes.fieldByName(QStringLiteral("DIARIO")).setValue(
-            cdsConsignacoes.fieldByName(QStringLiteral("INSMF")).value());
-        cdsConsignacoes.post();
+    {
+        const orb::ds::ControlsDisabled parado(cdsConsignacoes);
+        for (cdsConsignacoes.first(); !cdsConsignacoes.eof(); cdsConsignacoes.next()) {
+            cdsConsignacoes.edit();
+            cdsConsignacoes.fieldByName(QStringLiteral("DIARIO")).setValue(
+                cdsConsignacoes.fieldByName(QStringLiteral("INSMF")).value());
+            cdsConsignacoes.post();
+        }
     }
-    cdsConsignacoes.enableControls();
     cdsConsignacoes.first();
     espera.reset();
     Atencao(kCorrigido);

@@ -261,11 +261,7 @@ void TPesquisaGenerica::marcaLinhas()
     if (!coluna)
         coluna = &query1.field(0);
     orb::ds::Field *valido = query1.findField(kValido);
-    query1.disableControls();
-    struct Fim {
-        orb::TFDQuery &q;
-        ~Fim() { q.enableControls(); }
-    } fim{query1};
+    const orb::ds::ControlsDisabled parado(query1);
     for (query1.first(); !query1.eof(); query1.next()) {
         QString marca;
         try {

@@ -200,11 +200,7 @@ void TRelacionamentoCATEC::CorrelacionaAutomaticamente()
             if (!linhas.contains(chave(e, s)))
                 linhas.insert(chave(e, s), {e, s});
         }
-        ds.disableControls();
-        struct Libera {
-            orb::ds::DataSet &ds;
-            ~Libera() { ds.enableControls(); }
-        } libera{ds};
+        const orb::ds::ControlsDisabled parado(ds);
         for (ds.first(); !ds.eof(); ds.next()) {
             const QString catec = ds.fieldByName(QStringLiteral("CATEC")).asString().trimmed();
             const QString elemento = ds.fieldByName(QStringLiteral("ELEMENTO")).asString().trimmed();
@@ -255,11 +251,10 @@ void TRelacionamentoCATEC::LimpaTodos()
     if (!ds.active())
         return;
     auto espera = dialogs().pleaseWait(QString());
-    ds.disableControls();
+    const orb::ds::ControlsDisabled parado(ds);
     for (ds.first(); !ds.eof(); ds.next())
         defineCodigo({});
     ds.first();
-    ds.enableControls();
 }
 
 bool TRelacionamentoCATEC::Alterado()

@@ -275,7 +275,8 @@ bool TRelacionamentoTabelas::CorrigeReceitas()
 {
     ClientDataSet &ds = QRRECDIS.cds;
     bool pontos = false;
-    ds.disableControls();
+    {
+    const orb::ds::ControlsDisabled parado(ds);
     for (ds.first(); !ds.eof(); ds.next()) {
         QString cod = ds.fieldByName(QStringLiteral("COD_ORB")).asString();
         const QString antes = cod;
@@ -292,7 +293,7 @@ bool TRelacionamentoTabelas::CorrigeReceitas()
         }
     }
     ds.first();
-    ds.enableControls();
+    }
     if (pontos)
         ReceitasCorrigidas = true;
     return pontos;
@@ -396,14 +397,13 @@ void TRelacionamentoTabelas::MarcaTodos(AbaTabela aba, bool marcar)
     ClientDataSet &ds = Dados(aba);
     if (!ds.active() || ds.isEmpty())
         return;
-    ds.disableControls();
+    const orb::ds::ControlsDisabled parado(ds);
     for (ds.first(); !ds.eof(); ds.next()) {
         ds.edit();
         ds.fieldByName(QStringLiteral("EXP_ORB")).setAsString(marcar ? QStringLiteral("S") : QStringLiteral("N"));
         ds.post();
     }
     ds.first();
-    ds.enableControls();
 }
 
 void TRelacionamentoTabelas::AlternaExportar(AbaTabela aba)

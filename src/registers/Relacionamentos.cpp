@@ -98,11 +98,7 @@ void escreve(orb::db::Connection &conexao, orb::ds::DataSet &ds, const EscritaPo
     if (ds.changeCount() == 0)
         return;
     const orb::ds::Bookmark marca = ds.bookmark();
-    ds.disableControls();
-    struct Libera {
-        orb::ds::DataSet &ds;
-        ~Libera() { ds.enableControls(); }
-    } libera{ds};
+    const orb::ds::ControlsDisabled parado(ds);
     for (ds.first(); !ds.eof(); ds.next()) {
         if (ds.updateStatus() != orb::ds::UpdateStatus::Modified)
             continue;

@@ -468,4 +468,17 @@ private:
     bool m_pendingChange = false;
 };
 
+// The controls stay still while a walk over the rows edits them, and show
+// the rows again however the walk ends.
+class ControlsDisabled {
+public:
+    explicit ControlsDisabled(DataSet &ds) : m_ds(ds) { m_ds.disableControls(); }
+    ~ControlsDisabled() { m_ds.enableControls(); }
+    ControlsDisabled(const ControlsDisabled &) = delete;
+    ControlsDisabled &operator=(const ControlsDisabled &) = delete;
+
+private:
+    DataSet &m_ds;
+};
+
 } // namespace orb::ds
