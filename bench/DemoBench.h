@@ -78,10 +78,11 @@ inline std::pair<double, long> leituraSimples(db::Connection &ano, int exercicio
 {
     QElapsedTimer t;
     t.start();
-    const db::ResultSet r = ano.query(
-        QStringLiteral("SELECT C.*, P.ESPECIFIC, P.IDENTIFICADOR_SUP_FINAN FROM CONDIA_ORB C "
-                       "INNER JOIN CONPLA_ORB P ON P.BALCO = C.BALCO WHERE C.DATAE BETWEEN :INI AND :FIM"),
-        {{QStringLiteral("INI"), Value(QDate(exercicio, 3, 1))}, {QStringLiteral("FIM"), Value(QDate(exercicio, 3, 31))}});
+    const db::ResultSet r =
+        ano.query(QStringLiteral("SELECT C.*, P.ESPECIFIC, P.IDENTIFICADOR_SUP_FINAN FROM CONDIA_ORB C "
+                                 "INNER JOIN CONPLA_ORB P ON P.BALCO = C.BALCO WHERE C.DATAE BETWEEN :INI AND :FIM"),
+                  {{QStringLiteral("INI"), Value(QDate(exercicio, 3, 1))},
+                   {QStringLiteral("FIM"), Value(QDate(exercicio, 3, 31))}});
     return {ms(t), long(r.rows.size())};
 }
 

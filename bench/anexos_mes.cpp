@@ -116,7 +116,7 @@ int main(int argc, char **argv)
     struct Caso {
         const char *nome;
         std::function<std::unique_ptr<TModuloAnexo>()> modulo;
-        QString leitura; // the rows it prints (or sums), read once
+        QString leitura;             // the rows it prints (or sums), read once
         std::function<void()> dados; // the module's rows and figures, without the layout
     };
     const Caso casos[] = {
@@ -178,7 +178,8 @@ int main(int argc, char **argv)
                     std::printf("%-14s %-18s preview %6.0f ms (%d pages), with the PDF %6.0f ms\n",
                                 qUtf8Printable(d.legenda[tag]), qUtf8Printable(d.modulo), r.previa, r.paginas, r.total);
                 } catch (const std::exception &e) {
-                    std::printf("%-14s %-18s failed: %s\n", qUtf8Printable(d.legenda[tag]), qUtf8Printable(d.modulo), e.what());
+                    std::printf("%-14s %-18s failed: %s\n", qUtf8Printable(d.legenda[tag]), qUtf8Printable(d.modulo),
+                                e.what());
                 }
             }
         }

@@ -34,8 +34,11 @@ void fill(db::Connection &c, int rows)
         "INSERT INTO B VALUES (:ID, :EMPRESA, :ANO, :MES, :VALOR, :SALDO, :NOME, :HIST, :DATA, :CONTA)"));
     c.startTransaction();
     for (int i = 0; i < rows; ++i) {
-        s->setParams({{QStringLiteral("ID"), i}, {QStringLiteral("EMPRESA"), i % 3}, {QStringLiteral("ANO"), 2025},
-                      {QStringLiteral("MES"), 1 + i % 12}, {QStringLiteral("VALOR"), Decimal(i * 7LL, 2)},
+        s->setParams({{QStringLiteral("ID"), i},
+                      {QStringLiteral("EMPRESA"), i % 3},
+                      {QStringLiteral("ANO"), 2025},
+                      {QStringLiteral("MES"), 1 + i % 12},
+                      {QStringLiteral("VALOR"), Decimal(i * 7LL, 2)},
                       {QStringLiteral("SALDO"), Decimal(-i * 3LL, 2)},
                       {QStringLiteral("NOME"), QStringLiteral("Fornecedor de número %1").arg(i)},
                       {QStringLiteral("HIST"), QStringLiteral("Empenho ação %1").arg(i % 1000)},
@@ -74,7 +77,8 @@ Run measure(db::Connection &c, int rows, int locates)
             for (const Value &v : cur.row()) {
                 switch (v.type()) {
                 case Value::Type::Int: r.rawBytes += 4; break;
-                case Value::Type::Decimal: case Value::Type::DateTime: r.rawBytes += 8; break;
+                case Value::Type::Decimal:
+                case Value::Type::DateTime: r.rawBytes += 8; break;
                 case Value::Type::Date: r.rawBytes += 4; break;
                 case Value::Type::Text: r.rawBytes += std::size_t(v.get<QString>()->toUtf8().size()); break;
                 default: r.rawBytes += 8; break;

@@ -64,16 +64,15 @@ int main(int argc, char **argv)
 
     exporta::SessaoExportacao sessao(*demo.ano, *demo.plano, 1);
     sessao.geral().setArquivoLogErros(demo.dir.filePath(QStringLiteral("LOG_ERROS.XML")));
-    auto *f = exporta::test::abreFormulario(sessao, demo.dir.filePath(QStringLiteral("ORBQZPARAM.ini")), demo.tabelas());
+    auto *f =
+        exporta::test::abreFormulario(sessao, demo.dir.filePath(QStringLiteral("ORBQZPARAM.ini")), demo.tabelas());
     exporta::test::preencheComTeclado(f, 3, pasta, exporta::test::EscolhasDemo(pasta, 3));
     // The longest the window went without answering, seen by a timer.
     QElapsedTimer entreEventos;
     qint64 maiorEspera = 0;
     QTimer sonda;
     sonda.setInterval(5);
-    QObject::connect(&sonda, &QTimer::timeout, [&] {
-        maiorEspera = std::max(maiorEspera, entreEventos.restart());
-    });
+    QObject::connect(&sonda, &QTimer::timeout, [&] { maiorEspera = std::max(maiorEspera, entreEventos.restart()); });
     bench::resetPeak();
     const long memAntes = bench::statusKb("VmHWM:");
     QElapsedTimer t;
@@ -89,7 +88,7 @@ int main(int argc, char **argv)
     }
     const long picoKb = bench::statusKb("VmHWM:") - memAntes;
     const bool formOk = dialogos.texts().contains(QStringLiteral("Arquivos Gerados Com Sucesso!"))
-        || dialogos.texts().last().startsWith(QStringLiteral("Arquivos Gerados Com Erro"));
+                        || dialogos.texts().last().startsWith(QStringLiteral("Arquivos Gerados Com Erro"));
     f->close();
 
     const Resultado depois = rotina(demo, pasta, dialogos);

@@ -16,11 +16,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <tuple>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <tuple>
 
 using namespace orb;
 
@@ -57,7 +57,8 @@ Figuras mede(int exercicio, int linhasMes)
         g.IniciaLogErros();
         // The year's module, as the run makes it.
         const exporta::ContextoExportacao ctx = sessao.contexto();
-        const std::unique_ptr<exporta::TdmGeralAnual> modulo = exporta::ExecucaoExportacao(ctx).CriaModulo(exercicio, ctx);
+        const std::unique_ptr<exporta::TdmGeralAnual> modulo =
+            exporta::ExecucaoExportacao(ctx).CriaModulo(exercicio, ctx);
         if (!modulo) {
             std::fprintf(stderr, "no layout for %d\n", exercicio);
             std::exit(2);

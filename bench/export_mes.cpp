@@ -8,13 +8,13 @@
 #include "core/ScriptedDialogs.h"
 #include "export/ExecucaoExportacao.h"
 #include "export/SessaoExportacao.h"
-#include "platform/base/GravadorArquivo.h"
 #include "export/layouts/2020/Layout2020.h"
 #include "export/layouts/2021/Layout2021.h"
 #include "export/layouts/2022/Layout2022.h"
 #include "export/layouts/2023/Layout2023.h"
 #include "export/layouts/2024/Layout2024.h"
 #include "export/layouts/2025/Layout2025.h"
+#include "platform/base/GravadorArquivo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -96,7 +96,6 @@ std::unique_ptr<exporta::TdmGeralAnual> moduloMedido(int ano, const exporta::Con
     }
 }
 
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -114,7 +113,8 @@ int main(int argc, char **argv)
 
     exporta::ExecucaoExportacao x(sessao.contexto());
     Fases fases;
-    x.CriaModulo = [&fases](int ano, const exporta::ContextoExportacao &ctx) -> std::unique_ptr<exporta::TdmGeralAnual> {
+    x.CriaModulo = [&fases](int ano,
+                            const exporta::ContextoExportacao &ctx) -> std::unique_ptr<exporta::TdmGeralAnual> {
         fases.inicioModulo = fases.agora();
         return moduloMedido(ano, ctx, fases);
     };

@@ -26,16 +26,21 @@ int main(int argc, char **argv)
                              " VALOR NUMERIC(15,2), SALDO NUMERIC(15,2), NOME VARCHAR(60), HIST VARCHAR(60),"
                              " DATA DATE, CONTA INTEGER)"));
 
-    const QString ins = QStringLiteral("INSERT INTO B VALUES (:ID, :EMPRESA, :ANO, :MES, :VALOR, :SALDO, :NOME, :HIST, :DATA, :CONTA)");
+    const QString ins =
+        QStringLiteral("INSERT INTO B VALUES (:ID, :EMPRESA, :ANO, :MES, :VALOR, :SALDO, :NOME, :HIST, :DATA, :CONTA)");
     auto fill = [&](int from, int to) {
         auto s = c.prepare(ins);
         for (int i = from; i < to; ++i) {
-            s->setParams({{QStringLiteral("ID"), i}, {QStringLiteral("EMPRESA"), i % 3}, {QStringLiteral("ANO"), 2025},
-                          {QStringLiteral("MES"), 1 + i % 12}, {QStringLiteral("VALOR"), Decimal(i * 7LL, 2)},
+            s->setParams({{QStringLiteral("ID"), i},
+                          {QStringLiteral("EMPRESA"), i % 3},
+                          {QStringLiteral("ANO"), 2025},
+                          {QStringLiteral("MES"), 1 + i % 12},
+                          {QStringLiteral("VALOR"), Decimal(i * 7LL, 2)},
                           {QStringLiteral("SALDO"), Decimal(-i * 3LL, 2)},
                           {QStringLiteral("NOME"), QStringLiteral("Fornecedor de número %1").arg(i)},
                           {QStringLiteral("HIST"), QStringLiteral("Empenho ação %1").arg(i % 1000)},
-                          {QStringLiteral("DATA"), QDate(2025, 1, 1).addDays(i % 365)}, {QStringLiteral("CONTA"), i % 500}});
+                          {QStringLiteral("DATA"), QDate(2025, 1, 1).addDays(i % 365)},
+                          {QStringLiteral("CONTA"), i % 500}});
             s->execute();
         }
     };

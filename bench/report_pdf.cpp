@@ -42,8 +42,8 @@ int main(int argc, char **argv)
     g.header.addField({0, 1, 80, 5}, QStringLiteral("GRUPO")).font.bold = true;
     g.footer.height = 7;
     g.footer.addLabel({0, 1, 60, 5}, QStringLiteral("Total do grupo"));
-    g.footer.addTotal({140, 1, 50, 5}, QStringLiteral("VALOR"), QStringLiteral("#,0.00;-#,0.00"), &g)
-        .alignment = Qt::AlignRight;
+    g.footer.addTotal({140, 1, 50, 5}, QStringLiteral("VALOR"), QStringLiteral("#,0.00;-#,0.00"), &g).alignment =
+        Qt::AlignRight;
     report.detail.height = 4.5;
     Box &shade = report.detail.addBox({0, 0, 190, 4.5});
     shade.weight = 0;
@@ -52,12 +52,12 @@ int main(int argc, char **argv)
     report.detail.addField({0, 0, 15, 4.5}, QStringLiteral("CODIGO"), QStringLiteral("00000"));
     report.detail.addField({17, 0, 20, 4.5}, QStringLiteral("DATAE"));
     report.detail.addField({40, 0, 95, 4.5}, QStringLiteral("DESCRICAO"));
-    report.detail.addField({140, 0, 50, 4.5}, QStringLiteral("VALOR"), QStringLiteral("#,0.00;-#,0.00"))
-        .alignment = Qt::AlignRight;
+    report.detail.addField({140, 0, 50, 4.5}, QStringLiteral("VALOR"), QStringLiteral("#,0.00;-#,0.00")).alignment =
+        Qt::AlignRight;
     report.summary.height = 8;
     report.summary.addLabel({0, 2, 60, 5}, QStringLiteral("TOTAL GERAL"));
-    report.summary.addTotal({140, 2, 50, 5}, QStringLiteral("VALOR"), QStringLiteral("#,0.00;-#,0.00"))
-        .alignment = Qt::AlignRight;
+    report.summary.addTotal({140, 2, 50, 5}, QStringLiteral("VALOR"), QStringLiteral("#,0.00;-#,0.00")).alignment =
+        Qt::AlignRight;
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("bench.pdf"));
@@ -67,8 +67,8 @@ int main(int argc, char **argv)
     const double layoutSeconds = double(total.nsecsElapsed()) / 1e9;
     writePdf(doc, file, QStringLiteral("NUVE"), QStringLiteral("Varentis"));
     const double seconds = double(total.nsecsElapsed()) / 1e9;
-    std::printf("report_pdf: %d rows, %d pages, %.2f s (layout %.2f s, PDF %.2f s), %.0f pages/s, %.1f MB\n",
-                rows, doc.pageCount(), seconds, layoutSeconds, seconds - layoutSeconds,
-                doc.pageCount() / seconds, double(QFileInfo(file).size()) / 1e6);
+    std::printf("report_pdf: %d rows, %d pages, %.2f s (layout %.2f s, PDF %.2f s), %.0f pages/s, %.1f MB\n", rows,
+                doc.pageCount(), seconds, layoutSeconds, seconds - layoutSeconds, doc.pageCount() / seconds,
+                double(QFileInfo(file).size()) / 1e6);
     return seconds < 10 ? 0 : 1;
 }

@@ -25,10 +25,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double seconds(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count();
-}
+double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
 // A pool of varied values, made before timing so the writers are measured,
 // not the making of the texts.
@@ -37,7 +34,9 @@ struct Pool {
     Pool()
     {
         for (int i = 0; i < 997; ++i) {
-            amounts << QStringLiteral("%1.%2").arg(i * 7919 % 10000000, 13, 10, QChar(u'0')).arg(i % 100, 2, 10, QChar(u'0'));
+            amounts << QStringLiteral("%1.%2")
+                           .arg(i * 7919 % 10000000, 13, 10, QChar(u'0'))
+                           .arg(i % 100, 2, 10, QChar(u'0'));
             accounts << QStringLiteral("%1").arg(111110000000000LL + i * 104729LL);
             sources << QStringLiteral("%1").arg(1500 + i % 300);
         }
@@ -169,32 +168,36 @@ int main()
     double streamPeak = 0, domPeak = 0, plainPeak = 0, emptyPeak = 0;
     runTimed([] { return Timing{}; }, &emptyPeak);
 
-    const Timing st = runTimed([&] {
-        const Pool pool;
-        const auto t0 = Clock::now();
-        streamItems(streamed, pool);
-        return Timing{seconds(t0, Clock::now()), 0};
-    }, &streamPeak);
+    const Timing st = runTimed(
+        [&] {
+            const Pool pool;
+            const auto t0 = Clock::now();
+            streamItems(streamed, pool);
+            return Timing{seconds(t0, Clock::now()), 0};
+        },
+        &streamPeak);
     const qint64 streamBytes = QFileInfo(streamed).size();
     const Timing sp = runTimed([&] { return Timing{plainWrite(streamed, plain), 0}; }, &plainPeak);
 
-    const Timing dt = runTimed([&] {
-        const Pool pool;
-        Timing t;
-        buildAndSaveDocument(dom, pool, &t.a, &t.b);
-        return t;
-    }, &domPeak);
+    const Timing dt = runTimed(
+        [&] {
+            const Pool pool;
+            Timing t;
+            buildAndSaveDocument(dom, pool, &t.a, &t.b);
+            return t;
+        },
+        &domPeak);
     const qint64 domBytes = QFileInfo(dom).size();
     const Timing dp = runTimed([&] { return Timing{plainWrite(dom, plain), 0}; }, &plainPeak);
 
     std::printf("process baseline peak memory: %.1f MiB\n", emptyPeak);
     std::printf("streaming writer: %d elements, %.1f MiB in %.3f s = %.0f MB/s; peak memory %.1f MiB\n",
                 kStreamElements, mib(streamBytes), st.a, streamBytes / 1e6 / st.a, streamPeak);
-    std::printf("  plain fwrite of the same bytes: %.3f s = %.0f MB/s; writer at %.0f%% of it (goal 50%%)\n",
-                sp.a, streamBytes / 1e6 / sp.a, 100.0 * sp.a / st.a);
+    std::printf("  plain fwrite of the same bytes: %.3f s = %.0f MB/s; writer at %.0f%% of it (goal 50%%)\n", sp.a,
+                streamBytes / 1e6 / sp.a, 100.0 * sp.a / st.a);
     std::printf("document: %d elements, %.1f MiB; build %.3f s, save %.3f s = %.0f MB/s; peak memory %.1f MiB\n",
                 kDomElements, mib(domBytes), dt.a, dt.b, domBytes / 1e6 / dt.b, domPeak);
-    std::printf("  plain fwrite of the same bytes: %.3f s = %.0f MB/s; save at %.0f%% of it (goal 25%%)\n",
-                dp.a, domBytes / 1e6 / dp.a, 100.0 * dp.a / dt.b);
+    std::printf("  plain fwrite of the same bytes: %.3f s = %.0f MB/s; save at %.0f%% of it (goal 25%%)\n", dp.a,
+                domBytes / 1e6 / dp.a, 100.0 * dp.a / dt.b);
     return 0;
 }

@@ -8,24 +8,15 @@
 
 namespace orb::dbtool {
 
-QString Layout::yearFolder(int y) const
-{
-    return QDir(root).filePath(QStringLiteral("ARQ%1").arg(y));
-}
+QString Layout::yearFolder(int y) const { return QDir(root).filePath(QStringLiteral("ARQ%1").arg(y)); }
 
-QString Layout::yearDatabase(int y) const
-{
-    return QDir(yearFolder(y)).filePath(QStringLiteral("NUVE%1.FDB").arg(y));
-}
+QString Layout::yearDatabase(int y) const { return QDir(yearFolder(y)).filePath(QStringLiteral("NUVE%1.FDB").arg(y)); }
 
 QString Layout::tablesFolder() const { return QDir(root).filePath(QStringLiteral("DUREDE")); }
 
 QString Layout::chartDatabase() const { return QDir(tablesFolder()).filePath(QStringLiteral("ORB_PCASP.FDB")); }
 
-QStringList Layout::databases() const
-{
-    return {yearDatabase(year), yearDatabase(year - 1), chartDatabase()};
-}
+QStringList Layout::databases() const { return {yearDatabase(year), yearDatabase(year - 1), chartDatabase()}; }
 
 namespace {
 

@@ -49,10 +49,10 @@ struct DemoOptions {
 };
 
 struct DemoSummary {
-    int entries = 0;      // journal entries (SEQ_VIDUDE)
-    int lines = 0;        // journal rows
-    int commitments = 0;  // DESPES rows, annulments included
-    int receipts = 0;     // RECEIT rows
+    int entries = 0;     // journal entries (SEQ_VIDUDE)
+    int lines = 0;       // journal rows
+    int commitments = 0; // DESPES rows, annulments included
+    int receipts = 0;    // RECEIT rows
     int suppliers = 0;
 };
 

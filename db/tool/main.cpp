@@ -51,7 +51,8 @@ template <class Fail> int upgradeDatabases(const dbtool::Layout &layout, const Q
                 std::printf("%s: not there, left alone\n", qPrintable(files[i]));
                 continue;
             }
-            const def::Definicoes d = def::Definicoes::daPasta(ddl, i < 2 ? QStringLiteral("nuve") : QStringLiteral("pcasp"));
+            const def::Definicoes d =
+                def::Definicoes::daPasta(ddl, i < 2 ? QStringLiteral("nuve") : QStringLiteral("pcasp"));
             db::ConnectParams params;
             params.database = files[i];
             const def::Resultado r = def::AtualizaBanco(params, d);
@@ -64,7 +65,8 @@ template <class Fail> int upgradeDatabases(const dbtool::Layout &layout, const Q
                             qPrintable(files[i]), r.passoBanco, r.passoPrograma);
                 break;
             case def::Situacao::Atualizado:
-                std::printf("%s: brought from step %d to step %d\n", qPrintable(files[i]), r.passoBanco, r.passoPrograma);
+                std::printf("%s: brought from step %d to step %d\n", qPrintable(files[i]), r.passoBanco,
+                            r.passoPrograma);
                 for (const QString &f : r.feitos)
                     std::printf("  %s\n", qPrintable(f));
                 (i == 1 ? doAnterior : doAno).Adiciona(QFileInfo(files[i]).fileName(), r);
@@ -190,8 +192,8 @@ int main(int argc, char **argv)
             const demo::DemoSummary s = demo::generateDemo(*current, previous.get(), *chart, ok);
             std::printf("demo %d (seed %llu, client %d): %d journal entries, %d lines, %d commitments, %d receipts, "
                         "%d suppliers\n",
-                        o.year, static_cast<unsigned long long>(o.seed), ok.client, s.entries, s.lines,
-                        s.commitments, s.receipts, s.suppliers);
+                        o.year, static_cast<unsigned long long>(o.seed), ok.client, s.entries, s.lines, s.commitments,
+                        s.receipts, s.suppliers);
         }
         // Made and filled without a sync at each commit; used, they keep every
         // commit on disk, so a power cut leaves databases the program opens.

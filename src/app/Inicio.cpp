@@ -59,7 +59,8 @@ void criaRegras(Tdm &d)
     try {
         TCadCli alvo(&d.Conexao, d.ClienteLancamento);
         auto acesso = std::make_shared<orb::pcasp::TPCASPDataNUVE>(&d.Conexao, &d.ConexaoPCASP);
-        auto regras = std::make_shared<orb::pcasp::TPCASP>(alvo.Estado(), alvo.Exercicio(), acesso, d.ClienteLancamento);
+        auto regras =
+            std::make_shared<orb::pcasp::TPCASP>(alvo.Estado(), alvo.Exercicio(), acesso, d.ClienteLancamento);
         if (orb::pcasp::dmPCASP)
             orb::pcasp::dmPCASP->PCASP_OBJ = regras;
         d.Cadcli->setContextoDB(&d.Conexao); // back to the context's own client
@@ -84,9 +85,11 @@ bool CriaModulos(ModulosGlobais &m, const QStringList &argumentos)
     orb::InterceptSettings::showMessage = [](const QString &t) { ShowMessage(t); };
     const std::optional<int> lancado = ClienteLancamento();
     if (!lancado) {
-        MessageBox(QStringLiteral("O cliente informado na variável ORBQZ_DB (\"%1\") não é um número inteiro. O Sistema "
-                                  "será finalizado.").arg(qEnvironmentVariable("ORBQZ_DB")),
-                   QStringLiteral("Erro na Base de Dados"), MB_ICONERROR | MB_OK);
+        MessageBox(
+            QStringLiteral("O cliente informado na variável ORBQZ_DB (\"%1\") não é um número inteiro. O Sistema "
+                           "será finalizado.")
+                .arg(qEnvironmentVariable("ORBQZ_DB")),
+            QStringLiteral("Erro na Base de Dados"), MB_ICONERROR | MB_OK);
         SolicitaTermino();
         return false;
     }
@@ -116,8 +119,9 @@ bool CriaModulos(ModulosGlobais &m, const QStringList &argumentos)
         });
     }
     RegistraFormulariosCorrecoes();
-    RegistraFormulario(QStringLiteral("TfrmGeraArquivoXML"),
-                       [](QWidget *p) { return new orb::exporta::TfrmGeraArquivoXML(orb::exporta::ContextoExportacao::Global(), p); });
+    RegistraFormulario(QStringLiteral("TfrmGeraArquivoXML"), [](QWidget *p) {
+        return new orb::exporta::TfrmGeraArquivoXML(orb::exporta::ContextoExportacao::Global(), p);
+    });
     RegistraFormulariosAnexos();
     RegistraFormulariosCadastros();
     RegistraFormulariosRelacionamentos();

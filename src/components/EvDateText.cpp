@@ -41,21 +41,21 @@ bool IsEmptyDate(double days) { return days == EmptyDate; }
 
 QString DateFormat(bool century)
 {
-    return QStringLiteral("dd") + Sep + QStringLiteral("mm") + Sep + QStringLiteral("yy") +
-           (century ? QStringLiteral("yy") : QString());
+    return QStringLiteral("dd") + Sep + QStringLiteral("mm") + Sep + QStringLiteral("yy")
+           + (century ? QStringLiteral("yy") : QString());
 }
 
 QString DateMask(bool century, QChar baseChar)
 {
-    return QStringLiteral("00") + Sep + QStringLiteral("00") + Sep + QStringLiteral("00") +
-           (century ? QStringLiteral("00") : QString()) + u';' + baseChar;
+    return QStringLiteral("00") + Sep + QStringLiteral("00") + Sep + QStringLiteral("00")
+           + (century ? QStringLiteral("00") : QString()) + u';' + baseChar;
 }
 
 QString FormatDate(double days, bool century)
 {
     if (IsEmptyDate(days))
-        return QStringLiteral("00") + Sep + QStringLiteral("00") + Sep + QStringLiteral("00") +
-               (century ? QStringLiteral("00") : QString());
+        return QStringLiteral("00") + Sep + QStringLiteral("00") + Sep + QStringLiteral("00")
+               + (century ? QStringLiteral("00") : QString());
     const QDate d = DaysToDate(days);
     QString year = QString::number(d.year()).rightJustified(4, u'0');
     if (!century)
@@ -186,8 +186,8 @@ QDate CalendarStart(const QDate &active)
 
 QString CalendarCaption(const QDate &active)
 {
-    QString s = Brasil().monthName(active.month(), QLocale::LongFormat) + u'/' +
-                QString::number(active.year()).rightJustified(4, u'0');
+    QString s = Brasil().monthName(active.month(), QLocale::LongFormat) + u'/'
+                + QString::number(active.year()).rightJustified(4, u'0');
     if (!s.isEmpty() && s[0] >= u'a' && s[0] <= u'z')
         s[0] = s[0].toUpper();
     return s;

@@ -40,7 +40,7 @@ std::function<int()> &YearToComplete();
 struct DateRules {
     QDate today = QDate::currentDate();
     int completionYear = 0; // a date typed without its year takes it; 0: today's
-    int overCentury = 0; // 0..99; 0 = every short year takes today's century
+    int overCentury = 0;    // 0..99; 0 = every short year takes today's century
     bool century = true;
 
     // Whatever was typed, as dd/mm/yyyy (short years completed).

@@ -4,15 +4,9 @@ namespace orb {
 
 TEvCheckBase::TEvCheckBase(QObject *parent) : QObject(parent) {}
 
-void TEvCheckBase::setValid(bool)
-{
-    Recompute();
-}
+void TEvCheckBase::setValid(bool) { Recompute(); }
 
-void TEvCheckBase::Recompute()
-{
-    FValid = IsValid(Number());
-}
+void TEvCheckBase::Recompute() { FValid = IsValid(Number()); }
 
 void TEvCheckBase::SetNumber(const QString &value)
 {

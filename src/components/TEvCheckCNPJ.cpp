@@ -34,10 +34,7 @@ int checkDigit(QStringView s)
 
 } // namespace
 
-TEvCheckCNPJ::TEvCheckCNPJ(QObject *parent) : TEvCheckBase(parent)
-{
-    Recompute();
-}
+TEvCheckCNPJ::TEvCheckCNPJ(QObject *parent) : TEvCheckBase(parent) { Recompute(); }
 
 std::optional<QString> TEvCheckCNPJ::CheckDigits(const QString &BaseCNPJ)
 {
@@ -54,8 +51,7 @@ QString TEvCheckCNPJ::CalculaDV(const QString &BaseCNPJ) const
 {
     const std::optional<QString> dv = CheckDigits(BaseCNPJ);
     if (!dv)
-        throw TEvCheckError(QStringLiteral("CNPJ %1 não é válido para o cálculo do DV")
-                                .arg(BaseCNPJ).toStdString());
+        throw TEvCheckError(QStringLiteral("CNPJ %1 não é válido para o cálculo do DV").arg(BaseCNPJ).toStdString());
     return *dv;
 }
 

@@ -47,15 +47,11 @@ int parseHexPair(const QString &pair)
         v = v * 16 + d;
     }
     if (!ok)
-        throw ConversionError(QStringLiteral("'$%1' is not a valid integer value")
-                                  .arg(pair).toStdString());
+        throw ConversionError(QStringLiteral("'$%1' is not a valid integer value").arg(pair).toStdString());
     return v;
 }
 
-QString hexAtLeast2(int v)
-{
-    return QString::number(v, 16).toUpper().rightJustified(2, u'0');
-}
+QString hexAtLeast2(int v) { return QString::number(v, 16).toUpper().rightJustified(2, u'0'); }
 
 } // namespace
 
@@ -63,20 +59,11 @@ TEvCriptografa::TEvCriptografa(QObject *parent) : TEvCriptografa(DefaultKey(), p
 
 TEvCriptografa::TEvCriptografa(const QString &key, QObject *parent) : QObject(parent), FKey(key) {}
 
-QString TEvCriptografa::BuiltInDefaultKey()
-{
-    return QStringLiteral("@#%&");
-}
+QString TEvCriptografa::BuiltInDefaultKey() { return QStringLiteral("@#%&"); }
 
-QString TEvCriptografa::DefaultKey()
-{
-    return configuredKey();
-}
+QString TEvCriptografa::DefaultKey() { return configuredKey(); }
 
-void TEvCriptografa::SetDefaultKey(const QString &key)
-{
-    configuredKey() = key;
-}
+void TEvCriptografa::SetDefaultKey(const QString &key) { configuredKey() = key; }
 
 void TEvCriptografa::setKey(const QString &value)
 {

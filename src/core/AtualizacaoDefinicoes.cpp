@@ -13,10 +13,7 @@
 #include <QSet>
 #include <algorithm>
 
-static void carregaDefinicoes()
-{
-    Q_INIT_RESOURCE(Definicoes);
-}
+static void carregaDefinicoes() { Q_INIT_RESOURCE(Definicoes); }
 
 namespace orb::definicoes {
 
@@ -32,7 +29,6 @@ QRegularExpression re(const char *padrao)
     return QRegularExpression(QString::fromLatin1(padrao), QRegularExpression::CaseInsensitiveOption
                                                                | QRegularExpression::DotMatchesEverythingOption);
 }
-
 
 // The items of a CREATE TABLE between its outer parentheses, split at the
 // commas outside parentheses and quotes.
@@ -66,7 +62,8 @@ QStringList itensTabela(const QString &sql)
     if (!atual.trimmed().isEmpty())
         itens << atual.trimmed();
     // A comment among the columns is no part of them.
-    static const QRegularExpression comentario(QStringLiteral("/\\*.*?\\*/"), QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression comentario(QStringLiteral("/\\*.*?\\*/"),
+                                               QRegularExpression::DotMatchesEverythingOption);
     for (QString &i : itens)
         i = i.remove(comentario).trimmed();
     return itens;
@@ -101,9 +98,9 @@ struct Catalogo {
     QSet<QString> tabelas, views, indices, restricoes, sequencias;
     QHash<QString, QSet<QString>> colunas;
     QHash<QString, QString> procedimentos, gatilhos, fontesViews; // name -> fingerprint
-    QHash<QString, QStringList> segmentos;       // index -> its columns, in order
-    QHash<QString, QString> formaIndice;         // index -> "unique|descending"
-    QHash<QString, QString> indiceDaRestricao;   // constraint -> its index
+    QHash<QString, QStringList> segmentos;                        // index -> its columns, in order
+    QHash<QString, QString> formaIndice;                          // index -> "unique|descending"
+    QHash<QString, QString> indiceDaRestricao;                    // constraint -> its index
 
     explicit Catalogo(Connection &c)
     {
@@ -111,8 +108,9 @@ struct Catalogo {
             for (const auto &l : c.query(QString::fromLatin1(sql)).rows)
                 alvo.insert(l[0].toString().trimmed().toUpper());
         };
-        for (const auto &l : c.query(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME), IIF(RDB$VIEW_BLR IS NULL, 0, 1), "
-                                                    "RDB$VIEW_SOURCE FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"))
+        for (const auto &l :
+             c.query(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME), IIF(RDB$VIEW_BLR IS NULL, 0, 1), "
+                                    "RDB$VIEW_SOURCE FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"))
                  .rows) {
             const QString n = l[0].toString().trimmed().toUpper();
             if (l[1].toInt64() == 0) {
@@ -124,15 +122,16 @@ struct Catalogo {
         }
         for (const auto &l : c.query(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME), TRIM(RDB$FIELD_NAME) FROM "
                                                     "RDB$RELATION_FIELDS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"))
-                 .rows)
+                                 .rows)
             colunas[l[0].toString().toUpper()].insert(l[1].toString().toUpper());
         nomes("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES", indices);
         nomes("SELECT TRIM(RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS", restricoes);
-        for (const auto &l : c.query(QStringLiteral("SELECT TRIM(I.RDB$INDEX_NAME), COALESCE(I.RDB$UNIQUE_FLAG, 0), "
-                                                    "COALESCE(I.RDB$INDEX_TYPE, 0), TRIM(S.RDB$FIELD_NAME) FROM RDB$INDICES I "
-                                                    "LEFT JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
-                                                    "WHERE COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 "
-                                                    "ORDER BY 1, S.RDB$FIELD_POSITION"))
+        for (const auto &l :
+             c.query(QStringLiteral("SELECT TRIM(I.RDB$INDEX_NAME), COALESCE(I.RDB$UNIQUE_FLAG, 0), "
+                                    "COALESCE(I.RDB$INDEX_TYPE, 0), TRIM(S.RDB$FIELD_NAME) FROM RDB$INDICES I "
+                                    "LEFT JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
+                                    "WHERE COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 "
+                                    "ORDER BY 1, S.RDB$FIELD_POSITION"))
                  .rows) {
             const QString n = l[0].toString().toUpper();
             formaIndice.insert(n, l[1].toString() + u'|' + l[2].toString());
@@ -141,20 +140,21 @@ struct Catalogo {
         }
         for (const auto &l : c.query(QStringLiteral("SELECT TRIM(RDB$CONSTRAINT_NAME), TRIM(RDB$INDEX_NAME) FROM "
                                                     "RDB$RELATION_CONSTRAINTS WHERE RDB$INDEX_NAME IS NOT NULL"))
-                 .rows)
+                                 .rows)
             indiceDaRestricao.insert(l[0].toString().toUpper(), l[1].toString().toUpper());
         nomes("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0", sequencias);
         // A procedure is its body and its parameters' names, kinds and types.
         for (const auto &l : c.query(QStringLiteral("SELECT TRIM(RDB$PROCEDURE_NAME), RDB$PROCEDURE_SOURCE FROM "
                                                     "RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"))
-                 .rows)
+                                 .rows)
             procedimentos.insert(l[0].toString().toUpper(), l[1].toString());
-        for (const auto &l : c.query(QStringLiteral("SELECT TRIM(A.RDB$PROCEDURE_NAME), TRIM(A.RDB$PARAMETER_NAME), "
-                                                    "A.RDB$PARAMETER_TYPE, F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE, "
-                                                    "F.RDB$FIELD_LENGTH, F.RDB$FIELD_SCALE FROM RDB$PROCEDURE_PARAMETERS A "
-                                                    "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = A.RDB$FIELD_SOURCE "
-                                                    "WHERE COALESCE(A.RDB$SYSTEM_FLAG, 0) = 0 "
-                                                    "ORDER BY 1, A.RDB$PARAMETER_TYPE, A.RDB$PARAMETER_NUMBER"))
+        for (const auto &l :
+             c.query(QStringLiteral("SELECT TRIM(A.RDB$PROCEDURE_NAME), TRIM(A.RDB$PARAMETER_NAME), "
+                                    "A.RDB$PARAMETER_TYPE, F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE, "
+                                    "F.RDB$FIELD_LENGTH, F.RDB$FIELD_SCALE FROM RDB$PROCEDURE_PARAMETERS A "
+                                    "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = A.RDB$FIELD_SOURCE "
+                                    "WHERE COALESCE(A.RDB$SYSTEM_FLAG, 0) = 0 "
+                                    "ORDER BY 1, A.RDB$PARAMETER_TYPE, A.RDB$PARAMETER_NUMBER"))
                  .rows) {
             QString &f = procedimentos[l[0].toString().toUpper()];
             f += u'|';
@@ -165,10 +165,9 @@ struct Catalogo {
                                                     "TRIM(RDB$RELATION_NAME), RDB$TRIGGER_TYPE, RDB$TRIGGER_SEQUENCE, "
                                                     "RDB$TRIGGER_INACTIVE FROM RDB$TRIGGERS "
                                                     "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"))
-                 .rows)
-            gatilhos.insert(l[0].toString().toUpper(), l[1].toString() + u'|' + l[2].toString() + u'|'
-                                                            + l[3].toString() + u'|' + l[4].toString() + u'|'
-                                                            + l[5].toString());
+                                 .rows)
+            gatilhos.insert(l[0].toString().toUpper(), l[1].toString() + u'|' + l[2].toString() + u'|' + l[3].toString()
+                                                           + u'|' + l[4].toString() + u'|' + l[5].toString());
     }
 };
 
@@ -176,8 +175,8 @@ enum class Tipo { Tabela, Indice, Sequencia, Procedimento, Gatilho, View, Restri
 
 struct Instrucao {
     Tipo tipo = Tipo::Outro;
-    QString nome;   // the object's (the table's for data and constraints)
-    QString nome2;  // the constraint's
+    QString nome;  // the object's (the table's for data and constraints)
+    QString nome2; // the constraint's
     QString sql;
 };
 
@@ -186,11 +185,14 @@ Instrucao classifica(const QString &sql)
     static const QRegularExpression tabela = re("^CREATE\\s+TABLE\\s+\"?(\\w+)");
     static const QRegularExpression indice = re("^CREATE\\s+(UNIQUE\\s+)?((ASC|DESC)\\w*\\s+)?INDEX\\s+\"?(\\w+)");
     static const QRegularExpression sequencia = re("^CREATE\\s+(SEQUENCE|GENERATOR)\\s+\"?(\\w+)");
-    static const QRegularExpression rotina = re("^(CREATE\\s+OR\\s+ALTER|CREATE|RECREATE)\\s+(PROCEDURE|TRIGGER|VIEW)\\s+\"?(\\w+)");
+    static const QRegularExpression rotina =
+        re("^(CREATE\\s+OR\\s+ALTER|CREATE|RECREATE)\\s+(PROCEDURE|TRIGGER|VIEW)\\s+\"?(\\w+)");
     static const QRegularExpression restricao = re("^ALTER\\s+TABLE\\s+\"?(\\w+)\"?\\s+ADD\\s+CONSTRAINT\\s+\"?(\\w+)");
-    static const QRegularExpression dados = re("^(INSERT\\s+INTO|UPDATE|DELETE\\s+FROM|UPDATE\\s+OR\\s+INSERT\\s+INTO|MERGE\\s+INTO)\\s+\"?(\\w+)");
+    static const QRegularExpression dados =
+        re("^(INSERT\\s+INTO|UPDATE|DELETE\\s+FROM|UPDATE\\s+OR\\s+INSERT\\s+INTO|MERGE\\s+INTO)\\s+\"?(\\w+)");
     static const QRegularExpression bloco = re("^EXECUTE\\s+BLOCK\\b");
-    static const QRegularExpression ignorar = re("^(COMMIT|ROLLBACK|SET\\s+(AUTODDL|NAMES|SQL\\s+DIALECT|ECHO|BAIL|LIST|HEADING))\\b");
+    static const QRegularExpression ignorar =
+        re("^(COMMIT|ROLLBACK|SET\\s+(AUTODDL|NAMES|SQL\\s+DIALECT|ECHO|BAIL|LIST|HEADING))\\b");
     Instrucao i;
     i.sql = sql;
     QRegularExpressionMatch m;
@@ -267,7 +269,8 @@ bool preparaTrava(Connection &c, const QList<Instrucao> &todas)
 {
     bool criada = false;
     auto existe = [&c] {
-        return c.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'VIDUDE_DEFINICOES'"))
+        return c.scalar(
+                    QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'VIDUDE_DEFINICOES'"))
                    .toInt64()
                > 0;
     };
@@ -293,9 +296,10 @@ bool preparaTrava(Connection &c, const QList<Instrucao> &todas)
         }
     }
     try {
-        c.execute(QStringLiteral("INSERT INTO VIDUDE_DEFINICOES (PASSO, DESCRICAO, APLICADO) SELECT 0, :D, CURRENT_TIMESTAMP "
-                                 "FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM VIDUDE_DEFINICOES WHERE PASSO = 0)"),
-                  {{QStringLiteral("D"), Value(QStringLiteral("Base de dados anterior ao registro das definições"))}});
+        c.execute(
+            QStringLiteral("INSERT INTO VIDUDE_DEFINICOES (PASSO, DESCRICAO, APLICADO) SELECT 0, :D, CURRENT_TIMESTAMP "
+                           "FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM VIDUDE_DEFINICOES WHERE PASSO = 0)"),
+            {{QStringLiteral("D"), Value(QStringLiteral("Base de dados anterior ao registro das definições"))}});
     } catch (const FbError &e) {
         if (e.kind() != FbError::Kind::DuplicateKey && e.kind() != FbError::Kind::LockConflict)
             throw ErroAtualizacao(QStringLiteral("registro da tabela ") + kTabelaPassos, e.message());
@@ -384,7 +388,8 @@ struct Aplicacao {
     {
         if (colunas.isEmpty() || !antes.segmentos.contains(indice))
             return false;
-        return antes.segmentos.value(indice) != colunas || (!forma.isEmpty() && antes.formaIndice.value(indice) != forma);
+        return antes.segmentos.value(indice) != colunas
+               || (!forma.isEmpty() && antes.formaIndice.value(indice) != forma);
     }
 
     void restricao(const QString &tabela, const QString &nome, const QString &item, const QString &sqlCria)
@@ -415,14 +420,16 @@ struct Aplicacao {
             return;
         }
         const QRegularExpressionMatch f = forma.match(i.sql);
-        const QString desejada = QStringLiteral("%1|%2").arg(f.capturedLength(1) > 0 ? 1 : 0).arg(f.capturedLength(2) > 0 ? 1 : 0);
+        const QString desejada =
+            QStringLiteral("%1|%2").arg(f.capturedLength(1) > 0 ? 1 : 0).arg(f.capturedLength(2) > 0 ? 1 : 0);
         const QStringList colunas = colunasDaChave(i.sql, sobre);
         if (!chaveMudou(i.nome, colunas, desejada))
             return;
         const QString etapa = QStringLiteral("troca das colunas do índice ") + i.nome;
         executa(c, QStringLiteral("DROP INDEX ") + i.nome, etapa);
         executa(c, i.sql, etapa);
-        r.feitos << QStringLiteral("índice %1 refeito com as colunas %2").arg(i.nome, colunas.join(QStringLiteral(", ")));
+        r.feitos
+            << QStringLiteral("índice %1 refeito com as colunas %2").arg(i.nome, colunas.join(QStringLiteral(", ")));
     }
 
     void tabela(const Instrucao &i)
@@ -434,7 +441,8 @@ struct Aplicacao {
             r.feitos << QStringLiteral("tabela %1 criada").arg(i.nome);
             return;
         }
-        static const QRegularExpression eRestricao = re("^(CONSTRAINT\\s+\"?(\\w+)\"?\\s+|PRIMARY\\s|UNIQUE\\s*\\(|FOREIGN\\s|CHECK\\s*\\()");
+        static const QRegularExpression eRestricao =
+            re("^(CONSTRAINT\\s+\"?(\\w+)\"?\\s+|PRIMARY\\s|UNIQUE\\s*\\(|FOREIGN\\s|CHECK\\s*\\()");
         const QSet<QString> &tem = antes.colunas[i.nome];
         QStringList definidas;
         bool incluiu = false;
@@ -462,8 +470,10 @@ struct Aplicacao {
         // so that SELECT * and the catalogue read as on a new database.
         if (incluiu)
             for (int k = 0; k < definidas.size(); ++k)
-                executa(c, QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 POSITION %3").arg(i.nome, definidas[k]).arg(k + 1),
-                        QStringLiteral("ordem das colunas da tabela ") + i.nome);
+                executa(
+                    c,
+                    QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 POSITION %3").arg(i.nome, definidas[k]).arg(k + 1),
+                    QStringLiteral("ordem das colunas da tabela ") + i.nome);
     }
 
     void aplica(const Instrucao &i)
@@ -518,7 +528,8 @@ struct Aplicacao {
             if (!trocados.isEmpty())
                 r.feitos << QString::fromUtf8(trocado) + trocados.join(QStringLiteral(", "));
         };
-        compara(antes.procedimentos, depois.procedimentos, "procedimentos criados: ", "procedimentos substituídos pelo corpo atual: ");
+        compara(antes.procedimentos, depois.procedimentos,
+                "procedimentos criados: ", "procedimentos substituídos pelo corpo atual: ");
         compara(antes.gatilhos, depois.gatilhos, "gatilhos criados: ", "gatilhos substituídos pelo corpo atual: ");
         compara(antes.fontesViews, depois.fontesViews, "visões criadas: ", "visões substituídas pela atual: ");
     }
@@ -528,8 +539,9 @@ struct Aplicacao {
     void medeIndices()
     {
         int n = 0;
-        for (const auto &l : c.query(QStringLiteral("SELECT TRIM(RDB$INDEX_NAME), TRIM(RDB$RELATION_NAME) FROM RDB$INDICES "
-                                                    "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"))
+        for (const auto &l :
+             c.query(QStringLiteral("SELECT TRIM(RDB$INDEX_NAME), TRIM(RDB$RELATION_NAME) FROM RDB$INDICES "
+                                    "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"))
                  .rows) {
             if (!tabelasDefinidas.contains(l[1].toString().toUpper()))
                 continue;
@@ -590,9 +602,10 @@ void clienteDasTabelasPreparadas(Connection &c, Resultado &r)
         }
         const qint64 n = c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE DB = -1").arg(t)).toInt64();
         if (n > 0 && clientes.size() > 1) {
-            r.feitos << QStringLiteral("%1 pelas exportações na tabela %2 sem cliente: a base tem %3 clientes e não se "
-                                       "sabe de qual são; a próxima exportação de cada cliente prepara e numera os seus "
-                                       "de novo")
+            r.feitos << QStringLiteral(
+                            "%1 pelas exportações na tabela %2 sem cliente: a base tem %3 clientes e não se "
+                            "sabe de qual são; a próxima exportação de cada cliente prepara e numera os seus "
+                            "de novo")
                             .arg(registrosPreparados(n), t)
                             .arg(clientes.size());
             r.avisos << r.feitos.back();
@@ -682,13 +695,14 @@ Definicoes Definicoes::deTextos(const QString &esquema, const QStringList &scrip
     Definicoes d;
     d.esquema = esquema;
     d.scripts = scripts;
-    static const QRegularExpression passo = re(
-        "^INSERT\\s+INTO\\s+VIDUDE_DEFINICOES\\s*\\([^)]*\\)\\s*VALUES\\s*\\(\\s*(\\d+)\\s*,\\s*'((?:[^']|'')*)'");
+    static const QRegularExpression passo =
+        re("^INSERT\\s+INTO\\s+VIDUDE_DEFINICOES\\s*\\([^)]*\\)\\s*VALUES\\s*\\(\\s*(\\d+)\\s*,\\s*'((?:[^']|'')*)'");
     for (const QString &s : scripts)
         for (const QString &t : Connection::splitScript(s)) {
             const auto m = passo.match(t);
             if (m.hasMatch() && m.captured(1).toInt() > 0)
-                d.passos << Passo{m.captured(1).toInt(), m.captured(2).replace(QStringLiteral("''"), QStringLiteral("'"))};
+                d.passos << Passo{m.captured(1).toInt(),
+                                  m.captured(2).replace(QStringLiteral("''"), QStringLiteral("'"))};
         }
     return d;
 }
@@ -726,12 +740,15 @@ Definicoes Definicoes::daPasta(const QString &pasta, const QString &esquema)
 
 int PassoDoBanco(Connection &c)
 {
-    if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'VIDUDE_DEFINICOES'")).toInt64() == 0)
+    if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'VIDUDE_DEFINICOES'"))
+            .toInt64()
+        == 0)
         return 0;
     return int(c.scalar(QStringLiteral("SELECT COALESCE(MAX(PASSO), 0) FROM VIDUDE_DEFINICOES")).toInt64());
 }
 
-Resultado AtualizaBanco(const orb::db::ConnectParams &banco, const Definicoes &d, const std::function<void()> &antesDeGravar)
+Resultado AtualizaBanco(const orb::db::ConnectParams &banco, const Definicoes &d,
+                        const std::function<void()> &antesDeGravar)
 {
     Resultado r;
     r.passoPrograma = d.versao();
@@ -839,7 +856,8 @@ void RelatoAtualizacoes::Adiciona(const QString &arquivo, const Resultado &r)
 QString RelatoAtualizacoes::Resumo() const
 {
     return resumos.join(QStringLiteral("\r\r"))
-           + QStringLiteral("\r\rO que foi feito em cada uma está abaixo e no registro de atividades da Base de Dados.");
+           + QStringLiteral(
+               "\r\rO que foi feito em cada uma está abaixo e no registro de atividades da Base de Dados.");
 }
 
 QString RelatoAtualizacoes::Texto() const { return textos.join(QStringLiteral("\r\r")); }

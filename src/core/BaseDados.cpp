@@ -4,11 +4,11 @@
 #include "core/Aplicacao.h"
 #include "core/AtualizacaoDefinicoes.h"
 #include "core/Caminhos.h"
+#include "core/ConexaoPerdida.h"
 #include "core/Dialogs.h"
 #include "core/EstadosTribunal.h"
 #include "core/FuncoesGerais.h"
 #include "core/IniFile.h"
-#include "core/ConexaoPerdida.h"
 #include "core/LogDBClasse.h"
 #include "core/uAppException.h"
 #include "platform/dataset/DataSetError.h"
@@ -52,12 +52,14 @@ QString arquivoIni()
 QString sqlCabRel()
 {
     const QString n = DigitosSql(QStringLiteral("COALESCE(C.CGC, '')"));
-    auto parte = [&](int de, int tam) { return QStringLiteral("SUBSTRING(%1 FROM %2 FOR %3)").arg(n).arg(de).arg(tam); };
+    auto parte = [&](int de, int tam) {
+        return QStringLiteral("SUBSTRING(%1 FROM %2 FOR %3)").arg(n).arg(de).arg(tam);
+    };
     return QStringLiteral("SELECT C.*, C.ENDERE || '  -  CNPJ: ' || ") + parte(1, 2) + QStringLiteral(" || '.' || ")
            + parte(3, 3) + QStringLiteral(" || '.' || ") + parte(6, 3) + QStringLiteral(" || '/' || ") + parte(9, 4)
            + QStringLiteral(" || '-' || ") + parte(13, 2)
            + QStringLiteral(" AS End_CGC, 'Orçamento Programa     -     Exercício de  ' || C.MEXER AS Ano FROM CADCLI C"
-                             " /* todos os clientes: a linha do cliente é localizada ao usar o cabeçalho */");
+                            " /* todos os clientes: a linha do cliente é localizada ao usar o cabeçalho */");
 }
 
 } // namespace
@@ -66,8 +68,10 @@ LoginBanco LeLoginBanco()
 {
     LoginBanco l;
     const IniFile ini(arquivoIni());
-    l.usuario = qEnvironmentVariable("ORBQZ_DB_USUARIO", ini.readString(QStringLiteral("ORBQZ"), QStringLiteral("DB_USUARIO")));
-    l.senha = qEnvironmentVariable("ORBQZ_DB_SENHA", ini.readString(QStringLiteral("ORBQZ"), QStringLiteral("DB_SENHA")));
+    l.usuario =
+        qEnvironmentVariable("ORBQZ_DB_USUARIO", ini.readString(QStringLiteral("ORBQZ"), QStringLiteral("DB_USUARIO")));
+    l.senha =
+        qEnvironmentVariable("ORBQZ_DB_SENHA", ini.readString(QStringLiteral("ORBQZ"), QStringLiteral("DB_SENHA")));
     if (l.usuario.trimmed().isEmpty())
         l.usuario = QStringLiteral("SYSDBA");
     return l;
@@ -81,9 +85,8 @@ Tdm::Tdm(int clienteLancamento)
       cdscliente(QStringLiteral("cdscliente"), &Conexao, QStringLiteral("select * from CADCLI")),
       cdsCli(QStringLiteral("cdsCli"), &Conexao, QStringLiteral("select * from CADCLI")),
       cdsCadCli(QStringLiteral("cdsCadCli"), &Conexao, QStringLiteral("select * from CADCLI")),
-      cdsCabRel(QStringLiteral("cdsCabRel"), &Conexao, sqlCabRel()),
-      cdsAnt(QStringLiteral("cdsAnt"), &ConexaoAnt), cdsPCASP(QStringLiteral("cdsPCASP")),
-      QrPcasp(QStringLiteral("QrPcasp")),
+      cdsCabRel(QStringLiteral("cdsCabRel"), &Conexao, sqlCabRel()), cdsAnt(QStringLiteral("cdsAnt"), &ConexaoAnt),
+      cdsPCASP(QStringLiteral("cdsPCASP")), QrPcasp(QStringLiteral("QrPcasp")),
       DSTABWEB(QStringLiteral("DSTABWEB"), &Conexao, QStringLiteral("select * from TAB_TRANSP_WEB")),
       CdsConfig_NUVE(QStringLiteral("CdsConfig_NUVE"), &Conexao, QStringLiteral("SELECT * FROM CONFIG_NUVE")),
       cdsXML_DB(QStringLiteral("cdsXML_DB"), &Conexao, QStringLiteral("SELECT * FROM XMLFORFILES")),
@@ -160,10 +163,7 @@ TVerificacoesCadastro *Tdm::clVerificacoesCadastro()
     return cVCad.get();
 }
 
-QString Tdm::ano() const
-{
-    return IniFile(arquivoIni()).readString(QStringLiteral("NUVE"), QStringLiteral("ano"));
-}
+QString Tdm::ano() const { return IniFile(arquivoIni()).readString(QStringLiteral("NUVE"), QStringLiteral("ano")); }
 
 orb::db::ConnectParams Tdm::parametros(const QString &database) const
 {
@@ -218,11 +218,13 @@ QString MotivoFalhaConexao(const std::exception &e)
     case CausaFalhaConexao::Parado:
         return QStringLiteral("o servidor de banco de dados foi parado (ou está sendo parado) e não aceita conexões.");
     case CausaFalhaConexao::EmUso:
-        return QStringLiteral("outro programa tem o arquivo aberto; feche-o, ou aguarde o término da atualização, e abra "
-                              "o sistema novamente.");
+        return QStringLiteral(
+            "outro programa tem o arquivo aberto; feche-o, ou aguarde o término da atualização, e abra "
+            "o sistema novamente.");
     case CausaFalhaConexao::ConjuntoCaracteres:
         return QStringLiteral("o servidor de banco de dados não tem instalado o conjunto de caracteres WIN1252.");
-    case CausaFalhaConexao::SemGravacao: return QStringLiteral("sem permissão para gravar no arquivo do banco de dados.");
+    case CausaFalhaConexao::SemGravacao:
+        return QStringLiteral("sem permissão para gravar no arquivo do banco de dados.");
     case CausaFalhaConexao::SemLeitura: return QStringLiteral("sem permissão para ler o arquivo do banco de dados.");
     case CausaFalhaConexao::NaoEncontrado: return QStringLiteral("o arquivo não foi encontrado.");
     case CausaFalhaConexao::Invalido:
@@ -230,7 +232,8 @@ QString MotivoFalhaConexao(const std::exception &e)
     case CausaFalhaConexao::Outra: break;
     }
     const auto *fb = dynamic_cast<const orb::db::FbError *>(&e);
-    return QStringLiteral("o banco de dados não pôde ser aberto: ") + (fb ? fb->message() : QString::fromUtf8(e.what()));
+    return QStringLiteral("o banco de dados não pôde ser aberto: ")
+           + (fb ? fb->message() : QString::fromUtf8(e.what()));
 }
 
 QString TituloFalhaConexao(CausaFalhaConexao causa, const QString &arquivo)
@@ -244,18 +247,24 @@ QString TituloFalhaConexao(CausaFalhaConexao causa, const QString &arquivo)
         t = arquivo.isEmpty() ? QStringLiteral("Base de Dados do sistema não encontrada")
                               : QStringLiteral("Base de Dados do sistema não encontrada ") + arquivo;
         break;
-    case CausaFalhaConexao::Login: t = QStringLiteral("Acesso à ") + base + QStringLiteral(" recusado (usuário ou senha)"); break;
-    case CausaFalhaConexao::Servidor: t = QStringLiteral("Servidor da ") + base + QStringLiteral(" não responde"); break;
+    case CausaFalhaConexao::Login:
+        t = QStringLiteral("Acesso à ") + base + QStringLiteral(" recusado (usuário ou senha)");
+        break;
+    case CausaFalhaConexao::Servidor:
+        t = QStringLiteral("Servidor da ") + base + QStringLiteral(" não responde");
+        break;
     case CausaFalhaConexao::Parado:
         t = QStringLiteral("O servidor da ") + base + QStringLiteral(" foi parado ou não responde");
         break;
     case CausaFalhaConexao::EmUso:
-        t = QStringLiteral("A ") + base + QStringLiteral(" está em uso por outro programa neste momento (sendo atualizada "
-                                                         "por ele, por exemplo)");
+        t = QStringLiteral("A ") + base
+            + QStringLiteral(" está em uso por outro programa neste momento (sendo atualizada "
+                             "por ele, por exemplo)");
         break;
     case CausaFalhaConexao::ConjuntoCaracteres:
-        t = QStringLiteral("O servidor de banco de dados não tem o conjunto de caracteres WIN1252, usado pelas Bases de "
-                           "Dados do sistema");
+        t = QStringLiteral(
+            "O servidor de banco de dados não tem o conjunto de caracteres WIN1252, usado pelas Bases de "
+            "Dados do sistema");
         break;
     case CausaFalhaConexao::SemGravacao: t = base + QStringLiteral(" sem permissão para gravar"); break;
     case CausaFalhaConexao::SemLeitura: t = base + QStringLiteral(" sem permissão de leitura"); break;
@@ -288,23 +297,29 @@ QString ProblemaAnoConfiguracao(const QString &arquivoIni, QString *titulo)
                         QStringLiteral("A codificação do arquivo de configuração ") + arquivoIni
                             + QStringLiteral(" não pôde ser lida. Grave-o como ANSI (Windows-1252), UTF-8 ou UTF-16 "
                                              "com marca de ordem de bytes (BOM)."));
-    const char *anoInvalido = "Ano do exercício inválido no arquivo de configuração do sistema !!! O Sistema será finalizado.";
+    const char *anoInvalido =
+        "Ano do exercício inválido no arquivo de configuração do sistema !!! O Sistema será finalizado.";
     const QString ano = ini.readString(QStringLiteral("NUVE"), QStringLiteral("ano")).trimmed();
     if (ano.isEmpty())
-        return problema(anoInvalido, QStringLiteral("O arquivo de configuração ") + arquivoIni
-                                         + QStringLiteral(" não tem a chave Ano na seção [NUVE] (o ano do exercício)."));
+        return problema(anoInvalido,
+                        QStringLiteral("O arquivo de configuração ") + arquivoIni
+                            + QStringLiteral(" não tem a chave Ano na seção [NUVE] (o ano do exercício)."));
     static const QRegularExpression quatroAlgarismos(QStringLiteral("^[0-9]{4}$"));
     if (!quatroAlgarismos.match(ano).hasMatch())
-        return problema(anoInvalido, QStringLiteral("A chave Ano da seção [NUVE] do arquivo de configuração ") + arquivoIni
-                                         + QStringLiteral(" vale \"") + ano
+        return problema(anoInvalido, QStringLiteral("A chave Ano da seção [NUVE] do arquivo de configuração ")
+                                         + arquivoIni + QStringLiteral(" vale \"") + ano
                                          + QStringLiteral("\", que não é um ano (quatro algarismos)."));
     // Without it the databases would be looked for in the working folder.
-    if (IniFile(arquivoIni).readString(QStringLiteral("NUVE"), QStringLiteral("Caminho_Base_Dados")).trimmed().isEmpty())
-        return problema("Pasta das Bases de Dados não informada no arquivo de configuração do sistema !!! O Sistema será "
-                        "finalizado.",
-                        QStringLiteral("O arquivo de configuração ") + arquivoIni
-                            + QStringLiteral(" não tem a chave Caminho_Base_Dados na seção [NUVE] (a pasta das Bases de "
-                                             "Dados)."));
+    if (IniFile(arquivoIni)
+            .readString(QStringLiteral("NUVE"), QStringLiteral("Caminho_Base_Dados"))
+            .trimmed()
+            .isEmpty())
+        return problema(
+            "Pasta das Bases de Dados não informada no arquivo de configuração do sistema !!! O Sistema será "
+            "finalizado.",
+            QStringLiteral("O arquivo de configuração ") + arquivoIni
+                + QStringLiteral(" não tem a chave Caminho_Base_Dados na seção [NUVE] (a pasta das Bases de "
+                                 "Dados)."));
     return {};
 }
 
@@ -377,7 +392,8 @@ void Tdm::ConexaoAntBeforeConnect(Connection &c)
                    mtInformation, mbOK);
         throw orb::ds::EAbort();
     }
-    c.setParams(parametros(RetornaCaminho(QStringLiteral("BA")) + QStringLiteral("NUVE") + anterior + QStringLiteral(".FDB")));
+    c.setParams(
+        parametros(RetornaCaminho(QStringLiteral("BA")) + QStringLiteral("NUVE") + anterior + QStringLiteral(".FDB")));
     atualizaAnterior(c.params());
 }
 
@@ -452,12 +468,13 @@ void Tdm::confereExercicio()
     const QString daConfiguracao = ano().trimmed();
     if (doBanco.isEmpty() || doBanco == daConfiguracao)
         return;
-    terminaSemBanco(QStringLiteral("O ano do arquivo de configuração (%1) é diferente do exercício da Base de Dados (%2) "
-                                   "!!! O Sistema será finalizado.")
-                        .arg(daConfiguracao, doBanco),
-                    QStringLiteral("Arquivo de configuração: ") + arquivoIni() + QStringLiteral(" (chave Ano da seção [NUVE]: ")
-                        + daConfiguracao + QStringLiteral(")\rBanco de dados: ") + Conexao.params().database
-                        + QStringLiteral(" (exercício do cliente na tabela CADCLI: ") + doBanco + QStringLiteral(")"));
+    terminaSemBanco(
+        QStringLiteral("O ano do arquivo de configuração (%1) é diferente do exercício da Base de Dados (%2) "
+                       "!!! O Sistema será finalizado.")
+            .arg(daConfiguracao, doBanco),
+        QStringLiteral("Arquivo de configuração: ") + arquivoIni() + QStringLiteral(" (chave Ano da seção [NUVE]: ")
+            + daConfiguracao + QStringLiteral(")\rBanco de dados: ") + Conexao.params().database
+            + QStringLiteral(" (exercício do cliente na tabela CADCLI: ") + doBanco + QStringLiteral(")"));
 }
 
 namespace {
@@ -477,20 +494,25 @@ std::optional<FalhaAtualizacao> atualizaDefinicoes(const orb::db::ConnectParams 
     const QString arquivo = ParteNomeArquivo(caminho);
     const QString onde = QStringLiteral("Banco de dados: ") + caminho;
     const QString falhou = QStringLiteral("A atualização da Base de Dados %1 falhou e foi desfeita !!! O Sistema será "
-                                          "finalizado.").arg(arquivo);
-    const QString nada = QStringLiteral("Nenhuma alteração foi gravada: a base de dados continua como estava.\r") + onde;
+                                          "finalizado.")
+                               .arg(arquivo);
+    const QString nada =
+        QStringLiteral("Nenhuma alteração foi gravada: a base de dados continua como estava.\r") + onde;
     def::Resultado r;
     try {
         r = def::AtualizaBanco(banco, def::Definicoes::doPrograma(esquema));
     } catch (const def::AtualizacaoEmAndamento &) {
-        return FalhaAtualizacao{QStringLiteral("A Base de Dados %1 está sendo atualizada por outro usuário neste momento "
-                                               "!!! O Sistema será finalizado.").arg(arquivo),
-                                QStringLiteral("Aguarde o término da atualização e abra o sistema novamente.\r") + onde};
+        return FalhaAtualizacao{
+            QStringLiteral("A Base de Dados %1 está sendo atualizada por outro usuário neste momento "
+                           "!!! O Sistema será finalizado.")
+                .arg(arquivo),
+            QStringLiteral("Aguarde o término da atualização e abra o sistema novamente.\r") + onde};
     } catch (const def::ErroAtualizacao &e) {
-        return FalhaAtualizacao{falhou, nada + QStringLiteral("\rEtapa: ") + e.etapa + QStringLiteral("\rMotivo: ") + e.motivo};
+        return FalhaAtualizacao{falhou,
+                                nada + QStringLiteral("\rEtapa: ") + e.etapa + QStringLiteral("\rMotivo: ") + e.motivo};
     } catch (const orb::db::FbError &e) {
-        return FalhaAtualizacao{falhou, nada + QStringLiteral("\rEtapa: leitura das definições da base de dados\rMotivo: ")
-                                            + e.message()};
+        return FalhaAtualizacao{
+            falhou, nada + QStringLiteral("\rEtapa: leitura das definições da base de dados\rMotivo: ") + e.message()};
     }
     if (r.situacao == def::Situacao::MaisNovo) {
         // Never taken back to older definitions; the user knows before using it.
@@ -498,9 +520,9 @@ std::optional<FalhaAtualizacao> atualizaDefinicoes(const orb::db::ConnectParams 
                                   "definições; esta versão conhece até o passo %3).\r\rEla será usada como está, sem "
                                   "nenhuma alteração na sua estrutura. Atualize o sistema para a versão que a "
                                   "atualizou.\r\r")
-                       .arg(arquivo)
-                       .arg(r.passoBanco)
-                       .arg(r.passoPrograma)
+                           .arg(arquivo)
+                           .arg(r.passoBanco)
+                           .arg(r.passoPrograma)
                        + onde,
                    QStringLiteral("Atenção"), MB_ICONWARNING | MB_OK);
         return std::nullopt;
@@ -617,7 +639,8 @@ void Tdm::DataModuleCreate()
             throw;
         const QString motivo = MotivoFalhaConexao(e);
         terminaSemBanco(TituloFalhaConexao(CausaFalhaConexao::ConjuntoCaracteres),
-                        QStringLiteral("Banco de dados: ") + Conexao.params().database + QStringLiteral("\rMotivo: ") + motivo,
+                        QStringLiteral("Banco de dados: ") + Conexao.params().database + QStringLiteral("\rMotivo: ")
+                            + motivo,
                         motivo);
     }
     DefineClienteAtual(Cadcli.get());
@@ -695,7 +718,8 @@ QString PastaDoCliente(const QString &pasta, orb::db::Connection *conexao, int c
         return pasta;
     // Counted each time: a client added to the database meanwhile moves the
     // others off the shared names too.
-    if (conexao->scalar(QStringLiteral("SELECT COUNT(*) FROM CADCLI /* todos os clientes: quantos clientes a base tem */"))
+    if (conexao
+            ->scalar(QStringLiteral("SELECT COUNT(*) FROM CADCLI /* todos os clientes: quantos clientes a base tem */"))
             .toInt()
         <= 1)
         return pasta;

@@ -4,15 +4,15 @@
 #include "platform/base/GravadorArquivo.h"
 
 #include "core/Caminhos.h"
-#include "core/DiscoCheio.h"
 #include "core/Dialogs.h"
+#include "core/DiscoCheio.h"
 #include "core/PublicacaoWeb.h"
 #include "platform/dataset/DataSetError.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <stdexcept>
 
@@ -95,8 +95,9 @@ QString Tdm::RETORNA_PARAMETRO(const QString &MODULO, const QString &PARAMETRO)
 {
     orb::TClientDataSet &c = CdsConfig_NUVE.cds;
     c.close();
-    c.setCommandText(QStringLiteral("SELECT A.* FROM CONFIG_NUVE A WHERE A.modulo = :MODULO AND A.parametro = :PARAMETRO ")
-                     + (Cadcli ? Cadcli->FiltraDB(QStringLiteral("A"), QStringLiteral("AND")) : QString()));
+    c.setCommandText(
+        QStringLiteral("SELECT A.* FROM CONFIG_NUVE A WHERE A.modulo = :MODULO AND A.parametro = :PARAMETRO ")
+        + (Cadcli ? Cadcli->FiltraDB(QStringLiteral("A"), QStringLiteral("AND")) : QString()));
     c.params().clear();
     c.params().createParam(FieldType::String, QStringLiteral("MODULO")).setAsString(MODULO);
     c.params().createParam(FieldType::String, QStringLiteral("PARAMETRO")).setAsString(PARAMETRO);
@@ -178,8 +179,8 @@ void Tdm::gravaXML(orb::DataSetTrio &lista, const QString &nome, const QByteArra
             c.cancel();
         if (c.active())
             c.cancelUpdates();
-        throw orb::ds::DataSetError(QStringLiteral("Não foi possível gravar o arquivo %1 no banco de dados: %2")
-                                        .arg(nome, TextoExcecao(e)));
+        throw orb::ds::DataSetError(
+            QStringLiteral("Não foi possível gravar o arquivo %1 no banco de dados: %2").arg(nome, TextoExcecao(e)));
     }
     c.refresh();
 }
@@ -222,7 +223,8 @@ void Tdm::armazenaERenomeia(const QString &ARQUIVO, const QByteArray &conteudo)
         propria.connect();
         if (Cadcli)
             Cadcli->setContextoDB(&propria);
-        orb::DataSetTrio lista(QStringLiteral("cdsXML_DB_Importa"), &propria, QStringLiteral("SELECT * FROM XMLFORFILES"));
+        orb::DataSetTrio lista(QStringLiteral("cdsXML_DB_Importa"), &propria,
+                               QStringLiteral("SELECT * FROM XMLFORFILES"));
         gravaXML(lista, nome, conteudo);
         lista.cds.close();
         if (Cadcli)

@@ -25,10 +25,7 @@ AmbientePrograma &ambienteAtual()
     return a;
 }
 
-bool existe(const QString &arquivo)
-{
-    return QFileInfo::exists(IniFile::resolveCase(arquivo));
-}
+bool existe(const QString &arquivo) { return QFileInfo::exists(IniFile::resolveCase(arquivo)); }
 
 // Whole number as the library reads one; anything else is a conversion error.
 int inteiro(const QString &texto)
@@ -47,10 +44,7 @@ void criaPasta(const QString &pasta, const QString &mostrada)
         throw std::runtime_error(QStringLiteral("Não é possível criar o diretório: %1").arg(mostrada).toStdString());
 }
 
-QString comSeparador(const QString &caminho, QChar sep)
-{
-    return caminho.endsWith(sep) ? caminho : caminho + sep;
-}
+QString comSeparador(const QString &caminho, QChar sep) { return caminho.endsWith(sep) ? caminho : caminho + sep; }
 
 // Photo database: the file itself, or FOTOS/NUVEFOTOS.FDB under the folder.
 QString baseFotos(const QString &cbf, QChar sep)
@@ -102,7 +96,8 @@ Config leConfig()
         c.sep = L;
     } else {
         c.sep = ini.readString(kSecao, QStringLiteral("SO_Servidor"), QStringLiteral("WINDOWS")) == u"LINUX"
-                    ? QChar(u'/') : QChar(u'\\');
+                    ? QChar(u'/')
+                    : QChar(u'\\');
         // Without the share's root, the working folders are the database
         // folder itself when this machine sees it under the server's path
         // (the server runs here, or the folder is mounted at the same place).
@@ -149,10 +144,10 @@ int anosAtras(const QString &c, int ultimo)
 // The codes of folders on the share (they need Diretorio_Servidor).
 bool usaCompartilhamento(const QString &cod)
 {
-    static const QStringList inteiros{QStringLiteral("D"), QStringLiteral("DF"), QStringLiteral("TD"),
+    static const QStringList inteiros{QStringLiteral("D"),    QStringLiteral("DF"),   QStringLiteral("TD"),
                                       QStringLiteral("BKAD"), QStringLiteral("BKAB"), QStringLiteral("AP"),
-                                      QStringLiteral("TPD"), QStringLiteral("TPB"), QStringLiteral("DE"),
-                                      QStringLiteral("DI"), QStringLiteral("RTM"), QStringLiteral("EXE")};
+                                      QStringLiteral("TPD"),  QStringLiteral("TPB"),  QStringLiteral("DE"),
+                                      QStringLiteral("DI"),   QStringLiteral("RTM"),  QStringLiteral("EXE")};
     return inteiros.contains(cod) || cod.startsWith(u"DA") || cod.startsWith(u"DS");
 }
 
@@ -293,25 +288,13 @@ QString CaminhoChamado(const QString &chamado, const QString &executavel)
     return QDir::cleanPath(QFileInfo(caminho).absoluteFilePath());
 }
 
-const AmbientePrograma &Ambiente()
-{
-    return ambienteAtual();
-}
+const AmbientePrograma &Ambiente() { return ambienteAtual(); }
 
-void DefineAmbiente(const AmbientePrograma &ambiente)
-{
-    ambienteAtual() = ambiente;
-}
+void DefineAmbiente(const AmbientePrograma &ambiente) { ambienteAtual() = ambiente; }
 
-AmbienteEscopo::AmbienteEscopo(const AmbientePrograma &ambiente) : m_anterior(Ambiente())
-{
-    DefineAmbiente(ambiente);
-}
+AmbienteEscopo::AmbienteEscopo(const AmbientePrograma &ambiente) : m_anterior(Ambiente()) { DefineAmbiente(ambiente); }
 
-AmbienteEscopo::~AmbienteEscopo()
-{
-    DefineAmbiente(m_anterior);
-}
+AmbienteEscopo::~AmbienteEscopo() { DefineAmbiente(m_anterior); }
 
 QString LeVariavelAmbiente(const QString &nome)
 {
@@ -349,12 +332,15 @@ QString LocalizaDiretorioIni(const QString &arquivo, bool copiaForcada)
 {
     const QString programa = Ambiente().pastaPrograma;
     const IniFile ini(programa + kIni);
-    const bool porUsuario = ini.readString(kSecao, QStringLiteral("TERMINAL_SERVICES"), QStringLiteral("N")).trimmed() == u"S";
+    const bool porUsuario =
+        ini.readString(kSecao, QStringLiteral("TERMINAL_SERVICES"), QStringLiteral("N")).trimmed() == u"S";
     if (!porUsuario)
         return programa;
     const bool nivelInstalacao =
-        ini.readString(kSecao, QStringLiteral("TERMINAL_SERVICES_INSTALL_VARENTIS_CIDADE_NUVE_EXES"), QStringLiteral("N"))
-            .trimmed() == u"S";
+        ini.readString(kSecao, QStringLiteral("TERMINAL_SERVICES_INSTALL_VARENTIS_CIDADE_NUVE_EXES"),
+                       QStringLiteral("N"))
+            .trimmed()
+        == u"S";
 
     QString base = LeVariavelAmbiente(QStringLiteral("APPDATA"));
     if (base.trimmed().isEmpty())

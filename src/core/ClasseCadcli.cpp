@@ -18,12 +18,18 @@ struct ColunaGarantida {
 
 // Columns the context adds when a database lacks them, in this order.
 constexpr ColunaGarantida kColunas[] = {
-    {"CADCLI", "EST", "VARCHAR(2)"},          {"CADCLI", "MEXER", "VARCHAR(4)"},
-    {"CADCLI", "CGC", "VARCHAR(18)"},         {"CADCLI", "CLNT1", "VARCHAR(80)"},
-    {"CADCLI", "CONTROLE_RESERVA", "VARCHAR(1)"}, {"CADCLI", "CID", "VARCHAR(30)"},
-    {"CADCLI", "SEMXML", "VARCHAR(1)"},       {"CADCLI", "CICLO_PPA", "INTEGER"},
-    {"CADCLI", "PCASP", "VARCHAR(1)"},        {"CADCLI", "CIDADE_IBGE", "VARCHAR(7)"},
-    {"CADCLI", "CARREGA_XML", "VARCHAR(1)"},  {"CADCLI", "EMPRESA", "INTEGER"},
+    {"CADCLI", "EST", "VARCHAR(2)"},
+    {"CADCLI", "MEXER", "VARCHAR(4)"},
+    {"CADCLI", "CGC", "VARCHAR(18)"},
+    {"CADCLI", "CLNT1", "VARCHAR(80)"},
+    {"CADCLI", "CONTROLE_RESERVA", "VARCHAR(1)"},
+    {"CADCLI", "CID", "VARCHAR(30)"},
+    {"CADCLI", "SEMXML", "VARCHAR(1)"},
+    {"CADCLI", "CICLO_PPA", "INTEGER"},
+    {"CADCLI", "PCASP", "VARCHAR(1)"},
+    {"CADCLI", "CIDADE_IBGE", "VARCHAR(7)"},
+    {"CADCLI", "CARREGA_XML", "VARCHAR(1)"},
+    {"CADCLI", "EMPRESA", "INTEGER"},
     {"TABEMPRESA", "TIPO", "INTEGER"},
 };
 
@@ -50,10 +56,7 @@ TCadCli::TCadCli(Connection *_Conexao, int _db) : FConexao(_Conexao), FDB(_db)
     refreshConnection(_db);
 }
 
-bool TCadCli::isOpen() const
-{
-    return FConexao && FConexao->isConnected();
-}
+bool TCadCli::isOpen() const { return FConexao && FConexao->isConnected(); }
 
 void TCadCli::refreshConnection(int _db)
 {
@@ -114,10 +117,7 @@ QString TCadCli::FiltraDB(const QString &ALIAS, const QString &TPFILTRO)
     return FiltroClienteDB(GetDB(), ALIAS, TPFILTRO);
 }
 
-int TCadCli::GetDB()
-{
-    return EstruturaDB() ? FDB : -1;
-}
+int TCadCli::GetDB() { return EstruturaDB() ? FDB : -1; }
 
 bool TCadCli::EstruturaDB()
 {
@@ -143,10 +143,10 @@ void TCadCli::AtualizaDados()
         for (const auto &k : kColunas)
             pares << QStringLiteral("(TRIM(RDB$RELATION_NAME) = '%1' AND TRIM(RDB$FIELD_NAME) = '%2')")
                          .arg(QLatin1String(k.tabela), QLatin1String(k.coluna));
-        const orb::db::ResultSet rs = FConexao->query(
-            QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) AS TBL, TRIM(RDB$FIELD_NAME) AS CLMN "
-                           "FROM RDB$RELATION_FIELDS WHERE ")
-            + pares.join(QStringLiteral(" OR ")));
+        const orb::db::ResultSet rs =
+            FConexao->query(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) AS TBL, TRIM(RDB$FIELD_NAME) AS CLMN "
+                                           "FROM RDB$RELATION_FIELDS WHERE ")
+                            + pares.join(QStringLiteral(" OR ")));
         QSet<QString> existentes;
         for (const auto &row : rs.rows)
             existentes.insert(row[0].toString() + u';' + row[1].toString());
@@ -166,8 +166,13 @@ void TCadCli::AtualizaDados()
                        "FROM CADCLI CC")
         + FiltraDB(QStringLiteral("CC"), QStringLiteral("WHERE")));
     FAtualizado = true;
-    FExercicio.clear(); FEstado.clear(); FCNPJ.clear(); FCLNT1.clear(); FCidade.clear();
-    FENDERECO.clear(); FCidade_IBGE.clear();
+    FExercicio.clear();
+    FEstado.clear();
+    FCNPJ.clear();
+    FCLNT1.clear();
+    FCidade.clear();
+    FENDERECO.clear();
+    FCidade_IBGE.clear();
     FSEMXML = FCONTROLE_RESERVA = FPCASP = FCarregaXML = FOrdcre = false;
     FCicloPPA = 0;
     if (rs.rows.empty())
@@ -194,9 +199,9 @@ QString TCadCli::RETORNA_PARAMETRO(const QString &MODULO, const QString &PARAMET
     if (!isOpen())
         return QString();
     if (!FConfigAberta) {
-        const orb::db::ResultSet rs = FConexao->query(
-            QStringLiteral("SELECT A.MODULO, A.PARAMETRO, A.VALOR FROM CONFIG_NUVE A ")
-            + FiltraDB(QStringLiteral("A"), QStringLiteral("WHERE")));
+        const orb::db::ResultSet rs =
+            FConexao->query(QStringLiteral("SELECT A.MODULO, A.PARAMETRO, A.VALOR FROM CONFIG_NUVE A ")
+                            + FiltraDB(QStringLiteral("A"), QStringLiteral("WHERE")));
         FConfig.clear();
         for (const auto &row : rs.rows) {
             const auto key = qMakePair(row[0].toString(), row[1].toString());
@@ -236,9 +241,11 @@ void TCadCli::SetCampo(const QString &campo, const QString &valor)
     // The column name goes into the statement: only the known ones.
     if (!colunaConhecida(campo))
         throw std::invalid_argument(
-            (QStringLiteral("Campo: ") + campo + QStringLiteral(" não pode ser alterado na tabela cadcli.")).toStdString());
+            (QStringLiteral("Campo: ") + campo + QStringLiteral(" não pode ser alterado na tabela cadcli."))
+                .toStdString());
     const QString col = campo.trimmed().toUpper();
-    FConexao->execute(QStringLiteral("UPDATE CADCLI SET %1 = :VALOR").arg(col) + FiltraDB(QString(), QStringLiteral("WHERE")),
+    FConexao->execute(QStringLiteral("UPDATE CADCLI SET %1 = :VALOR").arg(col)
+                          + FiltraDB(QString(), QStringLiteral("WHERE")),
                       {{QStringLiteral("VALOR"), valor.isEmpty() ? Value() : Value(valor)}});
 }
 
@@ -251,7 +258,8 @@ QString TCadCli::firstValue(const QString &sql)
 
 QString TCadCli::Empresa()
 {
-    return firstValue(QStringLiteral("SELECT EMPRESA FROM CADCLI") + FiltraDB(QStringLiteral("CADCLI"), QStringLiteral("WHERE")));
+    return firstValue(QStringLiteral("SELECT EMPRESA FROM CADCLI")
+                      + FiltraDB(QStringLiteral("CADCLI"), QStringLiteral("WHERE")));
 }
 
 QString TCadCli::EmpresaTipo()

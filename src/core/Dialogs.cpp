@@ -36,8 +36,8 @@ UnattendedDialogs g_unattended;
 Dialogs *g_dialogs = nullptr;
 
 // Standard order of the buttons, also the order of "the first button".
-constexpr MsgButton kOrder[] = {mbYes,   mbNo,    mbOK,     mbCancel,  mbAbort,    mbRetry,
-                                mbIgnore, mbAll,  mbNoToAll, mbYesToAll, mbHelp,   mbClose};
+constexpr MsgButton kOrder[] = {mbYes,    mbNo,  mbOK,      mbCancel,   mbAbort, mbRetry,
+                                mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp,  mbClose};
 
 MsgIcon iconOf(unsigned flags)
 {
@@ -79,10 +79,7 @@ int idOf(MsgButton b)
 
 } // namespace
 
-Dialogs &dialogs()
-{
-    return g_dialogs ? *g_dialogs : g_unattended;
-}
+Dialogs &dialogs() { return g_dialogs ? *g_dialogs : g_unattended; }
 
 Dialogs *setDialogs(Dialogs *d)
 {

@@ -75,8 +75,7 @@ public:
     // window was closed without one).
     virtual MsgButton show(const DialogMessage &message) = 0;
     // A one-line text entry; nullopt when the user cancels.
-    virtual std::optional<QString> inputText(const QString &caption, const QString &prompt,
-                                             const QString &value) = 0;
+    virtual std::optional<QString> inputText(const QString &caption, const QString &prompt, const QString &value) = 0;
     // A secret entry (shown masked, never echoed nor kept); nullopt when the
     // user cancels or nobody can answer.
     virtual std::optional<QString> inputPassword(const QString & /*caption*/, const QString & /*prompt*/)
@@ -157,12 +156,10 @@ constexpr int mrYesToAll = 14;
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 
 // A message box with caption and MB_ flags; answers an ID value.
-int MessageBox(const QString &text, const QString &caption, unsigned flags,
-               MsgOwner owner = MsgOwner::Application);
+int MessageBox(const QString &text, const QString &caption, unsigned flags, MsgOwner owner = MsgOwner::Application);
 // The standard dialog of a kind with a button set; answers a modal result.
 // defaultButton mbNone: OK when offered, else Yes, else the first button.
-int MessageDlg(const QString &text, TMsgDlgType type, MsgButtons buttons,
-               MsgButton defaultButton = mbNone);
+int MessageDlg(const QString &text, TMsgDlgType type, MsgButtons buttons, MsgButton defaultButton = mbNone);
 // A plain message under the application's title.
 void ShowMessage(const QString &text);
 // A text entry answering the default text when the user cancels.

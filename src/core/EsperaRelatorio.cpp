@@ -17,10 +17,7 @@ EsperaRelatorio::EsperaRelatorio(int atrasoMs, int intervaloMs)
     });
 }
 
-EsperaRelatorio::~EsperaRelatorio()
-{
-    RemoveAoPedirTermino(m_parada);
-}
+EsperaRelatorio::~EsperaRelatorio() { RemoveAoPedirTermino(m_parada); }
 
 void EsperaRelatorio::step(int feitas, int total)
 {

@@ -7,10 +7,7 @@ namespace {
 
 TCadCli *g_cliente = nullptr;
 
-bool estado(const char *uf)
-{
-    return g_cliente && g_cliente->Estado().toUpper() == QLatin1String(uf);
-}
+bool estado(const char *uf) { return g_cliente && g_cliente->Estado().toUpper() == QLatin1String(uf); }
 
 } // namespace
 

@@ -20,22 +20,10 @@ void RegistraFormulario(const QString &classe, FabricaFormulario fabrica)
         registro().remove(classe);
 }
 
-void RemoveFormulario(const QString &classe)
-{
-    registro().remove(classe);
-}
+void RemoveFormulario(const QString &classe) { registro().remove(classe); }
 
-FabricaFormulario FabricaDe(const QString &classe)
-{
-    return registro().value(classe);
-}
+FabricaFormulario FabricaDe(const QString &classe) { return registro().value(classe); }
 
-bool FormularioRegistrado(const QString &classe)
-{
-    return registro().contains(classe);
-}
+bool FormularioRegistrado(const QString &classe) { return registro().contains(classe); }
 
-QStringList FormulariosRegistrados()
-{
-    return registro().keys();
-}
+QStringList FormulariosRegistrados() { return registro().keys(); }

@@ -24,20 +24,14 @@ orb::Value IIfVar(bool condicao, const orb::Value &seVerdadeiro, const orb::Valu
     return condicao ? seVerdadeiro : seFalso;
 }
 
-void MostraMensagem(const QString &texto, TMsgDlgType tipo)
-{
-    MessageDlg(texto, tipo, mbOK);
-}
+void MostraMensagem(const QString &texto, TMsgDlgType tipo) { MessageDlg(texto, tipo, mbOK); }
 
 void MostraMensagemBotoes(const QString &texto, TMsgDlgType tipo, MsgButtons botoes)
 {
     MessageDlg(texto, tipo, botoes);
 }
 
-QString QuebraLinha()
-{
-    return QStringLiteral("\r");
-}
+QString QuebraLinha() { return QStringLiteral("\r"); }
 
 bool SoEspacos(const QString &texto)
 {
@@ -54,10 +48,7 @@ QString RepeteCaractere(int quantidade, QChar caractere)
     return quantidade > 0 ? QString(quantidade, caractere) : QString();
 }
 
-bool EhDigito(const QString &texto)
-{
-    return !texto.isEmpty() && QStringLiteral("0123456789").contains(texto);
-}
+bool EhDigito(const QString &texto) { return !texto.isEmpty() && QStringLiteral("0123456789").contains(texto); }
 
 QString NumeroComZeros(const QString &texto, int largura)
 {
@@ -68,10 +59,7 @@ QString NumeroComZeros(const QString &texto, int largura)
     return UltimosCaracteres(RepeteCaractere(largura - int(digitos.size()), u'0') + digitos, largura);
 }
 
-QString TrocaEspacos(const QString &texto)
-{
-    return QString(texto).replace(u' ', u'_');
-}
+QString TrocaEspacos(const QString &texto) { return QString(texto).replace(u' ', u'_'); }
 
 QString ApenasDigitos(const QString &texto)
 {
@@ -103,8 +91,9 @@ QString FiltroCheckList(const QList<ItemMarcado> &itens, const QString &campo)
     for (const auto &item : itens) {
         if (!item.marcado)
             continue;
-        const QString c = item.texto.isEmpty() ? QStringLiteral(" ") + campo + QStringLiteral(" IS NULL")
-                                                : QStringLiteral(" ") + campo + QStringLiteral(" = ") + QuotedStr(item.texto);
+        const QString c = item.texto.isEmpty()
+                              ? QStringLiteral(" ") + campo + QStringLiteral(" IS NULL")
+                              : QStringLiteral(" ") + campo + QStringLiteral(" = ") + QuotedStr(item.texto);
         condicoes << QStringLiteral(" ") + c;
     }
     return condicoes.isEmpty() ? QString() : u'(' + condicoes.join(QStringLiteral(" or ")) + u')';

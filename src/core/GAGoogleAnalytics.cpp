@@ -320,11 +320,11 @@ TGoogleAnalytics &TGoogleAnalytics::FormOpen(const QString &formName) { return P
 
 TGoogleAnalytics &TGoogleAnalytics::StartSession(const QString &page, const QString &title)
 {
-    Event(QStringLiteral("session_start"), {qMakePair(QStringLiteral("user_city"), FCidade),
-                                            qMakePair(QStringLiteral("user_region"), FRegiao),
-                                            qMakePair(QStringLiteral("user_country"), FPais),
-                                            qMakePair(QStringLiteral("app_version"), FAppInfo.AppVersion()),
-                                            qMakePair(QStringLiteral("user_login"), UserID())});
+    Event(QStringLiteral("session_start"),
+          {qMakePair(QStringLiteral("user_city"), FCidade), qMakePair(QStringLiteral("user_region"), FRegiao),
+           qMakePair(QStringLiteral("user_country"), FPais),
+           qMakePair(QStringLiteral("app_version"), FAppInfo.AppVersion()),
+           qMakePair(QStringLiteral("user_login"), UserID())});
     if (FPrimeiraVisita) {
         FirstVisit(page, title);
         FPrimeiraVisita = false;
@@ -354,8 +354,9 @@ TGoogleAnalytics &TGoogleAnalytics::PrepareParams(TParametros &p)
     p << qMakePair(QStringLiteral("ds"), QStringLiteral("app"))
       << qMakePair(QStringLiteral("geoid"), FCidade + u',' + FRegiao + u',' + FPais)
       << qMakePair(QStringLiteral("de"), QStringLiteral("UTF-8")) << qMakePair(QStringLiteral("sd"), FProfundidade)
-      << qMakePair(QStringLiteral("gtm"), QStringLiteral("2oeb90")) << qMakePair(QStringLiteral("uaw"), QStringLiteral("0"))
-      << qMakePair(QStringLiteral("_s"), QStringLiteral("1")) << qMakePair(QStringLiteral("sid"), QString::number(FSessao))
+      << qMakePair(QStringLiteral("gtm"), QStringLiteral("2oeb90"))
+      << qMakePair(QStringLiteral("uaw"), QStringLiteral("0")) << qMakePair(QStringLiteral("_s"), QStringLiteral("1"))
+      << qMakePair(QStringLiteral("sid"), QString::number(FSessao))
       << qMakePair(QStringLiteral("sct"), QStringLiteral("1")) << qMakePair(QStringLiteral("seg"), QString::number(seg))
       << qMakePair(QStringLiteral("_ee"), QStringLiteral("1"))
       << qMakePair(QStringLiteral("_ss"), Agora() > FUltimoHit.load() ? QStringLiteral("1") : QStringLiteral("0"));
@@ -431,8 +432,9 @@ std::shared_ptr<TGoogleAnalytics> GoogleAnalyticsInstance()
 {
     auto &one = Unica();
     if (!one) {
-        const QString id =
-            IniFile(RetornaDiretorioIni(kIni) + kIni).readString(kSecao, QStringLiteral("measurement_id"), kIdPadrao).trimmed();
+        const QString id = IniFile(RetornaDiretorioIni(kIni) + kIni)
+                               .readString(kSecao, QStringLiteral("measurement_id"), kIdPadrao)
+                               .trimmed();
         one = std::make_shared<TGoogleAnalytics>(id, QString());
         // Ended before the application object goes.
         qAddPostRoutine([] { FinalizaGoogleAnalytics(); });

@@ -11,10 +11,7 @@
 
 namespace {
 
-bool sameName(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 QString unquote(const QString &v)
 {
@@ -25,10 +22,7 @@ QString unquote(const QString &v)
 
 } // namespace
 
-IniFile::IniFile(const QString &fileName) : m_path(resolveCase(fileName))
-{
-    load();
-}
+IniFile::IniFile(const QString &fileName) : m_path(resolveCase(fileName)) { load(); }
 
 QString IniFile::resolveCase(const QString &path)
 {
@@ -114,8 +108,8 @@ void IniFile::load()
         const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
         // A file read before keeps its encoding: Windows-1252 text whose one
         // byte that UTF-8 lacks was written away is still Windows-1252.
-        const bool keep = m_encodingKnown
-            && (m_encoding == Encoding::Ansi || (m_encoding == Encoding::Utf8 && validUtf8));
+        const bool keep =
+            m_encodingKnown && (m_encoding == Encoding::Ansi || (m_encoding == Encoding::Utf8 && validUtf8));
         if (!keep) {
             m_encodingKnown = !ascii;
             m_encoding = !ascii && validUtf8 ? Encoding::Utf8 : Encoding::Ansi;
@@ -184,8 +178,7 @@ void IniFile::save()
         throw std::runtime_error(motivoGravacao(m_path, e.motivo()).toStdString());
     }
     m_encoding = enc;
-    if (enc == Encoding::Utf8Bom
-        || std::any_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; }))
+    if (enc == Encoding::Utf8Bom || std::any_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; }))
         m_encodingKnown = true;
 }
 
@@ -229,10 +222,7 @@ int IniFile::readInteger(const QString &section, const QString &key, int default
     return ok ? v : defaultValue;
 }
 
-bool IniFile::sectionExists(const QString &section) const
-{
-    return findSection(section) >= 0;
-}
+bool IniFile::sectionExists(const QString &section) const { return findSection(section) >= 0; }
 
 bool IniFile::valueExists(const QString &section, const QString &key) const
 {

@@ -18,10 +18,7 @@ bool pastaValida(const QString &pasta)
     return !pasta.isEmpty() && pasta != u"\\" && pasta != u"/" && QFileInfo(pasta).isDir();
 }
 
-QString arquivoParametros()
-{
-    return ArquivoParametrosQZ();
-}
+QString arquivoParametros() { return ArquivoParametrosQZ(); }
 
 } // namespace
 
@@ -42,7 +39,8 @@ QString ConfirmaPastaSelecionada(const QString &pasta)
 
 QString CriaNovaPasta(const QString &pasta)
 {
-    const QString nome = InputBox(QStringLiteral("Nova Pasta"), QStringLiteral("Digite o Nome:"), QStringLiteral("Nova Pasta"));
+    const QString nome =
+        InputBox(QStringLiteral("Nova Pasta"), QStringLiteral("Digite o Nome:"), QStringLiteral("Nova Pasta"));
     if (nome.trimmed().isEmpty())
         return QString();
     const QString nova = pasta + nome;
@@ -93,14 +91,18 @@ bool LeMostraTodasEmpresas()
 {
     // The run time's Boolean text: a whole number, true when not zero.
     bool ok = false;
-    const int v = IniFile(arquivoParametros()).readString(QStringLiteral("PCEQZ"), QStringLiteral("MOSTRA_EMP")).trimmed().toInt(&ok);
+    const int v = IniFile(arquivoParametros())
+                      .readString(QStringLiteral("PCEQZ"), QStringLiteral("MOSTRA_EMP"))
+                      .trimmed()
+                      .toInt(&ok);
     return ok && v != 0;
 }
 
 void GravaMostraTodasEmpresas(bool todas)
 {
-    IniFile(arquivoParametros()).writeString(QStringLiteral("PCEQZ"), QStringLiteral("MOSTRA_EMP"),
-                                             todas ? QStringLiteral("-1") : QStringLiteral("0"));
+    IniFile(arquivoParametros())
+        .writeString(QStringLiteral("PCEQZ"), QStringLiteral("MOSTRA_EMP"),
+                     todas ? QStringLiteral("-1") : QStringLiteral("0"));
 }
 
 QString ArquivoParametrosColetor(const QString &pastaPrograma)
@@ -118,6 +120,7 @@ QString LeCaminhoColetor(const QString &pastaPrograma)
 
 void GravaCaminhoColetor(const QString &pastaPrograma, const QString &caminho)
 {
-    IniFile(ArquivoParametrosColetor(pastaPrograma)).writeString(QStringLiteral("PATH"), QStringLiteral("FILETESTE2015"), caminho);
+    IniFile(ArquivoParametrosColetor(pastaPrograma))
+        .writeString(QStringLiteral("PATH"), QStringLiteral("FILETESTE2015"), caminho);
     ShowMessage(QStringLiteral("Parâmetro Salvo Com Sucesso!"));
 }

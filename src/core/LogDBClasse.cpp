@@ -15,8 +15,8 @@
 namespace {
 
 const char *const kNomesAcao[] = {
-    "INCLUIU", "ALTEROU", "EXCLUIU", "EXECUTOU", "ENTROU", "SAIU", "SQL", "ERRO", "MSG", "BACKUP",
-    "IMPLANTA", "REIMPL", "ACESSO", "TERMO", "AUTORIZA", "LAYOUT", "INCORPDE", "DESINCDE", "DESINCLE", "DUREDE",
+    "INCLUIU",  "ALTEROU", "EXCLUIU", "EXECUTOU", "ENTROU",   "SAIU",   "SQL",      "ERRO",     "MSG",      "BACKUP",
+    "IMPLANTA", "REIMPL",  "ACESSO",  "TERMO",    "AUTORIZA", "LAYOUT", "INCORPDE", "DESINCDE", "DESINCLE", "DUREDE",
 };
 
 [[noreturn]] void SemConexao() { throw std::invalid_argument("Obrigado informar a conexão!!!"); }
@@ -55,8 +55,8 @@ bool TLogDB::ativa() const { return FConexaoFD && FConexaoFD->isConnected(); }
 
 void TLogDB::defineContexto(const QString &nome, const QString &valor)
 {
-    FConexaoFD->execute(QStringLiteral("EXECUTE PROCEDURE SET_CONTEXTO('") + nome + QStringLiteral("', ") +
-                        QuotedStr(valor.trimmed()) + QStringLiteral(");"));
+    FConexaoFD->execute(QStringLiteral("EXECUTE PROCEDURE SET_CONTEXTO('") + nome + QStringLiteral("', ")
+                        + QuotedStr(valor.trimmed()) + QStringLiteral(");"));
 }
 
 void TLogDB::executaParametros(const QString &sql, const QStringList &nomes, const QList<orb::Value> &valores)
@@ -71,10 +71,12 @@ void TLogDB::executaParametros(const QString &sql, const QStringList &nomes, con
 
 QString TLogDB::SessaoWeb(const QString &caminhoPrograma)
 {
-    const QString arquivo = caminhoPrograma.mid(std::max(caminhoPrograma.lastIndexOf(u'/'), caminhoPrograma.lastIndexOf(u'\\')) + 1);
+    const QString arquivo =
+        caminhoPrograma.mid(std::max(caminhoPrograma.lastIndexOf(u'/'), caminhoPrograma.lastIndexOf(u'\\')) + 1);
     // Started as a library or from a network share.
-    const bool web = arquivo.toUpper().contains(QStringLiteral(".DLL")) ||
-                     caminhoPrograma.contains(QStringLiteral("\\\\")) || caminhoPrograma.startsWith(QStringLiteral("//"));
+    const bool web = arquivo.toUpper().contains(QStringLiteral(".DLL"))
+                     || caminhoPrograma.contains(QStringLiteral("\\\\"))
+                     || caminhoPrograma.startsWith(QStringLiteral("//"));
     return web ? QStringLiteral("S") : QStringLiteral("N");
 }
 
@@ -215,10 +217,11 @@ TLogDB &TLogDB::addTextoLog(const QString &ATexto, TAcaoLogDB AAcao, const QStri
 {
     if (!ativa() || ATexto.trimmed().isEmpty())
         return *this;
-    const QString tabela = ATabela.trimmed().isEmpty() ? QStringLiteral("NULL") : QuotedStr(ATabela.trimmed().toUpper());
-    executaParametros(QStringLiteral("EXECUTE PROCEDURE ADDLOG(:TEXTOLOG, ") +
-                          QuotedStr(TEnumConverter::EnumToString(AAcao)) + QStringLiteral(", ") + tabela +
-                          QStringLiteral(", %1);").arg(ADB),
+    const QString tabela =
+        ATabela.trimmed().isEmpty() ? QStringLiteral("NULL") : QuotedStr(ATabela.trimmed().toUpper());
+    executaParametros(QStringLiteral("EXECUTE PROCEDURE ADDLOG(:TEXTOLOG, ")
+                          + QuotedStr(TEnumConverter::EnumToString(AAcao)) + QStringLiteral(", ") + tabela
+                          + QStringLiteral(", %1);").arg(ADB),
                       {QStringLiteral("TEXTOLOG")}, {orb::Value(ATexto)});
     return *this;
 }

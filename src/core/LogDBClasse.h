@@ -15,8 +15,26 @@
 
 // The action of a log line; the log receives the value's name.
 enum class TAcaoLogDB {
-    INCLUIU, ALTEROU, EXCLUIU, EXECUTOU, ENTROU, SAIU, SQL, ERRO, MSG, BACKUP,
-    IMPLANTA, REIMPL, ACESSO, TERMO, AUTORIZA, LAYOUT, INCORPDE, DESINCDE, DESINCLE, DUREDE,
+    INCLUIU,
+    ALTEROU,
+    EXCLUIU,
+    EXECUTOU,
+    ENTROU,
+    SAIU,
+    SQL,
+    ERRO,
+    MSG,
+    BACKUP,
+    IMPLANTA,
+    REIMPL,
+    ACESSO,
+    TERMO,
+    AUTORIZA,
+    LAYOUT,
+    INCORPDE,
+    DESINCDE,
+    DESINCLE,
+    DUREDE,
 };
 
 struct TEnumConverter {

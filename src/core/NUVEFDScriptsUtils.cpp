@@ -22,9 +22,14 @@ struct Versao {
 
 // First match wins, searched in the upper-cased version text.
 const Versao kVersoesServidor[] = {
-    {"FireBird 1.0", "FB10", ""}, {"FireBird 1.5", "FB15", ""}, {"FireBird 2.0", "FB20", ""},
-    {"FireBird 2.1", "FB21", ""}, {"FireBird 2.5", "FB25", "2.5.9.27139"}, {"FireBird 3.0", "FB30", ""},
-    {"FireBird 4.0", "FB40", ""}, {"FireBird 5.0", "FB50", "5.0.0.0"},
+    {"FireBird 1.0", "FB10", ""},
+    {"FireBird 1.5", "FB15", ""},
+    {"FireBird 2.0", "FB20", ""},
+    {"FireBird 2.1", "FB21", ""},
+    {"FireBird 2.5", "FB25", "2.5.9.27139"},
+    {"FireBird 3.0", "FB30", ""},
+    {"FireBird 4.0", "FB40", ""},
+    {"FireBird 5.0", "FB50", "5.0.0.0"},
 };
 
 struct Ods {
@@ -277,7 +282,8 @@ bool TFDScripts::execBackup(const QString &pathBackupFile, bool showUserNameMsgP
     if (pathBackupFile.trimmed().isEmpty())
         return false;
     FErrorBackupExec.clear();
-    if (!executaFerramenta(QStringLiteral("gbak"), {QStringLiteral("-b"), QStringLiteral("-v"), nomeBanco(), pathBackupFile},
+    if (!executaFerramenta(QStringLiteral("gbak"),
+                           {QStringLiteral("-b"), QStringLiteral("-v"), nomeBanco(), pathBackupFile},
                            showUserNameMsgProgress, vMemoLines, FErrorBackupExec))
         throw std::runtime_error(FErrorBackupExec.toStdString());
     return true;
@@ -322,7 +328,8 @@ QString TFDScripts::getCaminhoFD()
     if (!admin)
         return {};
     const QString srv = servidorLocal();
-    const QString servico = srv.isEmpty() ? QStringLiteral("service_mgr") : srv + u'/' + vPort + QStringLiteral(":service_mgr");
+    const QString servico =
+        srv.isEmpty() ? QStringLiteral("service_mgr") : srv + u'/' + vPort + QStringLiteral(":service_mgr");
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ISC_USER"), admin->usuario);
@@ -361,18 +368,18 @@ QString TFDScripts::getListaProcessosConectados()
         params.push_back({p, orb::Value(PadraoProcesso(nomes[i]))});
     }
     const QString sql =
-        QStringLiteral("SELECT FIRST 20 DISTINCT ") + ip.arg(QStringLiteral("A")) +
-        QStringLiteral(" AS IP, COALESCE(A.MON$REMOTE_PROCESS, '') AS PROCESSO FROM MON$ATTACHMENTS A "
-                       "WHERE A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND (NOT ((") +
-        ip.arg(QStringLiteral("A")) + QStringLiteral(" = (SELECT FIRST 1 ") + ip.arg(QStringLiteral("X")) +
-        QStringLiteral(" FROM MON$ATTACHMENTS X WHERE X.MON$ATTACHMENT_ID = CURRENT_CONNECTION)) AND (") +
-        condicoes.join(QStringLiteral(" OR ")) + QStringLiteral("))) ORDER BY 2, 1");
+        QStringLiteral("SELECT FIRST 20 DISTINCT ") + ip.arg(QStringLiteral("A"))
+        + QStringLiteral(" AS IP, COALESCE(A.MON$REMOTE_PROCESS, '') AS PROCESSO FROM MON$ATTACHMENTS A "
+                         "WHERE A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND (NOT ((")
+        + ip.arg(QStringLiteral("A")) + QStringLiteral(" = (SELECT FIRST 1 ") + ip.arg(QStringLiteral("X"))
+        + QStringLiteral(" FROM MON$ATTACHMENTS X WHERE X.MON$ATTACHMENT_ID = CURRENT_CONNECTION)) AND (")
+        + condicoes.join(QStringLiteral(" OR ")) + QStringLiteral("))) ORDER BY 2, 1");
     const orb::db::ResultSet r = _FDConnection.query(sql, params);
     QString out;
     for (std::size_t i = 0; i < r.rows.size(); ++i)
         out += (r.value(i, QStringLiteral("IP")).toString() + u' ' + r.value(i, QStringLiteral("PROCESSO")).toString())
-                   .trimmed() +
-               u'\r';
+                   .trimmed()
+               + u'\r';
     if (r.rows.size() == 20)
         out += QStringLiteral("...");
     return out;
@@ -393,8 +400,8 @@ bool TFDScripts::execScripts(const QString &_sqls, int _nroScript, bool usaTrans
         const QString up = _sqls.toUpper();
         // A script that commits by itself runs in a transaction of its own
         // between its commits, not statement by statement.
-        if ((up.contains(QStringLiteral("COMMIT WORK;")) || up.contains(QStringLiteral("COMMIT;"))) &&
-            !_FDConnection.inTransaction())
+        if ((up.contains(QStringLiteral("COMMIT WORK;")) || up.contains(QStringLiteral("COMMIT;")))
+            && !_FDConnection.inTransaction())
             _FDConnection.startTransaction();
         if (!logUsuarioSistema.trimmed().isEmpty()) {
             try {
@@ -444,10 +451,11 @@ bool TFDScripts::verifFD_addUsrDB()
             return true;
     // A user name is an identifier: plain when it is one, else quoted.
     static const QRegularExpression simples(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
-    const QString nome = simples.match(usuario).hasMatch() ? usuario
-                                                           : u'"' + QString(usuario).replace(u'"', QStringLiteral("\"\"")) + u'"';
-    c.execute(QStringLiteral("CREATE USER ") + nome + QStringLiteral(" PASSWORD '") +
-              QString(_paramsConfig.Password).replace(u'\'', QStringLiteral("''")) +
-              QStringLiteral("' FIRSTNAME '' MIDDLENAME '' LASTNAME ''"));
+    const QString nome = simples.match(usuario).hasMatch()
+                             ? usuario
+                             : u'"' + QString(usuario).replace(u'"', QStringLiteral("\"\"")) + u'"';
+    c.execute(QStringLiteral("CREATE USER ") + nome + QStringLiteral(" PASSWORD '")
+              + QString(_paramsConfig.Password).replace(u'\'', QStringLiteral("''"))
+              + QStringLiteral("' FIRSTNAME '' MIDDLENAME '' LASTNAME ''"));
     return true;
 }

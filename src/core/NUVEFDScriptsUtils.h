@@ -18,9 +18,9 @@ struct TParamsConfig {
     QString User_Name;            // the application's database login
     QString Password;
     QString ClientLib;
-    QString PageSize;             // restore page size
-    QString DefaultCharacter;     // character set
-    QString Default_User_Name;    // the administrator's name offered when asking
+    QString PageSize;          // restore page size
+    QString DefaultCharacter;  // character set
+    QString Default_User_Name; // the administrator's name offered when asking
 };
 
 struct TGetParams {
@@ -94,8 +94,8 @@ private:
     // The database as the tools name it (host/port:path or the path).
     QString nomeBanco() const;
     // Runs a tool; progress lines (users masked) to lines, errors to erro.
-    bool executaFerramenta(const QString &programa, const QStringList &args, bool mostraUsuario,
-                           QStringList *linhas, QString &erro);
+    bool executaFerramenta(const QString &programa, const QStringList &args, bool mostraUsuario, QStringList *linhas,
+                           QString &erro);
     struct LoginAdmin {
         QString usuario, senha;
     };

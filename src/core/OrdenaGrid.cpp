@@ -37,7 +37,8 @@ void OrdenaGrid(DataSet *dataSet, const QString &campo)
         if (atual->fields != f)
             CriaIndicesOrdenacao(*ds, f);
         else
-            ds->setIndexName(QStringLiteral("idx") + f + (atual->options ? QStringLiteral("Asc") : QStringLiteral("Dec")));
+            ds->setIndexName(QStringLiteral("idx") + f
+                             + (atual->options ? QStringLiteral("Asc") : QStringLiteral("Dec")));
     }
     ds->first();
 }

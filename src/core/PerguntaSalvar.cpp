@@ -2,8 +2,7 @@
 
 #include "Dialogs.h"
 
-bool PodeFecharComAlteracoes(bool alterado, const std::function<bool()> &salva,
-                             const std::function<void()> &descarta)
+bool PodeFecharComAlteracoes(bool alterado, const std::function<bool()> &salva, const std::function<void()> &descarta)
 {
     if (!alterado)
         return true;
@@ -14,13 +13,11 @@ bool PodeFecharComAlteracoes(bool alterado, const std::function<bool()> &salva,
     m.buttons = mbYesNoCancel;
     m.defaultButton = mbYes;
     switch (dialogs().show(m)) {
-    case mbYes:
-        return salva && salva();
+    case mbYes: return salva && salva();
     case mbNo:
         if (descarta)
             descarta();
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }

@@ -18,10 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-static void carregaRecursosPrincipal()
-{
-    Q_INIT_RESOURCE(PrincipalQZ);
-}
+static void carregaRecursosPrincipal() { Q_INIT_RESOURCE(PrincipalQZ); }
 
 namespace {
 
@@ -85,10 +82,7 @@ QString textoIni(const QString &arquivo, const QString &secao, const QString &ch
     return IniFile(arquivo).readString(secao, chave, padrao);
 }
 
-QString arquivoNuveIni()
-{
-    return RetornaDiretorioIni(QStringLiteral("NUVE.INI"), false) + QStringLiteral("Nuve.ini");
-}
+QString arquivoNuveIni() { return RetornaDiretorioIni(QStringLiteral("NUVE.INI"), false) + QStringLiteral("Nuve.ini"); }
 
 const QString kAtencao = QStringLiteral("Atenção");
 
@@ -139,10 +133,7 @@ QString TituloPrincipal(const QString &pastaPrograma, const QString &versao)
            + QStringLiteral("   ") + QStringLiteral("Versão : ") + versao;
 }
 
-bool PortariaVisivel(const QString &exercicio)
-{
-    return orb::Value(exercicio).toInt() > 2023;
-}
+bool PortariaVisivel(const QString &exercicio) { return orb::Value(exercicio).toInt() > 2023; }
 
 QString CaptionPortaria(const QString &exercicio)
 {
@@ -150,10 +141,7 @@ QString CaptionPortaria(const QString &exercicio)
                                                 : QStringLiteral(" Portaria nº 125/2024   ");
 }
 
-int LarguraMargem(int larguraJanela)
-{
-    return std::max(0, int(ArredondaDecimais(0, (larguraJanela - 1024) / 2.0)));
-}
+int LarguraMargem(int larguraJanela) { return std::max(0, int(ArredondaDecimais(0, (larguraJanela - 1024) / 2.0))); }
 
 void AcertosIniciais(orb::db::Connection &conexao, int db)
 {
@@ -163,11 +151,11 @@ void AcertosIniciais(orb::db::Connection &conexao, int db)
     for (const char *tabela : {"DESDIS", "RECDIS"}) {
         const QString t = QLatin1String(tabela);
         // The court's code moved from BALCO_ORB to COD_ORB: once, while no row of the client has it yet.
-        const QString tot = conexao
-                                .scalar(QStringLiteral("SELECT COUNT(*) AS TOT FROM %1 WHERE COALESCE(COD_ORB, '') <> ''")
-                                            .arg(t)
-                                        + doCliente)
-                                .toString();
+        const QString tot =
+            conexao
+                .scalar(QStringLiteral("SELECT COUNT(*) AS TOT FROM %1 WHERE COALESCE(COD_ORB, '') <> ''").arg(t)
+                        + doCliente)
+                .toString();
         if (tot != u"0")
             continue;
         const QString onde = FiltroClienteDB(db, QString(), QStringLiteral("WHERE"));
@@ -220,16 +208,18 @@ void AcertaCadastrosDuplicados(const QString &pastaPrograma)
         const QString ini = arquivoNuveIni();
         if (!QFileInfo(programa).isFile()) {
             const QString endereco = textoIni(ini, QStringLiteral("ORBQZ"), QStringLiteral("URL_ACERTA_DUPLICADOS"));
-            MessageBox(QStringLiteral("O arquivo necessário para o \"Acerta Cadastros Duplicados\" não foi encontrado:\r\r")
-                           + programa + QStringLiteral("\r\r")
-                           + (endereco.isEmpty() ? QStringLiteral("Obtenha o arquivo com o suporte do sistema.")
-                                                 : QStringLiteral("Faça o download do arquivo em: ") + endereco)
-                           + QStringLiteral("\r\rSalve em: ") + pastaPrograma,
-                       kAtencao, MB_ICONINFORMATION | MB_OK);
+            MessageBox(
+                QStringLiteral("O arquivo necessário para o \"Acerta Cadastros Duplicados\" não foi encontrado:\r\r")
+                    + programa + QStringLiteral("\r\r")
+                    + (endereco.isEmpty() ? QStringLiteral("Obtenha o arquivo com o suporte do sistema.")
+                                          : QStringLiteral("Faça o download do arquivo em: ") + endereco)
+                    + QStringLiteral("\r\rSalve em: ") + pastaPrograma,
+                kAtencao, MB_ICONINFORMATION | MB_OK);
             return;
         }
         // A file saved by hand runs only when it is the one the installation names.
-        const QString soma = textoIni(ini, QStringLiteral("ORBQZ"), QStringLiteral("SHA256_ACERTA_DUPLICADOS")).trimmed();
+        const QString soma =
+            textoIni(ini, QStringLiteral("ORBQZ"), QStringLiteral("SHA256_ACERTA_DUPLICADOS")).trimmed();
         if (!soma.isEmpty()) {
             QFile f(programa);
             if (!f.open(QIODevice::ReadOnly))

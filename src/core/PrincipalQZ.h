@@ -14,10 +14,10 @@ class Connection;
 }
 
 enum class AcaoComando {
-    Mdi,          // the one multiple-document child
-    Modal,        // modally over the backdrop
-    Simples,      // modally without backdrop
-    Menu,         // pops up one of the window's menus
+    Mdi,     // the one multiple-document child
+    Modal,   // modally over the backdrop
+    Simples, // modally without backdrop
+    Menu,    // pops up one of the window's menus
     Submenu,
     Validador,    // the court's validator
     Duplicados,   // the duplicate-register fixer
@@ -32,9 +32,9 @@ struct ComandoPrincipal {
     QString rotulo;  // the text shown, when it differs ("\r" breaks the line)
     QString hint;
     AcaoComando acao = AcaoComando::Nada;
-    QString formulario; // the form class it opens
-    QString menu;       // for Menu
-    QString titulo;     // TFM9: its title panel
+    QString formulario;  // the form class it opens
+    QString menu;        // for Menu
+    QString titulo;      // TFM9: its title panel
     QStringList ocultas; // TFM9: the tabs hidden before it shows
     bool primeiroAcesso = false;
     bool visivel = true;

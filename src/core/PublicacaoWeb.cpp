@@ -10,18 +10,15 @@
 #include "platform/report/ImprimeParaArquivo.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <algorithm>
 #include <stdexcept>
-#include <QRegularExpression>
 
 using orb::Value;
 
 namespace {
 
-QString usuarioDaLinhaDeComando()
-{
-    return ParamStr(2).replace(QStringLiteral("%20"), QStringLiteral(" "));
-}
+QString usuarioDaLinhaDeComando() { return ParamStr(2).replace(QStringLiteral("%20"), QStringLiteral(" ")); }
 
 // The client number in the filter text (the digits after "="), -1 without one.
 int clienteDoFiltro(const QString &filtro)
@@ -94,9 +91,10 @@ bool GravaRelatorioTranspWeb(const QString &exercicio, const QString &entidade, 
             }
         }
         if (!QFile::exists(pdf)) {
-            MessageDlg(QStringLiteral("O arquivo ") + pdf
-                           + QStringLiteral(" não foi encontrado! O relatório não foi publicado no Portal da Transparência."),
-                       mtWarning, mbOK);
+            MessageDlg(
+                QStringLiteral("O arquivo ") + pdf
+                    + QStringLiteral(" não foi encontrado! O relatório não foi publicado no Portal da Transparência."),
+                mtWarning, mbOK);
             return false;
         }
         QFile arquivo(pdf);

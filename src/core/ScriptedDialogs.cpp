@@ -28,8 +28,7 @@ MsgButton ScriptedDialogs::show(const DialogMessage &message)
     return b;
 }
 
-std::optional<QString> ScriptedDialogs::inputText(const QString &caption, const QString &prompt,
-                                                  const QString &value)
+std::optional<QString> ScriptedDialogs::inputText(const QString &caption, const QString &prompt, const QString &value)
 {
     m_inputs.push_back({caption, prompt, value});
     if (m_inputAnswers.empty())

@@ -38,8 +38,7 @@ public:
     void clear();
 
     MsgButton show(const DialogMessage &message) override;
-    std::optional<QString> inputText(const QString &caption, const QString &prompt,
-                                     const QString &value) override;
+    std::optional<QString> inputText(const QString &caption, const QString &prompt, const QString &value) override;
     // Answered from the same queue as the text entries; recorded without the value.
     std::optional<QString> inputPassword(const QString &caption, const QString &prompt) override;
     std::unique_ptr<PleaseWait> pleaseWait(const QString &message) override;

@@ -73,10 +73,7 @@ void InstalaSinaisTermino()
     }).detach();
 }
 
-void LiberaSinaisNoFilho(QProcess &processo)
-{
-    processo.setChildProcessModifier(desbloqueia);
-}
+void LiberaSinaisNoFilho(QProcess &processo) { processo.setChildProcessModifier(desbloqueia); }
 
 int AoPedirTermino(std::function<void()> parada)
 {

@@ -22,10 +22,7 @@
 
 using orb::db::FbError;
 
-static void carregaRecursos()
-{
-    Q_INIT_RESOURCE(ErrosBanco);
-}
+static void carregaRecursos() { Q_INIT_RESOURCE(ErrosBanco); }
 
 namespace {
 
@@ -33,10 +30,10 @@ enum class Variante { App, Dm };
 
 // How a message is presented; the twin shows most of them plainer.
 enum class Tipo {
-    Geral,    // code table, conversion, access, connection failure, final text
-    Cadeia,   // the database chain's messages
+    Geral,  // code table, conversion, access, connection failure, final text
+    Cadeia, // the database chain's messages
     Estrutura,
-    Aviso,    // the whole-message "Key violation"
+    Aviso, // the whole-message "Key violation"
     ErroIcone,
 };
 
@@ -71,16 +68,30 @@ void mostra(Variante v, Tipo t, const QString &texto)
 
 // Closing sentences shared by the structure messages.
 const QString S1 = QStringLiteral("Atualize a estrutura dos arquivos!!!");
-const QString S2 = QStringLiteral("Como: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da Base de Dados\" !!!");
+const QString S2 =
+    QStringLiteral("Como: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da Base de Dados\" !!!");
 
 QString sentenca(int n, Variante v)
 {
     QString s;
     switch (n) {
-    case 3: s = QStringLiteral("Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"DUREDE\" pelo \"ATUALIZADOR AUTOMÁTICO\" ou pela internet no site."); break;
-    case 4: s = QStringLiteral("Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\" pela internet no site."); break;
-    case 5: s = QStringLiteral("Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"DUREDE\" pelo atualizador automático ou pela internet no site. "); break;
-    default: s = QStringLiteral("Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"DUREDE\" através do módulo \"atualizador automático via internet\" ou pelo site."); break;
+    case 3:
+        s = QStringLiteral("Caso a atualização não resolver o problema, atualize a \"Definição das "
+                           "tabelas\"-\"DUREDE\" pelo \"ATUALIZADOR AUTOMÁTICO\" ou pela internet no site.");
+        break;
+    case 4:
+        s = QStringLiteral(
+            "Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\" pela internet no site.");
+        break;
+    case 5:
+        s = QStringLiteral("Caso a atualização não resolver o problema, atualize a \"Definição das "
+                           "tabelas\"-\"DUREDE\" pelo atualizador automático ou pela internet no site. ");
+        break;
+    default:
+        s = QStringLiteral(
+            "Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"DUREDE\" através do "
+            "módulo \"atualizador automático via internet\" ou pelo site.");
+        break;
     }
     if (v == Variante::Dm)
         s.replace(QStringLiteral("site."), QStringLiteral("site ") + kPaginaDownload + u'.');
@@ -117,7 +128,8 @@ QString tipoModificado(const QString &m, Variante v)
 {
     return QStringLiteral("O Tipo do Campo \"") + tabelaECampo(m).second + QStringLiteral("\" foi modificado !!  ")
            + u'\r' + S1 + u'\r'
-           + QStringLiteral("Entre no \"Módulo Principal\"- Menu \"Utilitarios\"-\"Correção da Base de Dados\" - \"Correção da Estrutura\"!!!")
+           + QStringLiteral("Entre no \"Módulo Principal\"- Menu \"Utilitarios\"-\"Correção da Base de Dados\" - "
+                            "\"Correção da Estrutura\"!!!")
            + QStringLiteral("\r\r") + sentenca(4, v);
 }
 
@@ -142,7 +154,8 @@ QString colunaDesconhecida(const QString &m, Variante v)
 QString deveTerValor(const QString &m, Variante)
 {
     const qsizetype p = m.indexOf(QStringLiteral("must have a value"));
-    return QStringLiteral("O Campo ") + m.mid(6, std::max<qsizetype>(0, p - 1 - 6)) + QStringLiteral(" deve ser preenchido!!");
+    return QStringLiteral("O Campo ") + m.mid(6, std::max<qsizetype>(0, p - 1 - 6))
+           + QStringLiteral(" deve ser preenchido!!");
 }
 
 QString valorRequerido(const QString &m, Variante)
@@ -184,8 +197,9 @@ QString faixa(const QString &m, Variante)
         nome = QStringLiteral("Percentual de Consumo");
     else if (nome == u"PercPerda")
         nome = QStringLiteral("Percentual da Perda");
-    return QStringLiteral("O Valor Informado de: <") + valor + QStringLiteral("%> é Inválido!!  O Valor do Campo  <") + nome
-           + QStringLiteral(">  deve estar entre  <") + minimo + QStringLiteral(">  e  <") + maximo + QStringLiteral("%>");
+    return QStringLiteral("O Valor Informado de: <") + valor + QStringLiteral("%> é Inválido!!  O Valor do Campo  <")
+           + nome + QStringLiteral(">  deve estar entre  <") + minimo + QStringLiteral(">  e  <") + maximo
+           + QStringLiteral("%>");
 }
 
 // A text with a character the database cannot store ("Cannot transliterate
@@ -217,9 +231,9 @@ struct Regra {
     const char16_t *padrao;
     Acao acao;
     Tipo tipo;
-    const char16_t *texto;                      // a fixed message, or
+    const char16_t *texto;                       // a fixed message, or
     QString (*monta)(const QString &, Variante); // one built from the message
-    bool soGemeo = false;                       // only in the central module's twin
+    bool soGemeo = false;                        // only in the central module's twin
 };
 
 // The database chain: first matching row wins.
@@ -308,8 +322,9 @@ ClasseExcecao classeDe(const std::exception &e)
 // user may try again; when the database cannot be reached the opening
 // handler's message says so and the program ends. The engine's text comes
 // last, as a detail; the connection's parameters are never shown.
-const QString kNadaGravado = QStringLiteral("Se um registro estava sendo gravado, ele não foi gravado: o que foi digitado "
-                                            "se perdeu, e a Base de Dados continua íntegra.");
+const QString kNadaGravado =
+    QStringLiteral("Se um registro estava sendo gravado, ele não foi gravado: o que foi digitado "
+                   "se perdeu, e a Base de Dados continua íntegra.");
 
 void reconecta(Variante v, const QString &m)
 {
@@ -325,8 +340,9 @@ void reconecta(Variante v, const QString &m)
     } catch (const std::exception &e) {
         // Not reopened: the program goes on and the user may try again.
         if (classeDe(e) != ClasseExcecao::Abortar)
-            mostra(v, Tipo::Geral, tenteNovamente + detalhe + QStringLiteral("\rO seguinte erro ocorreu ao reconectar: ")
-                                       + mascara(QString::fromUtf8(e.what())));
+            mostra(v, Tipo::Geral,
+                   tenteNovamente + detalhe + QStringLiteral("\rO seguinte erro ocorreu ao reconectar: ")
+                       + mascara(QString::fromUtf8(e.what())));
         return;
     } catch (...) {
         mostra(v, Tipo::Geral, tenteNovamente + detalhe);
@@ -394,18 +410,22 @@ bool ConexaoPerdidaNaGravacao(orb::db::Connection &conexao)
     const Reconexao r = ReabreSePerdida(conexao);
     switch (r.situacao) {
     case Reconexao::Viva: return false;
-    case Reconexao::Reaberta: MessageBox(kGravacaoReconectada, QStringLiteral("Atenção"), MB_ICONWARNING | MB_OK); break;
+    case Reconexao::Reaberta:
+        MessageBox(kGravacaoReconectada, QStringLiteral("Atenção"), MB_ICONWARNING | MB_OK);
+        break;
     case Reconexao::Adiada:
-        MessageBox(QStringLiteral("A conexão com a Base de Dados foi perdida e ainda não pôde ser restabelecida.\r\rOs "
-                                  "dados não foram gravados, mas o que foi digitado continua na janela: grave novamente "
-                                  "em alguns instantes."),
-                   QStringLiteral("Atenção"), MB_ICONWARNING | MB_OK);
+        MessageBox(
+            QStringLiteral("A conexão com a Base de Dados foi perdida e ainda não pôde ser restabelecida.\r\rOs "
+                           "dados não foram gravados, mas o que foi digitado continua na janela: grave novamente "
+                           "em alguns instantes."),
+            QStringLiteral("Atenção"), MB_ICONWARNING | MB_OK);
         break;
     case Reconexao::Inalcancavel:
-        MessageBox(QStringLiteral("A conexão com a Base de Dados foi perdida e não pôde ser restabelecida; os dados não "
-                                  "foram gravados.\r\r")
-                       + r.falha,
-                   QStringLiteral("Erro na Base de Dados"), MB_ICONERROR | MB_OK);
+        MessageBox(
+            QStringLiteral("A conexão com a Base de Dados foi perdida e não pôde ser restabelecida; os dados não "
+                           "foram gravados.\r\r")
+                + r.falha,
+            QStringLiteral("Erro na Base de Dados"), MB_ICONERROR | MB_OK);
         SolicitaTermino();
         break;
     }
@@ -506,7 +526,9 @@ void erroBanco(Variante v, const FbError &e)
         if (v == Variante::App && minusculo.contains(QStringLiteral("cannot load vendor library"))
             && minusculo.contains(QStringLiteral("architecture")))
             mostra(v, Tipo::ErroIcone,
-                   QStringLiteral("DLL de conexão “FBCLIENT.DLL” do Firebird instalado no servidor deve ser de mesma versão e 32 bits (x86).\r\r") + m);
+                   QStringLiteral("DLL de conexão “FBCLIENT.DLL” do Firebird instalado no servidor deve ser de mesma "
+                                  "versão e 32 bits (x86).\r\r")
+                       + m);
         else
             cadeiaBanco(v, m);
     } else if (e.kind() == FbError::Kind::ConnectionLost) {
@@ -541,11 +563,15 @@ void trata(Variante v, std::exception_ptr E) noexcept
                 cadeiaBanco(v, m);
             else if (dynamic_cast<const orb::ConversionError *>(&e) || dynamic_cast<const orb::DecimalError *>(&e))
                 mostra(v, Tipo::Geral,
-                       QStringLiteral("Data ou Número Inválido.\r Verifique se os dados digitados estão dentro da faixa permitida! O seguinte Erro Ocorreu:") + m);
+                       QStringLiteral("Data ou Número Inválido.\r Verifique se os dados digitados estão dentro da "
+                                      "faixa permitida! O seguinte Erro Ocorreu:")
+                           + m);
             else if (erroDoPrograma(e)) // shown in every run, so a fault never passes in silence
-                mostra(v, Tipo::Geral,
-                       QStringLiteral("Erro de violação de compartilhamento de Memória.\rErro interno da aplicação.Anote o módulo que você está operando\r e contate seu representante...")
-                           + (v == Variante::App ? QStringLiteral("\r\r") + m : QString()));
+                mostra(
+                    v, Tipo::Geral,
+                    QStringLiteral("Erro de violação de compartilhamento de Memória.\rErro interno da aplicação.Anote "
+                                   "o módulo que você está operando\r e contate seu representante...")
+                        + (v == Variante::App ? QStringLiteral("\r\r") + m : QString()));
             else
                 outraExcecao(v, m);
         } catch (...) {
@@ -586,7 +612,8 @@ template <class F> std::optional<QString> consultaSeparada(F &&consulta)
 QString filtroEntidade()
 {
     return g_servicos && g_servicos->filtroEntidade
-               ? g_servicos->filtroEntidade(QStringLiteral("A"), QStringLiteral("AND")) : QString();
+               ? g_servicos->filtroEntidade(QStringLiteral("A"), QStringLiteral("AND"))
+               : QString();
 }
 
 } // namespace
@@ -611,15 +638,9 @@ QString TextoConcorrencia(const QString &mensagem)
     return {};
 }
 
-void DefineServicosTradutor(const ServicosTradutor &servicos)
-{
-    g_servicos = servicos;
-}
+void DefineServicosTradutor(const ServicosTradutor &servicos) { g_servicos = servicos; }
 
-void RemoveServicosTradutor()
-{
-    g_servicos.reset();
-}
+void RemoveServicosTradutor() { g_servicos.reset(); }
 
 void RegistraClassificadorExcecao(ClassificadorExcecao classificador)
 {
@@ -641,40 +662,19 @@ void RegistraClassificadorDataset()
     });
 }
 
-void InstalaTratamentoExcecao()
-{
-    g_tratador = AppException;
-}
+void InstalaTratamentoExcecao() { g_tratador = AppException; }
 
-void DefineTratadorExcecao(TratadorExcecao tratador)
-{
-    g_tratador = tratador;
-}
+void DefineTratadorExcecao(TratadorExcecao tratador) { g_tratador = tratador; }
 
-TratadorExcecao TratadorExcecaoAtual()
-{
-    return g_tratador ? g_tratador : AppException;
-}
+TratadorExcecao TratadorExcecaoAtual() { return g_tratador ? g_tratador : AppException; }
 
-void AppException(QObject *, std::exception_ptr E)
-{
-    trata(Variante::App, E);
-}
+void AppException(QObject *, std::exception_ptr E) { trata(Variante::App, E); }
 
-void TrataExcecaoDm(QObject *, std::exception_ptr E)
-{
-    trata(Variante::Dm, E);
-}
+void TrataExcecaoDm(QObject *, std::exception_ptr E) { trata(Variante::Dm, E); }
 
-void TraduzErroIB(const FbError &E)
-{
-    traduzCodigo(Variante::App, E);
-}
+void TraduzErroIB(const FbError &E) { traduzCodigo(Variante::App, E); }
 
-void TraduzErroIBDm(const FbError &E)
-{
-    traduzCodigo(Variante::Dm, E);
-}
+void TraduzErroIBDm(const FbError &E) { traduzCodigo(Variante::Dm, E); }
 
 void TrataExcecao(QObject *Sender, std::exception_ptr E)
 {
@@ -719,9 +719,12 @@ bool TrataErroBanco(const QString &texto)
         && m.contains(QStringLiteral("_DESCSUB")) && m.contains(QStringLiteral("_SUBORD"))) {
         const auto controla = consultaSeparada([](orb::db::Connection &c) -> std::optional<QString> {
             auto valor = [&](const char *parametro) {
-                return c.scalar(QStringLiteral("SELECT A.VALOR FROM CONFIG_NUVE A WHERE A.MODULO = 'DAZARU' AND A.PARAMETRO = :PARAMETRO ")
-                                    + filtroEntidade(),
-                                {{QStringLiteral("PARAMETRO"), QString::fromLatin1(parametro)}})
+                return c
+                    .scalar(
+                        QStringLiteral(
+                            "SELECT A.VALOR FROM CONFIG_NUVE A WHERE A.MODULO = 'DAZARU' AND A.PARAMETRO = :PARAMETRO ")
+                            + filtroEntidade(),
+                        {{QStringLiteral("PARAMETRO"), QString::fromLatin1(parametro)}})
                     .toString()
                     .trimmed();
             };
@@ -732,12 +735,16 @@ bool TrataErroBanco(const QString &texto)
             return std::nullopt;
         });
         if (controla)
-            atencao(QStringLiteral("Violação de Chave Única de Detalhamento ao inserir descontos de pagamento!\r\r"
-                                   "Conforme parametrizado, o sistema está controlando o saldo financeiro do desconto pelo Detalhamento da Ficha de Receita. \r\r"
-                                   "Verifique se existe Detalhamento da Conta Corrente igual o Detalhamento da Ficha de Receita. \r\r"
-                                   "OBS: Esta verificação ocorre independente do Detalhamento da Conta Corrente possuir data de encerramento. \r\r"
-                                   "Descrição do problema: \r")
-                    + texto);
+            atencao(
+                QStringLiteral(
+                    "Violação de Chave Única de Detalhamento ao inserir descontos de pagamento!\r\r"
+                    "Conforme parametrizado, o sistema está controlando o saldo financeiro do desconto pelo "
+                    "Detalhamento da Ficha de Receita. \r\r"
+                    "Verifique se existe Detalhamento da Conta Corrente igual o Detalhamento da Ficha de Receita. \r\r"
+                    "OBS: Esta verificação ocorre independente do Detalhamento da Conta Corrente possuir data de "
+                    "encerramento. \r\r"
+                    "Descrição do problema: \r")
+                + texto);
     }
     // The engine's English lines give way to the system's text.
     const QString concorrencia = TextoConcorrencia(texto);
@@ -749,33 +756,42 @@ bool TrataErroBanco(const QString &texto)
     else if (!concorrencia.isEmpty())
         erro(concorrencia);
     if (m.contains(QStringLiteral("VALOR_MENOR_ANULADO")))
-        erro(QStringLiteral("Atenção!!! \r\rErro de checagem! Com essa alteração o valor poderá ficar negativo devido já existir uma anulação! \rA Operação será cancelada.\r\r Checagem:")
+        erro(QStringLiteral("Atenção!!! \r\rErro de checagem! Com essa alteração o valor poderá ficar negativo devido "
+                            "já existir uma anulação! \rA Operação será cancelada.\r\r Checagem:")
              + trecho(texto, QStringLiteral("VALOR_MENOR_ANULADO")));
     if (m.contains(QStringLiteral("FK_")))
-        erro(QStringLiteral("Atenção!!! \r\rExistem Registros que dependem do Registro que você está tentando alterar ou excluir...\rA Operação será cancelada.\r\r Erro de chave estrangeira:")
+        erro(QStringLiteral("Atenção!!! \r\rExistem Registros que dependem do Registro que você está tentando alterar "
+                            "ou excluir...\rA Operação será cancelada.\r\r Erro de chave estrangeira:")
              + trecho(texto, QStringLiteral("FK_")));
     if (m.contains(QStringLiteral("UNIQUE INDEX")) || m.contains(QStringLiteral("PK_")))
-        erro(QStringLiteral("Atenção!!! \r\rViolação de Chave Primária! Registro já Existe...\r\rA Operação será cancelada.\r") + m);
+        erro(QStringLiteral(
+                 "Atenção!!! \r\rViolação de Chave Primária! Registro já Existe...\r\rA Operação será cancelada.\r")
+             + m);
     if (temCaractereRecusado(texto))
         atencao(caractereRecusado(texto));
     if (m.contains(QStringLiteral("MUST HAVE A VALUE")))
         erro(QStringLiteral("Atenção!!! \r\rCampo de Preenchimento Obrigatório!!!\r\rFavor Informar um Valor"));
     if (m.contains(QStringLiteral("COLUMN UNKNOWN")))
-        erro(QStringLiteral("Atenção!!! \r\rCampo não encontrado na Tabela do Banco de Dados...\rEfetuar Atualização do DUREDE...\r\rPode ser Necessário Atualizar o Banco do Exercicio Anterior\r\rErro Campo Não Encontrado:")
+        erro(QStringLiteral("Atenção!!! \r\rCampo não encontrado na Tabela do Banco de Dados...\rEfetuar Atualização "
+                            "do DUREDE...\r\rPode ser Necessário Atualizar o Banco do Exercicio Anterior\r\rErro Campo "
+                            "Não Encontrado:")
              + m);
     if (m.contains(QStringLiteral("OPERAÇÃO NÃO PERMITIDA, BANCO DE DADOS BLOQUEADO!"))
         || m.contains(QStringLiteral("FALHA CATASTRÓFICA"))) {
         const auto bloqueio = consultaSeparada([&](orb::db::Connection &c) -> std::optional<QString> {
             // The lock of the client at work, on a database of several clients.
-            const orb::db::ResultSet r = c.query(
-                QStringLiteral("SELECT C.BLOQBANCO, C.BLOQNOME, C.BLOQMSG FROM CADCLI C")
-                + (g_servicos && g_servicos->filtroEntidade ? g_servicos->filtroEntidade(QStringLiteral("C"), QStringLiteral("WHERE"))
-                                                            : QString()));
+            const orb::db::ResultSet r =
+                c.query(QStringLiteral("SELECT C.BLOQBANCO, C.BLOQNOME, C.BLOQMSG FROM CADCLI C")
+                        + (g_servicos && g_servicos->filtroEntidade
+                               ? g_servicos->filtroEntidade(QStringLiteral("C"), QStringLiteral("WHERE"))
+                               : QString()));
             if (r.isEmpty() || r.value(0, QStringLiteral("BLOQBANCO")).toString().trimmed() != u"S")
                 return texto;
-            return QStringLiteral("Atenção!!! \r\rOperação não permitida, banco de dados bloqueado para manutenção!\r\rA Operação será cancelada.\r\rUsuário responsável pelo bloqueio: ")
+            return QStringLiteral("Atenção!!! \r\rOperação não permitida, banco de dados bloqueado para "
+                                  "manutenção!\r\rA Operação será cancelada.\r\rUsuário responsável pelo bloqueio: ")
                    + r.value(0, QStringLiteral("BLOQNOME")).toString() + u'\r' + QStringLiteral("Mensagem do usuário: ")
-                   + r.value(0, QStringLiteral("BLOQMSG")).toString() + QStringLiteral("\r\r") + QStringLiteral("Erro:") + texto;
+                   + r.value(0, QStringLiteral("BLOQMSG")).toString() + QStringLiteral("\r\r") + QStringLiteral("Erro:")
+                   + texto;
         });
         if (bloqueio)
             erro(*bloqueio);

@@ -26,8 +26,8 @@ ConfiguracaoNumLiq::ConfiguracaoNumLiq(orb::db::Connection &conexao)
     // The client the attachment works for; the program's when it names none.
     : m_cliente(conexao.client() >= 0 ? conexao.client() : orb::InterceptSettings::currentClient()),
       tabela(QStringLiteral("CDS"), &conexao,
-             QStringLiteral("SELECT * FROM ORBQZ_NUM_LIQUIDACAO") + FiltroClienteDB(m_cliente, QString(), QStringLiteral("WHERE"))
-                 + QStringLiteral("\r\nORDER BY ANO")),
+             QStringLiteral("SELECT * FROM ORBQZ_NUM_LIQUIDACAO")
+                 + FiltroClienteDB(m_cliente, QString(), QStringLiteral("WHERE")) + QStringLiteral("\r\nORDER BY ANO")),
       m_conexao(conexao)
 {
     tabela.cds.onNewRecord = [this](orb::ds::DataSet &d) { novaLinha(d); };
@@ -68,8 +68,8 @@ QStringList ConfiguracaoNumLiq::AnosDoDiario()
 {
     const auto db = [this](const char *alias) { return FiltroClienteEntre(m_cliente, QLatin1String(alias)); };
     const orb::db::ResultSet r = m_conexao.query(
-        QStringLiteral("SELECT DISTINCT A.ANO_DOC FROM CONDIA_ORB A INNER JOIN CONPLA_ORB B ON B.BALCO = A.BALCO") + db("B")
-        + QStringLiteral("INNER JOIN TABEMPRESA E ON E.EMPRESA = A.UG") + db("E")
+        QStringLiteral("SELECT DISTINCT A.ANO_DOC FROM CONDIA_ORB A INNER JOIN CONPLA_ORB B ON B.BALCO = A.BALCO")
+        + db("B") + QStringLiteral("INNER JOIN TABEMPRESA E ON E.EMPRESA = A.UG") + db("E")
         + QStringLiteral("WHERE TRIM(SUBSTRING(B.ESPECIFIC FROM 1 FOR 4)) = '(20)' AND A.SEQ_VIDUDE IS NOT NULL "
                          "AND A.IE < 32 AND A.ANO_DOC IS NOT NULL")
         + db("A") + QStringLiteral(" ORDER BY A.ANO_DOC"));

@@ -83,10 +83,13 @@ private:
 // never come from it.
 void nivelaGeradorConciliacao(orb::db::Connection &c)
 {
-    const qint64 maior = c.scalar(QStringLiteral(
-        "SELECT /* todos os clientes: o gerador da conciliação é um só na base */ COALESCE(MAX(ID), 0) "
-        "FROM VIDUDE_CONCILIA")).toInt64();
-    const qint64 atual = c.scalar(QStringLiteral("SELECT GEN_ID(GEN_VIDUDE_CONCILIA_ID, 0) FROM RDB$DATABASE")).toInt64();
+    const qint64 maior =
+        c.scalar(QStringLiteral(
+                     "SELECT /* todos os clientes: o gerador da conciliação é um só na base */ COALESCE(MAX(ID), 0) "
+                     "FROM VIDUDE_CONCILIA"))
+            .toInt64();
+    const qint64 atual =
+        c.scalar(QStringLiteral("SELECT GEN_ID(GEN_VIDUDE_CONCILIA_ID, 0) FROM RDB$DATABASE")).toInt64();
     if (atual < maior)
         c.scalar(QStringLiteral("SELECT GEN_ID(GEN_VIDUDE_CONCILIA_ID, %1) FROM RDB$DATABASE").arg(maior - atual));
 }
@@ -171,9 +174,10 @@ void ExecucaoExportacao::CorrigeFontesJaneiro2020()
                                  "('721120000', '721110000', '721130000', '821110100', '821130100', '821130200') AND "
                                  "FONGRUPO IN ('110', '112', '113', '114')")
                   + doCliente);
-        c.execute(QStringLiteral("UPDATE CONDIA_ORB SET FONGRUPO = '979', FONTE_STN = '1.979.0000' WHERE BALCO IN "
-                                 "('721120000', '721110000', '821110100', '721130000', '821130200') AND FONGRUPO = '970'")
-                  + doCliente);
+        c.execute(
+            QStringLiteral("UPDATE CONDIA_ORB SET FONGRUPO = '979', FONTE_STN = '1.979.0000' WHERE BALCO IN "
+                           "('721120000', '721110000', '821110100', '721130000', '821130200') AND FONGRUPO = '970'")
+            + doCliente);
         correcao.Confirma();
     } catch (const std::exception &falha) {
         recusa(QStringLiteral("Não foi possível corrigir as fontes de recurso do diário de janeiro de 2020; nada foi "
@@ -222,7 +226,8 @@ void ExecucaoExportacao::travaCliente()
     // refuses this one at once.
     m_transacao = std::make_shared<EscritaAtomica>(c, false);
     try {
-        c.execute(QStringLiteral("UPDATE VIDUDE_EXPORTACAO SET INICIO = CURRENT_TIMESTAMP WHERE CLIENTE = :C"), cliente);
+        c.execute(QStringLiteral("UPDATE VIDUDE_EXPORTACAO SET INICIO = CURRENT_TIMESTAMP WHERE CLIENTE = :C"),
+                  cliente);
     } catch (const orb::db::FbError &f) {
         if (f.kind() != orb::db::FbError::Kind::LockConflict)
             throw;
@@ -236,8 +241,9 @@ void ExecucaoExportacao::travaCliente()
 QString ExecucaoExportacao::arquivosMantidos() const
 {
     if (m_arquivosSemEstagio)
-        return QStringLiteral("Os arquivos novos estão na pasta do mês, mas o registro do que eles enviam não foi salvo no "
-                              "banco de dados: gere o mês novamente antes de enviá-los.");
+        return QStringLiteral(
+            "Os arquivos novos estão na pasta do mês, mas o registro do que eles enviam não foi salvo no "
+            "banco de dados: gere o mês novamente antes de enviá-los.");
     for (const QString &a : ArquivosDoMes())
         if (!m_pastaMes.isEmpty() && QFileInfo(m_pastaMes + a).isFile())
             return QStringLiteral("Nenhum arquivo foi gravado; os arquivos anteriores do mês foram mantidos.");
@@ -259,7 +265,8 @@ void limpaMes(const QString &pasta, int mes)
         return;
     const QStringList sobras = {QFileInfo(QDir::cleanPath(trabalho)).fileName(), QFileInfo(anterior).fileName()};
     bool soSobras = true;
-    for (const QString &e : QDir(doMes).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+    for (const QString &e :
+         QDir(doMes).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
         soSobras = soSobras && sobras.contains(e);
     orb::ReparaPasta(trabalho, destino, ExecucaoExportacao::ArquivosDoMes());
     if (soSobras)
@@ -309,8 +316,9 @@ QString listaArquivos(const QStringList &nomes)
 
 QString ExecucaoExportacao::TextoPastaNoCaminho(const orb::FileWriteError &falha)
 {
-    return QStringLiteral("A pasta %1, que ficou de uma geração anterior, não pôde ser removida:\r%2.\rRemova-a e gere os "
-                          "arquivos novamente.")
+    return QStringLiteral(
+               "A pasta %1, que ficou de uma geração anterior, não pôde ser removida:\r%2.\rRemova-a e gere os "
+               "arquivos novamente.")
         .arg(QDir::toNativeSeparators(falha.caminho()), falha.motivo());
 }
 
@@ -425,15 +433,14 @@ void ExecucaoExportacao::colocaArquivos()
         const QString sobra = QDir::toNativeSeparators(troca.sobra());
         m_sobraAnterior =
             (resta.isEmpty()
-                   ? QStringLiteral("A pasta dos arquivos anteriores do mês, %1, não pôde ser removida (%2).")
-                         .arg(sobra, troca.motivoSobra())
-                   : QStringLiteral("Dos arquivos anteriores do mês, %1 não %2 ser %3 (%4): %5 na pasta %6%7.")
-                         .arg(listaArquivos(resta),
-                              resta.size() == 1 ? QStringLiteral("pôde") : QStringLiteral("puderam"),
-                              resta.size() == 1 ? QStringLiteral("removido") : QStringLiteral("removidos"),
-                              troca.motivoSobra(),
-                              resta.size() == 1 ? QStringLiteral("ficou") : QStringLiteral("ficaram"), sobra,
-                              todos ? QString() : QStringLiteral("; os outros foram removidos")))
+                 ? QStringLiteral("A pasta dos arquivos anteriores do mês, %1, não pôde ser removida (%2).")
+                       .arg(sobra, troca.motivoSobra())
+                 : QStringLiteral("Dos arquivos anteriores do mês, %1 não %2 ser %3 (%4): %5 na pasta %6%7.")
+                       .arg(
+                           listaArquivos(resta), resta.size() == 1 ? QStringLiteral("pôde") : QStringLiteral("puderam"),
+                           resta.size() == 1 ? QStringLiteral("removido") : QStringLiteral("removidos"),
+                           troca.motivoSobra(), resta.size() == 1 ? QStringLiteral("ficou") : QStringLiteral("ficaram"),
+                           sobra, todos ? QString() : QStringLiteral("; os outros foram removidos")))
             + QStringLiteral(
                   "\rPermita a remoção %1 ou remova a pasta %2: a próxima geração a remove, e enquanto ela não "
                   "puder ser removida uma nova geração deste mês é recusada.")
@@ -471,8 +478,8 @@ MsgButton ExecucaoExportacao::dialogoRateio(const QString &texto)
 
 void ExecucaoExportacao::salvaParametros(const EscolhasExportacao &e, int ano)
 {
-    const QString arquivo = ArquivoParametros.isEmpty() ? ArquivoParametrosQZ(m_ctx.conexao, m_ctx.cliente)
-                                : ArquivoParametros;
+    const QString arquivo =
+        ArquivoParametros.isEmpty() ? ArquivoParametrosQZ(m_ctx.conexao, m_ctx.cliente) : ArquivoParametros;
     try {
         IniFile ini(arquivo);
         const QString secao = QStringLiteral("PCEQZ");
@@ -500,8 +507,8 @@ void ExecucaoExportacao::salvaParametros(const EscolhasExportacao &e, int ano)
 
 bool ExecucaoExportacao::UNIDADE_ORCAMENTARIA_DUPLICADA()
 {
-    return VerificaUnidadesDuplicadas(c, g.FiltroEmpresa(QStringLiteral("E.EMPRESA")), m_ctx.exercicio.toInt(), m_ctx.cliente,
-                                      QString::fromUtf8(kMensagemUnidadesDuplicadas), MostraRelatorio);
+    return VerificaUnidadesDuplicadas(c, g.FiltroEmpresa(QStringLiteral("E.EMPRESA")), m_ctx.exercicio.toInt(),
+                                      m_ctx.cliente, QString::fromUtf8(kMensagemUnidadesDuplicadas), MostraRelatorio);
 }
 
 // --- The checks of the data, before the drivers run ------------------------------
@@ -520,7 +527,8 @@ void ExecucaoExportacao::verifica(const EscolhasExportacao &e, int ano, int mes)
         .recusa = [this](const QString &texto, const QString &titulo, bool aviso) { recusa(texto, titulo, aviso); },
         .para = [this](const QString &texto, TMsgDlgType tipo) { para(texto, tipo); },
         .interrompe = [this](const QString &motivo) { interrompe(motivo); },
-        .pergunta = [this](const QString &texto, const QString &titulo, bool erro) { return pergunta(texto, titulo, erro); },
+        .pergunta = [this](const QString &texto, const QString &titulo,
+                           bool erro) { return pergunta(texto, titulo, erro); },
         .dialogoRateio = [this](const QString &texto) { return dialogoRateio(texto); },
         .unidadesDuplicadas = [this] { return UNIDADE_ORCAMENTARIA_DUPLICADA(); },
     };
@@ -618,7 +626,8 @@ FimExecucao ExecucaoExportacao::Executa(const EscolhasExportacao &escolhas)
     bool anoOk = false;
     const int ano = m_ctx.exercicio.trimmed().toInt(&anoOk);
     if (!ModoDesign && anoOk && ano > 2025) {
-        m_ultima = QStringLiteral("Gerador de Arquivos Vidude ") + m_ctx.exercicio + QStringLiteral(", não está Disponível!");
+        m_ultima =
+            QStringLiteral("Gerador de Arquivos Vidude ") + m_ctx.exercicio + QStringLiteral(", não está Disponível!");
         MessageBox(m_ultima, kAtencao, MB_OK | MB_ICONINFORMATION);
         return FimExecucao::Recusada;
     }
@@ -658,8 +667,8 @@ FimExecucao ExecucaoExportacao::Executa(const EscolhasExportacao &escolhas)
         if (e.parcial) {
             const QDate ini = QDate::fromString(e.dataInicial.trimmed(), QStringLiteral("dd/MM/yyyy"));
             const QDate fimP = QDate::fromString(e.dataFinal.trimmed(), QStringLiteral("dd/MM/yyyy"));
-            const QString motivo = anoOk ? RecusaPeriodoParcial(ini, fimP, mes, ano)
-                                         : RecusaPeriodoParcial(ini, fimP, mes, ini.year());
+            const QString motivo =
+                anoOk ? RecusaPeriodoParcial(ini, fimP, mes, ano) : RecusaPeriodoParcial(ini, fimP, mes, ini.year());
             if (!motivo.isEmpty())
                 recusa(motivo);
             g.DefinePeriodo(ini, fimP);
@@ -672,10 +681,10 @@ FimExecucao ExecucaoExportacao::Executa(const EscolhasExportacao &escolhas)
 
         bool empresaOk = false;
         const int empresa = e.empresa.trimmed().toInt(&empresaOk);
-        if (mes >= 13 && empresaOk
-            && TipoEntidade(c, g, empresa) == QLatin1String("2"))
-            recusa(QStringLiteral("Movimentação do Mês 13 e ou 14 Não é Necessária para Entidades do Tipo Câmara ! Conforme "
-                                  "Nota Técnica nº 03/2015."));
+        if (mes >= 13 && empresaOk && TipoEntidade(c, g, empresa) == QLatin1String("2"))
+            recusa(QStringLiteral(
+                "Movimentação do Mês 13 e ou 14 Não é Necessária para Entidades do Tipo Câmara ! Conforme "
+                "Nota Técnica nº 03/2015."));
         if (m_ctx.exercicio.size() != 4 || !anoOk)
             recusa(QStringLiteral("O Exercício (") + m_ctx.exercicio + QStringLiteral(") não é Válido!"));
         if (e.empresa.trimmed().isEmpty())
@@ -731,10 +740,10 @@ FimExecucao ExecucaoExportacao::Executa(const EscolhasExportacao &escolhas)
                 c.execute(QStringLiteral("UPDATE %1 SET DT_INSERIR = %2%3").arg(QLatin1String(t), data, filtro));
             datas.Confirma();
         }
-        const QString formato =
-            c.scalar(QStringLiteral("SELECT FIRST 1 FORMATO_EMP FROM CADCLI") + g.FiltroCliente(QString(), QStringLiteral("WHERE")))
-                .toString()
-                .trimmed();
+        const QString formato = c.scalar(QStringLiteral("SELECT FIRST 1 FORMATO_EMP FROM CADCLI")
+                                         + g.FiltroCliente(QString(), QStringLiteral("WHERE")))
+                                    .toString()
+                                    .trimmed();
         g.TipoNEMPG = formato.isEmpty() ? QStringLiteral("P") : formato;
 
         fim = gera(e, ano, mes);
@@ -804,9 +813,10 @@ FimExecucao ExecucaoExportacao::gera(const EscolhasExportacao &e, int ano, int m
                 algum = true;
             }
         }
-        if (algum && pergunta(QStringLiteral("Foram Encontrados Erros no Relacionamento da Receita!\r\nDeseja Interromper a "
-                                             "Exportação?"),
-                              kAtencao, true))
+        if (algum
+            && pergunta(QStringLiteral("Foram Encontrados Erros no Relacionamento da Receita!\r\nDeseja Interromper a "
+                                       "Exportação?"),
+                        kAtencao, true))
             interrompe();
     }
 
@@ -837,7 +847,8 @@ FimExecucao ExecucaoExportacao::gera(const EscolhasExportacao &e, int ano, int m
             g.CriaTrace();
         std::unique_ptr<TdmGeralAnual> modulo = CriaModulo ? CriaModulo(ano, m_ctx) : nullptr;
         if (!modulo)
-            recusa(QStringLiteral("Gerador de Arquivos Vidude ") + m_ctx.exercicio + QStringLiteral(", não está Disponível!"));
+            recusa(QStringLiteral("Gerador de Arquivos Vidude ") + m_ctx.exercicio
+                   + QStringLiteral(", não está Disponível!"));
         if (ano == 2020 && mes == 1)
             CorrigeFontesJaneiro2020();
         // The entity condition of the record writers.
@@ -912,14 +923,16 @@ FimExecucao ExecucaoExportacao::gera(const EscolhasExportacao &e, int ano, int m
         if (!viva) {
             m_transacao.reset();
             const Reconexao r = ReabreSePerdida(c);
-            m_ultima = QStringLiteral("A geração dos arquivos foi interrompida porque a conexão com a Base de Dados foi "
-                                      "perdida.\r")
-                       + arquivosMantidos();
+            m_ultima =
+                QStringLiteral("A geração dos arquivos foi interrompida porque a conexão com a Base de Dados foi "
+                               "perdida.\r")
+                + arquivosMantidos();
             if (r.situacao == Reconexao::Reaberta)
                 m_ultima += QStringLiteral("\rA conexão já foi restabelecida: gere os arquivos novamente.");
             else if (r.situacao == Reconexao::Adiada)
-                m_ultima += QStringLiteral("\rA conexão ainda não pôde ser restabelecida: gere os arquivos novamente em "
-                                           "alguns instantes.");
+                m_ultima +=
+                    QStringLiteral("\rA conexão ainda não pôde ser restabelecida: gere os arquivos novamente em "
+                                   "alguns instantes.");
             else
                 m_ultima += QStringLiteral("\r\r") + r.falha;
             if (!m_encerrando)
@@ -972,12 +985,13 @@ void ExecucaoExportacao::epilogo(FimExecucao &fim)
     if (g.ErrosEncontrados) {
         g.SalvaLogErros();
         // The button as the form shows it.
-        m_ultima = QStringLiteral("Arquivos Gerados Com Erro, Clique em Imprimir Erros para Conferir!")
-                   + (m_sobraAnterior.isEmpty() ? QString()
-                                                : QStringLiteral("\rOs arquivos novos estão na pasta %1.\r")
-                                                          .arg(QDir::toNativeSeparators(QDir::cleanPath(
-                                                              QFileInfo(m_pastaMes).absoluteFilePath())))
-                                                      + m_sobraAnterior);
+        m_ultima =
+            QStringLiteral("Arquivos Gerados Com Erro, Clique em Imprimir Erros para Conferir!")
+            + (m_sobraAnterior.isEmpty()
+                   ? QString()
+                   : QStringLiteral("\rOs arquivos novos estão na pasta %1.\r")
+                             .arg(QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(m_pastaMes).absoluteFilePath())))
+                         + m_sobraAnterior);
         MessageDlg(m_ultima, mtWarning, mbOK);
         if (fim == FimExecucao::Sucesso)
             fim = FimExecucao::ComErro;

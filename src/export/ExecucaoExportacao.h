@@ -21,11 +21,11 @@ namespace orb::exporta {
 
 // What the form gathered.
 struct EscolhasExportacao {
-    QString mes;            // the month list's text ("03 - Março"); empty: none chosen
-    bool parcial = false;   // "Gerar Mês Parcial"
+    QString mes;                    // the month list's text ("03 - Março"); empty: none chosen
+    bool parcial = false;           // "Gerar Mês Parcial"
     QString dataInicial, dataFinal; // the partial period as typed, dd/mm/yyyy
-    QString pasta;          // output folder (the run adds a missing closing separator)
-    QString empresa;        // entity code as typed
+    QString pasta;                  // output folder (the run adds a missing closing separator)
+    QString empresa;                // entity code as typed
     QString unidade, nomeEntidade;
     QString contador, gestor, controlador; // CPFs as typed (mask characters kept)
     bool consolidado = false;
@@ -107,7 +107,8 @@ public:
 private:
     void CorrigeFontesJaneiro2020();
     // The message box with its OK button, and the run stops, refused.
-    [[noreturn]] void recusa(const QString &texto, const QString &titulo = QStringLiteral("Atenção"), bool aviso = false);
+    [[noreturn]] void recusa(const QString &texto, const QString &titulo = QStringLiteral("Atenção"),
+                             bool aviso = false);
     // A question answered to stop the run; the reason, if any, heads its last message.
     [[noreturn]] void interrompe(const QString &motivo = {});
     // A message dialog with its OK button, and the run stops.
@@ -148,11 +149,11 @@ private:
     QString m_pastaMes, m_pastaTrabalho;
     bool m_interrompida = false;
     bool m_removidos = false;
-    bool m_criouPastaDoMes = false; // "<pasta>/<mes>" was made by this run
+    bool m_criouPastaDoMes = false;    // "<pasta>/<mes>" was made by this run
     bool m_arquivosSemEstagio = false; // the files went in place, the staging could not be kept
-    QString m_motivoInterrupcao;     // why the run stopped, for its last message
-    QString m_sobraAnterior;         // the earlier files that could not be removed, told with the success
-    bool m_encerrando = false; // a termination signal came during the run
+    QString m_motivoInterrupcao;       // why the run stopped, for its last message
+    QString m_sobraAnterior;           // the earlier files that could not be removed, told with the success
+    bool m_encerrando = false;         // a termination signal came during the run
 };
 
 } // namespace orb::exporta

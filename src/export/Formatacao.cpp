@@ -11,10 +11,7 @@ namespace {
 
 const QDate kDiaZero(1899, 12, 30);
 
-QChar upperAscii(QChar c)
-{
-    return (c >= u'a' && c <= u'z') ? QChar(c.unicode() - (u'a' - u'A')) : c;
-}
+QChar upperAscii(QChar c) { return (c >= u'a' && c <= u'z') ? QChar(c.unicode() - (u'a' - u'A')) : c; }
 
 // Leading and trailing blanks and control characters out.
 QString trimControl(const QString &s)
@@ -98,10 +95,7 @@ QString ZerosEsquerdaFixo(const QString &texto, int tamanho)
     return texto.rightJustified(tamanho, u'0');
 }
 
-QString ZerosEsquerda(const QString &texto, int tamanho)
-{
-    return texto.rightJustified(tamanho, u'0');
-}
+QString ZerosEsquerda(const QString &texto, int tamanho) { return texto.rightJustified(tamanho, u'0'); }
 
 QString ZerosEsquerdaSinal(const QString &texto, int tamanho)
 {
@@ -135,20 +129,11 @@ QString UltimoCaractere(const QString &texto)
     return texto.isEmpty() ? QString() : QString(upperAscii(texto.back()));
 }
 
-QString SoNumeros(const QString &texto)
-{
-    return ApenasDigitos(texto);
-}
+QString SoNumeros(const QString &texto) { return ApenasDigitos(texto); }
 
-QString RemovePontos(const QString &texto)
-{
-    return QString(texto).remove(u'.');
-}
+QString RemovePontos(const QString &texto) { return QString(texto).remove(u'.'); }
 
-QString RemoveQuebraLinha(const QString &texto)
-{
-    return QString(texto).remove(u'\n').remove(u'\r');
-}
+QString RemoveQuebraLinha(const QString &texto) { return QString(texto).remove(u'\n').remove(u'\r'); }
 
 QString RemoveAcentos(const QString &texto)
 {
@@ -201,10 +186,7 @@ QString TextoCadastro(const QString &texto, qsizetype tamanho)
     return tamanho < 0 ? limpo : limpo.left(tamanho);
 }
 
-QString TextoHistorico(const QString &texto)
-{
-    return LimpaTexto(RemoveQuebraLinha(texto));
-}
+QString TextoHistorico(const QString &texto) { return LimpaTexto(RemoveQuebraLinha(texto)); }
 
 QString RetornaContaDigito(const QString &conta)
 {
@@ -216,10 +198,7 @@ QString RetornaContaDigito(const QString &conta)
     return SoNumeros(conta.chopped(1)) + digito;
 }
 
-QString RetornaAgencia(const QString &agencia)
-{
-    return ZerosEsquerdaFixo(SoNumeros(agencia).left(4), 5);
-}
+QString RetornaAgencia(const QString &agencia) { return ZerosEsquerdaFixo(SoNumeros(agencia).left(4), 5); }
 
 QString FormataCodigo(const QString &texto, int tamanho)
 {
@@ -240,25 +219,13 @@ QString FormataInteiroZeros(const QString &texto, int tamanho)
     return FormataCodigo(digitos, tamanho);
 }
 
-QString FormataValor(int casas, const orb::Decimal &valor)
-{
-    return valor.toString(u',', casas);
-}
+QString FormataValor(int casas, const orb::Decimal &valor) { return valor.toString(u',', casas); }
 
-QString FormataValor(int casas, double valor)
-{
-    return FormataValor(casas, orb::Decimal::fromDouble(valor, casas));
-}
+QString FormataValor(int casas, double valor) { return FormataValor(casas, orb::Decimal::fromDouble(valor, casas)); }
 
-orb::Decimal Arredonda(int casas, const orb::Decimal &valor)
-{
-    return valor.rounded(casas);
-}
+orb::Decimal Arredonda(int casas, const orb::Decimal &valor) { return valor.rounded(casas); }
 
-double Arredonda(int casas, double valor)
-{
-    return orb::Decimal::fromDouble(valor, casas).toDouble();
-}
+double Arredonda(int casas, double valor) { return orb::Decimal::fromDouble(valor, casas).toDouble(); }
 
 QString FormataValorZeros(const QString &valor, int tamanho)
 {
@@ -278,15 +245,9 @@ int UltimoDiaMes(int mes, int ano)
     return primeiro.addMonths(1).addDays(-1).day();
 }
 
-bool DataValida(const QDate &data)
-{
-    return data.isValid() && data != kDiaZero;
-}
+bool DataValida(const QDate &data) { return data.isValid() && data != kDiaZero; }
 
-bool DataValida(const QDateTime &data)
-{
-    return DataValida(data.date());
-}
+bool DataValida(const QDateTime &data) { return DataValida(data.date()); }
 
 QString FormataDataXML(const QDate &data)
 {
@@ -296,16 +257,19 @@ QString FormataDataXML(const QDate &data)
     if (ano < 0 || ano > 9999)
         return QString::asprintf("%04d-%02d-%02d", ano, mes, dia);
     // Written by hand: one per entry and item of the large files.
-    const char16_t texto[10] = {char16_t(u'0' + ano / 1000), char16_t(u'0' + ano / 100 % 10),
-                                char16_t(u'0' + ano / 10 % 10), char16_t(u'0' + ano % 10), u'-',
-                                char16_t(u'0' + mes / 10), char16_t(u'0' + mes % 10), u'-',
-                                char16_t(u'0' + dia / 10), char16_t(u'0' + dia % 10)};
+    const char16_t texto[10] = {char16_t(u'0' + ano / 1000),
+                                char16_t(u'0' + ano / 100 % 10),
+                                char16_t(u'0' + ano / 10 % 10),
+                                char16_t(u'0' + ano % 10),
+                                u'-',
+                                char16_t(u'0' + mes / 10),
+                                char16_t(u'0' + mes % 10),
+                                u'-',
+                                char16_t(u'0' + dia / 10),
+                                char16_t(u'0' + dia % 10)};
     return QString(reinterpret_cast<const QChar *>(texto), 10);
 }
 
-QString FormataDataXML(const QDateTime &data)
-{
-    return FormataDataXML(data.date());
-}
+QString FormataDataXML(const QDateTime &data) { return FormataDataXML(data.date()); }
 
 } // namespace orb::exporta

@@ -23,7 +23,8 @@ void cabecalho(Report &r, const QString &titulo, const CabecalhoCliente &c, doub
     negrito.pointSize = 11;
     auto &nome = r.pageHeader.addLabel({0, 0, largura, 6}, c.nome);
     nome.font = negrito;
-    r.pageHeader.addLabel({0, 6, largura, 5}, c.endereco + (c.cnpj.isEmpty() ? QString() : QStringLiteral("  -  CNPJ: ") + c.cnpj));
+    r.pageHeader.addLabel({0, 6, largura, 5},
+                          c.endereco + (c.cnpj.isEmpty() ? QString() : QStringLiteral("  -  CNPJ: ") + c.cnpj));
     r.pageHeader.addLabel({0, 11, largura / 2, 5}, QStringLiteral("Exercício: ") + c.exercicio);
     r.pageHeader.addSystem({largura / 2, 11, largura / 2, 5}, SystemKind::PageNofM).alignment = Qt::AlignRight;
     auto &t = r.pageHeader.addLabel({0, 17, largura, 6}, titulo);
@@ -85,8 +86,8 @@ bool ErroAntes(qint64 secaoA, const QString &chaveA, qint64 secaoB, const QStrin
 RelatorioPronto RelErro(orb::ds::DataSet &log, const CabecalhoCliente &cliente)
 {
     RelatorioPronto p;
-    p.dados = std::make_unique<MemoryPipeline>(QStringList{QStringLiteral("TIPO"), QStringLiteral("ID"),
-                                                           QStringLiteral("ERRO"), QStringLiteral("SOLUCAO")});
+    p.dados = std::make_unique<MemoryPipeline>(
+        QStringList{QStringLiteral("TIPO"), QStringLiteral("ID"), QStringLiteral("ERRO"), QStringLiteral("SOLUCAO")});
     struct Erro {
         qint64 secao;
         std::vector<Value> valores;
@@ -94,10 +95,10 @@ RelatorioPronto RelErro(orb::ds::DataSet &log, const CabecalhoCliente &cliente)
     std::vector<Erro> erros;
     const orb::ds::Field *secao = log.findField(QStringLiteral("SEQ"));
     for (log.first(); !log.eof(); log.next())
-        erros.push_back({secao ? secao->value().toInt64() : 0,
-                          {log.fieldByName(QStringLiteral("TIPO")).value(), log.fieldByName(QStringLiteral("ID")).value(),
-                           log.fieldByName(QStringLiteral("ERRO")).value(),
-                           log.fieldByName(QStringLiteral("SOLUCAO")).value()}});
+        erros.push_back(
+            {secao ? secao->value().toInt64() : 0,
+             {log.fieldByName(QStringLiteral("TIPO")).value(), log.fieldByName(QStringLiteral("ID")).value(),
+              log.fieldByName(QStringLiteral("ERRO")).value(), log.fieldByName(QStringLiteral("SOLUCAO")).value()}});
     std::stable_sort(erros.begin(), erros.end(), [](const Erro &a, const Erro &b) {
         return ErroAntes(a.secao, a.valores[1].toString(), b.secao, b.valores[1].toString());
     });
@@ -158,7 +159,8 @@ RelatorioPronto RelVerificacao(const RelatorioVerificacao &v, const CabecalhoCli
     for (int i = 0; i < campos.size(); ++i) {
         double mm = doCabecalho(v.cabecalhos.value(i, v.linhas.columns[std::size_t(i)].alias));
         for (const auto &l : v.linhas.rows)
-            mm = std::max(mm, doValor(l[std::size_t(i)].toString().trimmed()) * 1.15); // amounts print with their points
+            mm =
+                std::max(mm, doValor(l[std::size_t(i)].toString().trimmed()) * 1.15); // amounts print with their points
         larguras.push_back(std::clamp(mm, 8.0, 110.0) + 2);
     }
     const double soma = std::accumulate(larguras.begin(), larguras.end(), 0.0);
@@ -211,7 +213,8 @@ RelatorioPronto RelVerificacao(const RelatorioVerificacao &v, const CabecalhoCli
     for (int i = 0; i < campos.size(); ++i) {
         const double esq = esquerdas[std::size_t(i)], larg = larguras[std::size_t(i)];
         // A gap between columns: a heading never runs into the next one.
-        auto &t = cabecalhos->addLabel({esq, topo, larg - 1, 5}, v.cabecalhos.value(i, v.linhas.columns[std::size_t(i)].alias));
+        auto &t = cabecalhos->addLabel({esq, topo, larg - 1, 5},
+                                       v.cabecalhos.value(i, v.linhas.columns[std::size_t(i)].alias));
         t.font.bold = true;
         auto &f = r.detail.addField({esq, 0.5, larg - 1, 4.5}, campos[i]);
         rotulos.push_back(&t);
@@ -237,7 +240,8 @@ RelatorioPronto RelVerificacao(const RelatorioVerificacao &v, const CabecalhoCli
         QStringList padrao;
         for (const Label *t : rotulos)
             padrao << t->text;
-        cabecalhos->beforePrint = [=, regra = v.cabecalhoDoGrupo, mostra = v.mostraColuna](Band &, const ReportContext &ctx) {
+        cabecalhos->beforePrint = [=, regra = v.cabecalhoDoGrupo, mostra = v.mostraColuna](Band &,
+                                                                                           const ReportContext &ctx) {
             const std::vector<Value> l = linha(ctx);
             for (int i = 0; i < int(rotulos.size()); ++i) {
                 const QString t = regra ? regra(i, l) : QString();

@@ -48,10 +48,7 @@ ArquivosParametro ArquivosParametroDoAno(int ano)
             ap.arg(anoAplicacao), sub.arg(anoSub)};
 }
 
-static void iniciaRecursosExporta()
-{
-    Q_INIT_RESOURCE(exporta);
-}
+static void iniciaRecursosExporta() { Q_INIT_RESOURCE(exporta); }
 
 namespace {
 
@@ -61,8 +58,9 @@ QString sqlREC(int cliente)
     const auto f = [cliente](const char *alias, const char *conector) {
         return FiltroClienteDB(cliente, QLatin1String(alias), QLatin1String(conector));
     };
-    return QStringLiteral("SELECT DISTINCT REPLACE(R.CODRE, '.', '') AS CODRE, SUBSTRING(REPLACE(R.CODRE, '.', '') FROM 1 "
-                          "FOR 8) AS CODRE_CURTO, R.COD_ORB, R.EXP_ORB FROM RECDIS R ")
+    return QStringLiteral(
+               "SELECT DISTINCT REPLACE(R.CODRE, '.', '') AS CODRE, SUBSTRING(REPLACE(R.CODRE, '.', '') FROM 1 "
+               "FOR 8) AS CODRE_CURTO, R.COD_ORB, R.EXP_ORB FROM RECDIS R ")
            + f("R", "WHERE")
            + QStringLiteral(" UNION "
                             "SELECT DISTINCT '9' || SUBSTRING(REPLACE(D.CODRE, '.', '') FROM 2 FOR 11) AS CODRE, "
@@ -230,9 +228,9 @@ int TudmGeral::Mes() const
 
 QString TudmGeral::NomeMes(int mes)
 {
-    static const char *const nomes[] = {"Janeiro", "Fevereiro", "Março", "Abril", "Maio", "Junho", "Julho",
-                                        "Agosto", "Setembro", "Outubro", "Novembro", "Dezembro",
-                                        "Movimento 13", "Movimento 14"};
+    static const char *const nomes[] = {"Janeiro",  "Fevereiro", "Março",        "Abril",       "Maio",
+                                        "Junho",    "Julho",     "Agosto",       "Setembro",    "Outubro",
+                                        "Novembro", "Dezembro",  "Movimento 13", "Movimento 14"};
     if (mes < 1 || mes > 14)
         return {};
     return QStringLiteral("%1 - %2").arg(mes, 2, 10, QLatin1Char('0')).arg(QString::fromUtf8(nomes[mes - 1]));
@@ -392,10 +390,7 @@ void TudmGeral::SALVA_LOG(const QString &SEQUENCIA, const QString &TIPONATUREZA,
 
 // --- Services ----------------------------------------------------------------
 
-QString TudmGeral::TituloAssinaturas()
-{
-    return TituloComVersao(QStringLiteral("Tribunal de Dazaru - CORVÁLIA"));
-}
+QString TudmGeral::TituloAssinaturas() { return TituloComVersao(QStringLiteral("Tribunal de Dazaru - CORVÁLIA")); }
 
 void TudmGeral::CaptionForm(QObject *NameForm) const
 {
@@ -426,8 +421,8 @@ QString TudmGeral::Retorna_Entidade(const QString &Campo, int Entidade)
     };
 
     QString nome, endereco, cnpj;
-    const bool propria = !sqlEmpresa.isEmpty()
-                         && sqlEmpresa.fieldByName(QStringLiteral("MNOME")).asString() == QLatin1String("T");
+    const bool propria =
+        !sqlEmpresa.isEmpty() && sqlEmpresa.fieldByName(QStringLiteral("MNOME")).asString() == QLatin1String("T");
     if (propria) {
         nome = sqlEmpresa.fieldByName(QStringLiteral("NOME")).asString();
         endereco = sqlEmpresa.fieldByName(QStringLiteral("ENDERECO")).asString();

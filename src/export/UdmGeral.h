@@ -34,11 +34,11 @@ struct BarraProgresso {
 
 // One row of the export form's status list.
 struct LinhaStatus {
-    QString elemento;  // "Nome do Elemento"
-    QString registros; // "Registros"
-    QString arquivo;   // "Arquivo"
-    int estado = 2;    // 2 running, 1 written, 0 written with refusals, 3 nothing to write,
-                       // 4 not kept (the run stopped or failed)
+    QString elemento;                // "Nome do Elemento"
+    QString registros;               // "Registros"
+    QString arquivo;                 // "Arquivo"
+    int estado = 2;                  // 2 running, 1 written, 0 written with refusals, 3 nothing to write,
+                                     // 4 not kept (the run stopped or failed)
     QString data = {}, tamanho = {}; // the older status writer's day and file size ("12,50 Kb")
 };
 
@@ -70,16 +70,16 @@ public:
         return OnPergunta ? OnPergunta(pergunta, titulo) : false;
     }
 
-    QString sDtIni, sDtFim;        // quoted 'dd.mm.yyyy', made only by DefinePeriodo
+    QString sDtIni, sDtFim; // quoted 'dd.mm.yyyy', made only by DefinePeriodo
     QDate DtIni, DtFim;
-    QString FILTRO_EMPRESA;        // made only by DefineFiltroEmpresa / DefineFiltroConsolidado
-    QString edEmpresa;             // entity code as text (from the number)
+    QString FILTRO_EMPRESA; // made only by DefineFiltroEmpresa / DefineFiltroConsolidado
+    QString edEmpresa;      // entity code as text (from the number)
     int Empresa = 0;
-    QString cboMesVIDUDE;          // "01 - Janeiro" .. "14 - Movimento 14"
+    QString cboMesVIDUDE; // "01 - Janeiro" .. "14 - Movimento 14"
     QString edUnidade, lblNome;
     QString edContador, edGestor, edControlador; // CPFs as typed
-    QString CaminhoTXT;            // output folder, ending with the separator
-    QString TipoNEMPG;             // "D", "M" or "P"
+    QString CaminhoTXT;                          // output folder, ending with the separator
+    QString TipoNEMPG;                           // "D", "M" or "P"
     bool ARQUIVOEXPORTAR = false;
     int vRegistros = 0;
     QString _lblStatusCaption;
@@ -88,12 +88,12 @@ public:
 
     // Run variables shared by the export form and every yearly module.
     bool ErrosEncontrados = false;
-    QString TipoEntidade;          // TABEMPRESA.TIPO of the entity, trimmed
+    QString TipoEntidade; // TABEMPRESA.TIPO of the entity, trimmed
     QString CondicaoSecao, CondicaoItens;
-    QString EnviadoPor;            // third program argument
+    QString EnviadoPor; // third program argument
     QString VersaoDiarioRazao, VersaoEventos;
-    QString StatusArquivoXML;      // state of LancamentosContabeis.xml
-    QString StatusFornecedores;    // state of the supplier section
+    QString StatusArquivoXML;   // state of LancamentosContabeis.xml
+    QString StatusFornecedores; // state of the supplier section
 
     // A month 1 to 12 of the year, or 13 / 14 (31 December): the period and
     // the month text.
@@ -150,8 +150,7 @@ public:
     std::function<void(int linha, bool nova)> OnStatus;
     // CONDICAO "2" opens a row; "3" or no records: nothing written; else the
     // count, the file and the state.
-    void ESCREVE_ESTATUS_XML(const QString &ELEMENTO, const QString &ARQUIVO, const QString &CONDICAO,
-                             int REGISTROS);
+    void ESCREVE_ESTATUS_XML(const QString &ELEMENTO, const QString &ARQUIVO, const QString &CONDICAO, int REGISTROS);
 
     // --- Error log -------------------------------------------------------
     orb::ds::ClientDataSet cdsXML_Erros;

@@ -21,9 +21,8 @@ int TudmGeral::QuantasLin(const QString &nomeDoArquivo)
 {
     QFile f(nomeDoArquivo);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw std::runtime_error(QStringLiteral("Não foi possível ler o arquivo %1: %2")
-                                     .arg(nomeDoArquivo, f.errorString())
-                                     .toStdString());
+        throw std::runtime_error(
+            QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(nomeDoArquivo, f.errorString()).toStdString());
     QTextStream t(&f);
     int n = 0;
     while (!t.atEnd()) {
@@ -75,12 +74,13 @@ bool TudmGeral::AcertaSequenciaVIDUDE()
         int numero = 0;
         for (std::size_t i = 0; i < linhas.rows.size(); ++i) {
             const auto &l = linhas.rows[i];
-            const Grupo atual{l[2].toString(), l[3].toDate(), l[4].toString(), l[5].toString(), l[1].toString(),
-                              l[6].toString()};
+            const Grupo atual{l[2].toString(), l[3].toDate(),   l[4].toString(),
+                              l[5].toString(), l[1].toString(), l[6].toString()};
             if (i == 0 || atual != anterior) {
-                numero = c.scalar(QStringLiteral(
-                                      "SELECT CAST(GEN_ID(GEN_CONPLA_VIDUDE_ID, 1)AS INTEGER) AS COD FROM RDB$DATABASE"))
-                             .toInt();
+                numero =
+                    c.scalar(QStringLiteral(
+                                 "SELECT CAST(GEN_ID(GEN_CONPLA_VIDUDE_ID, 1)AS INTEGER) AS COD FROM RDB$DATABASE"))
+                        .toInt();
                 anterior = atual;
             }
             grava->setParams({{QStringLiteral("SEQ"), orb::Value(numero)}, {QStringLiteral("SEQUENCIA"), l[0]}});
@@ -102,23 +102,27 @@ bool TudmGeral::AcertaSequenciaVIDUDE()
 bool TudmGeral::VerificaRP()
 {
     orb::db::Connection &c = *m_conexao;
-    const orb::db::ResultSet restos = c.query(QStringLiteral(
-        "SELECT DISTINCT D.EMPRESA, P.CODLO_ANT, P.ANO_RESTO, P.NEMPG FROM DESPES P "
-        "INNER JOIN DESDIS D ON D.FICHA = P.FICHA WHERE D.BALCO LIKE '3211%'")
-        + FiltroCliente(QStringLiteral("D")) + FiltroCliente(QStringLiteral("P")) + QStringLiteral(" ORDER BY 1, 3, 4"));
+    const orb::db::ResultSet restos =
+        c.query(QStringLiteral("SELECT DISTINCT D.EMPRESA, P.CODLO_ANT, P.ANO_RESTO, P.NEMPG FROM DESPES P "
+                               "INNER JOIN DESDIS D ON D.FICHA = P.FICHA WHERE D.BALCO LIKE '3211%'")
+                + FiltroCliente(QStringLiteral("D")) + FiltroCliente(QStringLiteral("P"))
+                + QStringLiteral(" ORDER BY 1, 3, 4"));
     QSet<QString> conhecidos;
-    auto chave = [](const orb::Value &empresa, const orb::Value &ano, const orb::Value &numero, const orb::Value &unidade) {
+    auto chave = [](const orb::Value &empresa, const orb::Value &ano, const orb::Value &numero,
+                    const orb::Value &unidade) {
         return QStringList{empresa.toString().trimmed(), ano.toString().trimmed(), numero.toString().trimmed(),
                            unidade.toString().trimmed()}
             .join(QChar(0x1f));
     };
     for (const auto &l : restos.rows)
         conhecidos.insert(chave(l[0], l[2], l[3], l[1]));
-    const orb::db::ResultSet grupos = c.query(QStringLiteral(
-        "SELECT UG, CODLO, ANO_DOC, NDOC, DTREF, SEQ_VIDUDE, SUM(COALESCE(CREDI, 0) - COALESCE(DEBIT, 0)) FROM CONDIA_ORB "
-        "WHERE CODLO IS NOT NULL AND IE IN (1, 16) AND (BALCO LIKE '53%' OR BALCO LIKE '63%') ")
-        + FiltroCliente(QString()) + QStringLiteral(" GROUP BY UG, CODLO, ANO_DOC, NDOC, DTREF, SEQ_VIDUDE "
-        "HAVING SUM(COALESCE(CREDI, 0) - COALESCE(DEBIT, 0)) <> 0 ORDER BY UG, ANO_DOC, NDOC"));
+    const orb::db::ResultSet grupos = c.query(
+        QStringLiteral("SELECT UG, CODLO, ANO_DOC, NDOC, DTREF, SEQ_VIDUDE, SUM(COALESCE(CREDI, 0) - COALESCE(DEBIT, "
+                       "0)) FROM CONDIA_ORB "
+                       "WHERE CODLO IS NOT NULL AND IE IN (1, 16) AND (BALCO LIKE '53%' OR BALCO LIKE '63%') ")
+        + FiltroCliente(QString())
+        + QStringLiteral(" GROUP BY UG, CODLO, ANO_DOC, NDOC, DTREF, SEQ_VIDUDE "
+                         "HAVING SUM(COALESCE(CREDI, 0) - COALESCE(DEBIT, 0)) <> 0 ORDER BY UG, ANO_DOC, NDOC"));
     for (const auto &l : grupos.rows)
         if (!conhecidos.contains(chave(l[0], l[2], l[3], l[1])))
             return false;
@@ -133,18 +137,20 @@ bool TudmGeral::VerificaDazaru()
         return QStringList{empresa.trimmed(), banco, agencia, conta}.join(QChar(0x1f));
     };
     const orb::db::ResultSet contas =
-        c.query(QStringLiteral("SELECT EMPRESA, BANCO, AGENCIA, CONTAC, CLASSQZ FROM DESCON") + FiltroCliente(QString(), QStringLiteral("WHERE")));
+        c.query(QStringLiteral("SELECT EMPRESA, BANCO, AGENCIA, CONTAC, CLASSQZ FROM DESCON")
+                + FiltroCliente(QString(), QStringLiteral("WHERE")));
     for (const auto &l : contas.rows) {
-        const QString k = chave(l[0].toString(), FormataCodigo(l[1].toString(), 3),
-                                FormataCodigo(RetornaAgencia(l[2].toString()), 6),
-                                FormataCodigo(RetornaContaDigito(l[3].toString()), 12));
+        const QString k =
+            chave(l[0].toString(), FormataCodigo(l[1].toString(), 3), FormataCodigo(RetornaAgencia(l[2].toString()), 6),
+                  FormataCodigo(RetornaContaDigito(l[3].toString()), 12));
         if (!tipos.contains(k))
             tipos.insert(k, l[4].toString());
     }
-    const orb::db::ResultSet abertura = c.query(QStringLiteral(
-        "SELECT DISTINCT UG, BANCO, AGENCIA, DVAGENCIA, CONTA_XML || COALESCE(DVCONTA_XML, '') AS CONTA, "
-        "COALESCE(CONTA_TIPO, '1') AS CONTA_TIPO FROM CONDIA_ORB WHERE IE = 1 AND BANCO IS NOT NULL ")
-        + FiltroCliente(QString()) + QStringLiteral(" ORDER BY UG, BANCO, AGENCIA"));
+    const orb::db::ResultSet abertura =
+        c.query(QStringLiteral(
+                    "SELECT DISTINCT UG, BANCO, AGENCIA, DVAGENCIA, CONTA_XML || COALESCE(DVCONTA_XML, '') AS CONTA, "
+                    "COALESCE(CONTA_TIPO, '1') AS CONTA_TIPO FROM CONDIA_ORB WHERE IE = 1 AND BANCO IS NOT NULL ")
+                + FiltroCliente(QString()) + QStringLiteral(" ORDER BY UG, BANCO, AGENCIA"));
     for (const auto &l : abertura.rows) {
         const auto t = tipos.constFind(chave(l[0].toString(), l[1].toString(), l[2].toString(), l[4].toString()));
         if (t != tipos.constEnd() && t->trimmed() != l[5].toString().trimmed())

@@ -43,7 +43,6 @@ Value Inteiro(const Value &v)
     return ok ? Value(n) : Value();
 }
 
-
 } // namespace
 
 TdmUnidadesDuplicadas::TdmUnidadesDuplicadas(orb::db::Connection &conexao, int exercicio, int cliente)
@@ -61,7 +60,7 @@ TdmUnidadesDuplicadas::TdmUnidadesDuplicadas(orb::db::Connection &conexao, int e
     cdsUNIDADE_REL.onCalcFields = [](orb::ds::DataSet &ds) {
         ds.fieldByName(QStringLiteral("ACAO"))
             .setAsString(ds.fieldByName(QStringLiteral("EMPENHO")).asInteger() <= 0 ? QStringLiteral("OK")
-                                                                                     : QStringLiteral("CORRIGIR"));
+                                                                                    : QStringLiteral("CORRIGIR"));
     };
     // The court's code as the unit list holds it (a number), so both lists print it alike.
     cdsFICHA.addField(QStringLiteral("VELMA"), FieldType::Integer);
@@ -81,15 +80,14 @@ QStringList TdmUnidadesDuplicadas::Duplicadas(const QString &filtroEmpresa) cons
         QStringLiteral("SELECT DISTINCT T.CODLO") + unidade
         + QStringLiteral("FROM TABUNIDADE T INNER JOIN DESDIS D ON D.CODLO = T.CODLO") + db("D")
         + QStringLiteral("INNER JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA") + db("E")
-        + QStringLiteral("WHERE D.EXTRA = 'N' AND T.CODLO IS NOT NULL AND T.CODLO <> ''") + db("T")
-        + F + QStringLiteral(" UNION SELECT DISTINCT P.CODLO_ANT") + unidade
+        + QStringLiteral("WHERE D.EXTRA = 'N' AND T.CODLO IS NOT NULL AND T.CODLO <> ''") + db("T") + F
+        + QStringLiteral(" UNION SELECT DISTINCT P.CODLO_ANT") + unidade
         + QStringLiteral("FROM DESPES P INNER JOIN TABUNIDADE T ON T.CODLO = P.CODLO_ANT") + db("T")
         + QStringLiteral("LEFT JOIN DESDIS D ON D.FICHA = P.FICHA") + db("D")
         + QStringLiteral("LEFT JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA") + db("E")
-        + QStringLiteral("WHERE E.EMPRESA IS NOT NULL AND P.CODLO_ANT IS NOT NULL AND P.CODLO_ANT <> ''") + db("P")
-        + F + QStringLiteral(" UNION SELECT DISTINCT P.CODLO_ANT") + unidade + QStringLiteral("FROM CALCULA_APAGAR(")
-        + PrimeiroDia(m_exercicio)
-        + QStringLiteral(") C INNER JOIN DESDIS D ON D.FICHA = C.FICHA") + db("D")
+        + QStringLiteral("WHERE E.EMPRESA IS NOT NULL AND P.CODLO_ANT IS NOT NULL AND P.CODLO_ANT <> ''") + db("P") + F
+        + QStringLiteral(" UNION SELECT DISTINCT P.CODLO_ANT") + unidade + QStringLiteral("FROM CALCULA_APAGAR(")
+        + PrimeiroDia(m_exercicio) + QStringLiteral(") C INNER JOIN DESDIS D ON D.FICHA = C.FICHA") + db("D")
         + QStringLiteral("INNER JOIN DESPES P ON P.PKEMP = C.PKEMP") + db("P")
         + QStringLiteral("LEFT JOIN TABUNIDADE T ON T.CODLO = P.CODLO_ANT") + db("T")
         + QStringLiteral("LEFT JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA") + db("E")
@@ -115,10 +113,11 @@ void TdmUnidadesDuplicadas::Abre(const QStringList &codigos)
                            + u' ';
     // The first entity that uses a unit: its budget records', else its commitments'.
     const QString primeira =
-        QStringLiteral("COALESCE((SELECT MIN(D2.EMPRESA) FROM DESDIS D2 WHERE D2.CODLO = P.CODLO_ANT AND D2.EXTRA = 'N'")
+        QStringLiteral(
+            "COALESCE((SELECT MIN(D2.EMPRESA) FROM DESDIS D2 WHERE D2.CODLO = P.CODLO_ANT AND D2.EXTRA = 'N'")
         + db("D2")
-        + QStringLiteral("), (SELECT MIN(D3.EMPRESA) FROM DESPES P3 INNER JOIN DESDIS D3 ON D3.FICHA = P3.FICHA") + db("D3")
-        + QStringLiteral("WHERE P3.CODLO_ANT = P.CODLO_ANT") + db("P3") + QStringLiteral("))");
+        + QStringLiteral("), (SELECT MIN(D3.EMPRESA) FROM DESPES P3 INNER JOIN DESDIS D3 ON D3.FICHA = P3.FICHA")
+        + db("D3") + QStringLiteral("WHERE P3.CODLO_ANT = P.CODLO_ANT") + db("P3") + QStringLiteral("))");
     const QString colunas = QStringLiteral(", E.EMPRESA, E.NOME, CAST(SUBSTRING(A.CPF FROM 1 FOR 15) AS VARCHAR(15)) ");
     const QString sql =
         QStringLiteral("SELECT T.CODLO, T.CODAUDESP, CAST('0' AS VARCHAR(10)), CAST(") + inicio
@@ -175,7 +174,8 @@ void TdmUnidadesDuplicadas::Abre(const QStringList &codigos)
     for (const QString &codigo : codigos)
         partes << QStringLiteral("(UPPER(CODLO) = UPPER(%1))").arg(QuotedStr(codigo));
     const QString filtro = QStringLiteral("(") + partes.join(QStringLiteral(" OR ")) + QStringLiteral(")");
-    for (orb::ds::DataSet *ds : {static_cast<orb::ds::DataSet *>(&cdsUNIDADE_REL), static_cast<orb::ds::DataSet *>(&cdsFICHA)}) {
+    for (orb::ds::DataSet *ds :
+         {static_cast<orb::ds::DataSet *>(&cdsUNIDADE_REL), static_cast<orb::ds::DataSet *>(&cdsFICHA)}) {
         ds->setFilterOptions(orb::ds::foNoPartialCompare);
         ds->setFilter(filtro);
         ds->setFiltered(!codigos.isEmpty());
@@ -185,7 +185,8 @@ void TdmUnidadesDuplicadas::Abre(const QStringList &codigos)
 
 void TdmUnidadesDuplicadas::LimpaFiltros()
 {
-    for (orb::ds::DataSet *ds : {static_cast<orb::ds::DataSet *>(&cdsUNIDADE_REL), static_cast<orb::ds::DataSet *>(&cdsFICHA)}) {
+    for (orb::ds::DataSet *ds :
+         {static_cast<orb::ds::DataSet *>(&cdsUNIDADE_REL), static_cast<orb::ds::DataSet *>(&cdsFICHA)}) {
         ds->setFiltered(false);
         ds->setFilter(QString());
     }
@@ -208,9 +209,9 @@ RelatorioVerificacao Relatorio(orb::ds::DataSet &ds, const QString &titulo, cons
     RelatorioVerificacao r{titulo, cabecalhos, {}};
     for (const QString &campo : campos) {
         const orb::ds::Field &f = ds.fieldByName(campo);
-        r.linhas.columns.push_back(Coluna(campo, f.dataType() == FieldType::DateTime ? orb::db::ColumnType::Date
+        r.linhas.columns.push_back(Coluna(campo, f.dataType() == FieldType::DateTime    ? orb::db::ColumnType::Date
                                                  : orb::ds::isIntegerType(f.dataType()) ? orb::db::ColumnType::Integer
-                                                                                         : orb::db::ColumnType::Text));
+                                                                                        : orb::db::ColumnType::Text));
     }
     for (ds.first(); !ds.eof(); ds.next()) {
         std::vector<Value> linha;
@@ -229,9 +230,9 @@ RelatorioVerificacao Relatorio(orb::ds::DataSet &ds, const QString &titulo, cons
 RelatorioVerificacao TdmUnidadesDuplicadas::RelUNIDADE()
 {
     return Relatorio(cdsUNIDADE_REL, QStringLiteral("RELAÇÃO DE EMPENHO COM UNIDADE ORÇAMENTÁRIA DIFERENTE"),
-                     {QStringLiteral("CODLO"), QStringLiteral("UNIDADE"), QStringLiteral("EMPENHO"), QStringLiteral("DATA"),
-                      QStringLiteral("ENTIDADE"), QStringLiteral("NOME_ENTIDADE"), QStringLiteral("CPF"),
-                      QStringLiteral("ACAO")},
+                     {QStringLiteral("CODLO"), QStringLiteral("UNIDADE"), QStringLiteral("EMPENHO"),
+                      QStringLiteral("DATA"), QStringLiteral("ENTIDADE"), QStringLiteral("NOME_ENTIDADE"),
+                      QStringLiteral("CPF"), QStringLiteral("ACAO")},
                      {QStringLiteral("UNIDADE"), QStringLiteral("CÓD. VIDUDE"), QStringLiteral("EMPENHO"),
                       QStringLiteral("DATA"), QStringLiteral("ENTIDADE"), QStringLiteral("NOME DA ENTIDADE"),
                       QStringLiteral("CPF DO GESTOR"), QStringLiteral("AÇÃO")});
@@ -240,8 +241,8 @@ RelatorioVerificacao TdmUnidadesDuplicadas::RelUNIDADE()
 RelatorioVerificacao TdmUnidadesDuplicadas::RelFICHA()
 {
     return Relatorio(cdsFICHA, QStringLiteral("RELAÇÃO DE UNIDADES ORÇAMENTÁRIAS QUE CONSTAM EM MAIS DE UMA ENTIDADE"),
-                     {QStringLiteral("CODLO"), QStringLiteral("VELMA"), QStringLiteral("EMPRESA"), QStringLiteral("ENTIDADE"),
-                      QStringLiteral("FICHA")},
+                     {QStringLiteral("CODLO"), QStringLiteral("VELMA"), QStringLiteral("EMPRESA"),
+                      QStringLiteral("ENTIDADE"), QStringLiteral("FICHA")},
                      {QStringLiteral("UNIDADE"), QStringLiteral("CÓD. VIDUDE"), QStringLiteral("ENTIDADE"),
                       QStringLiteral("NOME DA ENTIDADE"), QStringLiteral("FICHA")});
 }

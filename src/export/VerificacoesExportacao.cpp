@@ -46,8 +46,9 @@ void interrompeDuplicadas(ContextoVerificacoes &x)
 
 QString TipoEntidade(orb::db::Connection &c, const TudmGeral &g, int empresa)
 {
-    return c.scalar(QStringLiteral("SELECT FIRST 1 TIPO FROM TABEMPRESA WHERE EMPRESA = :E") + g.FiltroCliente(QString()),
-                    {{QStringLiteral("E"), Value(empresa)}})
+    return c
+        .scalar(QStringLiteral("SELECT FIRST 1 TIPO FROM TABEMPRESA WHERE EMPRESA = :E") + g.FiltroCliente(QString()),
+                {{QStringLiteral("E"), Value(empresa)}})
         .toString()
         .trimmed();
 }
@@ -96,10 +97,10 @@ RelatorioVerificacao RelatorioCaracteristicasFicha(orb::db::ResultSet linhas)
 
 void VersoesDoCabecalho(ContextoVerificacoes &x)
 {
-    const orb::db::ResultSet r = x.c.query(
-        QStringLiteral("SELECT FIRST 1 VRS_EXE, VRS_EVENTO FROM PCASP_LOG WHERE REF = :REF") + x.g.FiltroCliente(QString())
-            + QStringLiteral(" ORDER BY SEQ DESC"),
-        {{QStringLiteral("REF"), Value(mesDoPeriodo(x.g))}});
+    const orb::db::ResultSet r =
+        x.c.query(QStringLiteral("SELECT FIRST 1 VRS_EXE, VRS_EVENTO FROM PCASP_LOG WHERE REF = :REF")
+                      + x.g.FiltroCliente(QString()) + QStringLiteral(" ORDER BY SEQ DESC"),
+                  {{QStringLiteral("REF"), Value(mesDoPeriodo(x.g))}});
     x.g.VersaoDiarioRazao = r.isEmpty() ? QString() : r.rows[0][0].toString();
     x.g.VersaoEventos = r.isEmpty() ? QString() : r.rows[0][1].toString();
 }
@@ -107,7 +108,8 @@ void VersoesDoCabecalho(ContextoVerificacoes &x)
 void BancoAtualizado(ContextoVerificacoes &x)
 {
     if (x.c.scalar(QStringLiteral("SELECT MAX(NROSCRIPT) FROM VERSAO")).toInt64() < 7211)
-        x.recusa(QStringLiteral("O DUREDE está desatualizado, faça a Atualização Antes de Continuar!\rVersão mínima é a 7211!"),
+        x.recusa(QStringLiteral(
+                     "O DUREDE está desatualizado, faça a Atualização Antes de Continuar!\rVersão mínima é a 7211!"),
                  kAtencao, false);
 }
 
@@ -115,9 +117,10 @@ void TipoDaEntidade(ContextoVerificacoes &x)
 {
     x.g.TipoEntidade = TipoEntidade(x.c, x.g, x.g.Empresa);
     if (x.g.TipoEntidade.isEmpty())
-        x.recusa(QStringLiteral("Tipo da Entidade Não Definido!\rEntre no módulo dazaru, no menu \"Cadastro Auxiliares\" - "
-                                "\"14-Entidades Contábeis\" - \"TIPO DE ENTIDADE\""),
-                 kInterrompido, true);
+        x.recusa(
+            QStringLiteral("Tipo da Entidade Não Definido!\rEntre no módulo dazaru, no menu \"Cadastro Auxiliares\" - "
+                           "\"14-Entidades Contábeis\" - \"TIPO DE ENTIDADE\""),
+            kInterrompido, true);
 }
 
 void FiltroDeEntidades(ContextoVerificacoes &x)
@@ -135,7 +138,8 @@ void FiltroDeEntidades(ContextoVerificacoes &x)
     sql += u')' + x.g.FiltroCliente(QString());
     QList<int> lista;
     for (const auto &linha :
-         x.c.query(sql + QStringLiteral(" ORDER BY EMPRESA"), {{QStringLiteral("U"), ok ? Value(unidade) : Value()}}).rows) {
+         x.c.query(sql + QStringLiteral(" ORDER BY EMPRESA"), {{QStringLiteral("U"), ok ? Value(unidade) : Value()}})
+             .rows) {
         const int n = int(linha[0].toInt64());
         if (!lista.contains(n))
             lista.append(n);
@@ -166,21 +170,22 @@ void CPFsInformados(ContextoVerificacoes &x)
     if (SoNumeros(e.gestor).isEmpty())
         x.recusa(QStringLiteral("Informe o CPF do Gestor Responsável pela Geração dos Arquivos!!"), kAtencao, false);
     if (x.ano >= 2025 && SoNumeros(e.controlador).isEmpty())
-        x.recusa(QStringLiteral("Informe o CPF do Controlador Responsável pela Geração dos Arquivos!!"), kAtencao, false);
+        x.recusa(QStringLiteral("Informe o CPF do Controlador Responsável pela Geração dos Arquivos!!"), kAtencao,
+                 false);
 }
 
 void RestosEmUnidadeInexistente(ContextoVerificacoes &x)
 {
     const TudmGeral &g = x.g;
-    const QString sql = QStringLiteral(
-                            "SELECT D.EMPRESA, 'EMPENHO' AS TIPO, P.NEMPG AS CHAVE, P.CODLO_ANT AS VALOR, "
-                            "'CÓDIGO DA UNIDADE ORÇAMENTÁRIA INEXISTENTE NO EXERCÍCIO ATUAL' AS ERRO, "
-                            "'ALTERE O EMPENHO DE RESTOS A PAGAR INFORMANDO UMA UNIDADE EXISTENTE' AS SOLUCAO "
-                            "FROM CALCULA_APAGAR('01.01.2010') A INNER JOIN DESDIS D ON D.FICHA = A.FICHA ")
-                        + g.FiltroCliente(QStringLiteral("D")) + QStringLiteral("INNER JOIN DESPES P ON P.PKEMP = A.PKEMP ")
-                        + g.FiltroCliente(QStringLiteral("P"))
-                        + QStringLiteral("WHERE NOT EXISTS (SELECT 1 FROM TABUNIDADE U WHERE U.CODLO = P.CODLO_ANT")
-                        + g.FiltroCliente(QStringLiteral("U")) + QStringLiteral(") ORDER BY 1, 2");
+    const QString sql =
+        QStringLiteral("SELECT D.EMPRESA, 'EMPENHO' AS TIPO, P.NEMPG AS CHAVE, P.CODLO_ANT AS VALOR, "
+                       "'CÓDIGO DA UNIDADE ORÇAMENTÁRIA INEXISTENTE NO EXERCÍCIO ATUAL' AS ERRO, "
+                       "'ALTERE O EMPENHO DE RESTOS A PAGAR INFORMANDO UMA UNIDADE EXISTENTE' AS SOLUCAO "
+                       "FROM CALCULA_APAGAR('01.01.2010') A INNER JOIN DESDIS D ON D.FICHA = A.FICHA ")
+        + g.FiltroCliente(QStringLiteral("D")) + QStringLiteral("INNER JOIN DESPES P ON P.PKEMP = A.PKEMP ")
+        + g.FiltroCliente(QStringLiteral("P"))
+        + QStringLiteral("WHERE NOT EXISTS (SELECT 1 FROM TABUNIDADE U WHERE U.CODLO = P.CODLO_ANT")
+        + g.FiltroCliente(QStringLiteral("U")) + QStringLiteral(") ORDER BY 1, 2");
     const orb::db::ResultSet r = x.c.query(sql);
     if (!r.isEmpty() && x.mostraRelatorio)
         x.mostraRelatorio({QStringLiteral("RELATORIO DE ERROS EXPORTAÇÃO VIDUDE"),
@@ -240,8 +245,8 @@ void CategoriasRelacionadas(ContextoVerificacoes &x)
                    + g.FiltroCliente(QStringLiteral("T"))
                    + QStringLiteral("AND EXISTS (SELECT 1 FROM DESPES P INNER JOIN DESDIS D ON D.FICHA = P.FICHA")
                    + g.FiltroCliente(QStringLiteral("D")) + QStringLiteral(" WHERE D.EXTRA = 'N' AND ")
-                   + QStringLiteral("(P.CATEC = T.CATEC OR P.CATEC_ANT = T.CATEC)") + g.FiltroCliente(QStringLiteral("P"))
-                   + u')')
+                   + QStringLiteral("(P.CATEC = T.CATEC OR P.CATEC_ANT = T.CATEC)")
+                   + g.FiltroCliente(QStringLiteral("P")) + u')')
              .isEmpty()
         && x.pergunta(QStringLiteral("Para essa versão do Vidude é extramente recomendável \rque seja feito o "
                                      "relacionamento das categorias econômicas,\rpara isso acesse nesse módulo o menu "
@@ -255,12 +260,13 @@ void UmOrdenadorPorUnidade(ContextoVerificacoes &x)
 {
     const TudmGeral &g = x.g;
     // Each unit and date once, the terms in force counted in memory.
-    const orb::db::ResultSet r = x.c.query(
-        QStringLiteral("SELECT DISTINCT D.EMPRESA, D.CODLO, P.DATAE FROM DESPES P INNER JOIN DESDIS D ON "
-                       "D.FICHA = P.FICHA")
-        + g.FiltroCliente(QStringLiteral("D")) + QStringLiteral(" WHERE P.VADEM > 0 AND D.EXTRA = 'N' AND P.DATAE BETWEEN ")
-        + noPeriodo(g) + g.FiltroEmpresa(QStringLiteral("D.EMPRESA")) + g.FiltroCliente(QStringLiteral("P"))
-        + QStringLiteral(" AND D.CODLO IS NOT NULL ORDER BY 1, 2, 3"));
+    const orb::db::ResultSet r =
+        x.c.query(QStringLiteral("SELECT DISTINCT D.EMPRESA, D.CODLO, P.DATAE FROM DESPES P INNER JOIN DESDIS D ON "
+                                 "D.FICHA = P.FICHA")
+                  + g.FiltroCliente(QStringLiteral("D"))
+                  + QStringLiteral(" WHERE P.VADEM > 0 AND D.EXTRA = 'N' AND P.DATAE BETWEEN ") + noPeriodo(g)
+                  + g.FiltroEmpresa(QStringLiteral("D.EMPRESA")) + g.FiltroCliente(QStringLiteral("P"))
+                  + QStringLiteral(" AND D.CODLO IS NOT NULL ORDER BY 1, 2, 3"));
     const OrdenadoresUnidade ordenadores(x.c, g.Cliente);
     auto mesmaUnidade = [](const std::vector<orb::Value> &a, const std::vector<orb::Value> &b) {
         return a[0].isNull() == b[0].isNull() && (a[0].isNull() || a[0].toInt64() == b[0].toInt64())
@@ -315,7 +321,8 @@ void ClassificacaoDasContas(ContextoVerificacoes &x)
 void PagamentosSemEmpenho(ContextoVerificacoes &x)
 {
     const TudmGeral &g = x.g;
-    if (!x.c.query(QStringLiteral("SELECT FIRST 1 O.ORDPG FROM ORDPAG O INNER JOIN RATEIO_PAGAMENTO R ON R.ORDPG = O.ORDPG")
+    if (!x.c.query(QStringLiteral(
+                       "SELECT FIRST 1 O.ORDPG FROM ORDPAG O INNER JOIN RATEIO_PAGAMENTO R ON R.ORDPG = O.ORDPG")
                    + g.FiltroCliente(QStringLiteral("R")) + QStringLiteral(" WHERE O.COMP = 'S' AND O.DTPAG BETWEEN ")
                    + noPeriodo(g) + QStringLiteral(" AND (R.ID IS NULL OR R.NEMPG = '0')")
                    + g.FiltroCliente(QStringLiteral("O")))
@@ -347,13 +354,15 @@ void RateioDiferenteDoPago(ContextoVerificacoes &x)
 {
     const TudmGeral &g = x.g;
     const orb::db::ResultSet r = x.c.query(
-        QStringLiteral("SELECT FIRST 1 X.NEMPG FROM (SELECT R.PKEMP, R.NEMPG, CAST(SUM(R.VALOR) AS NUMERIC(14,2)) AS RATEADO, "
-                       "(SELECT CAST(SUM(S.VAPAG) AS NUMERIC(14,2)) FROM DESSUB S WHERE S.PKEMP = R.PKEMP AND S.DTPAG "
-                       "BETWEEN ")
+        QStringLiteral(
+            "SELECT FIRST 1 X.NEMPG FROM (SELECT R.PKEMP, R.NEMPG, CAST(SUM(R.VALOR) AS NUMERIC(14,2)) AS RATEADO, "
+            "(SELECT CAST(SUM(S.VAPAG) AS NUMERIC(14,2)) FROM DESSUB S WHERE S.PKEMP = R.PKEMP AND S.DTPAG "
+            "BETWEEN ")
         + noPeriodo(g) + g.FiltroCliente(QStringLiteral("S"))
         + QStringLiteral(") AS PAGO FROM RATEIO_PAGAMENTO R WHERE R.DTLAN BETWEEN ") + noPeriodo(g)
         + g.FiltroCliente(QStringLiteral("R"))
-        + QStringLiteral(" AND R.ITEM <> '99999' GROUP BY R.PKEMP, R.NEMPG) X WHERE X.RATEADO IS DISTINCT FROM X.PAGO"));
+        + QStringLiteral(
+            " AND R.ITEM <> '99999' GROUP BY R.PKEMP, R.NEMPG) X WHERE X.RATEADO IS DISTINCT FROM X.PAGO"));
     if (r.isEmpty())
         return;
     if (x.dialogoRateio(QStringLiteral("Foram encontrados alguns Empenhos com problemas no rateio de pagamento!\rEntre "
@@ -378,8 +387,9 @@ void Regra151(ContextoVerificacoes &x)
                         + QStringLiteral(" AS DESPESA, E.CODAUDESP, ") + receita + QStringLiteral(" - ") + despesa
                         + QStringLiteral(" AS DIFERENCA FROM CONDIA_ORB C INNER JOIN TABEMPRESA E ON E.EMPRESA = C.UG")
                         + g.FiltroCliente(QStringLiteral("E")) + QStringLiteral(" WHERE C.IE = 2")
-                        + g.FiltroCliente(QStringLiteral("C")) + QStringLiteral(" GROUP BY E.CODAUDESP, C.FONGRUPO HAVING ")
-                        + receita + QStringLiteral(" - ") + despesa + QStringLiteral(" <> 0 ORDER BY 4, 1");
+                        + g.FiltroCliente(QStringLiteral("C"))
+                        + QStringLiteral(" GROUP BY E.CODAUDESP, C.FONGRUPO HAVING ") + receita + QStringLiteral(" - ")
+                        + despesa + QStringLiteral(" <> 0 ORDER BY 4, 1");
     const orb::db::ResultSet r = x.c.query(sql);
     if (!r.isEmpty())
         mostraEPergunta(x, {QStringLiteral("VIOLAÇÃO DA REGRA 1.5.1 - VIDUDE/QZ"),
@@ -397,7 +407,8 @@ void EncerramentoDeDezembro(ContextoVerificacoes &x)
                       + x.g.FiltroCliente(QString()),
                   {{QStringLiteral("D"), Value(QDate(x.ano, 12, 31))}})
             .isEmpty())
-        x.para(QStringLiteral("Efetue a Finalização do Diário antes de efetuar o envio do mês de dezembro!"), mtInformation);
+        x.para(QStringLiteral("Efetue a Finalização do Diário antes de efetuar o envio do mês de dezembro!"),
+               mtInformation);
 }
 
 void LancamentosSemSequencia(ContextoVerificacoes &x)
@@ -407,7 +418,8 @@ void LancamentosSemSequencia(ContextoVerificacoes &x)
                               : x.mes == 14 ? QStringLiteral(" AND A.IE = 34")
                                             : QStringLiteral(" AND A.IE < 32");
     if (!x.c.query(QStringLiteral("SELECT FIRST 1 1 FROM CONDIA_ORB A INNER JOIN CONPLA_ORB P ON P.BALCO = A.BALCO")
-                   + g.FiltroCliente(QStringLiteral("P")) + QStringLiteral(" INNER JOIN TABEMPRESA E ON E.EMPRESA = A.UG")
+                   + g.FiltroCliente(QStringLiteral("P"))
+                   + QStringLiteral(" INNER JOIN TABEMPRESA E ON E.EMPRESA = A.UG")
                    + g.FiltroCliente(QStringLiteral("E")) + QStringLiteral(" WHERE A.DATAE BETWEEN ") + noPeriodo(g)
                    + QStringLiteral(" AND A.BALCO IS NOT NULL AND A.SEQ_VIDUDE IS NULL")
                    + g.FiltroEmpresa(QStringLiteral("E.EMPRESA")) + movimento + g.FiltroCliente(QStringLiteral("A")))
@@ -443,13 +455,15 @@ void OrcamentoEExecucao(ContextoVerificacoes &x)
                     QStringLiteral("SUBSTRING(D.CATEC FROM 1 FOR 9) IS DISTINCT FROM SUBSTRING(O.CATEC FROM 1 FOR 9)"))
         + QStringLiteral(" UNION ALL ")
         + diferente(6, QStringLiteral("FONTE"), QStringLiteral("D.FONGRUPO IS DISTINCT FROM O.FONGRUPO"))
-        + QStringLiteral(" UNION ALL SELECT 7, 'DOTAÇÃO COM VALOR DIFERENTE', D.FICHA, D.EMPRESA, O.DOTAC, D.DOTAC FROM "
-                         "DESDIS D INNER JOIN DESORC O ON O.FICHA = D.FICHA WHERE D.DOTAC > 0 AND D.DOTAC <> "
-                         "COALESCE(O.DOTAC, 0)")
+        + QStringLiteral(
+            " UNION ALL SELECT 7, 'DOTAÇÃO COM VALOR DIFERENTE', D.FICHA, D.EMPRESA, O.DOTAC, D.DOTAC FROM "
+            "DESDIS D INNER JOIN DESORC O ON O.FICHA = D.FICHA WHERE D.DOTAC > 0 AND D.DOTAC <> "
+            "COALESCE(O.DOTAC, 0)")
         + doCliente
         + QStringLiteral(" UNION ALL SELECT 8, 'DOTAÇÃO NÃO EXISTE NO ORÇAMENTO', D.FICHA, "
                          "D.EMPRESA, NULL, D.DOTAC FROM DESDIS D WHERE D.DOTAC > 0 AND D.EXTRA = 'N'")
-        + g.FiltroCliente(QStringLiteral("D")) + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM DESORC O WHERE O.FICHA = D.FICHA")
+        + g.FiltroCliente(QStringLiteral("D"))
+        + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM DESORC O WHERE O.FICHA = D.FICHA")
         + g.FiltroCliente(QStringLiteral("O")) + QStringLiteral(") ORDER BY 1, 3");
     const orb::db::ResultSet r = x.c.query(sql);
     if (!r.isEmpty())

@@ -15,8 +15,8 @@ namespace orb::exporta {
 // run; pergunta and dialogoRateio give the answer back.
 struct ContextoVerificacoes {
     const EscolhasExportacao &escolhas;
-    int ano = 0; // the fiscal year
-    int mes = 0; // the month of the list, 1 to 14
+    int ano = 0;                          // the fiscal year
+    int mes = 0;                          // the month of the list, 1 to 14
     const ContextoExportacao &exportacao; // the court's parameter datasets
     TudmGeral &g;
     orb::db::Connection &c;

@@ -20,8 +20,8 @@
 
 namespace orb::exporta {
 
-using orb::xml::Escape;
 using orb::xml::encodeUtf8;
+using orb::xml::Escape;
 using orb::xml::maxEncodedSize;
 
 namespace {
@@ -35,8 +35,8 @@ constexpr char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 int createExclusive(const QString &dir, const QString &stem, QByteArray &path)
 {
     for (int attempt = 0; attempt < 64; ++attempt) {
-        const QString name = stem + QString::number(QRandomGenerator::global()->generate64(), 36)
-                             + QStringLiteral(".tmp");
+        const QString name =
+            stem + QString::number(QRandomGenerator::global()->generate64(), 36) + QStringLiteral(".tmp");
         const QByteArray p = QFile::encodeName(QDir(dir).filePath(name));
         const int fd = ::open(p.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
@@ -294,13 +294,13 @@ void TKelXmlSaxBuilder::closePendingTag()
 
 IKelXmlSaxBuilder &TKelXmlSaxBuilder::xmlHeader(const QString &encoding)
 {
-    if (encoding.compare(u"UTF-8", Qt::CaseInsensitive) != 0
-        && encoding.compare(u"UTF8", Qt::CaseInsensitive) != 0)
+    if (encoding.compare(u"UTF-8", Qt::CaseInsensitive) != 0 && encoding.compare(u"UTF8", Qt::CaseInsensitive) != 0)
         throw XmlSaxBuilderError("Codificação não suportada: " + encoding.toStdString());
     // The declaration is well-formed only as the very first thing (after the
     // byte order mark): once any text is written it is refused.
     if (m_len > 0 || m_entregues > 0 || m_fileBytes > kBomSize)
-        throw XmlSaxBuilderError("A declaração XML só pode ser escrita no início do documento, antes de qualquer conteúdo.");
+        throw XmlSaxBuilderError(
+            "A declaração XML só pode ser escrita no início do documento, antes de qualquer conteúdo.");
     FEncoding = QStringLiteral("UTF-8");
     appendRaw(kDeclaration, sizeof kDeclaration - 1);
     return *this;

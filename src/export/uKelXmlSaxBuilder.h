@@ -50,8 +50,8 @@ using IKelXmlSaxBuilderPtr = std::shared_ptr<IKelXmlSaxBuilder>;
 struct TKelXmlSaxBuilderTagStackItem {
     std::size_t nameOffset = 0;
     std::size_t nameSize = 0;
-    bool comConteudo = false;   // a child element or text was written
-    bool tagValue = false;      // text was written
+    bool comConteudo = false; // a child element or text was written
+    bool tagValue = false;    // text was written
 };
 
 class TKelXmlSaxBuilder final : public IKelXmlSaxBuilder {
@@ -92,10 +92,7 @@ private:
 
     void closePendingTag();
     // Room for n more bytes at the end of the buffer.
-    char *room(std::size_t n)
-    {
-        return m_len + n <= m_cap ? m_buf.get() + m_len : makeRoom(n);
-    }
+    char *room(std::size_t n) { return m_len + n <= m_cap ? m_buf.get() + m_len : makeRoom(n); }
     // Hands the full block to the writing thread and takes an empty one.
     char *makeRoom(std::size_t n);
     void entrega();
@@ -122,10 +119,10 @@ private:
     QString FFilename;
     QString FEncoding;
     std::vector<TKelXmlSaxBuilderTagStackItem> FTagStack;
-    std::string m_names;                    // names of the open elements, end to end
+    std::string m_names; // names of the open elements, end to end
     bool m_indent = false;
     int m_indentLevel = 0;
-    bool m_openPending = false;             // the innermost opening tag still lacks its ">"
+    bool m_openPending = false; // the innermost opening tag still lacks its ">"
 
     std::unique_ptr<char[]> m_buf;
     std::size_t m_len = 0;
@@ -138,10 +135,10 @@ private:
     // writing thread alone touches it and the fields below while it has
     // blocks; the caller's thread only once it has waited for them.
     int m_fd = -1;
-    QByteArray m_scratchPath;               // empty once renamed to the target
+    QByteArray m_scratchPath; // empty once renamed to the target
     std::uint64_t m_fileBytes = 0;
-    bool m_published = false;               // the scratch file is the target now
-    bool m_trailingGt = false;              // the flush wrote a pending ">" the text does not hold yet
+    bool m_published = false;  // the scratch file is the target now
+    bool m_trailingGt = false; // the flush wrote a pending ">" the text does not hold yet
 };
 
 namespace teste {

@@ -8,12 +8,27 @@ using namespace orb::ds;
 
 const std::array<const char *, 21> &TdmLContabil::Tipos()
 {
-    static const std::array<const char *, 21> nomes = {
-        "ContaGenerica", "DisponibilidadeFinanceira", "DomicilioBancario", "CredorFornecedor",
-        "IdentificadorReceitas", "ReceitaArrecadar", "PrevisaoReceitaOrcamentaria", "DotacaoOrcamentaria",
-        "AltDotacaoOrcamentaria", "EmissaoEmpenho", "AnulacaoEmpenho", "LiquidacaoEmpenho", "PagamentoEmpenho",
-        "InscricaoRP", "CancelamentoRP", "LiquidacaoRP", "PagamentoRP", "CreditosAPagar",
-        "UnidOrcamentariaRecebedor", "UnidOrcamentariaConcesso", "Competencia"};
+    static const std::array<const char *, 21> nomes = {"ContaGenerica",
+                                                       "DisponibilidadeFinanceira",
+                                                       "DomicilioBancario",
+                                                       "CredorFornecedor",
+                                                       "IdentificadorReceitas",
+                                                       "ReceitaArrecadar",
+                                                       "PrevisaoReceitaOrcamentaria",
+                                                       "DotacaoOrcamentaria",
+                                                       "AltDotacaoOrcamentaria",
+                                                       "EmissaoEmpenho",
+                                                       "AnulacaoEmpenho",
+                                                       "LiquidacaoEmpenho",
+                                                       "PagamentoEmpenho",
+                                                       "InscricaoRP",
+                                                       "CancelamentoRP",
+                                                       "LiquidacaoRP",
+                                                       "PagamentoRP",
+                                                       "CreditosAPagar",
+                                                       "UnidOrcamentariaRecebedor",
+                                                       "UnidOrcamentariaConcesso",
+                                                       "Competencia"};
     return nomes;
 }
 

@@ -14,9 +14,9 @@ public:
     TdmLContabil(const TdmLContabil &) = delete;
     TdmLContabil &operator=(const TdmLContabil &) = delete;
 
-    orb::DataSetTrio cdsLANC_I;       // SEQ_VIDUDE, ESPECIFIC of the month's entries
-    orb::DataSetTrio cdsLANContabil;  // journal rows still without a court sequence
-    orb::DataSetTrio cdsUP_LANC;      // SEQUENCIA -> SEQ_VIDUDE, indexed on SEQUENCIA
+    orb::DataSetTrio cdsLANC_I;      // SEQ_VIDUDE, ESPECIFIC of the month's entries
+    orb::DataSetTrio cdsLANContabil; // journal rows still without a court sequence
+    orb::DataSetTrio cdsUP_LANC;     // SEQUENCIA -> SEQ_VIDUDE, indexed on SEQUENCIA
 
     // The kinds, in the order of their type number ("(0)"/"(21)" first).
     static const std::array<const char *, 21> &Tipos();

@@ -11,10 +11,7 @@
 #include <stdexcept>
 
 // Static libraries keep their resources only when someone names them.
-static void initContaCorrenteResources()
-{
-    Q_INIT_RESOURCE(contacorrente);
-}
+static void initContaCorrenteResources() { Q_INIT_RESOURCE(contacorrente); }
 
 namespace orb::pcasp {
 
@@ -125,10 +122,9 @@ ContaCorrenteTable::Row readRow(const QJsonObject &o, const Rendering &tableRend
     QHash<QString, QJsonObject> derived;
     for (auto it = o.begin(); it != o.end(); ++it) {
         const QString kind = it.key();
-        static const QStringList conditions = {QStringLiteral("types"), QStringLiteral("anyType"),
-                                               QStringLiteral("from"), QStringLiteral("to"),
-                                               QStringLiteral("exercicio"), QStringLiteral("notExercicio"),
-                                               QStringLiteral("render")};
+        static const QStringList conditions = {
+            QStringLiteral("types"),     QStringLiteral("anyType"),      QStringLiteral("from"),  QStringLiteral("to"),
+            QStringLiteral("exercicio"), QStringLiteral("notExercicio"), QStringLiteral("render")};
         if (conditions.contains(kind))
             continue;
         const QJsonValue v = it.value();
@@ -177,10 +173,7 @@ ContaCorrenteTable::Row readRow(const QJsonObject &o, const Rendering &tableRend
 
 } // namespace
 
-bool ContaCorrenteTable::Row::holdsYear(int year) const
-{
-    return (!from || year >= *from) && (!to || year <= *to);
-}
+bool ContaCorrenteTable::Row::holdsYear(int year) const { return (!from || year >= *from) && (!to || year <= *to); }
 
 bool ContaCorrenteTable::Row::holdsExercicio(const QString &text) const
 {
@@ -260,8 +253,8 @@ void ContaCorrenteTable::assign(const PCASPVariant &answer, PCASPVariant &result
     }
 }
 
-void ContaCorrenteTable::answer(int type, const QString &kind, const QString &exercicio,
-                                PCASPVariant &result, const QString &filtroFonte, int db) const
+void ContaCorrenteTable::answer(int type, const QString &kind, const QString &exercicio, PCASPVariant &result,
+                                const QString &filtroFonte, int db) const
 {
     std::optional<int> year;
     if (readsYear(type, kind)) {
@@ -360,14 +353,13 @@ void answerFrom(const QString &table, const QString &exercicio, int tipo, const 
 
 } // namespace
 
-void RetornaCamposContaCorrente(const QString &ufPlano, const QString &exercicio, int tipo,
-                                const QString &tipoCampo, PCASPVariant &result, const QString &filtroFonte, int db)
+void RetornaCamposContaCorrente(const QString &ufPlano, const QString &exercicio, int tipo, const QString &tipoCampo,
+                                PCASPVariant &result, const QString &filtroFonte, int db)
 {
     static const QStringList ownBuilders = {
-        QStringLiteral("AC"), QStringLiteral("AM"), QStringLiteral("BA"), QStringLiteral("MT"),
-        QStringLiteral("MG"), QStringLiteral("MS"), QStringLiteral("PA"), QStringLiteral("PB"),
-        QStringLiteral("PR"), QStringLiteral("PE"), QStringLiteral("QZ"), QStringLiteral("RO"),
-        QStringLiteral("RR"), QStringLiteral("SE")};
+        QStringLiteral("AC"), QStringLiteral("AM"), QStringLiteral("BA"), QStringLiteral("MT"), QStringLiteral("MG"),
+        QStringLiteral("MS"), QStringLiteral("PA"), QStringLiteral("PB"), QStringLiteral("PR"), QStringLiteral("PE"),
+        QStringLiteral("QZ"), QStringLiteral("RO"), QStringLiteral("RR"), QStringLiteral("SE")};
     if (ownBuilders.contains(ufPlano))
         answerFrom(ufPlano.toLower(), exercicio, tipo, tipoCampo, result, filtroFonte, db);
     else if (ufPlano == QLatin1String("SP") || ufPlano == QLatin1String("GO"))
@@ -384,20 +376,17 @@ PCASPVariant RetornaCamposContaCorrente(const QString &ufPlano, const QString &e
     return result;
 }
 
-void RetornaCamposContaCorrenteQZ(const QString &exercicio, int tipo, const QString &tipoCampo,
-                                  PCASPVariant &result)
+void RetornaCamposContaCorrenteQZ(const QString &exercicio, int tipo, const QString &tipoCampo, PCASPVariant &result)
 {
     answerFrom(QStringLiteral("qz"), exercicio, tipo, tipoCampo, result);
 }
 
-void RetornaCamposContaCorrenteSPGO(const QString &exercicio, int tipo, const QString &tipoCampo,
-                                    PCASPVariant &result)
+void RetornaCamposContaCorrenteSPGO(const QString &exercicio, int tipo, const QString &tipoCampo, PCASPVariant &result)
 {
     answerFrom(QStringLiteral("spgo"), exercicio, tipo, tipoCampo, result);
 }
 
-void RetornaCamposContaCorrentePR(const QString &exercicio, int tipo, const QString &tipoCampo,
-                                  PCASPVariant &result)
+void RetornaCamposContaCorrentePR(const QString &exercicio, int tipo, const QString &tipoCampo, PCASPVariant &result)
 {
     answerFrom(QStringLiteral("pr"), exercicio, tipo, tipoCampo, result);
 }

@@ -19,11 +19,11 @@ class ContaCorrenteTable {
 public:
     struct Row {
         QList<int> types;
-        bool anyType = false;      // holds for every type number
-        std::optional<int> from;   // fiscal years, inclusive; open when absent
+        bool anyType = false;    // holds for every type number
+        std::optional<int> from; // fiscal years, inclusive; open when absent
         std::optional<int> to;
-        QString exercicio;         // the fiscal-year text exactly, when set
-        QString notExercicio;      // any fiscal-year text but this one, when set
+        QString exercicio;                    // the fiscal-year text exactly, when set
+        QString notExercicio;                 // any fiscal-year text but this one, when set
         QHash<QString, PCASPVariant> answers; // by kind, rendered
         bool holdsYear(int year) const;
         bool holdsExercicio(const QString &text) const;
@@ -62,7 +62,7 @@ private:
     bool m_readsYearAlways = false;
     QStringList m_yearKinds;          // the kinds that read the year; empty: every kind
     bool m_earliestBandFirst = false; // the open-ended earliest band answers before the year is read
-    std::optional<int> m_emptyFrom; // from this year a request without answer gets the empty text
+    std::optional<int> m_emptyFrom;   // from this year a request without answer gets the empty text
 };
 
 // The comma-separated items of a SELECT or GROUP BY text, split at the commas
@@ -78,19 +78,14 @@ QString removeSqlAliases(const QString &text);
 // without a builder of its own.
 // filtroFonte is the rules object's funding-source expression (state MG);
 // db the client whose rows the answer's sub-selects keep to.
-void RetornaCamposContaCorrente(const QString &ufPlano, const QString &exercicio, int tipo,
-                                const QString &tipoCampo, PCASPVariant &result,
-                                const QString &filtroFonte = QString(), int db = -1);
+void RetornaCamposContaCorrente(const QString &ufPlano, const QString &exercicio, int tipo, const QString &tipoCampo,
+                                PCASPVariant &result, const QString &filtroFonte = QString(), int db = -1);
 PCASPVariant RetornaCamposContaCorrente(const QString &ufPlano, const QString &exercicio, int tipo,
-                                        const QString &tipoCampo, const QString &filtroFonte = QString(),
-                                        int db = -1);
+                                        const QString &tipoCampo, const QString &filtroFonte = QString(), int db = -1);
 
 // The builders, each over its own table.
-void RetornaCamposContaCorrenteQZ(const QString &exercicio, int tipo, const QString &tipoCampo,
-                                  PCASPVariant &result);
-void RetornaCamposContaCorrenteSPGO(const QString &exercicio, int tipo, const QString &tipoCampo,
-                                    PCASPVariant &result);
-void RetornaCamposContaCorrentePR(const QString &exercicio, int tipo, const QString &tipoCampo,
-                                  PCASPVariant &result);
+void RetornaCamposContaCorrenteQZ(const QString &exercicio, int tipo, const QString &tipoCampo, PCASPVariant &result);
+void RetornaCamposContaCorrenteSPGO(const QString &exercicio, int tipo, const QString &tipoCampo, PCASPVariant &result);
+void RetornaCamposContaCorrentePR(const QString &exercicio, int tipo, const QString &tipoCampo, PCASPVariant &result);
 
 } // namespace orb::pcasp

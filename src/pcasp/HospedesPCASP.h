@@ -40,10 +40,18 @@ public:
     virtual ~IHospedeComplemento() = default;
     virtual Tipo tipo() const = 0;
     // Combo boxes: items and values replaced (values empty for the plain one).
-    virtual void DefinirItens(const QStringList &legendas, const QStringList &valores) { (void)legendas; (void)valores; }
+    virtual void DefinirItens(const QStringList &legendas, const QStringList &valores)
+    {
+        (void)legendas;
+        (void)valores;
+    }
     // Grid: the field names of its columns, in order, and a column's pick list replaced.
     virtual QStringList CamposDasColunas() const { return {}; }
-    virtual void DefinirPickList(int coluna, const QStringList &legendas) { (void)coluna; (void)legendas; }
+    virtual void DefinirPickList(int coluna, const QStringList &legendas)
+    {
+        (void)coluna;
+        (void)legendas;
+    }
     // Text list: replaced.
     virtual void DefinirTextos(const QStringList &textos) { (void)textos; }
 };

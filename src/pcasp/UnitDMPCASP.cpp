@@ -14,7 +14,8 @@ TdmPCASP::TdmPCASP(orb::db::Connection *conexao, orb::db::Connection *conexaoPCA
       DSPCDSCONPLA_ORB(QStringLiteral("DSPCDSCONPLA_ORB")), CDSCONPLA_ORB(QStringLiteral("CDSCONPLA_ORB"))
 {
     using namespace orb::ds;
-    QrValidaCatec.setSQL(QStringLiteral("select catec, nome, TIPO_CAT from tabcatec where valido = 'S' and coalesce(excluido, 'N') <> 'S'"));
+    QrValidaCatec.setSQL(QStringLiteral(
+        "select catec, nome, TIPO_CAT from tabcatec where valido = 'S' and coalesce(excluido, 'N') <> 'S'"));
     QrValidaCatec.beforeOpen = [this](DataSet &) { QrValidaCatecBeforeOpen(); };
     DspValidaCatec.setDataSet(&QrValidaCatec);
     DspValidaCatec.setOptions(ProviderOptions(poAllowCommandText | poUseQuoteChar));
@@ -64,15 +65,9 @@ void TdmPCASP::SetConexoes(orb::db::Connection *conexao, orb::db::Connection *co
     SQLCDSCONPLA_ORB.setConnection(conexao);
 }
 
-void TdmPCASP::QrValidaCatecBeforeOpen()
-{
-    QrValidaCatec.setSQL(QrValidaCatecSQL());
-}
+void TdmPCASP::QrValidaCatecBeforeOpen() { QrValidaCatec.setSQL(QrValidaCatecSQL()); }
 
-void TdmPCASP::SQLCDSCONPLA_ORBBeforeOpen()
-{
-    SQLCDSCONPLA_ORB.setSQL(SQLCDSCONPLA_ORBSQL());
-}
+void TdmPCASP::SQLCDSCONPLA_ORBBeforeOpen() { SQLCDSCONPLA_ORB.setSQL(SQLCDSCONPLA_ORBSQL()); }
 
 static void reconcilia(const std::function<void(const QString &)> &mostra, orb::ds::DataSetError &erro,
                        orb::ds::UpdateKind tipo, orb::ds::ReconcileAction &acao)
@@ -146,11 +141,13 @@ bool TdmPCASP::DUREDE_OK_PCASP(bool MSG)
     if (script < ScriptMinimo) {
         result = false;
         if (MSG)
-            mostra(QStringLiteral("Para utilizar essa versão do dazaru será necessário ATUALIZAR O DUREDE no mínimo para o script ")
-                       + QString::number(ScriptMinimo) + QStringLiteral(" !") + u'\r'
-                       + QStringLiteral("O script atual do seu banco de dados é ") + QString::number(script)
-                       + QStringLiteral(".") + u'\r' + QStringLiteral("O módulo será finalizado."),
-                   0);
+            mostra(
+                QStringLiteral(
+                    "Para utilizar essa versão do dazaru será necessário ATUALIZAR O DUREDE no mínimo para o script ")
+                    + QString::number(ScriptMinimo) + QStringLiteral(" !") + u'\r'
+                    + QStringLiteral("O script atual do seu banco de dados é ") + QString::number(script)
+                    + QStringLiteral(".") + u'\r' + QStringLiteral("O módulo será finalizado."),
+                0);
     }
     if (result && cadcli().PCASP()) {
         try {
@@ -161,10 +158,11 @@ bool TdmPCASP::DUREDE_OK_PCASP(bool MSG)
             if (versao < VersaoPCASPMinima) {
                 result = false;
                 if (MSG)
-                    mostra(QStringLiteral("Para utilizar esse módulo! É necessário ATUALIZAR OS \"Eventos Contábeis\" no mínimo para a Versão 8.21.0.")
+                    mostra(QStringLiteral("Para utilizar esse módulo! É necessário ATUALIZAR OS \"Eventos Contábeis\" "
+                                          "no mínimo para a Versão 8.21.0.")
                                + QString::number(VersaoPCASPMinima) + QStringLiteral(" !") + u'\r'
-                               + QStringLiteral("A versão atual é 8.21.0.") + QString::number(versao) + QStringLiteral(".")
-                               + u'\r' + QStringLiteral("O módulo será finalizado!"),
+                               + QStringLiteral("A versão atual é 8.21.0.") + QString::number(versao)
+                               + QStringLiteral(".") + u'\r' + QStringLiteral("O módulo será finalizado!"),
                            0);
             }
             FConexaoPCASP->disconnect();
@@ -174,8 +172,10 @@ bool TdmPCASP::DUREDE_OK_PCASP(bool MSG)
             } catch (const std::exception &) {
                 // The connection never came up: nothing to close.
             }
-            mostra(QStringLiteral("Para utilizar a versão desse módulo! É necessário ATUALIZAR O \"Eventos Contábeis\" no mínimo para a Versão 8.21.0. ")
-                       + QString::number(VersaoPCASPMinima) + QStringLiteral(" !") + u'\r' + QStringLiteral("O módulo será finalizado!"),
+            mostra(QStringLiteral("Para utilizar a versão desse módulo! É necessário ATUALIZAR O \"Eventos Contábeis\" "
+                                  "no mínimo para a Versão 8.21.0. ")
+                       + QString::number(VersaoPCASPMinima) + QStringLiteral(" !") + u'\r'
+                       + QStringLiteral("O módulo será finalizado!"),
                    2);
             result = false;
         }
@@ -233,7 +233,8 @@ QString TdmPCASP::RETORNA_FILTRO_PCASP(const QString &Tipo, const QString &tpfil
             const QString chave = inteiro ? digitos : digitos.left(8) + QStringLiteral("00");
             const orb::db::ResultSet rs = FConexaoPCASP->query(
                 QStringLiteral("select * from TABCATEC where CATEC = :CATEC and uf = :UF and ano = :ANO "),
-                {{QStringLiteral("CATEC"), chave}, {QStringLiteral("UF"), PCASP_OBJ->GetUF_DESPESA()},
+                {{QStringLiteral("CATEC"), chave},
+                 {QStringLiteral("UF"), PCASP_OBJ->GetUF_DESPESA()},
                  {QStringLiteral("ANO"), mexer}});
             const char *coluna = tpfiltro == u"ED"   ? "EMPENHO_DEBITO"
                                  : tpfiltro == u"EC" ? "EMPENHO_CREDITO"
@@ -257,7 +258,8 @@ QString TdmPCASP::RETORNA_FILTRO_PCASP(const QString &Tipo, const QString &tpfil
 
 QString TdmPCASP::QrValidaCatecSQL()
 {
-    return QStringLiteral("select catec, nome, TIPO_CAT from tabcatec where valido = 'S' and coalesce(excluido, 'N') <> 'S' ")
+    return QStringLiteral(
+               "select catec, nome, TIPO_CAT from tabcatec where valido = 'S' and coalesce(excluido, 'N') <> 'S' ")
            + cadcli().FiltraDB(QString(), QStringLiteral("AND"));
 }
 

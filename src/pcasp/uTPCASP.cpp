@@ -17,10 +17,7 @@
 #include <typeinfo>
 #include <vector>
 
-static void initRegrasResource()
-{
-    Q_INIT_RESOURCE(pcasp_regras);
-}
+static void initRegrasResource() { Q_INIT_RESOURCE(pcasp_regras); }
 
 namespace orb::pcasp {
 
@@ -45,7 +42,7 @@ namespace {
 
 struct Regras {
     QStringList ufs;
-    QStringList subdesdobro;              // by ordinal
+    QStringList subdesdobro;               // by ordinal
     std::vector<std::array<int, 4>> codre; // by ordinal
     std::vector<std::pair<QString, QString>> filtroFonte;
     QStringList descricaoFonteRecurso;
@@ -120,30 +117,15 @@ QStringList partesDelimitadas(const QString &texto)
 
 } // namespace
 
-int StrToPCASPUF(const QString &uf)
-{
-    return int(regras().ufs.indexOf(uf.toUpper()));
-}
+int StrToPCASPUF(const QString &uf) { return int(regras().ufs.indexOf(uf.toUpper())); }
 
-QString PCASPUFToStr(TPCASPUF uf)
-{
-    return regras().ufs.value(int(uf));
-}
+QString PCASPUFToStr(TPCASPUF uf) { return regras().ufs.value(int(uf)); }
 
-int AnoDoExercicio(const QString &exercicio)
-{
-    return orb::Value(exercicio).toInt();
-}
+int AnoDoExercicio(const QString &exercicio) { return orb::Value(exercicio).toInt(); }
 
-QString DescricaoFonteRecurso(unsigned char value)
-{
-    return regras().descricaoFonteRecurso.value(value);
-}
+QString DescricaoFonteRecurso(unsigned char value) { return regras().descricaoFonteRecurso.value(value); }
 
-QString SubdesdobroPadrao(TPCASPUF uf)
-{
-    return regras().subdesdobro.value(int(uf));
-}
+QString SubdesdobroPadrao(TPCASPUF uf) { return regras().subdesdobro.value(int(uf)); }
 
 // ---- TCatec, TCodre
 
@@ -202,18 +184,21 @@ TPCASP::TPCASP(const QString &Estado, const QString &Exercicio, IPCASPDataAccess
 
     if (_DB < 0) {
         // Every client row counts, a CGC left empty too.
-        auto cds = Dados(QStringLiteral("select count(*) from cadcli /* todos os clientes: quantos clientes a base tem */"));
+        auto cds =
+            Dados(QStringLiteral("select count(*) from cadcli /* todos os clientes: quantos clientes a base tem */"));
         if (!cds->isEmpty() && cds->field(0).asInteger() > 1)
             throw std::runtime_error(MsgInformarDB.toStdString());
     }
 
     {
-        auto cds = Dados(QStringLiteral("select pcasp from cadcli ") + RetornaFiltroDB(QString(), QStringLiteral("WHERE")));
+        auto cds =
+            Dados(QStringLiteral("select pcasp from cadcli ") + RetornaFiltroDB(QString(), QStringLiteral("WHERE")));
         FPCASPAtivo = !cds->isEmpty() && cds->field(0).asString() == u"S";
     }
 
     if (FEstado == u"MG") {
-        auto cds = Dados(QStringLiteral("select cgc from cadcli ") + RetornaFiltroDB(QString(), QStringLiteral("WHERE")));
+        auto cds =
+            Dados(QStringLiteral("select cgc from cadcli ") + RetornaFiltroDB(QString(), QStringLiteral("WHERE")));
         const QString cgc = cds->isEmpty() ? QString() : cds->fieldByName(QStringLiteral("CGC")).asString();
         const int ano = Ano();
         if (!cgc.isEmpty() && SomenteDigitos(cgc) == SomenteDigitos(CNPJFonteGrupoCodigo) && ano <= 2017)
@@ -397,7 +382,8 @@ QString TPCASP::MascaraConta() const
     if (UtilizaPlanoNovo()) {
         // "0000.00.0.0.00" and one "\.00" per level above 8.
         const int extra = n >= 9 && n <= 11 ? n - 8 : 0;
-        return QStringLiteral("0000\\.00\\.0\\.0\\.00") + QStringLiteral("\\.00").repeated(extra) + QStringLiteral(";1;_");
+        return QStringLiteral("0000\\.00\\.0\\.0\\.00") + QStringLiteral("\\.00").repeated(extra)
+               + QStringLiteral(";1;_");
     }
     // "0000.00.00.00" and one "\.00" per level above 7.
     const int extra = n >= 8 && n <= 11 ? n - 7 : 0;
@@ -535,8 +521,8 @@ bool TPCASP::EstadoDaLista2022() const
 {
     if (Ano() < 2022)
         return false;
-    return umDe(F_UF_PLANO, {"AL", "CE", "ES", "GO", "MA", "MG", "MS", "MT", "PA", "PB", "QZ", "PR", "RJ", "RO",
-                             "RR", "RS", "SP", "TO"});
+    return umDe(F_UF_PLANO, {"AL", "CE", "ES", "GO", "MA", "MG", "MS", "MT", "PA", "PB", "QZ", "PR", "RJ", "RO", "RR",
+                             "RS", "SP", "TO"});
 }
 
 } // namespace orb::pcasp

@@ -17,8 +17,33 @@ namespace orb::pcasp {
 
 // The 27 federative units in their fixed order; UfQZ (16) is this program's state.
 enum TPCASPUF {
-    UfAC, UfAL, UfAM, UfAP, UfBA, UfCE, UfDF, UfES, UfGO, UfMA, UfMG, UfMS, UfMT, UfPA,
-    UfPB, UfPE, UfQZ, UfPR, UfRJ, UfRN, UfRO, UfRR, UfRS, UfSC, UfSE, UfSP, UfTO
+    UfAC,
+    UfAL,
+    UfAM,
+    UfAP,
+    UfBA,
+    UfCE,
+    UfDF,
+    UfES,
+    UfGO,
+    UfMA,
+    UfMG,
+    UfMS,
+    UfMT,
+    UfPA,
+    UfPB,
+    UfPE,
+    UfQZ,
+    UfPR,
+    UfRJ,
+    UfRN,
+    UfRO,
+    UfRR,
+    UfRS,
+    UfSC,
+    UfSE,
+    UfSP,
+    UfTO
 };
 
 // The ordinal of a two-letter code, any letter case; -1 when it is none.
@@ -142,13 +167,15 @@ public:
     virtual bool ExisteClassificacao(const QString &classificacao, bool exata) = 0;
     virtual QString FiltroClassificacao(const QString &classificacao, const QString &desdobro) = 0;
     virtual QString FiltroEmendasCovid(const QString &alias, unsigned char opcao, HospedeFiltro host = {}) const = 0;
-    virtual QString FiltroRecursosVinculados(const QString &alias, unsigned char opcao, HospedeFiltro host = {}) const = 0;
+    virtual QString FiltroRecursosVinculados(const QString &alias, unsigned char opcao,
+                                             HospedeFiltro host = {}) const = 0;
     virtual QString FiltroRecursosVinculadosDetalhado(const QString &alias1, const QString &alias2, unsigned char opcao,
                                                       HospedeFiltro host = {}) const = 0;
     virtual bool ExisteMovimento(unsigned char mes, const QString &empresa) = 0;
     virtual bool CarregaComplementoFonte(IHospedeComplemento *host, const QString &fonte, const QString &tipo,
                                          const QString &funcao, const QString &natureza, int tipoEmpresa) const = 0;
-    virtual bool CarregaComplementoFonteRPPS(IHospedeComplemento *host, const QString &fonte, int tipoEmpresa) const = 0;
+    virtual bool CarregaComplementoFonteRPPS(IHospedeComplemento *host, const QString &fonte,
+                                             int tipoEmpresa) const = 0;
     // The year's national classifications (CATEC, DESCRICAO, TIPO).
     virtual orb::ds::DataPacket RetornaClassificacoesNacionais() = 0;
     virtual bool ElementoDeMaterial(const QString &classificacao) const = 0;

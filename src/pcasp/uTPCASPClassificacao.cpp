@@ -18,10 +18,7 @@ QString campo(const orb::ds::ClientDataSet &cds, const char *nome)
 }
 
 // A filter template with the account column in place of the marker.
-QString comConta(const QString &modelo)
-{
-    return QString(modelo).replace(kMarcaConta, QStringLiteral("BALCO"));
-}
+QString comConta(const QString &modelo) { return QString(modelo).replace(kMarcaConta, QStringLiteral("BALCO")); }
 
 struct Partes {
     QString C, G, M, E, D;
@@ -43,10 +40,9 @@ IPCASPDespesaResultPtr TPCASP::RetornaDazaruDespesa(const QString &classificacao
     const QString codigo = uf < 0 ? QString(catec.Categoria + catec.Grupo + catec.Modalidade + catec.Elemento
                                             + catec.Desdobro + catec.Subdesdobro)
                                   : catec.ToString(TPCASPUF(uf), FExercicio);
-    auto cds = DadosPCASP(QStringLiteral("select * from TABCATEC where CATEC = :CATEC and uf = :UF and ano = :ANO"),
-                          {{QStringLiteral("CATEC"), codigo},
-                           {QStringLiteral("UF"), F_UF_DESPESA},
-                           {QStringLiteral("ANO"), FExercicio}});
+    auto cds = DadosPCASP(
+        QStringLiteral("select * from TABCATEC where CATEC = :CATEC and uf = :UF and ano = :ANO"),
+        {{QStringLiteral("CATEC"), codigo}, {QStringLiteral("UF"), F_UF_DESPESA}, {QStringLiteral("ANO"), FExercicio}});
     if (FEstado == u"RS" && cds->isEmpty())
         cds = Dados(QStringLiteral("select * from tabcatec_sub where catecsub = :CATECSUB and valido = 'S' "
                                    "and importado = 'N'")
@@ -64,11 +60,11 @@ IPCASPReceitaResultPtr TPCASP::RetornaDazaruReceita(const QString &receita)
 {
     const TCodre codre(receita);
     const int uf = StrToPCASPUF(FEstado);
-    const QString codigo = uf < 0 ? QString(receita).remove(u'.') : codre.ToString(TPCASPUF(uf), FExercicio).remove(u'.');
-    auto cds = DadosPCASP(QStringLiteral("select * from tabreceita where codre = :CODRE and uf = :UF and ano = :ANO"),
-                          {{QStringLiteral("CODRE"), codigo},
-                           {QStringLiteral("UF"), F_UF_RECEITA},
-                           {QStringLiteral("ANO"), FExercicio}});
+    const QString codigo =
+        uf < 0 ? QString(receita).remove(u'.') : codre.ToString(TPCASPUF(uf), FExercicio).remove(u'.');
+    auto cds = DadosPCASP(
+        QStringLiteral("select * from tabreceita where codre = :CODRE and uf = :UF and ano = :ANO"),
+        {{QStringLiteral("CODRE"), codigo}, {QStringLiteral("UF"), F_UF_RECEITA}, {QStringLiteral("ANO"), FExercicio}});
     auto r = std::make_shared<TPCASPReceitaResult>();
     r->SetFILTRO_BALCO_PATRIM_V(comConta(campo(*cds, "FILTRO_VARIACAO")));
     r->SetFILTRO_BALCO_PATRIM_C(comConta(campo(*cds, "FILTRO_COMPETEN")));
@@ -108,8 +104,8 @@ QString TPCASP::FiltroClassificacao(const QString &classificacao, const QString 
     if (!_CdsNMSC->active() || _CdsNMSC->isEmpty())
         return QString();
     Partes p = partes(classificacao);
-    const QString K = desdobro.trimmed().isEmpty() ? QString(classificacao).remove(u'.')
-                                                   : p.C + p.G + p.M + p.E + desdobro;
+    const QString K =
+        desdobro.trimmed().isEmpty() ? QString(classificacao).remove(u'.') : p.C + p.G + p.M + p.E + desdobro;
     _CdsNMSC->setIndexFieldNames(QStringLiteral("C;G;M;E;D;TIPO;"));
     if (FEstado == u"GO") {
         const QString cgme = p.C + p.G + p.M + p.E;
@@ -132,7 +128,9 @@ QString TPCASP::FiltroClassificacao(const QString &classificacao, const QString 
         }
         return false;
     };
-    auto like = [](const QString &prefixo) { return QStringLiteral(" TABCATEC.CATEC LIKE '") + prefixo + QStringLiteral("%' "); };
+    auto like = [](const QString &prefixo) {
+        return QStringLiteral(" TABCATEC.CATEC LIKE '") + prefixo + QStringLiteral("%' ");
+    };
 
     QString R;
     if (temLinha({p.C, p.G, p.M, p.E}))
@@ -143,8 +141,9 @@ QString TPCASP::FiltroClassificacao(const QString &classificacao, const QString 
         R = like(p.C + p.G);
     else if (temLinha({p.C}))
         R = like(p.C);
-    else if (p.C == u"7" && temLinha({QStringLiteral("9"), QStringLiteral("9"), QStringLiteral("99"), QStringLiteral("99"),
-                                      QStringLiteral("99")}))
+    else if (p.C == u"7"
+             && temLinha({QStringLiteral("9"), QStringLiteral("9"), QStringLiteral("99"), QStringLiteral("99"),
+                          QStringLiteral("99")}))
         R = QStringLiteral(" TABCATEC.CATEC LIKE '99999999%' ");
     else
         R = QStringLiteral(" TABCATEC.CATEC LIKE '-1%' ");
@@ -155,7 +154,8 @@ QString TPCASP::FiltroClassificacao(const QString &classificacao, const QString 
         const QString k8 = K.left(8), k6 = K.left(6);
         const QString &U = F_UF_DESPESA;
         QString W;
-        if (QStringList{"AC", "AM", "CE", "PB", "RN", "RS", "RO"}.contains(U) && (k8 == u"33200101" || k8 == u"33200301"))
+        if (QStringList{"AC", "AM", "CE", "PB", "RN", "RS", "RO"}.contains(U)
+            && (k8 == u"33200101" || k8 == u"33200301"))
             W = W2;
         else if (U == u"AL" && (k6 == u"332001" || k6 == u"332003"))
             W = W2;

@@ -13,10 +13,7 @@ namespace orb::pcasp {
 
 namespace {
 
-const QJsonObject &dados()
-{
-    return DocumentoDeDados(QStringLiteral("pcasp_complemento.json"));
-}
+const QJsonObject &dados() { return DocumentoDeDados(QStringLiteral("pcasp_complemento.json")); }
 
 QStringList textos(const char *nome)
 {
@@ -146,8 +143,7 @@ void transferencias2024(Lista &l, const Fonte &f, bool com503)
 {
     if (f.umDe({500, 501, 880}))
         l.add({"1010"});
-    if ((com503 && f.numero == 503)
-        || f.umDe({551, 552, 600, 601, 602, 603, 660, 700, 706, 711, 747, 749, 759}))
+    if ((com503 && f.numero == 503) || f.umDe({551, 552, 600, 601, 602, 603, 660, 700, 706, 711, 747, 749, 759}))
         l.add({"3101"});
     if (f.umDe({576, 621, 632, 661, 701, 710, 748, 749, 759}))
         l.add({"3201"});
@@ -162,9 +158,7 @@ void preenche(IHospedeComplemento *host, const Lista &l, bool rpps)
     using T = IHospedeComplemento::Tipo;
     switch (host->tipo()) {
     case T::ComboDados:
-    case T::Combo:
-        host->DefinirItens(l.legendas(), l.valores());
-        break;
+    case T::Combo: host->DefinirItens(l.legendas(), l.valores()); break;
     case T::ComboPadrao:
         if (rpps)
             host->DefinirItens(l.legendas(), QStringList());
@@ -184,8 +178,7 @@ void preenche(IHospedeComplemento *host, const Lista &l, bool rpps)
         if (!rpps)
             host->DefinirTextos(l.valores());
         break;
-    case T::Outro:
-        break;
+    case T::Outro: break;
     }
 }
 
@@ -223,7 +216,8 @@ bool TPCASP::CarregaComplementoFonte(IHospedeComplemento *host, const QString &f
         const bool ms19220111 = ano >= 2025 && FEstado == u"MS" && nat.startsWith(u"19220111") && f.umDe({602, 660});
         if (ms19220111)
             l.add({"3101"});
-        if (ano >= 2024 && comecaCom(nat, {"172", "242", "1321"}) && f.umDe({576, 621, 632, 661, 701, 710, 748, 749, 759}))
+        if (ano >= 2024 && comecaCom(nat, {"172", "242", "1321"})
+            && f.umDe({576, 621, 632, 661, 701, 710, 748, 749, 759}))
             l.add({"3201"});
         if (ano >= 2024 && comecaCom(nat, {"173", "243", "1321"}) && f.umDe({501, 622, 633, 662, 702, 703, 749, 759}))
             l.add({"3202"});

@@ -14,8 +14,14 @@ orb::ds::FieldDef defDaColuna(const orb::db::Column &c)
     orb::ds::FieldDef d;
     d.name = c.alias.isEmpty() ? c.name : c.alias;
     switch (c.type) {
-    case ColumnType::Text: d.type = FieldType::String; d.size = int(c.charLength); break;
-    case ColumnType::FixedText: d.type = FieldType::FixedChar; d.size = int(c.charLength); break;
+    case ColumnType::Text:
+        d.type = FieldType::String;
+        d.size = int(c.charLength);
+        break;
+    case ColumnType::FixedText:
+        d.type = FieldType::FixedChar;
+        d.size = int(c.charLength);
+        break;
     case ColumnType::SmallInt: d.type = FieldType::SmallInt; break;
     case ColumnType::Integer: d.type = FieldType::Integer; break;
     case ColumnType::BigInt: d.type = FieldType::LargeInt; break;
@@ -32,7 +38,10 @@ orb::ds::FieldDef defDaColuna(const orb::db::Column &c)
     case ColumnType::TextBlob: d.type = FieldType::Memo; break;
     case ColumnType::Blob: d.type = FieldType::Blob; break;
     case ColumnType::Boolean: d.type = FieldType::Boolean; break;
-    case ColumnType::Other: d.type = FieldType::String; d.size = int(c.charLength); break;
+    case ColumnType::Other:
+        d.type = FieldType::String;
+        d.size = int(c.charLength);
+        break;
     }
     if (!c.relation.isEmpty())
         d.origin = c.relation + u'.' + c.name;
@@ -88,15 +97,9 @@ void TPCASPDataNUVE::SetConexoesPadrao(orb::db::Connection *conexao, orb::db::Co
     g_conexaoPCASP = conexaoPCASP;
 }
 
-orb::db::Connection *TPCASPDataNUVE::GetConexao() const
-{
-    return _conexao ? _conexao : g_conexao;
-}
+orb::db::Connection *TPCASPDataNUVE::GetConexao() const { return _conexao ? _conexao : g_conexao; }
 
-orb::db::Connection *TPCASPDataNUVE::GetConexaoPCASP() const
-{
-    return _conexaoPCASP ? _conexaoPCASP : g_conexaoPCASP;
-}
+orb::db::Connection *TPCASPDataNUVE::GetConexaoPCASP() const { return _conexaoPCASP ? _conexaoPCASP : g_conexaoPCASP; }
 
 orb::ds::DataPacket TPCASPDataNUVE::RetornaDadosPCASP(const QString &sql, const orb::db::Params &params)
 {

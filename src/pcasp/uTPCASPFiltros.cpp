@@ -13,30 +13,19 @@ namespace orb::pcasp {
 
 namespace {
 
-const QJsonObject &filtros()
-{
-    return DocumentoDeDados(QStringLiteral("pcasp_filtros.json"));
-}
+const QJsonObject &filtros() { return DocumentoDeDados(QStringLiteral("pcasp_filtros.json")); }
 
-QJsonObject grupo(const char *nome)
-{
-    return filtros().value(QLatin1String(nome)).toObject();
-}
+QJsonObject grupo(const char *nome) { return filtros().value(QLatin1String(nome)).toObject(); }
 
-bool presente(const QString &alias)
-{
-    return !alias.trimmed().isEmpty();
-}
+bool presente(const QString &alias) { return !alias.trimmed().isEmpty(); }
 
 bool naFaixa(const QJsonObject &e, int ano)
 {
-    return (!e.contains(u"from") || ano >= e.value(u"from").toInt()) && (!e.contains(u"to") || ano <= e.value(u"to").toInt());
+    return (!e.contains(u"from") || ano >= e.value(u"from").toInt())
+           && (!e.contains(u"to") || ano <= e.value(u"to").toInt());
 }
 
-bool temFaixa(const QJsonObject &e)
-{
-    return e.contains(u"from") || e.contains(u"to");
-}
+bool temFaixa(const QJsonObject &e) { return e.contains(u"from") || e.contains(u"to"); }
 
 QString comAliases(QString texto, const QString &alias1, const QString &alias2 = QString())
 {
@@ -46,8 +35,9 @@ QString comAliases(QString texto, const QString &alias1, const QString &alias2 =
 using TextoDaOpcao = std::function<QString(int)>;
 
 // The steps all three operations share: fill, selection, or one option.
-QString filtroDasOpcoes(unsigned char opcao, unsigned char selecao, unsigned char preencher, const QStringList &legendas,
-                        const HospedeFiltro &host, bool aceitaInteiros, const TextoDaOpcao &textoDaOpcao)
+QString filtroDasOpcoes(unsigned char opcao, unsigned char selecao, unsigned char preencher,
+                        const QStringList &legendas, const HospedeFiltro &host, bool aceitaInteiros,
+                        const TextoDaOpcao &textoDaOpcao)
 {
     QString filtro;
     if (opcao == preencher) {
@@ -131,18 +121,16 @@ QString TPCASP::FiltroEmendasCovid(const QString &alias, unsigned char opcao, Ho
 {
     const QJsonObject g = grupo("emendasCovid");
     const QJsonObject opcoes = g.value(u"opcoes").toObject();
-    return filtroDasOpcoes(opcao, 3, 4, legendasDe(g), host, false, [&](int n) {
-        return textoSimples(opcoes, n, alias, FEstado, [this] { return Ano(); });
-    });
+    return filtroDasOpcoes(opcao, 3, 4, legendasDe(g), host, false,
+                           [&](int n) { return textoSimples(opcoes, n, alias, FEstado, [this] { return Ano(); }); });
 }
 
 QString TPCASP::FiltroRecursosVinculados(const QString &alias, unsigned char opcao, HospedeFiltro host) const
 {
     const QJsonObject g = grupo("recursosVinculados");
     const QJsonObject opcoes = g.value(u"opcoes").toObject();
-    return filtroDasOpcoes(opcao, 8, 9, legendasDe(g), host, false, [&](int n) {
-        return textoSimples(opcoes, n, alias, FEstado, [this] { return Ano(); });
-    });
+    return filtroDasOpcoes(opcao, 8, 9, legendasDe(g), host, false,
+                           [&](int n) { return textoSimples(opcoes, n, alias, FEstado, [this] { return Ano(); }); });
 }
 
 QString TPCASP::FiltroRecursosVinculadosDetalhado(const QString &alias1, const QString &alias2, unsigned char opcao,

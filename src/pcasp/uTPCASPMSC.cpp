@@ -12,10 +12,7 @@ namespace orb::pcasp {
 
 namespace {
 
-const QJsonObject &msc()
-{
-    return DocumentoDeDados(QStringLiteral("pcasp_msc.json"));
-}
+const QJsonObject &msc() { return DocumentoDeDados(QStringLiteral("pcasp_msc.json")); }
 
 QString texto(const QString &nome)
 {
@@ -37,7 +34,8 @@ static PCASPVariant celula(const QJsonValue &c, int tamanhoConta, const QString 
         return texto(c.toString());
     const QJsonObject o = c.toObject();
     QString r;
-    const QJsonArray alternativas = o.value(u"porTamanhoConta").toObject().value(QString::number(tamanhoConta)).toArray();
+    const QJsonArray alternativas =
+        o.value(u"porTamanhoConta").toObject().value(QString::number(tamanhoConta)).toArray();
     for (const QJsonValue &a : alternativas) {
         const QJsonObject alt = a.toObject();
         if (alt.contains(u"seUfReceita") && alt.value(u"seUfReceita").toString() != ufReceita)
@@ -60,8 +58,8 @@ PCASPVariant TPCASP::RetornaCamposMSC(int tipo, const QString &tipoCampo) const
 {
     // The band is the year's text as it stands; any other text is "other years".
     const QJsonObject bandas = msc().value(u"msc").toObject();
-    const QString banda = QStringList{"2018", "2019", "2020", "2021"}.contains(FExercicio) ? FExercicio
-                                                                                             : QStringLiteral("outros");
+    const QString banda =
+        QStringList{"2018", "2019", "2020", "2021"}.contains(FExercicio) ? FExercicio : QStringLiteral("outros");
     const QJsonObject linha = bandas.value(banda).toObject().value(QString::number(tipo)).toObject();
     if (linha.isEmpty() || !QStringList{"S", "L", "G"}.contains(tipoCampo))
         return PCASPVariant();

@@ -12,10 +12,7 @@ namespace orb::cadastros {
 
 namespace {
 
-void mostraErroCampo(const QString &texto)
-{
-    MessageBox(texto, QStringLiteral("Erro"), MB_ICONERROR | MB_OK);
-}
+void mostraErroCampo(const QString &texto) { MessageBox(texto, QStringLiteral("Erro"), MB_ICONERROR | MB_OK); }
 
 } // namespace
 
@@ -144,7 +141,8 @@ int TCadastroAgentes::Importa()
             + doCliente,
         cliente);
     QSet<QString> cpfs;
-    for (const auto &l : Conexao()->query(QStringLiteral("SELECT CPF FROM ORBQZ_AGENTEPOLITICO") + doCliente, cliente).rows)
+    for (const auto &l :
+         Conexao()->query(QStringLiteral("SELECT CPF FROM ORBQZ_AGENTEPOLITICO") + doCliente, cliente).rows)
         cpfs.insert(ApenasDigitos(l[0].toString()));
 
     int inseridos = 0;

@@ -1,9 +1,9 @@
 #include "registers/CadastroBase.h"
 
 #include "core/ClasseCadcli.h"
+#include "core/ConexaoPerdida.h"
 #include "core/Dialogs.h"
 #include "core/uAppException.h"
-#include "core/ConexaoPerdida.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/db/Transacoes.h"
 
@@ -32,10 +32,7 @@ TCadastroBase::~TCadastroBase()
     cdsLista.cds.close();
 }
 
-int TCadastroBase::Cliente() const
-{
-    return dm && dm->Cadcli && m_conexao == &dm->Conexao ? dm->Cadcli->GetDB() : -1;
-}
+int TCadastroBase::Cliente() const { return dm && dm->Cadcli && m_conexao == &dm->Conexao ? dm->Cadcli->GetDB() : -1; }
 
 QString TCadastroBase::DoCliente(const char *alias, const char *conector) const
 {
@@ -54,10 +51,7 @@ void TCadastroBase::AbreRegistro(int codigo)
     r.open();
 }
 
-bool TCadastroBase::Carregado() const
-{
-    return Registro.cds.active() && !Registro.cds.isEmpty();
-}
+bool TCadastroBase::Carregado() const { return Registro.cds.active() && !Registro.cds.isEmpty(); }
 
 int TCadastroBase::CodigoCarregado() const
 {
@@ -79,10 +73,7 @@ bool TCadastroBase::Altera()
     return true;
 }
 
-void TCadastroBase::mostraErro(const QString &texto) const
-{
-    TrataErroBanco(texto);
-}
+void TCadastroBase::mostraErro(const QString &texto) const { TrataErroBanco(texto); }
 
 bool TCadastroBase::Grava()
 {

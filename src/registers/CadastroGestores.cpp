@@ -30,21 +30,24 @@ TextosRegistroUnidade TextosDe(TipoRegistroUnidade tipo)
                 QStringLiteral("Gestores Cadastrados Com Sucesso!"),
                 QStringLiteral("Deseja Realmente Excluir Toda a Lista de Gestores?"),
                 QStringLiteral("Deseja realmente importar todos os Gestores por Unidadeo do exercicio anterior?")};
-    return {QStringLiteral("ORBQZ_ORDENADOR"),
-            QStringLiteral("cdsORDENADOR"),
-            QStringLiteral("  Cadastro de Ordenadores de Despesa"),
-            QStringLiteral("Atenção! não cadastre o mesmo ordenador "),
-            QStringLiteral("para a mesma unidade no mesmo período!"),
-            QStringLiteral("Cadastrar Ordenador para todas as Unidade Orçamentárias"),
-            QStringLiteral("Deseja Cadastrar o Mesmo Ordenador de Despesa para Todas a Unidades Orçamentárias?"),
-            QStringLiteral("Ordenadores de Despesa Cadastrados Com Sucesso!"),
-            QStringLiteral("Deseja Realmente Excluir Toda a Lista de Ordenadores?"),
-            QStringLiteral("Deseja realmente importar todos os Ordenadores de Despesa por Unidade do exercicio anterior?")};
+    return {
+        QStringLiteral("ORBQZ_ORDENADOR"),
+        QStringLiteral("cdsORDENADOR"),
+        QStringLiteral("  Cadastro de Ordenadores de Despesa"),
+        QStringLiteral("Atenção! não cadastre o mesmo ordenador "),
+        QStringLiteral("para a mesma unidade no mesmo período!"),
+        QStringLiteral("Cadastrar Ordenador para todas as Unidade Orçamentárias"),
+        QStringLiteral("Deseja Cadastrar o Mesmo Ordenador de Despesa para Todas a Unidades Orçamentárias?"),
+        QStringLiteral("Ordenadores de Despesa Cadastrados Com Sucesso!"),
+        QStringLiteral("Deseja Realmente Excluir Toda a Lista de Ordenadores?"),
+        QStringLiteral("Deseja realmente importar todos os Ordenadores de Despesa por Unidade do exercicio anterior?")};
 }
 
-TCadastroGestores::TCadastroGestores(TipoRegistroUnidade tipo, orb::db::Connection *conexao, orb::db::Connection *anterior)
+TCadastroGestores::TCadastroGestores(TipoRegistroUnidade tipo, orb::db::Connection *conexao,
+                                     orb::db::Connection *anterior)
     : TCadastroBase(TextosDe(tipo).registro,
-                    QStringLiteral("SELECT * FROM ") + TextosDe(tipo).tabela + QStringLiteral(" WHERE CODIGO = :CODIGO"),
+                    QStringLiteral("SELECT * FROM ") + TextosDe(tipo).tabela
+                        + QStringLiteral(" WHERE CODIGO = :CODIGO"),
                     TextosDe(tipo).tabela, conexao),
       m_tipo(tipo), m_textos(TextosDe(tipo)), m_anterior(anterior ? anterior : (dm ? &dm->ConexaoAnt : nullptr))
 {
@@ -59,16 +62,18 @@ int TCadastroGestores::ano() const
 
 QString TCadastroGestores::SqlLista(const QString &condicao, bool ordenaCodigo) const
 {
-    QString sql = QStringLiteral("SELECT G.CODIGO, G.CODIGO_AG, A.CPF, A.NOME, G.UNIDADE, CAST(SUBSTRING(COALESCE((SELECT "
-                                 "FIRST 1 U.NOME FROM TABUNIDADE U WHERE U.CODLO = G.UNIDADE")
-                  + FiltroClienteDB(Cliente(), QStringLiteral("U"), QStringLiteral("AND"))
-                  + QStringLiteral("), 'UNIDADE ORÇAMENTARIA') FROM 1 FOR 60) AS VARCHAR(60)) AS NOME_UNIDADE, G.DTINI, "
-                                   "G.DTFIM FROM ")
-                  + m_textos.tabela + QStringLiteral(" G INNER JOIN ORBQZ_AGENTEPOLITICO A ON A.CODIGO = G.CODIGO_AG")
-                  + FiltroClienteDB(Cliente(), QStringLiteral("A"), QStringLiteral("AND"));
+    QString sql =
+        QStringLiteral("SELECT G.CODIGO, G.CODIGO_AG, A.CPF, A.NOME, G.UNIDADE, CAST(SUBSTRING(COALESCE((SELECT "
+                       "FIRST 1 U.NOME FROM TABUNIDADE U WHERE U.CODLO = G.UNIDADE")
+        + FiltroClienteDB(Cliente(), QStringLiteral("U"), QStringLiteral("AND"))
+        + QStringLiteral("), 'UNIDADE ORÇAMENTARIA') FROM 1 FOR 60) AS VARCHAR(60)) AS NOME_UNIDADE, G.DTINI, "
+                         "G.DTFIM FROM ")
+        + m_textos.tabela + QStringLiteral(" G INNER JOIN ORBQZ_AGENTEPOLITICO A ON A.CODIGO = G.CODIGO_AG")
+        + FiltroClienteDB(Cliente(), QStringLiteral("A"), QStringLiteral("AND"));
     if (!condicao.isEmpty())
         sql += QStringLiteral(" WHERE (") + condicao + u')';
-    sql += FiltroClienteDB(Cliente(), QStringLiteral("G"), condicao.isEmpty() ? QStringLiteral("WHERE") : QStringLiteral("AND"));
+    sql += FiltroClienteDB(Cliente(), QStringLiteral("G"),
+                           condicao.isEmpty() ? QStringLiteral("WHERE") : QStringLiteral("AND"));
     if (ordenaCodigo)
         sql += QStringLiteral(" ORDER BY G.CODIGO");
     else if (m_tipo == TipoRegistroUnidade::Gestor)
@@ -113,14 +118,16 @@ void TCadastroGestores::DefineAgente(const QString &codigo, const QString &cpf, 
     orb::TClientDataSet &r = cdsRegistro;
     editando(r);
     const QString c = codigo.trimmed();
-    r.fieldByName(QStringLiteral("CODIGO_AG")).setValue(c.isEmpty() ? orb::Value() : orb::Value(int(orb::Value(c).toInt64())));
+    r.fieldByName(QStringLiteral("CODIGO_AG"))
+        .setValue(c.isEmpty() ? orb::Value() : orb::Value(int(orb::Value(c).toInt64())));
     if (orb::ds::Field *fk = r.findField(QStringLiteral("FK_ORBQZ_AGENTEPOLITICO"))) {
         // The 2025 layout reaches the manager's agent through this key.
         fk->setValue(c.isEmpty() ? orb::Value()
-                                 : Conexao()->scalar(QStringLiteral("SELECT PK_ORBQZ_AGENTEPOLITICO FROM "
-                                                                    "ORBQZ_AGENTEPOLITICO WHERE CODIGO = :C")
-                                                         + DoCliente(""),
-                                                     {{QStringLiteral("C"), r.fieldByName(QStringLiteral("CODIGO_AG")).value()}}));
+                                 : Conexao()->scalar(
+                                     QStringLiteral("SELECT PK_ORBQZ_AGENTEPOLITICO FROM "
+                                                    "ORBQZ_AGENTEPOLITICO WHERE CODIGO = :C")
+                                         + DoCliente(""),
+                                     {{QStringLiteral("C"), r.fieldByName(QStringLiteral("CODIGO_AG")).value()}}));
     }
     CPF = c.isEmpty() ? QString() : cpf;
     NOME = c.isEmpty() ? QString() : nome;
@@ -132,9 +139,10 @@ bool TCadastroGestores::LocalizaAgente(const QString &codigo)
     if (c.isEmpty())
         return false;
     const int n = int(orb::Value(c).toInt64());
-    const auto r = Conexao()->query(QStringLiteral("SELECT CODIGO, CPF, NOME FROM ORBQZ_AGENTEPOLITICO WHERE CODIGO = :C AND ")
-                                        + kTipoValido + DoCliente(""),
-                                    {{QStringLiteral("C"), orb::Value(n)}});
+    const auto r =
+        Conexao()->query(QStringLiteral("SELECT CODIGO, CPF, NOME FROM ORBQZ_AGENTEPOLITICO WHERE CODIGO = :C AND ")
+                             + kTipoValido + DoCliente(""),
+                         {{QStringLiteral("C"), orb::Value(n)}});
     if (r.isEmpty()) {
         DefineAgente({}, {}, {});
         ShowMessage(QStringLiteral("Código do Agente Político não Encontrada!"));
@@ -183,9 +191,10 @@ TCadastroGestores::Campo TCadastroGestores::Valida()
         }
     // What the look-ups would refuse is refused here too, whatever filled it.
     const orb::Value agente = r.fieldByName(QStringLiteral("CODIGO_AG")).value();
-    if (Conexao()->query(QStringLiteral("SELECT CODIGO FROM ORBQZ_AGENTEPOLITICO WHERE CODIGO = :C AND ") + kTipoValido
-                             + DoCliente(""),
-                         {{QStringLiteral("C"), agente}})
+    if (Conexao()
+            ->query(QStringLiteral("SELECT CODIGO FROM ORBQZ_AGENTEPOLITICO WHERE CODIGO = :C AND ") + kTipoValido
+                        + DoCliente(""),
+                    {{QStringLiteral("C"), agente}})
             .isEmpty()) {
         MessageBox(QStringLiteral("O Agente Político %1 não Existe! Escolha um Agente Político cadastrado.")
                        .arg(agente.toString()),
@@ -267,7 +276,8 @@ bool TCadastroGestores::CadastraTodas()
         ShowMessage(QStringLiteral("Data Inicial não pode Ser Vázia!, Operação Cancelada."));
         return false;
     }
-    if (MessageBox(m_textos.perguntaTodas, QStringLiteral("ORB-QZ"), MB_ICONQUESTION | MB_YESNO | MB_TASKMODAL) != IDYES)
+    if (MessageBox(m_textos.perguntaTodas, QStringLiteral("ORB-QZ"), MB_ICONQUESTION | MB_YESNO | MB_TASKMODAL)
+        != IDYES)
         return false;
     const ComandoPesquisa c = SqlUnidadesEmUso(ano(), OpcaoPesquisa::ComecaCom, {}, true);
     const auto unidades = Conexao()->query(c.sql, c.params);
@@ -373,12 +383,13 @@ int TCadastroGestores::Importa()
         orb::Value codigo, pk;
     };
     QHash<QString, Agente> agentes;
-    for (const auto &l : Conexao()
-                             ->query(QStringLiteral("SELECT CODIGO, CPF, PK_ORBQZ_AGENTEPOLITICO FROM ORBQZ_AGENTEPOLITICO")
-                                         + (db >= 0 ? QStringLiteral(" WHERE DB = :DB") : QString())
-                                         + QStringLiteral(" ORDER BY CODIGO"),
-                                     cliente)
-                             .rows) {
+    for (const auto &l :
+         Conexao()
+             ->query(QStringLiteral("SELECT CODIGO, CPF, PK_ORBQZ_AGENTEPOLITICO FROM ORBQZ_AGENTEPOLITICO")
+                         + (db >= 0 ? QStringLiteral(" WHERE DB = :DB") : QString())
+                         + QStringLiteral(" ORDER BY CODIGO"),
+                     cliente)
+             .rows) {
         const QString d = ApenasDigitos(l[1].toString());
         if (!agentes.contains(d))
             agentes.insert(d, {l[0], l[2]});
@@ -416,11 +427,12 @@ int TCadastroGestores::Importa()
                 chave.push_back({QStringLiteral("DB"), orb::Value(db)});
             // A row already carried over is not carried again.
             if (Conexao()
-                    ->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + t
-                                 + QStringLiteral(" WHERE CODIGO_AG = :AG AND UNIDADE = :U AND DTINI = DATEADD(1 YEAR TO "
-                                                  "CAST(:DTINI AS DATE))")
-                                 + doCliente,
-                             chave)
+                    ->scalar(
+                        QStringLiteral("SELECT COUNT(*) FROM ") + t
+                            + QStringLiteral(" WHERE CODIGO_AG = :AG AND UNIDADE = :U AND DTINI = DATEADD(1 YEAR TO "
+                                             "CAST(:DTINI AS DATE))")
+                            + doCliente,
+                        chave)
                     .toInt()
                 > 0) {
                 existentes.linhas << linha;
@@ -430,12 +442,13 @@ int TCadastroGestores::Importa()
                 p.push_back({QStringLiteral("DB"), orb::Value()});
             if (gestor)
                 p.push_back({QStringLiteral("FK"), ag->pk});
-            Conexao()->execute(QStringLiteral("INSERT INTO ") + t + QStringLiteral(" (CODIGO, DB, CODIGO_AG, UNIDADE, DTINI, DTFIM")
-                                   + (gestor ? QStringLiteral(", FK_ORBQZ_AGENTEPOLITICO, TIPO") : QString())
-                                   + QStringLiteral(") VALUES (0, :DB, :AG, :U, DATEADD(1 YEAR TO CAST(:DTINI AS DATE)), "
-                                                    "DATEADD(1 YEAR TO CAST(:DTFIM AS DATE))")
-                                   + (gestor ? QStringLiteral(", :FK, ''") : QString()) + u')',
-                               p);
+            Conexao()->execute(
+                QStringLiteral("INSERT INTO ") + t + QStringLiteral(" (CODIGO, DB, CODIGO_AG, UNIDADE, DTINI, DTFIM")
+                    + (gestor ? QStringLiteral(", FK_ORBQZ_AGENTEPOLITICO, TIPO") : QString())
+                    + QStringLiteral(") VALUES (0, :DB, :AG, :U, DATEADD(1 YEAR TO CAST(:DTINI AS DATE)), "
+                                     "DATEADD(1 YEAR TO CAST(:DTFIM AS DATE))")
+                    + (gestor ? QStringLiteral(", :FK, ''") : QString()) + u')',
+                p);
             ++inseridos;
         }
     });

@@ -3,13 +3,10 @@
 #include "core/Processos.h"
 
 #include <QRegularExpression>
-#include <algorithm>
 #include <QStringList>
+#include <algorithm>
 
-void CondicoesSQL::adiciona(const QString &trecho)
-{
-    texto += trecho;
-}
+void CondicoesSQL::adiciona(const QString &trecho) { texto += trecho; }
 
 void CondicoesSQL::adiciona(const QString &trecho, const QString &parametro, const orb::Value &valor)
 {
@@ -17,10 +14,7 @@ void CondicoesSQL::adiciona(const QString &trecho, const QString &parametro, con
     parametros.push_back({parametro, valor});
 }
 
-QString CondicoesSQL::proximoNome(const QString &raiz) const
-{
-    return raiz + QString::number(parametros.size());
-}
+QString CondicoesSQL::proximoNome(const QString &raiz) const { return raiz + QString::number(parametros.size()); }
 
 void CondicoesSQL::comecaCom(const QString &coluna, const QString &nome, const QString &valor)
 {
@@ -56,10 +50,7 @@ int NumeroEmpresa(const QString &codemp)
     return n;
 }
 
-bool EmpresaConsolidada(const QString &codemp)
-{
-    return NumeroEmpresa(codemp) == 0;
-}
+bool EmpresaConsolidada(const QString &codemp) { return NumeroEmpresa(codemp) == 0; }
 
 void AbreComCondicoes(orb::ds::ClientDataSet &cds, const QString &sql, const CondicoesSQL &c)
 {
@@ -110,7 +101,8 @@ CondicoesSQL &CondicoesSQL::comecaCom(const QString &ligacao, const QString &col
         return *this;
     // Typed as a long text here, so that a statement run without the guard
     // of abre() does not take the column's width for the typed prefix.
-    texto += u' ' + ligacao + u' ' + coluna + QStringLiteral(" like CAST(:") + nome + QStringLiteral(" AS VARCHAR(250)) ");
+    texto +=
+        u' ' + ligacao + u' ' + coluna + QStringLiteral(" like CAST(:") + nome + QStringLiteral(" AS VARCHAR(250)) ");
     return liga(nome, PrefixoLike(valor));
 }
 
@@ -124,10 +116,7 @@ QString TextoSemTruncamento(const QString &sql, const orb::db::Params &p)
     return t;
 }
 
-QString CondicoesSQL::textoExecutado() const
-{
-    return TextoSemTruncamento(texto, parametros);
-}
+QString CondicoesSQL::textoExecutado() const { return TextoSemTruncamento(texto, parametros); }
 
 orb::db::ResultSet CondicoesSQL::abre(orb::db::Connection &conexao) const
 {
@@ -139,10 +128,7 @@ orb::Value CondicoesSQL::escalar(orb::db::Connection &conexao) const
     return conexao.scalar(textoExecutado(), parametros);
 }
 
-orb::Value PrefixoLike(const QString &texto)
-{
-    return orb::Value(texto.trimmed() + QLatin1Char('%'));
-}
+orb::Value PrefixoLike(const QString &texto) { return orb::Value(texto.trimmed() + QLatin1Char('%')); }
 
 QString DoCliente(const char *alias, const char *conector)
 {

@@ -3,8 +3,8 @@
 // what a user typed never becomes SQL text.
 
 #include "platform/base/Value.h"
-#include "platform/db/Connection.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/db/Connection.h"
 
 #include <QString>
 

@@ -11,8 +11,8 @@
 
 using orb::Decimal;
 using orb::Value;
-using orb::ds::FieldType;
 using orb::db::EscritaAtomica;
+using orb::ds::FieldType;
 
 namespace orb::registros {
 
@@ -92,10 +92,7 @@ QString agenciaComparavel(const QString &agencia)
 
 } // namespace
 
-orb::db::Connection &CorrecaoAbertura::conexao()
-{
-    return Conectada(m_conexao, m_cliente);
-}
+orb::db::Connection &CorrecaoAbertura::conexao() { return Conectada(m_conexao, m_cliente); }
 
 QString CorrecaoAbertura::filtro(const QString &alias, const QString &juncao) const
 {
@@ -108,14 +105,17 @@ bool ConfirmaAlteracoes(const std::vector<AlteracaoDiario> &alteracoes)
         Atencao(QStringLiteral("Nenhuma linha do diário de abertura a alterar!"));
         return false;
     }
-    return MessageDlg(QStringLiteral("Serão alteradas %1 linhas do diário de abertura. Confirma?").arg(alteracoes.size()),
-                      mtConfirmation, mbYesNo, mbNo)
+    return MessageDlg(
+               QStringLiteral("Serão alteradas %1 linhas do diário de abertura. Confirma?").arg(alteracoes.size()),
+               mtConfirmation, mbYesNo, mbNo)
            == mrYes;
 }
 
 QString TextoAlteracao(const AlteracaoDiario &a)
 {
-    const auto valor = [](const Value &v) { return v.isNull() ? QStringLiteral("(vazio)") : u'"' + v.toString() + u'"'; };
+    const auto valor = [](const Value &v) {
+        return v.isNull() ? QStringLiteral("(vazio)") : u'"' + v.toString() + u'"';
+    };
     return QStringLiteral("Correção da abertura do diário: CONDIA_ORB SEQUENCIA %1, %2: %3 -> %4")
         .arg(a.sequencia.toString(), a.coluna, valor(a.antigo), valor(a.novo));
 }
@@ -157,19 +157,15 @@ namespace {
 
 // The account as the journal sent it: without the check digit for the
 // court's account 113510802, with it otherwise.
-const char *const kContaEnviada =
-    "CASE WHEN TRIM(C.BALCO) = '113510802' THEN COALESCE(C.CONTA_XML, '') "
-    "ELSE COALESCE(C.CONTA_XML, '') || COALESCE(C.DVCONTA_XML, '') END";
+const char *const kContaEnviada = "CASE WHEN TRIM(C.BALCO) = '113510802' THEN COALESCE(C.CONTA_XML, '') "
+                                  "ELSE COALESCE(C.CONTA_XML, '') || COALESCE(C.DVCONTA_XML, '') END";
 // The opening entries of bank accounts, and the year's opening movements.
 const char *const kAberturaBancos = " AND (C.IE = 1 OR C.EVENTO LIKE '16.IPC9%') ";
 const char *const kTipoDiario = "COALESCE(NULLIF(TRIM(C.CONTA_TIPO), ''), '99')";
 
 } // namespace
 
-CorrecaoTipoConta::~CorrecaoTipoConta()
-{
-    fechaLista(cdsContas);
-}
+CorrecaoTipoConta::~CorrecaoTipoConta() { fechaLista(cdsContas); }
 
 void CorrecaoTipoConta::Analisa()
 {
@@ -181,23 +177,22 @@ void CorrecaoTipoConta::Analisa()
     const auto chave = [](const QString &e, const QString &b, const QString &a, const QString &n) {
         return e + u'|' + b + u'|' + a + u'|' + n;
     };
-    const orb::db::ResultSet reg = c.query(
-        QStringLiteral("SELECT DISTINCT D.EMPRESA, D.BANCO, D.AGENCIA, D.CONTA, D.CLASSQZ FROM DESCON D")
-        + filtro(QStringLiteral("D"), QStringLiteral("WHERE")));
+    const orb::db::ResultSet reg =
+        c.query(QStringLiteral("SELECT DISTINCT D.EMPRESA, D.BANCO, D.AGENCIA, D.CONTA, D.CLASSQZ FROM DESCON D")
+                + filtro(QStringLiteral("D"), QStringLiteral("WHERE")));
     for (std::size_t i = 0; i < reg.rows.size(); ++i) {
         Registro r{texto(reg, i, "CLASSQZ"), texto(reg, i, "EMPRESA"), texto(reg, i, "BANCO"),
-                   agenciaComparavel(texto(reg, i, "AGENCIA")),
-                   orb::exporta::SoNumeros(texto(reg, i, "CONTA"))};
+                   agenciaComparavel(texto(reg, i, "AGENCIA")), orb::exporta::SoNumeros(texto(reg, i, "CONTA"))};
         const QString k = chave(r.empresa, r.banco, r.agencia, r.conta);
         if (!registros.contains(k))
             registros.insert(k, r);
     }
-    const orb::db::ResultSet dia = c.query(
-        QStringLiteral("SELECT DISTINCT C.UG, C.BANCO, C.AGENCIA, C.CONTA, %1 AS CONTA_ENVIADA, %2 AS TIPO "
-                       "FROM CONDIA_ORB C WHERE TRIM(COALESCE(C.BANCO, '')) <> ''")
-            .arg(QLatin1String(kContaEnviada), QLatin1String(kTipoDiario))
-        + QLatin1String(kAberturaBancos) + filtro(QStringLiteral("C"))
-        + QStringLiteral(" ORDER BY C.UG, C.BANCO, C.AGENCIA"));
+    const orb::db::ResultSet dia =
+        c.query(QStringLiteral("SELECT DISTINCT C.UG, C.BANCO, C.AGENCIA, C.CONTA, %1 AS CONTA_ENVIADA, %2 AS TIPO "
+                               "FROM CONDIA_ORB C WHERE TRIM(COALESCE(C.BANCO, '')) <> ''")
+                    .arg(QLatin1String(kContaEnviada), QLatin1String(kTipoDiario))
+                + QLatin1String(kAberturaBancos) + filtro(QStringLiteral("C"))
+                + QStringLiteral(" ORDER BY C.UG, C.BANCO, C.AGENCIA"));
     esvazia(cdsContas);
     for (std::size_t i = 0; i < dia.rows.size(); ++i) {
         // The account as sent is the one to match (it is the account itself
@@ -205,9 +200,9 @@ void CorrecaoTipoConta::Analisa()
         const QString enviada = texto(dia, i, "CONTA_ENVIADA");
         // Both sides in one form: the agency reduced and the account's
         // digits, however each was written.
-        const auto r = registros.constFind(chave(texto(dia, i, "UG"), texto(dia, i, "BANCO"),
-                                                 agenciaComparavel(texto(dia, i, "AGENCIA")),
-                                                 orb::exporta::SoNumeros(enviada)));
+        const auto r =
+            registros.constFind(chave(texto(dia, i, "UG"), texto(dia, i, "BANCO"),
+                                      agenciaComparavel(texto(dia, i, "AGENCIA")), orb::exporta::SoNumeros(enviada)));
         const QString tipoDiario = texto(dia, i, "TIPO");
         if (r == registros.constEnd() || r->tipo == tipoDiario)
             continue;
@@ -236,10 +231,11 @@ void CorrecaoTipoConta::Corrige()
     orb::db::Connection &c = conexao();
     // Exactly the journal rows the analysis listed: the same entity, bank,
     // agency and account as the journal wrote them, and type.
-    auto linhas = c.prepare(QStringLiteral("SELECT C.SEQUENCIA, C.UG, C.CONTA_TIPO FROM CONDIA_ORB C WHERE C.UG = :UG "
-                                           "AND C.BANCO = :BANCO AND C.AGENCIA = :AGENCIA AND %1 = :CONTA AND %2 = :TIPODIARIO")
-                                .arg(QLatin1String(kContaEnviada), QLatin1String(kTipoDiario))
-                            + QLatin1String(kAberturaBancos) + filtro(QStringLiteral("C")));
+    auto linhas =
+        c.prepare(QStringLiteral("SELECT C.SEQUENCIA, C.UG, C.CONTA_TIPO FROM CONDIA_ORB C WHERE C.UG = :UG "
+                                 "AND C.BANCO = :BANCO AND C.AGENCIA = :AGENCIA AND %1 = :CONTA AND %2 = :TIPODIARIO")
+                      .arg(QLatin1String(kContaEnviada), QLatin1String(kTipoDiario))
+                  + QLatin1String(kAberturaBancos) + filtro(QStringLiteral("C")));
     std::vector<AlteracaoDiario> alteracoes;
     for (cdsContas.first(); !cdsContas.eof(); cdsContas.next()) {
         const auto v = [this](const char *n) { return cdsContas.fieldByName(QLatin1String(n)).value(); };
@@ -303,11 +299,11 @@ const char *const kLancamentosResto =
 bool CorrecaoUnidadeRestos::Analisa()
 {
     orb::db::Connection &c = conexao();
-    const orb::db::ResultSet exec = c.query(
-        QStringLiteral("SELECT DISTINCT D.EMPRESA, P.CODLO_ANT, P.ANO_RESTO, P.NEMPG FROM DESPES P "
-                       "INNER JOIN DESDIS D ON D.FICHA = P.FICHA")
-        + filtro(QStringLiteral("D")) + QStringLiteral(" WHERE D.BALCO LIKE '3211%'") + filtro(QStringLiteral("P"))
-        + QStringLiteral(" ORDER BY P.ANO_RESTO, P.NEMPG"));
+    const orb::db::ResultSet exec =
+        c.query(QStringLiteral("SELECT DISTINCT D.EMPRESA, P.CODLO_ANT, P.ANO_RESTO, P.NEMPG FROM DESPES P "
+                               "INNER JOIN DESDIS D ON D.FICHA = P.FICHA")
+                + filtro(QStringLiteral("D")) + QStringLiteral(" WHERE D.BALCO LIKE '3211%'")
+                + filtro(QStringLiteral("P")) + QStringLiteral(" ORDER BY P.ANO_RESTO, P.NEMPG"));
     esvazia(cdsExecucao);
     // Execution units by entity, year and commitment, in the order read.
     QHash<QString, QString> unidade;
@@ -328,8 +324,9 @@ bool CorrecaoUnidadeRestos::Analisa()
         QStringLiteral("SELECT DISTINCT C.UG, C.CODLO, C.ANO_DOC, C.NDOC FROM CONDIA_ORB C WHERE "
                        "TRIM(COALESCE(C.CODLO, '')) <> '' AND C.IE = 1 AND (C.BALCO LIKE '53%' OR C.BALCO LIKE '63%')")
         + filtro(QStringLiteral("C")) + QStringLiteral(" ORDER BY C.ANO_DOC, C.NDOC"));
-    auto saldo = c.prepare(QStringLiteral("SELECT CAST(SUM(COALESCE(C.CREDI, 0) - COALESCE(C.DEBIT, 0)) AS NUMERIC(15,2))")
-                           + QLatin1String(kLancamentosResto) + filtro(QStringLiteral("C")));
+    auto saldo =
+        c.prepare(QStringLiteral("SELECT CAST(SUM(COALESCE(C.CREDI, 0) - COALESCE(C.DEBIT, 0)) AS NUMERIC(15,2))")
+                  + QLatin1String(kLancamentosResto) + filtro(QStringLiteral("C")));
     QSet<QString> naoEncontrados;
     for (std::size_t i = 0; i < dia.rows.size(); ++i) {
         const QString ug = texto(dia, i, "UG"), codlo = texto(dia, i, "CODLO"), ano = texto(dia, i, "ANO_DOC"),
@@ -466,27 +463,24 @@ CorrecaoCredorConsignacao::CorrecaoCredorConsignacao(orb::db::Connection &conexa
     cdsConsignacoes.setIndexFieldNames(QStringLiteral("UG;SEQ"));
 }
 
-CorrecaoCredorConsignacao::~CorrecaoCredorConsignacao()
-{
-    fechaLista(cdsConsignacoes);
-}
+CorrecaoCredorConsignacao::~CorrecaoCredorConsignacao() { fechaLista(cdsConsignacoes); }
 
 void CorrecaoCredorConsignacao::Analisa()
 {
     orb::db::Connection &c = conexao();
     auto espera = dialogs().pleaseWait(QStringLiteral("Aguarde..."));
-    const orb::db::ResultSet exec = c.query(
-        QStringLiteral("SELECT R.EMPRESA AS UG, R.NEMPG AS DOC, R.ANO_EMPENHO AS ANO, R.NUMLIQ AS LIQ, "
-                       "R.FICHA_EXTRA AS EXTRA, X.BALCO_ORB AS BALCO, F.INSMF, R.CODRETENCAO_ANT, "
-                       "CAST(SUM(R.SALDO) AS NUMERIC(15,2)) AS SALDO FROM DESPES_RETENCAO_SALDO R "
-                       "INNER JOIN EXTRA X ON X.EMPRESA = R.EMPRESA AND X.EXTRA = R.FICHA_EXTRA")
-        + filtro(QStringLiteral("X")) + QStringLiteral(" LEFT JOIN DESFOR F ON F.CODIF = X.CODIF")
-        + filtro(QStringLiteral("F")) + QStringLiteral(" INNER JOIN TABEMPRESA E ON E.EMPRESA = R.EMPRESA")
-        + filtro(QStringLiteral("E")) + QStringLiteral(" WHERE R.ANO_EMPENHO > 2018")
-        + condicaoConsignacao(QStringLiteral("X.BALCO_ORB")) + QLatin1String(kNaoIncorporada)
-        + filtro(QStringLiteral("R"))
-        + QStringLiteral(" GROUP BY R.EMPRESA, R.NEMPG, R.ANO_EMPENHO, R.NUMLIQ, R.FICHA_EXTRA, X.BALCO_ORB, "
-                         "F.INSMF, R.CODRETENCAO_ANT HAVING SUM(R.SALDO) <> 0"));
+    const orb::db::ResultSet exec =
+        c.query(QStringLiteral("SELECT R.EMPRESA AS UG, R.NEMPG AS DOC, R.ANO_EMPENHO AS ANO, R.NUMLIQ AS LIQ, "
+                               "R.FICHA_EXTRA AS EXTRA, X.BALCO_ORB AS BALCO, F.INSMF, R.CODRETENCAO_ANT, "
+                               "CAST(SUM(R.SALDO) AS NUMERIC(15,2)) AS SALDO FROM DESPES_RETENCAO_SALDO R "
+                               "INNER JOIN EXTRA X ON X.EMPRESA = R.EMPRESA AND X.EXTRA = R.FICHA_EXTRA")
+                + filtro(QStringLiteral("X")) + QStringLiteral(" LEFT JOIN DESFOR F ON F.CODIF = X.CODIF")
+                + filtro(QStringLiteral("F")) + QStringLiteral(" INNER JOIN TABEMPRESA E ON E.EMPRESA = R.EMPRESA")
+                + filtro(QStringLiteral("E")) + QStringLiteral(" WHERE R.ANO_EMPENHO > 2018")
+                + condicaoConsignacao(QStringLiteral("X.BALCO_ORB")) + QLatin1String(kNaoIncorporada)
+                + filtro(QStringLiteral("R"))
+                + QStringLiteral(" GROUP BY R.EMPRESA, R.NEMPG, R.ANO_EMPENHO, R.NUMLIQ, R.FICHA_EXTRA, X.BALCO_ORB, "
+                                 "F.INSMF, R.CODRETENCAO_ANT HAVING SUM(R.SALDO) <> 0"));
     struct Execucao {
         int extra;
         QString insmf;
@@ -498,20 +492,22 @@ void CorrecaoCredorConsignacao::Analisa()
         return QStringList{ug, doc, ano, liq, balco, saldo.rounded(2).toString()}.join(u'|');
     };
     for (std::size_t i = 0; i < exec.rows.size(); ++i) {
-        const QString k = chave(texto(exec, i, "UG"), texto(exec, i, "DOC"), texto(exec, i, "ANO"), texto(exec, i, "LIQ"),
-                                texto(exec, i, "BALCO"), exec.value(i, QStringLiteral("SALDO")).toDecimal());
+        const QString k =
+            chave(texto(exec, i, "UG"), texto(exec, i, "DOC"), texto(exec, i, "ANO"), texto(exec, i, "LIQ"),
+                  texto(exec, i, "BALCO"), exec.value(i, QStringLiteral("SALDO")).toDecimal());
         if (!execucao.contains(k))
-            execucao.insert(k, {exec.value(i, QStringLiteral("EXTRA")).toInt(),
-                                orb::exporta::SoNumeros(texto(exec, i, "INSMF"))});
+            execucao.insert(
+                k, {exec.value(i, QStringLiteral("EXTRA")).toInt(), orb::exporta::SoNumeros(texto(exec, i, "INSMF"))});
     }
-    const orb::db::ResultSet dia = c.query(
-        QStringLiteral("SELECT C.SEQUENCIA, C.UG, C.BALCO, C.FORN_IDENT, C.NDOC, C.ANO_DOC, C.NUMLIQ, "
-                       "CAST(CASE WHEN COALESCE(C.CREDI, 0) > COALESCE(C.DEBIT, 0) "
-                       "THEN COALESCE(C.CREDI, 0) - COALESCE(C.DEBIT, 0) "
-                       "ELSE COALESCE(C.DEBIT, 0) - COALESCE(C.CREDI, 0) END AS NUMERIC(15,2)) AS SALDO "
-                       "FROM CONDIA_ORB C INNER JOIN TABEMPRESA E ON E.EMPRESA = C.UG")
-        + filtro(QStringLiteral("E")) + QStringLiteral(" WHERE C.IE = 1") + condicaoConsignacao(QStringLiteral("C.BALCO"))
-        + QLatin1String(kNaoIncorporada) + filtro(QStringLiteral("C")) + QStringLiteral(" ORDER BY C.UG, C.SEQUENCIA"));
+    const orb::db::ResultSet dia =
+        c.query(QStringLiteral("SELECT C.SEQUENCIA, C.UG, C.BALCO, C.FORN_IDENT, C.NDOC, C.ANO_DOC, C.NUMLIQ, "
+                               "CAST(CASE WHEN COALESCE(C.CREDI, 0) > COALESCE(C.DEBIT, 0) "
+                               "THEN COALESCE(C.CREDI, 0) - COALESCE(C.DEBIT, 0) "
+                               "ELSE COALESCE(C.DEBIT, 0) - COALESCE(C.CREDI, 0) END AS NUMERIC(15,2)) AS SALDO "
+                               "FROM CONDIA_ORB C INNER JOIN TABEMPRESA E ON E.EMPRESA = C.UG")
+                + filtro(QStringLiteral("E")) + QStringLiteral(" WHERE C.IE = 1")
+                + condicaoConsignacao(QStringLiteral("C.BALCO")) + QLatin1String(kNaoIncorporada)
+                + filtro(QStringLiteral("C")) + QStringLiteral(" ORDER BY C.UG, C.SEQUENCIA"));
     esvazia(cdsConsignacoes);
     for (std::size_t i = 0; i < dia.rows.size(); ++i) {
         const auto e = execucao.constFind(chave(texto(dia, i, "UG"), texto(dia, i, "NDOC"), texto(dia, i, "ANO_DOC"),
@@ -559,8 +555,8 @@ void CorrecaoCredorConsignacao::Corrige()
         const orb::ds::ControlsDisabled parado(cdsConsignacoes);
         for (cdsConsignacoes.first(); !cdsConsignacoes.eof(); cdsConsignacoes.next()) {
             cdsConsignacoes.edit();
-            cdsConsignacoes.fieldByName(QStringLiteral("DIARIO")).setValue(
-                cdsConsignacoes.fieldByName(QStringLiteral("INSMF")).value());
+            cdsConsignacoes.fieldByName(QStringLiteral("DIARIO"))
+                .setValue(cdsConsignacoes.fieldByName(QStringLiteral("INSMF")).value());
             cdsConsignacoes.post();
         }
     }

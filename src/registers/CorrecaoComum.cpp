@@ -51,9 +51,6 @@ QStringList ReferenciasDoAno(const QString &exercicio)
     return r;
 }
 
-void Atencao(const QString &texto)
-{
-    MessageBox(texto, QStringLiteral("Atenção"), MB_ICONINFORMATION | MB_OK);
-}
+void Atencao(const QString &texto) { MessageBox(texto, QStringLiteral("Atenção"), MB_ICONINFORMATION | MB_OK); }
 
 } // namespace orb::registros

@@ -64,12 +64,12 @@ ConfereSaldo::Recusa ConfereSaldo::Visualiza(const PedidoConfereSaldo &pedido)
     orb::db::Connection &c = Conectada(m_conexao, m_cliente);
     bool ok = false;
     const int empresa = pedido.empresa.trimmed().toInt(&ok);
-    const QString tipo =
-        ok ? c.scalar(QStringLiteral("SELECT TIPO FROM TABEMPRESA WHERE EMPRESA = :EMPRESA") + FiltroCliente(m_cliente, {}),
-                      {{QStringLiteral("EMPRESA"), Value(empresa)}})
-                 .toString()
-                 .trimmed()
-           : QString();
+    const QString tipo = ok ? c.scalar(QStringLiteral("SELECT TIPO FROM TABEMPRESA WHERE EMPRESA = :EMPRESA")
+                                           + FiltroCliente(m_cliente, {}),
+                                       {{QStringLiteral("EMPRESA"), Value(empresa)}})
+                                  .toString()
+                                  .trimmed()
+                            : QString();
     if (tipo.isEmpty()) {
         MessageBox(QStringLiteral("Tipo da Entidade Não Definido!\rEntre no módulo dazaru, no menu \"Cadastro "
                                   "Auxiliares\" - \"14-Entidades Contábeis\" - \"TIPO DE ENTIDADE\""),
@@ -122,9 +122,9 @@ ConfereSaldo::Recusa ConfereSaldo::Visualiza(const PedidoConfereSaldo &pedido)
             .value = p.value;
     cds.open();
     // Titled as a user reads them.
-    for (const auto &[f, titulo] : {std::pair{"MOVIMENTO", "M."}, std::pair{"BALCO", "CONTA"},
-                                    std::pair{"DEBIT", "Débito"}, std::pair{"CREDI", "Crédito"},
-                                    std::pair{"SALDO_CONTA", "Saldo"}})
+    for (const auto &[f, titulo] :
+         {std::pair{"MOVIMENTO", "M."}, std::pair{"BALCO", "CONTA"}, std::pair{"DEBIT", "Débito"},
+          std::pair{"CREDI", "Crédito"}, std::pair{"SALDO_CONTA", "Saldo"}})
         cds.fieldByName(QLatin1String(f)).setDisplayLabel(QString::fromUtf8(titulo));
     for (const char *f : {"DEBIT", "CREDI", "SALDO_CONTA"})
         cds.fieldByName(QLatin1String(f)).setDisplayFormat(QStringLiteral("#,0.00;-#,0.00"));

@@ -15,9 +15,9 @@ class TCadCli;
 namespace orb::registros {
 
 struct PedidoConfereSaldo {
-    QString empresa;   // the entity code as typed
-    QString unidade;   // the managing unit's code
-    QString conta;     // the account edit's text (its digits are read)
+    QString empresa;         // the entity code as typed
+    QString unidade;         // the managing unit's code
+    QString conta;           // the account edit's text (its digits are read)
     bool consolidado = true; // "Filtrar Dados Consolidados"
 };
 

@@ -1,10 +1,10 @@
 #include "registers/CorrecaoEnvio.h"
 
 #include "core/ClasseCadcli.h"
+#include "core/ConexaoPerdida.h"
 #include "core/Dialogs.h"
 #include "core/FuncoesGerais.h"
 #include "core/uAppException.h"
-#include "core/ConexaoPerdida.h"
 #include "export/Formatacao.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/db/Transacoes.h"
@@ -25,10 +25,7 @@ namespace {
 const QString kErroAcerto = QStringLiteral("Ocorreram Alguns Erros, Operação Cancelada");
 const QString kSemReferencia = QStringLiteral("Selecione um Referência Antes de Executar ...");
 
-void Aviso(const QString &texto)
-{
-    MessageBox(texto, QStringLiteral("ATENÇÃO"), MB_ICONINFORMATION | MB_OK);
-}
+void Aviso(const QString &texto) { MessageBox(texto, QStringLiteral("ATENÇÃO"), MB_ICONINFORMATION | MB_OK); }
 
 } // namespace
 
@@ -49,8 +46,8 @@ void ListaReferencias::abre(const QString &sql, const Params &params)
     c.setCommandText(sql);
     c.params().clear();
     for (const auto &p : params) {
-        auto &q = c.params().createParam(p.value.type() == Value::Type::Int ? FieldType::Integer : FieldType::String,
-                                         p.name);
+        auto &q =
+            c.params().createParam(p.value.type() == Value::Type::Int ? FieldType::Integer : FieldType::String, p.name);
         q.value = p.value;
     }
     c.open();
@@ -205,9 +202,8 @@ void ListaContasCorrentes::abreCom(const QString &condicao, const Params &params
     orb::TClientDataSet &c = m_lista.cds;
     const struct {
         const char *campo, *titulo;
-    } titulos[] = {{kColunaEnvioConta, "Data"}, {"CONTA", "Conta"},     {"BANCO", "Banco"},
-                   {"AGENCIA", "Agencia"},      {"RECUR", "Título"},    {"BALCO", "Plano"},
-                   {"EMPRESA", "EP"},           {"NOME", "Entidade"}};
+    } titulos[] = {{kColunaEnvioConta, "Data"}, {"CONTA", "Conta"}, {"BANCO", "Banco"}, {"AGENCIA", "Agencia"},
+                   {"RECUR", "Título"},         {"BALCO", "Plano"}, {"EMPRESA", "EP"},  {"NOME", "Entidade"}};
     for (const auto &t : titulos)
         c.fieldByName(QLatin1String(t.campo)).setDisplayLabel(QString::fromUtf8(t.titulo));
     for (const char *oculto : {"PK_DESCON", "DB"})
@@ -220,10 +216,7 @@ void ListaContasCorrentes::abreCom(const QString &condicao, const Params &params
     }
 }
 
-void ListaContasCorrentes::Abre()
-{
-    abreCom(QString(), {});
-}
+void ListaContasCorrentes::Abre() { abreCom(QString(), {}); }
 
 void ListaContasCorrentes::Filtra(const QString &conta, int empresa)
 {
@@ -259,7 +252,8 @@ QString ListaContasCorrentes::TextoDiario()
     const bool vazio = conta.isEmpty() && agencia.isEmpty();
     return QStringLiteral("CONTA: ") + conta + QStringLiteral("\r\rAGENCIA: ")
            + (vazio ? QString() : orb::exporta::RetornaAgencia(agencia)) + QStringLiteral("\rCONTA_XML: ")
-           + RetornaDazarUemDigito(conta) + QStringLiteral("\rDIGITO: ")
+           + RetornaDazarUemDigito(conta)
+           + QStringLiteral("\rDIGITO: ")
            // The check digit: the account's last character, upper-cased.
            + orb::exporta::UltimoCaractere(conta);
 }
@@ -305,13 +299,15 @@ void titulosFornecedores(orb::TClientDataSet &c)
     }
 }
 
-const char *const kSqlFornecedores = "SELECT F.REF, F.CPFCNPJ, F.NOME, F.CIDADE, F.EMPRESA, F.DB FROM VIDUDE_FORNECEDOR F";
+const char *const kSqlFornecedores =
+    "SELECT F.REF, F.CPFCNPJ, F.NOME, F.CIDADE, F.EMPRESA, F.DB FROM VIDUDE_FORNECEDOR F";
 
 } // namespace
 
 void ListaFornecedores::Abre()
 {
-    abre(QLatin1String(kSqlFornecedores) + (m_cliente ? m_cliente->FiltraDB(QStringLiteral("F"), QStringLiteral("WHERE")) : QString())
+    abre(QLatin1String(kSqlFornecedores)
+             + (m_cliente ? m_cliente->FiltraDB(QStringLiteral("F"), QStringLiteral("WHERE")) : QString())
              + QStringLiteral(" ORDER BY F.REF, F.NOME"),
          {});
     titulosFornecedores(m_lista.cds);
@@ -325,7 +321,8 @@ void ListaFornecedores::Filtra(const QString &nome, const QString &cpfcnpj)
     if (!cpfcnpj.trimmed().isEmpty()) {
         // Digits with digits: the staged numbers keep their marks (516218700001-19).
         const QString digitos = ApenasDigitos(cpfcnpj);
-        sql += QStringLiteral(" AND ") + (digitos.isEmpty() ? QStringLiteral("F.CPFCNPJ") : DigitosSql(QStringLiteral("F.CPFCNPJ")))
+        sql += QStringLiteral(" AND ")
+               + (digitos.isEmpty() ? QStringLiteral("F.CPFCNPJ") : DigitosSql(QStringLiteral("F.CPFCNPJ")))
                + QStringLiteral(" LIKE :CPFCNPJ");
         params.push_back({QStringLiteral("CPFCNPJ"), Value(u'%' + (digitos.isEmpty() ? cpfcnpj : digitos) + u'%')});
     }
@@ -357,8 +354,7 @@ TabelaAcerto tabelaDe(GrupoAcerto g)
     case GrupoAcerto::Unidade:
         return {"TABUNIDADE", "CODLO", "Digite uma Unidade Antes de Executar ...",
                 "Unidade Não Encontrada, Verifique a Existencia dessa Unidade"};
-    case GrupoAcerto::Ficha:
-        break;
+    case GrupoAcerto::Ficha: break;
     }
     return {"DESDIS", "FICHA", "Digite uma Ficha Antes de Executar ...",
             "Ficha Não Encontrada, Verifique a Existencia dessa Ficha"};
@@ -378,8 +374,8 @@ QDate DataDaReferencia(const QString &referencia)
     return QDate(ano, mes, 1);
 }
 
-ResultadoAcerto ExecutaAcerto(orb::db::Connection &conexao, TCadCli *cliente, GrupoAcerto grupo,
-                              const QString &codigo, const QString &referencia)
+ResultadoAcerto ExecutaAcerto(orb::db::Connection &conexao, TCadCli *cliente, GrupoAcerto grupo, const QString &codigo,
+                              const QString &referencia)
 {
     const TabelaAcerto t = tabelaDe(grupo);
     if (referencia.trimmed().isEmpty()) {
@@ -404,11 +400,12 @@ ResultadoAcerto ExecutaAcerto(orb::db::Connection &conexao, TCadCli *cliente, Gr
             throw std::invalid_argument("referencia");
         orb::db::Connection &c = Conectada(conexao, cliente);
         // A typed code longer than the column is simply not found.
-        const QString valor = grupo == GrupoAcerto::Ficha
-                                  ? QStringLiteral(":CODIGO")
-                                  : QStringLiteral("CAST(:CODIGO AS VARCHAR(%1))").arg(std::max<qsizetype>(1, codigo.size()));
-        const QString onde = QStringLiteral(" WHERE %1 = %2").arg(QLatin1String(t.coluna), valor)
-                             + FiltroCliente(cliente, QString());
+        const QString valor =
+            grupo == GrupoAcerto::Ficha
+                ? QStringLiteral(":CODIGO")
+                : QStringLiteral("CAST(:CODIGO AS VARCHAR(%1))").arg(std::max<qsizetype>(1, codigo.size()));
+        const QString onde =
+            QStringLiteral(" WHERE %1 = %2").arg(QLatin1String(t.coluna), valor) + FiltroCliente(cliente, QString());
         const Params p{{QStringLiteral("CODIGO"), chave}};
         if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t.tabela) + onde, p).toInt() == 0) {
             Aviso(QString::fromUtf8(t.naoEncontrado));
@@ -462,18 +459,19 @@ ConsultaAcerto ConsultaDoGrupo(GrupoAcerto grupo, TCadCli *cliente)
         return {QStringLiteral("SELECT DISTINCT T.PROGRAMA, P.NOME, P.OBJETIVOS, T.DT_INSERIR FROM TABPROGRAMA T "
                                "LEFT JOIN PPATABPROGRAMAS P ON P.PROGRAMA = T.PROGRAMA")
                     + f(QStringLiteral("P")) + QStringLiteral(" WHERE 1 = 1") + f(QStringLiteral("T")),
-                QStringLiteral(" AND UPPER(CAST(T.PROGRAMA AS VARCHAR(40))) LIKE "), QStringLiteral("PROGRAMA"), QString()};
+                QStringLiteral(" AND UPPER(CAST(T.PROGRAMA AS VARCHAR(40))) LIKE "), QStringLiteral("PROGRAMA"),
+                QString()};
     case GrupoAcerto::Acao:
         return {QStringLiteral("SELECT DISTINCT T.PROJATIV, T.NOME, T.DT_INSERIR FROM TABPROJATIV T WHERE 1 = 1")
                     + f(QStringLiteral("T")),
-                QStringLiteral(" AND UPPER(CAST(T.PROJATIV AS VARCHAR(40))) LIKE "), QStringLiteral("PROJATIV"), QString()};
+                QStringLiteral(" AND UPPER(CAST(T.PROJATIV AS VARCHAR(40))) LIKE "), QStringLiteral("PROJATIV"),
+                QString()};
     case GrupoAcerto::Unidade:
         return {QStringLiteral("SELECT DISTINCT T.CODLO, T.NOME, T.DT_INSERIR FROM TABUNIDADE T LEFT JOIN DESORC O "
                                "ON O.CODLO = T.CODLO")
                     + f(QStringLiteral("O")) + QStringLiteral(" WHERE 1 = 1") + f(QStringLiteral("T")),
                 QStringLiteral(" AND UPPER(CAST(T.CODLO AS VARCHAR(40))) LIKE "), QStringLiteral("CODLO"), QString()};
-    case GrupoAcerto::Ficha:
-        break;
+    case GrupoAcerto::Ficha: break;
     }
     return {QStringLiteral("SELECT DISTINCT DESDIS.FICHA, DESDIS.CATEC, DESDIS.DT_INSERIR FROM DESDIS WHERE "
                            "DESDIS.EXTRA = 'N'")

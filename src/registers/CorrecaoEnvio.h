@@ -104,8 +104,8 @@ enum class ResultadoAcerto { SemReferencia, SemCodigo, NaoEncontrado, Feito, Err
 
 // "Executar": the rows of the code get the first day of the reference's
 // month ("mm.yyyy"). Shows the outcome; the form focuses what is missing.
-ResultadoAcerto ExecutaAcerto(orb::db::Connection &conexao, TCadCli *cliente, GrupoAcerto grupo,
-                              const QString &codigo, const QString &referencia);
+ResultadoAcerto ExecutaAcerto(orb::db::Connection &conexao, TCadCli *cliente, GrupoAcerto grupo, const QString &codigo,
+                              const QString &referencia);
 // The hidden "Colocar todas as Dazaru na Referência": every bank account and
 // every account of the chart under the reference, both or neither.
 ResultadoAcerto AcertaTodasContas(orb::db::Connection &conexao, TCadCli *cliente, const QString &referencia);
@@ -116,8 +116,8 @@ QDate DataDaReferencia(const QString &referencia);
 // --- The look-up dialog ------------------------------------------------------
 
 struct ConsultaAcerto {
-    QString filtro; // a whole SELECT that takes a further condition
-    QString campo;  // the start of that condition, up to the LIKE
+    QString filtro;  // a whole SELECT that takes a further condition
+    QString campo;   // the start of that condition, up to the LIKE
     QString retorno; // the column put into the code text
     QString titulo;  // the dialog's caption (empty: its own)
 };

@@ -74,7 +74,8 @@ QList<ItemLista> ListaEmbutida(const QString &lista)
     if (l.isEmpty())
         return {};
     return itens(l.value(QStringLiteral("antes")).toArray())
-           + itens(listasExtra().value(QStringLiteral("comuns")).toArray(), l.value(QStringLiteral("prefixo")).toString())
+           + itens(listasExtra().value(QStringLiteral("comuns")).toArray(),
+                   l.value(QStringLiteral("prefixo")).toString())
            + itens(l.value(QStringLiteral("depois")).toArray());
 }
 

@@ -27,8 +27,8 @@ QList<ItemLista> ListaEmbutida(const QString &lista);
 QString ArquivoDaLista(const QString &lista, const TudmGeral *geral);
 
 enum class CargaLista {
-    Carregada,   // the dataset is open on the list's rows
-    SemArquivo,  // the court's file is missing: the dataset stays closed
+    Carregada,  // the dataset is open on the list's rows
+    SemArquivo, // the court's file is missing: the dataset stays closed
 };
 
 // Fills cdsDados (CODIGO, DESCRICAO, in CODIGO order) with list LISTA: the

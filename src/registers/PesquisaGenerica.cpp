@@ -35,7 +35,8 @@ QString comCondicao(const QString &sql, const QString &condicao)
 {
     if (condicao.trimmed().isEmpty())
         return sql;
-    return sql + (normaliza(sql).contains(QStringLiteral(" where ")) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE "))
+    return sql
+           + (normaliza(sql).contains(QStringLiteral(" where ")) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE "))
            + condicao;
 }
 
@@ -53,7 +54,8 @@ bool NomeSqlSimples(const QString &nome)
     return re.match(nome).hasMatch();
 }
 
-QString FiltroLikeParametros(const QString &campo, const QString &texto, orb::db::Params &params, const QString &prefixo)
+QString FiltroLikeParametros(const QString &campo, const QString &texto, orb::db::Params &params,
+                             const QString &prefixo)
 {
     QStringList partes;
     const QStringList termos = texto.split(u';');
@@ -135,10 +137,7 @@ QString TPesquisaGenerica::filtroDaBase() const
     return comCliente(QString(Filtro).replace(tabela + u'.', m_alias + u'.', Qt::CaseInsensitive), m_alias);
 }
 
-bool TPesquisaGenerica::ModoValidacao() const
-{
-    return FTabelasComValidacaoArray.contains(TABELA.toLower());
-}
+bool TPesquisaGenerica::ModoValidacao() const { return FTabelasComValidacaoArray.contains(TABELA.toLower()); }
 
 void TPesquisaGenerica::abre(const QString &sql, const orb::db::Params &params)
 {
@@ -178,8 +177,9 @@ void TPesquisaGenerica::Mostra()
                  + (m_cadcli ? m_cadcli->FiltraDB(QStringLiteral("A"), QStringLiteral("WHERE")) : QString()));
     }
     const QString uf = Estado.isEmpty() && m_cadcli ? m_cadcli->Estado() : Estado;
-    SomenteValidosVisivel = QStringList{QStringLiteral("MT"), QStringLiteral("MA"), QStringLiteral("RR"),
-                                        QStringLiteral("PB")}.contains(uf);
+    SomenteValidosVisivel =
+        QStringList{QStringLiteral("MT"), QStringLiteral("MA"), QStringLiteral("RR"), QStringLiteral("PB")}.contains(
+            uf);
     SomenteValidos = uf != u"RS";
     if (SomenteValidosVisivel)
         AplicaSomenteValidos(SomenteValidos);
@@ -246,8 +246,9 @@ void TPesquisaGenerica::ConstroiModo()
     }
     QString comando = comCondicao(base, filtroDaBase());
     if (!base.contains(QStringLiteral("order by")))
-        comando += CAMPO.isEmpty() ? QStringLiteral(" ORDER BY 2")
-                                   : QStringLiteral(" ORDER BY ") + CAMPO.toLower().replace(tabela + u'.', m_alias + u'.');
+        comando += CAMPO.isEmpty()
+                       ? QStringLiteral(" ORDER BY 2")
+                       : QStringLiteral(" ORDER BY ") + CAMPO.toLower().replace(tabela + u'.', m_alias + u'.');
     abre(comando);
     marcaLinhas();
 }
@@ -383,11 +384,12 @@ void TPesquisaGenerica::Pesquisa(const QString &codigo, const QString &nome)
             condicoes << QStringLiteral("CODLO LIKE :CODLO");
         else if (!nom.isEmpty())
             condicoes << QStringLiteral("NOME LIKE :NOME");
-        abre(QStringLiteral("SELECT CODLO, PODER, ORGAO, UNIDADE, NOME, CODLO AS CODIGO, NOME AS DESCRICAO FROM "
-                            "TABUNIDADE ")
-                 + (condicoes.isEmpty() ? QString() : QStringLiteral("WHERE ") + condicoes.join(QStringLiteral(" AND ")))
-                 + QStringLiteral(" ORDER BY CODLO"),
-             params);
+        abre(
+            QStringLiteral("SELECT CODLO, PODER, ORGAO, UNIDADE, NOME, CODLO AS CODIGO, NOME AS DESCRICAO FROM "
+                           "TABUNIDADE ")
+                + (condicoes.isEmpty() ? QString() : QStringLiteral("WHERE ") + condicoes.join(QStringLiteral(" AND ")))
+                + QStringLiteral(" ORDER BY CODLO"),
+            params);
         if (query1.fieldCount() > 0)
             query1.field(0).setVisible(false);
         return;

@@ -6,8 +6,8 @@
 #include "platform/db/Connection.h"
 
 using orb::Value;
-using orb::exporta::UltimoDiaMes;
 using orb::exporta::CompletaCaractere;
+using orb::exporta::UltimoDiaMes;
 
 namespace {
 
@@ -55,7 +55,7 @@ CondicoesSQL CondicaoContaInicial(const QString &codemp, const QString &fundo)
 QString LegendaPesquisaConta(const QString &codemp)
 {
     return NumeroEmpresa(codemp) == 0 ? QStringLiteral("    Conta Bancária - (Consolidado)")
-                                : QStringLiteral("    Conta Bancária - (Empresa: ") + codemp + u')';
+                                      : QStringLiteral("    Conta Bancária - (Empresa: ") + codemp + u')';
 }
 
 CondicoesSQL CondicaoProcuraConta(const QString &codemp, const QString &fundo, const FiltrosConta &f)
@@ -111,7 +111,8 @@ QString &ContaLembrada()
 
 bool ExisteGrupoVinculo(orb::db::Connection &c, const QString &grupo)
 {
-    return !c.query(QStringLiteral("SELECT FIRST 1 VINGRUPO FROM VINGRUPO WHERE VINGRUPO STARTING WITH :G") + DoCliente(""),
+    return !c.query(QStringLiteral("SELECT FIRST 1 VINGRUPO FROM VINGRUPO WHERE VINGRUPO STARTING WITH :G")
+                        + DoCliente(""),
                     {{QStringLiteral("G"), Value(grupo.trimmed())}})
                 .rows.empty();
 }
@@ -200,18 +201,16 @@ QString SqlDestinos(const CondicoesSQL &c)
     return QStringLiteral("SELECT DESTINO.COD AS CODIGO, DESTINO.DESTI AS DESCRICAO, DESTINO.RESP, DESTINO.EMPRESA, "
                           "TABEMPRESA.NOME FROM DESTINO INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = "
                           "DESTINO.EMPRESA")
-           + DoCliente("TABEMPRESA") + QStringLiteral(" WHERE DESTINO.COD IS NOT NULL") + DoCliente("DESTINO")
-           + c.texto + QStringLiteral(" ORDER BY DESTINO.COD");
+           + DoCliente("TABEMPRESA") + QStringLiteral(" WHERE DESTINO.COD IS NOT NULL") + DoCliente("DESTINO") + c.texto
+           + QStringLiteral(" ORDER BY DESTINO.COD");
 }
 
-QString ArquivoOpcoesDestino()
-{
-    return RetornaCaminho(QStringLiteral("D")) + QStringLiteral("NUVECOMPRAS.INI");
-}
+QString ArquivoOpcoesDestino() { return RetornaCaminho(QStringLiteral("D")) + QStringLiteral("NUVECOMPRAS.INI"); }
 
 int LeOpcaoDestino()
 {
-    const int o = IniFile(ArquivoOpcoesDestino()).readInteger(QStringLiteral("FrmPesqDestino"), QStringLiteral("OPC"), ComecaCom);
+    const int o =
+        IniFile(ArquivoOpcoesDestino()).readInteger(QStringLiteral("FrmPesqDestino"), QStringLiteral("OPC"), ComecaCom);
     return o >= PorCodigo && o <= Contem ? o : ComecaCom;
 }
 
@@ -220,7 +219,4 @@ void GravaOpcaoDestino(int opcao)
     IniFile(ArquivoOpcoesDestino()).writeInteger(QStringLiteral("FrmPesqDestino"), QStringLiteral("OPC"), opcao);
 }
 
-QString SqlFundos()
-{
-    return QStringLiteral("SELECT * FROM CADFUNDO") + DoCliente("", "WHERE");
-}
+QString SqlFundos() { return QStringLiteral("SELECT * FROM CADFUNDO") + DoCliente("", "WHERE"); }

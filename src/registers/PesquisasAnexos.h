@@ -49,8 +49,8 @@ QString MensagemCodigoInexistente(const QString &grupo, const QString &codigo);
 QString SqlVinculos(bool soUsados);
 
 struct NoVinculo {
-    QString texto;          // as the tree shows it
-    QString grupo, codigo;  // the node's keys (a group node has no code)
+    QString texto;         // as the tree shows it
+    QString grupo, codigo; // the node's keys (a group node has no code)
     QString nomeGrupo, nomeCodigo;
 };
 struct GrupoVinculo {

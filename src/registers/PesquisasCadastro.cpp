@@ -11,9 +11,15 @@ namespace orb::cadastros {
 
 namespace {
 
-const char *const kTipos[] = {"CONTADOR",           "PREFEITO",        "VICE-PREFEITO",
-                              "VEREADOR",           "VEREADOR-PRESIDENTE", "SECRETARIO MUNICIPAL",
-                              "GESTOR DE FUNDO",    "DIRETOR/PRESIDENTE",  "SUPERINTENDENTE"};
+const char *const kTipos[] = {"CONTADOR",
+                              "PREFEITO",
+                              "VICE-PREFEITO",
+                              "VEREADOR",
+                              "VEREADOR-PRESIDENTE",
+                              "SECRETARIO MUNICIPAL",
+                              "GESTOR DE FUNDO",
+                              "DIRETOR/PRESIDENTE",
+                              "SUPERINTENDENTE"};
 
 QString nomeUnidade(const QString &alias)
 {
@@ -67,15 +73,16 @@ ComandoPesquisa SqlUnidadesEmUso(int ano, OpcaoPesquisa opcao, const QString &te
             + unidade.arg(QStringLiteral("P.CODLO_ANT")) + nomeUnidade(QStringLiteral("T"))
             + QStringLiteral(" AS NOME FROM DESPES P INNER JOIN TABUNIDADE T ON T.CODLO = P.CODLO_ANT") + DoCliente("T")
             + QStringLiteral(" WHERE COALESCE(P.CODLO_ANT, '') <> ''") + DoCliente("P") + filtro
-            + QStringLiteral(" UNION SELECT ") + unidade.arg(QStringLiteral("P.CODLO_ANT")) + nomeUnidade(QStringLiteral("T"))
+            + QStringLiteral(" UNION SELECT ") + unidade.arg(QStringLiteral("P.CODLO_ANT"))
+            + nomeUnidade(QStringLiteral("T"))
             + QStringLiteral(" AS NOME FROM CALCULA_APAGAR(:INICIO) C INNER JOIN DESDIS D ON D.FICHA = C.FICHA")
             + DoCliente("D") + QStringLiteral(" INNER JOIN DESPES P ON P.PKEMP = C.PKEMP") + DoCliente("P")
             + QStringLiteral(" LEFT JOIN TABUNIDADE T ON T.CODLO = P.CODLO_ANT") + DoCliente("T")
-            + QStringLiteral(" WHERE D.BALCO LIKE '3211%' AND C.VADEM > 0 AND COALESCE(P.CODLO_ANT, '') <> ''")
-            + filtro + QStringLiteral(" UNION SELECT ") + unidade.arg(QStringLiteral("E.CODLO_ORB"))
+            + QStringLiteral(" WHERE D.BALCO LIKE '3211%' AND C.VADEM > 0 AND COALESCE(P.CODLO_ANT, '') <> ''") + filtro
+            + QStringLiteral(" UNION SELECT ") + unidade.arg(QStringLiteral("E.CODLO_ORB"))
             + nomeUnidade(QStringLiteral("T"))
-            + QStringLiteral(" AS NOME FROM TABEMPRESA E LEFT JOIN TABUNIDADE T ON T.CODLO = E.CODLO_ORB") + DoCliente("T")
-            + QStringLiteral(" WHERE COALESCE(E.CODLO_ORB, '') <> ''") + DoCliente("E")
+            + QStringLiteral(" AS NOME FROM TABEMPRESA E LEFT JOIN TABUNIDADE T ON T.CODLO = E.CODLO_ORB")
+            + DoCliente("T") + QStringLiteral(" WHERE COALESCE(E.CODLO_ORB, '') <> ''") + DoCliente("E")
             + (tribunalSoComGestor ? QStringLiteral(" AND EXISTS (SELECT 1 FROM ORBQZ_GESTOR G INNER JOIN "
                                                     "ORBQZ_AGENTEPOLITICO A ON A.CODIGO = G.CODIGO_AG")
                                          + DoCliente("A") + QStringLiteral(" WHERE G.UNIDADE = E.CODLO_ORB")

@@ -24,8 +24,8 @@ struct ComandoPesquisa {
     QString sql;
     orb::db::Params params;
 };
-ComandoPesquisa SqlUnidadesEmUso(int ano, OpcaoPesquisa opcao = OpcaoPesquisa::ComecaCom,
-                                 const QString &texto = {}, bool tribunalSoComGestor = false);
+ComandoPesquisa SqlUnidadesEmUso(int ano, OpcaoPesquisa opcao = OpcaoPesquisa::ComecaCom, const QString &texto = {},
+                                 bool tribunalSoComGestor = false);
 // Whether the trimmed code is one of the units in use of fiscal year `ano`
 // (the list the searches offer), with its name.
 bool UnidadeEmUso(orb::db::Connection &conexao, int ano, const QString &unidade, QString *nome = nullptr);

@@ -36,8 +36,7 @@ QString chave(const QString &elemento, const QString &subelemento)
 
 TRelacionamentoCATEC::TRelacionamentoCATEC(orb::db::Connection &conexao, const QString &arquivoSubelementos)
     : cdsCategoria(orb::DataSetTrio::Kind{QStringLiteral("Categoria")}, &conexao),
-      cdsSubelemento(QStringLiteral("cdsSubelemento"), QStringLiteral("ELEMENTO;SUB")),
-      m_conexao(conexao),
+      cdsSubelemento(QStringLiteral("cdsSubelemento"), QStringLiteral("ELEMENTO;SUB")), m_conexao(conexao),
       m_arquivo(arquivoSubelementos)
 {
     RecusaInclusao(cdsCategoria.cds);
@@ -104,11 +103,12 @@ void TRelacionamentoCATEC::Mostra()
     const QString campos = QStringLiteral("SELECT T.CATEC, T.ELEMENTO, T.DESDOBRO, T.NOME, T.COD_ORB, "
                                           "CAST('' AS VARCHAR(256)) AS NDESDO_ORB FROM TABCATEC T ");
     // The client's categories that its commitments use.
-    const QString juncoes = DoCliente("A") + QStringLiteral(" INNER JOIN DESDIS B ON B.FICHA = A.FICHA") + DoCliente("B");
+    const QString juncoes =
+        DoCliente("A") + QStringLiteral(" INNER JOIN DESDIS B ON B.FICHA = A.FICHA") + DoCliente("B");
     cdsCategoria.Abre(campos + QStringLiteral("INNER JOIN DESPES A ON A.CATEC = T.CATEC") + juncoes
                       + QStringLiteral(" WHERE B.EXTRA = 'N'") + DoCliente("T") + QStringLiteral(" UNION ") + campos
-                      + QStringLiteral("INNER JOIN DESPES A ON A.CATEC_ANT = T.CATEC") + juncoes + DoCliente("T", "WHERE")
-                      + QStringLiteral(" ORDER BY 1, 2"));
+                      + QStringLiteral("INNER JOIN DESPES A ON A.CATEC_ANT = T.CATEC") + juncoes
+                      + DoCliente("T", "WHERE") + QStringLiteral(" ORDER BY 1, 2"));
 }
 
 QString TRelacionamentoCATEC::Descricao(const QString &elemento, const QString &codOrb)

@@ -14,7 +14,8 @@ namespace orb::cadastros {
 QStringList ClassesUnidade(int exercicio)
 {
     QStringList itens;
-    for (const QJsonValue &v : QJsonDocument::fromJson(DadosRelacionamento(QStringLiteral("classes_unidade.json"))).array()) {
+    for (const QJsonValue &v :
+         QJsonDocument::fromJson(DadosRelacionamento(QStringLiteral("classes_unidade.json"))).array()) {
         const QJsonObject o = v.toObject();
         if (exercicio >= o.value(u"desde").toInt(0))
             itens << o.value(u"texto").toString();
@@ -80,8 +81,9 @@ bool TRelacionamentoEntidades::unidadeConhecida(const QString &unidade)
 {
     const QString u = unidade.trimmed();
     return u.isEmpty()
-           || m_conexao.scalar(QStringLiteral("SELECT COUNT(*) FROM TABUNIDADE WHERE TRIM(CODLO) = :C") + DoCliente(""),
-                               {{QStringLiteral("C"), orb::Value(u)}})
+           || m_conexao
+                      .scalar(QStringLiteral("SELECT COUNT(*) FROM TABUNIDADE WHERE TRIM(CODLO) = :C") + DoCliente(""),
+                              {{QStringLiteral("C"), orb::Value(u)}})
                       .toInt()
                   > 0
            || UnidadeEmUso(m_conexao, m_exercicio, u);
@@ -101,10 +103,11 @@ bool TRelacionamentoEntidades::unidadesConhecidas()
             continue;
         // Named with its entity and column: a code typed in another column
         // is not what is wrong.
-        recusa = QStringLiteral("A Unidade Orçamentária %1 da Entidade %2 (coluna \"%3\") não Existe no Orçamento nem "
-                                "entre as Unidades Orçamentárias em uso!\rInforme o Código de uma Unidade (F2 ou [...] "
-                                "Pesquisa a Unidade).\r\rNada foi gravado: o que foi digitado continua na linha.")
-                     .arg(u.asString().trimmed(), ds.fieldByName(QStringLiteral("EMPRESA")).asString(), u.displayLabel());
+        recusa =
+            QStringLiteral("A Unidade Orçamentária %1 da Entidade %2 (coluna \"%3\") não Existe no Orçamento nem "
+                           "entre as Unidades Orçamentárias em uso!\rInforme o Código de uma Unidade (F2 ou [...] "
+                           "Pesquisa a Unidade).\r\rNada foi gravado: o que foi digitado continua na linha.")
+                .arg(u.asString().trimmed(), ds.fieldByName(QStringLiteral("EMPRESA")).asString(), u.displayLabel());
         break;
     }
     if (!recusa && ds.bookmarkValid(marca))
@@ -134,7 +137,8 @@ bool TRelacionamentoEntidades::Salva()
             ds.isEmpty() ? std::nullopt : std::optional<int>(ds.fieldByName(QStringLiteral("EMPRESA")).asInteger());
         GravaComTravasLiberadas(m_conexao, empresa,
                                 {{&ds,
-                                  {QStringLiteral("TABEMPRESA"), {QStringLiteral("EMPRESA")},
+                                  {QStringLiteral("TABEMPRESA"),
+                                   {QStringLiteral("EMPRESA")},
                                    {QStringLiteral("CODAUDESP"), QStringLiteral("CODLO_ORB")}}}});
     } catch (const orb::ds::EAbort &) {
         return false;
@@ -149,7 +153,8 @@ bool TRelacionamentoEntidades::Salva()
 // --- Budget units -----------------------------------------------------------
 
 TRelacionamentoUnidades::TRelacionamentoUnidades(orb::db::Connection &conexao, int exercicio)
-    : cdsUnidade(orb::DataSetTrio::Kind{QStringLiteral("Unidade")}, &conexao), m_conexao(conexao), m_exercicio(exercicio)
+    : cdsUnidade(orb::DataSetTrio::Kind{QStringLiteral("Unidade")}, &conexao), m_conexao(conexao),
+      m_exercicio(exercicio)
 {
     finalizaSemGravar(cdsUnidade.cds);
     cdsUnidade.cds.afterOpen = [](orb::ds::DataSet &ds) {
@@ -214,7 +219,9 @@ std::optional<int> TRelacionamentoUnidades::EntidadeDaUnidade()
         QStringLiteral("SELECT FIRST 1 D.EMPRESA FROM DESDIS D INNER JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA")
             + DoCliente("E") + QStringLiteral(" WHERE D.PODER = :PODER AND D.ORGAO = :ORGAO AND D.UNIDADE = :UNIDADE")
             + DoCliente("D"),
-        {{QStringLiteral("PODER"), v("PODER")}, {QStringLiteral("ORGAO"), v("ORGAO")}, {QStringLiteral("UNIDADE"), v("UNIDADE")}});
+        {{QStringLiteral("PODER"), v("PODER")},
+         {QStringLiteral("ORGAO"), v("ORGAO")},
+         {QStringLiteral("UNIDADE"), v("UNIDADE")}});
     return e.isNull() ? std::nullopt : std::optional<int>(e.toInt());
 }
 

@@ -1,9 +1,9 @@
 #include "registers/RelacionamentoFontes.h"
 
 #include "core/BaseDados.h"
-#include "registers/CondicoesSQL.h"
 #include "core/Dialogs.h"
 #include "core/FuncoesGerais.h"
+#include "registers/CondicoesSQL.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -12,8 +12,8 @@
 namespace orb::cadastros {
 
 TRelacionamentoFontes::TRelacionamentoFontes(orb::db::Connection &conexao, const QString &arquivoFontes)
-    : cdsVinculo(orb::DataSetTrio::Kind{QStringLiteral("Vinculo")}, &conexao), cdsFonte(QStringLiteral("cdsFonte")), m_conexao(conexao),
-      m_arquivo(arquivoFontes)
+    : cdsVinculo(orb::DataSetTrio::Kind{QStringLiteral("Vinculo")}, &conexao), cdsFonte(QStringLiteral("cdsFonte")),
+      m_conexao(conexao), m_arquivo(arquivoFontes)
 {
     RecusaInclusao(cdsVinculo.cds);
     cdsVinculo.cds.afterOpen = [](orb::ds::DataSet &ds) {
@@ -56,7 +56,8 @@ bool TRelacionamentoFontes::Salva()
         return false;
     try {
         GravaEmUmaTransacao(m_conexao, {{&cdsVinculo.cds,
-                                         {QStringLiteral("VINCODIGO"), {QStringLiteral("VINGRUPO"), QStringLiteral("VINCODIGO")},
+                                         {QStringLiteral("VINCODIGO"),
+                                          {QStringLiteral("VINGRUPO"), QStringLiteral("VINCODIGO")},
                                           {QStringLiteral("VINCODIGO_ORB")}}}});
     } catch (const orb::ds::EAbort &) {
         return false;

@@ -33,20 +33,24 @@ QString ondeDoCliente(const char *alias)
 // with their units U.
 QString receitasComCodigo()
 {
-    return QStringLiteral(" FROM RECDIS R INNER JOIN RECTAB T ON T.CODRE = R.CODRE") + DoCliente("T") + ondeDoCliente("R");
+    return QStringLiteral(" FROM RECDIS R INNER JOIN RECTAB T ON T.CODRE = R.CODRE") + DoCliente("T")
+           + ondeDoCliente("R");
 }
 QString despesasComUnidade()
 {
-    return QStringLiteral(" FROM DESDIS D INNER JOIN TABUNIDADE U ON U.CODLO = D.CODLO") + DoCliente("U") + ondeDoCliente("D");
+    return QStringLiteral(" FROM DESDIS D INNER JOIN TABUNIDADE U ON U.CODLO = D.CODLO") + DoCliente("U")
+           + ondeDoCliente("D");
 }
 // The extra-budget records still without the court's code.
 QString semCodigoReceita()
 {
-    return QStringLiteral("SELECT COUNT(*)") + receitasComCodigo() + QStringLiteral("R.EXTRA = 'S' AND R.COD_ORB IS NULL");
+    return QStringLiteral("SELECT COUNT(*)") + receitasComCodigo()
+           + QStringLiteral("R.EXTRA = 'S' AND R.COD_ORB IS NULL");
 }
 QString semCodigoDespesa()
 {
-    return QStringLiteral("SELECT COUNT(*)") + despesasComUnidade() + QStringLiteral("D.EXTRA = 'S' AND D.COD_ORB IS NULL");
+    return QStringLiteral("SELECT COUNT(*)") + despesasComUnidade()
+           + QStringLiteral("D.EXTRA = 'S' AND D.COD_ORB IS NULL");
 }
 
 const char *const kArquivoReceitaExtra = "ORBQZ_RECEITAEXT_2014.XML";
@@ -60,14 +64,9 @@ TRelacionamentoTabelas::TRelacionamentoTabelas(orb::db::Connection &conexao, Tud
       QRDESDIS(orb::DataSetTrio::Kind{QStringLiteral("QRDESDIS")}, &conexao),
       QRDEDUS(orb::DataSetTrio::Kind{QStringLiteral("QRDEDUS")}, &conexao),
       cdsFichaExtra(orb::DataSetTrio::Kind{QStringLiteral("FichaExtra")}, &conexao),
-      cdsEmpr(orb::DataSetTrio::Kind{QStringLiteral("Empr")}, &conexao),
-      cdsXML_RECDIS(QStringLiteral("cdsXML_RECDIS")),
-      cdsXML_RECDIS_EXT(QStringLiteral("cdsXML_RECDIS_EXT")),
-      cdsXML_DESDIS(QStringLiteral("cdsXML_DESDIS")),
-      m_conexao(conexao),
-      m_geral(geral),
-      m_exercicio(exercicio),
-      m_pasta(pastaTabelas)
+      cdsEmpr(orb::DataSetTrio::Kind{QStringLiteral("Empr")}, &conexao), cdsXML_RECDIS(QStringLiteral("cdsXML_RECDIS")),
+      cdsXML_RECDIS_EXT(QStringLiteral("cdsXML_RECDIS_EXT")), cdsXML_DESDIS(QStringLiteral("cdsXML_DESDIS")),
+      m_conexao(conexao), m_geral(geral), m_exercicio(exercicio), m_pasta(pastaTabelas)
 {
     configura(QRRECDIS, {QStringLiteral("COD_ORB"), QStringLiteral("EXP_ORB")});
     configura(QRDESDIS, {QStringLiteral("COD_ORB"), QStringLiteral("EXP_ORB")});
@@ -83,7 +82,8 @@ TRelacionamentoTabelas::TRelacionamentoTabelas(orb::db::Connection &conexao, Tud
                     f.setAsString(v);
                 return;
             }
-            MessageDlg(QStringLiteral("A coluna \"ORB\" aceita apenas S (exporta) ou N (não exporta)!"), mtWarning, mbOK);
+            MessageDlg(QStringLiteral("A coluna \"ORB\" aceita apenas S (exporta) ou N (não exporta)!"), mtWarning,
+                       mbOK);
             throw orb::ds::EAbort();
         };
     configura(QRDEDUS, {QStringLiteral("COD_ORB")});
@@ -151,7 +151,7 @@ SituacaoCodigo TRelacionamentoTabelas::Situacao(AbaTabela aba, const QString &co
 {
     if (aba == AbaTabela::FichaExtra && !codigo.trimmed().isEmpty())
         return m_geral.searchTipoExtra(codigo.trimmed()).isEmpty() ? SituacaoCodigo::NaoEncontrado
-                                                                    : SituacaoCodigo::Encontrado;
+                                                                   : SituacaoCodigo::Encontrado;
     TabelaTribunal *t = Tabela(aba);
     if (!t)
         return codigo.trimmed().isEmpty() ? SituacaoCodigo::Vazio : SituacaoCodigo::SemTabela;
@@ -178,18 +178,20 @@ void TRelacionamentoTabelas::abreDeducoes(std::optional<int> empresa)
 {
     cdsXML_RECDIS.Carrega(arquivoReceita());
     // The deduction code is shown as "9" and characters 2 to 12 of the stored one.
-    QRDEDUS.Abre(QStringLiteral("SELECT D.COD_ORB, '9' || SUBSTRING(D.CODRE FROM 2 FOR 11) AS CODRE, D.FICHA, "
-                                "D.CODRE_REF, T.CODRE_ORIGEM, T.NOMRE FROM RECORC_DEDUCOES D "
-                                "INNER JOIN RECDIS R ON R.FICHA = D.FICHA")
-                 + DoCliente("R") + QStringLiteral(" INNER JOIN RECTAB T ON T.CODRE = D.CODRE") + DoCliente("T")
-                 + QStringLiteral(" WHERE R.EXTRA = 'N' AND SUBSTRING(D.CODRE_REF FROM 1 FOR 4) = '9510' AND T.VALIDO = 'S'")
-                 + DoCliente("D") + condicao(QStringLiteral("R.EMPRESA"), empresa));
+    QRDEDUS.Abre(
+        QStringLiteral("SELECT D.COD_ORB, '9' || SUBSTRING(D.CODRE FROM 2 FOR 11) AS CODRE, D.FICHA, "
+                       "D.CODRE_REF, T.CODRE_ORIGEM, T.NOMRE FROM RECORC_DEDUCOES D "
+                       "INNER JOIN RECDIS R ON R.FICHA = D.FICHA")
+        + DoCliente("R") + QStringLiteral(" INNER JOIN RECTAB T ON T.CODRE = D.CODRE") + DoCliente("T")
+        + QStringLiteral(" WHERE R.EXTRA = 'N' AND SUBSTRING(D.CODRE_REF FROM 1 FOR 4) = '9510' AND T.VALIDO = 'S'")
+        + DoCliente("D") + condicao(QStringLiteral("R.EMPRESA"), empresa));
 }
 
 void TRelacionamentoTabelas::abreOrcamentaria(std::optional<int> empresa, bool porConta)
 {
     cdsXML_RECDIS.Carrega(arquivoReceita());
-    QRRECDIS.Abre(QStringLiteral("SELECT R.COD_ORB, R.FICHA, R.CODRE, T.NOMRE, R.BALCO_ORB, ") + balcoEmp(QStringLiteral("R.BALCO_ORB"))
+    QRRECDIS.Abre(QStringLiteral("SELECT R.COD_ORB, R.FICHA, R.CODRE, T.NOMRE, R.BALCO_ORB, ")
+                  + balcoEmp(QStringLiteral("R.BALCO_ORB"))
                   + QStringLiteral(", CAST(NULL AS INTEGER) AS EMPRESA, R.EXP_ORB") + receitasComCodigo()
                   + QStringLiteral("R.EXTRA = 'N' AND SUBSTRING(R.CODRE FROM 1 FOR 4) <> '9510'")
                   + condicao(QStringLiteral("R.EMPRESA"), empresa)
@@ -200,9 +202,10 @@ void TRelacionamentoTabelas::abreReceitaExtra(std::optional<int> empresa)
 {
     cdsXML_RECDIS_EXT.Carrega(m_pasta + QString::fromLatin1(kArquivoReceitaExtra));
     auto parte = [&](const QString &balco, const QString &condBalco) {
-        return QStringLiteral("SELECT R.EXP_ORB, R.COD_ORB, R.FICHA, R.CODRE, T.NOMRE, CAST(NULL AS INTEGER) AS EMPRESA, ")
-               + balco + QStringLiteral(" AS BALCO_ORB, ") + balcoEmp(balco)
-               + receitasComCodigo() + QStringLiteral("R.EXTRA = 'S' AND ") + condBalco + condicao(QStringLiteral("R.EMPRESA"), empresa);
+        return QStringLiteral(
+                   "SELECT R.EXP_ORB, R.COD_ORB, R.FICHA, R.CODRE, T.NOMRE, CAST(NULL AS INTEGER) AS EMPRESA, ")
+               + balco + QStringLiteral(" AS BALCO_ORB, ") + balcoEmp(balco) + receitasComCodigo()
+               + QStringLiteral("R.EXTRA = 'S' AND ") + condBalco + condicao(QStringLiteral("R.EMPRESA"), empresa);
     };
     QRRECDIS.Abre(parte(QStringLiteral("R.BALCO_ORB"), QStringLiteral("COALESCE(R.BALCO, '') NOT LIKE '3237%'"))
                   + QStringLiteral(" UNION ")
@@ -214,19 +217,22 @@ void TRelacionamentoTabelas::abreDespesaExtra(std::optional<int> empresa)
 {
     cdsXML_DESDIS.Carrega(m_pasta + QString::fromLatin1(kArquivoDespesaExtra));
     auto parte = [&](const QString &balco, const QString &condBalco) {
-        return QStringLiteral("SELECT D.EXP_ORB, D.COD_ORB, D.FICHA, D.CODLO, U.NOME, CAST(NULL AS INTEGER) AS EMPRESA, ")
-               + balco + QStringLiteral(" AS BALCO_ORB, ") + balcoEmp(balco)
-               + despesasComUnidade() + QStringLiteral("D.EXTRA = 'S' AND ") + condBalco + condicao(QStringLiteral("D.EMPRESA"), empresa);
+        return QStringLiteral(
+                   "SELECT D.EXP_ORB, D.COD_ORB, D.FICHA, D.CODLO, U.NOME, CAST(NULL AS INTEGER) AS EMPRESA, ")
+               + balco + QStringLiteral(" AS BALCO_ORB, ") + balcoEmp(balco) + despesasComUnidade()
+               + QStringLiteral("D.EXTRA = 'S' AND ") + condBalco + condicao(QStringLiteral("D.EMPRESA"), empresa);
     };
     const QString fixo = QStringLiteral("CAST('%1' AS VARCHAR(21))");
-    QRDESDIS.Abre(parte(QStringLiteral("D.BALCO_ORB"), QStringLiteral("COALESCE(D.BALCO, '') NOT LIKE '3237%' AND "
-                                                                      "COALESCE(D.BALCO, '') NOT LIKE '3211%'"))
-                  + QStringLiteral(" UNION ") + parte(fixo.arg(QStringLiteral("351120100")), QStringLiteral("D.BALCO LIKE '3237%'"))
-                  + QStringLiteral(" UNION ")
-                  + parte(fixo.arg(QStringLiteral("532200000")), QStringLiteral("D.BALCO LIKE '3211%' AND D.RPROC = 'S'"))
-                  + QStringLiteral(" UNION ")
-                  + parte(fixo.arg(QStringLiteral("531200000")), QStringLiteral("D.BALCO LIKE '3211%' AND D.RPROC = 'N'"))
-                  + QStringLiteral(" ORDER BY 7"));
+    QRDESDIS.Abre(
+        parte(QStringLiteral("D.BALCO_ORB"), QStringLiteral("COALESCE(D.BALCO, '') NOT LIKE '3237%' AND "
+                                                            "COALESCE(D.BALCO, '') NOT LIKE '3211%'"))
+        + QStringLiteral(" UNION ")
+        + parte(fixo.arg(QStringLiteral("351120100")), QStringLiteral("D.BALCO LIKE '3237%'"))
+        + QStringLiteral(" UNION ")
+        + parte(fixo.arg(QStringLiteral("532200000")), QStringLiteral("D.BALCO LIKE '3211%' AND D.RPROC = 'S'"))
+        + QStringLiteral(" UNION ")
+        + parte(fixo.arg(QStringLiteral("531200000")), QStringLiteral("D.BALCO LIKE '3211%' AND D.RPROC = 'N'"))
+        + QStringLiteral(" ORDER BY 7"));
 }
 
 void TRelacionamentoTabelas::abreObras()
@@ -242,8 +248,10 @@ void TRelacionamentoTabelas::abreFichaExtra(std::optional<int> empresa)
 {
     cdsFichaExtra.Abre(QStringLiteral("SELECT A.EMPRESA, A.EXTRA, A.DESCRICAO, A.TIPO_ORB FROM EXTRA A "
                                       "INNER JOIN TABEMPRESA B ON B.EMPRESA = A.EMPRESA")
-                       + DoCliente("B") + QStringLiteral(" WHERE COALESCE(B.INCORPORADO, 'N') <> 'S' AND A.EXTRA >= 9000")
-                       + DoCliente("A") + condicao(QStringLiteral("A.EMPRESA"), empresa) + QStringLiteral(" ORDER BY A.EMPRESA, A.EXTRA"));
+                       + DoCliente("B")
+                       + QStringLiteral(" WHERE COALESCE(B.INCORPORADO, 'N') <> 'S' AND A.EXTRA >= 9000")
+                       + DoCliente("A") + condicao(QStringLiteral("A.EMPRESA"), empresa)
+                       + QStringLiteral(" ORDER BY A.EMPRESA, A.EXTRA"));
 }
 
 // The year's budget revenue table; a year the court names none of has no file.
@@ -276,23 +284,23 @@ bool TRelacionamentoTabelas::CorrigeReceitas()
     ClientDataSet &ds = QRRECDIS.cds;
     bool pontos = false;
     {
-    const orb::ds::ControlsDisabled parado(ds);
-    for (ds.first(); !ds.eof(); ds.next()) {
-        QString cod = ds.fieldByName(QStringLiteral("COD_ORB")).asString();
-        const QString antes = cod;
-        if (cod.trimmed().isEmpty())
-            cod = ApenasDigitos(ds.fieldByName(QStringLiteral("CODRE")).asString()).left(8);
-        if (cod.contains(u'.')) {
-            cod = ApenasDigitos(cod).left(8);
-            pontos = true;
+        const orb::ds::ControlsDisabled parado(ds);
+        for (ds.first(); !ds.eof(); ds.next()) {
+            QString cod = ds.fieldByName(QStringLiteral("COD_ORB")).asString();
+            const QString antes = cod;
+            if (cod.trimmed().isEmpty())
+                cod = ApenasDigitos(ds.fieldByName(QStringLiteral("CODRE")).asString()).left(8);
+            if (cod.contains(u'.')) {
+                cod = ApenasDigitos(cod).left(8);
+                pontos = true;
+            }
+            if (cod != antes) {
+                ds.edit();
+                ds.fieldByName(QStringLiteral("COD_ORB")).setAsString(cod);
+                ds.post();
+            }
         }
-        if (cod != antes) {
-            ds.edit();
-            ds.fieldByName(QStringLiteral("COD_ORB")).setAsString(cod);
-            ds.post();
-        }
-    }
-    ds.first();
+        ds.first();
     }
     if (pontos)
         ReceitasCorrigidas = true;
@@ -437,7 +445,10 @@ PedidoLista TRelacionamentoTabelas::Pedido(AbaTabela aba)
         return {QStringLiteral("15"), QStringLiteral("Códigos das Receitas de Dedução"), status("CODRE_REF", "NOMRE"),
                 QStringLiteral("9"), false};
     case AbaTabela::FichaExtra:
-        return {QStringLiteral("20"), QStringLiteral("Tipos de Extraorçamentárias ORB"), status("EXTRA", "DESCRICAO"), {},
+        return {QStringLiteral("20"),
+                QStringLiteral("Tipos de Extraorçamentárias ORB"),
+                status("EXTRA", "DESCRICAO"),
+                {},
                 true};
     case AbaTabela::Obras: break;
     }
@@ -476,11 +487,14 @@ std::vector<Gravacao> TRelacionamentoTabelas::gravacoes()
         g.push_back({&cdsEmpr.cds, {QStringLiteral("DESPES"), {QStringLiteral("PKEMP")}, {QStringLiteral("CODOBRA")}}});
     if (Visivel(AbaTabela::Deducao) && ativo(QRDEDUS))
         g.push_back({&QRDEDUS.cds,
-                     {QStringLiteral("RECORC_DEDUCOES"), {QStringLiteral("FICHA"), QStringLiteral("CODRE_REF")},
+                     {QStringLiteral("RECORC_DEDUCOES"),
+                      {QStringLiteral("FICHA"), QStringLiteral("CODRE_REF")},
                       {QStringLiteral("COD_ORB")}}});
     if (Visivel(AbaTabela::FichaExtra) && ativo(cdsFichaExtra))
         g.push_back({&cdsFichaExtra.cds,
-                     {QStringLiteral("EXTRA"), {QStringLiteral("EMPRESA"), QStringLiteral("EXTRA")}, {QStringLiteral("TIPO_ORB")}}});
+                     {QStringLiteral("EXTRA"),
+                      {QStringLiteral("EMPRESA"), QStringLiteral("EXTRA")},
+                      {QStringLiteral("TIPO_ORB")}}});
     return g;
 }
 

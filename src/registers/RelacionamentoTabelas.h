@@ -66,7 +66,7 @@ public:
     orb::ds::ClientDataSet &Dados(AbaTabela aba);
     TabelaTribunal *Tabela(AbaTabela aba);
 
-    QString Caption;             // the form's caption as the steps set it
+    QString Caption;                 // the form's caption as the steps set it
     bool ReceitasCorrigidas = false; // shows the "corrected" label
     bool CorrecoesSalvas = false;    // ... and the corrections were stored with the opening or the filter
 

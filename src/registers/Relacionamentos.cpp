@@ -3,10 +3,10 @@
 #include "registers/ConflitoGravacao.h"
 
 #include "core/BaseDados.h"
+#include "core/ConexaoPerdida.h"
 #include "core/FuncoesGerais.h"
 #include "core/Processos.h"
 #include "core/uAppException.h"
-#include "core/ConexaoPerdida.h"
 #include "platform/dataset/Resolver.h"
 #include "platform/db/Transacoes.h"
 
@@ -220,9 +220,9 @@ void GravaEmUmaTransacao(orb::db::Connection &conexao, const std::vector<Gravaca
 
 TravasEntidade LeTravas(orb::db::Connection &conexao, int empresa)
 {
-    const orb::db::ResultSet rs =
-        conexao.query(QStringLiteral("SELECT TRAVA, TRAVADIARIO FROM TABEMPRESA WHERE EMPRESA = :EMPRESA") + filtroCliente(),
-                      {{QStringLiteral("EMPRESA"), orb::Value(empresa)}});
+    const orb::db::ResultSet rs = conexao.query(
+        QStringLiteral("SELECT TRAVA, TRAVADIARIO FROM TABEMPRESA WHERE EMPRESA = :EMPRESA") + filtroCliente(),
+        {{QStringLiteral("EMPRESA"), orb::Value(empresa)}});
     if (rs.rows.empty())
         return {};
     return {rs.rows[0][0], rs.rows[0][1]};
@@ -239,9 +239,10 @@ void GravaComTravasLiberadas(orb::db::Connection &conexao, std::optional<int> em
     TravasEntidade travas;
     auto libera = [&] {
         travas = LeTravas(conexao, *empresa);
-        conexao.execute(QStringLiteral("UPDATE TABEMPRESA SET TRAVA = NULL, TRAVADIARIO = NULL WHERE EMPRESA = :EMPRESA")
-                            + filtroCliente(),
-                        chave);
+        conexao.execute(
+            QStringLiteral("UPDATE TABEMPRESA SET TRAVA = NULL, TRAVADIARIO = NULL WHERE EMPRESA = :EMPRESA")
+                + filtroCliente(),
+            chave);
     };
     auto devolve = [&] {
         orb::db::Params p = chave;

@@ -14,15 +14,9 @@ using orb::anexos::Totais;
 
 namespace {
 
-Value opcional(const std::optional<Decimal> &d)
-{
-    return d ? Value(*d) : Value();
-}
+Value opcional(const std::optional<Decimal> &d) { return d ? Value(*d) : Value(); }
 
-Value texto(const QString &s)
-{
-    return Value(s);
-}
+Value texto(const QString &s) { return Value(s); }
 
 rep::Label &rotulo(rep::Band &b, const QRectF &r, const QString &t, bool negrito = true,
                    Qt::Alignment a = Qt::AlignLeft, double pontos = 7.5)
@@ -58,7 +52,8 @@ bool TFAnexoV::PreparaDados()
     cdsDazaru.clear();
     cdsDazaru.setFields({"NIVEL", "NOME", "PREVISTO", "MES", "ATUAL", "ARRECADAR", "DIF_MAIS", "DIF_MENOS"});
     for (const auto &l : dados.niveis)
-        cdsDazaru.addRow({texto(l.NIVEL), texto(l.NOME), l.PREVISTO, l.MES, l.ATUAL, l.ARRECADAR(), l.DIF_MAIS, l.DIF_MENOS});
+        cdsDazaru.addRow(
+            {texto(l.NIVEL), texto(l.NOME), l.PREVISTO, l.MES, l.ATUAL, l.ARRECADAR(), l.DIF_MAIS, l.DIF_MENOS});
     rep::Report &r = relatorio;
     r.pipeline = &cdsDazaru;
     // The landscape layout has its own signature set.
@@ -111,7 +106,8 @@ bool TAnexoX::PreparaDados()
     dados.exercicio = Exercicio().toInt();
     dados.Abre(Conexao());
     cdsDecreto.clear();
-    cdsDecreto.setFields({"LEI", "DTLEI", "DECRETO", "DTLAN", "VALOR", "ANULACAO", "EXCESSOARR", "SUPERAVIT", "OPERACAO"});
+    cdsDecreto.setFields(
+        {"LEI", "DTLEI", "DECRETO", "DTLAN", "VALOR", "ANULACAO", "EXCESSOARR", "SUPERAVIT", "OPERACAO"});
     for (const auto &d : dados.decretos)
         cdsDecreto.addRow({texto(d.LEI), d.DTLEI, d.DECRETO, d.DTLAN, d.VALOR(), opcional(d.ANULACAO),
                            opcional(d.EXCESSOARR), opcional(d.SUPERAVIT), opcional(d.OPERACAO)});
@@ -143,8 +139,10 @@ bool TAnexoX::PreparaDados()
     rep::Band &s = r.summary;
     Totais(s, 0, colunas, nullptr, QStringLiteral("TOTAIS"));
     rotulo(s, QRectF(0, 8, w, 4.5), dados.total.texto(QStringLiteral("TOTAL SUPLEMENTADO SOBRE A LEI ORÇAMENTÁRIA: ")));
-    rotulo(s, QRectF(0, 13, w, 4.5), dados.excecoes.texto(QStringLiteral("EXCEÇÕES SUPLEMENTADO SOBRE A LEI ORÇAMENTÁRIA: ")));
-    rotulo(s, QRectF(0, 18, w, 4.5), dados.considerado.texto(QStringLiteral("TOTAL CONSIDERADO SOBRE A LEI ORÇAMENTÁRIA: ")));
+    rotulo(s, QRectF(0, 13, w, 4.5),
+           dados.excecoes.texto(QStringLiteral("EXCEÇÕES SUPLEMENTADO SOBRE A LEI ORÇAMENTÁRIA: ")));
+    rotulo(s, QRectF(0, 18, w, 4.5),
+           dados.considerado.texto(QStringLiteral("TOTAL CONSIDERADO SOBRE A LEI ORÇAMENTÁRIA: ")));
     r.summaryWhenEmpty = true;
     MontaAssinaturas(s, 26);
     return true;
@@ -164,7 +162,8 @@ bool TAnexoXII::PreparaDados()
     dados.Pergunta();
     dados.Abre(Conexao());
     cdsDados.clear();
-    cdsDados.setFields({"FONTERECURSO", "NEMPG", "DATAE", "CODLO", "FUNCAO", "PROJATIV", "CATEC", "VADEM", "APAGAR", "NOME"});
+    cdsDados.setFields(
+        {"FONTERECURSO", "NEMPG", "DATAE", "CODLO", "FUNCAO", "PROJATIV", "CATEC", "VADEM", "APAGAR", "NOME"});
     for (const auto &l : dados.linhas)
         cdsDados.addRow({texto(l.FONTERECURSO), texto(l.NEMPG), l.DATAE, texto(l.CODLO), texto(l.FUNCAO),
                          texto(l.PROJATIV), texto(l.CATEC), l.VADEM, l.APAGAR, texto(l.NOME)});
@@ -257,7 +256,8 @@ bool TAnexoI::PreparaDados()
     dados.chComSaldo = chComSaldo;
     dados.Abre(Conexao(), m_conta);
     CdsDados.clear();
-    CdsDados.setFields({"CONTA", "NOME", "GRUPO", "NOMEGRUPO", "DATA", "CHEQUE", "NOME_1", "VALOR", "SALDO", "SALDOINICIAL"});
+    CdsDados.setFields(
+        {"CONTA", "NOME", "GRUPO", "NOMEGRUPO", "DATA", "CHEQUE", "NOME_1", "VALOR", "SALDO", "SALDOINICIAL"});
     for (const auto &l : dados.linhas) {
         const Decimal v = ConciliacaoBancaria::ValorGrupo(l);
         // The deposit and debit kinds print blank when 0.
@@ -342,10 +342,11 @@ bool TAnexoII::PreparaDados()
     dados.exercicio = Exercicio().toInt();
     dados.Abre(Conexao());
     qrFluxo.clear();
-    qrFluxo.setFields({"DISC1", "UNID1", "SALDOANT", "ENTRADAS", "SAIDAS", "SALDO", "CUSTOMEDIO", "CUSTOTOTAL", "DESTINO"});
+    qrFluxo.setFields(
+        {"DISC1", "UNID1", "SALDOANT", "ENTRADAS", "SAIDAS", "SALDO", "CUSTOMEDIO", "CUSTOTOTAL", "DESTINO"});
     for (const auto &l : dados.qrFluxo)
-        qrFluxo.addRow({texto(l.DISC1), texto(l.UNID1), l.SALDOANT, l.ENTRADAS, l.SAIDAS, l.SALDO, opcional(l.CUSTOMEDIO),
-                        opcional(l.CUSTOTOTAL), texto(l.DESTINO)});
+        qrFluxo.addRow({texto(l.DISC1), texto(l.UNID1), l.SALDOANT, l.ENTRADAS, l.SAIDAS, l.SALDO,
+                        opcional(l.CUSTOMEDIO), opcional(l.CUSTOTOTAL), texto(l.DESTINO)});
     rep::Report &r = relatorio;
     r.pipeline = &qrFluxo;
     r.orientation = QPageLayout::Landscape;
@@ -406,8 +407,8 @@ bool TAnexoIFUNDEF::PreparaDados()
 {
     dados.Abre(Conexao(), m_conta, m_grupo, m_codigo);
     cdsDetalhe.clear();
-    cdsDetalhe.setFields({"NEMPG", "CODLO", "ANO", "CREDOR", "VALOR", "NUM_PROCESSO_LIC", "LICITACAO",
-                          "NUM_PROCESSO_CONT", "CONTRATO"});
+    cdsDetalhe.setFields(
+        {"NEMPG", "CODLO", "ANO", "CREDOR", "VALOR", "NUM_PROCESSO_LIC", "LICITACAO", "NUM_PROCESSO_CONT", "CONTRATO"});
     for (const auto &l : dados.cdsDetalhe)
         cdsDetalhe.addRow({texto(l.NEMPG), texto(l.CODLO), l.ANO, texto(l.CREDOR), l.VALOR, texto(l.NUM_PROCESSO_LIC),
                            texto(l.LICITACAO), texto(l.NUM_PROCESSO_CONT), texto(l.CONTRATO)});
@@ -417,8 +418,10 @@ bool TAnexoIFUNDEF::PreparaDados()
     rep::Band &h = r.pageHeader;
     rotulo(h, QRectF(0, 0, w, 6), QStringLiteral("ANEXO I"), true, kCentro, 12).name = QStringLiteral("ppAnexo");
     rotulo(h, QRectF(0, 6, w, 6), QString(), true, kCentro, 11).name = QStringLiteral("ppTitulo");
-    rotulo(h, QRectF(0, 12, w, 5), QStringLiteral("INSTRUÇÃO NORMATIVA Nº 03, DE 27 DE JUNHO 2019."), false, kCentro, 9);
-    rep::SystemText &pg = h.addSystem(QRectF(w - 40, 0, 40, 5), rep::SystemKind::PageNofM, QStringLiteral("Página %1 de %2"));
+    rotulo(h, QRectF(0, 12, w, 5), QStringLiteral("INSTRUÇÃO NORMATIVA Nº 03, DE 27 DE JUNHO 2019."), false, kCentro,
+           9);
+    rep::SystemText &pg =
+        h.addSystem(QRectF(w - 40, 0, 40, 5), rep::SystemKind::PageNofM, QStringLiteral("Página %1 de %2"));
     pg.font.pointSize = 7;
     pg.alignment = Qt::AlignRight | Qt::AlignVCenter;
     // The account's part: its balances, and its receipts (one row per day).

@@ -9,8 +9,7 @@ namespace orb::anexos {
 
 // qrDados: the agreements not annulled by the month's last day (one
 // annulled on that day is left out), with their amendments and receipts.
-orb::report::MemoryPipeline ConveniosFirmados(orb::db::Connection &conexao, const QDate &dtFim,
-                                              const QString &codemp);
+orb::report::MemoryPipeline ConveniosFirmados(orb::db::Connection &conexao, const QDate &dtFim, const QString &codemp);
 
 // cdsMetas: the plan's actions with their programme, entity and goal, in
 // entity, programme and action order (the report's groups).

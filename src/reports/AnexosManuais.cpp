@@ -15,10 +15,7 @@ using orb::Value;
 using orb::ds::DataSetState;
 using orb::ds::FieldType;
 
-static void iniciaRecursosAnexos()
-{
-    Q_INIT_RESOURCE(AnexosManuais);
-}
+static void iniciaRecursosAnexos() { Q_INIT_RESOURCE(AnexosManuais); }
 
 namespace {
 
@@ -84,7 +81,13 @@ QString TAnexoManual::ModuloDoAnexo(const QString &anexo)
 
 QString TAnexoManual::Rotulo(const QString &grupo, const QString &campo)
 {
-    return dadosAnexos().value(QStringLiteral("rotulos")).toObject().value(grupo).toObject().value(campo).toString(campo);
+    return dadosAnexos()
+        .value(QStringLiteral("rotulos"))
+        .toObject()
+        .value(grupo)
+        .toObject()
+        .value(campo)
+        .toString(campo);
 }
 
 TAnexoManual::TAnexoManual(const QString &anexo, Tdm &tdm)
@@ -131,10 +134,7 @@ orb::TClientDataSet &TAnexoManual::Bloco(const QString &dataset)
     throw std::logic_error(("no block " + dataset).toStdString());
 }
 
-QString TAnexoManual::caminho(const BlocoManual &b) const
-{
-    return RetornaCaminho(QStringLiteral("D")) + b.arquivo;
-}
+QString TAnexoManual::caminho(const BlocoManual &b) const { return RetornaCaminho(QStringLiteral("D")) + b.arquivo; }
 
 void TAnexoManual::semeia(BlocoManual &b)
 {
@@ -335,8 +335,8 @@ bool TDMAnexoIII::AdicionaParcelamento(const DadosParcelamento &d)
     orb::TClientDataSet &c = CdsBlocoC();
     // Every stored agreement, wherever the grid's row stands.
     if (!c.lookup(QStringLiteral("ID"), {Value(id)}, QStringLiteral("ID")).isNull()) {
-        MessageBox(QStringLiteral("Código já existe! Digite um código único para o registro"),
-                   QStringLiteral("Aviso"), MB_OK | MB_ICONWARNING);
+        MessageBox(QStringLiteral("Código já existe! Digite um código único para o registro"), QStringLiteral("Aviso"),
+                   MB_OK | MB_ICONWARNING);
         return false;
     }
     const auto data = [](const QString &t) {
@@ -415,8 +415,8 @@ void TanexoXXIII::Incluir(int pagina)
 {
     orb::TClientDataSet &b = pagina == 0 ? CdsBlocoE() : CdsBlocoL();
     b.append();
-    b.fieldByName(QStringLiteral("PODER")).setAsString(pagina == 0 ? QStringLiteral("EXECUTIVO")
-                                                                   : QStringLiteral("LEGISLATIVO"));
+    b.fieldByName(QStringLiteral("PODER"))
+        .setAsString(pagina == 0 ? QStringLiteral("EXECUTIVO") : QStringLiteral("LEGISLATIVO"));
     // Posted, so that the grid lists it and its cells take what is typed;
     // "Cancelar" still drops it.
     b.post();
@@ -443,8 +443,8 @@ void TdmModeloXXVII::Calcula(orb::ds::DataSet &ds)
     if (!editando(ds))
         ds.edit();
     const Decimal cem = Decimal::fromInt(100);
-    for (const auto &[aliq, dev, rec, val] :
-         {std::tuple{"ALIQ_PAT", "DEV_PAT", "REC_PAT", "VAL_PAT"}, std::tuple{"ALIQ_SER", "DEV_SER", "REC_SER", "VAL_SER"}}) {
+    for (const auto &[aliq, dev, rec, val] : {std::tuple{"ALIQ_PAT", "DEV_PAT", "REC_PAT", "VAL_PAT"},
+                                              std::tuple{"ALIQ_SER", "DEV_SER", "REC_SER", "VAL_SER"}}) {
         orb::ds::Field &devido = ds.fieldByName(QString::fromLatin1(dev));
         const Decimal taxa = dec(ds, aliq);
         // A typed due amount is kept.

@@ -10,9 +10,9 @@
 #include "reports/ModuloAnexo.h"
 
 #include <QDate>
-#include <array>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -20,12 +20,12 @@ class Tdm;
 
 // One stored block of a manual-entry annex.
 struct BlocoManual {
-    QString arquivo;        // stored file name, e.g. "ANEXOIII_A_2014.XML"
-    QString dataset;        // "CdsBlocoA"
-    bool criaVazio = false; // created empty, through the empty-capable store
+    QString arquivo;            // stored file name, e.g. "ANEXOIII_A_2014.XML"
+    QString dataset;            // "CdsBlocoA"
+    bool criaVazio = false;     // created empty, through the empty-capable store
     bool confirmaVazio = false; // "Confirmar" stores it even when empty
-    QString campoSemente;   // field of the seed rows
-    QStringList sementes;   // their values, one row each
+    QString campoSemente;       // field of the seed rows
+    QStringList sementes;       // their values, one row each
     std::unique_ptr<orb::TClientDataSet> cds;
 };
 

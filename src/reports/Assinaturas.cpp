@@ -36,10 +36,7 @@ QStringList lista(const QString &chave)
     return r;
 }
 
-QString campo(const orb::ds::DataSet &d, const QString &nome)
-{
-    return d.fieldByName(nome).asString();
-}
+QString campo(const orb::ds::DataSet &d, const QString &nome) { return d.fieldByName(nome).asString(); }
 
 } // namespace
 
@@ -72,10 +69,7 @@ QList<QPair<QString, int>> ItensEmpresaAssinatura(orb::db::Connection &c)
     return r;
 }
 
-QString ChaveEmpresaAssinatura(int empresa)
-{
-    return QString::number(empresa);
-}
+QString ChaveEmpresaAssinatura(int empresa) { return QString::number(empresa); }
 
 bool LocalizaAssinatura(orb::ds::DataSet &d, const QString &codEmp, const QString &anexo)
 {

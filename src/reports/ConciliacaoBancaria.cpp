@@ -5,11 +5,12 @@ using orb::Value;
 
 CondicoesSQL ConciliacaoBancaria::Sql(const QString &conta) const
 {
-    CondicoesSQL s = CondicoesSQL::Com(QStringLiteral(
-        "SELECT BC.BANCO, BC.NOME, CC.CONTA, CC.GRUPO, CC.DATA, CC.CHEQUE, CC.CREDIT, CC.DEBIT, CC.SALDO, "
-        "CC.NOME AS NOME_1 "
-        "FROM CONCILIACAO(:DTFIM) CC "
-        "INNER JOIN DESCON DC ON DC.CONTA = CC.CONTA")
+    CondicoesSQL s = CondicoesSQL::Com(
+        QStringLiteral(
+            "SELECT BC.BANCO, BC.NOME, CC.CONTA, CC.GRUPO, CC.DATA, CC.CHEQUE, CC.CREDIT, CC.DEBIT, CC.SALDO, "
+            "CC.NOME AS NOME_1 "
+            "FROM CONCILIACAO(:DTFIM) CC "
+            "INNER JOIN DESCON DC ON DC.CONTA = CC.CONTA")
         + DoCliente("DC") + QStringLiteral(" INNER JOIN BANCOS BC ON DC.BANCO = BC.BANCO") + DoCliente("BC")
         + QStringLiteral(" "));
     s.liga(QStringLiteral("DTFIM"), Value(p.dtFim));
@@ -126,5 +127,6 @@ QString ConciliacaoBancaria::Legenda() const
 
 QString ConciliacaoBancaria::Titulo() const
 {
-    return p.tag == 1 ? QStringLiteral("DEMONSTRATIVO DA CONCILIAÇÃO BANCÁRIA") : QStringLiteral("CONCILIAÇÃO BANCÁRIA");
+    return p.tag == 1 ? QStringLiteral("DEMONSTRATIVO DA CONCILIAÇÃO BANCÁRIA")
+                      : QStringLiteral("CONCILIAÇÃO BANCÁRIA");
 }

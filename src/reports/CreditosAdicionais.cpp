@@ -17,10 +17,7 @@ std::optional<Decimal> opcional(const Value &v)
     return v.toDecimal();
 }
 
-Decimal ou0(const std::optional<Decimal> &d)
-{
-    return d.value_or(Decimal());
-}
+Decimal ou0(const std::optional<Decimal> &d) { return d.value_or(Decimal()); }
 
 // The appropriation changes and their records, of the client.
 QString DesaldDesdis()
@@ -31,23 +28,18 @@ QString DesaldDesdis()
 
 } // namespace
 
-Decimal LinhaDecreto::VALOR() const
-{
-    return ou0(SUPERAVIT) + ou0(EXCESSOARR) + ou0(ANULACAO) + ou0(OPERACAO);
-}
+Decimal LinhaDecreto::VALOR() const { return ou0(SUPERAVIT) + ou0(EXCESSOARR) + ou0(ANULACAO) + ou0(OPERACAO); }
 
 QString LinhaResumo::texto(const QString &rotulo) const
 {
     const QString s = soma ? orb::formatFloat(u"##,##0.00", *soma) : QStringLiteral("0,00");
-    const QString pc = percentual ? percentual->normalized().toString(QLatin1Char(','), percentual->normalized().scale())
-                                  : QStringLiteral("0,00");
+    const QString pc = percentual
+                           ? percentual->normalized().toString(QLatin1Char(','), percentual->normalized().scale())
+                           : QStringLiteral("0,00");
     return rotulo + s + QStringLiteral("  ( ") + pc + QStringLiteral("% )");
 }
 
-QString CreditosAdicionais::Inicio() const
-{
-    return QStringLiteral("01.01.") + QString::number(exercicio);
-}
+QString CreditosAdicionais::Inicio() const { return QStringLiteral("01.01.") + QString::number(exercicio); }
 
 CondicoesSQL CreditosAdicionais::periodo(const QString &texto) const
 {
@@ -68,10 +60,11 @@ CondicoesSQL CreditosAdicionais::filtroEntidade(const QString &coluna) const
 
 bool CreditosAdicionais::VerificaLei(orb::db::Connection &conexao) const
 {
-    const QString lei =
-        conexao.scalar(QStringLiteral("SELECT COALESCE(PARAMORC.LEI,'') LEI FROM PARAMORC") + DoCliente("PARAMORC", "WHERE"))
-            .toString()
-            .trimmed();
+    const QString lei = conexao
+                            .scalar(QStringLiteral("SELECT COALESCE(PARAMORC.LEI,'') LEI FROM PARAMORC")
+                                    + DoCliente("PARAMORC", "WHERE"))
+                            .toString()
+                            .trimmed();
     bool ok = false;
     const qlonglong n = lei.toLongLong(&ok);
     if (ok && n >= 0)
@@ -94,15 +87,15 @@ CondicoesSQL CreditosAdicionais::SqlDotacao() const
 
 CondicoesSQL CreditosAdicionais::SqlTotalSuplementado() const
 {
-    CondicoesSQL s = periodo(QStringLiteral("SELECT SUM(DESALD.VALOR)") + DesaldDesdis()
-                         + QStringLiteral("WHERE DESALD.VALOR > 0 AND DESALD.DTLAN >= :INICIO AND DESALD.DTLAN <= :FIM "
-                                          "AND DESALD.IE BETWEEN 1 AND 5 "
-                                          "AND (DESDIS.DOTAC > 0 OR DESDIS.CREDITO = 'OR') "
-                                          "AND DESALD.DECRETO IN (SELECT CADDECRETO.DECRETO FROM CADDECRETO "
-                                          "WHERE CADDECRETO.DTLAN >= :INICIO AND CADDECRETO.DTLAN <= :FIM ")
-                         + DoCliente("CADDECRETO")
-                         + QStringLiteral("AND CADDECRETO.LEI IN (SELECT PARAMORC.LEI FROM PARAMORC")
-                         + DoCliente("PARAMORC", "WHERE") + QStringLiteral("))") + DoCliente("DESALD"));
+    CondicoesSQL s =
+        periodo(QStringLiteral("SELECT SUM(DESALD.VALOR)") + DesaldDesdis()
+                + QStringLiteral("WHERE DESALD.VALOR > 0 AND DESALD.DTLAN >= :INICIO AND DESALD.DTLAN <= :FIM "
+                                 "AND DESALD.IE BETWEEN 1 AND 5 "
+                                 "AND (DESDIS.DOTAC > 0 OR DESDIS.CREDITO = 'OR') "
+                                 "AND DESALD.DECRETO IN (SELECT CADDECRETO.DECRETO FROM CADDECRETO "
+                                 "WHERE CADDECRETO.DTLAN >= :INICIO AND CADDECRETO.DTLAN <= :FIM ")
+                + DoCliente("CADDECRETO") + QStringLiteral("AND CADDECRETO.LEI IN (SELECT PARAMORC.LEI FROM PARAMORC")
+                + DoCliente("PARAMORC", "WHERE") + QStringLiteral("))") + DoCliente("DESALD"));
     s << filtroEntidade(QStringLiteral("DESDIS.EMPRESA"));
     return s;
 }
@@ -118,19 +111,18 @@ CondicoesSQL CreditosAdicionais::SqlExcecoes(bool excecao) const
                          "AND EXISTS (SELECT 1 FROM PARAMORC WHERE PARAMORC.LEI = CADDECRETO.LEI "
                          "AND EXTRACT(YEAR FROM PARAMORC.DTLEI) = EXTRACT(YEAR FROM CADDECRETO.DTLEI)")
         + DoCliente("PARAMORC") + QStringLiteral(") ") + DoCliente("DESALD")
-        + (excecao ? QStringLiteral("AND DESALD.EXCECAO = 'S'") : QStringLiteral("AND COALESCE(DESALD.EXCECAO,'N') = 'N'")));
+        + (excecao ? QStringLiteral("AND DESALD.EXCECAO = 'S'")
+                   : QStringLiteral("AND COALESCE(DESALD.EXCECAO,'N') = 'N'")));
     s << filtroEntidade(QStringLiteral("DESDIS.EMPRESA"));
     return s;
 }
 
 CondicoesSQL CreditosAdicionais::SqlPorDecreto(const QString &nome, const QString &condicao) const
 {
-    CondicoesSQL s = periodo(QStringLiteral("SELECT CADDECRETO.DECRETONUM AS DECRETO, SUM(DESALD.VALOR) AS ") + nome
-                         + DesaldDesdis()
-                         + QStringLiteral("INNER JOIN CADDECRETO ON CADDECRETO.DECRETO = DESALD.DECRETO")
-                         + DoCliente("CADDECRETO")
-                         + QStringLiteral(" WHERE DESALD.DTLAN>=:INICIO AND DESALD.DTLAN<=:FIM ") + DoCliente("DESALD")
-                         + condicao);
+    CondicoesSQL s = periodo(
+        QStringLiteral("SELECT CADDECRETO.DECRETONUM AS DECRETO, SUM(DESALD.VALOR) AS ") + nome + DesaldDesdis()
+        + QStringLiteral("INNER JOIN CADDECRETO ON CADDECRETO.DECRETO = DESALD.DECRETO") + DoCliente("CADDECRETO")
+        + QStringLiteral(" WHERE DESALD.DTLAN>=:INICIO AND DESALD.DTLAN<=:FIM ") + DoCliente("DESALD") + condicao);
     s << filtroEntidade(QStringLiteral("DESDIS.EMPRESA"));
     s << QStringLiteral(" GROUP BY CADDECRETO.DECRETONUM");
     return s;
@@ -145,7 +137,7 @@ CondicoesSQL CreditosAdicionais::SqlDecretos() const
 }
 
 LinhaResumo CreditosAdicionais::resumo(orb::db::Connection &c, const CondicoesSQL &soma,
-                            const std::optional<Decimal> &dotacao, bool zeroSemValor) const
+                                       const std::optional<Decimal> &dotacao, bool zeroSemValor) const
 {
     LinhaResumo r;
     r.soma = opcional(soma.escalar(c));
@@ -167,8 +159,9 @@ void CreditosAdicionais::Abre(orb::db::Connection &conexao)
         prevista.liga(QStringLiteral("EMPRESA"), Value(Empresa(p)));
     }
     receitaPrevista = ou0(opcional(prevista.escalar(conexao)));
-    const orb::db::ResultSet lei_ = conexao.query(QStringLiteral("SELECT PARAMORC.LEI, PARAMORC.DTLEI, PARAMORC.PERCE FROM PARAMORC")
-                                                 + DoCliente("PARAMORC", "WHERE"));
+    const orb::db::ResultSet lei_ =
+        conexao.query(QStringLiteral("SELECT PARAMORC.LEI, PARAMORC.DTLEI, PARAMORC.PERCE FROM PARAMORC")
+                      + DoCliente("PARAMORC", "WHERE"));
     if (!lei_.rows.empty()) {
         lei = lei_.rows[0][0].toString();
         dtLei = lei_.rows[0][1].toDate();
@@ -192,7 +185,8 @@ void CreditosAdicionais::Abre(orb::db::Connection &conexao)
                  {&anulacao, "ANULACAO", " AND desald.ie=1 and desald.valor > 0 "},
                  {&credito, "CREDITO", " AND desald.ie = 4 "}};
     for (const auto &s : somas)
-        for (const auto &r : SqlPorDecreto(QString::fromLatin1(s.nome), QString::fromLatin1(s.condicao)).abre(conexao).rows)
+        for (const auto &r :
+             SqlPorDecreto(QString::fromLatin1(s.nome), QString::fromLatin1(s.condicao)).abre(conexao).rows)
             if (!r[1].isNull())
                 s.mapa->insert(r[0].toInt(), r[1].toDecimal());
     const auto busca = [](const QMap<int, Decimal> &m, int k) -> std::optional<Decimal> {

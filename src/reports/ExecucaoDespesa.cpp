@@ -12,9 +12,23 @@ namespace orb::anexos {
 namespace {
 
 // The figures of a group summed from the other tables, in select order.
-const char *const kSomas[] = {"SUPLEPOSANT", "SUPLENEGANT", "SUPLEPOSMES", "SUPLENEGMES", "EMPMES", "EMPACU",
-                              "EMPANUMES", "EMPANUACU", "EMPLIQMES", "EMPLIQACU", "EMPPAGMES", "EMPPAGACU"};
-enum Soma { SupPosAnt, SupNegAnt, SupPosMes, SupNegMes, EmpMes, EmpAcu, AnuMes, AnuAcu, LiqMes, LiqAcu, PagMes, PagAcu, NSomas };
+const char *const kSomas[] = {"SUPLEPOSANT", "SUPLENEGANT", "SUPLEPOSMES", "SUPLENEGMES", "EMPMES",    "EMPACU",
+                              "EMPANUMES",   "EMPANUACU",   "EMPLIQMES",   "EMPLIQACU",   "EMPPAGMES", "EMPPAGACU"};
+enum Soma {
+    SupPosAnt,
+    SupNegAnt,
+    SupPosMes,
+    SupNegMes,
+    EmpMes,
+    EmpAcu,
+    AnuMes,
+    AnuAcu,
+    LiqMes,
+    LiqAcu,
+    PagMes,
+    PagAcu,
+    NSomas
+};
 
 QString Texto(const Value &v)
 {
@@ -47,7 +61,8 @@ CondicoesSQL SqlExecucaoDespesa(const FiltroDespesa &f, QString &sql)
     c.comecaCom(QStringLiteral("XX.VINCODIGO"), QStringLiteral("CODIGO"), f.vCodigo);
     c.comecaCom(QStringLiteral("XX.FUNDO"), QStringLiteral("FUNDO"), f.vFundo);
     if (!EmpresaConsolidada(f.codemp))
-        c.adiciona(QStringLiteral(" AND XX.EMPRESA = :EMPRESA "), QStringLiteral("EMPRESA"), Value(NumeroEmpresa(f.codemp)));
+        c.adiciona(QStringLiteral(" AND XX.EMPRESA = :EMPRESA "), QStringLiteral("EMPRESA"),
+                   Value(NumeroEmpresa(f.codemp)));
 
     // The groups; their credits, commitments, liquidations and payments are
     // summed by ExecucaoDespesa from one read of each table.
@@ -58,12 +73,13 @@ CondicoesSQL SqlExecucaoDespesa(const FiltroDespesa &f, QString &sql)
               "COALESCE(SUM(XX.DOTAC), 0) AS DOTAC, XX.FONINDUSO, XX.FONGRUPO "
               "FROM DESDIS XX "
               "INNER JOIN TABPODER TP ON TP.PODER = XX.PODER")
-        + DoCliente("TP") + QStringLiteral(" INNER JOIN TABORGAO TG ON TG.ORGAO = XX.ORGAO AND TG.PODER = XX.PODER")
-        + DoCliente("TG") + QStringLiteral(" INNER JOIN TABUNIDADE TU ON TU.CODLO = XX.CODLO") + DoCliente("TU")
-        + QStringLiteral(" WHERE XX.CFPRO IS NOT NULL ") + DoCliente("XX") + c.texto
-        + QStringLiteral(" GROUP BY XX.FONINDUSO, XX.FONGRUPO, XX.CODLO, XX.PODER, TP.NOME, XX.PODER || XX.ORGAO, TG.NOME, "
-                         "XX.UNIDADE, TU.NOME, XX.FUNCAO, XX.PROJATIV, XX.CFPRO, XX.SUBFUNCAO, XX.PROGRAMA, XX.CATEC "
-                         "ORDER BY XX.CODLO, XX.CFPRO, XX.CATEC");
+          + DoCliente("TP") + QStringLiteral(" INNER JOIN TABORGAO TG ON TG.ORGAO = XX.ORGAO AND TG.PODER = XX.PODER")
+          + DoCliente("TG") + QStringLiteral(" INNER JOIN TABUNIDADE TU ON TU.CODLO = XX.CODLO") + DoCliente("TU")
+          + QStringLiteral(" WHERE XX.CFPRO IS NOT NULL ") + DoCliente("XX") + c.texto
+          + QStringLiteral(
+              " GROUP BY XX.FONINDUSO, XX.FONGRUPO, XX.CODLO, XX.PODER, TP.NOME, XX.PODER || XX.ORGAO, TG.NOME, "
+              "XX.UNIDADE, TU.NOME, XX.FUNCAO, XX.PROJATIV, XX.CFPRO, XX.SUBFUNCAO, XX.PROGRAMA, XX.CATEC "
+              "ORDER BY XX.CODLO, XX.CFPRO, XX.CATEC");
     return c;
 }
 
@@ -81,9 +97,11 @@ QHash<QString, std::array<orb::Decimal, NSomas>> SomasPorChave(orb::db::Connecti
     };
     QMultiHash<int, Ficha> fichas;
     {
-        const orb::db::ResultSet r = conexao.query(QStringLiteral(
-            "SELECT DD.CODLO, DD.FUNCAO, DD.SUBFUNCAO, DD.PROGRAMA, DD.PROJATIV, DD.CATEC, DD.FONINDUSO, DD.FONGRUPO, "
-            "DD.FICHA, DD.ORGAO, DD.EXTRA FROM DESDIS DD WHERE DD.FICHA IS NOT NULL") + DoCliente("DD"));
+        const orb::db::ResultSet r =
+            conexao.query(QStringLiteral("SELECT DD.CODLO, DD.FUNCAO, DD.SUBFUNCAO, DD.PROGRAMA, DD.PROJATIV, "
+                                         "DD.CATEC, DD.FONINDUSO, DD.FONGRUPO, "
+                                         "DD.FICHA, DD.ORGAO, DD.EXTRA FROM DESDIS DD WHERE DD.FICHA IS NOT NULL")
+                          + DoCliente("DD"));
         const std::size_t col[8] = {0, 1, 2, 3, 4, 5, 6, 7};
         for (const auto &row : r.rows) {
             const QString k = Chave(row, col);
@@ -112,10 +130,12 @@ QHash<QString, std::array<orb::Decimal, NSomas>> SomasPorChave(orb::db::Connecti
                                   {QStringLiteral("FIM"), Value(QDate(ano, mes, 1).addMonths(1).addDays(-1))}};
     int passo = 0;
     // Appropriation changes: before the month and in it, additions and reductions.
-    for (const auto &row : conexao.query(QStringLiteral("SELECT S.FICHA, S.DTLAN, S.VALOR FROM DESALD S "
-                                                        "WHERE S.DTLAN BETWEEN :INI AND :FIM")
-                                             + DoCliente("S"),
-                                         pMes).rows) {
+    for (const auto &row : conexao
+                               .query(QStringLiteral("SELECT S.FICHA, S.DTLAN, S.VALOR FROM DESALD S "
+                                                     "WHERE S.DTLAN BETWEEN :INI AND :FIM")
+                                          + DoCliente("S"),
+                                      pMes)
+                               .rows) {
         if (row[0].isNull())
             continue;
         const int m = row[1].toDate().month();
@@ -130,8 +150,8 @@ QHash<QString, std::array<orb::Decimal, NSomas>> SomasPorChave(orb::db::Connecti
     // record, for the liquidations and payments that name it.
     QMultiHash<int, int> fichaDoEmpenho;
     {
-        const orb::db::ResultSet r = conexao.query(QStringLiteral("SELECT E.PKEMP, E.FICHA, E.DATAE, E.VADEM FROM DESPES E")
-                                                   + DoCliente("E", "WHERE"));
+        const orb::db::ResultSet r = conexao.query(
+            QStringLiteral("SELECT E.PKEMP, E.FICHA, E.DATAE, E.VADEM FROM DESPES E") + DoCliente("E", "WHERE"));
         const int total = int(r.rows.size());
         for (const auto &row : r.rows) {
             orb::report::reportStep(++passo, total);
@@ -191,10 +211,10 @@ QHash<QString, std::array<orb::Decimal, NSomas>> SomasPorChave(orb::db::Connecti
 
 QStringList ColunasValorExecucaoDespesa()
 {
-    return {QStringLiteral("DotacaoAtu"), QStringLiteral("Suplementacao"), QStringLiteral("EMPMES"),
-            QStringLiteral("EMPACU"),     QStringLiteral("EMPANUMES"),     QStringLiteral("EMPANUACU"),
-            QStringLiteral("SaldoDisponivel"), QStringLiteral("EMPLIQMES"), QStringLiteral("EMPLIQACU"),
-            QStringLiteral("EMPPAGMES"),  QStringLiteral("EMPPAGACU"),     QStringLiteral("RestosPagar")};
+    return {QStringLiteral("DotacaoAtu"),      QStringLiteral("Suplementacao"), QStringLiteral("EMPMES"),
+            QStringLiteral("EMPACU"),          QStringLiteral("EMPANUMES"),     QStringLiteral("EMPANUACU"),
+            QStringLiteral("SaldoDisponivel"), QStringLiteral("EMPLIQMES"),     QStringLiteral("EMPLIQACU"),
+            QStringLiteral("EMPPAGMES"),       QStringLiteral("EMPPAGACU"),     QStringLiteral("RestosPagar")};
 }
 
 orb::report::MemoryPipeline ExecucaoDespesa(orb::db::Connection &conexao, const FiltroDespesa &f)

@@ -9,8 +9,8 @@
 namespace orb::anexos {
 
 struct FiltroDespesa {
-    int mes = 1;            // 1 .. 12
-    int ano = 0;            // the fiscal year
+    int mes = 1; // 1 .. 12
+    int ano = 0; // the fiscal year
     QString codemp = QStringLiteral("00");
     QString vGrupo, vCodigo, vFundo;
 };

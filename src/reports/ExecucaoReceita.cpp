@@ -49,12 +49,13 @@ CondicoesSQL ReceitaPorNivel::SqlTotais() const
 {
     CondicoesSQL s = periodo(QStringLiteral("Select") + QLatin1String(kSomas) + QStringLiteral("From "));
     s << QStringLiteral("INNER JOIN RECDIS ON RECDIS.FICHA = RECEITA_NIVEL.FICHA ")
-          + FiltroEntidade(QStringLiteral("RECDIS"), QStringLiteral("AND"));
+             + FiltroEntidade(QStringLiteral("RECDIS"), QStringLiteral("AND"));
     const bool comGrupo = !p.vGrupo.trimmed().isEmpty();
     if (comGrupo)
         s << QStringLiteral("where ") << condicaoVinculo() << QStringLiteral(" ");
     if (!Consolidado(p)) {
-        s << (comGrupo ? QStringLiteral(" AND RECDIS.EMPRESA = :EMPRESA") : QStringLiteral(" WHERE RECDIS.EMPRESA = :EMPRESA"));
+        s << (comGrupo ? QStringLiteral(" AND RECDIS.EMPRESA = :EMPRESA")
+                       : QStringLiteral(" WHERE RECDIS.EMPRESA = :EMPRESA"));
         s.liga(QStringLiteral("EMPRESA"), Value(Empresa(p)));
     }
     return s;
@@ -78,7 +79,7 @@ CondicoesSQL ReceitaPorNivel::SqlNiveis() const
         // per record sharing the level's code and multiply the sums. Joined
         // so, a level without code would sum every shorter code: left out.
         s << QStringLiteral("INNER JOIN RECDIS ON RECDIS.FICHA = RECEITA_NIVEL.FICHA ")
-          + FiltroEntidade(QStringLiteral("RECDIS"), QStringLiteral("AND"));
+                 + FiltroEntidade(QStringLiteral("RECDIS"), QStringLiteral("AND"));
         if (comGrupo) {
             s << QStringLiteral("Where ") << condicaoVinculo() << QStringLiteral(" ");
             if (!Consolidado(p))

@@ -14,10 +14,7 @@
 #include <stdexcept>
 
 // The data files of the reports, kept in this static library.
-static void IniciaRecursosRelatorios()
-{
-    Q_INIT_RESOURCE(RelatoriosDados);
-}
+static void IniciaRecursosRelatorios() { Q_INIT_RESOURCE(RelatoriosDados); }
 
 namespace {
 
@@ -36,10 +33,7 @@ QList<ItemExportacaoCSV> leItens()
     return itens;
 }
 
-QString data(int dia, int mes, int ano)
-{
-    return QDate(ano, mes, dia).toString(QStringLiteral("dd.MM.yyyy"));
-}
+QString data(int dia, int mes, int ano) { return QDate(ano, mes, dia).toString(QStringLiteral("dd.MM.yyyy")); }
 
 // The bond of each vehicle list: 'PRÓPRIO' or 'CEDIDO'; 'LOCADO'; all three.
 QString vinculos(int numero)
@@ -87,13 +81,9 @@ const QList<ItemExportacaoCSV> &ExportacoesCSV()
     return itens;
 }
 
-QString MensagemVerifique(const QString &primeira)
-{
-    return primeira + QStringLiteral("\n\rVerifique!");
-}
+QString MensagemVerifique(const QString &primeira) { return primeira + QStringLiteral("\n\rVerifique!"); }
 
-ExportacaoCSV::ExportacaoCSV(int numero, Tdm &d)
-    : lista(QStringLiteral("cds"), &d.Conexao), m_dm(d), m_numero(numero)
+ExportacaoCSV::ExportacaoCSV(int numero, Tdm &d) : lista(QStringLiteral("cds"), &d.Conexao), m_dm(d), m_numero(numero)
 {
     const auto &itens = ExportacoesCSV();
     if (numero < 0 || numero >= itens.size())
@@ -102,10 +92,7 @@ ExportacaoCSV::ExportacaoCSV(int numero, Tdm &d)
     ARQUIVO_DOC = m_item.arquivo;
 }
 
-ExportacaoCSV::~ExportacaoCSV()
-{
-    lista.cds.close();
-}
+ExportacaoCSV::~ExportacaoCSV() { lista.cds.close(); }
 
 QString ExportacaoCSV::filtro(const QString &alias) const
 {
@@ -175,13 +162,11 @@ QString ExportacaoCSV::sqlProgramas() const
            + filtro(QStringLiteral("CADCLI"))
            + QStringLiteral(" INNER JOIN TABPROGRAMA ON TABPROGRAMA.PROGRAMA = PPA_PROGRAMA.PROGRAMA")
            + filtro(QStringLiteral("TABPROGRAMA"))
-           + QStringLiteral(" LEFT JOIN PPA_METAS B ON B.CODPROG = PPA_PROGRAMA.CODPROG")
-           + filtro(QStringLiteral("B"))
+           + QStringLiteral(" LEFT JOIN PPA_METAS B ON B.CODPROG = PPA_PROGRAMA.CODPROG") + filtro(QStringLiteral("B"))
            + QStringLiteral(" LEFT JOIN PPA_LISTA_METAS('A', %1) A ON B.CODMETA = A.CODMETA "
                             "LEFT JOIN PPA_CADUNIMEDIDA U ON U.CODIGO = A.CODCADUNIMEDIDA")
                  .arg(fim)
-           + filtro(QStringLiteral("U"))
-           + QStringLiteral(" WHERE 1=1") + filtro(QStringLiteral("PPA_PROGRAMA"))
+           + filtro(QStringLiteral("U")) + QStringLiteral(" WHERE 1=1") + filtro(QStringLiteral("PPA_PROGRAMA"))
            + QStringLiteral(" ORDER BY PPA_PROGRAMA.CODPROG, A.CODMETA");
 }
 
@@ -212,9 +197,8 @@ QString ExportacaoCSV::sqlAcoes() const
            + QStringLiteral(" INNER JOIN PPA_LISTA_ACOES('A', %1) A ON A.CODACAO = B.CODACAO "
                             "LEFT JOIN PPA_ACOES_EXEC X ON X.CODACAO = B.CODACAO")
                  .arg(fim)
-           + filtro(QStringLiteral("X"))
-           + QStringLiteral(" LEFT JOIN TABPROJATIV T ON T.PROJATIV = B.PROJATIV") + filtro(QStringLiteral("T"))
-           + QStringLiteral(" WHERE 1=1") + filtro(QStringLiteral("PPA_PROGRAMA"))
+           + filtro(QStringLiteral("X")) + QStringLiteral(" LEFT JOIN TABPROJATIV T ON T.PROJATIV = B.PROJATIV")
+           + filtro(QStringLiteral("T")) + QStringLiteral(" WHERE 1=1") + filtro(QStringLiteral("PPA_PROGRAMA"))
            + QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 ORDER BY 7, 8");
 }
 
@@ -225,12 +209,11 @@ QString ExportacaoCSV::RetornaSQL() const
     QString s = QStringLiteral("SELECT V.MODELO AS \"modelo\", V.PLACA AS \"placa\", V.RENAVAM AS \"renavam\", "
                                "V.ANO AS \"ano_fab\", V.ANOMOD AS \"ano_mod\", ");
     // The exit requisitions paid for the vehicle's plate (its cost centre's).
-    const QString requisicoes = QStringLiteral("FROM ICADREQ I INNER JOIN REQUI R ON R.REQUI = I.REQUI")
-                                + filtro(QStringLiteral("R"))
-                                + QStringLiteral(" INNER JOIN CENTROCUSTO CC ON CC.PK_CENTROCUSTO = R.FK_CENTROCUSTO")
-                                + filtro(QStringLiteral("CC"))
-                                + QStringLiteral(" WHERE R.SAID = 'S' AND CC.PLACA = V.PLACA")
-                                + filtro(QStringLiteral("I"));
+    const QString requisicoes =
+        QStringLiteral("FROM ICADREQ I INNER JOIN REQUI R ON R.REQUI = I.REQUI") + filtro(QStringLiteral("R"))
+        + QStringLiteral(" INNER JOIN CENTROCUSTO CC ON CC.PK_CENTROCUSTO = R.FK_CENTROCUSTO")
+        + filtro(QStringLiteral("CC")) + QStringLiteral(" WHERE R.SAID = 'S' AND CC.PLACA = V.PLACA")
+        + filtro(QStringLiteral("I"));
     const auto km = [&](const QString &antesDe, const QString &nome) {
         // Numbers, not texts: the file writes them with the decimal comma.
         return QStringLiteral("(CASE WHEN V.TIPO_ORB = 'Outros' THEN 9999999 ELSE COALESCE((SELECT FIRST 1 "
@@ -266,9 +249,10 @@ QString ExportacaoCSV::RetornaSQL() const
                             "V.TANQUE END AS NUMERIC(14,2)) AS \"capacidade\", "
                             "COALESCE((SELECT SUM(I.QUAN2) ")
              + requisicoes + QStringLiteral(" AND R.DTPAG BETWEEN ") + ini + QStringLiteral(" AND ") + fim
-             + QStringLiteral("), 0) AS \"qtde_abastecimento\", "
-                              "TRIM(CASE E.TIPOCOMB WHEN 'D' THEN 'DIESEL' WHEN 'G' THEN 'GASOLINA' WHEN 'A' THEN 'ALCOOL' "
-                              "ELSE '' END) AS \"combustivel_abastecimento\", ")
+             + QStringLiteral(
+                 "), 0) AS \"qtde_abastecimento\", "
+                 "TRIM(CASE E.TIPOCOMB WHEN 'D' THEN 'DIESEL' WHEN 'G' THEN 'GASOLINA' WHEN 'A' THEN 'ALCOOL' "
+                 "ELSE '' END) AS \"combustivel_abastecimento\", ")
              + km(ini, QStringLiteral("km_inicial_mes")) + QStringLiteral(", ")
              + km(fim, QStringLiteral("km_final_mes")) + u' ';
         break;

@@ -12,16 +12,17 @@ namespace {
 QString Juncao()
 {
     return QStringLiteral(" FROM ICADREQ INNER JOIN REQUI ON REQUI.REQUI = ICADREQ.REQUI") + DoCliente("REQUI")
-           + QStringLiteral(" LEFT JOIN CENTROCUSTO ON CENTROCUSTO.CODCCUSTO = REQUI.CODCCUSTO") + DoCliente("CENTROCUSTO")
-           + QStringLiteral(" LEFT JOIN DESTINO ON DESTINO.COD = CENTROCUSTO.DESTINO") + DoCliente("DESTINO")
-           + QStringLiteral(" ");
+           + QStringLiteral(" LEFT JOIN CENTROCUSTO ON CENTROCUSTO.CODCCUSTO = REQUI.CODCCUSTO")
+           + DoCliente("CENTROCUSTO") + QStringLiteral(" LEFT JOIN DESTINO ON DESTINO.COD = CENTROCUSTO.DESTINO")
+           + DoCliente("DESTINO") + QStringLiteral(" ");
 }
 
 } // namespace
 
 std::optional<QString> NomeDestino(orb::db::Connection &conexao, const QString &codigo)
 {
-    CondicoesSQL s = CondicoesSQL::Com(QStringLiteral("select cod, desti from destino where cod = :COD ") + DoCliente(""));
+    CondicoesSQL s =
+        CondicoesSQL::Com(QStringLiteral("select cod, desti from destino where cod = :COD ") + DoCliente(""));
     s.liga(QStringLiteral("COD"), Value(codigo.trimmed()));
     const auto r = s.abre(conexao);
     if (r.rows.empty())
@@ -29,10 +30,7 @@ std::optional<QString> NomeDestino(orb::db::Connection &conexao, const QString &
     return r.rows[0][1].toString();
 }
 
-QDate FluxoAlmoxarifado::Inicio() const
-{
-    return QDate(exercicio, cbMesValor.left(2).toInt(), 1);
-}
+QDate FluxoAlmoxarifado::Inicio() const { return QDate(exercicio, cbMesValor.left(2).toInt(), 1); }
 
 QDate FluxoAlmoxarifado::Fim() const
 {
@@ -57,11 +55,11 @@ CondicoesSQL FluxoAlmoxarifado::Filtro() const
 
 CondicoesSQL FluxoAlmoxarifado::SqlAnterior(bool entradas) const
 {
-    CondicoesSQL s = CondicoesSQL::Com(QStringLiteral("SELECT ICADREQ.CADPRO, COALESCE(SUM(ICADREQ.%1), 0) AS %2")
-                   .arg(entradas ? QStringLiteral("QUAN1") : QStringLiteral("QUAN2"),
-                        entradas ? QStringLiteral("QTDE") : QStringLiteral("QTDS"))
-               + Juncao() + QStringLiteral("WHERE (REQUI.DATAE < :INICIO OR REQUI.DTPAG < :INICIO) ")
-               + DoCliente("ICADREQ"));
+    CondicoesSQL s = CondicoesSQL::Com(
+        QStringLiteral("SELECT ICADREQ.CADPRO, COALESCE(SUM(ICADREQ.%1), 0) AS %2")
+            .arg(entradas ? QStringLiteral("QUAN1") : QStringLiteral("QUAN2"),
+                 entradas ? QStringLiteral("QTDE") : QStringLiteral("QTDS"))
+        + Juncao() + QStringLiteral("WHERE (REQUI.DATAE < :INICIO OR REQUI.DTPAG < :INICIO) ") + DoCliente("ICADREQ"));
     s.liga(QStringLiteral("INICIO"), Value(Inicio()));
     s << Filtro() << QStringLiteral(" GROUP BY ICADREQ.CADPRO ORDER BY ICADREQ.CADPRO");
     return s;
@@ -69,15 +67,16 @@ CondicoesSQL FluxoAlmoxarifado::SqlAnterior(bool entradas) const
 
 CondicoesSQL FluxoAlmoxarifado::SqlMovto() const
 {
-    CondicoesSQL s = CondicoesSQL::Com(QStringLiteral("SELECT 1 AS GRUPO, ICADREQ.CADPRO, CAST(SUBSTRING(CADEST.DISC1 FROM 1 FOR 1024) AS "
-                              "VARCHAR(1024)) AS DISC1, CAST(SUBSTRING(CADEST.UNID1 FROM 1 FOR 5) AS VARCHAR(5)) AS "
-                              "UNID1, CENTROCUSTO.CODCCUSTO AS DESTINO, CENTROCUSTO.DESCR AS DESTI, "
-                              "COALESCE(SUM(ICADREQ.QUAN1), 0) AS QUAN1, COALESCE(SUM(ICADREQ.QUAN2), 0) AS QUAN2, "
-                              "COALESCE(SUM(ICADREQ.VATO1), 0) AS VATO1")
-               + Juncao() + QStringLiteral("INNER JOIN CADEST ON CADEST.CADPRO = ICADREQ.CADPRO") + DoCliente("CADEST")
-               + QStringLiteral(" WHERE (REQUI.ENTR = 'S' OR REQUI.SAID = 'S') "
-                                "AND ((REQUI.DATAE BETWEEN :INICIO AND :FIM) OR (REQUI.DTPAG BETWEEN :INICIO AND :FIM)) ")
-               + DoCliente("ICADREQ"));
+    CondicoesSQL s = CondicoesSQL::Com(
+        QStringLiteral("SELECT 1 AS GRUPO, ICADREQ.CADPRO, CAST(SUBSTRING(CADEST.DISC1 FROM 1 FOR 1024) AS "
+                       "VARCHAR(1024)) AS DISC1, CAST(SUBSTRING(CADEST.UNID1 FROM 1 FOR 5) AS VARCHAR(5)) AS "
+                       "UNID1, CENTROCUSTO.CODCCUSTO AS DESTINO, CENTROCUSTO.DESCR AS DESTI, "
+                       "COALESCE(SUM(ICADREQ.QUAN1), 0) AS QUAN1, COALESCE(SUM(ICADREQ.QUAN2), 0) AS QUAN2, "
+                       "COALESCE(SUM(ICADREQ.VATO1), 0) AS VATO1")
+        + Juncao() + QStringLiteral("INNER JOIN CADEST ON CADEST.CADPRO = ICADREQ.CADPRO") + DoCliente("CADEST")
+        + QStringLiteral(" WHERE (REQUI.ENTR = 'S' OR REQUI.SAID = 'S') "
+                         "AND ((REQUI.DATAE BETWEEN :INICIO AND :FIM) OR (REQUI.DTPAG BETWEEN :INICIO AND :FIM)) ")
+        + DoCliente("ICADREQ"));
     s.liga(QStringLiteral("INICIO"), Value(Inicio())).liga(QStringLiteral("FIM"), Value(Fim()));
     s << Filtro() << QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6 ORDER BY 3, 8, 7, 6");
     return s;

@@ -21,7 +21,7 @@ class FluxoAlmoxarifado {
 public:
     // The arguments of Imprime, kept.
     QString cbMesValor, EditDestinoValor, EditCodDestinoValor;
-    int RadioGroupValor = 0; // 0 unit/sector, 1 accounting entity
+    int RadioGroupValor = 0;               // 0 unit/sector, 1 accounting entity
     QString codemp = QStringLiteral("00"); // the selection form's entity
     int exercicio = 0;
 

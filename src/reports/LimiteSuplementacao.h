@@ -9,20 +9,19 @@
 namespace orb::anexos {
 
 struct MemoriaCalculo {
-    orb::Decimal orcado;        // A, ppOrcado
-    orb::Decimal suplementado;  // B, ppSuplementado
-    orb::Decimal excluido;      // C, ppExcluido
-    orb::Decimal saldo;         // D = B - C, ppSaldo
-    orb::Decimal apurado;       // D / A x 100 (0 when A is 0), ppApurado
-    orb::Decimal autorizado;    // the budget law's percentage, ppAutorizado
+    orb::Decimal orcado;       // A, ppOrcado
+    orb::Decimal suplementado; // B, ppSuplementado
+    orb::Decimal excluido;     // C, ppExcluido
+    orb::Decimal saldo;        // D = B - C, ppSaldo
+    orb::Decimal apurado;      // D / A x 100 (0 when A is 0), ppApurado
+    orb::Decimal autorizado;   // the budget law's percentage, ppAutorizado
 };
 
 // From 1 January of the fiscal year to dtFim, for one entity or all ("00").
 MemoriaCalculo CalculaLimite(orb::db::Connection &conexao, const QDate &dtFim, const QString &codemp);
 // cdsDecreto: per decree and expense record of the period, the sum of its
 // exception-marked changes (0 when none).
-orb::report::MemoryPipeline DecretosExcluidos(orb::db::Connection &conexao, const QDate &dtFim,
-                                              const QString &codemp);
+orb::report::MemoryPipeline DecretosExcluidos(orb::db::Connection &conexao, const QDate &dtFim, const QString &codemp);
 
 // A figure as "##,##0.00".
 QString FormataFigura(const orb::Decimal &valor);

@@ -10,8 +10,8 @@
 #include <algorithm>
 
 using orb::Value;
-using orb::exporta::UltimoDiaMes;
 using orb::exporta::CompletaCaractere;
+using orb::exporta::UltimoDiaMes;
 namespace rep = orb::report;
 
 namespace {
@@ -31,15 +31,9 @@ void carrega(rep::MemoryPipeline &p, const orb::db::ResultSet &rs)
         p.addRow(row);
 }
 
-QDate primeiroDia(int mes, int ano)
-{
-    return QDate(ano, mes, 1);
-}
+QDate primeiroDia(int mes, int ano) { return QDate(ano, mes, 1); }
 
-QDate ultimoDia(int mes, int ano)
-{
-    return QDate(ano, mes, UltimoDiaMes(mes, ano));
-}
+QDate ultimoDia(int mes, int ano) { return QDate(ano, mes, UltimoDiaMes(mes, ano)); }
 
 } // namespace
 
@@ -50,7 +44,10 @@ void TListaAnexo::Colunas(double topo, std::initializer_list<Coluna> colunas)
     for (const Coluna &c : colunas) {
         const bool valor = c.tipo == Tipo::Valor;
         AdicionaColuna(relatorio.pageHeader, topo, c.titulo, c.campo, c.x, c.largura,
-                       valor ? kValor : c.tipo == Tipo::Data ? kData : QString(), valor ? Qt::AlignRight : Qt::AlignLeft);
+                       valor                  ? kValor
+                       : c.tipo == Tipo::Data ? kData
+                                              : QString(),
+                       valor ? Qt::AlignRight : Qt::AlignLeft);
         m_colunas.push_back(c);
     }
 }
@@ -117,10 +114,12 @@ bool TAnexoVIII::PreparaDados()
         QStringLiteral("SELECT DESPES.PKEMP, DESPES.NEMPG, DESPES.DATAE, desdis.PODER||'.'||desdis.ORGAO||'.'||"
                        "desdis.UNIDADE UND, desdis.FUNCAO, desdis.PROJATIV, DESPES.CATEC, DESPES.VADEM, DESFOR.NOME  "
                        "FROM DESPES  LEFT JOIN DESFOR ON DESFOR.CODIF = DESPES.CODIF")
-            + DoCliente("DESFOR") + QStringLiteral("  INNER JOIN DESDIS ON desdis.FICHA = DESPES.FICHA") + DoCliente("DESDIS")
-            + QStringLiteral("  WHERE ((TPEM IN ('OR','ES','GL') AND (DESPES.ANO_RESTO IS NULL OR DESPES.ANO_RESTO >= "
-                             ":EXERCICIO))   OR (DESPES.PKEMPA IN (SELECT PKEMP FROM DESPES WHERE TPEM IN ('OR','ES','GL') "
-                             "AND (ANO_RESTO IS NULL OR ANO_RESTO >= :EXERCICIO)")
+            + DoCliente("DESFOR") + QStringLiteral("  INNER JOIN DESDIS ON desdis.FICHA = DESPES.FICHA")
+            + DoCliente("DESDIS")
+            + QStringLiteral(
+                "  WHERE ((TPEM IN ('OR','ES','GL') AND (DESPES.ANO_RESTO IS NULL OR DESPES.ANO_RESTO >= "
+                ":EXERCICIO))   OR (DESPES.PKEMPA IN (SELECT PKEMP FROM DESPES WHERE TPEM IN ('OR','ES','GL') "
+                "AND (ANO_RESTO IS NULL OR ANO_RESTO >= :EXERCICIO)")
             + DoCliente("") + QStringLiteral(")))  AND DESPES.DATAE BETWEEN :INI AND :FIM") + DoCliente("DESPES")
             + c.texto + QStringLiteral(" ORDER BY NEMPG"),
         c.parametros);
@@ -134,9 +133,10 @@ bool TAnexoVIII::PreparaDados()
                                .rows)
         pago.insert(row[0].toInt(), row[1].isNull() ? orb::Decimal() : row[1].toDecimal());
     cdsEmpEmi.clear();
-    cdsEmpEmi.setFields({QStringLiteral("NEMPG"), QStringLiteral("DATAE"), QStringLiteral("UND"), QStringLiteral("FUNCAO"),
-                         QStringLiteral("PROJATIV"), QStringLiteral("CATEC"), QStringLiteral("VADEM"),
-                         QStringLiteral("VAPAG"), QStringLiteral("APAGAR"), QStringLiteral("NOME")});
+    cdsEmpEmi.setFields({QStringLiteral("NEMPG"), QStringLiteral("DATAE"), QStringLiteral("UND"),
+                         QStringLiteral("FUNCAO"), QStringLiteral("PROJATIV"), QStringLiteral("CATEC"),
+                         QStringLiteral("VADEM"), QStringLiteral("VAPAG"), QStringLiteral("APAGAR"),
+                         QStringLiteral("NOME")});
     const int iPk = rs.columnIndex(QStringLiteral("PKEMP"));
     std::vector<std::vector<Value>> linhas = rs.rows;
     std::stable_sort(linhas.begin(), linhas.end(),
@@ -146,8 +146,8 @@ bool TAnexoVIII::PreparaDados()
         const orb::Decimal vapag = pago.value(row[std::size_t(iPk)].toInt());
         // To pay: what was committed less what the month paid, when it paid.
         const orb::Decimal apagar = vapag > orb::Decimal() ? vadem - vapag : vadem;
-        cdsEmpEmi.addRow({row[1], row[2], row[3], row[4], row[5], row[6], Value(vadem), Value(vapag), Value(apagar),
-                          row[8]});
+        cdsEmpEmi.addRow(
+            {row[1], row[2], row[3], row[4], row[5], row[6], Value(vadem), Value(vapag), Value(apagar), row[8]});
     }
     return true;
 }
@@ -218,10 +218,11 @@ bool TAnexoIX::PreparaDados()
     c.parametros.push_back({QStringLiteral("FIM"), Value(ultimoDia(NumeroMes(), ano))});
     // The entity is grouped too: each entity numbers its own commitments.
     orb::db::ResultSet rs = Conexao().query(
-        QStringLiteral("SELECT DP.NEMPG, DP.DATAE, RP.DTLAN AS DTPAG, RP.CONTA, RP.CHEQN AS NROCHEQUE, DP.PROC, "
-                       "DF.NOME, SUM(RP.VALOR) AS VAPAG, CASE WHEN UPPER(RP.CHEQN) STARTING WITH 'DESCON' "
-                       "THEN 0 ELSE SUM(RP.DESCO) END AS DESCO, DD.EMPRESA FROM RATEIO_PAGAMENTO RP INNER JOIN DESPES DP "
-                       "ON DP.PKEMP = RP.PKEMP")
+        QStringLiteral(
+            "SELECT DP.NEMPG, DP.DATAE, RP.DTLAN AS DTPAG, RP.CONTA, RP.CHEQN AS NROCHEQUE, DP.PROC, "
+            "DF.NOME, SUM(RP.VALOR) AS VAPAG, CASE WHEN UPPER(RP.CHEQN) STARTING WITH 'DESCON' "
+            "THEN 0 ELSE SUM(RP.DESCO) END AS DESCO, DD.EMPRESA FROM RATEIO_PAGAMENTO RP INNER JOIN DESPES DP "
+            "ON DP.PKEMP = RP.PKEMP")
             + DoCliente("DP") + QStringLiteral(" LEFT JOIN DESDIS DD ON DD.FICHA = DP.FICHA") + DoCliente("DD")
             + QStringLiteral(" LEFT JOIN DESFOR DF ON DF.CODIF = DP.CODIF") + DoCliente("DF")
             + QStringLiteral(" WHERE DD.FICHA IS NOT NULL AND RP.DTLAN BETWEEN :INI AND :FIM") + DoCliente("RP")
@@ -259,14 +260,15 @@ QString LegendaPagamentos(const QString &codemp)
 
 bool ExistemPagamentosSemRateio(orb::db::Connection &c, int mes, int exercicio)
 {
-    return !c.query(QStringLiteral("SELECT FIRST 1 DS.PKEMP FROM DESSUB DS INNER JOIN DESPES DP ON DP.PKEMP = DS.PKEMP")
-                        + DoCliente("DP")
-                        + QStringLiteral(" WHERE NOT EXISTS(SELECT 1 FROM RATEIO_PAGAMENTO RP WHERE RP.PKEMP=DS.PKEMP AND "
-                                         "RP.NUMSUB=DS.NUMSUB")
-                        + DoCliente("RP") + QStringLiteral(")  AND DS.DTPAG >= :INI AND DS.DTPAG <= :FIM")
-                        + DoCliente("DS"),
-                    {{QStringLiteral("INI"), Value(primeiroDia(mes, exercicio))},
-                     {QStringLiteral("FIM"), Value(QDate(exercicio, mes, DiasNoMes(mes, exercicio)))}})
+    return !c.query(
+                 QStringLiteral("SELECT FIRST 1 DS.PKEMP FROM DESSUB DS INNER JOIN DESPES DP ON DP.PKEMP = DS.PKEMP")
+                     + DoCliente("DP")
+                     + QStringLiteral(" WHERE NOT EXISTS(SELECT 1 FROM RATEIO_PAGAMENTO RP WHERE RP.PKEMP=DS.PKEMP AND "
+                                      "RP.NUMSUB=DS.NUMSUB")
+                     + DoCliente("RP") + QStringLiteral(")  AND DS.DTPAG >= :INI AND DS.DTPAG <= :FIM")
+                     + DoCliente("DS"),
+                 {{QStringLiteral("INI"), Value(primeiroDia(mes, exercicio))},
+                  {QStringLiteral("FIM"), Value(QDate(exercicio, mes, DiasNoMes(mes, exercicio)))}})
                 .rows.empty();
 }
 
@@ -313,8 +315,8 @@ TanexoXXII::TanexoXXII() : TListaAnexo(QStringLiteral("TanexoXXII"))
                 {QStringLiteral("Valor a\nPagar"), QStringLiteral("VALOR_A_PAGAR"), 132, 22, Tipo::Valor},
                 {QStringLiteral("CPF/CNPJ"), QStringLiteral("INSMF"), 156, 26},
                 {QStringLiteral("Credor"), QStringLiteral("NOME"), 182, 44}});
-    rep::RichText &obj = relatorio.detail.addRichText(QRectF(227, 0, LarguraUtil() - 227, 4.5), QString(),
-                                                      rep::RichText::Format::Plain);
+    rep::RichText &obj =
+        relatorio.detail.addRichText(QRectF(227, 0, LarguraUtil() - 227, 4.5), QString(), rep::RichText::Format::Plain);
     obj.field = QStringLiteral("OBJ_DE_EMPENHO");
     obj.font.pointSize = 7;
     rep::Label &t = cab.addLabel(QRectF(227, y, LarguraUtil() - 227, 8), QStringLiteral("Objeto do Empenho"));
@@ -329,7 +331,8 @@ bool TanexoXXII::PreparaDados()
 {
     CondicoesSQL c;
     if (!codemp.trimmed().isEmpty() && !Consolidado())
-        c.adiciona(QStringLiteral(" AND DESDIS.EMPRESA = :EMPRESA"), QStringLiteral("EMPRESA"), Value(NumeroEmpresa(codemp)));
+        c.adiciona(QStringLiteral(" AND DESDIS.EMPRESA = :EMPRESA"), QStringLiteral("EMPRESA"),
+                   Value(NumeroEmpresa(codemp)));
     if (dtIni.isValid())
         c.adiciona(QStringLiteral(" AND DESPES.DATAE >= :INI"), QStringLiteral("INI"), Value(dtIni));
     if (dtFim.isValid())
@@ -340,22 +343,22 @@ bool TanexoXXII::PreparaDados()
     if (!vCodigo.trimmed().isEmpty())
         c.adiciona(QStringLiteral(" AND DESPES.VINCODIGO STARTING WITH :VINCODIGO "), QStringLiteral("VINCODIGO"),
                    Value(vCodigo.trimmed()));
-    orb::db::ResultSet rs =
-            Conexao().query(
-                QStringLiteral("SELECT DESPES.VINGRUPO, DESPES.VINCODIGO, DESPES.NEMPG, DESPES.DATAE, DESDIS.CODLO, "
-                               "DESDIS.FUNCAO, DESDIS.PROJATIV, DESPES.ELEMENTO, DESPES.VADEM, DESPES.VAPAG AS "
-                               "VALOR_PAGO, DESPES.VADEM - DESPES.VAPAG AS VALOR_A_PAGAR, DESFOR.INSMF, DESFOR.NOME, "
-                               "DESPES.PRODU AS OBJ_DE_EMPENHO FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA = "
-                               "DESPES.FICHA")
-                    + DoCliente("DESDIS") + QStringLiteral(" INNER JOIN DESFOR ON DESFOR.CODIF = DESPES.CODIF")
-                    + DoCliente("DESFOR")
-                    + QStringLiteral(" INNER JOIN VINCODIGO ON VINCODIGO.VINGRUPO = DESPES.VINGRUPO AND "
-                                     "VINCODIGO.VINCODIGO = DESPES.VINCODIGO AND VINCODIGO.FILTROPADRAO = 'COVID19'")
-                    + DoCliente("VINCODIGO")
-                    + QStringLiteral(" WHERE DESPES.REFORCO IS NULL AND DESPES.TPEM NOT IN ('AN', 'DA') AND "
-                                     "DESPES.VADEM >= 0 AND DESDIS.EXTRA = 'N'")
-                    + DoCliente("DESPES") + c.texto + QStringLiteral(" ORDER BY DESPES.NEMPG, DESPES.DATAE, DESPES.PKEMP, DESPES.TPEM"),
-                c.parametros);
+    orb::db::ResultSet rs = Conexao().query(
+        QStringLiteral("SELECT DESPES.VINGRUPO, DESPES.VINCODIGO, DESPES.NEMPG, DESPES.DATAE, DESDIS.CODLO, "
+                       "DESDIS.FUNCAO, DESDIS.PROJATIV, DESPES.ELEMENTO, DESPES.VADEM, DESPES.VAPAG AS "
+                       "VALOR_PAGO, DESPES.VADEM - DESPES.VAPAG AS VALOR_A_PAGAR, DESFOR.INSMF, DESFOR.NOME, "
+                       "DESPES.PRODU AS OBJ_DE_EMPENHO FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA = "
+                       "DESPES.FICHA")
+            + DoCliente("DESDIS") + QStringLiteral(" INNER JOIN DESFOR ON DESFOR.CODIF = DESPES.CODIF")
+            + DoCliente("DESFOR")
+            + QStringLiteral(" INNER JOIN VINCODIGO ON VINCODIGO.VINGRUPO = DESPES.VINGRUPO AND "
+                             "VINCODIGO.VINCODIGO = DESPES.VINCODIGO AND VINCODIGO.FILTROPADRAO = 'COVID19'")
+            + DoCliente("VINCODIGO")
+            + QStringLiteral(" WHERE DESPES.REFORCO IS NULL AND DESPES.TPEM NOT IN ('AN', 'DA') AND "
+                             "DESPES.VADEM >= 0 AND DESDIS.EXTRA = 'N'")
+            + DoCliente("DESPES") + c.texto
+            + QStringLiteral(" ORDER BY DESPES.NEMPG, DESPES.DATAE, DESPES.PKEMP, DESPES.TPEM"),
+        c.parametros);
     // By the commitment's number as a number (10 after 9), the statement's
     // order within one number.
     const int iNempg = rs.columnIndex(QStringLiteral("NEMPG"));

@@ -8,10 +8,7 @@ namespace orb::anexos {
 
 namespace {
 
-orb::Decimal Dec(const Value &v)
-{
-    return v.isNull() ? orb::Decimal(0, 2) : v.toDecimal();
-}
+orb::Decimal Dec(const Value &v) { return v.isNull() ? orb::Decimal(0, 2) : v.toDecimal(); }
 
 // Discount, link and entity conditions of the cash book, in that order.
 CondicoesSQL FiltrosCaixa(const FiltroCaixa &f)
@@ -24,7 +21,8 @@ CondicoesSQL FiltrosCaixa(const FiltroCaixa &f)
     c.comecaCom(QStringLiteral("C.VINCODIGO"), QStringLiteral("CODIGO"), f.vCodigo);
     c.comecaCom(QStringLiteral("C.VINGRUPO"), QStringLiteral("GRUPO"), f.vGrupo);
     if (!EmpresaConsolidada(f.codemp))
-        c.adiciona(QStringLiteral(" AND (C.EMPRESA = :EMPRESA) "), QStringLiteral("EMPRESA"), Value(NumeroEmpresa(f.codemp)));
+        c.adiciona(QStringLiteral(" AND (C.EMPRESA = :EMPRESA) "), QStringLiteral("EMPRESA"),
+                   Value(NumeroEmpresa(f.codemp)));
     return c;
 }
 
@@ -44,8 +42,9 @@ LivroCaixa CarregaLivroCaixa(orb::db::Connection &conexao, const FiltroCaixa &f)
     {
         const QString valor = QStringLiteral("COALESCE(O.CREDI, 0) - COALESCE(O.DEBIT, 0)");
         const orb::db::ResultSet s = conexao.query(
-            QStringLiteral("SELECT SUM(CASE WHEN O.DTLAN < :INI THEN %1 END), SUM(CASE WHEN O.DTLAN >= :INI THEN %1 END) "
-                           "FROM ORDCAI O LEFT JOIN DESCON C ON C.CONTA = O.CONTA")
+            QStringLiteral(
+                "SELECT SUM(CASE WHEN O.DTLAN < :INI THEN %1 END), SUM(CASE WHEN O.DTLAN >= :INI THEN %1 END) "
+                "FROM ORDCAI O LEFT JOIN DESCON C ON C.CONTA = O.CONTA")
                     .arg(valor)
                 + DoCliente("C") + QStringLiteral(" LEFT JOIN ORDCRE R ON R.ORDCRE = O.ORDCRE") + DoCliente("R")
                 + QStringLiteral(" WHERE O.DTLAN <= :FIM ") + DoCliente("O") + c.texto,
@@ -61,8 +60,8 @@ LivroCaixa CarregaLivroCaixa(orb::db::Connection &conexao, const FiltroCaixa &f)
                        "INNER JOIN DESCON C ON C.CONTA = O.CONTA")
             + DoCliente("C") + QStringLiteral(" LEFT JOIN ORDCRE R ON R.ORDCRE = O.ORDCRE") + DoCliente("R")
             + QStringLiteral(" LEFT JOIN CHEQORD Q ON Q.CHEQORD = O.CHEQORD") + DoCliente("Q")
-            + QStringLiteral(" WHERE O.DTLAN BETWEEN :INI AND :FIM AND (O.CREDI <> 0 OR O.DEBIT <> 0) ") + DoCliente("O")
-            + c.texto + QStringLiteral(" ORDER BY 1, 8, 2, 3, 4"),
+            + QStringLiteral(" WHERE O.DTLAN BETWEEN :INI AND :FIM AND (O.CREDI <> 0 OR O.DEBIT <> 0) ")
+            + DoCliente("O") + c.texto + QStringLiteral(" ORDER BY 1, 8, 2, 3, 4"),
         pMov);
 
     livro.movimento.setFields({QStringLiteral("ORDPG"), QStringLiteral("REG"), QStringLiteral("DTLAN"),
@@ -87,7 +86,8 @@ LivroCaixa CarregaLivroCaixa(orb::db::Connection &conexao, const FiltroCaixa &f)
                                 Value(corrente)});
     }
     if (r.rows.empty()) {
-        const Value conta = conexao.scalar(QStringLiteral("SELECT FIRST 1 CONTA FROM DESCON WHERE BANCO = '000'") + DoCliente(""));
+        const Value conta =
+            conexao.scalar(QStringLiteral("SELECT FIRST 1 CONTA FROM DESCON WHERE BANCO = '000'") + DoCliente(""));
         livro.movimento.addRow({Value(0), Value(0), Value(f.dtFim), Value(0), Value(QStringLiteral("000")),
                                 conta.isNull() ? Value(QStringLiteral("-")) : conta, Value(QStringLiteral("-")),
                                 Value(QStringLiteral("-")), Value(orb::Decimal(0, 2)), Value(orb::Decimal(0, 2)),
@@ -101,13 +101,15 @@ MovimentoBancario CarregaMovimentoBancario(orb::db::Connection &conexao, const F
 {
     CondicoesSQL c;
     // The group condition holds always: a blank group matches every group.
-    c.adiciona(QStringLiteral(" WHERE D.VINGRUPO LIKE CAST(:GRUPO AS VARCHAR(30)) || '%' "), QStringLiteral("GRUPO"), Value(f.vGrupo.trimmed()));
+    c.adiciona(QStringLiteral(" WHERE D.VINGRUPO LIKE CAST(:GRUPO AS VARCHAR(30)) || '%' "), QStringLiteral("GRUPO"),
+               Value(f.vGrupo.trimmed()));
     c.comecaCom(QStringLiteral("D.VINCODIGO"), QStringLiteral("CODIGO"), f.vCodigo);
     c.comecaCom(QStringLiteral("D.FUNDO"), QStringLiteral("FUNDO"), f.vFundo);
     if (!f.conta.trimmed().isEmpty())
         c.adiciona(QStringLiteral(" AND D.CONTA = :CONTA "), QStringLiteral("CONTA"), Value(f.conta.trimmed()));
     if (!EmpresaConsolidada(f.codemp))
-        c.adiciona(QStringLiteral(" AND D.EMPRESA = :EMPRESA "), QStringLiteral("EMPRESA"), Value(NumeroEmpresa(f.codemp)));
+        c.adiciona(QStringLiteral(" AND D.EMPRESA = :EMPRESA "), QStringLiteral("EMPRESA"),
+                   Value(NumeroEmpresa(f.codemp)));
     c.parametros.push_back({QStringLiteral("INI"), Value(f.dtIni)});
     c.parametros.push_back({QStringLiteral("FIM"), Value(f.dtFim)});
 
@@ -147,9 +149,9 @@ MovimentoBancario CarregaMovimentoBancario(orb::db::Connection &conexao, const F
     const std::size_t iConta = std::size_t(r.columnIndex(QStringLiteral("CONTA")));
     const std::size_t iDb = std::size_t(r.columnIndex(QStringLiteral("DB_CONTA")));
     const std::size_t iSaldo = std::size_t(r.columnIndex(QStringLiteral("SALDOANTERIOR")));
-    const QString saldoAnterior = QStringLiteral(
-        "SELECT SUM(COALESCE(O.CREDI, 0) - COALESCE(O.DEBIT, 0)) FROM ORDCAI O "
-        "WHERE O.CONTA = :CONTA AND O.DB IS NOT DISTINCT FROM :DB AND O.DTLAN < :INI");
+    const QString saldoAnterior =
+        QStringLiteral("SELECT SUM(COALESCE(O.CREDI, 0) - COALESCE(O.DEBIT, 0)) FROM ORDCAI O "
+                       "WHERE O.CONTA = :CONTA AND O.DB IS NOT DISTINCT FROM :DB AND O.DTLAN < :INI");
     QHash<QString, Value> saldos;
     QStringList nomes;
     for (std::size_t i = 0; i < r.columns.size(); ++i)
@@ -160,10 +162,11 @@ MovimentoBancario CarregaMovimentoBancario(orb::db::Connection &conexao, const F
         const QString chave = row[iConta].toString() + QChar(0) + (row[iDb].isNull() ? QString() : row[iDb].toString());
         auto s = saldos.find(chave);
         if (s == saldos.end())
-            s = saldos.insert(chave, Value(orb::Decimal(0, 2) + Total(conexao, saldoAnterior,
-                                                                       {{QStringLiteral("CONTA"), row[iConta]},
-                                                                        {QStringLiteral("DB"), row[iDb]},
-                                                                        {QStringLiteral("INI"), Value(f.dtIni)}})));
+            s = saldos.insert(chave, Value(orb::Decimal(0, 2)
+                                           + Total(conexao, saldoAnterior,
+                                                   {{QStringLiteral("CONTA"), row[iConta]},
+                                                    {QStringLiteral("DB"), row[iDb]},
+                                                    {QStringLiteral("INI"), Value(f.dtIni)}})));
         row[iSaldo] = *s;
         row.erase(row.begin() + std::ptrdiff_t(iDb));
         m.dados.addRow(std::move(row));

@@ -14,10 +14,7 @@ using orb::ds::ClientDataSet;
 using orb::ds::DataSetState;
 using orb::ds::FieldType;
 
-static void iniciaRecursosModelos()
-{
-    Q_INIT_RESOURCE(modelos);
-}
+static void iniciaRecursosModelos() { Q_INIT_RESOURCE(modelos); }
 
 namespace orb::anexos {
 
@@ -62,8 +59,8 @@ void GravaPendentes(std::initializer_list<ClientDataSet *> tabelas)
 // --- model XXVIII ----------------------------------------------------------
 
 TdmModeloXXVIII::TdmModeloXXVIII(Tdm &d)
-    : TModuloAnexo(QStringLiteral("TdmModeloXXVIII")), CdsBlocoED(QStringLiteral("CdsBlocoED")), cdsBlocoEI(QStringLiteral("cdsBlocoEI")),
-      cdsBlocoL(QStringLiteral("cdsBlocoL")), m_d(d)
+    : TModuloAnexo(QStringLiteral("TdmModeloXXVIII")), CdsBlocoED(QStringLiteral("CdsBlocoED")),
+      cdsBlocoEI(QStringLiteral("cdsBlocoEI")), cdsBlocoL(QStringLiteral("cdsBlocoL")), m_d(d)
 {
     tag = 1;
     for (ClientDataSet *t : {&CdsBlocoED, &cdsBlocoEI, &cdsBlocoL}) {
@@ -116,9 +113,11 @@ void TdmModeloXXVIII::propoeIndireta(ClientDataSet &t)
 {
     id = 0;
     const QJsonArray detalhes = LinhasPropostas("modelo_xxviii").value(QStringLiteral("EI_detalhes")).toArray();
-    const orb::db::ResultSet r = m_d.Conexao.query(QStringLiteral(
-        "select empresa, nome,  case when tipo = 5 then 'AUTARQUIA' when tipo = 6 then 'FUNDAÇÃO' else 'EMPPUBLICA' "
-        "end tipo from tabempresa where tipo in (5,6,7)") + DoCliente(""));
+    const orb::db::ResultSet r =
+        m_d.Conexao.query(QStringLiteral("select empresa, nome,  case when tipo = 5 then 'AUTARQUIA' when tipo = 6 "
+                                         "then 'FUNDAÇÃO' else 'EMPPUBLICA' "
+                                         "end tipo from tabempresa where tipo in (5,6,7)")
+                          + DoCliente(""));
     for (const auto &row : r.rows) {
         const QString grupo = row[2].toString().trimmed() + u'_' + row[0].toString();
         linha(t, grupo, 1, row[1].toString().trimmed());
@@ -224,7 +223,9 @@ TdmModeloXXVIII::Totais TdmModeloXXVIII::TotalGeral()
 
 // --- model X ---------------------------------------------------------------
 
-TdmModeloX::TdmModeloX(Tdm &d) : TModuloAnexo(QStringLiteral("TdmModeloX")), CdsRREO(QStringLiteral("CdsRREO")), cdsRGF(QStringLiteral("cdsRGF")), m_d(d)
+TdmModeloX::TdmModeloX(Tdm &d)
+    : TModuloAnexo(QStringLiteral("TdmModeloX")), CdsRREO(QStringLiteral("CdsRREO")), cdsRGF(QStringLiteral("cdsRGF")),
+      m_d(d)
 {
     defineCampos(CdsRREO);
     defineCampos(cdsRGF);

@@ -18,10 +18,7 @@
 using orb::Value;
 namespace rep = orb::report;
 
-static void iniciaRecursosAnexos()
-{
-    Q_INIT_RESOURCE(anexos);
-}
+static void iniciaRecursosAnexos() { Q_INIT_RESOURCE(anexos); }
 
 namespace {
 
@@ -90,15 +87,9 @@ const DadosAnexo *DadosDoAnexo(const QString &modulo)
     return nullptr;
 }
 
-QString TituloAnexos()
-{
-    return titulo();
-}
+QString TituloAnexos() { return titulo(); }
 
-void DefineTituloAnexos(const QString &norma)
-{
-    titulo() = QStringLiteral("Anexos - ") + norma;
-}
+void DefineTituloAnexos(const QString &norma) { titulo() = QStringLiteral("Anexos - ") + norma; }
 
 QString LinhaReferencia(const QString &cbmes, const QString &exercicio)
 {
@@ -158,15 +149,9 @@ bool EmpenhoAntes(const QString &a, const QString &b)
     return a < b;
 }
 
-bool Consolidado(const ParametrosAnexo &p)
-{
-    return p.codemp.trimmed().isEmpty() || EmpresaConsolidada(p.codemp);
-}
+bool Consolidado(const ParametrosAnexo &p) { return p.codemp.trimmed().isEmpty() || EmpresaConsolidada(p.codemp); }
 
-int Empresa(const ParametrosAnexo &p)
-{
-    return NumeroEmpresa(p.codemp);
-}
+int Empresa(const ParametrosAnexo &p) { return NumeroEmpresa(p.codemp); }
 
 namespace {
 
@@ -220,30 +205,15 @@ TModuloAnexo::TModuloAnexo(const QString &modulo) : m_modulo(modulo)
 
 TModuloAnexo::~TModuloAnexo() = default;
 
-void TModuloAnexo::DefineParametros(const ParametrosAnexo &p)
-{
-    static_cast<ParametrosAnexo &>(*this) = p;
-}
+void TModuloAnexo::DefineParametros(const ParametrosAnexo &p) { static_cast<ParametrosAnexo &>(*this) = p; }
 
-ParametrosAnexo TModuloAnexo::Parametros() const
-{
-    return *this;
-}
+ParametrosAnexo TModuloAnexo::Parametros() const { return *this; }
 
-QString TModuloAnexo::CodigoAssinatura() const
-{
-    return m_dados.assinatura[tag == 1 ? 1 : 0];
-}
+QString TModuloAnexo::CodigoAssinatura() const { return m_dados.assinatura[tag == 1 ? 1 : 0]; }
 
-QString TModuloAnexo::Exercicio() const
-{
-    return dm && dm->Cadcli ? dm->Cadcli->Exercicio() : QString();
-}
+QString TModuloAnexo::Exercicio() const { return dm && dm->Cadcli ? dm->Cadcli->Exercicio() : QString(); }
 
-orb::db::Connection &TModuloAnexo::Conexao() const
-{
-    return dm->Conexao;
-}
+orb::db::Connection &TModuloAnexo::Conexao() const { return dm->Conexao; }
 
 void TModuloAnexo::FiltroEmpresa(CondicoesSQL &c, const QString &coluna) const
 {
@@ -349,7 +319,8 @@ double TModuloAnexo::MontaAssinaturas(rep::Band &band, double topo, const QStrin
     const double largura = LarguraUtil() / 3;
     const double altura = 26;
     for (int i = 0; i < 3; ++i) {
-        rep::Region &r = band.addRegion(QRectF(i * largura, topo, largura, altura), QStringLiteral("ppRegion") + kLados[i] + sufixo);
+        rep::Region &r =
+            band.addRegion(QRectF(i * largura, topo, largura, altura), QStringLiteral("ppRegion") + kLados[i] + sufixo);
         r.visible = false;
         auto campo = [&](const QString &prefixo, double y, bool negrito) {
             rep::FieldText &f = r.addField(QRectF(3, y, largura - 6, 5), prefixo + kCampos[i], {}, m_assinatura.get());
@@ -462,10 +433,7 @@ QString TModuloAnexo::NomeArquivoPDF() const
     return PastaPortal() + m_dados.prefixo + Mes() + entidade + QStringLiteral(".PDF");
 }
 
-QString TModuloAnexo::EntidadePublicacao() const
-{
-    return QString::number(NumeroEmpresa(codemp));
-}
+QString TModuloAnexo::EntidadePublicacao() const { return QString::number(NumeroEmpresa(codemp)); }
 
 void TModuloAnexo::GravaPDF()
 {
@@ -524,7 +492,4 @@ std::unique_ptr<TModuloAnexo> CriaAnexo(const QString &classe)
     return f ? f() : nullptr;
 }
 
-bool AnexoRegistrado(const QString &classe)
-{
-    return fabricas().contains(classe);
-}
+bool AnexoRegistrado(const QString &classe) { return fabricas().contains(classe); }

@@ -8,9 +8,9 @@
 
 #include "platform/base/Value.h"
 #include "platform/db/Connection.h"
-#include "registers/CondicoesSQL.h"
 #include "platform/report/DataSetPipeline.h"
 #include "platform/report/Report.h"
+#include "registers/CondicoesSQL.h"
 
 #include <QDate>
 #include <QString>
@@ -21,13 +21,13 @@
 
 // One annex of the table of annexes (data/anexos.json), by module class.
 struct DadosAnexo {
-    QString modulo;         // "TAnexoVIII"
-    QString formulario;     // parameter or manual-entry form, empty when none
-    QString legenda[2];     // printed caption for tag 0 (resolution) / 1 (ordinance)
-    QString assinatura[2];  // signature code for tag 0 / 1; empty: no check
-    QString prefixo;        // PDF file prefix; empty: preview only
-    QString codigo;         // publication code; empty: no publication
-    QString titulo;         // publication title
+    QString modulo;        // "TAnexoVIII"
+    QString formulario;    // parameter or manual-entry form, empty when none
+    QString legenda[2];    // printed caption for tag 0 (resolution) / 1 (ordinance)
+    QString assinatura[2]; // signature code for tag 0 / 1; empty: no check
+    QString prefixo;       // PDF file prefix; empty: preview only
+    QString codigo;        // publication code; empty: no publication
+    QString titulo;        // publication title
 };
 // The row of a module class; null when the table has none.
 const DadosAnexo *DadosDoAnexo(const QString &modulo);
@@ -44,15 +44,15 @@ void DefineTituloAnexos(const QString &norma);
 // What a selection form hands an annex (parameter forms keep the same
 // values under the names lcbmes .. ltag: CamposAnexo).
 struct ParametrosAnexo {
-    QString cbmes;          // "01 - Janeiro" .. "12 - Dezembro"
+    QString cbmes; // "01 - Janeiro" .. "12 - Dezembro"
     QString vGrupo, vCodigo, vFundo;
-    QString cboent;         // "00 - CONSOLIDADO" or "<code> - <name>"
+    QString cboent;                        // "00 - CONSOLIDADO" or "<code> - <name>"
     QString codemp = QStringLiteral("00"); // the entity code, "00": consolidated
     QDate dtIni, dtFim;
-    int tag = 0;            // 0 resolution list, 1 ordinance list
-    int TagRelatorio = 0;   // revenue annex layout: 0 official, 1 landscape
-    QString Caminho;        // works spreadsheet: the chosen folder, with separator
-    QString Arquivo;        // works spreadsheet: the chosen file name, without folder
+    int tag = 0;          // 0 resolution list, 1 ordinance list
+    int TagRelatorio = 0; // revenue annex layout: 0 official, 1 landscape
+    QString Caminho;      // works spreadsheet: the chosen folder, with separator
+    QString Arquivo;      // works spreadsheet: the chosen file name, without folder
 
     bool operator==(const ParametrosAnexo &) const = default;
 };
@@ -62,10 +62,7 @@ bool Consolidado(const ParametrosAnexo &p);
 // The entity code as a number, compared bound.
 int Empresa(const ParametrosAnexo &p);
 // A NUMERIC value, 0 when null.
-inline orb::Decimal DecimalDe(const orb::Value &v)
-{
-    return v.isNull() ? orb::Decimal() : v.toDecimal();
-}
+inline orb::Decimal DecimalDe(const orb::Value &v) { return v.isNull() ? orb::Decimal() : v.toDecimal(); }
 
 // Commitment numbers ("number/year") in the order a user reads them: by
 // year, then by number (9 before 10), then as text.
@@ -183,8 +180,8 @@ protected:
     // One column of a list: its title in the header band at topoTitulo and
     // the field in the detail band, both at x with that width.
     orb::report::FieldText &AdicionaColuna(orb::report::Band &cabecalho, double topoTitulo, const QString &titulo,
-                                           const QString &campo, double x, double largura,
-                                           const QString &formato = {}, Qt::Alignment alinhamento = Qt::AlignLeft);
+                                           const QString &campo, double x, double largura, const QString &formato = {},
+                                           Qt::Alignment alinhamento = Qt::AlignLeft);
     // A sum of a field in the summary band under its column, as "Total Geral".
     orb::report::Total &AdicionaTotal(orb::report::Band &banda, double topo, const QString &campo, double x,
                                       double largura, const QString &formato = QStringLiteral("#,0.00;-#,0.00"));

@@ -89,7 +89,8 @@ void Totais(Band &b, double y, const std::vector<Coluna> &colunas, const Group *
                 l.font.pointSize = 7;
                 l.alignment = Qt::AlignRight | Qt::AlignVCenter;
             }
-            Total &t = b.addTotal({x + 0.5, y, c.largura - 1, 5}, c.campo, c.formato.isEmpty() ? kValor : c.formato, grupo);
+            Total &t =
+                b.addTotal({x + 0.5, y, c.largura - 1, 5}, c.campo, c.formato.isEmpty() ? kValor : c.formato, grupo);
             t.font.bold = true;
             t.font.pointSize = 7;
             t.alignment = Qt::AlignRight | Qt::AlignVCenter;

@@ -96,8 +96,8 @@ void TAnexoManual::MontaPlanos(const QStringList &planos, const QString &grupo, 
     const double primeira = 25, largura = (w - primeira) / double(campos.size() - 1);
     std::vector<Coluna> colunas;
     for (int i = 0; i < campos.size(); ++i)
-        colunas.push_back({Rotulo(grupo, campos[i]), campos[i], i == 0 ? primeira : largura, i == 0 ? QString() : kValor,
-                           i > 0, i == 0 ? Qt::AlignLeft : Qt::AlignRight});
+        colunas.push_back({Rotulo(grupo, campos[i]), campos[i], i == 0 ? primeira : largura,
+                           i == 0 ? QString() : kValor, i > 0, i == 0 ? Qt::AlignLeft : Qt::AlignRight});
     Group &g = relatorio.addGroup(kSecao);
     orb::anexos::Colunas(g.header, detalhe, 0, 9, colunas);
     g.header.height = 10;
@@ -111,8 +111,8 @@ void TAnexoManual::MontaPlanos(const QStringList &planos, const QString &grupo, 
 
 bool TDMAnexoIII::PreparaDados()
 {
-    const QStringList plano = {"MES", "VALOR", "ALIQ_PAT", "ALIQ_SERV", "DEVIDO_PAT", "DEVIDO_SERV",
-                               "RECEBIDO_PAT", "RECEBIDO_SERV", "RECEBER_PAT", "RECEBER_SERV"};
+    const QStringList plano = {"MES",         "VALOR",        "ALIQ_PAT",      "ALIQ_SERV",   "DEVIDO_PAT",
+                               "DEVIDO_SERV", "RECEBIDO_PAT", "RECEBIDO_SERV", "RECEBER_PAT", "RECEBER_SERV"};
     const QStringList acordo = {"ID", "TERMO", "DATATERMO", "TOTAL_PARCELAS", "TOTAL_CONFESSADO", "TIPO_PARC"};
     const QStringList parcela = {"MES", "PARCELA", "VALOR", "DATAVENC", "VALOR_PAGO", "DATAPAGTO", "SALDO_RECEBER"};
     QStringList campos{kSecao};
@@ -164,11 +164,12 @@ bool TDMAnexoIII::PreparaDados()
     m_montado = true;
     relatorio.orientation = QPageLayout::Landscape;
     const double w = LarguraUtil();
-    MontaSecoes({{{QStringLiteral("A"), QStringLiteral("REGIME PRÓPRIO DE PREVIDÊNCIA SOCIAL (RPPS) - PLANO FINANCEIRO "),
-                   QStringLiteral("A")}},
-                 {{QStringLiteral("B"),
-                   QStringLiteral("REGIME PRÓPRIO DE PREVIDÊNCIA SOCIAL (RPPS) - PLANO PREVIDENCIÁRIO"), QStringLiteral("B")}},
-                 {{QStringLiteral("C"), QStringLiteral("RELAÇÃO DE PARCELAMENTOS EFETUADOS"), QStringLiteral("C")}}});
+    MontaSecoes(
+        {{{QStringLiteral("A"), QStringLiteral("REGIME PRÓPRIO DE PREVIDÊNCIA SOCIAL (RPPS) - PLANO FINANCEIRO "),
+           QStringLiteral("A")}},
+         {{QStringLiteral("B"), QStringLiteral("REGIME PRÓPRIO DE PREVIDÊNCIA SOCIAL (RPPS) - PLANO PREVIDENCIÁRIO"),
+           QStringLiteral("B")}},
+         {{QStringLiteral("C"), QStringLiteral("RELAÇÃO DE PARCELAMENTOS EFETUADOS"), QStringLiteral("C")}}});
     Region &detPlano = relatorio.detail.addRegion(QRectF(0, 0, w, 5), QStringLiteral("ppDetPlano"));
     Region &detParcela = relatorio.detail.addRegion(QRectF(0, 0, w, 5), QStringLiteral("ppDetParcela"));
     MontaPlanos({QStringLiteral("A"), QStringLiteral("B")}, QStringLiteral("III_AB"), plano, detPlano);
@@ -187,8 +188,8 @@ bool TDMAnexoIII::PreparaDados()
                  {"Tipo de Contribuição Parcelada:", "C_TIPO_PARC", 0, 5, 44, w - 44, QString()}};
     for (const auto &d : dados) {
         Legenda(g.header, QRectF(d.x, 1 + d.y, d.largura, 4.5), QString::fromUtf8(d.rotulo));
-        FieldText &f = g.header.addField(QRectF(d.x + d.largura, 1 + d.y, d.largCampo, 4.5), QString::fromLatin1(d.campo),
-                                         d.formato);
+        FieldText &f = g.header.addField(QRectF(d.x + d.largura, 1 + d.y, d.largCampo, 4.5),
+                                         QString::fromLatin1(d.campo), d.formato);
         f.font.pointSize = 7;
         f.alignment = Qt::AlignLeft | Qt::AlignVCenter;
     }
@@ -199,8 +200,13 @@ bool TDMAnexoIII::PreparaDados()
         const bool valor = f.startsWith(u"VALOR") || f == u"SALDO_RECEBER";
         const bool data = f.startsWith(u"DATA");
         colunas.push_back({Rotulo(QStringLiteral("III_C2"), f), QStringLiteral("P_") + f, largParcela[i],
-                           valor ? kValor : data ? kData : QString(), f == u"VALOR_PAGO" || f == u"SALDO_RECEBER",
-                           valor ? Qt::AlignRight : data || f == u"PARCELA" ? Qt::AlignHCenter : Qt::AlignLeft});
+                           valor  ? kValor
+                           : data ? kData
+                                  : QString(),
+                           f == u"VALOR_PAGO" || f == u"SALDO_RECEBER",
+                           valor                     ? Qt::AlignRight
+                           : data || f == u"PARCELA" ? Qt::AlignHCenter
+                                                     : Qt::AlignLeft});
     }
     orb::anexos::Colunas(g.header, detParcela, 12, 8, colunas);
     g.header.height = 21;
@@ -241,8 +247,13 @@ bool TanexoXXIII::PreparaDados()
     for (int i = 0; i < campos.size(); ++i) {
         const QString &f = campos[i];
         colunas.push_back({Rotulo(QStringLiteral("XXIII"), f), f, larguras[i] > 0 ? larguras[i] : w - 124,
-                           f == u"VALOR" ? kValor : f == u"DATALEI" ? kData : QString(), f == u"VALOR",
-                           f == u"VALOR" ? Qt::AlignRight : f == u"DATALEI" || f == u"LEI" ? Qt::AlignHCenter : Qt::AlignLeft});
+                           f == u"VALOR"     ? kValor
+                           : f == u"DATALEI" ? kData
+                                             : QString(),
+                           f == u"VALOR",
+                           f == u"VALOR"                    ? Qt::AlignRight
+                           : f == u"DATALEI" || f == u"LEI" ? Qt::AlignHCenter
+                                                            : Qt::AlignLeft});
     }
     orb::anexos::Colunas(relatorio, relatorio.pageHeader, y, 9, colunas);
     Group &g = relatorio.addGroup(QStringLiteral("PODER"));
@@ -280,8 +291,8 @@ bool TAnexoXXIV::PreparaDados()
 
 bool TdmModeloXXVII::PreparaDados()
 {
-    const QStringList campos = {"MES", "SAL_CON", "ALIQ_PAT", "ALIQ_SER", "DEV_PAT", "DEV_SER", "REC_PAT", "REC_SER",
-                                "VAL_PAT", "VAL_SER"};
+    const QStringList campos = {"MES",     "SAL_CON", "ALIQ_PAT", "ALIQ_SER", "DEV_PAT",
+                                "DEV_SER", "REC_PAT", "REC_SER",  "VAL_PAT",  "VAL_SER"};
     m_linhas.clear();
     m_linhas.setFields(QStringList{kSecao} + campos);
     // The financial plan first, then the social-security plan.
@@ -290,10 +301,11 @@ bool TdmModeloXXVII::PreparaDados()
     if (m_montado)
         return true;
     m_montado = true;
-    MontaSecoes({{{QStringLiteral("F"), QStringLiteral("REGIME PRÓPRIO DE PREVIDÊNCIA SOCIAL (RPPS) - PLANO FINANCEIRO "),
-                   QStringLiteral("A")}},
-                 {{QStringLiteral("P"),
-                   QStringLiteral("REGIME PRÓPRIO DE PREVIDÊNCIA SOCIAL (RPPS) - PLANO PREVIDENCIÁRIO"), QStringLiteral("B")}}});
+    MontaSecoes(
+        {{{QStringLiteral("F"), QStringLiteral("REGIME PRÓPRIO DE PREVIDÊNCIA SOCIAL (RPPS) - PLANO FINANCEIRO "),
+           QStringLiteral("A")}},
+         {{QStringLiteral("P"), QStringLiteral("REGIME PRÓPRIO DE PREVIDÊNCIA SOCIAL (RPPS) - PLANO PREVIDENCIÁRIO"),
+           QStringLiteral("B")}}});
     Region &detalhe = relatorio.detail.addRegion(QRectF(0, 0, LarguraUtil(), 5), QStringLiteral("ppDetPlano"));
     MontaPlanos({QStringLiteral("F"), QStringLiteral("P")}, QStringLiteral("XXVII"), campos, detalhe);
     return true;

@@ -83,7 +83,6 @@ TdmModeloXVIII::TdmModeloXVIII() : TModuloAnexo(QStringLiteral("TdmModeloXVIII")
     MostraReferencia = MostraEntidade = false;
 }
 
-
 void TdmModeloXVIII::Imprime(const QString &conta)
 {
     edConta = conta;
@@ -108,8 +107,10 @@ bool TdmModeloXVIII::PreparaDados()
     const struct {
         const char *rotulo, *campo;
         double y;
-    } dados[] = {{"INSTITUIÇÃO FINANCEIRA", "NOME", 6},  {"NÚMERO DA AGÊNCIA", "AGENCIA", 10.5},
-                 {"NÚMERO DA CONTA", "CONTA", 15},       {"NATUREZA DA CONTA", "TIPO", 19.5},
+    } dados[] = {{"INSTITUIÇÃO FINANCEIRA", "NOME", 6},
+                 {"NÚMERO DA AGÊNCIA", "AGENCIA", 10.5},
+                 {"NÚMERO DA CONTA", "CONTA", 15},
+                 {"NATUREZA DA CONTA", "TIPO", 19.5},
                  {"SALDO INICIAL: ", "SALDOANTERIOR", 24}};
     for (const auto &d : dados) {
         Label &l = h.addLabel({0, d.y, 50, 4.5}, QString::fromUtf8(d.rotulo));

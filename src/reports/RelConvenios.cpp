@@ -23,8 +23,10 @@ bool TAnexoXV::PreparaDados()
         {QStringLiteral("Convenente"), QStringLiteral("NOME"), 45, {}},
         {QStringLiteral("Objeto"), QStringLiteral("ESPECIF"), w - 63 - 3 * LarguraValor(), {}},
         {QStringLiteral("Valor"), QStringLiteral("VALOR"), LarguraValor(), kValor, true, Qt::AlignRight, total},
-        {QStringLiteral("Contrapartida"), QStringLiteral("VALORCONTRAPARTIDA"), LarguraValor(), kValor, true, Qt::AlignRight, total},
-        {QStringLiteral("Valor Recebido\nno Exercício"), QStringLiteral("RECEBIDO"), LarguraValor(), kValor, true, Qt::AlignRight}};
+        {QStringLiteral("Contrapartida"), QStringLiteral("VALORCONTRAPARTIDA"), LarguraValor(), kValor, true,
+         Qt::AlignRight, total},
+        {QStringLiteral("Valor Recebido\nno Exercício"), QStringLiteral("RECEBIDO"), LarguraValor(), kValor, true,
+         Qt::AlignRight}};
     Colunas(r, r.pageHeader, y, 9, colunas);
     Totais(r.summary, 1, colunas, nullptr, QStringLiteral("Total Geral"));
     r.summaryWhenEmpty = true;

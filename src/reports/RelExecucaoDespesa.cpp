@@ -45,13 +45,12 @@ bool TFAnexoVI::PreparaDados()
         {QStringLiteral("Saldo do\nEmpenho ou\nRestos à Pagar"), QStringLiteral("RestosPagar"), {}},
     };
     const double textos = w - v * double(std::size(valores));
-    std::vector<Coluna> colunas = {
-        {QStringLiteral("FR"), QStringLiteral("FONTERECURSO"), 12, {}},
-        {QStringLiteral("Função"), QStringLiteral("FUNCAO"), 10, {}},
-        {QStringLiteral("Sub-\nFunção"), QStringLiteral("SUBFUNCAO"), 11, {}},
-        {QStringLiteral("Programa"), QStringLiteral("PROGRAMA"), 13, {}},
-        {QStringLiteral("Projeto/\nAtividade"), QStringLiteral("PROJATIV"), 13, {}},
-        {QStringLiteral("Elemento\nde Despesa"), QStringLiteral("CATEC"), textos - 59, {}}};
+    std::vector<Coluna> colunas = {{QStringLiteral("FR"), QStringLiteral("FONTERECURSO"), 12, {}},
+                                   {QStringLiteral("Função"), QStringLiteral("FUNCAO"), 10, {}},
+                                   {QStringLiteral("Sub-\nFunção"), QStringLiteral("SUBFUNCAO"), 11, {}},
+                                   {QStringLiteral("Programa"), QStringLiteral("PROGRAMA"), 13, {}},
+                                   {QStringLiteral("Projeto/\nAtividade"), QStringLiteral("PROJATIV"), 13, {}},
+                                   {QStringLiteral("Elemento\nde Despesa"), QStringLiteral("CATEC"), textos - 59, {}}};
     for (const Valor &c : valores)
         colunas.push_back(c.acumulado.isEmpty()
                               ? Coluna{c.titulo, c.mes, v, kValor, true, dir}

@@ -49,7 +49,8 @@ bool TAnexoXXXV::PreparaDados()
     const Qt::Alignment centro = Qt::AlignHCenter;
     const std::vector<Coluna> colunas = {
         {QStringLiteral("Nº\nDECRETO"), QStringLiteral("DECRETONUM"), 16, {}, false, centro},
-        {QStringLiteral("DATA\nPUBLICAÇÃO"), QStringLiteral("DATAPUB"), 21, QStringLiteral("dd/mm/yyyy"), false, centro},
+        {QStringLiteral("DATA\nPUBLICAÇÃO"), QStringLiteral("DATAPUB"), 21, QStringLiteral("dd/mm/yyyy"), false,
+         centro},
         {QStringLiteral("DIÁRIO OFICIAL\n(Especificar) Nº"), QStringLiteral("DIARIO"), 35, {}},
         {QStringLiteral("CÓDIGO\nUNIDADE\nORÇAMENTÁRIA"), QStringLiteral("CODLO"), 23, {}, false, centro},
         {QStringLiteral("FUNÇÃO"), QStringLiteral("FUNCAO"), 13, {}, false, centro},
@@ -58,9 +59,12 @@ bool TAnexoXXXV::PreparaDados()
         {QStringLiteral("PROJETO/\nATIVIDADE"), QStringLiteral("PROJATIV"), 18, {}, false, centro},
         {QStringLiteral("AÇÃO"), QStringLiteral("ACAO"), 12, {}, false, centro},
         {QStringLiteral("ELEMENTO\nDE DESPESA"), QStringLiteral("CATEC"), 22, {}, false, centro},
-        {QStringLiteral("VALOR A SER\nEXCLUÍDO DO\nCÁLCULO"), QStringLiteral("VALOR"), 24, kValor, false, Qt::AlignRight},
+        {QStringLiteral("VALOR A SER\nEXCLUÍDO DO\nCÁLCULO"), QStringLiteral("VALOR"), 24, kValor, false,
+         Qt::AlignRight},
         {QStringLiteral("ARTIGO/PARÁGRAFO/\nINCISO/ALÍNEA DA\nLOA/LDO EM QUE SE\nENQUADRA A EXCLUSÃO"),
-         QStringLiteral("ARTIGO"), w - 220, {}}};
+         QStringLiteral("ARTIGO"),
+         w - 220,
+         {}}};
     Colunas(r, t, yy + 2, 15, colunas);
     MontaAssinaturas(r.summary, 8);
     r.summaryWhenEmpty = true;

@@ -6,11 +6,7 @@ namespace orb::anexos {
 using namespace orb::report;
 
 // Neither month nor entity: the goals are the plan's, whatever the selection.
-TAnexoXVI::TAnexoXVI() : TModuloAnexo(QStringLiteral("TAnexoXVI"))
-{
-    MostraReferencia = MostraEntidade = false;
-}
-
+TAnexoXVI::TAnexoXVI() : TModuloAnexo(QStringLiteral("TAnexoXVI")) { MostraReferencia = MostraEntidade = false; }
 
 bool TAnexoXVI::PreparaDados()
 {
@@ -27,12 +23,12 @@ bool TAnexoXVI::PreparaDados()
         l->rect = {w - legenda, l->rect.y(), legenda, l->rect.height()};
     if (auto *l = r.find<Label>(QStringLiteral("ppCLNT1")))
         l->rect.setWidth(w - legenda);
-    const std::vector<Coluna> colunas = {{QStringLiteral("CLASSE"), QStringLiteral("CLASSE"), 20, {}},
-                                         {QStringLiteral("CÓDIGO"), QStringLiteral("CODIGOMETA"), 20, {}},
-                                         {QStringLiteral("DENOMINAÇÃO"), QStringLiteral("DESCRICAO_CODIGOMETA"), w - 95, {}},
-                                         {QStringLiteral("META"), QStringLiteral("META"), 25, QStringLiteral("#,0.##"),
-                                          false, Qt::AlignRight},
-                                         {QStringLiteral("UNIDADE"), QStringLiteral("UNIDADE"), 30, {}}};
+    const std::vector<Coluna> colunas = {
+        {QStringLiteral("CLASSE"), QStringLiteral("CLASSE"), 20, {}},
+        {QStringLiteral("CÓDIGO"), QStringLiteral("CODIGOMETA"), 20, {}},
+        {QStringLiteral("DENOMINAÇÃO"), QStringLiteral("DESCRICAO_CODIGOMETA"), w - 95, {}},
+        {QStringLiteral("META"), QStringLiteral("META"), 25, QStringLiteral("#,0.##"), false, Qt::AlignRight},
+        {QStringLiteral("UNIDADE"), QStringLiteral("UNIDADE"), 30, {}}};
     // Headings only: the class column holds the word "Ação" on every line.
     double x = 0;
     for (const Coluna &c : colunas) {
@@ -51,7 +47,8 @@ bool TAnexoXVI::PreparaDados()
     nome.wordWrap = nome.stretch = true;
     orgao.header.height = 6;
     Group &programa = r.addGroup([](const ReportContext &c) {
-        return Value(c.value(QStringLiteral("EMPRESA")).toString() + u'/' + c.value(QStringLiteral("PROGRAMA")).toString());
+        return Value(c.value(QStringLiteral("EMPRESA")).toString() + u'/'
+                     + c.value(QStringLiteral("PROGRAMA")).toString());
     });
     programa.header.addLabel({0, 0.5, 20, 4.5}, QStringLiteral("Programa")).font.bold = true;
     programa.header.addField({20, 0.5, 15, 4.5}, QStringLiteral("PROGRAMA"));
@@ -64,7 +61,8 @@ bool TAnexoXVI::PreparaDados()
     r.detail.addLabel({0, 0.5, 20, 4}, QStringLiteral("Ação")).font.pointSize = 8;
     x = 20;
     for (std::size_t i = 1; i < colunas.size(); ++i) {
-        FieldText &f = r.detail.addField({x + 0.5, 0.5, colunas[i].largura - 1, 4}, colunas[i].campo, colunas[i].formato);
+        FieldText &f =
+            r.detail.addField({x + 0.5, 0.5, colunas[i].largura - 1, 4}, colunas[i].campo, colunas[i].formato);
         f.font.pointSize = 8;
         f.alignment = colunas[i].alinhamento;
         f.wordWrap = f.stretch = colunas[i].campo == QLatin1String("DESCRICAO_CODIGOMETA");

@@ -9,16 +9,13 @@ namespace orb::anexos {
 
 using namespace orb::report;
 
-QString EmReais(const orb::Decimal &valor)
-{
-    return QStringLiteral("R$ ") + orb::formatFloat(u",#0.00", valor);
-}
+QString EmReais(const orb::Decimal &valor) { return QStringLiteral("R$ ") + orb::formatFloat(u",#0.00", valor); }
 
 namespace {
 
 // A sub-report of one table under its heading, with a frame around group lines.
-Report &Bloco(std::vector<std::unique_ptr<ReportPipeline>> &guarda, Band &onde, double y, double largura, const QString &titulo,
-              orb::ds::ClientDataSet &tabela, const std::vector<Coluna> &colunas, bool grupos)
+Report &Bloco(std::vector<std::unique_ptr<ReportPipeline>> &guarda, Band &onde, double y, double largura,
+              const QString &titulo, orb::ds::ClientDataSet &tabela, const std::vector<Coluna> &colunas, bool grupos)
 {
     SubReport &sub = onde.addSubReport({0, y, largura, 1});
     Report &r = sub.report();
@@ -100,8 +97,8 @@ bool TdmModeloXXVIII::PreparaDados()
     r.pageHeader.height = y + 13;
 
     r.detail.height = 3;
-    Subtotal(Bloco(rel, r.detail, 0, w, QStringLiteral("PODER EXECUTIVO - ADMINISTRAÇÃO DIRETA"), m.CdsBlocoED,
-                   colunas, true),
+    Subtotal(Bloco(rel, r.detail, 0, w, QStringLiteral("PODER EXECUTIVO - ADMINISTRAÇÃO DIRETA"), m.CdsBlocoED, colunas,
+                   true),
              w, TdmModeloXXVIII::TotalBloco(m.CdsBlocoED));
     Subtotal(Bloco(rel, r.detail, 1, w, QStringLiteral("PODER EXECUTIVO - ADMINISTRAÇÃO INDIRETA"), m.cdsBlocoEI,
                    colunas, true),

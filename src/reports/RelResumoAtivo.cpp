@@ -41,8 +41,9 @@ bool TdmModelo29_D277::PreparaDados()
     if (cnpj.isEmpty() && dm)
         cnpj = LeClienteRelatorio(*dm).cnpj;
     h.addLabel({0, 9.5, w, 4.5}, QStringLiteral("CNPJ: ") + cnpj).font.pointSize = 8;
-    Label &t = h.addLabel({0, 15, w, 5},
-                          QStringLiteral("DEMONSTRATIVO SINTÉTICO DAS DAZARU INTEGRANTES DO ATIVO IMOBILIZADO E INTANGÍVEL"));
+    Label &t =
+        h.addLabel({0, 15, w, 5},
+                   QStringLiteral("DEMONSTRATIVO SINTÉTICO DAS DAZARU INTEGRANTES DO ATIVO IMOBILIZADO E INTANGÍVEL"));
     t.font.bold = true;
     t.alignment = Qt::AlignHCenter;
     h.addLabel({0, 20, w, 4.5}, QStringLiteral("Instrução Normativa ORB/QZ mº09/2018, ART.23, XX")).alignment =
@@ -54,7 +55,8 @@ bool TdmModelo29_D277::PreparaDados()
     const QString movimento = QStringLiteral("MOVIMENTO DO EXERCÍCIO");
     const std::vector<Coluna> colunas = {
         {QStringLiteral("TÍTULOS"), QStringLiteral("TITCO"), w - 140, {}},
-        {QStringLiteral("SALDO DO EXERCÍCIO\nANTERIOR"), QStringLiteral("SALDO_ANTERIOR"), 35, kValor, true, Qt::AlignRight},
+        {QStringLiteral("SALDO DO EXERCÍCIO\nANTERIOR"), QStringLiteral("SALDO_ANTERIOR"), 35, kValor, true,
+         Qt::AlignRight},
         {QStringLiteral("INSCRIÇÃO"), QStringLiteral("ENTRADAS0"), 35, parenteses, true, Qt::AlignRight, movimento},
         {QStringLiteral("BAIXA"), QStringLiteral("SAIDAS"), 35, parenteses, true, Qt::AlignRight, movimento},
         {QStringLiteral("SALDO PARA O\nEXERCÍCIO SEGUINTE"), QStringLiteral("SALDO_ATUAL"), 35, parenteses, true,

@@ -18,13 +18,16 @@ void RestosAPagar::Pergunta()
 // so it is not printed as committed.
 CondicoesSQL RestosAPagar::Sql() const
 {
-    CondicoesSQL s = CondicoesSQL::Com(QStringLiteral(
-        "SELECT     COALESCE(F.FONINDUSO,'0') || '.' || COALESCE(F.FONGRUPO,'0') || '.' || COALESCE(F.FONRO,'0') AS "
-        "FONTERECURSO,     V.NEMPG, E.DATAE, F.VINGRUPO, F.VINCODIGO, F.CODLO, F.FUNCAO, F.PROJATIV, V.CATEC, "
-        "E.VADEM + COALESCE((SELECT SUM(A.VADEM) FROM DESPES A WHERE A.PKEMPA = V.PKEMP AND A.TPEM = 'AN' "
-        "AND A.DATAE <= :DATA")
-        + DoCliente("A") + QStringLiteral("), 0) AS VADEM, V.APAGAR, D.NOME FROM CALCULA_APAGAR(:DATA) V "
-                                          "    INNER JOIN DESDIS F ON F.FICHA = V.FICHA")
+    CondicoesSQL s = CondicoesSQL::Com(
+        QStringLiteral(
+            "SELECT     COALESCE(F.FONINDUSO,'0') || '.' || COALESCE(F.FONGRUPO,'0') || '.' || COALESCE(F.FONRO,'0') "
+            "AS "
+            "FONTERECURSO,     V.NEMPG, E.DATAE, F.VINGRUPO, F.VINCODIGO, F.CODLO, F.FUNCAO, F.PROJATIV, V.CATEC, "
+            "E.VADEM + COALESCE((SELECT SUM(A.VADEM) FROM DESPES A WHERE A.PKEMPA = V.PKEMP AND A.TPEM = 'AN' "
+            "AND A.DATAE <= :DATA")
+        + DoCliente("A")
+        + QStringLiteral("), 0) AS VADEM, V.APAGAR, D.NOME FROM CALCULA_APAGAR(:DATA) V "
+                         "    INNER JOIN DESDIS F ON F.FICHA = V.FICHA")
         + DoCliente("F") + QStringLiteral("    INNER JOIN DESPES E ON E.PKEMP = V.PKEMP") + DoCliente("E")
         + QStringLiteral("    INNER JOIN DESFOR D ON D.CODIF = E.CODIF") + DoCliente("D") + QStringLiteral(" WHERE "));
     s.liga(QStringLiteral("DATA"), Value(p.dtFim));
@@ -33,7 +36,8 @@ CondicoesSQL RestosAPagar::Sql() const
     s.comecaCom(QStringLiteral("and"), QStringLiteral("F.VINGRUPO"), QStringLiteral("VINGRUPO"), p.vGrupo, true);
     s.comecaCom(QStringLiteral("and"), QStringLiteral("E.VINCODIGO"), QStringLiteral("VINCODIGO"), p.vCodigo);
     // The commitment's own remainder fund comes before the record's.
-    s.comecaCom(QStringLiteral("and"), QStringLiteral("COALESCE(E.FUNDO_RP,F.FUNDO)"), QStringLiteral("FUNDO"), p.vFundo);
+    s.comecaCom(QStringLiteral("and"), QStringLiteral("COALESCE(E.FUNDO_RP,F.FUNDO)"), QStringLiteral("FUNDO"),
+                p.vFundo);
     if (!Consolidado(p)) {
         s << QStringLiteral(" AND F.EMPRESA = :EMPRESA ");
         s.liga(QStringLiteral("EMPRESA"), Value(Empresa(p)));

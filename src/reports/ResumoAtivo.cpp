@@ -12,7 +12,8 @@ orb::report::MemoryPipeline ResumoAtivo(orb::db::Connection &conexao, int db, in
     c.parametros.push_back({QStringLiteral("DEZ"), Value(QDate(exercicio, 12, 31))});
     // FILTRO_EMPRESA_DETALHES
     if (entidade != 0)
-        c.adiciona(QStringLiteral(" AND (PT_CADPAT.EMPRESA_PAT = :EMPRESA) "), QStringLiteral("EMPRESA"), Value(entidade));
+        c.adiciona(QStringLiteral(" AND (PT_CADPAT.EMPRESA_PAT = :EMPRESA) "), QStringLiteral("EMPRESA"),
+                   Value(entidade));
     const QString filtroEntradas =
         todasEntradas ? QString()
                       : QStringLiteral(" AND (SUBSTRING(PT_MOVBEM.CODIGO_CPL_MOV FROM 1 FOR 4) IN ('1231','1232')) ");
@@ -20,10 +21,11 @@ orb::report::MemoryPipeline ResumoAtivo(orb::db::Connection &conexao, int db, in
     // The client's movements, each joined with the client's own asset,
     // sector and destination: the codes repeat from client to client.
     const QString parte =
-        QStringLiteral("SELECT CAST(CASE WHEN PT_MOVBEM.CODIGO_CPL_MOV LIKE '1231%' THEN 'BENS MÓVEIS' "
-                       "WHEN PT_MOVBEM.CODIGO_CPL_MOV LIKE '1232%' THEN 'BENS IMÓVEIS' ELSE 'OUTROS' END AS VARCHAR(12)) "
-                       "AS TITCO, %1 FROM PT_MOVBEM "
-                       "INNER JOIN PT_CADPAT ON PT_CADPAT.CODIGO_PAT = PT_MOVBEM.CODIGO_PAT_MOV ")
+        QStringLiteral(
+            "SELECT CAST(CASE WHEN PT_MOVBEM.CODIGO_CPL_MOV LIKE '1231%' THEN 'BENS MÓVEIS' "
+            "WHEN PT_MOVBEM.CODIGO_CPL_MOV LIKE '1232%' THEN 'BENS IMÓVEIS' ELSE 'OUTROS' END AS VARCHAR(12)) "
+            "AS TITCO, %1 FROM PT_MOVBEM "
+            "INNER JOIN PT_CADPAT ON PT_CADPAT.CODIGO_PAT = PT_MOVBEM.CODIGO_PAT_MOV ")
         + MesmoClienteDB(db, QStringLiteral("PT_CADPAT"), QStringLiteral("PT_MOVBEM"))
         + QStringLiteral("LEFT JOIN PT_CADPATS ON PT_CADPATS.CODIGO_SET = PT_MOVBEM.CODIGO_SET_MOV ")
         + MesmoClienteDB(db, QStringLiteral("PT_CADPATS"), QStringLiteral("PT_MOVBEM"))
@@ -38,8 +40,9 @@ orb::report::MemoryPipeline ResumoAtivo(orb::db::Connection &conexao, int db, in
             .arg(qual == 0 ? soma : zero, qual == 1 ? soma : zero, qual == 2 ? soma : zero);
     };
     const QString sql =
-        QStringLiteral("SELECT TITCO, SUM(SALDO_ANTERIOR) AS SALDO_ANTERIOR, SUM(ENTRADAS0) AS ENTRADAS0, "
-                       "SUM(SAIDAS) AS SAIDAS, SUM(SALDO_ANTERIOR) + SUM(ENTRADAS0) + SUM(SAIDAS) AS SALDO_ATUAL FROM (")
+        QStringLiteral(
+            "SELECT TITCO, SUM(SALDO_ANTERIOR) AS SALDO_ANTERIOR, SUM(ENTRADAS0) AS ENTRADAS0, "
+            "SUM(SAIDAS) AS SAIDAS, SUM(SALDO_ANTERIOR) + SUM(ENTRADAS0) + SUM(SAIDAS) AS SALDO_ATUAL FROM (")
         + parte.arg(colunas(0), QStringLiteral("AND PT_MOVBEM.DATA_MOV < :JAN"), c.texto)
         + QStringLiteral(" UNION ALL ")
         + parte.arg(colunas(1),
@@ -47,7 +50,8 @@ orb::report::MemoryPipeline ResumoAtivo(orb::db::Connection &conexao, int db, in
                         + filtroEntradas,
                     c.texto)
         + QStringLiteral(" UNION ALL ")
-        + parte.arg(colunas(2), QStringLiteral("AND PT_MOVBEM.TIPO_MOV = 'B' AND PT_MOVBEM.DATA_MOV BETWEEN :JAN AND :DEZ"),
+        + parte.arg(colunas(2),
+                    QStringLiteral("AND PT_MOVBEM.TIPO_MOV = 'B' AND PT_MOVBEM.DATA_MOV BETWEEN :JAN AND :DEZ"),
                     c.texto)
         + QStringLiteral(") X GROUP BY TITCO ORDER BY TITCO");
 
@@ -66,9 +70,6 @@ orb::report::MemoryPipeline ResumoAtivo(orb::db::Connection &conexao, int db, in
     return resumo;
 }
 
-QString PeriodoResumoAtivo(int exercicio)
-{
-    return QStringLiteral("Período: 01/01/%1 até 31/12/%1").arg(exercicio);
-}
+QString PeriodoResumoAtivo(int exercicio) { return QStringLiteral("Período: 01/01/%1 até 31/12/%1").arg(exercicio); }
 
 } // namespace orb::anexos

@@ -48,15 +48,9 @@ void informa(const QString &texto, const QString &legenda)
     dialogs().show(m);
 }
 
-bool flag(const QJsonObject &o, const char *chave)
-{
-    return o.value(QLatin1String(chave)).toBool();
-}
+bool flag(const QJsonObject &o, const char *chave) { return o.value(QLatin1String(chave)).toBool(); }
 
-QString dataSQL(const QDate &d)
-{
-    return u'\'' + d.toString(QStringLiteral("dd.MM.yyyy")) + u'\'';
-}
+QString dataSQL(const QDate &d) { return u'\'' + d.toString(QStringLiteral("dd.MM.yyyy")) + u'\''; }
 
 } // namespace
 
@@ -91,10 +85,10 @@ void TSelecaoAnexos::Mostra()
         return;
     }
     entradas = entradasDe(QStringLiteral("resolucao"));
-    const QJsonArray remover = dados()
-                                   .value(exercicio < 2022 ? QStringLiteral("antesDe2022Remove")
-                                                           : QStringLiteral("aPartirDe2022Remove"))
-                                   .toArray();
+    const QJsonArray remover =
+        dados()
+            .value(exercicio < 2022 ? QStringLiteral("antesDe2022Remove") : QStringLiteral("aPartirDe2022Remove"))
+            .toArray();
     for (const QJsonValue &v : remover)
         for (int i = int(entradas.size()) - 1; i >= 0; --i)
             if (entradas[i].anexo == v.toString())
@@ -178,8 +172,9 @@ bool TSelecaoAnexos::executa(const QJsonObject &acao, JanelaAnexos &janela)
             return false;
     }
     if (tipo == u"planilha") {
-        const QString arquivo = janela.EscolheArquivoPlanilha(
-            QStringLiteral("Relacao-das-obras-realizadas-exercicio-com-Localizacao_DFAM_") + QString::number(exercicio));
+        const QString arquivo =
+            janela.EscolheArquivoPlanilha(QStringLiteral("Relacao-das-obras-realizadas-exercicio-com-Localizacao_DFAM_")
+                                          + QString::number(exercicio));
         if (arquivo.isEmpty())
             return false;
         QString pasta = QFileInfo(arquivo).absolutePath();

@@ -43,16 +43,16 @@ public:
 
     Lista lista;
     int exercicio;
-    QString norma;                 // the label; the shared title follows it
-    QList<EntradaAnexo> entradas;  // as the list shows them
+    QString norma;                // the label; the shared title follows it
+    QList<EntradaAnexo> entradas; // as the list shows them
 
     // The selection.
-    QString cbmes;                 // empty until a month is chosen
+    QString cbmes; // empty until a month is chosen
     QString cboent = QStringLiteral("00 - CONSOLIDADO");
     QString CodEmp = QStringLiteral("00");
     QString vGrupo, vCodigo, vFundo;
     QDate DtIni, DtFim;
-    QString sDtIni, sDtFim;        // quoted 'dd.mm.yyyy' (resolution list)
+    QString sDtIni, sDtFim; // quoted 'dd.mm.yyyy' (resolution list)
 
     // FormShow: the norm, the shared title and the entries of the year.
     void Mostra();

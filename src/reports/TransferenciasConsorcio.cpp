@@ -13,13 +13,16 @@ QStringList TransferenciasConsorcio::CodigosConsorcio(int exercicio)
 CondicoesSQL TransferenciasConsorcio::Sql() const
 {
     const QStringList codigos = CodigosConsorcio(exercicio ? exercicio : p.dtFim.year());
-    CondicoesSQL s = CondicoesSQL::Com(QStringLiteral(
-        "SELECT RECEIT.FICHA, DESFOR.CODIF, DESFOR.NOME, "
-        "SUM(CASE WHEN CAST(RECEIT.DTREC AS DATE) BETWEEN :DTINI AND :DTFIM THEN RECEIT.VAREC ELSE 0 END) AS MES, "
-        "SUM(CASE WHEN CAST(RECEIT.DTREC AS DATE) BETWEEN :DTANO AND :DTFIM THEN RECEIT.VAREC ELSE 0 END) AS ACUMULADO "
-        "FROM DESFOR INNER JOIN RECEIT ON RECEIT.CODIF = DESFOR.CODIF")
-        + DoCliente("RECEIT") + QStringLiteral(" INNER JOIN RECDIS ON RECDIS.FICHA = RECEIT.FICHA") + DoCliente("RECDIS")
-        + QStringLiteral(" WHERE (RECDIS.CODRE LIKE :CODIGO1 OR RECDIS.CODRE LIKE :CODIGO2)") + DoCliente("DESFOR"));
+    CondicoesSQL s = CondicoesSQL::Com(
+        QStringLiteral(
+            "SELECT RECEIT.FICHA, DESFOR.CODIF, DESFOR.NOME, "
+            "SUM(CASE WHEN CAST(RECEIT.DTREC AS DATE) BETWEEN :DTINI AND :DTFIM THEN RECEIT.VAREC ELSE 0 END) AS MES, "
+            "SUM(CASE WHEN CAST(RECEIT.DTREC AS DATE) BETWEEN :DTANO AND :DTFIM THEN RECEIT.VAREC ELSE 0 END) AS "
+            "ACUMULADO "
+            "FROM DESFOR INNER JOIN RECEIT ON RECEIT.CODIF = DESFOR.CODIF")
+        + DoCliente("RECEIT") + QStringLiteral(" INNER JOIN RECDIS ON RECDIS.FICHA = RECEIT.FICHA")
+        + DoCliente("RECDIS") + QStringLiteral(" WHERE (RECDIS.CODRE LIKE :CODIGO1 OR RECDIS.CODRE LIKE :CODIGO2)")
+        + DoCliente("DESFOR"));
     s.liga(QStringLiteral("DTINI"), Value(p.dtIni)).liga(QStringLiteral("DTFIM"), Value(p.dtFim));
     // Accumulated over the fiscal year: an earlier year's receipts are not this one's.
     s.liga(QStringLiteral("DTANO"), Value(QDate(p.dtFim.year(), 1, 1)));
@@ -31,11 +34,12 @@ CondicoesSQL TransferenciasConsorcio::Sql() const
         s << QStringLiteral(" AND RECDIS.EMPRESA = :EMPRESA");
         s.liga(QStringLiteral("EMPRESA"), Value(Empresa(p)));
     }
-    s << QStringLiteral(" GROUP BY RECEIT.FICHA, DESFOR.CODIF, DESFOR.NOME "
-                        "HAVING SUM(CASE WHEN CAST(RECEIT.DTREC AS DATE) BETWEEN :DTINI AND :DTFIM THEN RECEIT.VAREC "
-                        "ELSE 0 END) <> 0 "
-                        "OR SUM(CASE WHEN CAST(RECEIT.DTREC AS DATE) BETWEEN :DTANO AND :DTFIM THEN RECEIT.VAREC ELSE 0 END) <> 0 "
-                        "ORDER BY DESFOR.NOME");
+    s << QStringLiteral(
+        " GROUP BY RECEIT.FICHA, DESFOR.CODIF, DESFOR.NOME "
+        "HAVING SUM(CASE WHEN CAST(RECEIT.DTREC AS DATE) BETWEEN :DTINI AND :DTFIM THEN RECEIT.VAREC "
+        "ELSE 0 END) <> 0 "
+        "OR SUM(CASE WHEN CAST(RECEIT.DTREC AS DATE) BETWEEN :DTANO AND :DTFIM THEN RECEIT.VAREC ELSE 0 END) <> 0 "
+        "ORDER BY DESFOR.NOME");
     return s;
 }
 

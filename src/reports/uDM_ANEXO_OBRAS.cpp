@@ -20,10 +20,7 @@ namespace {
 
 const char *const kAviso = "Aviso";
 
-void aviso(const QString &texto, unsigned icone)
-{
-    MessageBox(texto, QString::fromLatin1(kAviso), icone | MB_OK);
-}
+void aviso(const QString &texto, unsigned icone) { MessageBox(texto, QString::fromLatin1(kAviso), icone | MB_OK); }
 
 } // namespace
 
@@ -126,15 +123,11 @@ QString TDM_ANEXO_OBRAS::ValorColuna(const QString &valor)
     return v;
 }
 
-QString TDM_ANEXO_OBRAS::DescricaoObra(const QString &descricao)
-{
-    return ValorColuna(descricao).left(25);
-}
+QString TDM_ANEXO_OBRAS::DescricaoObra(const QString &descricao) { return ValorColuna(descricao).left(25); }
 
 // One row per work of the year: started or concluded in it, or named by a
 // commitment (by the works' key SEQUENCIAL, as the monthly export joins them).
-QString TDM_ANEXO_OBRAS::SQLObras(const QString &filtroObra, const QString &filtroEmpresa,
-                                  const QString &filtroDespesa)
+QString TDM_ANEXO_OBRAS::SQLObras(const QString &filtroObra, const QString &filtroEmpresa, const QString &filtroDespesa)
 {
     return QStringLiteral(
                "SELECT O.NUMERO || '/' || O.ANO AS CONTRATO, COALESCE(O.NUMEROORB, 'CW-000000/00') AS NUMEROORB, "
@@ -254,7 +247,8 @@ void TDM_ANEXO_OBRAS::AbreAnalitico(const QString &dtFim, const QString &Vinc, c
         w << QStringLiteral("SUMARIO_INVESTIMENTOS.EMPRESA = :EMPRESA");
         c.params().createParam(FieldType::Integer, QStringLiteral("EMPRESA")).setAsInteger(e);
     }
-    for (const auto &[coluna, valor] : {std::pair{QStringLiteral("VINGRUPO"), Ving}, std::pair{QStringLiteral("VINCODIGO"), Vinc}})
+    for (const auto &[coluna, valor] :
+         {std::pair{QStringLiteral("VINGRUPO"), Ving}, std::pair{QStringLiteral("VINCODIGO"), Vinc}})
         if (!valor.trimmed().isEmpty()) {
             w << QStringLiteral("SUMARIO_INVESTIMENTOS.%1 = :%1").arg(coluna);
             c.params().createParam(FieldType::String, coluna).setAsString(valor);
@@ -263,7 +257,8 @@ void TDM_ANEXO_OBRAS::AbreAnalitico(const QString &dtFim, const QString &Vinc, c
                                     "PRODU, SUBSTRING(CATEC FROM 8 FOR 2) AS ELEMENTO, B.NOME AS ELEMENTONOME "
                                     "FROM SUMARIO_INVESTIMENTOS(:DTFIM) "
                                     "INNER JOIN TABELEMENTO B ON B.ELEMENTO = SUBSTRING(CATEC FROM 8 FOR 2)")
-                     + filtro(QStringLiteral("B")) + (w.isEmpty() ? QString() : QStringLiteral(" WHERE ") + w.join(QStringLiteral(" AND ")))
+                     + filtro(QStringLiteral("B"))
+                     + (w.isEmpty() ? QString() : QStringLiteral(" WHERE ") + w.join(QStringLiteral(" AND ")))
                      + QStringLiteral(" ORDER BY 11, 1, 2, 3, 4, 5"));
     c.open();
     // Laid out once, on the first query: the spreadsheet needs no report.
@@ -290,9 +285,13 @@ void TDM_ANEXO_OBRAS::montaRelatorio()
     auto &anexo = h.addLabel({0, 0, w, 6}, QStringLiteral("ANEXO OBRAS"));
     anexo.font = negrito;
     anexo.alignment = Qt::AlignHCenter;
-    h.addLabel({0, 6, w, 5}, QStringLiteral("Relação Discriminada, com localização, das obras realizadas no exercício e da aquisição"))
+    h.addLabel(
+         {0, 6, w, 5},
+         QStringLiteral("Relação Discriminada, com localização, das obras realizadas no exercício e da aquisição"))
         .alignment = Qt::AlignHCenter;
-    h.addLabel({0, 11, w, 5}, QStringLiteral("de equipamentos, veículos, máquinas, motores e do material permanente, com respectivos valores"))
+    h.addLabel({0, 11, w, 5},
+               QStringLiteral(
+                   "de equipamentos, veículos, máquinas, motores e do material permanente, com respectivos valores"))
         .alignment = Qt::AlignHCenter;
     h.addLabel({0, 16, w, 5}, QStringLiteral("Resolução nº 1.605/2007")).alignment = Qt::AlignHCenter;
     auto &cli = h.addLabel({0, 22, w - 40, 5}, QString());
@@ -355,10 +354,13 @@ void TDM_ANEXO_OBRAS::montaRelatorio()
     };
     Group &g = r.addGroup(QStringLiteral("ELEMENTO"));
     g.footer.height = 6;
-    g.footer.addCalc({0, 0.5, xs[5] - 2, 4.5}, [](const ReportContext &ctx) {
-        return orb::Value(QStringLiteral("Elemento: ") + ctx.value(QStringLiteral("ELEMENTO")).toString() + u' '
-                          + ctx.value(QStringLiteral("ELEMENTONOME")).toString());
-    }).font = negrito;
+    g.footer
+        .addCalc({0, 0.5, xs[5] - 2, 4.5},
+                 [](const ReportContext &ctx) {
+                     return orb::Value(QStringLiteral("Elemento: ") + ctx.value(QStringLiteral("ELEMENTO")).toString()
+                                       + u' ' + ctx.value(QStringLiteral("ELEMENTONOME")).toString());
+                 })
+        .font = negrito;
     somas(g.footer, &g);
     r.summary.height = 7;
     r.summary.addLine({0, 0, w, 0.5});

@@ -1,8 +1,8 @@
 #include "reports/uDmDemonstrativo.h"
 
 #include "core/FuncoesGerais.h"
-#include "reports/ClienteRelatorio.h"
 #include "platform/report/DataSetPipeline.h"
+#include "reports/ClienteRelatorio.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -16,10 +16,7 @@ using namespace orb::report;
 TdmDemonstrativo *dmDemonstrativo = nullptr;
 
 // The data files of the reports, kept in this static library.
-static void IniciaRecursosRelatorios()
-{
-    Q_INIT_RESOURCE(RelatoriosDados);
-}
+static void IniciaRecursosRelatorios() { Q_INIT_RESOURCE(RelatoriosDados); }
 
 namespace {
 
@@ -119,20 +116,21 @@ struct TdmDemonstrativo::Montagem {
     {
         QStringList w{QStringLiteral("VIEWLIQ.DATAE BETWEEN :DTINI AND :DTFIM")};
         w << algumLike(QStringLiteral("DESDIS.CFPRO"), textos(c.value(QLatin1String("cfpro"))));
-        const QString exceto = algumLike(QStringLiteral("DESDIS.CFPRO"), textos(c.value(QLatin1String("cfpro_exceto"))));
+        const QString exceto =
+            algumLike(QStringLiteral("DESDIS.CFPRO"), textos(c.value(QLatin1String("cfpro_exceto"))));
         if (!exceto.isEmpty())
             w << QStringLiteral("NOT ") + exceto;
         w << algumLike(QStringLiteral("DESDIS.CATEC"), textos(c.value(QLatin1String("catec"))));
         w << emLista(QStringLiteral("DESPES.VINGRUPO"), textos(c.value(QLatin1String("vingrupo"))));
         w << emLista(QStringLiteral("DESDIS.FONGRUPO"), textos(c.value(QLatin1String("fongrupo"))));
-        return rodar(QStringLiteral("SELECT CAST(SUM(VIEWLIQ.VADEM) AS DOUBLE PRECISION) AS ACUMULADA FROM VIEWLIQ "
-                                    "INNER JOIN DESPES ON DESPES.PKEMP = VIEWLIQ.PKEMP")
-                     + db(QStringLiteral("DESPES"))
-                     + QStringLiteral(" INNER JOIN DESDIS ON DESDIS.FICHA = DESPES.FICHA") + db(QStringLiteral("DESDIS"))
-                     + QStringLiteral(" INNER JOIN VINCODIGO ON VINCODIGO.VINGRUPO = DESPES.VINGRUPO "
-                                      "AND VINCODIGO.VINCODIGO = DESPES.VINCODIGO")
-                     + db(QStringLiteral("VINCODIGO")) + QStringLiteral(" WHERE ") + junta(w)
-                     + db(QStringLiteral("VIEWLIQ")));
+        return rodar(
+            QStringLiteral("SELECT CAST(SUM(VIEWLIQ.VADEM) AS DOUBLE PRECISION) AS ACUMULADA FROM VIEWLIQ "
+                           "INNER JOIN DESPES ON DESPES.PKEMP = VIEWLIQ.PKEMP")
+            + db(QStringLiteral("DESPES")) + QStringLiteral(" INNER JOIN DESDIS ON DESDIS.FICHA = DESPES.FICHA")
+            + db(QStringLiteral("DESDIS"))
+            + QStringLiteral(" INNER JOIN VINCODIGO ON VINCODIGO.VINGRUPO = DESPES.VINGRUPO "
+                             "AND VINCODIGO.VINCODIGO = DESPES.VINCODIGO")
+            + db(QStringLiteral("VINCODIGO")) + QStringLiteral(" WHERE ") + junta(w) + db(QStringLiteral("VIEWLIQ")));
     }
 
     // Unprocessed payables of the groups and sources less the cash that
@@ -152,12 +150,12 @@ struct TdmDemonstrativo::Montagem {
                      QStringLiteral("DESPES.VADEM > 0")})
             + db(QStringLiteral("DESPES")));
         const QJsonObject k = c.value(QLatin1String("caixa")).toObject();
-        const double caixa = rodar(
-            QStringLiteral("SELECT SUM(DESCON.SALDOINICIAL) AS ACUMULADA FROM DESCON WHERE ")
-            + junta({emLista(QStringLiteral("DESCON.TIPO"), textos(k.value(QLatin1String("tipo")))),
-                     emLista(QStringLiteral("DESCON.FONGRUPO"), textos(k.value(QLatin1String("fongrupo")))),
-                     emLista(QStringLiteral("DESCON.VINGRUPO"), textos(k.value(QLatin1String("vingrupo"))))})
-            + db(QStringLiteral("DESCON")));
+        const double caixa =
+            rodar(QStringLiteral("SELECT SUM(DESCON.SALDOINICIAL) AS ACUMULADA FROM DESCON WHERE ")
+                  + junta({emLista(QStringLiteral("DESCON.TIPO"), textos(k.value(QLatin1String("tipo")))),
+                           emLista(QStringLiteral("DESCON.FONGRUPO"), textos(k.value(QLatin1String("fongrupo")))),
+                           emLista(QStringLiteral("DESCON.VINGRUPO"), textos(k.value(QLatin1String("vingrupo"))))})
+                  + db(QStringLiteral("DESCON")));
         const double d = n - caixa;
         return d > 0 ? d : 0;
     }
@@ -165,17 +163,18 @@ struct TdmDemonstrativo::Montagem {
     // The contributions deducted to form the FUNDEB (stored negative).
     double deducoesFundeb(const QJsonObject &c)
     {
-        return rodar(QStringLiteral("SELECT SUM(CAST(RECEIT.VAREC AS NUMERIC(14,2)) * -1) AS ACUMULADA FROM RECEIT "
-                                    "INNER JOIN RECDIS A ON A.FICHA = RECEIT.FICHA")
-                     + db(QStringLiteral("A"))
-                     + QStringLiteral(" INNER JOIN RECDIS B ON B.FICHA = RECEIT.FICHADEDUZ") + db(QStringLiteral("B"))
-                     + QStringLiteral(" INNER JOIN RECTAB ON RECTAB.CODRE = COALESCE(B.CODRE, A.CODRE)")
-                     + db(QStringLiteral("RECTAB")) + QStringLiteral(" WHERE ")
-                     + junta({QStringLiteral("RECEIT.DTLAN BETWEEN :DTINI AND :DTFIM"),
-                              algumLike(QStringLiteral("B.CODRE"), textos(c.value(QLatin1String("codre")))),
-                              QStringLiteral("A.VINGRUPO = ") + QuotedStr(c.value(QLatin1String("vingrupo")).toString()),
-                              QStringLiteral("A.FONGRUPO = ") + QuotedStr(c.value(QLatin1String("fongrupo")).toString())})
-                     + db(QStringLiteral("RECEIT")));
+        return rodar(
+            QStringLiteral("SELECT SUM(CAST(RECEIT.VAREC AS NUMERIC(14,2)) * -1) AS ACUMULADA FROM RECEIT "
+                           "INNER JOIN RECDIS A ON A.FICHA = RECEIT.FICHA")
+            + db(QStringLiteral("A")) + QStringLiteral(" INNER JOIN RECDIS B ON B.FICHA = RECEIT.FICHADEDUZ")
+            + db(QStringLiteral("B"))
+            + QStringLiteral(" INNER JOIN RECTAB ON RECTAB.CODRE = COALESCE(B.CODRE, A.CODRE)")
+            + db(QStringLiteral("RECTAB")) + QStringLiteral(" WHERE ")
+            + junta({QStringLiteral("RECEIT.DTLAN BETWEEN :DTINI AND :DTFIM"),
+                     algumLike(QStringLiteral("B.CODRE"), textos(c.value(QLatin1String("codre")))),
+                     QStringLiteral("A.VINGRUPO = ") + QuotedStr(c.value(QLatin1String("vingrupo")).toString()),
+                     QStringLiteral("A.FONGRUPO = ") + QuotedStr(c.value(QLatin1String("fongrupo")).toString())})
+            + db(QStringLiteral("RECEIT")));
     }
 
     double nome(const QJsonValue &v) const

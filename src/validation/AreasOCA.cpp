@@ -40,7 +40,7 @@ QStringList adiciona(const QJsonArray &entradas, const QString &Tp)
 } // namespace
 
 QStringList TVerificacoesCadastro::CarregaComboarea_OCA(const QString &Funcao, const QString &SubFuncao,
-                                                       const QString &Tp, bool)
+                                                        const QString &Tp, bool)
 {
     QStringList r;
     if (Funcao.trimmed().isEmpty() || SubFuncao.trimmed().isEmpty())

@@ -18,8 +18,8 @@
 
 using orb::validation::LeDadosValidacao;
 using orb::validation::StrToInt;
-using orb::validation::ZerosEsquerda;
 using orb::validation::ValeNoAno;
+using orb::validation::ZerosEsquerda;
 
 namespace {
 
@@ -83,8 +83,10 @@ void TVerificacoesCadastro::ATUALIZA_FONTES()
             try {
                 executa();
             } catch (const std::exception &e) {
-                const QString msg = secao.value(u"erro").toString().replace(QStringLiteral("{ano}"), Mexer).replace(
-                    QStringLiteral("{erro}"), TextoExcecao(e));
+                const QString msg = secao.value(u"erro")
+                                        .toString()
+                                        .replace(QStringLiteral("{ano}"), Mexer)
+                                        .replace(QStringLiteral("{erro}"), TextoExcecao(e));
                 registraErro(msg, false);
                 MostraMensagem(msg, mtError);
             }
@@ -179,7 +181,7 @@ void TVerificacoesCadastro::executaPassos(const QJsonArray &passos, int ano)
         } else if (p.contains(u"escolha")) {
             const QJsonObject e = p.value(u"escolha").toObject();
             const QJsonArray ramo = sondaAbre(e.value(u"sondas").toArray(), ano) ? e.value(u"entao").toArray()
-                                                                                  : e.value(u"senao").toArray();
+                                                                                 : e.value(u"senao").toArray();
             if (!e.value(u"tolerante").toBool()) {
                 executaPassos(ramo, ano);
                 continue;
@@ -272,10 +274,9 @@ void TVerificacoesCadastro::reescreveCodigos(const QJsonObject &r)
     if (CDSAUX.applyUpdates(-1) > 0) {
         const QString motivo = CDSAUX.rowError();
         CDSAUX.cancelUpdates();
-        throw std::runtime_error(
-            (QStringLiteral("Erro ao renumerar %1: ").arg(tabela)
-             + (motivo.isEmpty() ? QStringLiteral("o banco de dados recusou a linha") : motivo))
-                .toStdString());
+        throw std::runtime_error((QStringLiteral("Erro ao renumerar %1: ").arg(tabela)
+                                  + (motivo.isEmpty() ? QStringLiteral("o banco de dados recusou a linha") : motivo))
+                                     .toStdString());
     }
     fechaAux();
     // The registers follow their codes.

@@ -30,10 +30,7 @@ bool TVerificacoesCadastro::VALIDA_SUBFUNCAO(const QString &X, const QString &AN
     return l && l->contem(StrToInt(d));
 }
 
-bool TVerificacoesCadastro::VALIDA_FUNCAOSUBFUNCAO(const QString &, const QString &)
-{
-    return true;
-}
+bool TVerificacoesCadastro::VALIDA_FUNCAOSUBFUNCAO(const QString &, const QString &) { return true; }
 
 bool TVerificacoesCadastro::VERIFICA_GRUPO_VINCULO(const QString &X)
 {

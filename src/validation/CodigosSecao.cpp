@@ -9,7 +9,8 @@ namespace orb::validation {
 
 bool ValeNoAno(const QJsonObject &o, int ano)
 {
-    return (!o.contains(u"de") || ano >= o.value(u"de").toInt()) && (!o.contains(u"ate") || ano <= o.value(u"ate").toInt());
+    return (!o.contains(u"de") || ano >= o.value(u"de").toInt())
+           && (!o.contains(u"ate") || ano <= o.value(u"ate").toInt());
 }
 
 namespace {

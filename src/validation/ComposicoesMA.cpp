@@ -50,8 +50,7 @@ std::unique_ptr<QStringList> TVerificacoesCadastro::Composicoes(const QString &u
     return lista;
 }
 
-bool TVerificacoesCadastro::Composicao_valida(QString &Foniduso, QString &FONGRUPO, QString &Foncodigo,
-                                              QString &FONRO)
+bool TVerificacoesCadastro::Composicao_valida(QString &Foniduso, QString &FONGRUPO, QString &Foncodigo, QString &FONRO)
 {
     if (UF != u"MA")
         return true;

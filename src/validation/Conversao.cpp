@@ -22,7 +22,8 @@ bool LeInteiro(const QString &texto, qint64 &valor, bool sessentaEQuatro)
     }
     if (i >= texto.size())
         return false;
-    const qint64 limite = sessentaEQuatro ? std::numeric_limits<qint64>::max() : qint64(std::numeric_limits<qint32>::max());
+    const qint64 limite =
+        sessentaEQuatro ? std::numeric_limits<qint64>::max() : qint64(std::numeric_limits<qint32>::max());
     quint64 n = 0;
     for (; i < texto.size(); ++i) {
         const QChar c = texto.at(i);

@@ -10,8 +10,8 @@
 namespace {
 
 struct Eixo {
-    QString minimo, maximo;     // column names
-    QString rotulo;             // "Latitude entre: "
+    QString minimo, maximo; // column names
+    QString rotulo;         // "Latitude entre: "
     QString erroIntervalo, erroPermitida;
 };
 
@@ -32,10 +32,7 @@ const Eixo &longitude()
 }
 
 // Degrees as the user reads them: decimal comma, no trailing zeros.
-QString grau(const orb::Value &v)
-{
-    return v.toDecimal().normalized().toString().replace(u'.', u',');
-}
+QString grau(const orb::Value &v) { return v.toDecimal().normalized().toString().replace(u'.', u','); }
 
 } // namespace
 

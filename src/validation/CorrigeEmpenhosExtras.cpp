@@ -55,8 +55,9 @@ void TVerificacoesCadastro::CorrigeEmpenhosExtras(orb::TClientDataSet &trabalho,
             marca(QStringLiteral("V"));
 
             CDSVERIFICA.close();
-            CDSVERIFICA.setCommandText(QStringLiteral("SELECT PKEMP, PKEMPE, FICHA FROM DESPES WHERE PKEMPE IS NOT NULL ")
-                                       + RetornaFiltroDB(QString(), QStringLiteral("AND")));
+            CDSVERIFICA.setCommandText(
+                QStringLiteral("SELECT PKEMP, PKEMPE, FICHA FROM DESPES WHERE PKEMPE IS NOT NULL ")
+                + RetornaFiltroDB(QString(), QStringLiteral("AND")));
             CDSVERIFICA.open();
 
             CDSANT.close();

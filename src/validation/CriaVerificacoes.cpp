@@ -14,11 +14,11 @@ VerificacoesCadastroPtr CriaVerificacoesCadastro(Tdm &d)
     // Built for the program's client: with several clients in the database
     // its checks and tables keep to this client's rows.
     const int cliente = d.Cadcli ? d.Cadcli->GetDB() : -1;
-    return VerificacoesCadastroPtr(new TVerificacoesCadastro(&d, empresa, d.Conexao.params().database,
-                                                             RetornaCaminho(QStringLiteral("TB"))
-                                                                 + QStringLiteral("ORB_PCASP.FDB"),
-                                                             planoPadrao, cliente),
-                                   [](TVerificacoesCadastro *p) { delete p; });
+    return VerificacoesCadastroPtr(
+        new TVerificacoesCadastro(&d, empresa, d.Conexao.params().database,
+                                  RetornaCaminho(QStringLiteral("TB")) + QStringLiteral("ORB_PCASP.FDB"), planoPadrao,
+                                  cliente),
+        [](TVerificacoesCadastro *p) { delete p; });
 }
 
 } // namespace orb::validation

@@ -46,9 +46,8 @@ bool TVerificacoesCadastro::Valida_Fonte_Extra(const QString &, const QString &F
 }
 
 bool TVerificacoesCadastro::Valida_Fonte_Orcam(const QString &Foninduso, const QString &FONGRUPO,
-                                               const QString &Foncodigo, const QString &FONRO,
-                                               const QString &VINGRUPO, const QString &,
-                                               const QString &TipoValidacao, QString &MsgErro)
+                                               const QString &Foncodigo, const QString &FONRO, const QString &VINGRUPO,
+                                               const QString &, const QString &TipoValidacao, QString &MsgErro)
 {
     MsgErro.clear();
     const QHash<QString, QString> valores = {{QStringLiteral("FONINDUSO"), Foninduso},

@@ -53,21 +53,20 @@ const Tabela &tabela()
                     const QString vz = o.value(u"vazio").toString();
                     g.vazio = vz == u"true" ? Vazio::Verdadeiro : vz == u"false" ? Vazio::Falso : Vazio::Converte;
                     const QString a = o.value(u"aceita").toString();
-                    g.aceita = a == u"qualquer" ? Aceita::Qualquer
-                               : a == u"nenhum"  ? Aceita::Nenhum
-                               : a == u"lista"   ? Aceita::Lista
+                    g.aceita = a == u"qualquer"    ? Aceita::Qualquer
+                               : a == u"nenhum"    ? Aceita::Nenhum
+                               : a == u"lista"     ? Aceita::Lista
                                : a == u"sem_lista" ? Aceita::SemLista
-                               : a == u"textos"  ? Aceita::Textos
-                                                 : Aceita::Funcao;
+                               : a == u"textos"    ? Aceita::Textos
+                                                   : Aceita::Funcao;
                     g.lista = ConjuntoCodigos::de(o.value(u"lista").toString());
                     if (o.contains(u"manutencao")) {
                         // The list the standard-table maintenance writes for that section.
                         const QJsonObject m = o.value(u"manutencao").toObject();
-                        g.lista = ConjuntoCodigos::de(CodigosDaSecao(m.value(u"arquivo").toString(),
-                                                                     m.value(u"ramo").toString(),
-                                                                     QStringLiteral("GravaFonRo"),
-                                                                     m.value(u"ano").toInt())
-                                                          .join(u','));
+                        g.lista = ConjuntoCodigos::de(
+                            CodigosDaSecao(m.value(u"arquivo").toString(), m.value(u"ramo").toString(),
+                                           QStringLiteral("GravaFonRo"), m.value(u"ano").toInt())
+                                .join(u','));
                     }
                     g.lista2 = ConjuntoCodigos::de(o.value(u"lista2").toString());
                     g.faixa = ConjuntoCodigos::de(o.value(u"faixa").toString());
@@ -174,12 +173,9 @@ bool ValidaParteFonte(const QString &verificacao, const QString &uf, const QStri
             return g->vazio == Vazio::Verdadeiro;
     }
     switch (g->aceita) {
-    case Aceita::Qualquer:
-        return true;
-    case Aceita::Nenhum:
-        return false;
-    default:
-        break;
+    case Aceita::Qualquer: return true;
+    case Aceita::Nenhum: return false;
+    default: break;
     }
     if (g->excecaoMG && excecaoMG)
         return true;
@@ -190,16 +186,13 @@ bool ValidaParteFonte(const QString &verificacao, const QString &uf, const QStri
     if (g->maisQue >= 0 && medido.size() <= g->maisQue)
         return false;
     switch (g->aceita) {
-    case Aceita::Lista:
-        return g->lista.contem(StrToInt(valor));
+    case Aceita::Lista: return g->lista.contem(StrToInt(valor));
     case Aceita::SemLista:
         // The court's full list is not at hand: a whole number within the
         // list's first and last codes passes.
         return g->faixa.contem(uf == u"CE" && ano >= 2020 ? StrToInt64(valor) : StrToInt(valor));
-    case Aceita::Textos:
-        return g->textos.contains(valor);
-    default:
-        return funcao(*g, X, ano);
+    case Aceita::Textos: return g->textos.contains(valor);
+    default: return funcao(*g, X, ano);
     }
 }
 
@@ -212,7 +205,8 @@ bool TVerificacoesCadastro::VALIDA_GRUPO_FR(const QString &X)
 
 bool TVerificacoesCadastro::VALIDA_CODIGO_FR(const QString &X)
 {
-    return ValidaParteFonte(QStringLiteral("VALIDA_CODIGO_FR"), UF, Mexer, UF == u"MG" && Verifica_CamaraExcecaoMG(), X);
+    return ValidaParteFonte(QStringLiteral("VALIDA_CODIGO_FR"), UF, Mexer, UF == u"MG" && Verifica_CamaraExcecaoMG(),
+                            X);
 }
 
 bool TVerificacoesCadastro::VALIDA_IDUSO_FR(const QString &X)

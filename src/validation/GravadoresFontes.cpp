@@ -7,7 +7,6 @@
 #include "validation/ManutencaoFontes.h"
 #include "validation/Verificacoes_Cadastro.h"
 
-
 #include <QRegularExpression>
 
 using orb::validation::StrToInt;
@@ -15,10 +14,7 @@ using orb::validation::StrToInt64;
 
 namespace orb::validation {
 
-QString ZerosEsquerda(int valor, int largura)
-{
-    return QStringLiteral("%1").arg(valor, largura, 10, QChar(u'0'));
-}
+QString ZerosEsquerda(int valor, int largura) { return QStringLiteral("%1").arg(valor, largura, 10, QChar(u'0')); }
 
 } // namespace orb::validation
 
@@ -32,10 +28,7 @@ TVerificacoesCadastro::EscopoErros::EscopoErros(TVerificacoesCadastro &o) : m_o(
     }
 }
 
-TVerificacoesCadastro::EscopoErros::~EscopoErros()
-{
-    --m_o.m_escopos;
-}
+TVerificacoesCadastro::EscopoErros::~EscopoErros() { --m_o.m_escopos; }
 
 void TVerificacoesCadastro::registraErro(const QString &texto, bool contaNaPorta)
 {
@@ -71,7 +64,7 @@ QString orb::validation::ComCliente(const QString &sql, int db, const QString &a
     }
     const QString inicio = sql.left(fim);
     return inicio + (onde.match(inicio).hasMatch() ? QStringLiteral(" AND ") : QStringLiteral(" where ")) + coluna
-        + QStringLiteral(" = :DB_CLIENTE ") + sql.mid(fim);
+           + QStringLiteral(" = :DB_CLIENTE ") + sql.mid(fim);
 }
 
 void TVerificacoesCadastro::ligaCliente(orb::ds::ParamList &params, const QString &sql) const

@@ -5,14 +5,12 @@
 
 namespace orb::validation {
 
-template <typename Contexto>
-struct VerificacaoNomeada {
+template <typename Contexto> struct VerificacaoNomeada {
     const char *nome; // how a reader or a test knows the check
     void (*executa)(Contexto &);
 };
 
-template <typename Lista, typename Contexto>
-void ExecutaEmOrdem(const Lista &verificacoes, Contexto &x)
+template <typename Lista, typename Contexto> void ExecutaEmOrdem(const Lista &verificacoes, Contexto &x)
 {
     for (const VerificacaoNomeada<Contexto> &v : verificacoes)
         v.executa(x);

@@ -7,10 +7,7 @@
 #include <map>
 #include <stdexcept>
 
-static void iniciaRecursosListas()
-{
-    Q_INIT_RESOURCE(validacao);
-}
+static void iniciaRecursosListas() { Q_INIT_RESOURCE(validacao); }
 
 namespace orb::validation {
 

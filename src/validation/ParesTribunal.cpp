@@ -19,7 +19,7 @@ struct Regra {
     ConjuntoCodigos permitidos; // the codes allowed, or
     ConjuntoCodigos exceto;     // every code but these
     bool porExcecao = false;
-    QString lista;              // the list text of the message
+    QString lista; // the list text of the message
 };
 
 struct Linha {
@@ -106,8 +106,8 @@ const QChar kAspas = u'"';
 
 } // namespace
 
-bool TVerificacoesCadastro::VALIDA_COMPL_FONTE_VIDUDE_QZ(const QString &FONGRUPO, const QString &FONRO,
-                                                         QString &MSG, const QString &TIPO_ENTIDADE)
+bool TVerificacoesCadastro::VALIDA_COMPL_FONTE_VIDUDE_QZ(const QString &FONGRUPO, const QString &FONRO, QString &MSG,
+                                                         const QString &TIPO_ENTIDADE)
 {
     MSG.clear();
     // The tables start in 2020; an earlier year has nothing to refuse by.

@@ -40,8 +40,7 @@ QString valor(const orb::ds::DataSet &d, const char *campo, const char *mascara)
     return orb::formatFloat(QString::fromLatin1(mascara), d.fieldByName(QString::fromLatin1(campo)).asDecimal());
 }
 
-template <typename F>
-void cadaLinha(orb::ds::DataSet &d, F &&f)
+template <typename F> void cadaLinha(orb::ds::DataSet &d, F &&f)
 {
     for (d.first(); !d.eof(); d.next())
         f(d);
@@ -102,8 +101,7 @@ struct Relatorio {
     void fontesDivergentesDoOrcamento();
 
     // Runs the statement on the work dataset and reports its rows.
-    template <typename F>
-    bool relata(const QString &sql, const QStringList &cabecalho, F &&linha)
+    template <typename F> bool relata(const QString &sql, const QStringList &cabecalho, F &&linha)
     {
         return relataLinhas(t.abre(sql), cabecalho, lista, linha);
     }
@@ -198,34 +196,34 @@ void Relatorio::situacaoDosEmpenhos()
     auto &d = t.abre(sql);
     filtra(d, QStringLiteral("C_APAGAR >= 1"));
     relataLinhas(d,
-           {QStringLiteral("Inconsistência encontrada com o valor a pagar dos seguintes empenhos! Tire a "
-                           "situação do empenho e verifique a possível solução!")},
-           lista, [](auto &r) {
-               return QStringLiteral("EMPENHO:") + texto(r, "NEMPG") + QStringLiteral(" A PAGAR:")
-                      + valor(r, "APAGAR", "#,##0.00") + QStringLiteral(" A PAGAR PROCESSADO:")
-                      + valor(r, "PROCESSADO", "#,##0.00") + QStringLiteral(" A PAGAR NÃO PROCESSADO: ")
-                      + valor(r, "NPROCESSADO", "#,##0.00");
-           });
+                 {QStringLiteral("Inconsistência encontrada com o valor a pagar dos seguintes empenhos! Tire a "
+                                 "situação do empenho e verifique a possível solução!")},
+                 lista, [](auto &r) {
+                     return QStringLiteral("EMPENHO:") + texto(r, "NEMPG") + QStringLiteral(" A PAGAR:")
+                            + valor(r, "APAGAR", "#,##0.00") + QStringLiteral(" A PAGAR PROCESSADO:")
+                            + valor(r, "PROCESSADO", "#,##0.00") + QStringLiteral(" A PAGAR NÃO PROCESSADO: ")
+                            + valor(r, "NPROCESSADO", "#,##0.00");
+                 });
     filtra(d, QStringLiteral("C_APROCESSAR >= 1"));
     relataLinhas(d,
-           {QStringLiteral("Inconsistência encontrada com o valor a pagar processado dos seguintes "
-                           "empenhos! Tire a situação do empenho e verifique a possível solução!")},
-           lista, [](auto &r) {
-               return QStringLiteral("ENTIDADE:") + texto(r, "EMPRESA") + QStringLiteral("->   EMPENHO:")
-                      + texto(r, "NEMPG") + QStringLiteral("     VALOR A PAGAR PROCESSADO ESTÁ NEGATIVO:")
-                      + valor(r, "PROCESSADO", "#,##0.00");
-           });
+                 {QStringLiteral("Inconsistência encontrada com o valor a pagar processado dos seguintes "
+                                 "empenhos! Tire a situação do empenho e verifique a possível solução!")},
+                 lista, [](auto &r) {
+                     return QStringLiteral("ENTIDADE:") + texto(r, "EMPRESA") + QStringLiteral("->   EMPENHO:")
+                            + texto(r, "NEMPG") + QStringLiteral("     VALOR A PAGAR PROCESSADO ESTÁ NEGATIVO:")
+                            + valor(r, "PROCESSADO", "#,##0.00");
+                 });
     filtra(d, QStringLiteral("C_ALIQUIDAR >= 1"));
     relataLinhas(d,
-           {QStringLiteral("Inconsistência encontrada com o valor Liquidado maior que o empenhado dos "
-                           "seguintes empenhos! Tire a situação do empenho e verifique a possível solução!")},
-           lista, [](auto &r) {
-               return QStringLiteral("ENTIDADE:") + texto(r, "EMPRESA") + QStringLiteral("->   EMPENHO:")
-                      + orb::formatFloat(u"000000", StrToInt(texto(r, "NEMPG").trimmed())) + u'/'
-                      + texto(r, "TPEM") + u'\r' + QStringLiteral("     EMPENHADO:") + valor(r, "VADEM", "#,##0.00")
-                      + u'\r' + QStringLiteral("     LIQUIDADO:") + valor(r, "VALIQ", "#,##0.00")
-                      + QStringLiteral("\r\r");
-           });
+                 {QStringLiteral("Inconsistência encontrada com o valor Liquidado maior que o empenhado dos "
+                                 "seguintes empenhos! Tire a situação do empenho e verifique a possível solução!")},
+                 lista, [](auto &r) {
+                     return QStringLiteral("ENTIDADE:") + texto(r, "EMPRESA") + QStringLiteral("->   EMPENHO:")
+                            + orb::formatFloat(u"000000", StrToInt(texto(r, "NEMPG").trimmed())) + u'/'
+                            + texto(r, "TPEM") + u'\r' + QStringLiteral("     EMPENHADO:")
+                            + valor(r, "VADEM", "#,##0.00") + u'\r' + QStringLiteral("     LIQUIDADO:")
+                            + valor(r, "VALIQ", "#,##0.00") + QStringLiteral("\r\r");
+                 });
     d.setFiltered(false);
     d.close();
 }
@@ -374,7 +372,8 @@ void Relatorio::fontesDivergentesDoOrcamento()
             condicoes << QStringLiteral("a.%1 <> b.%1").arg(p);
         }
         return QStringLiteral("select '") + tipo + QStringLiteral("' as tipo, a.ficha, ") + colunas.join(u", ")
-               + QStringLiteral(" from ") + tabelas + QStringLiteral(" where ") + condicoes.join(QStringLiteral(" or "));
+               + QStringLiteral(" from ") + tabelas + QStringLiteral(" where ")
+               + condicoes.join(QStringLiteral(" or "));
     };
     orb::TClientDataSet &aux = v.CDSAUX;
     aux.close();
@@ -382,14 +381,16 @@ void Relatorio::fontesDivergentesDoOrcamento()
     // The client's fichas alone: a on the join, so the "or" of the parts keeps to them.
     const QString doCliente =
         filtroDB(QStringLiteral("a"), QStringLiteral("AND")) + filtroDB(QStringLiteral("b"), QStringLiteral("AND"));
-    aux.setCommandText(
-        parte(QStringLiteral("RECEITA"), QStringLiteral("recdis a inner join recorc b on b.ficha = a.ficha") + doCliente)
-        + QStringLiteral(" union ")
-        + parte(QStringLiteral("DESPESA"), QStringLiteral("desdis a inner join desorc b on b.ficha = a.ficha") + doCliente)
-        + QStringLiteral(" order by 1, 2"));
+    aux.setCommandText(parte(QStringLiteral("RECEITA"),
+                             QStringLiteral("recdis a inner join recorc b on b.ficha = a.ficha") + doCliente)
+                       + QStringLiteral(" union ")
+                       + parte(QStringLiteral("DESPESA"),
+                               QStringLiteral("desdis a inner join desorc b on b.ficha = a.ficha") + doCliente)
+                       + QStringLiteral(" order by 1, 2"));
     aux.open();
     const QList<std::pair<QString, QString>> textos = {
-        {QStringLiteral("FONINDUSO_DIFERENTE"), QStringLiteral(" \"Identificador de Uso\" da Fonte de Recurso (IDUSO),")},
+        {QStringLiteral("FONINDUSO_DIFERENTE"),
+         QStringLiteral(" \"Identificador de Uso\" da Fonte de Recurso (IDUSO),")},
         {QStringLiteral("FONCODIGO_DIFERENTE"), QStringLiteral(" \"Código\" da Fonte de Recurso,")},
         {QStringLiteral("FONGRUPO_DIFERENTE"), QStringLiteral(" \"Grupo\" da Fonte de Recurso,")},
         {QStringLiteral("FONRO_DIFERENTE"), QStringLiteral(" \"Detalhamento\" da Fonte de Recurso (FONRO),")},
@@ -399,19 +400,20 @@ void Relatorio::fontesDivergentesDoOrcamento()
     for (const auto &[tipo, cabecalho] :
          {std::pair{QStringLiteral("DESPESA"), QStringLiteral("As seguintes Fichas da Despesa estão com informações "
                                                               "divergentes no módulo dazaru e no módulo orçamento:")},
-          std::pair{QStringLiteral("RECEITA"), QStringLiteral("As seguintes Fichas da Receita estão com informações "
-                                                              "divergentes no módulo dazaru e no módulo orçamento:")}}) {
+          std::pair{QStringLiteral("RECEITA"),
+                    QStringLiteral("As seguintes Fichas da Receita estão com informações "
+                                   "divergentes no módulo dazaru e no módulo orçamento:")}}) {
         filtra(aux, QStringLiteral("tipo = '") + tipo + QStringLiteral("' "));
         relataLinhas(aux, lista.isEmpty() ? QStringList{cabecalho} : QStringList{QString(), cabecalho}, lista,
-               [&](auto &r) {
-                   QString linha = QStringLiteral("Ficha ") + texto(r, "FICHA") + u':';
-                   for (const auto &[campo, trecho] : textos)
-                       if (r.fieldByName(campo).asString().trimmed() == u"S")
-                           linha += trecho;
-                   if (linha.endsWith(u','))
-                       linha.back() = u'.';
-                   return linha;
-               });
+                     [&](auto &r) {
+                         QString linha = QStringLiteral("Ficha ") + texto(r, "FICHA") + u':';
+                         for (const auto &[campo, trecho] : textos)
+                             if (r.fieldByName(campo).asString().trimmed() == u"S")
+                                 linha += trecho;
+                         if (linha.endsWith(u','))
+                             linha.back() = u'.';
+                         return linha;
+                     });
     }
     aux.setFiltered(false);
     aux.setFilter(QString());

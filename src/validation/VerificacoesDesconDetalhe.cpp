@@ -18,10 +18,7 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString texto(const orb::ds::DataSet &d, const QString &campo)
-{
-    return d.fieldByName(campo).asString();
-}
+QString texto(const orb::ds::DataSet &d, const QString &campo) { return d.fieldByName(campo).asString(); }
 
 QString linhaFicha(const orb::ds::DataSet &d)
 {
@@ -30,10 +27,7 @@ QString linhaFicha(const orb::ds::DataSet &d)
 }
 
 // A ficha number read from its own column, as a number for a parameter.
-orb::Value numero(const QString &t)
-{
-    return orb::Value(StrToInt(t.trimmed()));
-}
+orb::Value numero(const QString &t) { return orb::Value(StrToInt(t.trimmed())); }
 
 } // namespace
 
@@ -49,15 +43,17 @@ QString TVerificacoesCadastro::RetornaSolucaoFichaExtra(const QString &ficha, co
                              QStringLiteral("FONRO")}) {
         const bool grupo = p == u"VINGRUPO";
         const QString juncao = grupo ? QStringLiteral(" INNER JOIN ") : QStringLiteral(" LEFT JOIN ");
-        const QString codigo = p == u"VINCODIGO" ? QStringLiteral("V.VINGRUPO = A.VINGRUPO AND V.VINCODIGO = A.VINCODIGO")
-                                                 : QStringLiteral("V.%1 = A.%1").arg(p);
+        const QString codigo = p == u"VINCODIGO"
+                                   ? QStringLiteral("V.VINGRUPO = A.VINGRUPO AND V.VINCODIGO = A.VINCODIGO")
+                                   : QStringLiteral("V.%1 = A.%1").arg(p);
         q.close();
         q.setSQL(QStringLiteral("SELECT ") + (grupo ? QString() : QStringLiteral("DISTINCT "))
-                    + QStringLiteral("A.%1 AS A, B.%1 AS B, V.%1 AS C FROM ").arg(p) + tabela + QStringLiteral(" A")
-                    + juncao + QStringLiteral("EXTRA B ON B.EMPRESA = A.EMPRESA AND B.EXTRA = A.FICHA_EXTRA AND B.DB = A.DB")
-                    + juncao + p + QStringLiteral(" V ON ") + codigo
-                    + QStringLiteral(" AND V.DB = A.DB WHERE (A.FICHA = :FICHA OR B.EXTRA = :EXTRA)")
-                    + RetornaFiltroDB(QStringLiteral("A"), QStringLiteral("AND")));
+                 + QStringLiteral("A.%1 AS A, B.%1 AS B, V.%1 AS C FROM ").arg(p) + tabela + QStringLiteral(" A")
+                 + juncao
+                 + QStringLiteral("EXTRA B ON B.EMPRESA = A.EMPRESA AND B.EXTRA = A.FICHA_EXTRA AND B.DB = A.DB")
+                 + juncao + p + QStringLiteral(" V ON ") + codigo
+                 + QStringLiteral(" AND V.DB = A.DB WHERE (A.FICHA = :FICHA OR B.EXTRA = :EXTRA)")
+                 + RetornaFiltroDB(QStringLiteral("A"), QStringLiteral("AND")));
         q.paramByName(QStringLiteral("FICHA")).value = numero(ficha);
         q.paramByName(QStringLiteral("EXTRA")).value = numero(fichaExtra);
         q.open();
@@ -170,7 +166,10 @@ struct Fichas {
           tipo(receita ? QStringLiteral("receita") : QStringLiteral("despesa"))
     {
     }
-    QString inicio() const { return QStringLiteral("As seguintes fichas de ") + tipo + QStringLiteral(" estão com a "); }
+    QString inicio() const
+    {
+        return QStringLiteral("As seguintes fichas de ") + tipo + QStringLiteral(" estão com a ");
+    }
     // A listing of the covered fichas of the side under the condition.
     void cobertasCom(RelatorioFontes &r, const QString &condicao, const QString &resto) const
     {
@@ -185,8 +184,7 @@ struct Fichas {
 
 // Empty parts of extra-budget fichas taken from the side's fichas linked to
 // them (each side on its own).
-template <Lado L>
-void PartesVaziasDasExtras(RelatorioFontes &r)
+template <Lado L> void PartesVaziasDasExtras(RelatorioFontes &r)
 {
     const Fichas f(L);
     const QString alias = f.receita ? QStringLiteral("B") : QStringLiteral("C");
@@ -196,7 +194,8 @@ void PartesVaziasDasExtras(RelatorioFontes &r)
     for (const QString &p : partes)
         origem << QStringLiteral("%1.%2 AS %3%2").arg(alias, p, f.prefixo);
     const QString sql =
-        QStringLiteral("SELECT A.EMPRESA, A.EXTRA, A.FONINDUSO, A.FONGRUPO, A.FONCODIGO, A.FONRO, ") + origem.join(u", ")
+        QStringLiteral("SELECT A.EMPRESA, A.EXTRA, A.FONINDUSO, A.FONGRUPO, A.FONCODIGO, A.FONRO, ")
+        + origem.join(u", ")
         + QStringLiteral(" FROM EXTRA A LEFT JOIN %1 %2 ON %2.EMPRESA = A.EMPRESA AND %2.FICHA_EXTRA = A.EXTRA AND "
                          "%2.DB = A.DB WHERE ((A.FONINDUSO IS NULL) OR (TRIM(A.FONGRUPO) = '' OR A.FONGRUPO IS NULL) "
                          "OR (TRIM(A.FONCODIGO) = '' OR A.FONCODIGO IS NULL))  AND ((%2.FONINDUSO IS NOT NULL) OR "
@@ -215,8 +214,7 @@ void PartesVaziasDasExtras(RelatorioFontes &r)
     });
 }
 
-template <Lado L>
-void FontesVazias(RelatorioFontes &r)
+template <Lado L> void FontesVazias(RelatorioFontes &r)
 {
     const Fichas f(L);
     f.cobertasCom(r, QStringLiteral("A.FONINDUSO IS NULL"), QStringLiteral("fonte iduso vazio !!!"));
@@ -226,8 +224,7 @@ void FontesVazias(RelatorioFontes &r)
 
 // The detail source passes between an extra-budget ficha and the side's
 // fichas linked to it, whichever has it.
-template <Lado L>
-void FonteDetalhadaDasExtras(RelatorioFontes &r)
+template <Lado L> void FonteDetalhadaDasExtras(RelatorioFontes &r)
 {
     if (!r.sincroniza())
         return;
@@ -243,22 +240,21 @@ void FonteDetalhadaDasExtras(RelatorioFontes &r)
         for (d.first(); !d.eof(); d.next()) {
             const QString fonro = texto(d, QStringLiteral("FONRO")), outro = texto(d, coluna);
             if (fonro.isEmpty() && !outro.isEmpty())
-                r.grava(QStringLiteral("EXTRA"), QStringLiteral("FONRO"), QStringLiteral("EXTRA"), orb::Value(outro), d);
+                r.grava(QStringLiteral("EXTRA"), QStringLiteral("FONRO"), QStringLiteral("EXTRA"), orb::Value(outro),
+                        d);
             else if (!fonro.isEmpty() && outro.isEmpty())
                 r.grava(f.tabela, QStringLiteral("FONRO"), QStringLiteral("FICHA_EXTRA"), orb::Value(fonro), d);
         }
     });
 }
 
-template <Lado L>
-void FonteDetalhadaVazia(RelatorioFontes &r)
+template <Lado L> void FonteDetalhadaVazia(RelatorioFontes &r)
 {
     if (r.v.UF == u"RO")
         Fichas(L).cobertasCom(r, QStringLiteral("A.FONRO IS NULL"), QStringLiteral("fonte detalhada vazia !!!"));
 }
 
-template <Lado L>
-void VinculosVazios(RelatorioFontes &r)
+template <Lado L> void VinculosVazios(RelatorioFontes &r)
 {
     const Fichas f(L);
     f.cobertasCom(r, kVazioGrupo.arg(u"VINGRUPO"), QStringLiteral("vínculo grupo vazio !!!"));
@@ -266,8 +262,7 @@ void VinculosVazios(RelatorioFontes &r)
 }
 
 // SP's court refuses the application code 001 001 on any ficha.
-template <Lado L>
-void Vinculo001(RelatorioFontes &r)
+template <Lado L> void Vinculo001(RelatorioFontes &r)
 {
     if (r.v.UF != u"SP")
         return;
@@ -279,8 +274,7 @@ void Vinculo001(RelatorioFontes &r)
 
 // Divergences from the extra-budget ficha, with guidance. The guidance runs
 // on its own query, so this one's rows stay.
-template <Lado L>
-void DivergenciasDasExtras(RelatorioFontes &r)
+template <Lado L> void DivergenciasDasExtras(RelatorioFontes &r)
 {
     const Fichas f(L);
     r.listagem(QStringLiteral("SELECT A.EMPRESA, A.FICHA, A.FICHA_EXTRA FROM ") + f.tabela
@@ -294,7 +288,8 @@ void DivergenciasDasExtras(RelatorioFontes &r)
                                "de ")
                 + f.tipo + QStringLiteral(" !!!")},
                [&](orb::ds::DataSet &d) {
-                   const QString ficha = texto(d, QStringLiteral("FICHA")), extra = texto(d, QStringLiteral("FICHA_EXTRA"));
+                   const QString ficha = texto(d, QStringLiteral("FICHA")),
+                                 extra = texto(d, QStringLiteral("FICHA_EXTRA"));
                    return (f.receita ? QStringLiteral("Ficha Rec. n.º ") : QStringLiteral("Ficha Desp. n.º ")) + ficha
                           + QStringLiteral(" --- Ficha Extra: ") + extra + QStringLiteral(" --- Entidade: ")
                           + texto(d, QStringLiteral("EMPRESA")) + QStringLiteral("  ") + kCrLf
@@ -338,18 +333,20 @@ void SuperavitFinanceiroP(RelatorioFontes &r)
 {
     if (r.v.UF == u"MT" || r.v.UF == u"MG" || r.ano() <= 2022)
         return;
-    r.listagem(QStringLiteral("SELECT DD.*,CASE WHEN (CT.IDENTIFICADOR_SUP_FINAN = 'P') THEN 'PLANO' ELSE 'DET' END "
-                              "AS ERRADO FROM DESCON_DETALHE DD INNER JOIN DESCON D ON D.DB = DD.DB AND D.PK_DESCON = DD.FK_DESCON "
-                              "INNER JOIN CONPLA_ORB CT ON CT.BALCO = DD.BALCO_ORB AND CT.DB = DD.DB WHERE "
-                              "((DD.ISF = 'P') OR (CT.IDENTIFICADOR_SUP_FINAN = 'P')) AND DD.BALCO_NUVE LIKE '3114%' ")
-                   + r.v.RetornaFiltroDB(QStringLiteral("DD"), QStringLiteral("AND")),
-               {QStringLiteral("ERRO: Existe Detalhamento de Aplicação Financeira (Conta Bancária) ou sua Conta "
-                               "Contábil com \"Identificador Superávit Financeiro\" igual a \"P\" "),
-                QStringLiteral("A partir de 2023 não é mais permitido!")},
-               [](orb::ds::DataSet &d) {
-                   return QStringLiteral("Conta Bancária n.º ") + texto(d, QStringLiteral("CONTA"))
-                          + QStringLiteral(" --- Detalhamento Número: ") + texto(d, QStringLiteral("CONTADNUM"));
-               });
+    r.listagem(
+        QStringLiteral(
+            "SELECT DD.*,CASE WHEN (CT.IDENTIFICADOR_SUP_FINAN = 'P') THEN 'PLANO' ELSE 'DET' END "
+            "AS ERRADO FROM DESCON_DETALHE DD INNER JOIN DESCON D ON D.DB = DD.DB AND D.PK_DESCON = DD.FK_DESCON "
+            "INNER JOIN CONPLA_ORB CT ON CT.BALCO = DD.BALCO_ORB AND CT.DB = DD.DB WHERE "
+            "((DD.ISF = 'P') OR (CT.IDENTIFICADOR_SUP_FINAN = 'P')) AND DD.BALCO_NUVE LIKE '3114%' ")
+            + r.v.RetornaFiltroDB(QStringLiteral("DD"), QStringLiteral("AND")),
+        {QStringLiteral("ERRO: Existe Detalhamento de Aplicação Financeira (Conta Bancária) ou sua Conta "
+                        "Contábil com \"Identificador Superávit Financeiro\" igual a \"P\" "),
+         QStringLiteral("A partir de 2023 não é mais permitido!")},
+        [](orb::ds::DataSet &d) {
+            return QStringLiteral("Conta Bancária n.º ") + texto(d, QStringLiteral("CONTA"))
+                   + QStringLiteral(" --- Detalhamento Número: ") + texto(d, QStringLiteral("CONTADNUM"));
+        });
 }
 
 const orb::validation::VerificacaoNomeada<RelatorioFontes> kVerificacoes[] = {

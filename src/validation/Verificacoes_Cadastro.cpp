@@ -96,9 +96,9 @@ TVerificacoesCadastro::TVerificacoesCadastro(void *AOwner, const QString &CodEmp
     // A dataset that reattaches the closed year's connection sets the
     // client's session value again, so the database log keeps the client.
     const auto reabre = [this](orb::ds::DataSet &) { PreparaConexao(); };
-    for (orb::ds::DataSet *ds : {static_cast<orb::ds::DataSet *>(&QrxGrava), static_cast<orb::ds::DataSet *>(&CDSAUX),
-                                 static_cast<orb::ds::DataSet *>(&CDSVERIFICA),
-                                 static_cast<orb::ds::DataSet *>(&m_fonteStn)})
+    for (orb::ds::DataSet *ds :
+         {static_cast<orb::ds::DataSet *>(&QrxGrava), static_cast<orb::ds::DataSet *>(&CDSAUX),
+          static_cast<orb::ds::DataSet *>(&CDSVERIFICA), static_cast<orb::ds::DataSet *>(&m_fonteStn)})
         ds->beforeOpen = reabre;
     Qrx.beforeOpen = [this](orb::ds::DataSet &) {
         if (Qrx.connection() == &Conexao)
@@ -156,10 +156,7 @@ QString TVerificacoesCadastro::RetornaFiltroDB(const QString &alias, const QStri
     return FiltroClienteDB(FDB, alias, conector);
 }
 
-int TVerificacoesCadastro::ano() const
-{
-    return StrToInt(Mexer);
-}
+int TVerificacoesCadastro::ano() const { return StrToInt(Mexer); }
 
 QString TVerificacoesCadastro::RetornaParametroConfig(const QString &modulo, const QString &parametro)
 {
@@ -188,10 +185,7 @@ QString TVerificacoesCadastro::RetornaParametroControleExtra(const QString &modu
     return _PARAMETRO_CONTROLE_EXTRA;
 }
 
-bool TVerificacoesCadastro::Existe_Fonte_Extra()
-{
-    return UF == QStringLiteral("SP") && ano() >= 2021;
-}
+bool TVerificacoesCadastro::Existe_Fonte_Extra() { return UF == QStringLiteral("SP") && ano() >= 2021; }
 
 bool TVerificacoesCadastro::Obriga_fonte_extra_orb()
 {
@@ -226,6 +220,7 @@ bool TVerificacoesCadastro::Fonte_Extra_Valida(const QString &AtpFonte, const QS
 QString TVerificacoesCadastro::CnpjCamaraExcecaoMG()
 {
     const QString ini = RetornaDiretorioIni(QStringLiteral("NUVE.INI"), false) + QStringLiteral("Nuve.ini");
-    return qEnvironmentVariable("ORBQZ_CNPJ_CAMARA_EXCECAO_MG",
-                                IniFile(ini).readString(QStringLiteral("ORBQZ"), QStringLiteral("CNPJ_CAMARA_EXCECAO_MG")));
+    return qEnvironmentVariable(
+        "ORBQZ_CNPJ_CAMARA_EXCECAO_MG",
+        IniFile(ini).readString(QStringLiteral("ORBQZ"), QStringLiteral("CNPJ_CAMARA_EXCECAO_MG")));
 }

@@ -22,8 +22,8 @@ struct RelatorioFontes;
 class TVerificacoesCadastro {
 public:
     // AOwner is kept for the callers that ask for it; the object owns what it creates.
-    TVerificacoesCadastro(void *AOwner, const QString &CodEmpresa, const QString &StrConn,
-                          const QString &StrConnPCASP, bool UtilizaPlanoPadrao, int _DB);
+    TVerificacoesCadastro(void *AOwner, const QString &CodEmpresa, const QString &StrConn, const QString &StrConnPCASP,
+                          bool UtilizaPlanoPadrao, int _DB);
     ~TVerificacoesCadastro();
     TVerificacoesCadastro(const TVerificacoesCadastro &) = delete;
     TVerificacoesCadastro &operator=(const TVerificacoesCadastro &) = delete;

@@ -32,7 +32,9 @@ const MapaSicom kMapaSicom[] = {
     {"3", "30", {{29, 29}}},
     {"3", "31", {{56, 56}}},
     {"3", "32", {{42, 42}}},
-    {"4", "40", {{3, 5}, {8, 8}, {16, 17}, {24, 24}, {30, 31}, {33, 36}, {57, 58}, {60, 65}, {68, 69}, {81, 87}, {90, 93}}},
+    {"4",
+     "40",
+     {{3, 5}, {8, 8}, {16, 17}, {24, 24}, {30, 31}, {33, 36}, {57, 58}, {60, 65}, {68, 69}, {81, 87}, {90, 93}}},
 };
 
 const MapaSicom *mapaSicom(const QString &VINGRUPO, const QString &mexer)
@@ -47,10 +49,7 @@ const MapaSicom *mapaSicom(const QString &VINGRUPO, const QString &mexer)
     return nullptr;
 }
 
-bool ehVingrupo(const QString &campo)
-{
-    return campo.trimmed().toUpper() == u"VINGRUPO";
-}
+bool ehVingrupo(const QString &campo) { return campo.trimmed().toUpper() == u"VINGRUPO"; }
 
 } // namespace
 
@@ -122,10 +121,9 @@ QString TVerificacoesCadastro::RetornaFiltroVincReceita(const QString &Codre, co
         Qrx.close();
         Qrx.setConnection(&ConexaoPCASP);
         Qrx.setSQL(QStringLiteral("select distinct ") + CampoSQL + QStringLiteral(" ")
-                   + QStringLiteral("from TABRECEITA_FONTE ")
-                   + QStringLiteral("where (replace (codre, '.', '') like ") + QuotedStr(prefixo + u'%')
-                   + QStringLiteral(") ") + QStringLiteral("  and exercicio = ") + QuotedStr(Mexer)
-                   + QStringLiteral("  and uf = ") + QuotedStr(UF) + QStringLiteral(" ")
+                   + QStringLiteral("from TABRECEITA_FONTE ") + QStringLiteral("where (replace (codre, '.', '') like ")
+                   + QuotedStr(prefixo + u'%') + QStringLiteral(") ") + QStringLiteral("  and exercicio = ")
+                   + QuotedStr(Mexer) + QStringLiteral("  and uf = ") + QuotedStr(UF) + QStringLiteral(" ")
                    + QStringLiteral("  and fonte_origem <> 'S' ") + condicao
                    + QStringLiteral("order by exercicio, uf, codre, frg, frc, vingrupo "));
         Qrx.open();
@@ -196,7 +194,8 @@ QString TVerificacoesCadastro::RETORNA_FONTE_STN(const QString &FONTE_STN)
     // The STN table has a dataset of its own: CDSAUX is reused by other methods.
     if (!m_fonteStn.active()) {
         PreparaConexao();
-        m_fonteStn.setSQL(QStringLiteral("SELECT * FROM FONTE_STN ") + RetornaFiltroDB(QString(), QStringLiteral("where"))
+        m_fonteStn.setSQL(QStringLiteral("SELECT * FROM FONTE_STN ")
+                          + RetornaFiltroDB(QString(), QStringLiteral("where"))
                           + QStringLiteral(" ORDER BY FONTE_STN"));
         m_fonteStn.open();
         m_fonteStn.setIndexFieldNames(QStringLiteral("FONTE_STN"));

@@ -36,14 +36,14 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 #include <tuple>
-#include <gtest/gtest.h>
 
 namespace orb::test::clientes {
 
@@ -69,10 +69,12 @@ struct Instalacao {
         ini.close();
         const dbtool::Layout lay{raiz, ano};
         const QString ddl = QStringLiteral(ORB_DB_DIR);
-        auto atual = dbtool::createDatabase(lay.yearDatabase(ano), dbtool::schemaScripts(ddl, QStringLiteral("nuve")), true);
+        auto atual =
+            dbtool::createDatabase(lay.yearDatabase(ano), dbtool::schemaScripts(ddl, QStringLiteral("nuve")), true);
         auto anterior =
             dbtool::createDatabase(lay.yearDatabase(ano - 1), dbtool::schemaScripts(ddl, QStringLiteral("nuve")), true);
-        auto plano = dbtool::createDatabase(lay.chartDatabase(), dbtool::schemaScripts(ddl, QStringLiteral("pcasp")), true);
+        auto plano =
+            dbtool::createDatabase(lay.chartDatabase(), dbtool::schemaScripts(ddl, QStringLiteral("pcasp")), true);
         for (size_t i = 0; i < clientes.size(); ++i) {
             demo::DemoOptions o;
             o.year = ano;
@@ -106,8 +108,8 @@ public:
         CancelaTermino();
         qputenv("ORBQZ_DB", QByteArray::number(cliente));
         m_modulos = std::make_unique<ModulosGlobais>();
-        iniciado = CriaModulos(*m_modulos, {QStringLiteral("orbqz"), QString(), QStringLiteral("123"),
-                                            QStringLiteral("Fulano de Tal")});
+        iniciado = CriaModulos(
+            *m_modulos, {QStringLiteral("orbqz"), QString(), QStringLiteral("123"), QStringLiteral("Fulano de Tal")});
     }
     ~Programa()
     {
@@ -167,11 +169,11 @@ inline QStringList estagio(const QString &banco, const QString &tabela, const QS
     return linhas;
 }
 
-inline const QString kFornecedores = QStringLiteral("EMPRESA, CPFCNPJ, REF, NOME, ENDERECO, NUMERO, BAIRRO, CEP, FONE, TIPO, UF, CIDADE");
-inline const QString kConciliacao = QStringLiteral("EMPRESA, REF, BANCO, AGENCIA, CONTA, TIPOCONTA, TIPOCONCILIA, DESCRICAO, DATAFATO, "
-                                            "CHEQUE, DOC, VALOR, SALDO, SALDOBAN, SALDOCON");
-
-
+inline const QString kFornecedores =
+    QStringLiteral("EMPRESA, CPFCNPJ, REF, NOME, ENDERECO, NUMERO, BAIRRO, CEP, FONE, TIPO, UF, CIDADE");
+inline const QString kConciliacao =
+    QStringLiteral("EMPRESA, REF, BANCO, AGENCIA, CONTA, TIPOCONTA, TIPOCONCILIA, DESCRICAO, DATAFATO, "
+                   "CHEQUE, DOC, VALOR, SALDO, SALDOBAN, SALDOCON");
 
 // The annexes a user prints from the two annex lists, month and entity
 // chosen in the list window, each parameter window answered by its print
@@ -240,19 +242,17 @@ private:
     QStringList m_paginas;
 };
 
-
 // The texts equal, the first that differs named.
 inline void MesmasLinhas(const QStringList &obtido, const QStringList &esperado)
 {
     EXPECT_EQ(obtido.size(), esperado.size());
     for (qsizetype i = 0; i < std::min(obtido.size(), esperado.size()); ++i)
         if (obtido[i] != esperado[i]) {
-            ADD_FAILURE() << "text " << i << ": " << obtido[i].toStdString() << " instead of " << esperado[i].toStdString();
+            ADD_FAILURE() << "text " << i << ": " << obtido[i].toStdString() << " instead of "
+                          << esperado[i].toStdString();
             return;
         }
 }
-
-
 
 // What a window shows in its grids and trees, grid after grid, row after row.
 inline QStringList Conteudo(QWidget *janela)

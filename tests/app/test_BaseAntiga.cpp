@@ -1,9 +1,9 @@
 // A municipality's databases made by the definitions of an earlier version
 // (kept under tests/data), opened by the program as its users start it.
 
+#include "BaseDoPasso2.h"
 #include "DatabaseMaker.h"
 #include "DemoData.h"
-#include "BaseDoPasso2.h"
 #include "ProgramaTeste.h"
 #include "TestDatabase.h"
 #include "export/DemoFixture.h"
@@ -19,15 +19,15 @@
 #include "registers/CadastroAgentes.h"
 #include "reports/ConciliacaoBancaria.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QCoreApplication>
 #include <QMap>
 #include <QProcess>
-#include <QThread>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -50,7 +50,8 @@ struct Municipio {
         auto nuve = [&] { return orb::dbtool::schemaScripts(ddl, QStringLiteral("nuve")); };
         auto ano = orb::dbtool::createDatabase(lay.yearDatabase(2025), nuve(), true);
         auto anterior = orb::dbtool::createDatabase(lay.yearDatabase(2024), nuve(), true);
-        auto plano = orb::dbtool::createDatabase(lay.chartDatabase(), orb::dbtool::schemaScripts(ddl, QStringLiteral("pcasp")), true);
+        auto plano = orb::dbtool::createDatabase(lay.chartDatabase(),
+                                                 orb::dbtool::schemaScripts(ddl, QStringLiteral("pcasp")), true);
         orb::demo::DemoOptions o;
         o.linesPerMonth = 300;
         o.courtTablesFolder = lay.tablesFolder();
@@ -88,12 +89,13 @@ QStringList objetos(const orb::db::ConnectParams &p)
     Connection c(p);
     c.connect();
     QStringList o;
-    o << linhas(c, QStringLiteral(
-                       "SELECT 'coluna', R.RDB$RELATION_NAME, R.RDB$FIELD_NAME, R.RDB$FIELD_POSITION, F.RDB$FIELD_TYPE, "
-                       "F.RDB$FIELD_SUB_TYPE, F.RDB$FIELD_LENGTH, F.RDB$FIELD_SCALE, F.RDB$CHARACTER_LENGTH, "
-                       "R.RDB$NULL_FLAG, R.RDB$DEFAULT_SOURCE FROM RDB$RELATION_FIELDS R "
-                       "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
-                       "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 2, 3"));
+    o << linhas(c,
+                QStringLiteral(
+                    "SELECT 'coluna', R.RDB$RELATION_NAME, R.RDB$FIELD_NAME, R.RDB$FIELD_POSITION, F.RDB$FIELD_TYPE, "
+                    "F.RDB$FIELD_SUB_TYPE, F.RDB$FIELD_LENGTH, F.RDB$FIELD_SCALE, F.RDB$CHARACTER_LENGTH, "
+                    "R.RDB$NULL_FLAG, R.RDB$DEFAULT_SOURCE FROM RDB$RELATION_FIELDS R "
+                    "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
+                    "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 2, 3"));
     // Indexes the engine names itself are told by their table and columns;
     // an index is active whether its flag is 0 or was never set.
     o << linhas(c, QStringLiteral(
@@ -109,10 +111,11 @@ QStringList objetos(const orb::db::ConnectParams &p)
                                   "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 2"));
     o << linhas(c, QStringLiteral("SELECT 'procedimento', RDB$PROCEDURE_NAME, RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES "
                                   "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 2"));
-    o << linhas(c, QStringLiteral("SELECT 'parametro', A.RDB$PROCEDURE_NAME, A.RDB$PARAMETER_TYPE, A.RDB$PARAMETER_NUMBER, "
-                                  "A.RDB$PARAMETER_NAME, F.RDB$FIELD_TYPE, F.RDB$FIELD_LENGTH, F.RDB$FIELD_SCALE "
-                                  "FROM RDB$PROCEDURE_PARAMETERS A JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = "
-                                  "A.RDB$FIELD_SOURCE WHERE COALESCE(A.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 2, 3, 4"));
+    o << linhas(
+        c, QStringLiteral("SELECT 'parametro', A.RDB$PROCEDURE_NAME, A.RDB$PARAMETER_TYPE, A.RDB$PARAMETER_NUMBER, "
+                          "A.RDB$PARAMETER_NAME, F.RDB$FIELD_TYPE, F.RDB$FIELD_LENGTH, F.RDB$FIELD_SCALE "
+                          "FROM RDB$PROCEDURE_PARAMETERS A JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = "
+                          "A.RDB$FIELD_SOURCE WHERE COALESCE(A.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 2, 3, 4"));
     o << linhas(c, QStringLiteral("SELECT 'gatilho', RDB$TRIGGER_NAME, RDB$RELATION_NAME, RDB$TRIGGER_TYPE, "
                                   "RDB$TRIGGER_SEQUENCE, RDB$TRIGGER_INACTIVE, RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS "
                                   "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 2"));
@@ -316,7 +319,8 @@ TEST_F(BaseAntiga, TheFirstOpeningBringsItUpToDateOnceChangingNoRow)
     const QMap<QString, qint64> depois = contagens(s_antigo->ano());
     for (auto it = depois.begin(); it != depois.end(); ++it)
         EXPECT_EQ(it.value(), s_contagensAntes.value(it.key(), 0)) << it.key().toStdString();
-    EXPECT_EQ(diferencas(comoLinhas(contagens(s_antigo->ano())), comoLinhas(contagens(s_atual->ano()))).toStdString(), "");
+    EXPECT_EQ(diferencas(comoLinhas(contagens(s_antigo->ano())), comoLinhas(contagens(s_atual->ano()))).toStdString(),
+              "");
     {
         Connection c(s_antigo->ano());
         c.connect();
@@ -326,7 +330,9 @@ TEST_F(BaseAntiga, TheFirstOpeningBringsItUpToDateOnceChangingNoRow)
                            {{QStringLiteral("T"), orb::Value(linhas)}})
                       .toInt64(),
                   1);
-        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM LOG_NUVE WHERE TEXTO CONTAINING ASCII_CHAR(13)")).toInt64(), 0);
+        EXPECT_EQ(
+            c.scalar(QStringLiteral("SELECT COUNT(*) FROM LOG_NUVE WHERE TEXTO CONTAINING ASCII_CHAR(13)")).toInt64(),
+            0);
         EXPECT_EQ(orb::definicoes::PassoDoBanco(c), 4);
     }
 
@@ -362,7 +368,8 @@ TEST_F(BaseAntiga, ANewerDatabaseIsOpenedAfterTellingTheUserAndKeptAsItIs)
     {
         Connection c(s_antigo->ano());
         c.connect();
-        c.execute(QStringLiteral("INSERT INTO VIDUDE_DEFINICOES (PASSO, DESCRICAO) VALUES (99, 'de uma versão futura')"));
+        c.execute(
+            QStringLiteral("INSERT INTO VIDUDE_DEFINICOES (PASSO, DESCRICAO) VALUES (99, 'de uma versão futura')"));
         c.disconnect();
     }
     const QStringList antes = objetos(s_antigo->ano());
@@ -392,30 +399,30 @@ TEST_F(BaseAntiga, WhileOneProgramUpdatesTheDatabaseASecondIsToldAndEnds)
     QTemporaryDir outra;
     orb::dbtool::Layout lay{outra.path() + QStringLiteral("/NUVE_8"), 2025};
     {
-        auto ano = orb::dbtool::createDatabase(lay.yearDatabase(2025),
-                                               orb::dbtool::schemaScripts(kDefinicoesAntigas, QStringLiteral("nuve")), true);
+        auto ano = orb::dbtool::createDatabase(
+            lay.yearDatabase(2025), orb::dbtool::schemaScripts(kDefinicoesAntigas, QStringLiteral("nuve")), true);
         ano->execute(QStringLiteral("INSERT INTO CADCLI (DB, CLNT1, MEXER, EST, CGC, PCASP) VALUES (1, 'PREFEITURA', "
                                     "'2025', 'QZ', '12.345.678/0001-95', 'S')"));
         ano->disconnect();
-        orb::dbtool::createDatabase(lay.chartDatabase(), orb::dbtool::schemaScripts(kDefinicoesAntigas, QStringLiteral("pcasp")),
-                                    true)
+        orb::dbtool::createDatabase(lay.chartDatabase(),
+                                    orb::dbtool::schemaScripts(kDefinicoesAntigas, QStringLiteral("pcasp")), true)
             ->disconnect();
     }
     ASSERT_TRUE(ambiente->escreveIni(ini(lay.root)));
     orb::db::ConnectParams p;
     p.database = lay.yearDatabase(2025);
     bool segundo = true;
-    const auto r = orb::definicoes::AtualizaBanco(p, orb::definicoes::Definicoes::doPrograma(QStringLiteral("nuve")), [&] {
-        segundo = abreEFecha();
-    });
+    const auto r = orb::definicoes::AtualizaBanco(p, orb::definicoes::Definicoes::doPrograma(QStringLiteral("nuve")),
+                                                  [&] { segundo = abreEFecha(); });
     EXPECT_FALSE(segundo);
     EXPECT_TRUE(TerminoSolicitado());
     ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
-    EXPECT_EQ(scripted.last().text,
-              QStringLiteral("A Base de Dados NUVE2025.FDB está sendo atualizada por outro usuário neste momento !!! O "
-                             "Sistema será finalizado.\r\rAguarde o término da atualização e abra o sistema novamente.\r"
-                             "Banco de dados: ")
-                  + lay.yearDatabase(2025));
+    EXPECT_EQ(
+        scripted.last().text,
+        QStringLiteral("A Base de Dados NUVE2025.FDB está sendo atualizada por outro usuário neste momento !!! O "
+                       "Sistema será finalizado.\r\rAguarde o término da atualização e abra o sistema novamente.\r"
+                       "Banco de dados: ")
+            + lay.yearDatabase(2025));
     EXPECT_EQ(r.situacao, orb::definicoes::Situacao::Atualizado);
 
     CancelaTermino();
@@ -438,8 +445,9 @@ TEST_F(BaseAntiga, AStepTwoDatabaseKeepsItsStagingForItsClient)
     {
         Connection c(m.ano());
         c.connect();
-        c.execute(QStringLiteral("INSERT INTO VIDUDE_CONCILIA (DB, ID, EMPRESA, REF, BANCO, AGENCIA, CONTA, TIPOCONTA) "
-                                 "SELECT DB, 500, EMPRESA, '02.2025', '001', '000001', '000000000001', '1' FROM CADCLI"));
+        c.execute(
+            QStringLiteral("INSERT INTO VIDUDE_CONCILIA (DB, ID, EMPRESA, REF, BANCO, AGENCIA, CONTA, TIPOCONTA) "
+                           "SELECT DB, 500, EMPRESA, '02.2025', '001', '000001', '000000000001', '1' FROM CADCLI"));
         c.disconnect();
     }
     QTemporaryDir a, b;
@@ -463,7 +471,8 @@ TEST_F(BaseAntiga, AStepTwoDatabaseKeepsItsStagingForItsClient)
     {
         static const QRegularExpression numero(QStringLiteral("numeroSequencial>(\\d+)<"));
         int itens = 0;
-        for (const auto &n : numero.globalMatch(QString::fromUtf8(antes.value(QStringLiteral("CadastrosAuxiliares.xml"))))) {
+        for (const auto &n :
+             numero.globalMatch(QString::fromUtf8(antes.value(QStringLiteral("CadastrosAuxiliares.xml"))))) {
             EXPECT_GT(n.captured(1).toInt(), 500);
             ++itens;
         }
@@ -478,16 +487,19 @@ TEST_F(BaseAntiga, AStepTwoDatabaseKeepsItsStagingForItsClient)
                                                 "versão do sistema (passo 2 para o passo 4).")))
         << texto.toStdString();
     for (const QString &feito :
-         {QStringLiteral("- %1 registros preparados pelas exportações na tabela VIDUDE_CONCILIA: do cliente 1").arg(conciliacao),
+         {QStringLiteral("- %1 registros preparados pelas exportações na tabela VIDUDE_CONCILIA: do cliente 1")
+              .arg(conciliacao),
           QStringLiteral("pelas exportações na tabela VIDUDE_FORNECEDOR: do cliente 1"),
-          QStringLiteral("Nenhum registro dos dados foi alterado: só os registros preparados pelas exportações receberam o "
-                         "número do seu cliente.")})
+          QStringLiteral(
+              "Nenhum registro dos dados foi alterado: só os registros preparados pelas exportações receberam o "
+              "número do seu cliente.")})
         EXPECT_TRUE(texto.contains(feito)) << feito.toStdString() << "\n" << texto.toStdString();
     {
         Connection c(m.ano());
         c.connect();
         EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM VIDUDE_CONCILIA WHERE DB = 1")).toInt64(), conciliacao);
-        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM VIDUDE_FORNECEDOR WHERE DB = 1")).toInt64(), fornecedores);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM VIDUDE_FORNECEDOR WHERE DB = 1")).toInt64(),
+                  fornecedores);
         c.disconnect();
     }
     EXPECT_EQ(diferencas(objetos(m.ano()), objetos(s_atual->ano())).toStdString(), "");

@@ -51,7 +51,8 @@ TEST_P(ClientesDoAno, EachClientsMonthIsTheMonthOfItsOwnDatabase)
             SCOPED_TRACE(nome.toStdString());
             EXPECT_FALSE(bytes.isEmpty());
             const auto diferenca =
-                std::mismatch(bytes.begin(), bytes.end(), obtido[nome].begin(), obtido[nome].end()).first - bytes.begin();
+                std::mismatch(bytes.begin(), bytes.end(), obtido[nome].begin(), obtido[nome].end()).first
+                - bytes.begin();
             EXPECT_TRUE(obtido[nome] == bytes) << "first difference at byte " << diferenca << ": "
                                                << bytes.mid(std::max<qsizetype>(0, diferenca - 80), 200).toStdString();
         }
@@ -64,8 +65,8 @@ TEST_P(ClientesDoAno, EachClientsMonthIsTheMonthOfItsOwnDatabase)
     for (const auto &[chave, linhas] : estagiados) {
         SCOPED_TRACE(chave.second.toStdString() + " " + std::to_string(chave.first));
         EXPECT_FALSE(linhas.isEmpty());
-        EXPECT_EQ(estagio(dois.banco(), chave.second, chave.second == u"VIDUDE_FORNECEDOR" ? kFornecedores : kConciliacao,
-                          chave.first),
+        EXPECT_EQ(estagio(dois.banco(), chave.second,
+                          chave.second == u"VIDUDE_FORNECEDOR" ? kFornecedores : kConciliacao, chave.first),
                   linhas);
         const qsizetype ambos = estagiados[{1, chave.second}].size() + estagiados[{2, chave.second}].size();
         EXPECT_EQ(estagio(dois.banco(), chave.second, QStringLiteral("DB"), -1).size(), ambos);
@@ -73,7 +74,8 @@ TEST_P(ClientesDoAno, EachClientsMonthIsTheMonthOfItsOwnDatabase)
 }
 
 INSTANTIATE_TEST_SUITE_P(Anos, ClientesDoAno,
-                         ::testing::Combine(::testing::Values(2020, 2021, 2022, 2023, 2024, 2025), ::testing::Values(1, 3)));
+                         ::testing::Combine(::testing::Values(2020, 2021, 2022, 2023, 2024, 2025),
+                                            ::testing::Values(1, 3)));
 
 // The export window of a client, started through the program's wiring:
 // the entity typed in brings that client's entity (name, managing unit,
@@ -93,8 +95,13 @@ TEST(Clientes, TheExportWindowShowsTheClientsOwnEntityAndHeading)
         emit f.edEmpresa->editingFinished();
         const ContextoExportacao ctx = ContextoExportacao::Global();
         const exporta::CabecalhoCliente c = exporta::CabecalhoDoCliente(*ctx.conexao, ctx.exercicio, ctx.cliente);
-        return QStringList{f.lblNome->text(), f.edUnidade->text(), f.edContador->text(), f.edGestor->text(),
-                           c.nome,           c.endereco,         c.cnpj};
+        return QStringList{f.lblNome->text(),
+                           f.edUnidade->text(),
+                           f.edContador->text(),
+                           f.edGestor->text(),
+                           c.nome,
+                           c.endereco,
+                           c.cnpj};
     };
     const QStringList primeiro = janela(dois, 1), segundo = janela(dois, 2);
     Instalacao so(ano, {2}, 20);
@@ -124,12 +131,17 @@ TEST_F(AnexosDosClientes, EachClientsAnnexesAreThoseOfItsOwnDatabase)
         TSelecaoAnexos::Lista lista;
         const char *anexo;
     } entradas[] = {
-        {TSelecaoAnexos::Lista::Resolucao, "ANEXO IV"},   {TSelecaoAnexos::Lista::Resolucao, "ANEXO V"},
-        {TSelecaoAnexos::Lista::Resolucao, "ANEXO VI"},   {TSelecaoAnexos::Lista::Portaria, "Modelo XVII"},
-        {TSelecaoAnexos::Lista::Portaria, "Modelo XXII"}, {TSelecaoAnexos::Lista::Portaria, "Modelo XXIII"},
+        {TSelecaoAnexos::Lista::Resolucao, "ANEXO IV"},
+        {TSelecaoAnexos::Lista::Resolucao, "ANEXO V"},
+        {TSelecaoAnexos::Lista::Resolucao, "ANEXO VI"},
+        {TSelecaoAnexos::Lista::Portaria, "Modelo XVII"},
+        {TSelecaoAnexos::Lista::Portaria, "Modelo XXII"},
+        {TSelecaoAnexos::Lista::Portaria, "Modelo XXIII"},
         // The other annexes that print rows of the demo.
-        {TSelecaoAnexos::Lista::Resolucao, "ANEXO XI"},   {TSelecaoAnexos::Lista::Resolucao, "ANEXO ÚNICO"},
-        {TSelecaoAnexos::Lista::Portaria, "Modelo XXIV"}, {TSelecaoAnexos::Lista::Portaria, "Modelo XXXV"},
+        {TSelecaoAnexos::Lista::Resolucao, "ANEXO XI"},
+        {TSelecaoAnexos::Lista::Resolucao, "ANEXO ÚNICO"},
+        {TSelecaoAnexos::Lista::Portaria, "Modelo XXIV"},
+        {TSelecaoAnexos::Lista::Portaria, "Modelo XXXV"},
     };
     // (client, entry, entity) -> the pages printed.
     using Chave = std::tuple<int, QString, int>;
@@ -170,10 +182,22 @@ TEST_F(AnexosDosClientes, EachClientsAnnexesAreThoseOfItsOwnDatabase)
 namespace {
 
 const char *const kJanelasCadastro[] = {
-    "TFrmAgPolitico",       "TFrmAgPoliticoGestorUnidade", "TFrmAgPoliticoOrdenador", "TfrmContaCorrenteQZ",
-    "TfrmAcertaFornecedorQZ", "TfrmAcerto",                "TfrmAcertaContaBancariaTipo", "TfrmAcertaCODLO_RP",
-    "TfrmAcertaCNPJConsignacao", "TFConfereSaldo",         "TFM9",                    "TFVelmaEntidade",
-    "TFVidudeUnidade",      "TFrmRelacionarFonte",         "TfrmParamFonte",          "TFrmRelacionarCATEC",
+    "TFrmAgPolitico",
+    "TFrmAgPoliticoGestorUnidade",
+    "TFrmAgPoliticoOrdenador",
+    "TfrmContaCorrenteQZ",
+    "TfrmAcertaFornecedorQZ",
+    "TfrmAcerto",
+    "TfrmAcertaContaBancariaTipo",
+    "TfrmAcertaCODLO_RP",
+    "TfrmAcertaCNPJConsignacao",
+    "TFConfereSaldo",
+    "TFM9",
+    "TFVelmaEntidade",
+    "TFVidudeUnidade",
+    "TFrmRelacionarFonte",
+    "TfrmParamFonte",
+    "TFrmRelacionarCATEC",
 };
 
 } // namespace

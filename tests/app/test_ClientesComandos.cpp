@@ -106,8 +106,8 @@ private:
                 QObject::connect(d, &QObject::destroyed, &m_timer, [this, d] { m_clicados.remove(d); });
                 m_linhas << QStringLiteral("janela: ") + d->objectName();
                 QPointer<QDialog> guarda(d);
-                if (QPushButton *b = BotaoDeTexto(d, {QStringLiteral("&Imprimir"), QStringLiteral("&OK"),
-                                                       QStringLiteral("&Visualizar")}))
+                if (QPushButton *b = BotaoDeTexto(
+                        d, {QStringLiteral("&Imprimir"), QStringLiteral("&OK"), QStringLiteral("&Visualizar")}))
                     b->click();
                 if (guarda && guarda->isVisible())
                     guarda->reject();
@@ -398,18 +398,15 @@ Caso CasoDo(const ComandoPrincipal &c)
 {
     switch (c.acao) {
     case AcaoComando::Validador:
-    case AcaoComando::Duplicados:
-        return CasoProgramaExterno;
+    case AcaoComando::Duplicados: return CasoProgramaExterno;
     case AcaoComando::Menu:
     case AcaoComando::Submenu:
     case AcaoComando::Sair:
-    case AcaoComando::Nada:
-        return nullptr;
+    case AcaoComando::Nada: return nullptr;
     case AcaoComando::Mdi:
     case AcaoComando::Modal:
     case AcaoComando::Simples:
-    case AcaoComando::AguardeModal:
-        break;
+    case AcaoComando::AguardeModal: break;
     }
     const auto i = Casos().find(c.formulario);
     return i == Casos().end() ? nullptr : i->second;
@@ -495,7 +492,8 @@ std::map<QString, QStringList> Roda(const Instalacao &inst, int cliente, int ano
         Pesquisas(r);
     // The works list the works entry wrote beside the CSV files.
     for (const QString &nome : QDir(pasta).entryList({QStringLiteral("*.csv"), QStringLiteral("*.CSV")}, QDir::Files))
-        r.saidas[QStringLiteral("arquivo ") + nome] = QString::fromUtf8(Bytes(pasta + nome)).split(QStringLiteral("\r\n"));
+        r.saidas[QStringLiteral("arquivo ") + nome] =
+            QString::fromUtf8(Bytes(pasta + nome)).split(QStringLiteral("\r\n"));
     return r.saidas;
 }
 

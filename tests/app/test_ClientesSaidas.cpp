@@ -28,10 +28,7 @@ QStringList Coluna(const QByteArray &csv, const QString &nome)
 }
 
 // "1.617.289,12" in cents.
-qint64 Centavos(const QString &valor)
-{
-    return QString(valor).remove(u'.').remove(u',').toLongLong();
-}
+qint64 Centavos(const QString &valor) { return QString(valor).remove(u'.').remove(u',').toLongLong(); }
 
 } // namespace
 
@@ -194,7 +191,8 @@ QStringList FormularioExportacao(const Instalacao &inst, int cliente, const QStr
 TEST(SaidasDosClientes, TheExportFormRemembersEachClientsOwnChoices)
 {
     Instalacao dois(2025, {1, 2}, 20);
-    const QString pasta1 = dois.programa + QStringLiteral("saida1/"), pasta2 = dois.programa + QStringLiteral("saida2/");
+    const QString pasta1 = dois.programa + QStringLiteral("saida1/"),
+                  pasta2 = dois.programa + QStringLiteral("saida2/");
     QDir().mkpath(pasta1);
     QDir().mkpath(pasta2);
     const QStringList primeiro = FormularioExportacao(dois, 1, pasta1);
@@ -222,5 +220,6 @@ TEST(SaidasDosClientes, TheExportFormRemembersEachClientsOwnChoices)
     EXPECT_EQ(IniFile(so.raiz + QStringLiteral("ARQ2025/ORBQZPARAM.ini"))
                   .readString(QStringLiteral("PCEQZ"), QStringLiteral("XML_CAMINHO")),
               pasta);
-    EXPECT_TRUE(QDir(so.raiz + QStringLiteral("ARQ2025/")).entryList({QStringLiteral("CLIENTE_*")}, QDir::Dirs).isEmpty());
+    EXPECT_TRUE(
+        QDir(so.raiz + QStringLiteral("ARQ2025/")).entryList({QStringLiteral("CLIENTE_*")}, QDir::Dirs).isEmpty());
 }

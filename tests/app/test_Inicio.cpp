@@ -18,17 +18,17 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QStringEncoder>
 #include <QTemporaryDir>
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QThread>
 #include <QTimer>
 #include <csignal>
-#include <unistd.h>
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <unistd.h>
 
 using orb::db::Connection;
 using orb::test::TestDatabase;
@@ -70,10 +70,12 @@ protected:
         for (const QString &s : TestDatabase::schemaFiles(schema))
             c.executeScript(s);
         if (clientes) {
-            c.execute(QStringLiteral("INSERT INTO CADCLI (DB, CLNT1, MEXER, EST, CGC, PCASP) "
-                                     "VALUES (1, 'PREFEITURA MUNICIPAL DE TESTE', '2025', 'QZ', '12.345.678/0001-95', 'S')"));
-            c.execute(QStringLiteral("INSERT INTO CADCLI (DB, CLNT1, MEXER, EST, CGC, PCASP) "
-                                     "VALUES (2, 'CÂMARA MUNICIPAL DE TESTE', '2025', 'QZ', '98.765.432/0001-10', 'S')"));
+            c.execute(
+                QStringLiteral("INSERT INTO CADCLI (DB, CLNT1, MEXER, EST, CGC, PCASP) "
+                               "VALUES (1, 'PREFEITURA MUNICIPAL DE TESTE', '2025', 'QZ', '12.345.678/0001-95', 'S')"));
+            c.execute(
+                QStringLiteral("INSERT INTO CADCLI (DB, CLNT1, MEXER, EST, CGC, PCASP) "
+                               "VALUES (2, 'CÂMARA MUNICIPAL DE TESTE', '2025', 'QZ', '98.765.432/0001-10', 'S')"));
         }
         c.disconnect();
     }
@@ -105,7 +107,8 @@ TEST_F(InstalacaoLocal, StartsOnTheYearsDatabaseForTheClientHandedOver)
     EXPECT_EQ(dm->Conexao.params().user, QStringLiteral("SYSDBA"));
     EXPECT_EQ(dm->Cadcli->GetDB(), 2);
     EXPECT_EQ(dm->Cadcli->CLNT1(), QStringLiteral("CÂMARA MUNICIPAL DE TESTE"));
-    EXPECT_EQ(dm->Conexao.scalar(QStringLiteral("SELECT RDB$GET_CONTEXT('USER_SESSION', '_DB') FROM RDB$DATABASE")).toString(),
+    EXPECT_EQ(dm->Conexao.scalar(QStringLiteral("SELECT RDB$GET_CONTEXT('USER_SESSION', '_DB') FROM RDB$DATABASE"))
+                  .toString(),
               QStringLiteral("2"));
     ASSERT_NE(orb::pcasp::dmPCASP, nullptr);
     EXPECT_NE(orb::pcasp::dmPCASP->PCASP_OBJ, nullptr);
@@ -143,7 +146,8 @@ TEST_F(InstalacaoLocal, WithoutArgumentsTheUserIsEmptyAndThereIsNoClient)
 
 namespace {
 
-const QString kSemBancoAno = QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado.\r\r");
+const QString kSemBancoAno =
+    QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado.\r\r");
 // The first line of each start-up failure names its cause; the details follow.
 QString primeiraLinha(const char *causa)
 {
@@ -175,7 +179,8 @@ void tornaIlegivel(const QString &arquivo)
 const QString kSemBancoPlano =
     QStringLiteral("Base de Dados do sistema não encontrada ORB_PCASP.FDB !!! O Sistema será finalizado.\r\r");
 const QString kNaoEncontrado = QStringLiteral("\rMotivo: o arquivo não foi encontrado.");
-const QString kInvalido = QStringLiteral("\rMotivo: o arquivo não é um banco de dados válido (vazio, incompleto ou corrompido).");
+const QString kInvalido =
+    QStringLiteral("\rMotivo: o arquivo não é um banco de dados válido (vazio, incompleto ou corrompido).");
 
 } // namespace
 
@@ -224,17 +229,20 @@ TEST_F(InstalacaoLocal, EachStartUpFailureSaysWhatAndWhere)
     };
     const Caso casos[] = {
         {"no settings file", std::nullopt, kSemIni + QStringLiteral("Arquivo de configuração não encontrado: ") + ini},
-        {"empty settings file", QByteArray(), kAnoInvalido + QStringLiteral("O arquivo de configuração ") + ini
-                                                  + QStringLiteral(" não tem a chave Ano na seção [NUVE] (o ano do exercício).")},
+        {"empty settings file", QByteArray(),
+         kAnoInvalido + QStringLiteral("O arquivo de configuração ") + ini
+             + QStringLiteral(" não tem a chave Ano na seção [NUVE] (o ano do exercício).")},
         {"binary settings file", QByteArray("\x00\x01\xff\xfe\x89PNG\r\n\x1a\n\x00\x00", 14),
          kAnoInvalido + QStringLiteral("O arquivo de configuração ") + ini
              + QStringLiteral(" não tem a chave Ano na seção [NUVE] (o ano do exercício).")},
         {"a settings file in UTF-16 without its mark", semMarcaUtf16(config(raiz)),
          primeiraLinha("Arquivo de configuração do sistema em codificação desconhecida")
              + QStringLiteral("A codificação do arquivo de configuração ") + ini
-             + QStringLiteral(" não pôde ser lida. Grave-o como ANSI (Windows-1252), UTF-8 ou UTF-16 com marca de ordem "
-                              "de bytes (BOM).")},
-        {"a year that is not one", config(raiz).replace(QStringLiteral("Ano=2025"), QStringLiteral("Ano=20X5")).toUtf8(),
+             + QStringLiteral(
+                 " não pôde ser lida. Grave-o como ANSI (Windows-1252), UTF-8 ou UTF-16 com marca de ordem "
+                 "de bytes (BOM).")},
+        {"a year that is not one",
+         config(raiz).replace(QStringLiteral("Ano=2025"), QStringLiteral("Ano=20X5")).toUtf8(),
          kAnoInvalido + QStringLiteral("A chave Ano da seção [NUVE] do arquivo de configuração ") + ini
              + QStringLiteral(" vale \"20X5\", que não é um ano (quatro algarismos).")},
         {"a year of letters", config(raiz).replace(QStringLiteral("Ano=2025"), QStringLiteral("Ano=abc")).toUtf8(),
@@ -244,27 +252,33 @@ TEST_F(InstalacaoLocal, EachStartUpFailureSaysWhatAndWhere)
          kIniIlegivel + QStringLiteral("O arquivo de configuração ") + ini
              + QStringLiteral(" não pôde ser lido (sem permissão de leitura).")},
         {"no database folder", QStringLiteral("[NUVE]\r\nAno=2025\r\nSO_Servidor=LINUX\r\n").toUtf8(),
-         QStringLiteral("Pasta das Bases de Dados não informada no arquivo de configuração do sistema !!! O Sistema será "
-                        "finalizado.\r\rO arquivo de configuração ")
-             + ini + QStringLiteral(" não tem a chave Caminho_Base_Dados na seção [NUVE] (a pasta das Bases de Dados).")},
+         QStringLiteral(
+             "Pasta das Bases de Dados não informada no arquivo de configuração do sistema !!! O Sistema será "
+             "finalizado.\r\rO arquivo de configuração ")
+             + ini
+             + QStringLiteral(" não tem a chave Caminho_Base_Dados na seção [NUVE] (a pasta das Bases de Dados).")},
         {"an empty database folder", config(QStringLiteral("  ")).toUtf8(),
-         QStringLiteral("Pasta das Bases de Dados não informada no arquivo de configuração do sistema !!! O Sistema será "
-                        "finalizado.\r\rO arquivo de configuração ")
-             + ini + QStringLiteral(" não tem a chave Caminho_Base_Dados na seção [NUVE] (a pasta das Bases de Dados).")},
-        {"a year without its database", config(raiz).replace(QStringLiteral("Ano=2025"), QStringLiteral("Ano=2031")).toUtf8(),
-         kSemBancoAno + QStringLiteral("Banco de dados: ") + raiz + QStringLiteral("ARQ2031/NUVE2031.FDB") + kNaoEncontrado},
+         QStringLiteral(
+             "Pasta das Bases de Dados não informada no arquivo de configuração do sistema !!! O Sistema será "
+             "finalizado.\r\rO arquivo de configuração ")
+             + ini
+             + QStringLiteral(" não tem a chave Caminho_Base_Dados na seção [NUVE] (a pasta das Bases de Dados).")},
+        {"a year without its database",
+         config(raiz).replace(QStringLiteral("Ano=2025"), QStringLiteral("Ano=2031")).toUtf8(),
+         kSemBancoAno + QStringLiteral("Banco de dados: ") + raiz + QStringLiteral("ARQ2031/NUVE2031.FDB")
+             + kNaoEncontrado},
         {"a missing folder", config(dir.path() + QStringLiteral("/nada/")).toUtf8(),
          kSemBancoAno + QStringLiteral("Banco de dados: ") + dir.path() + QStringLiteral("/nada/ARQ2025/NUVE2025.FDB")
              + kNaoEncontrado},
         {"an empty database file", config(copia(QStringLiteral("vazio"), {})).toUtf8(),
-         kBancoInvalido + QStringLiteral("Banco de dados: ") + dir.path() + QStringLiteral("/vazio/NUVE_8/ARQ2025/NUVE2025.FDB")
-             + kInvalido},
+         kBancoInvalido + QStringLiteral("Banco de dados: ") + dir.path()
+             + QStringLiteral("/vazio/NUVE_8/ARQ2025/NUVE2025.FDB") + kInvalido},
         {"a corrupt database file", config(copia(QStringLiteral("lixo"), QByteArray(20000, 'x'))).toUtf8(),
-         kBancoInvalido + QStringLiteral("Banco de dados: ") + dir.path() + QStringLiteral("/lixo/NUVE_8/ARQ2025/NUVE2025.FDB")
-             + kInvalido},
+         kBancoInvalido + QStringLiteral("Banco de dados: ") + dir.path()
+             + QStringLiteral("/lixo/NUVE_8/ARQ2025/NUVE2025.FDB") + kInvalido},
         {"a database cut short", config(copia(QStringLiteral("cortado"), banco.left(banco.size() / 3))).toUtf8(),
-         kBancoInvalido + QStringLiteral("Banco de dados: ") + dir.path() + QStringLiteral("/cortado/NUVE_8/ARQ2025/NUVE2025.FDB")
-             + kInvalido},
+         kBancoInvalido + QStringLiteral("Banco de dados: ") + dir.path()
+             + QStringLiteral("/cortado/NUVE_8/ARQ2025/NUVE2025.FDB") + kInvalido},
         {"a read-only database", config(somenteLeitura).toUtf8(),
          kBancoSomenteLeitura + QStringLiteral("Banco de dados: ") + somenteLeitura
              + QStringLiteral("ARQ2025/NUVE2025.FDB\rMotivo: sem permissão para gravar no arquivo do banco de dados.")},
@@ -276,7 +290,8 @@ TEST_F(InstalacaoLocal, EachStartUpFailureSaysWhatAndWhere)
              + QStringLiteral("ARQ2025/NUVE2025.FDB\rMotivo: o servidor de banco de dados não responde (desligado, "
                               "inacessível ou nome errado).")},
         {"no chart database", config(semPlano).toUtf8(),
-         kSemBancoPlano + QStringLiteral("Banco de dados: ") + semPlano + QStringLiteral("DUREDE/ORB_PCASP.FDB") + kNaoEncontrado},
+         kSemBancoPlano + QStringLiteral("Banco de dados: ") + semPlano + QStringLiteral("DUREDE/ORB_PCASP.FDB")
+             + kNaoEncontrado},
     };
     qputenv("ORBQZ_DB", "1");
     for (const Caso &c : casos) {
@@ -308,8 +323,8 @@ TEST_F(InstalacaoLocal, StartsWithSettingsSavedAsUtf16)
     QFile f(programa + QStringLiteral("NUVE.INI"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray("\xFF\xFE")
-            + semMarcaUtf16(QStringLiteral("[NUVE]\r\nAno=2025\r\nCaminho_Base_Dados=%1\r\nSO_Servidor=LINUX\r\n")
-                                .arg(raiz)));
+            + semMarcaUtf16(
+                QStringLiteral("[NUVE]\r\nAno=2025\r\nCaminho_Base_Dados=%1\r\nSO_Servidor=LINUX\r\n").arg(raiz)));
     f.close();
     qputenv("ORBQZ_DB", "1");
     ASSERT_TRUE(inicia()) << scripted.texts().join(u'\n').toStdString();
@@ -332,7 +347,8 @@ TEST_F(InstalacaoLocal, ARefusedLoginSaysSo)
     EXPECT_FALSE(inicia());
     ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
     EXPECT_TRUE(scripted.last().text.startsWith(kLoginRecusado)) << scripted.last().text.toStdString();
-    EXPECT_TRUE(scripted.last().text.endsWith(QStringLiteral("\rMotivo: o servidor recusou o usuário ou a senha do banco de dados.")))
+    EXPECT_TRUE(scripted.last().text.endsWith(
+        QStringLiteral("\rMotivo: o servidor recusou o usuário ou a senha do banco de dados.")))
         << scripted.last().text.toStdString();
 }
 
@@ -352,11 +368,12 @@ TEST_F(InstalacaoLocal, ASettingsYearThatIsNotTheDatabasesEndsTheProgram)
     EXPECT_FALSE(inicia());
     EXPECT_TRUE(TerminoSolicitado());
     ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
-    EXPECT_EQ(scripted.last().text,
-              QStringLiteral("O ano do arquivo de configuração (1999) é diferente do exercício da Base de Dados (2025) !!! "
-                             "O Sistema será finalizado.\r\rArquivo de configuração: ")
-                  + ini + QStringLiteral(" (chave Ano da seção [NUVE]: 1999)\rBanco de dados: ") + errado
-                  + QStringLiteral(" (exercício do cliente na tabela CADCLI: 2025)"));
+    EXPECT_EQ(
+        scripted.last().text,
+        QStringLiteral("O ano do arquivo de configuração (1999) é diferente do exercício da Base de Dados (2025) !!! "
+                       "O Sistema será finalizado.\r\rArquivo de configuração: ")
+            + ini + QStringLiteral(" (chave Ano da seção [NUVE]: 1999)\rBanco de dados: ") + errado
+            + QStringLiteral(" (exercício do cliente na tabela CADCLI: 2025)"));
     EXPECT_EQ(scripted.last().caption, QStringLiteral("Erro na Base de Dados"));
     EXPECT_EQ(modulos->FrmPrincipalQZ, nullptr);
 }
@@ -376,12 +393,13 @@ TEST_F(InstalacaoLocal, AServerWithoutTheDatabasesCharacterSetEndsTheProgramSayi
     EXPECT_FALSE(inicia());
     EXPECT_TRUE(TerminoSolicitado());
     ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
-    EXPECT_EQ(scripted.last().text,
-              QStringLiteral("O servidor de banco de dados não tem o conjunto de caracteres WIN1252, usado pelas Bases de "
-                             "Dados do sistema !!! O Sistema será finalizado.\r\rBanco de dados: ")
-                  + raiz
-                  + QStringLiteral("ARQ2025/NUVE2025.FDB\rMotivo: o servidor de banco de dados não tem instalado o conjunto "
-                                   "de caracteres WIN1252."));
+    EXPECT_EQ(
+        scripted.last().text,
+        QStringLiteral("O servidor de banco de dados não tem o conjunto de caracteres WIN1252, usado pelas Bases de "
+                       "Dados do sistema !!! O Sistema será finalizado.\r\rBanco de dados: ")
+            + raiz
+            + QStringLiteral("ARQ2025/NUVE2025.FDB\rMotivo: o servidor de banco de dados não tem instalado o conjunto "
+                             "de caracteres WIN1252."));
     EXPECT_EQ(scripted.last().caption, QStringLiteral("Erro na Base de Dados"));
     EXPECT_EQ(modulos->FrmPrincipalQZ, nullptr);
 }
@@ -616,7 +634,8 @@ TEST_F(InstalacaoLocal, TerminationSignalsEndTheProgramThroughItsShutdown)
         int sinal;
         const char *nome;
         bool aposInicio; // sent once start-up is over, or while the year's database is being opened
-    } casos[] = {{SIGTERM, "SIGTERM", true}, {SIGHUP, "SIGHUP", true}, {SIGINT, "SIGINT", false}, {SIGTERM, "SIGTERM", false}};
+    } casos[] = {
+        {SIGTERM, "SIGTERM", true}, {SIGHUP, "SIGHUP", true}, {SIGINT, "SIGINT", false}, {SIGTERM, "SIGTERM", false}};
     for (const auto &c : casos) {
         SCOPED_TRACE(std::string(c.nome) + (c.aposInicio ? " after start-up" : " during start-up"));
         QProcess p;

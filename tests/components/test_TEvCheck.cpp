@@ -31,22 +31,24 @@ TEST_P(CpfCases, IsValid)
     EXPECT_EQ(check.Valid(), GetParam().valid) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CpfCases, ::testing::Values(
-    // empty and unfilled masks count as valid
-    Case{"", true}, Case{"   .   .   -  ", true}, Case{"___.___.___-__", true},
-    // eleven equal digits
-    Case{"111.111.111-11", false}, Case{"00000000000", false}, Case{"999 999 999 99", false},
-    // good numbers in every accepted punctuation
-    Case{"529.982.247-25", true}, Case{"52998224725", true}, Case{"529 982 247 25", true},
-    Case{"529/982/247_25", true}, Case{"111.444.777-35", true},
-    // check digits that come out of a remainder of 10 or 11
-    Case{"123.456.789-09", true}, Case{"987.654.321-00", true}, Case{"100.000.001-08", true},
-    // a wrong check digit
-    Case{"529.982.247-24", false}, Case{"529.982.247-15", false}, Case{"987.654.321-01", false},
-    // characters that are not accepted, even around good digits
-    Case{"529,982,247-25", false}, Case{"529.982.247-2A", false}, Case{"\t52998224725", false},
-    // digit count
-    Case{"5299822472", false}, Case{"529982247250", false}));
+INSTANTIATE_TEST_SUITE_P(Table, CpfCases,
+                         ::testing::Values(
+                             // empty and unfilled masks count as valid
+                             Case{"", true}, Case{"   .   .   -  ", true}, Case{"___.___.___-__", true},
+                             // eleven equal digits
+                             Case{"111.111.111-11", false}, Case{"00000000000", false}, Case{"999 999 999 99", false},
+                             // good numbers in every accepted punctuation
+                             Case{"529.982.247-25", true}, Case{"52998224725", true}, Case{"529 982 247 25", true},
+                             Case{"529/982/247_25", true}, Case{"111.444.777-35", true},
+                             // check digits that come out of a remainder of 10 or 11
+                             Case{"123.456.789-09", true}, Case{"987.654.321-00", true}, Case{"100.000.001-08", true},
+                             // a wrong check digit
+                             Case{"529.982.247-24", false}, Case{"529.982.247-15", false},
+                             Case{"987.654.321-01", false},
+                             // characters that are not accepted, even around good digits
+                             Case{"529,982,247-25", false}, Case{"529.982.247-2A", false}, Case{"\t52998224725", false},
+                             // digit count
+                             Case{"5299822472", false}, Case{"529982247250", false}));
 
 class CnpjCases : public ::testing::TestWithParam<Case> {};
 
@@ -61,19 +63,21 @@ TEST_P(CnpjCases, IsValidNeverRaises)
     EXPECT_EQ(check.Valid(), GetParam().valid) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CnpjCases, ::testing::Values(
-    Case{"", false}, Case{"00000000000000", false}, Case{"00.000.000/0000-00", false},
-    Case{"11.222.333/0001-81", true}, Case{"11222333000181", true},
-    Case{" 11.222.333/0001-81\t", true}, Case{"11.222.333/0001-80", false},
-    // alphanumeric form: upper case only
-    Case{"12.ABC.345/01DE-35", true}, Case{"12ABC34501DE35", true},
-    Case{"12.abc.345/01de-35", false}, Case{"ABCDEFGHIJKL80", true}, Case{"12ABC34501DE3A", false},
-    // only the first fourteen cleaned characters count
-    Case{"11.222.333/0001-81XYZ", true}, Case{"1122233300018199", true},
-    // the pattern further in: no base at the start
-    Case{"a11222333000181", false}, Case{"x.12ABC34501DE35", false},
-    // inner blanks stay and break the number
-    Case{"11 222 333 0001 81", false}));
+INSTANTIATE_TEST_SUITE_P(Table, CnpjCases,
+                         ::testing::Values(Case{"", false}, Case{"00000000000000", false},
+                                           Case{"00.000.000/0000-00", false}, Case{"11.222.333/0001-81", true},
+                                           Case{"11222333000181", true}, Case{" 11.222.333/0001-81\t", true},
+                                           Case{"11.222.333/0001-80", false},
+                                           // alphanumeric form: upper case only
+                                           Case{"12.ABC.345/01DE-35", true}, Case{"12ABC34501DE35", true},
+                                           Case{"12.abc.345/01de-35", false}, Case{"ABCDEFGHIJKL80", true},
+                                           Case{"12ABC34501DE3A", false},
+                                           // only the first fourteen cleaned characters count
+                                           Case{"11.222.333/0001-81XYZ", true}, Case{"1122233300018199", true},
+                                           // the pattern further in: no base at the start
+                                           Case{"a11222333000181", false}, Case{"x.12ABC34501DE35", false},
+                                           // inner blanks stay and break the number
+                                           Case{"11 222 333 0001 81", false}));
 
 TEST(TEvCheckCNPJ, CalculaDVIgnoresSeparators)
 {

@@ -3,17 +3,14 @@
 
 #include <QRegularExpression>
 #include <QSet>
-#include <gtest/gtest.h>
 #include <cctype>
+#include <gtest/gtest.h>
 
 using orb::TEvCriptografa;
 
 namespace {
 
-QString U(const char16_t *s)
-{
-    return QString::fromUtf16(s);
-}
+QString U(const char16_t *s) { return QString::fromUtf16(s); }
 
 QString wide()
 {
@@ -163,8 +160,7 @@ TEST(TEvCriptografa, Cripto128Losses)
 {
     TEvCriptografa c;
     const QString text = QString(QChar(u'\0')) + QChar(0xFF) + QChar(0x100) + "ok";
-    EXPECT_EQ(c.Cripto128ToText(c.TextToCripto128(text)),
-              QString(QChar(0xFF)) + QChar(0xFF) + QChar(0x01) + "ok");
+    EXPECT_EQ(c.Cripto128ToText(c.TextToCripto128(text)), QString(QChar(0xFF)) + QChar(0xFF) + QChar(0x01) + "ok");
     EXPECT_EQ(c.TextToCripto128(" \t "), "");
     EXPECT_EQ(TEvCriptografa("  ").TextToCripto128("abc"), "");
 }

@@ -3,8 +3,8 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QPushButton>
 #include <QFocusEvent>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -63,15 +63,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A lone day takes today's month and year.
         Completion{"5_/__/____", 0, k14Mar2025, "05/03/2025"},
         // A day past the month's end becomes its last day; February of a leap year has 29.
-        Completion{"31/02/2025", 0, k14Mar2025, "28/02/2025"},
-        Completion{"31/02/2024", 0, k14Mar2025, "29/02/2024"},
+        Completion{"31/02/2025", 0, k14Mar2025, "28/02/2025"}, Completion{"31/02/2024", 0, k14Mar2025, "29/02/2024"},
         // Month 13 becomes December.
         Completion{"10/13/2025", 0, k14Mar2025, "10/12/2025"},
         // Short years: today's century, or the window's.
-        Completion{"01/01/75__", 0, k14Mar2025, "01/01/2075"},
-        Completion{"01/01/51", 50, k14Mar2025, "01/01/1951"},
-        Completion{"01/01/50", 50, k14Mar2025, "01/01/2050"},
-        Completion{"01/01/5", 0, k14Mar2025, "01/01/2025"},
+        Completion{"01/01/75__", 0, k14Mar2025, "01/01/2075"}, Completion{"01/01/51", 50, k14Mar2025, "01/01/1951"},
+        Completion{"01/01/50", 50, k14Mar2025, "01/01/2050"}, Completion{"01/01/5", 0, k14Mar2025, "01/01/2025"},
         Completion{"01/01/123", 0, k14Mar2025, "01/01/2123"},
         // On the 31st, a month of 30 days with no day gives the 30th.
         Completion{"__/04/2025", 0, QDate(2025, 5, 31), "30/04/2025"},

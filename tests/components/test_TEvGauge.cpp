@@ -1,7 +1,7 @@
 #include "components/widgets/TEvGauge.h"
 
-#include <QFontMetrics>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -13,10 +13,7 @@ namespace {
 
 const QRgb kNavy = qRgb(0, 0, 128);
 
-QImage shot(TEvGauge &g)
-{
-    return g.grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
+QImage shot(TEvGauge &g) { return g.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 // Runs of box-coloured pixels along the middle row of the strip.
 int filledRuns(const QImage &img, QRgb box)
@@ -144,7 +141,7 @@ TEST(TEvGauge, ProgressIsClampedToTheLimits)
     TEvGauge g;
     const struct {
         int min, max, written, stored;
-    } cases[] = {{0, 100, -5, 0}, {0, 100, 150, 100}, {0, 100, 42, 42},
+    } cases[] = {{0, 100, -5, 0},   {0, 100, 150, 100},  {0, 100, 42, 42},
                  {50, 150, 10, 50}, {50, 150, 200, 150}, {-10, 10, -11, -10}};
     for (const auto &c : cases) {
         g.setMinValue(-1000);
@@ -226,8 +223,8 @@ TEST(TEvGauge, AutoSizeKeepsWholeBoxesUnlessAlignedAcross)
     const struct {
         TEvGauge::TAlign align;
         int width;
-    } cases[] = {{TEvGauge::alNone, 223}, {TEvGauge::alLeft, 223}, {TEvGauge::alRight, 223},
-                 {TEvGauge::alTop, 210}, {TEvGauge::alBottom, 210}, {TEvGauge::alClient, 210}};
+    } cases[] = {{TEvGauge::alNone, 223}, {TEvGauge::alLeft, 223},   {TEvGauge::alRight, 223},
+                 {TEvGauge::alTop, 210},  {TEvGauge::alBottom, 210}, {TEvGauge::alClient, 210}};
     for (const auto &c : cases) {
         TEvGauge g;
         g.setAlign(c.align);

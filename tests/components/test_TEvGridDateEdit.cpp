@@ -58,12 +58,10 @@ TEST_F(GridDateCell, TypedDigitsWithOrWithoutSlashesBecomeTheDate)
         const char *digitado;
         QDate esperado;
     } casos[] = {
-        {"10032025", QDate(2025, 3, 10)},
-        {"10/03/2025", QDate(2025, 3, 10)},
-        {"1/3/2025", QDate(2025, 3, 1)},
-        {"100325", QDate(2025, 3, 10)},  // a short year takes today's century
-        {"5", QDate(2025, 3, 5)},         // a lone day: today's month and year
-        {"31022025", QDate(2025, 2, 28)}, // past the month's end: its last day
+        {"10032025", QDate(2025, 3, 10)}, {"10/03/2025", QDate(2025, 3, 10)},
+        {"1/3/2025", QDate(2025, 3, 1)},  {"100325", QDate(2025, 3, 10)}, // a short year takes today's century
+        {"5", QDate(2025, 3, 5)},                                         // a lone day: today's month and year
+        {"31022025", QDate(2025, 2, 28)},                                 // past the month's end: its last day
     };
     for (const auto &c : casos)
         for (int linha : {0, 1}) { // an empty cell and one with a date

@@ -2,15 +2,15 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QTableView>
-#include <QTreeWidget>
-#include <QLineEdit>
-#include <QMenu>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
+#include <QTableView>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -27,8 +27,9 @@ TEST(XPStyle, PaletteBlendAndChangeColor)
         const char *id;
         QColor rgb;
     };
-    for (const Entry &e : {Entry{"clEditBorder", QColor(117, 157, 195)}, Entry{"clBtnBorder", QColor(0, 60, 116)},
-                           Entry{"clCheckMark", QColor(33, 161, 33)}, Entry{"clGridHeaderSelected", QColor(229, 151, 0)}})
+    for (const Entry &e :
+         {Entry{"clEditBorder", QColor(117, 157, 195)}, Entry{"clBtnBorder", QColor(0, 60, 116)},
+          Entry{"clCheckMark", QColor(33, 161, 33)}, Entry{"clGridHeaderSelected", QColor(229, 151, 0)}})
         EXPECT_EQ(TEvXPStyle::PaletteColor(QString::fromLatin1(e.id)), e.rgb) << e.id;
     EXPECT_EQ(TEvXPStyle::PaletteIds().size(), 30);
     EXPECT_EQ(TEvXPStyle::Bevel(QStringLiteral("HotBevel")).value(2), QColor(229, 151, 0));
@@ -108,7 +109,6 @@ TEST(XPStyle, FormsSeenWhileOffStayNativeAndMenusGrow)
     EXPECT_EQ(ours, base + QSize(74, 5));
 }
 
-
 QColor Cor(const char *id) { return TEvXPStyle::PaletteColor(QString::fromLatin1(id)); }
 QColor Base() { return QApplication::palette().color(QPalette::Base); }
 
@@ -118,7 +118,8 @@ QColor Faixa(const QColor &de, const QColor &ate, int size, int y)
 {
     for (int i = 0; i < 256; ++i)
         if (size * i / 255 <= y && y < size * (i + 1) / 255)
-            return QColor(de.red() + i * (ate.red() - de.red()) / 255, de.green() + i * (ate.green() - de.green()) / 255,
+            return QColor(de.red() + i * (ate.red() - de.red()) / 255,
+                          de.green() + i * (ate.green() - de.green()) / 255,
                           de.blue() + i * (ate.blue() - de.blue()) / 255);
     return {};
 }
@@ -225,9 +226,9 @@ TEST(XPStyle, ListViewHeaderCellsHaveTheirFaceLinesAndSeparators)
     for (int i = 1; i <= 3; ++i)
         EXPECT_EQ(img.pixelColor(x, altura - 4 + i), Blend(face, borda, 33 * i)) << i;
     const int segunda = h->sectionViewportPosition(1);
-    EXPECT_EQ(img.pixelColor(segunda - 1, altura / 2), borda);                 // the first cell's right line
-    EXPECT_EQ(img.pixelColor(segunda, altura / 2), Blend(borda, Base(), 90));  // the second cell's left line
-    EXPECT_NE(img.pixelColor(0, altura / 2), Blend(borda, Base(), 90));        // none before the first
+    EXPECT_EQ(img.pixelColor(segunda - 1, altura / 2), borda);                // the first cell's right line
+    EXPECT_EQ(img.pixelColor(segunda, altura / 2), Blend(borda, Base(), 90)); // the second cell's left line
+    EXPECT_NE(img.pixelColor(0, altura / 2), Blend(borda, Base(), 90));       // none before the first
 }
 
 TEST(XPStyle, MenuBarItemsAndTheRestOfTheBar)

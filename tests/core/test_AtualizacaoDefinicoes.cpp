@@ -30,9 +30,11 @@ QString contas(bool nova)
 {
     return QStringLiteral("/* accounts */\nCREATE TABLE CONTA (\n  CODIGO INTEGER NOT NULL,\n  NOME VARCHAR(40),\n")
            + (nova ? QStringLiteral("  SALDO NUMERIC(15,2),\n") : QString())
-           + QStringLiteral("  CONSTRAINT PK_CONTA PRIMARY KEY (CODIGO)\n);\n"
-                            "SET TERM ^ ;\nCREATE OR ALTER PROCEDURE DOBRO (X INTEGER) RETURNS (Y INTEGER) AS\nBEGIN\n  Y = ")
-           + (nova ? QStringLiteral("X + X") : QStringLiteral("X * 3")) + QStringLiteral(";\n  SUSPEND;\nEND^\nSET TERM ; ^\n");
+           + QStringLiteral(
+               "  CONSTRAINT PK_CONTA PRIMARY KEY (CODIGO)\n);\n"
+               "SET TERM ^ ;\nCREATE OR ALTER PROCEDURE DOBRO (X INTEGER) RETURNS (Y INTEGER) AS\nBEGIN\n  Y = ")
+           + (nova ? QStringLiteral("X + X") : QStringLiteral("X * 3"))
+           + QStringLiteral(";\n  SUSPEND;\nEND^\nSET TERM ; ^\n");
 }
 
 const QString kNovidades = QStringLiteral(
@@ -146,9 +148,10 @@ TEST(AtualizaBanco, AnOlderDatabaseBecomesTheNewDefinitionsKeepingItsRowsOnce)
     EXPECT_EQ(r.passoPrograma, 2);
     ASSERT_EQ(r.passosAplicados.size(), 1);
     EXPECT_EQ(r.passosAplicados[0].numero, 2);
-    for (const char *f : {"coluna SALDO incluída na tabela CONTA", "tabela MOVIMENTO criada", "índice IX_MOVIMENTO_CONTA criado",
-                          "índice IX_CONTA_NOME criado", "procedimentos substituídos pelo corpo atual: DOBRO",
-                          "gatilhos criados: MOVIMENTO_BI", "visões criadas: VCONTA"})
+    for (const char *f :
+         {"coluna SALDO incluída na tabela CONTA", "tabela MOVIMENTO criada", "índice IX_MOVIMENTO_CONTA criado",
+          "índice IX_CONTA_NOME criado", "procedimentos substituídos pelo corpo atual: DOBRO",
+          "gatilhos criados: MOVIMENTO_BI", "visões criadas: VCONTA"})
         EXPECT_TRUE(r.feitos.contains(QString::fromUtf8(f))) << f << "\n" << r.feitos.join(u'\n').toStdString();
     EXPECT_EQ(velho.retrato(), novo.retrato());
 
@@ -223,7 +226,8 @@ TEST(AtualizaBanco, AFailingStepRollsEverythingBackAndSaysWhich)
         ADD_FAILURE() << "the update went through";
     } catch (const ErroAtualizacao &e) {
         EXPECT_EQ(e.etapa, QStringLiteral("criação do índice IX_CONTA_FALTA"));
-        EXPECT_TRUE(e.motivo.contains(QStringLiteral("IX_CONTA_FALTA"))) << e.motivo.toStdString(); // the engine's reason
+        EXPECT_TRUE(e.motivo.contains(QStringLiteral("IX_CONTA_FALTA")))
+            << e.motivo.toStdString(); // the engine's reason
     }
     EXPECT_EQ(velho.retrato(), antes);
     EXPECT_EQ(AtualizaBanco(velho.params(), Definicoes::deTextos(QStringLiteral("nuve"), novas())).situacao,
@@ -251,13 +255,15 @@ struct BasePreparada {
     {
         orb::db::Connection &c = banco.conn();
         for (const orb::Value &db : clientes)
-            c.execute(QStringLiteral("INSERT INTO CADCLI (DB, CLNT1, MEXER, EST) VALUES (:DB, 'PREFEITURA', '2025', 'QZ')"),
-                      {{QStringLiteral("DB"), db}});
+            c.execute(
+                QStringLiteral("INSERT INTO CADCLI (DB, CLNT1, MEXER, EST) VALUES (:DB, 'PREFEITURA', '2025', 'QZ')"),
+                {{QStringLiteral("DB"), db}});
         for (int id : {7, 8})
             c.execute(QStringLiteral("INSERT INTO VIDUDE_CONCILIA (ID, EMPRESA, REF, BANCO, AGENCIA, CONTA, TIPOCONTA) "
                                      "VALUES (:ID, 10, '03.2025', '001', '000123', '000000012345', '1')"),
                       {{QStringLiteral("ID"), orb::Value(id)}});
-        c.execute(QStringLiteral("INSERT INTO VIDUDE_FORNECEDOR (EMPRESA, CPFCNPJ, REF) VALUES (10, '11144477735', '01.2025')"));
+        c.execute(QStringLiteral(
+            "INSERT INTO VIDUDE_FORNECEDOR (EMPRESA, CPFCNPJ, REF) VALUES (10, '11144477735', '01.2025')"));
         if (c.inTransaction())
             c.commit();
         orb::test::VoltaAoPasso2(c);
@@ -268,7 +274,8 @@ struct BasePreparada {
         Connection k(banco.params());
         k.connect();
         QStringList r;
-        for (const char *sql : {"SELECT 'C', ID, DB FROM VIDUDE_CONCILIA ORDER BY ID", "SELECT 'F', CPFCNPJ, DB FROM VIDUDE_FORNECEDOR"})
+        for (const char *sql :
+             {"SELECT 'C', ID, DB FROM VIDUDE_CONCILIA ORDER BY ID", "SELECT 'F', CPFCNPJ, DB FROM VIDUDE_FORNECEDOR"})
             for (const auto &l : k.query(QString::fromLatin1(sql)).rows)
                 r << l[0].toString() + u' ' + l[1].toString() + u' ' + l[2].toString();
         k.disconnect();
@@ -294,13 +301,22 @@ TEST(AtualizaBanco, TheStagedRowsOfAnOlderDatabaseTakeItsOneClient)
         bool noResumo;    // and of its short summary, which the user reads first
     };
     const Caso casos[] = {
-        {"one client", {orb::Value(1)}, {"C 7 1", "C 8 1", "F 11144477735 1"},
-         "- 2 registros preparados pelas exportações na tabela VIDUDE_CONCILIA: do cliente 1", false},
-        {"two clients", {orb::Value(1), orb::Value(2)}, {"C 7 -1", "C 8 -1", "F 11144477735 -1"},
+        {"one client",
+         {orb::Value(1)},
+         {"C 7 1", "C 8 1", "F 11144477735 1"},
+         "- 2 registros preparados pelas exportações na tabela VIDUDE_CONCILIA: do cliente 1",
+         false},
+        {"two clients",
+         {orb::Value(1), orb::Value(2)},
+         {"C 7 -1", "C 8 -1", "F 11144477735 -1"},
          "- 1 registro preparado pelas exportações na tabela VIDUDE_FORNECEDOR sem cliente: a base tem 2 clientes e "
-         "não se sabe de qual são; a próxima exportação de cada cliente prepara e numera os seus de novo", true},
-        {"one client of the old structure", {orb::Value()}, {"C 7 -1", "C 8 -1", "F 11144477735 -1"},
-         "Nenhum registro dos dados foi alterado.", true},
+         "não se sabe de qual são; a próxima exportação de cada cliente prepara e numera os seus de novo",
+         true},
+        {"one client of the old structure",
+         {orb::Value()},
+         {"C 7 -1", "C 8 -1", "F 11144477735 -1"},
+         "Nenhum registro dos dados foi alterado.",
+         true},
     };
     const Definicoes d = Definicoes::doPrograma(QStringLiteral("nuve"));
     orb::test::TestDatabase novo(QStringLiteral("nuve"));
@@ -308,12 +324,12 @@ TEST(AtualizaBanco, TheStagedRowsOfAnOlderDatabaseTakeItsOneClient)
         Connection k(p);
         k.connect();
         QStringList r;
-        for (const auto &l : k.query(QStringLiteral(
-                                         "SELECT TRIM(I.RDB$INDEX_NAME), TRIM(S.RDB$FIELD_NAME) FROM RDB$INDICES I JOIN "
-                                         "RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME WHERE "
-                                         "I.RDB$RELATION_NAME IN ('VIDUDE_CONCILIA', 'VIDUDE_FORNECEDOR') ORDER BY 1, "
-                                         "S.RDB$FIELD_POSITION"))
-                                 .rows)
+        for (const auto &l :
+             k.query(QStringLiteral("SELECT TRIM(I.RDB$INDEX_NAME), TRIM(S.RDB$FIELD_NAME) FROM RDB$INDICES I JOIN "
+                                    "RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME WHERE "
+                                    "I.RDB$RELATION_NAME IN ('VIDUDE_CONCILIA', 'VIDUDE_FORNECEDOR') ORDER BY 1, "
+                                    "S.RDB$FIELD_POSITION"))
+                 .rows)
             r << l[0].toString() + u'.' + l[1].toString();
         k.disconnect();
         return r;
@@ -330,7 +346,8 @@ TEST(AtualizaBanco, TheStagedRowsOfAnOlderDatabaseTakeItsOneClient)
         const QString texto = TextoAtualizacao(QStringLiteral("NUVE2025.FDB"), r);
         EXPECT_TRUE(texto.contains(QString::fromUtf8(k.dito))) << texto.toStdString();
         const QString resumo = ResumoAtualizacao(QStringLiteral("NUVE2025.FDB"), r);
-        EXPECT_TRUE(resumo.startsWith(QStringLiteral("A Base de Dados NUVE2025.FDB foi atualizada"))) << resumo.toStdString();
+        EXPECT_TRUE(resumo.startsWith(QStringLiteral("A Base de Dados NUVE2025.FDB foi atualizada")))
+            << resumo.toStdString();
         EXPECT_EQ(resumo.contains(QString::fromUtf8(k.dito)), k.noResumo) << resumo.toStdString();
         Connection c(b.banco.params());
         c.connect();
@@ -360,7 +377,8 @@ TEST(AtualizaBanco, AFailureGivingTheStagedRowsTheirClientIsDoneByTheNextOpening
         AtualizaBanco(b.banco.params(), d);
         ADD_FAILURE() << "the update went through";
     } catch (const ErroAtualizacao &e) {
-        EXPECT_EQ(e.etapa, QStringLiteral("atribuição do cliente aos registros preparados da tabela VIDUDE_FORNECEDOR"));
+        EXPECT_EQ(e.etapa,
+                  QStringLiteral("atribuição do cliente aos registros preparados da tabela VIDUDE_FORNECEDOR"));
         EXPECT_TRUE(e.motivo.contains(QStringLiteral("recusado pelo teste"))) << e.motivo.toStdString();
     }
     // Rolled back together: the reconciliation's rows as well.

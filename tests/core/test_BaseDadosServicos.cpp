@@ -44,8 +44,9 @@ protected:
     QStringList linhas(const QString &sufixo = {})
     {
         QStringList r;
-        for (const auto &row : conn().query(QStringLiteral("SELECT DB, NOMEARQUIVO FROM XMLFORFILES ") + sufixo
-                                            + QStringLiteral(" ORDER BY DB, NOMEARQUIVO"))
+        for (const auto &row : conn()
+                                   .query(QStringLiteral("SELECT DB, NOMEARQUIVO FROM XMLFORFILES ") + sufixo
+                                          + QStringLiteral(" ORDER BY DB, NOMEARQUIVO"))
                                    .rows)
             r << row[0].toString() + u':' + row[1].toString();
         return r;
@@ -128,14 +129,16 @@ TEST_F(ArquivosNoBanco, AFailedStoreIsReportedAndLeavesTheCallersTransactionAlon
     d->SAVE_XML_DB(cds, QStringLiteral("bom.xml"));
     EXPECT_THROW(d->SAVE_XML_DB(cds, QStringLiteral("recusado.xml")), orb::ds::DataSetError);
     ASSERT_TRUE(d->Conexao.inTransaction());
-    EXPECT_EQ(d->Conexao.scalar(QStringLiteral("SELECT COUNT(*) FROM CONFIG_NUVE WHERE PARAMETRO = 'DO_CHAMADOR' AND DB = 1"))
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        d->Conexao.scalar(QStringLiteral("SELECT COUNT(*) FROM CONFIG_NUVE WHERE PARAMETRO = 'DO_CHAMADOR' AND DB = 1"))
+            .toInt(),
+        1);
     // Nothing is committed behind the caller's back.
     EXPECT_TRUE(linhas().isEmpty());
     d->Conexao.commit();
     EXPECT_EQ(linhas(), QStringList{QStringLiteral("1:BOM.XML")});
-    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM CONFIG_NUVE WHERE PARAMETRO = 'DO_CHAMADOR'")).toInt(), 1);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM CONFIG_NUVE WHERE PARAMETRO = 'DO_CHAMADOR'")).toInt(),
+              1);
 }
 
 TEST_F(ArquivosNoBanco, AFileOnDiskMovesIntoTheDatabaseAndIsRenamedOnlyAfterItsCommit)
@@ -216,7 +219,8 @@ TEST_F(BaseDadosFixture, CsvHasTheByteOrderMarkASemicolonAfterEveryValueAndOneLi
     d->SaveToCSV(destino, QStringLiteral("lista.csv"), cds);
     QFile f(destino + QStringLiteral("lista.csv"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("\xEF\xBB\xBF") + QStringLiteral("A;B;\r\n12;x;\r\nlinha quebrada;ção ;\r\n").toUtf8());
+    EXPECT_EQ(f.readAll(),
+              QByteArray("\xEF\xBB\xBF") + QStringLiteral("A;B;\r\n12;x;\r\nlinha quebrada;ção ;\r\n").toUtf8());
 
     orb::TClientDataSet vazio;
     vazio.fieldDefs().add(QStringLiteral("A"), FieldType::String, 20);
@@ -258,26 +262,30 @@ TEST(FalhaConexao, EachCauseHasItsFirstLineAndReason)
         const char *titulo, *motivo;
     } casos[] = {
         {FbError(QStringLiteral("CHARACTER SET WIN1252 is not installed"), {335544854}),
-         "O servidor de banco de dados não tem o conjunto de caracteres WIN1252, usado pelas Bases de Dados do sistema !!! "
+         "O servidor de banco de dados não tem o conjunto de caracteres WIN1252, usado pelas Bases de Dados do sistema "
+         "!!! "
          "O Sistema será finalizado.",
          "o servidor de banco de dados não tem instalado o conjunto de caracteres WIN1252."},
-        {FbError(QStringLiteral("I/O error during \"open\" operation for file \"/b/NUVE2025.FDB\"\n-Error while trying to "
-                                "open file\n-Permission denied"),
-                 {335544344, 335544734}),
+        {FbError(
+             QStringLiteral("I/O error during \"open\" operation for file \"/b/NUVE2025.FDB\"\n-Error while trying to "
+                            "open file\n-Permission denied"),
+             {335544344, 335544734}),
          "Base de Dados do sistema sem permissão de leitura !!! O Sistema será finalizado.",
          "sem permissão para ler o arquivo do banco de dados."},
         {FbError(QStringLiteral("no permission for read-write access to database /b/NUVE2025.FDB"), {335544352}),
          "Base de Dados do sistema sem permissão para gravar !!! O Sistema será finalizado.",
          "sem permissão para gravar no arquivo do banco de dados."},
         // A server being stopped answers, and takes no login.
-        {FbError(QStringLiteral("Error occurred during login, please check server firebird.log for details"), {335545106}),
+        {FbError(QStringLiteral("Error occurred during login, please check server firebird.log for details"),
+                 {335545106}),
          "O servidor da Base de Dados do sistema foi parado ou não responde !!! O Sistema será finalizado.",
          "o servidor de banco de dados foi parado (ou está sendo parado) e não aceita conexões."},
         // Another program's embedded engine has the file (bringing it up to date, say).
         {FbError(QStringLiteral("I/O error during \"lock\" operation for file \"/b/NUVE2025.FDB\"\n-Database already "
                                 "opened with engine instance, incompatible with current"),
                  {335544344, 335545080}),
-         "A Base de Dados do sistema está em uso por outro programa neste momento (sendo atualizada por ele, por exemplo) "
+         "A Base de Dados do sistema está em uso por outro programa neste momento (sendo atualizada por ele, por "
+         "exemplo) "
          "!!! O Sistema será finalizado.",
          "outro programa tem o arquivo aberto; feche-o, ou aguarde o término da atualização, e abra o sistema "
          "novamente."},
@@ -292,7 +300,8 @@ TEST(FalhaConexao, EachCauseHasItsFirstLineAndReason)
     }
     // Another database is named by its file.
     EXPECT_EQ(TituloFalhaConexao(CausaFalhaConexao::SemLeitura, QStringLiteral("ORB_PCASP.FDB")),
-              QString::fromUtf8("Base de Dados do sistema ORB_PCASP.FDB sem permissão de leitura !!! O Sistema será finalizado."));
+              QString::fromUtf8(
+                  "Base de Dados do sistema ORB_PCASP.FDB sem permissão de leitura !!! O Sistema será finalizado."));
 }
 
 // The files' folder is the installation's: a file the first client moves into
@@ -314,9 +323,11 @@ TEST_F(ArquivosNoBanco, AFileMovedInByOneClientIsThereForEveryClient)
 
     cliente(2);
     EXPECT_TRUE(d->XML_DB_EXISTE(arquivo(QStringLiteral("CODIGOS.XML"))));
-    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT ARQUIVO FROM XMLFORFILES WHERE DB = 2 AND NOMEARQUIVO = 'CODIGOS.XML'"))
-                  .toBytes(),
-              QByteArray("codigos do tribunal"));
+    EXPECT_EQ(
+        conn()
+            .scalar(QStringLiteral("SELECT ARQUIVO FROM XMLFORFILES WHERE DB = 2 AND NOMEARQUIVO = 'CODIGOS.XML'"))
+            .toBytes(),
+        QByteArray("codigos do tribunal"));
     orb::TClientDataSet lido;
     d->LOAD_XML_DB(lido, arquivo(QStringLiteral("FONTES.XML")));
     EXPECT_EQ(valores(lido), QStringList{QStringLiteral("do dois")});
@@ -327,7 +338,8 @@ TEST_F(ArquivosNoBanco, AFileMovedInByOneClientIsThereForEveryClient)
     d->SAVE_XML_DB_VAZIO(cds, arquivo(QStringLiteral("TABELA.XML")));
     d->LOAD_XML_DB(lido, arquivo(QStringLiteral("TABELA.XML")));
     EXPECT_EQ(valores(lido), QStringList{QStringLiteral("editada")});
-    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT ARQUIVO FROM XMLFORFILES WHERE DB = 1 AND NOMEARQUIVO = 'TABELA.XML'"))
+    EXPECT_EQ(conn()
+                  .scalar(QStringLiteral("SELECT ARQUIVO FROM XMLFORFILES WHERE DB = 1 AND NOMEARQUIVO = 'TABELA.XML'"))
                   .toBytes(),
               QByteArray("tabela do tribunal"));
 }

@@ -59,31 +59,52 @@ TEST_F(Instalacao, ServerInstallationGivesEveryCode)
 {
     ini(QStringLiteral("Ano=2025\r\nServidor=srv\r\nServidorFOTOS=srvfotos\r\nSO_Servidor=LINUX\r\n"
                        "Caminho_Base_Dados=/opt/base/nuve_8/\r\nCaminho_Base_Fotos=/opt/fotos/\r\n"
-                       "Diretorio_Servidor=%1/share/nuve_8/\r\n").arg(tmp.path()));
+                       "Diretorio_Servidor=%1/share/nuve_8/\r\n")
+            .arg(tmp.path()));
     const Caso casos[] = {
-        {"D", "$/share/nuve_8/ARQ2025/"},      {"DF", "$/share/nuve_8/FOTOS/"},
-        {"B", "srv:/opt/base/nuve_8/ARQ2025/"}, {"BF", "srvfotos:/opt/fotos/FOTOS/NUVEFOTOS.FDB"},
-        {"DA", "$/share/nuve_8/ARQ2024/"},     {"DA3", "$/share/nuve_8/ARQ2022/"},
-        {"da3", "$/share/nuve_8/ARQ2022/"},    {"DS", "$/share/nuve_8/ARQ2026/"},
-        {"DS2", "$/share/nuve_8/ARQ2023/"},    {"BA", "srv:/opt/base/nuve_8/ARQ2024/"},
-        {"BA2", "srv:/opt/base/nuve_8/ARQ2023/"}, {"BP", "srv:/opt/base/nuve_8/ARQ2026/"},
-        {"BP2", "srv:/opt/base/nuve_8/ARQ2027/"}, {"BS", "srv:/opt/base/nuve_8/ARQ2026/"},
-        {"BS2", "srv:/opt/base/nuve_8/ARQ2023/"}, {"B2A", "srv:/opt/base/nuve_8/ARQ2023/"},
-        {"B3A", "srv:/opt/base/nuve_8/ARQ2022/"}, {"B4A", "srv:/opt/base/nuve_8/ARQ2021/"},
-        {"B5A", "srv:/opt/base/nuve_8/ARQ2020/"}, {"B3AX", "srv:/opt/base/nuve_8/ARQ2022/"},
-        {"TD", "$/share/NUVE_8/DUREDE/"},      {"td", "$/share/NUVE_8/DUREDE/"},
-        {"TB", "srv:/opt/base/NUVE_8/DUREDE/"}, {"BK", "/opt/base/nuve_8/ARQ2025/"},
-        {"BKF", "/opt/fotos/FOTOS/NUVEFOTOS.FDB"}, {"BKA", "/opt/base/nuve_8/ARQ2024/"},
-        {"BKT", "/opt/base/nuve_8/ARQ2025/TEMP/"}, {"BKAD", "$/share/nuve_8/ARQ2025/BCK/"},
-        {"BKAB", "/opt/base/nuve_8/ARQ2025/BCK/"}, {"AP", "$/share/nuve_8/"},
-        {"TPD", "$/share/nuve_8/ARQ2025/TEMP/"}, {"TPB", "/opt/base/nuve_8/ARQ2025/TEMP/"},
-        {"DE", "$/share/nuve_8/ARQ2025/EXPORTA/"}, {"DI", "$/share/nuve_8/ARQ2025/IMPORTA/"},
-        {"RTM", "$/share/nuve_8/RTM/"},        {"EXE", "$/share/NUVE_8/"},
-        {"XYZ", ""},                           {"B2", ""},
+        {"D", "$/share/nuve_8/ARQ2025/"},
+        {"DF", "$/share/nuve_8/FOTOS/"},
+        {"B", "srv:/opt/base/nuve_8/ARQ2025/"},
+        {"BF", "srvfotos:/opt/fotos/FOTOS/NUVEFOTOS.FDB"},
+        {"DA", "$/share/nuve_8/ARQ2024/"},
+        {"DA3", "$/share/nuve_8/ARQ2022/"},
+        {"da3", "$/share/nuve_8/ARQ2022/"},
+        {"DS", "$/share/nuve_8/ARQ2026/"},
+        {"DS2", "$/share/nuve_8/ARQ2023/"},
+        {"BA", "srv:/opt/base/nuve_8/ARQ2024/"},
+        {"BA2", "srv:/opt/base/nuve_8/ARQ2023/"},
+        {"BP", "srv:/opt/base/nuve_8/ARQ2026/"},
+        {"BP2", "srv:/opt/base/nuve_8/ARQ2027/"},
+        {"BS", "srv:/opt/base/nuve_8/ARQ2026/"},
+        {"BS2", "srv:/opt/base/nuve_8/ARQ2023/"},
+        {"B2A", "srv:/opt/base/nuve_8/ARQ2023/"},
+        {"B3A", "srv:/opt/base/nuve_8/ARQ2022/"},
+        {"B4A", "srv:/opt/base/nuve_8/ARQ2021/"},
+        {"B5A", "srv:/opt/base/nuve_8/ARQ2020/"},
+        {"B3AX", "srv:/opt/base/nuve_8/ARQ2022/"},
+        {"TD", "$/share/NUVE_8/DUREDE/"},
+        {"td", "$/share/NUVE_8/DUREDE/"},
+        {"TB", "srv:/opt/base/NUVE_8/DUREDE/"},
+        {"BK", "/opt/base/nuve_8/ARQ2025/"},
+        {"BKF", "/opt/fotos/FOTOS/NUVEFOTOS.FDB"},
+        {"BKA", "/opt/base/nuve_8/ARQ2024/"},
+        {"BKT", "/opt/base/nuve_8/ARQ2025/TEMP/"},
+        {"BKAD", "$/share/nuve_8/ARQ2025/BCK/"},
+        {"BKAB", "/opt/base/nuve_8/ARQ2025/BCK/"},
+        {"AP", "$/share/nuve_8/"},
+        {"TPD", "$/share/nuve_8/ARQ2025/TEMP/"},
+        {"TPB", "/opt/base/nuve_8/ARQ2025/TEMP/"},
+        {"DE", "$/share/nuve_8/ARQ2025/EXPORTA/"},
+        {"DI", "$/share/nuve_8/ARQ2025/IMPORTA/"},
+        {"RTM", "$/share/nuve_8/RTM/"},
+        {"EXE", "$/share/NUVE_8/"},
+        {"XYZ", ""},
+        {"B2", ""},
     };
     for (const auto &c : casos)
         EXPECT_EQ(RetornaCaminho(QString::fromLatin1(c.codigo)),
-                  QString::fromUtf8(c.esperado).replace(u'$', tmp.path())) << c.codigo;
+                  QString::fromUtf8(c.esperado).replace(u'$', tmp.path()))
+            << c.codigo;
     // Folders the table makes when missing, on the share for the database-side codes too.
     for (const char *pasta : {"/share/NUVE_8/DUREDE", "/share/nuve_8/ARQ2025/BCK", "/share/nuve_8/ARQ2025/TEMP",
                               "/share/nuve_8/ARQ2025/EXPORTA", "/share/nuve_8/ARQ2025/IMPORTA", "/share/nuve_8/RTM"})
@@ -94,32 +115,48 @@ TEST_F(Instalacao, LocalInstallationGivesEveryCode)
 {
     ini(QStringLiteral("Ano=2025\r\nSO_Servidor=LINUX\r\nCaminho_Base_Dados=%1/dados/nuve_8/\r\n").arg(tmp.path()));
     const Caso casos[] = {
-        {"B", "$/dados/nuve_8/ARQ2025/"},  {"D", "$/dados/nuve_8/ARQ2025/"},   {"BK", "$/dados/nuve_8/ARQ2025/"},
-        {"BA", "$/dados/nuve_8/ARQ2024/"}, {"DA", "$/dados/nuve_8/ARQ2024/"},  {"DA2", "$/dados/nuve_8/ARQ2023/"},
-        {"BA4", "$/dados/nuve_8/ARQ2021/"}, {"B2A", "$/dados/nuve_8/ARQ2023/"}, {"B3A", "$/dados/nuve_8/ARQ2022/"},
-        {"B4A", "$/dados/nuve_8/ARQ2021/"}, {"AP", "$/dados/nuve_8/"},
-        {"BKAD", "$/dados/nuve_8/ARQ2025/BCK/"}, {"BKAB", "$/dados/nuve_8/ARQ2025/BCK/"},
-        {"TPB", "$/dados/nuve_8/ARQ2025/TEMP/"}, {"TPD", "$/dados/nuve_8/ARQ2025/TEMP/"},
-        {"DE", "$/dados/nuve_8/ARQ2025/EXPORTA/"}, {"DI", "$/dados/nuve_8/ARQ2025/IMPORTA/"},
-        {"RTM", "$/dados/nuve_8/RTM/"},    {"EXE", "$/dados/NUVE_8/"},
+        {"B", "$/dados/nuve_8/ARQ2025/"},
+        {"D", "$/dados/nuve_8/ARQ2025/"},
+        {"BK", "$/dados/nuve_8/ARQ2025/"},
+        {"BA", "$/dados/nuve_8/ARQ2024/"},
+        {"DA", "$/dados/nuve_8/ARQ2024/"},
+        {"DA2", "$/dados/nuve_8/ARQ2023/"},
+        {"BA4", "$/dados/nuve_8/ARQ2021/"},
+        {"B2A", "$/dados/nuve_8/ARQ2023/"},
+        {"B3A", "$/dados/nuve_8/ARQ2022/"},
+        {"B4A", "$/dados/nuve_8/ARQ2021/"},
+        {"AP", "$/dados/nuve_8/"},
+        {"BKAD", "$/dados/nuve_8/ARQ2025/BCK/"},
+        {"BKAB", "$/dados/nuve_8/ARQ2025/BCK/"},
+        {"TPB", "$/dados/nuve_8/ARQ2025/TEMP/"},
+        {"TPD", "$/dados/nuve_8/ARQ2025/TEMP/"},
+        {"DE", "$/dados/nuve_8/ARQ2025/EXPORTA/"},
+        {"DI", "$/dados/nuve_8/ARQ2025/IMPORTA/"},
+        {"RTM", "$/dados/nuve_8/RTM/"},
+        {"EXE", "$/dados/NUVE_8/"},
         // Codes a local installation does not know give the standard-tables folder.
-        {"TD", "$/dados/NUVE_8/DUREDE/"},  {"TB", "$/dados/NUVE_8/DUREDE/"},   {"B5A", "$/dados/NUVE_8/DUREDE/"},
-        {"DS", "$/dados/NUVE_8/DUREDE/"},  {"BKF", "$/dados/NUVE_8/DUREDE/"},  {"XYZ", "$/dados/NUVE_8/DUREDE/"},
+        {"TD", "$/dados/NUVE_8/DUREDE/"},
+        {"TB", "$/dados/NUVE_8/DUREDE/"},
+        {"B5A", "$/dados/NUVE_8/DUREDE/"},
+        {"DS", "$/dados/NUVE_8/DUREDE/"},
+        {"BKF", "$/dados/NUVE_8/DUREDE/"},
+        {"XYZ", "$/dados/NUVE_8/DUREDE/"},
     };
     for (const auto &c : casos)
         EXPECT_EQ(RetornaCaminho(QString::fromLatin1(c.codigo)),
-                  QString::fromUtf8(c.esperado).replace(u'$', tmp.path())) << c.codigo;
-    for (const char *pasta : {"/dados/nuve_8/ARQ2025/BCK", "/dados/nuve_8/ARQ2025/TEMP", "/dados/nuve_8/ARQ2025/EXPORTA",
-                              "/dados/nuve_8/ARQ2025/IMPORTA", "/dados/nuve_8/RTM"})
+                  QString::fromUtf8(c.esperado).replace(u'$', tmp.path()))
+            << c.codigo;
+    for (const char *pasta : {"/dados/nuve_8/ARQ2025/BCK", "/dados/nuve_8/ARQ2025/TEMP",
+                              "/dados/nuve_8/ARQ2025/EXPORTA", "/dados/nuve_8/ARQ2025/IMPORTA", "/dados/nuve_8/RTM"})
         EXPECT_TRUE(QDir(t(pasta)).exists()) << pasta;
     EXPECT_FALSE(QDir(t("/dados/NUVE_8/DUREDE")).exists()); // named, not made
 }
 
 TEST_F(Instalacao, DatabaseServerSeparatorOnlyForExactLinux)
 {
-    for (const auto &[so, esperado] : {std::pair{"SO_Servidor=LINUX\r\n", "srv:/opt/base/ARQ2025/"},
-                                       std::pair{"SO_Servidor=linux\r\n", "srv:/opt/base/ARQ2025\\"},
-                                       std::pair{"", "srv:/opt/base/ARQ2025\\"}}) {
+    for (const auto &[so, esperado] :
+         {std::pair{"SO_Servidor=LINUX\r\n", "srv:/opt/base/ARQ2025/"},
+          std::pair{"SO_Servidor=linux\r\n", "srv:/opt/base/ARQ2025\\"}, std::pair{"", "srv:/opt/base/ARQ2025\\"}}) {
         ini(QStringLiteral("Ano=2025\r\nServidor=srv\r\nCaminho_Base_Dados=/opt/base/\r\n") + QLatin1String(so));
         EXPECT_EQ(RetornaCaminho(QStringLiteral("B")), QLatin1String(esperado)) << so;
     }
@@ -139,19 +176,26 @@ TEST_F(Instalacao, TheReadmesShortSettingsGiveEveryFolderTheyNeed)
         const char *nome, *ini;
         std::vector<Linha> linhas;
     } casos[] = {
-        {"local", "Caminho_Base_Dados=$/dados/\r\n",
+        {"local",
+         "Caminho_Base_Dados=$/dados/\r\n",
          {{"B", "$/dados/ARQ2025/"}, {"D", "$/dados/ARQ2025/"}, {"DA", "$/dados/ARQ2024/"}, {"TD", "$/dados/DUREDE/"}}},
-        {"local, Windows server system named", "SO_Servidor=WINDOWS\r\nCaminho_Base_Dados=$/dados/\r\n",
+        {"local, Windows server system named",
+         "SO_Servidor=WINDOWS\r\nCaminho_Base_Dados=$/dados/\r\n",
          {{"B", "$/dados/ARQ2025/"}, {"TB", "$/dados/DUREDE/"}}},
         {"local, no closing separator", "Caminho_Base_Dados=$/dados\r\n", {{"D", "$/dados/ARQ2025/"}}},
-        {"server on this machine", "Servidor=127.0.0.1/3050\r\nSO_Servidor=LINUX\r\nCaminho_Base_Dados=$/dados/\r\n",
-         {{"B", "127.0.0.1/3050:$/dados/ARQ2025/"}, {"D", "$/dados/ARQ2025/"}, {"AP", "$/dados/"},
-          {"TB", "127.0.0.1/3050:$/dados/DUREDE/"}, {"TD", "$/dados/DUREDE/"}}},
+        {"server on this machine",
+         "Servidor=127.0.0.1/3050\r\nSO_Servidor=LINUX\r\nCaminho_Base_Dados=$/dados/\r\n",
+         {{"B", "127.0.0.1/3050:$/dados/ARQ2025/"},
+          {"D", "$/dados/ARQ2025/"},
+          {"AP", "$/dados/"},
+          {"TB", "127.0.0.1/3050:$/dados/DUREDE/"},
+          {"TD", "$/dados/DUREDE/"}}},
     };
     for (const auto &c : casos) {
         ini(QStringLiteral("Ano=2025\r\n") + QString::fromUtf8(c.ini).replace(u'$', tmp.path()));
         for (const Linha &l : c.linhas)
-            EXPECT_EQ(RetornaCaminho(QString::fromLatin1(l.codigo)), QString::fromUtf8(l.esperado).replace(u'$', tmp.path()))
+            EXPECT_EQ(RetornaCaminho(QString::fromLatin1(l.codigo)),
+                      QString::fromUtf8(l.esperado).replace(u'$', tmp.path()))
                 << c.nome << ": " << l.codigo;
     }
 }
@@ -169,8 +213,9 @@ TEST_F(Instalacao, AServersFolderThisMachineDoesNotSeeNamesTheMissingKey)
             RetornaCaminho(QString::fromLatin1(codigo));
             ADD_FAILURE() << "no error for " << codigo;
         } catch (const std::runtime_error &e) {
-            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("A chave Diretorio_Servidor da seção [NUVE] de ")
-                                                               + programa + QStringLiteral("NUVE.INI não está preenchida")))
+            EXPECT_TRUE(
+                QString::fromUtf8(e.what()).startsWith(QStringLiteral("A chave Diretorio_Servidor da seção [NUVE] de ")
+                                                       + programa + QStringLiteral("NUVE.INI não está preenchida")))
                 << e.what();
         }
     }
@@ -198,7 +243,8 @@ TEST_F(Instalacao, StandardTablesAndPhotosFromTheirOwnKeys)
                        "Caminho_Base_Dados=/opt/base/\r\nCaminho_Base_Dados_DUREDE=/opt/tabelas/\r\n"
                        "ServidorFOTOS=f\r\nCaminho_Base_Fotos=/opt/fotos/NUVEFOTOS.fdb \r\n"
                        "Diretorio_Servidor=/nao/usado/\r\nDiretorio_Servidor_DUREDE=%1/tab/nuve_8/x/\r\n"
-                       "Diretorio_Servidor_FOTOS=%1/fotos/\r\n").arg(tmp.path()));
+                       "Diretorio_Servidor_FOTOS=%1/fotos/\r\n")
+            .arg(tmp.path()));
     EXPECT_EQ(RetornaCaminho(QStringLiteral("TB")), QStringLiteral("servidor-tabelas:/opt/tabelas/DUREDE/"));
     EXPECT_EQ(RetornaCaminho(QStringLiteral("TD")), tmp.path() + QStringLiteral("/tab/NUVE_8/DUREDE/"));
     EXPECT_EQ(RetornaCaminho(QStringLiteral("BF")), QStringLiteral("f:/opt/fotos/NUVEFOTOS.fdb"));
@@ -208,7 +254,8 @@ TEST_F(Instalacao, StandardTablesAndPhotosFromTheirOwnKeys)
 
 TEST_F(Instalacao, YearNotANumberFailsOnlyWhereItIsComputed)
 {
-    ini(QStringLiteral("Ano=20x5\r\nServidor=srv\r\nSO_Servidor=LINUX\r\nCaminho_Base_Dados=/b/\r\nDiretorio_Servidor=/s/\r\n"));
+    ini(QStringLiteral(
+        "Ano=20x5\r\nServidor=srv\r\nSO_Servidor=LINUX\r\nCaminho_Base_Dados=/b/\r\nDiretorio_Servidor=/s/\r\n"));
     EXPECT_EQ(RetornaCaminho(QStringLiteral("D")), QStringLiteral("/s/ARQ20x5/"));
     EXPECT_EQ(RetornaCaminho(QStringLiteral("B")), QStringLiteral("srv:/b/ARQ20x5/"));
     EXPECT_EQ(RetornaCaminho(QStringLiteral("BK")), QStringLiteral("/b/ARQ20x5/"));
@@ -221,7 +268,8 @@ TEST_F(Instalacao, YearNotANumberFailsOnlyWhereItIsComputed)
 TEST_F(Instalacao, FolderThatCannotBeMadeIsReported)
 {
     escreve(t("/bloqueio"), QStringLiteral("um arquivo, não uma pasta"));
-    ini(QStringLiteral("Ano=2025\r\nServidor=srv\r\nCaminho_Base_Dados=/b/\r\nDiretorio_Servidor=%1/bloqueio/\r\n").arg(tmp.path()));
+    ini(QStringLiteral("Ano=2025\r\nServidor=srv\r\nCaminho_Base_Dados=/b/\r\nDiretorio_Servidor=%1/bloqueio/\r\n")
+            .arg(tmp.path()));
     try {
         RetornaCaminho(QStringLiteral("DE"));
         FAIL() << "no error";
@@ -257,7 +305,8 @@ TEST_F(Instalacao, PerUserCopyUnderAppData)
     EXPECT_TRUE(QFile::exists(pasta + QStringLiteral("NUVE.INI")));
 
     // The user's copy is kept and read from then on.
-    IniFile(pasta + QStringLiteral("NUVE.INI")).writeString(QStringLiteral("NUVE"), QStringLiteral("Caminho_Base_Dados"), QStringLiteral("/usuario/"));
+    IniFile(pasta + QStringLiteral("NUVE.INI"))
+        .writeString(QStringLiteral("NUVE"), QStringLiteral("Caminho_Base_Dados"), QStringLiteral("/usuario/"));
     EXPECT_EQ(RetornaDiretorioIni(QStringLiteral("NUVE.INI")), pasta);
     EXPECT_EQ(RetornaCaminho(QStringLiteral("AP")), QStringLiteral("/usuario/"));
     // A forced copy takes the program's file again.

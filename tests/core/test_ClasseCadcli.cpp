@@ -46,7 +46,9 @@ protected:
     }
     QString sessionDb()
     {
-        return conn().scalar(QStringLiteral("SELECT RDB$GET_CONTEXT('USER_SESSION', '_DB') FROM RDB$DATABASE")).toString();
+        return conn()
+            .scalar(QStringLiteral("SELECT RDB$GET_CONTEXT('USER_SESSION', '_DB') FROM RDB$DATABASE"))
+            .toString();
     }
     orb::db::Connection &conn() { return db.conn(); }
     TestDatabase db;
@@ -106,12 +108,13 @@ TEST_F(CadCliTest, AddsTheMissingColumns)
 {
     setVersion(19000);
     TCadCli cli(&conn(), 1);
-    const int added = conn()
-                          .scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE "
-                                                 "(RDB$RELATION_NAME = 'CADCLI' AND RDB$FIELD_NAME IN ('CONTROLE_RESERVA', "
-                                                 "'CID', 'SEMXML', 'CICLO_PPA', 'CIDADE_IBGE', 'CARREGA_XML', 'EMPRESA')) "
-                                                 "OR (RDB$RELATION_NAME = 'TABEMPRESA' AND RDB$FIELD_NAME = 'TIPO')"))
-                          .toInt();
+    const int added =
+        conn()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE "
+                                   "(RDB$RELATION_NAME = 'CADCLI' AND RDB$FIELD_NAME IN ('CONTROLE_RESERVA', "
+                                   "'CID', 'SEMXML', 'CICLO_PPA', 'CIDADE_IBGE', 'CARREGA_XML', 'EMPRESA')) "
+                                   "OR (RDB$RELATION_NAME = 'TABEMPRESA' AND RDB$FIELD_NAME = 'TIPO')"))
+            .toInt();
     EXPECT_EQ(added, 8);
     EXPECT_EQ(cli.Empresa(), QString()); // the new column is there, empty
 }
@@ -148,12 +151,15 @@ TEST_F(CadCliTest, GetCampoAndSetCampo)
     EXPECT_EQ(cli.TRAVA(), QStringLiteral("31/01/2025"));
     cli.setTRAVA(QStringLiteral("28/02/2025"));
     EXPECT_EQ(cli.TRAVA(), QStringLiteral("28/02/2025"));
-    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT TRAVA FROM CADCLI WHERE DB = 1")).toString(), QStringLiteral("28/02/2025"));
-    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT TRAVA FROM CADCLI WHERE DB = 5")).toString(), QString()); // other client untouched
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT TRAVA FROM CADCLI WHERE DB = 1")).toString(),
+              QStringLiteral("28/02/2025"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT TRAVA FROM CADCLI WHERE DB = 5")).toString(),
+              QString()); // other client untouched
 
     // A value with a quote is stored as it is; an empty one is NULL.
     cli.SetCampo(QStringLiteral("TRAVADIARIO"), QStringLiteral("x' OR '1'='1"));
-    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT TRAVADIARIO FROM CADCLI WHERE DB = 1")).toString(), QStringLiteral("x' OR '1'='1"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT TRAVADIARIO FROM CADCLI WHERE DB = 1")).toString(),
+              QStringLiteral("x' OR '1'='1"));
     cli.SetCampo(QStringLiteral("TRAVADIARIO"), QString());
     EXPECT_TRUE(conn().scalar(QStringLiteral("SELECT TRAVADIARIO FROM CADCLI WHERE DB = 1")).isNull());
     // An unknown column name never reaches the statement.

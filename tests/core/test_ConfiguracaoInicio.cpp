@@ -11,11 +11,13 @@ TEST(ConfiguracaoInicio, AMissingDatabaseFolderNamesTheKeyAndTheFile)
 {
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("NUVE.INI"));
-    const QString semPasta = QStringLiteral("Pasta das Bases de Dados não informada no arquivo de configuração do sistema "
-                                            "!!! O Sistema será finalizado.");
-    const QString detalhe = QStringLiteral("O arquivo de configuração ") + ini
-                            + QStringLiteral(" não tem a chave Caminho_Base_Dados na seção [NUVE] (a pasta das Bases de "
-                                             "Dados).");
+    const QString semPasta =
+        QStringLiteral("Pasta das Bases de Dados não informada no arquivo de configuração do sistema "
+                       "!!! O Sistema será finalizado.");
+    const QString detalhe =
+        QStringLiteral("O arquivo de configuração ") + ini
+        + QStringLiteral(" não tem a chave Caminho_Base_Dados na seção [NUVE] (a pasta das Bases de "
+                         "Dados).");
     struct Caso {
         const char *nome;
         const char *conteudo;
@@ -24,7 +26,8 @@ TEST(ConfiguracaoInicio, AMissingDatabaseFolderNamesTheKeyAndTheFile)
     const Caso casos[] = {
         {"no folder key", "[NUVE]\r\nAno=2025\r\nSO_Servidor=LINUX\r\n", semPasta, detalhe},
         {"a blank folder", "[NUVE]\r\nAno=2025\r\nCaminho_Base_Dados=   \r\n", semPasta, detalhe},
-        {"the key in another section", "[NUVE]\r\nAno=2025\r\n[ORBQZ]\r\nCaminho_Base_Dados=/dados/\r\n", semPasta, detalhe},
+        {"the key in another section", "[NUVE]\r\nAno=2025\r\n[ORBQZ]\r\nCaminho_Base_Dados=/dados/\r\n", semPasta,
+         detalhe},
         {"year and folder", "[NUVE]\r\nAno=2025\r\nCaminho_Base_Dados=/dados/\r\n", QString(), QString()},
     };
     for (const Caso &c : casos) {

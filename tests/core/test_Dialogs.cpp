@@ -3,8 +3,8 @@
 #include "core/EsperaRelatorio.h"
 #include "core/forms/QtDialogs.h"
 
-#include <QTest>
 #include "core/ScriptedDialogs.h"
+#include <QTest>
 
 #include <QApplication>
 #include <QDialog>

@@ -8,9 +8,9 @@
 #include "core/forms/UFundo.h"
 
 #include <QAction>
-#include <QCryptographicHash>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
@@ -403,9 +403,10 @@ TEST_F(Principal, TheValidatorAndTheFixerStartAsProgramsOrSayWhatIsMissing)
     const QString programa = pasta.path() + u'/';
     AbreColetorVidude(programa, QStringLiteral("2025"));
     ASSERT_EQ(scripted.messages().size(), 1u);
-    EXPECT_EQ(scripted.last().text, QStringLiteral("O arquivo C:\\ValidadorVidude2025\\ValidadorVidude.bat não foi encontrado! "
-                                                   "Verifique se o Coletor Vidude foi instalado corretamente ou se o caminho "
-                                                   "do arquivo esta definido corretamente!"));
+    EXPECT_EQ(scripted.last().text,
+              QStringLiteral("O arquivo C:\\ValidadorVidude2025\\ValidadorVidude.bat não foi encontrado! "
+                             "Verifique se o Coletor Vidude foi instalado corretamente ou se o caminho "
+                             "do arquivo esta definido corretamente!"));
     EXPECT_EQ(scripted.last().caption, QStringLiteral("ATENÇÃO"));
 
     // A configured program runs in its own folder, with no shell between.
@@ -436,7 +437,8 @@ TEST_F(Principal, TheValidatorAndTheFixerStartAsProgramsOrSayWhatIsMissing)
     AcertaCadastrosDuplicados(programa);
     ASSERT_EQ(scripted.messages().size(), 1u);
     EXPECT_TRUE(scripted.last().text.contains(ArquivoAcertaDuplicados(programa)));
-    EXPECT_TRUE(scripted.last().text.endsWith(QStringLiteral("Salve em: ") + programa)) << scripted.last().text.toStdString();
+    EXPECT_TRUE(scripted.last().text.endsWith(QStringLiteral("Salve em: ") + programa))
+        << scripted.last().text.toStdString();
     EXPECT_EQ(scripted.last().caption, QStringLiteral("Atenção"));
 
     // A fixer saved by hand runs only when it matches the installation's checksum.
@@ -468,7 +470,8 @@ TEST_F(Principal, TheValidatorAndTheFixerStartAsProgramsOrSayWhatIsMissing)
 TEST_F(Principal, TheUpdateMarkerGivesTheFamilysCaption)
 {
     const QString programa = pasta.path() + u'/';
-    EXPECT_EQ(TituloPrincipal(programa, QStringLiteral("1.2.3.4")), QStringLiteral("Tribunal de Dazaru do Estado do Corvália"));
+    EXPECT_EQ(TituloPrincipal(programa, QStringLiteral("1.2.3.4")),
+              QStringLiteral("Tribunal de Dazaru do Estado do Corvália"));
     QFile f(programa + QStringLiteral("orbqz_9.exe"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();

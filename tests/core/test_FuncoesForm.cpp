@@ -86,14 +86,12 @@ struct Estado {
 };
 
 const Estado kEstados[] = {
-    {"edNome", false, true},      {"edBusca", false, true},     {"edCep", false, true},
-    {"mmObs", false, true},       {"cbTipoDB", true, true},     {"cbFiltro", false, true},
-    {"cbRz", false, true},        {"ckAtivo", false, true},     {"sbPesquisa", false, true},
-    {"grdLista", true, false},    {"rgTipo", false, true},      {"rzGrupo", true, true},
-    {"edData", false, true},      {"BtnOk", false, true},       {"btnOK", false, true},
-    {"btnGravar", true, false},   {"btnCancel", false, true},   {"BTAUX", true, false},
-    {"rzNovo", true, false},      {"rzInverte", false, true},   {"rzSempre", true, true},
-    {"rzSoEdicao", false, true},  {"BtnCancel", false, true},
+    {"edNome", false, true},     {"edBusca", false, true},    {"edCep", false, true},     {"mmObs", false, true},
+    {"cbTipoDB", true, true},    {"cbFiltro", false, true},   {"cbRz", false, true},      {"ckAtivo", false, true},
+    {"sbPesquisa", false, true}, {"grdLista", true, false},   {"rgTipo", false, true},    {"rzGrupo", true, true},
+    {"edData", false, true},     {"BtnOk", false, true},      {"btnOK", false, true},     {"btnGravar", true, false},
+    {"btnCancel", false, true},  {"BTAUX", true, false},      {"rzNovo", true, false},    {"rzInverte", false, true},
+    {"rzSempre", true, true},    {"rzSoEdicao", false, true}, {"BtnCancel", false, true},
 };
 
 // Confirm and cancel answer to their names in any letter case, bit and plain

@@ -67,9 +67,10 @@ TEST(FuncoesGerais, FiltroCheckList)
 {
     EXPECT_EQ(FiltroCheckList({{QStringLiteral("a"), false}}, QStringLiteral("TIPO")), QString());
     EXPECT_EQ(FiltroCheckList({{QString(), true}}, QStringLiteral("TIPO")), QStringLiteral("(  TIPO IS NULL)"));
-    EXPECT_EQ(FiltroCheckList({{QStringLiteral("a"), true}, {QStringLiteral("b"), false}, {QStringLiteral("O'Brien"), true}},
-                              QStringLiteral("TIPO")),
-              QStringLiteral("(  TIPO = 'a' or   TIPO = 'O''Brien')"));
+    EXPECT_EQ(
+        FiltroCheckList({{QStringLiteral("a"), true}, {QStringLiteral("b"), false}, {QStringLiteral("O'Brien"), true}},
+                        QStringLiteral("TIPO")),
+        QStringLiteral("(  TIPO = 'a' or   TIPO = 'O''Brien')"));
     // Every checked item counts, beyond fifteen too.
     QList<ItemMarcado> itens;
     for (int i = 1; i <= 16; ++i)
@@ -97,16 +98,11 @@ TEST(FuncoesGerais, ArredondaDecimais)
         double valor, esperado;
     };
     const Caso casos[] = {
-        {2, 0.125, 0.13},      // an exact half goes away from zero
-        {2, -0.125, -0.13},
-        {0, 2.5, 3.0},
-        {2, 2.675, 2.67},      // stored just below the half
-        {2, 1.005, 1.0},
-        {2, 1234.5678, 1234.57},
-        {4, 0.1 + 0.2, 0.3},   // 18 digits drop the binary tail
-        {2, 0.001, 0.0},
-        {2, 1e20, 1e20},       // no room for decimals in 18 digits
-        {-1, 7.6, 8.0},        // decimals below zero count as zero
+        {2, 0.125, 0.13},                                                 // an exact half goes away from zero
+        {2, -0.125, -0.13}, {0, 2.5, 3.0},           {2, 2.675, 2.67},    // stored just below the half
+        {2, 1.005, 1.0},    {2, 1234.5678, 1234.57}, {4, 0.1 + 0.2, 0.3}, // 18 digits drop the binary tail
+        {2, 0.001, 0.0},    {2, 1e20, 1e20},                              // no room for decimals in 18 digits
+        {-1, 7.6, 8.0},                                                   // decimals below zero count as zero
     };
     for (const auto &c : casos)
         EXPECT_DOUBLE_EQ(ArredondaDecimais(c.decimais, c.valor), c.esperado) << c.valor;

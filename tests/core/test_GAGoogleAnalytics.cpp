@@ -24,7 +24,10 @@ protected:
     }
     void TearDown() override { DefineLocalAnalytics({}, {}); }
     IniFile ini() { return IniFile(dir.path() + QStringLiteral("/NUVE.INI")); }
-    void useEndpoint() { ini().writeString(QStringLiteral("analytics"), QStringLiteral("endpoint"), coletor.endpoint()); }
+    void useEndpoint()
+    {
+        ini().writeString(QStringLiteral("analytics"), QStringLiteral("endpoint"), coletor.endpoint());
+    }
 
     QTemporaryDir dir;
     std::unique_ptr<AmbienteEscopo> escopo;
@@ -99,7 +102,8 @@ TEST_F(Analytics, NoIdentityMasterOrNoEndpointSendsNothing)
         QString user;
         bool endpoint;
     };
-    for (const Case &c : {Case{QString(), true}, Case{QStringLiteral(" MASTER "), true}, Case{QStringLiteral("maria"), false}}) {
+    for (const Case &c :
+         {Case{QString(), true}, Case{QStringLiteral(" MASTER "), true}, Case{QStringLiteral("maria"), false}}) {
         if (c.endpoint)
             useEndpoint();
         else

@@ -47,7 +47,8 @@ TEST_F(Ini, ReadsAsTheWindowsReaderDoes)
     EXPECT_EQ(ini.readString(QStringLiteral("nuve"), QStringLiteral("servidor")), QStringLiteral("srv com aspas"));
     EXPECT_EQ(ini.readString(QStringLiteral("NUVE"), QStringLiteral("Citado")), QStringLiteral("x"));
     EXPECT_EQ(ini.readString(QStringLiteral("NUVE"), QStringLiteral("Vazio"), QStringLiteral("d")), QString());
-    EXPECT_EQ(ini.readString(QStringLiteral("NUVE"), QStringLiteral("Solta"), QStringLiteral("d")), QStringLiteral("d"));
+    EXPECT_EQ(ini.readString(QStringLiteral("NUVE"), QStringLiteral("Solta"), QStringLiteral("d")),
+              QStringLiteral("d"));
     EXPECT_EQ(ini.readString(QStringLiteral("Outra"), QStringLiteral("Ano"), QStringLiteral("d")), QStringLiteral("d"));
     EXPECT_EQ(ini.readString(QStringLiteral("analytics"), QStringLiteral("CIDADE")), QStringLiteral("Um"));
     EXPECT_EQ(ini.readInteger(QStringLiteral("NUVE"), QStringLiteral("Ano"), 0), 2025);
@@ -62,7 +63,8 @@ TEST_F(Ini, ReadsAsTheWindowsReaderDoes)
 TEST_F(Ini, MissingFileReadsDefaults)
 {
     const IniFile ini(tmp.filePath(QStringLiteral("nao.ini")));
-    EXPECT_EQ(ini.readString(QStringLiteral("NUVE"), QStringLiteral("Tipo"), QStringLiteral("TERMINAL")), QStringLiteral("TERMINAL"));
+    EXPECT_EQ(ini.readString(QStringLiteral("NUVE"), QStringLiteral("Tipo"), QStringLiteral("TERMINAL")),
+              QStringLiteral("TERMINAL"));
     EXPECT_FALSE(ini.sectionExists(QStringLiteral("NUVE")));
 }
 
@@ -76,11 +78,13 @@ TEST_F(Ini, WriteChangesOneLineAndKeepsTheRest)
     EXPECT_EQ(conteudo(), QByteArray("; configuracao\r\n[NUVE]\r\nAno=2025\r\nServidor=srv\r\nTipo=TERMINAL\r\n\r\n"
                                      "[analytics]\r\ncidade=Um\r\n\r\n[PCEQZ]\r\nMOSTRA_EMP=-1\r\n"));
     EXPECT_EQ(ini.readString(QStringLiteral("NUVE"), QStringLiteral("ano")), QStringLiteral("2025"));
-    EXPECT_EQ(IniFile(arquivo()).readString(QStringLiteral("pceqz"), QStringLiteral("mostra_emp")), QStringLiteral("-1"));
+    EXPECT_EQ(IniFile(arquivo()).readString(QStringLiteral("pceqz"), QStringLiteral("mostra_emp")),
+              QStringLiteral("-1"));
 
     ini.deleteKey(QStringLiteral("NUVE"), QStringLiteral("servidor"));
     ini.eraseSection(QStringLiteral("ANALYTICS"));
-    EXPECT_EQ(conteudo(), QByteArray("; configuracao\r\n[NUVE]\r\nAno=2025\r\nTipo=TERMINAL\r\n\r\n[PCEQZ]\r\nMOSTRA_EMP=-1\r\n"));
+    EXPECT_EQ(conteudo(),
+              QByteArray("; configuracao\r\n[NUVE]\r\nAno=2025\r\nTipo=TERMINAL\r\n\r\n[PCEQZ]\r\nMOSTRA_EMP=-1\r\n"));
 }
 
 TEST_F(Ini, WriteKeepsWhatAnotherProgramWroteMeanwhile)
@@ -141,8 +145,10 @@ TEST_F(Ini, EncodingStaysAcrossWrites)
         grava(c.file);
         IniFile ini(arquivo());
         ini.writeString(QString::fromLatin1(c.section), QString::fromLatin1(c.key), QString::fromUtf8(c.value));
-        EXPECT_EQ(ini.readString(QString::fromLatin1(c.section), QString::fromLatin1(c.otherKey)), c.otherValue) << c.what;
-        EXPECT_EQ(ini.readString(QString::fromLatin1(c.section), QString::fromLatin1(c.key)), QString::fromUtf8(c.value))
+        EXPECT_EQ(ini.readString(QString::fromLatin1(c.section), QString::fromLatin1(c.otherKey)), c.otherValue)
+            << c.what;
+        EXPECT_EQ(ini.readString(QString::fromLatin1(c.section), QString::fromLatin1(c.key)),
+                  QString::fromUtf8(c.value))
             << c.what;
         EXPECT_EQ(conteudo(), c.written) << c.what;
     }
@@ -216,14 +222,16 @@ TEST_F(Ini, FileNameWithoutRegardToCase)
     EXPECT_EQ(ini.readString(QStringLiteral("PCEQZ"), QStringLiteral("MOSTRA_EMP")), QStringLiteral("0"));
     ini.writeString(QStringLiteral("PCEQZ"), QStringLiteral("MOSTRA_EMP"), QStringLiteral("-1"));
     EXPECT_FALSE(QFile::exists(tmp.filePath(QStringLiteral("ORBQZPARAM.ini"))));
-    EXPECT_EQ(IniFile(tmp.filePath(QStringLiteral("orbqzparam.INI"))).readString(QStringLiteral("PCEQZ"), QStringLiteral("MOSTRA_EMP")),
+    EXPECT_EQ(IniFile(tmp.filePath(QStringLiteral("orbqzparam.INI")))
+                  .readString(QStringLiteral("PCEQZ"), QStringLiteral("MOSTRA_EMP")),
               QStringLiteral("-1"));
 }
 
 TEST_F(Ini, WriteThatCannotBeSavedRaises)
 {
     IniFile ini(tmp.filePath(QStringLiteral("nao/existe/NUVE.INI")));
-    EXPECT_THROW(ini.writeString(QStringLiteral("NUVE"), QStringLiteral("Ano"), QStringLiteral("2025")), std::runtime_error);
+    EXPECT_THROW(ini.writeString(QStringLiteral("NUVE"), QStringLiteral("Ano"), QStringLiteral("2025")),
+                 std::runtime_error);
 }
 
 } // namespace

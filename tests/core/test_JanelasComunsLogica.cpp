@@ -54,7 +54,8 @@ TEST_F(Dialogos, FolderPickerChecksAsksBeforeDeletingAndReportsARefusal)
     scripted.answer(mbYes);
     EXPECT_FALSE(DeletaPasta(sub(QStringLiteral("a/"))));
     EXPECT_TRUE(QFileInfo(sub(QStringLiteral("a"))).isDir());
-    EXPECT_TRUE(scripted.last().text.startsWith(QStringLiteral("Não foi possível excluir a pasta"))) << scripted.last().text.toStdString();
+    EXPECT_TRUE(scripted.last().text.startsWith(QStringLiteral("Não foi possível excluir a pasta")))
+        << scripted.last().text.toStdString();
     scripted.answer(mbYes);
     EXPECT_TRUE(DeletaPasta(sub(QStringLiteral("a/b/"))));
     EXPECT_FALSE(QFileInfo(sub(QStringLiteral("a/b"))).exists());
@@ -66,8 +67,12 @@ TEST_F(Dialogos, EntitySearchListsTheClientsEntitiesAndKeepsItsOption)
         int db, empresa, tipo;
     } empresas[] = {{1, 1, 1}, {1, 2, 2}, {1, 3, 5}, {1, 4, 8}, {2, 9, 1}};
     for (const auto &e : empresas)
-        conn().execute(QStringLiteral("INSERT INTO TABEMPRESA (PK_TABEMPRESA, DB, EMPRESA, NOME, TIPO) VALUES (-1, :DB, :E, 'X', :T)"),
-                       {{QStringLiteral("DB"), Value(e.db)}, {QStringLiteral("E"), Value(e.empresa)}, {QStringLiteral("T"), Value(e.tipo)}});
+        conn().execute(
+            QStringLiteral(
+                "INSERT INTO TABEMPRESA (PK_TABEMPRESA, DB, EMPRESA, NOME, TIPO) VALUES (-1, :DB, :E, 'X', :T)"),
+            {{QStringLiteral("DB"), Value(e.db)},
+             {QStringLiteral("E"), Value(e.empresa)},
+             {QStringLiteral("T"), Value(e.tipo)}});
     auto lista = [](TFrmPesquisaEmpresa &f) {
         QList<int> r;
         auto &c = f.cdsLocEmpresa.cds;
@@ -86,7 +91,8 @@ TEST_F(Dialogos, EntitySearchListsTheClientsEntitiesAndKeepsItsOption)
         QStringList titulos;
         for (int c = 0; c < f.Grade->model()->columnCount(); ++c)
             titulos << f.Grade->model()->headerData(c, Qt::Horizontal).toString();
-        EXPECT_EQ(titulos, (QStringList{"Entidade", "Nome", "Unidade Gestora", "Tipo", "CPF do Contador", "CPF do Gestor"}));
+        EXPECT_EQ(titulos,
+                  (QStringList{"Entidade", "Nome", "Unidade Gestora", "Tipo", "CPF do Contador", "CPF do Gestor"}));
     }
     // The fixture's database holds several clients: the choice is the client's.
     EXPECT_EQ(IniFile(PastaDoCliente(RetornaCaminho(QStringLiteral("D"))) + QStringLiteral("ORBQZPARAM.ini"))

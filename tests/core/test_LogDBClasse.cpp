@@ -58,8 +58,8 @@ TEST_F(LogDBTest, ConnectedConnectionGetsOnlyWhatIsAskedAndTheLogSwitches)
 TEST_F(LogDBTest, NewConnectionGetsTheSessionFacts)
 {
     QTemporaryDir pasta;
-    IniFile(pasta.path() + QStringLiteral("/NUVE.INI")).writeString(QStringLiteral("NUVE"), QStringLiteral("Tipo"),
-                                                                    QStringLiteral("REDE"));
+    IniFile(pasta.path() + QStringLiteral("/NUVE.INI"))
+        .writeString(QStringLiteral("NUVE"), QStringLiteral("Tipo"), QStringLiteral("REDE"));
     struct Case {
         QString folder;
         QString web;
@@ -82,7 +82,8 @@ TEST_F(LogDBTest, NewConnectionGetsTheSessionFacts)
         EXPECT_EQ(context(conn, QStringLiteral("SESSION_TIPOCNX")),
                   c.web == u"N" ? QStringLiteral("REDE") : QStringLiteral("TERMINAL"));
         // The full user name, however long.
-        EXPECT_EQ(context(conn, QStringLiteral("SESSION_USER_SO")), QString::fromLocal8Bit(getpwuid(geteuid())->pw_name));
+        EXPECT_EQ(context(conn, QStringLiteral("SESSION_USER_SO")),
+                  QString::fromLocal8Bit(getpwuid(geteuid())->pw_name));
         EXPECT_TRUE(context(conn, QStringLiteral("SESSION_CONECTADO_FB")).startsWith(QStringLiteral("Firebird 3.")));
         // Another attachment's session is its own.
         EXPECT_TRUE(context(QStringLiteral("SESSION_PROCESSO_NOME")).isEmpty());
@@ -96,12 +97,12 @@ TEST_F(LogDBTest, SkipListAddsOnceRemovesAndClears)
         QString list;
     };
     ILogDB log = TLogDB::GetInstance(&db.conn());
-    for (const Step &s : {Step{QStringLiteral("CADCLI"), QStringLiteral("CADCLI")},
-                          Step{QStringLiteral(" cadcli "), QStringLiteral("CADCLI")},
-                          Step{QStringLiteral("SENHA"), QStringLiteral("CADCLI;SENHA")},
-                          Step{QStringLiteral("-cadcli"), QStringLiteral("SENHA")},
-                          Step{QStringLiteral("TABEMPRESA"), QStringLiteral("SENHA;TABEMPRESA")},
-                          Step{QString(), QString()}}) {
+    for (const Step &s :
+         {Step{QStringLiteral("CADCLI"), QStringLiteral("CADCLI")},
+          Step{QStringLiteral(" cadcli "), QStringLiteral("CADCLI")},
+          Step{QStringLiteral("SENHA"), QStringLiteral("CADCLI;SENHA")},
+          Step{QStringLiteral("-cadcli"), QStringLiteral("SENHA")},
+          Step{QStringLiteral("TABEMPRESA"), QStringLiteral("SENHA;TABEMPRESA")}, Step{QString(), QString()}}) {
         log->addTabelaIgnoraLog(s.argument);
         EXPECT_EQ(context(QStringLiteral("SESSION_EXCEPT_TABLES")), s.list) << s.argument.toStdString();
     }

@@ -21,7 +21,8 @@ TEST(FDScripts, ServerPortAndPathSplit)
          QStringLiteral("C:\\base\\x.fdb")},
         {QStringLiteral(" srv2 / 3051 : /opt/x.fdb"), QStringLiteral("srv2"), QStringLiteral("3051"),
          QStringLiteral("/opt/x.fdb")},
-        {QStringLiteral("/opt/y.fdb"), QStringLiteral("localhost"), QStringLiteral("3050"), QStringLiteral("/opt/y.fdb")},
+        {QStringLiteral("/opt/y.fdb"), QStringLiteral("localhost"), QStringLiteral("3050"),
+         QStringLiteral("/opt/y.fdb")},
     };
     for (const Case &c : cases) {
         TFDScripts s;
@@ -38,11 +39,12 @@ TEST(FDScripts, VersionsAndStructureVersions)
     struct Server {
         QString text, desc, code, client;
     };
-    for (const Server &v : {Server{QStringLiteral("Firebird 3.0.11"), QStringLiteral("FireBird 3.0"), QStringLiteral("FB30"), {}},
-                            Server{QStringLiteral("WI-V2.5.9.27139 Firebird 2.5"), QStringLiteral("FireBird 2.5"),
-                                   QStringLiteral("FB25"), QStringLiteral("2.5.9.27139")},
-                            Server{QStringLiteral("LI-V5.0.1.1469 Firebird 5.0"), QStringLiteral("FireBird 5.0"),
-                                   QStringLiteral("FB50"), QStringLiteral("5.0.1.1469")}}) {
+    for (const Server &v :
+         {Server{QStringLiteral("Firebird 3.0.11"), QStringLiteral("FireBird 3.0"), QStringLiteral("FB30"), {}},
+          Server{QStringLiteral("WI-V2.5.9.27139 Firebird 2.5"), QStringLiteral("FireBird 2.5"), QStringLiteral("FB25"),
+                 QStringLiteral("2.5.9.27139")},
+          Server{QStringLiteral("LI-V5.0.1.1469 Firebird 5.0"), QStringLiteral("FireBird 5.0"), QStringLiteral("FB50"),
+                 QStringLiteral("5.0.1.1469")}}) {
         TGetParams p;
         TFDScripts::ClassificaVersao(v.text, p);
         EXPECT_EQ(p.GetFD, v.text);
@@ -110,9 +112,8 @@ TEST_F(FDScriptsDb, FailingScriptRollsBackAndKeepsTheMessage)
     const QString script = QStringLiteral("CREATE TABLE A (X INTEGER);\nINSERT INTO NAO_EXISTE VALUES (1);\n");
     EXPECT_FALSE(s.execScripts(script, 2, true, true, {}));
     EXPECT_TRUE(s.pErrorScriptExec().contains(QStringLiteral("NAO_EXISTE"))) << s.pErrorScriptExec().toStdString();
-    EXPECT_TRUE(s.Conexao()
-                    .query(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'A'"))
-                    .isEmpty());
+    EXPECT_TRUE(
+        s.Conexao().query(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'A'")).isEmpty());
 }
 
 TEST_F(FDScriptsDb, BackupAndRestoreThroughTheEngineTools)
@@ -166,7 +167,8 @@ TEST_F(FDScriptsDb, ProgramNamesEnterTheAttachmentListLiterally)
     for (const Case &c : cases) {
         const orb::Value hit = s.Conexao().scalar(
             QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE UPPER(CAST(:PROC AS VARCHAR(100))) LIKE :PAT ESCAPE '\\'"),
-            {{QStringLiteral("PROC"), orb::Value(c.process)}, {QStringLiteral("PAT"), orb::Value(TFDScripts::PadraoProcesso(c.name))}});
+            {{QStringLiteral("PROC"), orb::Value(c.process)},
+             {QStringLiteral("PAT"), orb::Value(TFDScripts::PadraoProcesso(c.name))}});
         EXPECT_EQ(!hit.isNull(), c.matches) << c.name.toStdString() << " ~ " << c.process.toStdString();
     }
     // The list itself runs; the embedded engine's attachments carry no

@@ -47,7 +47,8 @@ TEST(OrdenaGrid, ClicksOnOneColumnSortAscendingThenToggle)
     // Another column starts ascending again.
     OrdenaGrid(&ds, QStringLiteral("COD"));
     EXPECT_EQ(ds.indexName(), QStringLiteral("idxCODAsc"));
-    EXPECT_EQ(nomes(ds), (QStringList{QStringLiteral("Carla"), QStringLiteral("Ana"), QStringLiteral("Bruno")})); // by COD 1, 2, 3
+    EXPECT_EQ(nomes(ds),
+              (QStringList{QStringLiteral("Carla"), QStringLiteral("Ana"), QStringLiteral("Bruno")})); // by COD 1, 2, 3
 }
 
 TEST(OrdenaGrid, IndexFieldNamesOnTheColumnMeansTheNextClickIsDescending)

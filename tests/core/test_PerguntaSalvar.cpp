@@ -15,11 +15,9 @@ TEST(PerguntaSalvar, AsksOnlyWithChangesAndEachAnswerDecides)
         int perguntas;
     };
     const Caso casos[] = {
-        {false, mbYes, true, true, false, false, 0},
-        {true, mbYes, true, true, true, false, 1},
+        {false, mbYes, true, true, false, false, 0},  {true, mbYes, true, true, true, false, 1},
         {true, mbYes, false, false, true, false, 1}, // a refused save keeps the window
-        {true, mbNo, true, true, false, true, 1},
-        {true, mbCancel, true, false, false, false, 1},
+        {true, mbNo, true, true, false, true, 1},     {true, mbCancel, true, false, false, false, 1},
         {true, mbNone, true, false, false, false, 1}, // the question closed
     };
     for (const auto &c : casos) {
@@ -28,7 +26,12 @@ TEST(PerguntaSalvar, AsksOnlyWithChangesAndEachAnswerDecides)
         d.answer(c.resposta);
         bool salvou = false, descartou = false;
         const bool fecha = PodeFecharComAlteracoes(
-            c.alterado, [&] { salvou = true; return c.salvaConsegue; }, [&] { descartou = true; });
+            c.alterado,
+            [&] {
+                salvou = true;
+                return c.salvaConsegue;
+            },
+            [&] { descartou = true; });
         EXPECT_EQ(fecha, c.fecha);
         EXPECT_EQ(salvou, c.salvou);
         EXPECT_EQ(descartou, c.descartou);

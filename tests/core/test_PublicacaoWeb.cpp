@@ -40,8 +40,9 @@ protected:
     QStringList publicados()
     {
         QStringList r;
-        for (const auto &row : conn().query(QStringLiteral("SELECT DB, ENTIDADE, CODIGOREL, COALESCE(PERIODO, '-'), PDF "
-                                                           "FROM TAB_TRANSP_WEB ORDER BY DB, CODIGOREL"))
+        for (const auto &row : conn()
+                                   .query(QStringLiteral("SELECT DB, ENTIDADE, CODIGOREL, COALESCE(PERIODO, '-'), PDF "
+                                                         "FROM TAB_TRANSP_WEB ORDER BY DB, CODIGOREL"))
                                    .rows)
             r << QStringList{row[0].toString(), row[1].toString(), row[2].toString(), row[3].toString(),
                              QString::fromLatin1(row[4].toBytes())}
@@ -64,19 +65,17 @@ TEST_F(Portal, PublishingNeedsTheClientsFlagAndTheUsersRightOrDeveloperMode)
         const char *argumento2;
         bool esperado;
     } casos[] = {
-        {"S", "123", true},
-        {"N", "123", false},       // the client does not publish
-        {"S", "456", false},       // the 20th character is "N"
-        {"S", "789", false},       // rights shorter than 20 characters
-        {"S", "ana%20maria", true}, // blanks come back before the lookup
-        {"S", "desconhecido", false},
-        {"S", "222", false},       // another client's user
-        {"S", "design", true},     // developer mode needs neither
-        {"N", "design", true},
-        {"N", "Design", false},    // only the exact word
+        {"S", "123", true},           {"N", "123", false},    // the client does not publish
+        {"S", "456", false},                                  // the 20th character is "N"
+        {"S", "789", false},                                  // rights shorter than 20 characters
+        {"S", "ana%20maria", true},                           // blanks come back before the lookup
+        {"S", "desconhecido", false}, {"S", "222", false},    // another client's user
+        {"S", "design", true},                                // developer mode needs neither
+        {"N", "design", true},        {"N", "Design", false}, // only the exact word
     };
     for (const Caso &c : casos) {
-        conn().execute(QStringLiteral("UPDATE CADCLI SET TRANSP_WEB = :T"), {{QStringLiteral("T"), Value(QString::fromUtf8(c.transpWeb))}});
+        conn().execute(QStringLiteral("UPDATE CADCLI SET TRANSP_WEB = :T"),
+                       {{QStringLiteral("T"), Value(QString::fromUtf8(c.transpWeb))}});
         DefineArgumentos({QStringLiteral("orbqz"), QString(), QString::fromUtf8(c.argumento2), QStringLiteral("Nome")});
         EXPECT_EQ(PodePublicar(d->Conexao), c.esperado) << c.transpWeb << ' ' << c.argumento2;
     }
@@ -112,7 +111,8 @@ TEST_F(Portal, PublishingAgainReplacesTheRowOfThatReportAndPeriod)
     // Another client keeps its own row of the same report.
     cliente(2);
     ASSERT_TRUE(grava(QStringLiteral("03"), pdf(QStringLiteral("f.pdf"), "do dois")));
-    EXPECT_EQ(publicados(), (QStringList{QStringLiteral("1|10|AN01|03|marco"), QStringLiteral("2|10|AN01|03|do dois")}));
+    EXPECT_EQ(publicados(),
+              (QStringList{QStringLiteral("1|10|AN01|03|marco"), QStringLiteral("2|10|AN01|03|do dois")}));
     EXPECT_TRUE(scripted.messages().empty()) << scripted.texts().join(u'\n').toStdString();
 }
 
@@ -138,8 +138,10 @@ TEST_F(Portal, AMissingPdfOrARefusedRowIsNotReportedAsPublished)
                                          QStringLiteral("01"), pdf(QStringLiteral("a.pdf"), "x"), nullptr,
                                          d->DSTABWEB.cds));
     ASSERT_EQ(scripted.messages().size(), 2u);
-    EXPECT_TRUE(scripted.last().text.startsWith(QStringLiteral("O seguinte erro ocorreu:"))) << scripted.last().text.toStdString();
-    EXPECT_TRUE(scripted.last().text.contains(QStringLiteral("relatorio recusado"))) << scripted.last().text.toStdString();
+    EXPECT_TRUE(scripted.last().text.startsWith(QStringLiteral("O seguinte erro ocorreu:")))
+        << scripted.last().text.toStdString();
+    EXPECT_TRUE(scripted.last().text.contains(QStringLiteral("relatorio recusado")))
+        << scripted.last().text.toStdString();
     EXPECT_TRUE(publicados().isEmpty());
 }
 
@@ -158,7 +160,8 @@ TEST_F(Portal, SalvaWebAsksOnlyWhenTheSessionMayPublishAndUsesTheClientsEntity)
                               QStringLiteral("Anexo 2")));
     ASSERT_EQ(scripted.messages().size(), 1u);
     EXPECT_EQ(scripted.last().caption, QStringLiteral("PUBLICAR WEB ?"));
-    EXPECT_EQ(scripted.last().text, QStringLiteral("Deseja publicar ou republicar esse relatório no Portal da Transparência?"));
+    EXPECT_EQ(scripted.last().text,
+              QStringLiteral("Deseja publicar ou republicar esse relatório no Portal da Transparência?"));
     EXPECT_EQ(scripted.last().icon, MsgIcon::Question);
     EXPECT_EQ(scripted.last().defaultButton, mbNo);
     EXPECT_TRUE(publicados().isEmpty());

@@ -6,8 +6,8 @@
 #include <QThread>
 
 #include <csignal>
-#include <thread>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 

@@ -18,11 +18,17 @@ namespace {
 
 // The texts of the structure messages, as the translation gives them.
 const QString S1 = QStringLiteral("Atualize a estrutura dos arquivos!!!");
-const QString S2 = QStringLiteral("Como: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da Base de Dados\" !!!");
-const QString S3 = QStringLiteral("Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"DUREDE\" pelo \"ATUALIZADOR AUTOMÁTICO\" ou pela internet no site.");
-const QString S4 = QStringLiteral("Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\" pela internet no site.");
-const QString S5 = QStringLiteral("Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"DUREDE\" pelo atualizador automático ou pela internet no site. ");
-const QString S6 = QStringLiteral("Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"DUREDE\" através do módulo \"atualizador automático via internet\" ou pelo site.");
+const QString S2 =
+    QStringLiteral("Como: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da Base de Dados\" !!!");
+const QString S3 = QStringLiteral("Caso a atualização não resolver o problema, atualize a \"Definição das "
+                                  "tabelas\"-\"DUREDE\" pelo \"ATUALIZADOR AUTOMÁTICO\" ou pela internet no site.");
+const QString S4 = QStringLiteral(
+    "Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\" pela internet no site.");
+const QString S5 = QStringLiteral("Caso a atualização não resolver o problema, atualize a \"Definição das "
+                                  "tabelas\"-\"DUREDE\" pelo atualizador automático ou pela internet no site. ");
+const QString S6 =
+    QStringLiteral("Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"DUREDE\" "
+                   "através do módulo \"atualizador automático via internet\" ou pelo site.");
 
 // A dataset-layer error: the translator learns its class from a classifier.
 struct ErroDataset : std::runtime_error {
@@ -75,7 +81,8 @@ TEST_F(Traducao, EngineCodesFromTheTable)
         {335544346, "Tabelas de Sistema Corrompidas"},
         {335544402, "Internal ERROR. msg"},
         {335544415, "Internal ERROR. msg"},
-        {335544451, "A atualização atual conflita com outro processo na rede\rO Registro pode estar sendo atualizado por outro Usuário"},
+        {335544451, "A atualização atual conflita com outro processo na rede\rO Registro pode estar sendo atualizado "
+                    "por outro Usuário"},
         {335544472, "Você não tem Acesso ao Banco de Dados. Erro de Acesso, contate o Administradormsg"},
         {335544517, "Exceção encontrata no banco de dados. msg"},
         {335544531, "Voce não pode entrar com um Registro NULO."},
@@ -128,18 +135,23 @@ TEST_F(Traducao, RealDuplicateKeyAndForeignKeyFromTheEngine)
         "INSERT INTO FILHO VALUES (10, 1);"));
     EXPECT_FALSE(ExecutaProtegido([&] { db.conn().execute(QStringLiteral("INSERT INTO PAI VALUES (1)")); }));
     EXPECT_FALSE(ExecutaProtegido([&] { db.conn().execute(QStringLiteral("DELETE FROM PAI WHERE ID = 1")); }));
-    EXPECT_EQ(d.texts(), (QStringList{"Chave Primária já existente. Regitro não pode ser duplicado",
-                                      "Este registro não pode ser excluído porque\rExistem outros que dependem dele e que não foram excluídos"}));
+    EXPECT_EQ(
+        d.texts(),
+        (QStringList{
+            "Chave Primária já existente. Regitro não pode ser duplicado",
+            "Este registro não pode ser excluído porque\rExistem outros que dependem dele e que não foram excluídos"}));
 }
 
 TEST_F(Traducao, LostConnectionGivesOneMessageWithoutTheConnectionsParameters)
 {
-    const FbError perdida(QStringLiteral("Unable to complete network request to host \"srv\".\nError writing data to the connection."),
-                          {gds::network_error, gds::net_write_err});
+    const FbError perdida(
+        QStringLiteral("Unable to complete network request to host \"srv\".\nError writing data to the connection."),
+        {gds::network_error, gds::net_write_err});
     ASSERT_EQ(perdida.kind(), FbError::Kind::ConnectionLost);
     const QString detalhe = QStringLiteral("\r\rDetalhe: ") + perdida.message();
-    const QString inalcancavel = QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado.\r\r"
-                                                "Motivo: o servidor de banco de dados não responde.");
+    const QString inalcancavel =
+        QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado.\r\r"
+                       "Motivo: o servidor de banco de dados não responde.");
     // What was being saved when the program ends: not saved, the database sound.
     const QString perdido = QStringLiteral("\r\rSe um registro estava sendo gravado, ele não foi gravado: o que foi "
                                            "digitado se perdeu, e a Base de Dados continua íntegra.");
@@ -151,14 +163,31 @@ TEST_F(Traducao, LostConnectionGivesOneMessageWithoutTheConnectionsParameters)
         MsgStyle estilo;
         bool termina;
     } casos[] = {
-        {"back", false, true, {}, QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!") + detalhe, MsgStyle::Box, false},
-        {"back, twin", true, true, {}, QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!") + detalhe, MsgStyle::Plain, false},
-        {"unreachable", false, true, inalcancavel, QStringLiteral("FALHA DE CONEXÃO.\r") + inalcancavel + perdido + detalhe,
-         MsgStyle::Box, true},
-        {"unreachable, twin", true, true, inalcancavel, QStringLiteral("FALHA DE CONEXÃO.\r") + inalcancavel + perdido + detalhe,
-         MsgStyle::Box, true},
-        {"no central module", false, false, {}, QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!") + detalhe,
-         MsgStyle::Box, false},
+        {"back",
+         false,
+         true,
+         {},
+         QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!") + detalhe,
+         MsgStyle::Box,
+         false},
+        {"back, twin",
+         true,
+         true,
+         {},
+         QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!") + detalhe,
+         MsgStyle::Plain,
+         false},
+        {"unreachable", false, true, inalcancavel,
+         QStringLiteral("FALHA DE CONEXÃO.\r") + inalcancavel + perdido + detalhe, MsgStyle::Box, true},
+        {"unreachable, twin", true, true, inalcancavel,
+         QStringLiteral("FALHA DE CONEXÃO.\r") + inalcancavel + perdido + detalhe, MsgStyle::Box, true},
+        {"no central module",
+         false,
+         false,
+         {},
+         QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!") + detalhe,
+         MsgStyle::Box,
+         false},
     };
     for (const Caso &k : casos) {
         d.clear();
@@ -186,10 +215,13 @@ TEST_F(Traducao, LostConnectionGivesOneMessageWithoutTheConnectionsParameters)
 
 TEST_F(Traducao, FailedReconnectIsShownOnceAndNothingEscapes)
 {
-    comServicos([]() -> QString { throw FbError(QStringLiteral("I/O error for file \"/x.fdb\" (user orbuser)"), {gds::io_error}); });
+    comServicos([]() -> QString {
+        throw FbError(QStringLiteral("I/O error for file \"/x.fdb\" (user orbuser)"), {gds::io_error});
+    });
     app(FbError(QStringLiteral("connection shutdown"), {gds::att_shutdown}));
     ASSERT_EQ(d.messages().size(), 1u);
-    EXPECT_TRUE(d.last().text.startsWith(QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!\r\rDetalhe: connection shutdown")));
+    EXPECT_TRUE(d.last().text.startsWith(
+        QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!\r\rDetalhe: connection shutdown")));
     EXPECT_TRUE(d.last().text.contains(QStringLiteral("I/O error")));
     EXPECT_FALSE(d.last().text.contains(QStringLiteral("orbuser")));
     EXPECT_FALSE(TerminoSolicitado());
@@ -284,27 +316,34 @@ TEST_F(Traducao, TwinShowsTheChainAsInformationDialogs)
     EXPECT_TRUE(d.last().text.endsWith(QStringLiteral("ou pela internet no site do fabricante.")));
     // The twin's chain knows unknown columns.
     gemeo(ErroDataset("Column unknown VALOR2\nAt line 1"));
-    EXPECT_EQ(d.last().text, QStringLiteral("O Campo \"VALOR2\" não foi encontrado na tabela !! \r") + S1 + u'\r' + S2
-                                 + QStringLiteral("\r\rCaso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"DUREDE\" através do módulo \"atualizador automático via internet\" ou pelo site do fabricante."));
+    EXPECT_EQ(d.last().text,
+              QStringLiteral("O Campo \"VALOR2\" não foi encontrado na tabela !! \r") + S1 + u'\r' + S2
+                  + QStringLiteral(
+                      "\r\rCaso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-\"DUREDE\" "
+                      "através do módulo \"atualizador automático via internet\" ou pelo site do fabricante."));
 }
 
 TEST_F(Traducao, ConversionProgramAndOtherErrors)
 {
-    const QString conversao = QStringLiteral("Data ou Número Inválido.\r Verifique se os dados digitados estão dentro da faixa permitida! O seguinte Erro Ocorreu:");
-    const QString violacao = QStringLiteral("Erro de violação de compartilhamento de Memória.\rErro interno da aplicação.Anote o módulo que você está operando\r e contate seu representante...");
+    const QString conversao = QStringLiteral("Data ou Número Inválido.\r Verifique se os dados digitados estão dentro "
+                                             "da faixa permitida! O seguinte Erro Ocorreu:");
+    const QString violacao =
+        QStringLiteral("Erro de violação de compartilhamento de Memória.\rErro interno da aplicação.Anote o módulo que "
+                       "você está operando\r e contate seu representante...");
     app(orb::ConversionError("'20x5' is not a valid integer value"));
     app(orb::DecimalError("'1,2,3' is not a number"));
     app(std::out_of_range("vector::_M_range_check"));
     app(std::runtime_error("Table unknown\nCLIENTES\nAt line 1, column 15"));
     app(std::runtime_error("Column unknown\nVALOR2"));
     app(std::runtime_error("boom"));
-    EXPECT_EQ(d.texts(),
-              (QStringList{conversao + QStringLiteral("'20x5' is not a valid integer value"),
-                           conversao + QStringLiteral("'1,2,3' is not a number"),
-                           violacao + QStringLiteral("\r\rvector::_M_range_check"),
-                           QStringLiteral("A Tabela \"CLIENTES\" não foi encontrada no banco de dados !! \r") + S1 + u'\r' + S2 + QStringLiteral("\r\r") + S5,
-                           QStringLiteral("O Campo \"VALOR2\" não foi encontrado na tabela !! \r") + S1 + u'\r' + S2 + QStringLiteral("\r\r") + S6,
-                           QStringLiteral("O seguinte erro ocorreu...\rErro:boom")}));
+    EXPECT_EQ(d.texts(), (QStringList{conversao + QStringLiteral("'20x5' is not a valid integer value"),
+                                      conversao + QStringLiteral("'1,2,3' is not a number"),
+                                      violacao + QStringLiteral("\r\rvector::_M_range_check"),
+                                      QStringLiteral("A Tabela \"CLIENTES\" não foi encontrada no banco de dados !! \r")
+                                          + S1 + u'\r' + S2 + QStringLiteral("\r\r") + S5,
+                                      QStringLiteral("O Campo \"VALOR2\" não foi encontrado na tabela !! \r") + S1
+                                          + u'\r' + S2 + QStringLiteral("\r\r") + S6,
+                                      QStringLiteral("O seguinte erro ocorreu...\rErro:boom")}));
     d.clear();
     gemeo(std::out_of_range("x"));
     gemeo(std::runtime_error("boom"));
@@ -320,7 +359,8 @@ TEST_F(Traducao, UnableToCompleteOutsideTheDatabaseLayer)
     EXPECT_EQ(reconexoes, 1);
     d.clear();
     gemeo(std::runtime_error("Unable to complete network request to host \"srv\"."));
-    EXPECT_EQ(d.texts(), QStringList{QStringLiteral("O seguinte erro ocorreu.\rErro:Unable to complete network request to host \"srv\".")});
+    EXPECT_EQ(d.texts(), QStringList{QStringLiteral(
+                             "O seguinte erro ocorreu.\rErro:Unable to complete network request to host \"srv\".")});
     EXPECT_EQ(reconexoes, 1);
 }
 
@@ -328,7 +368,8 @@ TEST_F(Traducao, LayerErrorsWithoutEngineCode)
 {
     app(FbError(QStringLiteral("Cannot load vendor library: wrong ARCHITECTURE")));
     EXPECT_EQ(d.last().icon, MsgIcon::Error);
-    EXPECT_EQ(d.last().text, QStringLiteral("DLL de conexão “FBCLIENT.DLL” do Firebird instalado no servidor deve ser de mesma versão e 32 bits (x86).\r\r"
+    EXPECT_EQ(d.last().text, QStringLiteral("DLL de conexão “FBCLIENT.DLL” do Firebird instalado no servidor deve ser "
+                                            "de mesma versão e 32 bits (x86).\r\r"
                                             "Cannot load vendor library: wrong ARCHITECTURE"));
     app(FbError(QStringLiteral("libfbclient.so.2 não foi encontrada"), {}, 0, FbError::Kind::ClientMissing));
     EXPECT_EQ(d.last().text, QStringLiteral("libfbclient.so.2 não foi encontrada"));
@@ -390,7 +431,10 @@ TEST_F(Traducao, AFullDiskSaysInPortugueseThatNothingWasSaved)
         const char *caminho;
         std::function<void(const QString &)> mostra;
     } caminhos[] = {
-        {"engine error", [this](const QString &t) { app(FbError(t, {gds::io_error, 335544737})); }},
+        {"engine error",
+         [this](const QString &t) {
+             app(FbError(t, {gds::io_error, 335544737}));
+         }},
         {"engine error, central module", [this](const QString &t) { gemeo(FbError(t, {gds::io_error})); }},
         {"dataset error", [this](const QString &t) { app(ErroDataset(t.toStdString())); }},
         {"post or update error", [](const QString &t) { TrataErroBanco(t); }},
@@ -423,7 +467,10 @@ TEST_F(ErroBanco, IndependentChecksEachShowTheirBox)
     const QString fk = QStringLiteral("violation of FOREIGN KEY constraint \"FK_ITEM_PEDIDO\" on table \"ITEM\"");
     EXPECT_TRUE(TrataErroBanco(fk));
     ASSERT_EQ(d.messages().size(), 1u);
-    EXPECT_EQ(d.last().text, QStringLiteral("Atenção!!! \r\rExistem Registros que dependem do Registro que você está tentando alterar ou excluir...\rA Operação será cancelada.\r\r Erro de chave estrangeira:\nFK_ITEM_PEDIDO\""));
+    EXPECT_EQ(
+        d.last().text,
+        QStringLiteral("Atenção!!! \r\rExistem Registros que dependem do Registro que você está tentando alterar ou "
+                       "excluir...\rA Operação será cancelada.\r\r Erro de chave estrangeira:\nFK_ITEM_PEDIDO\""));
     EXPECT_EQ(d.last().caption, QStringLiteral("Erro"));
     EXPECT_EQ(d.last().icon, MsgIcon::Error);
     EXPECT_EQ(d.last().owner, MsgOwner::None);
@@ -433,8 +480,12 @@ TEST_F(ErroBanco, IndependentChecksEachShowTheirBox)
     const QString ambos = QStringLiteral("FK_A and pk_b");
     TrataErroBanco(ambos);
     ASSERT_EQ(d.messages().size(), 2u);
-    EXPECT_EQ(d.messages()[1].text, QStringLiteral("Atenção!!! \r\rViolação de Chave Primária! Registro já Existe...\r\rA Operação será cancelada.\rFK_A AND PK_B"));
-    EXPECT_EQ(d.messages()[0].text, QStringLiteral("Atenção!!! \r\rExistem Registros que dependem do Registro que você está tentando alterar ou excluir...\rA Operação será cancelada.\r\r Erro de chave estrangeira:\nFK_A and pk_b"));
+    EXPECT_EQ(d.messages()[1].text, QStringLiteral("Atenção!!! \r\rViolação de Chave Primária! Registro já "
+                                                   "Existe...\r\rA Operação será cancelada.\rFK_A AND PK_B"));
+    EXPECT_EQ(
+        d.messages()[0].text,
+        QStringLiteral("Atenção!!! \r\rExistem Registros que dependem do Registro que você está tentando alterar ou "
+                       "excluir...\rA Operação será cancelada.\r\r Erro de chave estrangeira:\nFK_A and pk_b"));
 
     d.clear();
     TrataErroBanco(QStringLiteral("nada conhecido"));
@@ -532,12 +583,14 @@ protected:
 
 TEST_F(ErroBancoComBanco, DiscountDetailFollowsTheClientsParameters)
 {
-    const QString texto = QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint \"UNQ1_DESCON_DETALHE\" on table \"DESCON_DETALHE\"\n"
-                                         "Problematic key value is (\"PK_RECEIT_DESCON_DETALHE\" = 1, \"PK_DESCSUB\" = 2, \"PK_SUBORD\" = 3)");
+    const QString texto = QStringLiteral(
+        "violation of PRIMARY or UNIQUE KEY constraint \"UNQ1_DESCON_DETALHE\" on table \"DESCON_DETALHE\"\n"
+        "Problematic key value is (\"PK_RECEIT_DESCON_DETALHE\" = 1, \"PK_DESCSUB\" = 2, \"PK_SUBORD\" = 3)");
     filtro = QStringLiteral("5");
     TrataErroBanco(texto);
     ASSERT_EQ(d.messages().size(), 2u);
-    EXPECT_TRUE(d.messages()[0].text.startsWith(QStringLiteral("Violação de Chave Única de Detalhamento ao inserir descontos de pagamento!\r\r")));
+    EXPECT_TRUE(d.messages()[0].text.startsWith(
+        QStringLiteral("Violação de Chave Única de Detalhamento ao inserir descontos de pagamento!\r\r")));
     EXPECT_TRUE(d.messages()[0].text.endsWith(QStringLiteral("Descrição do problema: \r") + texto));
     EXPECT_EQ(d.messages()[0].icon, MsgIcon::Warning);
     EXPECT_EQ(d.messages()[0].owner, MsgOwner::Application);
@@ -574,8 +627,13 @@ TEST_F(ErroBancoComBanco, BlockedDatabaseNamesWhoBlockedIt)
 {
     const QString texto = QStringLiteral("exception 1\nE_BLOQUEIO\nOperação não permitida, banco de dados bloqueado!");
     TrataErroBanco(texto);
-    EXPECT_EQ(d.texts(), QStringList{QStringLiteral("Atenção!!! \r\rOperação não permitida, banco de dados bloqueado para manutenção!\r\rA Operação será cancelada.\r\r"
-                                                    "Usuário responsável pelo bloqueio: JOSE\rMensagem do usuário: Fechamento do mês\r\rErro:") + texto});
+    EXPECT_EQ(
+        d.texts(),
+        QStringList{
+            QStringLiteral("Atenção!!! \r\rOperação não permitida, banco de dados bloqueado para manutenção!\r\rA "
+                           "Operação será cancelada.\r\r"
+                           "Usuário responsável pelo bloqueio: JOSE\rMensagem do usuário: Fechamento do mês\r\rErro:")
+            + texto});
 
     db.conn().execute(QStringLiteral("UPDATE CADCLI SET BLOQBANCO = 'N'"));
     db.conn().commit();

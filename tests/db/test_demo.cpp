@@ -3,16 +3,16 @@
 // seed gives the same databases.
 
 #include "DemoData.h"
-#include "platform/dataset/ClientDataSet.h"
 #include "TestDatabase.h"
+#include "platform/dataset/ClientDataSet.h"
 
 #include "components/TEvCheckCNPJ.h"
 #include "components/TEvCheckCPF.h"
 #include "validation/Verificacoes_Cadastro.h"
 
 #include <QCryptographicHash>
-#include <QRegularExpression>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -80,11 +80,13 @@ TEST_F(DemoTest, EveryEntryBalancesAndEveryLineHasOneSide)
 {
     EXPECT_GT(s_demo->summary.lines, 2000);
     EXPECT_EQ(c().scalar(q("SELECT COUNT(*) FROM (SELECT SEQ_VIDUDE FROM CONDIA_ORB GROUP BY SEQ_VIDUDE "
-                           "HAVING SUM(COALESCE(DEBIT, 0)) <> SUM(COALESCE(CREDI, 0)))")).toInt(),
+                           "HAVING SUM(COALESCE(DEBIT, 0)) <> SUM(COALESCE(CREDI, 0)))"))
+                  .toInt(),
               0);
     EXPECT_EQ(c().scalar(q("SELECT COUNT(*) FROM CONDIA_ORB WHERE SEQ_VIDUDE IS NULL "
                            "OR (DEBIT IS NULL AND CREDI IS NULL) OR (DEBIT IS NOT NULL AND CREDI IS NOT NULL) "
-                           "OR COALESCE(DEBIT, CREDI) <= 0")).toInt(),
+                           "OR COALESCE(DEBIT, CREDI) <= 0"))
+                  .toInt(),
               0);
     // one date, entity and movement type per entry
     EXPECT_EQ(c().scalar(q("SELECT COUNT(*) FROM (SELECT SEQ_VIDUDE FROM CONDIA_ORB GROUP BY SEQ_VIDUDE "
@@ -93,10 +95,12 @@ TEST_F(DemoTest, EveryEntryBalancesAndEveryLineHasOneSide)
               0);
     // numbered in the order of the dates
     EXPECT_EQ(c().scalar(q("SELECT COUNT(*) FROM CONDIA_ORB A JOIN CONDIA_ORB B ON B.SEQ_VIDUDE = A.SEQ_VIDUDE + 1 "
-                           "WHERE B.DATAE < A.DATAE")).toInt(),
+                           "WHERE B.DATAE < A.DATAE"))
+                  .toInt(),
               0);
     EXPECT_EQ(c().scalar(q("SELECT COUNT(*) FROM CONDIA_ORB A WHERE NOT EXISTS "
-                           "(SELECT 1 FROM CONPLA_ORB P WHERE P.BALCO = A.BALCO AND P.TIPO = 'A')")).toInt(),
+                           "(SELECT 1 FROM CONPLA_ORB P WHERE P.BALCO = A.BALCO AND P.TIPO = 'A')"))
+                  .toInt(),
               0);
     // The codes the export casts to numbers are never blank.
     EXPECT_EQ(c().scalar(q("SELECT COUNT(*) FROM CONDIA_ORB WHERE TRIM(FONGRUPO) = ''")).toInt(), 0);
@@ -104,10 +108,9 @@ TEST_F(DemoTest, EveryEntryBalancesAndEveryLineHasOneSide)
 
 TEST_F(DemoTest, TheJournalTouchesEveryComplementTypeAndEveryMonth)
 {
-    const auto types = c().query(q(
-        "SELECT DISTINCT CASE WHEN COALESCE(P.ESPECIFIC, '') = '' THEN '(0)' "
-        "ELSE TRIM(SUBSTRING(P.ESPECIFIC FROM 1 FOR 4)) END FROM CONDIA_ORB A "
-        "INNER JOIN CONPLA_ORB P ON P.BALCO = A.BALCO"));
+    const auto types = c().query(q("SELECT DISTINCT CASE WHEN COALESCE(P.ESPECIFIC, '') = '' THEN '(0)' "
+                                   "ELSE TRIM(SUBSTRING(P.ESPECIFIC FROM 1 FOR 4)) END FROM CONDIA_ORB A "
+                                   "INNER JOIN CONPLA_ORB P ON P.BALCO = A.BALCO"));
     std::set<QString> seen;
     for (const auto &r : types.rows)
         seen.insert(r[0].toString());
@@ -116,20 +119,18 @@ TEST_F(DemoTest, TheJournalTouchesEveryComplementTypeAndEveryMonth)
     struct Case {
         int mes;
         const char *ie;
-    } cases[] = {{1, "IE = 1"}, {1, "IE = 2"}, {6, "IE BETWEEN 4 AND 31"}, {12, "IE BETWEEN 4 AND 31"},
+    } cases[] = {{1, "IE = 1"},          {1, "IE = 2"},  {6, "IE BETWEEN 4 AND 31"}, {12, "IE BETWEEN 4 AND 31"},
                  {13, "IE IN (32, 33)"}, {14, "IE = 34"}};
     for (const Case &k : cases)
-        EXPECT_GT(c().scalar(q("SELECT COUNT(*) FROM CONDIA_ORB WHERE MES = %1 AND %2").arg(k.mes).arg(q(k.ie)))
-                      .toInt(),
-                  0)
+        EXPECT_GT(
+            c().scalar(q("SELECT COUNT(*) FROM CONDIA_ORB WHERE MES = %1 AND %2").arg(k.mes).arg(q(k.ie))).toInt(), 0)
             << k.mes << " " << k.ie;
     for (int m = 1; m <= 12; ++m)
-        EXPECT_GT(c().scalar(q("SELECT COUNT(*) FROM CONDIA_ORB WHERE MES = %1 AND IE BETWEEN 4 AND 31").arg(m))
-                      .toInt(),
-                  100)
+        EXPECT_GT(
+            c().scalar(q("SELECT COUNT(*) FROM CONDIA_ORB WHERE MES = %1 AND IE BETWEEN 4 AND 31").arg(m)).toInt(), 100)
             << m;
-    EXPECT_EQ(c().scalar(q("SELECT COUNT(*) FROM CONDIA_ORB WHERE IE IN (32, 33, 34) AND DATAE <> '31.12.2025'")).toInt(),
-              0);
+    EXPECT_EQ(
+        c().scalar(q("SELECT COUNT(*) FROM CONDIA_ORB WHERE IE IN (32, 33, 34) AND DATAE <> '31.12.2025'")).toInt(), 0);
 }
 
 TEST_F(DemoTest, TheMunicipalityIsOfTheProgramsState)
@@ -146,7 +147,8 @@ TEST_F(DemoTest, TheMunicipalityIsOfTheProgramsState)
     EXPECT_EQ(kinds.rows[2][0].toInt(), 8);
     // Every entity is registered as a supplier, every document is valid.
     EXPECT_EQ(c().scalar(q("SELECT COUNT(*) FROM TABEMPRESA E WHERE NOT EXISTS "
-                           "(SELECT 1 FROM DESFOR F WHERE F.INSMF = E.CGC)")).toInt(),
+                           "(SELECT 1 FROM DESFOR F WHERE F.INSMF = E.CGC)"))
+                  .toInt(),
               0);
     orb::TEvCheckCPF cpf;
     orb::TEvCheckCNPJ cnpj;
@@ -161,9 +163,9 @@ TEST_F(DemoTest, TheMunicipalityIsOfTheProgramsState)
     }
     EXPECT_GT(persons, 0);
     EXPECT_GT(int(docs.rows.size()) - persons, 0);
-    for (const char *t : {"TABUNIDADE", "TABPROGRAMA", "TABPROJATIV", "DESCON", "ORBQZ_AGENTEPOLITICO",
-                          "ORBQZ_GESTOR", "ORBQZ_ORDENADOR", "PPA_CADASTRO", "LDO_META", "EXTRA", "RECTAB",
-                          "CADDECRETO", "DESALD", "ORDPAG", "SUBORD", "TRANSFERENCIA"})
+    for (const char *t : {"TABUNIDADE", "TABPROGRAMA", "TABPROJATIV", "DESCON", "ORBQZ_AGENTEPOLITICO", "ORBQZ_GESTOR",
+                          "ORBQZ_ORDENADOR", "PPA_CADASTRO", "LDO_META", "EXTRA", "RECTAB", "CADDECRETO", "DESALD",
+                          "ORDPAG", "SUBORD", "TRANSFERENCIA"})
         EXPECT_GT(c().scalar(q("SELECT COUNT(*) FROM %1").arg(q(t))).toInt(), 0) << t;
 }
 
@@ -176,12 +178,14 @@ TEST_F(DemoTest, TheJournalAgreesWithTheRegisters)
         {"commitments", "SELECT SUM(CREDI) FROM CONDIA_ORB WHERE BALCO = '622130100' AND IE = 5",
          "SELECT SUM(VADEM) FROM DESPES E WHERE TPEM <> 'AN' AND DATAE >= '01.01.2025'%1"},
         {"annulments", "SELECT SUM(DEBIT) FROM CONDIA_ORB WHERE BALCO = '622139900'",
-         "SELECT -SUM(VADEM) FROM DESPES E WHERE TPEM = 'AN' AND PKEMPA IN (SELECT PKEMP FROM DESPES WHERE PKEMPE IS NULL)%1"},
+         "SELECT -SUM(VADEM) FROM DESPES E WHERE TPEM = 'AN' AND PKEMPA IN (SELECT PKEMP FROM DESPES WHERE PKEMPE IS "
+         "NULL)%1"},
         {"liquidations", "SELECT SUM(CREDI) FROM CONDIA_ORB WHERE BALCO = '622130300' AND IE = 7",
          "SELECT SUM(L.VADEM) FROM VIEWLIQ L JOIN DESPES E ON E.PKEMP = L.PKEMP WHERE L.DATAE >= '01.01.2025'%1"},
         {"payments", "SELECT SUM(CREDI) FROM CONDIA_ORB WHERE BALCO = '622130400'",
          "SELECT SUM(S.VAPAG) FROM DESSUB S JOIN DESPES E ON E.PKEMP = S.PKEMP WHERE 1 = 1%1"},
-        {"receipts", "SELECT SUM(COALESCE(CREDI, 0) - COALESCE(DEBIT, 0)) FROM CONDIA_ORB WHERE BALCO = '621200000' AND IE = 4",
+        {"receipts",
+         "SELECT SUM(COALESCE(CREDI, 0) - COALESCE(DEBIT, 0)) FROM CONDIA_ORB WHERE BALCO = '621200000' AND IE = 4",
          "SELECT SUM(R.VAREC) FROM RECEIT R JOIN RECDIS D ON D.FICHA = R.FICHA WHERE D.EXTRA = 'N'"},
         {"withholdings", "SELECT SUM(CREDI) FROM CONDIA_ORB WHERE BALCO LIKE '2188%' AND IE IN (9, 12)",
          "SELECT SUM(DESCO) FROM DESSUB"},
@@ -213,24 +217,29 @@ TEST_F(DemoTest, TheJournalAgreesWithTheRegisters)
     for (const auto &a : accounts.rows) {
         const orb::db::Params p{{q("C"), a[0]}, {q("B"), a[1]}};
         const Decimal journal = c().scalar(q("SELECT SUM(COALESCE(DEBIT, 0) - COALESCE(CREDI, 0)) FROM CONDIA_ORB "
-                                             "WHERE CONTA = :C AND BALCO = :B"), p)
+                                             "WHERE CONTA = :C AND BALCO = :B"),
+                                           p)
                                     .toDecimal();
         const Decimal books = c().scalar(q("SELECT SUM(COALESCE(CREDI, 0) - COALESCE(DEBIT, 0)) FROM ORDCAI "
-                                           "WHERE CONTA = :C"), {p[0]})
+                                           "WHERE CONTA = :C"),
+                                         {p[0]})
                                   .toDecimal();
         EXPECT_EQ(journal.rescaled(2), books.rescaled(2)) << a[0].toString().toStdString();
         const Decimal opening = c().scalar(q("SELECT SUM(DEBIT) FROM CONDIA_ORB WHERE CONTA = :C AND BALCO = :B "
-                                             "AND IE = 1"), p)
+                                             "AND IE = 1"),
+                                           p)
                                     .toDecimal();
         EXPECT_EQ(opening.rescaled(2), a[2].toDecimal().rescaled(2)) << a[0].toString().toStdString();
         const Decimal firstDay = c().scalar(q("SELECT COALESCE(SUM(COALESCE(CREDI, 0) - COALESCE(DEBIT, 0)), 0) "
-                                              "FROM ORDCAI WHERE CONTA = :C AND DTLAN = '01.01.2025'"), {p[0]})
+                                              "FROM ORDCAI WHERE CONTA = :C AND DTLAN = '01.01.2025'"),
+                                            {p[0]})
                                      .toDecimal();
         EXPECT_EQ(firstDay.rescaled(2), a[2].toDecimal().rescaled(2)) << a[0].toString().toStdString();
     }
     // The creditors the journal names are registered suppliers.
     EXPECT_EQ(c().scalar(q("SELECT COUNT(*) FROM CONDIA_ORB A WHERE A.FORN_IDENT IS NOT NULL AND NOT EXISTS "
-                           "(SELECT 1 FROM DESFOR F WHERE F.AUDESP_NUMERO = A.FORN_IDENT)")).toInt(),
+                           "(SELECT 1 FROM DESFOR F WHERE F.AUDESP_NUMERO = A.FORN_IDENT)"))
+                  .toInt(),
               0);
 }
 
@@ -277,11 +286,13 @@ TEST_F(DemoTest, WorksAndActionsReadAsTheCourtsListsDo)
         capital = capital || l[4].toInt() > 1;
     }
     EXPECT_TRUE(functions.contains(q("10")) && functions.contains(q("12"))); // health and education
-    EXPECT_TRUE(capital); // an action with current and capital lines
+    EXPECT_TRUE(capital);                                                    // an action with current and capital lines
     // Every plan year's reached goal and final appropriation are filled.
     EXPECT_EQ(c().scalar(q("SELECT COUNT(*) FROM PPA_ACOES_EXEC WHERE META1_FINAL IS NULL OR META2_FINAL IS NULL "
                            "OR META3_FINAL IS NULL OR META4_FINAL IS NULL OR ANO1_FINAL IS NULL OR ANO2_FINAL IS NULL "
-                           "OR ANO3_FINAL IS NULL OR ANO4_FINAL IS NULL")).toInt(), 0);
+                           "OR ANO3_FINAL IS NULL OR ANO4_FINAL IS NULL"))
+                  .toInt(),
+              0);
     EXPECT_GT(c().scalar(q("SELECT COUNT(*) FROM PPA_ACOES_EXEC")).toInt(), 0);
 }
 
@@ -312,7 +323,8 @@ TEST_F(DemoTest, TheCourtsParameterFilesHoldTheCodesInUse)
     struct Case {
         const char *file, *field, *used;
     } cases[] = {
-        {"ORBQZ_FONTE_RECURSO_2025.XML", "CODIGO", "SELECT DISTINCT FONGRUPO FROM CONDIA_ORB WHERE FONGRUPO IS NOT NULL"},
+        {"ORBQZ_FONTE_RECURSO_2025.XML", "CODIGO",
+         "SELECT DISTINCT FONGRUPO FROM CONDIA_ORB WHERE FONGRUPO IS NOT NULL"},
         {"ORBQZ_CODIGO_APLICACAO_2022.XML", "CODIGO", "SELECT DISTINCT VINGRUPO FROM DESPES"},
         {"ORBQZ_RECEITAORC_2025.XML", "CODIGO", "SELECT DISTINCT COD_ORB FROM RECDIS WHERE EXTRA = 'N'"},
         {"ORBQZ_SUBELEMDESP_2025.XML", "ELEMENTO", "SELECT DISTINCT ELEMENTO FROM DESPES WHERE ELEMENTO IS NOT NULL"},
@@ -422,9 +434,7 @@ TEST(DemoData, ASecondClientIsTheFirstsCopyWithOtherAmountsAndNames)
             EXPECT_EQ(rowsOf(db->conn(), 1).at(table), rows) << table.toStdString();
     }
     orb::db::Connection &c = both.year.conn();
-    auto scalar = [&](const char *sql, int client) {
-        return c.scalar(QString::fromUtf8(sql).arg(client)).toString();
-    };
+    auto scalar = [&](const char *sql, int client) { return c.scalar(QString::fromUtf8(sql).arg(client)).toString(); };
     for (const char *sql : {"SELECT CAST(SUM(VADEM) AS NUMERIC(18,2)) FROM DESPES WHERE DB = %1",
                             "SELECT CAST(SUM(DEBIT) AS NUMERIC(18,2)) FROM CONDIA_ORB WHERE DB = %1",
                             "SELECT CAST(SUM(VAREC) AS NUMERIC(18,2)) FROM RECEIT WHERE DB = %1"}) {
@@ -435,14 +445,16 @@ TEST(DemoData, ASecondClientIsTheFirstsCopyWithOtherAmountsAndNames)
         EXPECT_EQ(two, one * Decimal(2, 0));
     }
     // The same documents and codes, other names.
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM DESFOR A JOIN DESFOR B ON B.CODIF = A.CODIF AND B.INSMF = A.INSMF AND B.DB = 2 "
-                     "WHERE A.DB = %1",
-                     1),
-              scalar("SELECT COUNT(*) FROM DESFOR WHERE DB = %1", 1));
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM DESFOR A JOIN DESFOR B ON B.CODIF = A.CODIF AND B.NOME = A.NOME AND B.DB = 2 "
-                     "WHERE A.DB = %1",
-                     1),
-              q("0"));
+    EXPECT_EQ(
+        scalar("SELECT COUNT(*) FROM DESFOR A JOIN DESFOR B ON B.CODIF = A.CODIF AND B.INSMF = A.INSMF AND B.DB = 2 "
+               "WHERE A.DB = %1",
+               1),
+        scalar("SELECT COUNT(*) FROM DESFOR WHERE DB = %1", 1));
+    EXPECT_EQ(
+        scalar("SELECT COUNT(*) FROM DESFOR A JOIN DESFOR B ON B.CODIF = A.CODIF AND B.NOME = A.NOME AND B.DB = 2 "
+               "WHERE A.DB = %1",
+               1),
+        q("0"));
     EXPECT_NE(scalar("SELECT CLNT1 FROM CADCLI WHERE DB = %1", 1), scalar("SELECT CLNT1 FROM CADCLI WHERE DB = %1", 2));
 }
 
@@ -577,7 +589,9 @@ TEST(DemoBefore2022, TheCourtOfTheYearAcceptsItsSourcesAndApplicationCodes)
             const char *where;
             std::set<QString> codes;
         } groups[] = {
-            {"journal", {}}, {"expense records", {}}, {"revenue records", {}},
+            {"journal", {}},
+            {"expense records", {}},
+            {"revenue records", {}},
             {"court's sources", courtCodes(d, QStringLiteral("ORBQZ_FONTE_RECURSO_%1.XML").arg(y))},
         };
         const char *sql[] = {"SELECT DISTINCT FONGRUPO FROM CONDIA_ORB WHERE FONGRUPO IS NOT NULL",
@@ -593,11 +607,12 @@ TEST(DemoBefore2022, TheCourtOfTheYearAcceptsItsSourcesAndApplicationCodes)
 
         // Commitments: the source of their record (their own for the carried
         // ones), the application group and the complement, by entity type.
-        const auto pairs = c.query(q(
-            "SELECT B.FONGRUPO, A.VINGRUPO, COALESCE(A.FONRO, '9999'), E.TIPO FROM DESPES A "
-            "JOIN DESDIS B ON B.FICHA = A.FICHA JOIN TABEMPRESA E ON E.EMPRESA = B.EMPRESA WHERE B.EXTRA = 'N' "
-            "UNION SELECT A.FRG, A.VINGRUPO, COALESCE(A.FONRO, '9999'), E.TIPO FROM DESPES A "
-            "JOIN DESDIS B ON B.FICHA = A.FICHA JOIN TABEMPRESA E ON E.EMPRESA = B.EMPRESA WHERE A.PKEMPE IS NOT NULL"));
+        const auto pairs = c.query(
+            q("SELECT B.FONGRUPO, A.VINGRUPO, COALESCE(A.FONRO, '9999'), E.TIPO FROM DESPES A "
+              "JOIN DESDIS B ON B.FICHA = A.FICHA JOIN TABEMPRESA E ON E.EMPRESA = B.EMPRESA WHERE B.EXTRA = 'N' "
+              "UNION SELECT A.FRG, A.VINGRUPO, COALESCE(A.FONRO, '9999'), E.TIPO FROM DESPES A "
+              "JOIN DESDIS B ON B.FICHA = A.FICHA JOIN TABEMPRESA E ON E.EMPRESA = B.EMPRESA WHERE A.PKEMPE IS NOT "
+              "NULL"));
         ASSERT_GT(pairs.rows.size(), 2u);
         const std::set<QString> applications = courtCodes(d, q("ORBQZ_CODIGO_APLICACAO_2019.XML"));
         for (const auto &r : pairs.rows) {
@@ -611,7 +626,8 @@ TEST(DemoBefore2022, TheCourtOfTheYearAcceptsItsSourcesAndApplicationCodes)
             EXPECT_TRUE(applications.count(vingrupo)) << what;
         }
         EXPECT_EQ(c.scalar(q("SELECT COUNT(*) FROM DESPES A WHERE NOT EXISTS (SELECT 1 FROM VINCODIGO V "
-                             "WHERE V.VINGRUPO = A.VINGRUPO AND V.VINCODIGO = A.VINCODIGO)")).toInt(),
+                             "WHERE V.VINGRUPO = A.VINGRUPO AND V.VINCODIGO = A.VINCODIGO)"))
+                      .toInt(),
                   0);
     }
 }
@@ -640,19 +656,20 @@ TEST(DemoBefore2022, The2020OpeningHoldsTheGroupsTheJanuaryExportRelabels)
         if (v.VALIDA_GRUPO_FR(q(k.grupo)))
             continue;
         ++refused;
-        EXPECT_EQ(c.scalar(q("SELECT COUNT(*) FROM CONDIA_ORB WHERE FONGRUPO = '%1' AND NOT (MES = 1 AND BALCO IN (%2))")
-                               .arg(q(k.grupo), q(k.accounts)))
-                      .toInt(),
-                  0)
+        EXPECT_EQ(
+            c.scalar(q("SELECT COUNT(*) FROM CONDIA_ORB WHERE FONGRUPO = '%1' AND NOT (MES = 1 AND BALCO IN (%2))")
+                         .arg(q(k.grupo), q(k.accounts)))
+                .toInt(),
+            0)
             << k.grupo;
     }
     EXPECT_EQ(refused, 2); // 110 and 970
     EXPECT_EQ(c.scalar(q("SELECT COUNT(*) FROM (SELECT SEQ_VIDUDE, FONGRUPO FROM CONDIA_ORB "
                          "WHERE IE = 1 AND BALCO IN ('721110000', '821110100') GROUP BY SEQ_VIDUDE, FONGRUPO "
-                         "HAVING SUM(COALESCE(DEBIT, 0)) <> SUM(COALESCE(CREDI, 0)))")).toInt(),
+                         "HAVING SUM(COALESCE(DEBIT, 0)) <> SUM(COALESCE(CREDI, 0)))"))
+                  .toInt(),
               0);
-    EXPECT_EQ(c.scalar(q("SELECT SUM(DEBIT) FROM CONDIA_ORB WHERE BALCO = '721110000' AND IE = 1"))
-                  .toDecimal()
-                  .rescaled(2),
-              c.scalar(q("SELECT SUM(SALDOINICIAL) FROM DESCON")).toDecimal().rescaled(2));
+    EXPECT_EQ(
+        c.scalar(q("SELECT SUM(DEBIT) FROM CONDIA_ORB WHERE BALCO = '721110000' AND IE = 1")).toDecimal().rescaled(2),
+        c.scalar(q("SELECT SUM(SALDOINICIAL) FROM DESCON")).toDecimal().rescaled(2));
 }

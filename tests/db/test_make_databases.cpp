@@ -78,7 +78,7 @@ TEST_F(FerramentaBancos, BadArgumentsLeaveTheDatabasesThatExist)
     };
     for (const auto &c : cases) {
         const Saida r = tool(QStringList{q("--out"), root, q("--demo")} + c.args
-                           + (c.args.isEmpty() ? QStringList() : QStringList{q("--force")}));
+                             + (c.args.isEmpty() ? QStringList() : QStringList{q("--force")}));
         SCOPED_TRACE(c.args.join(u' ').toStdString());
         EXPECT_NE(r.code, 0);
         EXPECT_TRUE(r.err.contains(q(c.message))) << r.err.toStdString();

@@ -47,10 +47,7 @@ protected:
             INSERT INTO ORDCAI (CONTA, DTLAN, ORDCRE, NOME, CREDI, DB) VALUES ('123-4', '31.01.2025', 7, 'RECEB', 50, 0);
         )"));
     }
-    void setClient(const char *db)
-    {
-        c().execute(q("EXECUTE PROCEDURE SET_CONTEXTO('_DB', '%1')").arg(q(db)));
-    }
+    void setClient(const char *db) { c().execute(q("EXECUTE PROCEDURE SET_CONTEXTO('_DB', '%1')").arg(q(db))); }
     orb::db::Connection &c() { return m_db.conn(); }
     TestDatabase m_db{q("nuve")};
 };
@@ -65,14 +62,16 @@ TEST_F(ProceduresTest, SetContextoStoresTheSessionValue)
     }
     c().execute(q("EXECUTE PROCEDURE SET_CONTEXTO('SESSION_EXCEPT_TABLES', 'CADCLI,DESPES')"));
     EXPECT_EQ(c().scalar(q("SELECT RDB$GET_CONTEXT('USER_SESSION', 'SESSION_EXCEPT_TABLES') AS SESSION_EXCEPT_TABLES "
-                           "FROM RDB$DATABASE")).toString(),
+                           "FROM RDB$DATABASE"))
+                  .toString(),
               q("CADCLI,DESPES"));
 }
 
 TEST_F(ProceduresTest, AddLogWritesALineWithTheSessionClient)
 {
     setClient("3");
-    c().execute(q("EXECUTE PROCEDURE ADDLOG(:TEXTOLOG, 'INCLUIU', 'DESPES', 2);"), {{q("TEXTOLOG"), q("Empenho 1/2025")}});
+    c().execute(q("EXECUTE PROCEDURE ADDLOG(:TEXTOLOG, 'INCLUIU', 'DESPES', 2);"),
+                {{q("TEXTOLOG"), q("Empenho 1/2025")}});
     c().execute(q("EXECUTE PROCEDURE ADDLOG(:TEXTOLOG, 'MSG', NULL, 2);"), {{q("TEXTOLOG"), q("Olá")}});
     const auto r = c().query(q("SELECT DB, ACAO, TABELA, EMPRESA, TEXTO FROM LOG_NUVE ORDER BY PK_LOG_NUVE"));
     ASSERT_EQ(r.rows.size(), 2u);
@@ -90,8 +89,10 @@ TEST_F(ProceduresTest, PegaNumeroKeepsTheDigits)
         const char *in;
         const char *out;
     } cases[] = {
-        {"123.456.789-09", "12345678909"}, {"12.345.678/0001-95", "12345678000195"},
-        {"12345-6", "123456"},             {"0012X", "0012"},
+        {"123.456.789-09", "12345678909"},
+        {"12.345.678/0001-95", "12345678000195"},
+        {"12345-6", "123456"},
+        {"0012X", "0012"},
         {"", ""},
     };
     for (const Case &k : cases) {
@@ -113,14 +114,16 @@ TEST_F(ProceduresTest, CalculaApagarGivesTheCommitmentsStillToPay)
     } cases[] = {
         // 900 committed, 600 liquidated, 400 paid; 3 and 4 not yet committed.
         {"'31.01.2025'", {{1, "500.00", "200.00", "300.00"}}},
-        {"'28.02.2025'", {{1, "500.00", "200.00", "300.00"}, {3, "50.00", "0.00", "50.00"}, {4, "70.00", "0.00", "70.00"}}},
+        {"'28.02.2025'",
+         {{1, "500.00", "200.00", "300.00"}, {3, "50.00", "0.00", "50.00"}, {4, "70.00", "0.00", "70.00"}}},
         // all of 1 paid by March.
         {"CAST('31.12.' || '2025' AS DATE)", {{3, "50.00", "0.00", "50.00"}, {4, "70.00", "0.00", "70.00"}}},
         {"'01.01.2025'", {}},
     };
     for (const Case &k : cases) {
         const auto r = c().query(q("SELECT PKEMP, FICHA, CODIF, NEMPG, CATEC, VADEM, APAGAR, PROCESSADO, NPROCESSADO "
-                                   "FROM CALCULA_APAGAR(%1) ORDER BY PKEMP").arg(q(k.date)));
+                                   "FROM CALCULA_APAGAR(%1) ORDER BY PKEMP")
+                                     .arg(q(k.date)));
         ASSERT_EQ(r.rows.size(), k.rows.size()) << k.date;
         for (std::size_t i = 0; i < k.rows.size(); ++i) {
             EXPECT_EQ(r.value(i, q("PKEMP")).toInt(), k.rows[i].pkemp) << k.date;
@@ -182,7 +185,8 @@ TEST_F(ProceduresTest, ConciliaGivesTheBalanceAndTheOpenItems)
     EXPECT_EQ(r.value(2, q("DEBIT")).toDecimal(), money("50.00"));
     // The export's shape: joined to the account, cash by its BALCO.
     EXPECT_EQ(c().scalar(q("SELECT COUNT(*) FROM CONCILIA('31.01.2025') A INNER JOIN DESCON B ON B.CONTA = A.CONTA "
-                           "WHERE A.GRUPO <= 4 AND B.BALCO NOT LIKE '3111%'")).toInt(),
+                           "WHERE A.GRUPO <= 4 AND B.BALCO NOT LIKE '3111%'"))
+                  .toInt(),
               3);
 }
 

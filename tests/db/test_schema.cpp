@@ -40,14 +40,31 @@ TEST(Schema, YearDatabaseBuildsWithTheObjectsTheProgramCalls)
 {
     TestDatabase db(q("nuve"));
     auto &c = db.conn();
-    for (const char *t : {"CADCLI", "TABEMPRESA", "CONFIG_NUVE", "CONDIA_ORB", "CONPLA_ORB", "DESDIS", "DESPES",
-                          "RECDIS", "EXTRA", "DESCON", "DESFOR", "VIDUDE_CONCILIA", "VIDUDE_FORNECEDOR",
-                          "XMLFORFILES", "TAB_TRANSP_WEB", "ORBQZ_AGENTEPOLITICO", "VIEWLIQ", "VIEWVAPAG",
-                          "FONRO", "FONTE_STN", "META_ODS"})
+    for (const char *t : {"CADCLI",
+                          "TABEMPRESA",
+                          "CONFIG_NUVE",
+                          "CONDIA_ORB",
+                          "CONPLA_ORB",
+                          "DESDIS",
+                          "DESPES",
+                          "RECDIS",
+                          "EXTRA",
+                          "DESCON",
+                          "DESFOR",
+                          "VIDUDE_CONCILIA",
+                          "VIDUDE_FORNECEDOR",
+                          "XMLFORFILES",
+                          "TAB_TRANSP_WEB",
+                          "ORBQZ_AGENTEPOLITICO",
+                          "VIEWLIQ",
+                          "VIEWVAPAG",
+                          "FONRO",
+                          "FONTE_STN",
+                          "META_ODS"})
         EXPECT_TRUE(hasTable(c, q(t))) << t;
-    for (const char *p : {"SET_CONTEXTO", "ADDLOG", "PEGA_NUMERO", "CALCULA_APAGAR", "CALCULA_SITUACAO",
-                          "CONCILIA", "CONCILIACAO", "LIVRO_CAIXA", "RECEITA_NIVEL", "SUMARIO_INVESTIMENTOS",
-                          "PPA_LISTA_METAS", "PPA_LISTA_ACOES"})
+    for (const char *p :
+         {"SET_CONTEXTO", "ADDLOG", "PEGA_NUMERO", "CALCULA_APAGAR", "CALCULA_SITUACAO", "CONCILIA", "CONCILIACAO",
+          "LIVRO_CAIXA", "RECEITA_NIVEL", "SUMARIO_INVESTIMENTOS", "PPA_LISTA_METAS", "PPA_LISTA_ACOES"})
         EXPECT_TRUE(hasProcedure(c, q(p))) << p;
     for (const char *g : {"GEN_VIDUDE_CONCILIA_ID", "GEN_CONPLA_VIDUDE_ID", "GEN_DESPES", "GEN_XMLFORFILES"})
         EXPECT_TRUE(hasGenerator(c, q(g))) << g;
@@ -71,11 +88,10 @@ TEST(Schema, SurrogateKeysAreNumberedWhenNullOrNegative)
 {
     TestDatabase db(q("nuve"));
     auto &c = db.conn();
-    const auto tables = c.query(q(
-        "SELECT TRIM(R.RDB$RELATION_NAME) FROM RDB$RELATIONS R "
-        "JOIN RDB$RELATION_FIELDS F ON F.RDB$RELATION_NAME = R.RDB$RELATION_NAME "
-        "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$VIEW_BLR IS NULL "
-        "AND TRIM(F.RDB$FIELD_NAME) = 'PK_' || TRIM(R.RDB$RELATION_NAME)"));
+    const auto tables = c.query(q("SELECT TRIM(R.RDB$RELATION_NAME) FROM RDB$RELATIONS R "
+                                  "JOIN RDB$RELATION_FIELDS F ON F.RDB$RELATION_NAME = R.RDB$RELATION_NAME "
+                                  "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$VIEW_BLR IS NULL "
+                                  "AND TRIM(F.RDB$FIELD_NAME) = 'PK_' || TRIM(R.RDB$RELATION_NAME)"));
     ASSERT_GT(tables.rows.size(), 80u);
 
     // Tables whose other columns must be given: the columns and their values.
@@ -153,6 +169,7 @@ TEST(Schema, CodesKeepLeadingZerosAndAccentsRoundTrip)
     EXPECT_EQ(r.value(0, q("FONGRUPO")).toString(), q("001"));
     EXPECT_EQ(r.value(0, q("FONRO")).toString(), q("0010"));
     EXPECT_EQ(r.value(0, q("FUNCAO")).toString(), q("04"));
-    c.execute(q("INSERT INTO TABUNIDADE (CODLO, NOME) VALUES ('1', :N)"), {{q("N"), q("Gabinete do Prefeito – Saúde")}});
+    c.execute(q("INSERT INTO TABUNIDADE (CODLO, NOME) VALUES ('1', :N)"),
+              {{q("N"), q("Gabinete do Prefeito – Saúde")}});
     EXPECT_EQ(c.scalar(q("SELECT UPPER(NOME) FROM TABUNIDADE")).toString(), q("GABINETE DO PREFEITO – SAÚDE"));
 }

@@ -23,8 +23,9 @@ public:
             this->NodeEmpenhoseRP = this->IniciaDocumento(doc, QStringLiteral("emp:EmpenhoseRP"), QStringLiteral("emp"),
                                                           TdmGeralAnual::NamespacesEmpenhos());
         else
-            this->NodeCadastrosAuxiliares = this->IniciaDocumento(
-                doc, QStringLiteral("aux:CadastrosAuxiliares"), QStringLiteral("aux"), TdmGeralAnual::NamespacesCadastros());
+            this->NodeCadastrosAuxiliares =
+                this->IniciaDocumento(doc, QStringLiteral("aux:CadastrosAuxiliares"), QStringLiteral("aux"),
+                                      TdmGeralAnual::NamespacesCadastros());
     }
     QStringList em(const QString &nome) const
     {
@@ -36,20 +37,20 @@ public:
         return r;
     }
     using Ano::Acao;
-    using Ano::Fornecedores;
-    using Ano::Decretos;
-    using Ano::UnidadeOrcamentaria;
-    using Ano::ConciliacaoBancaria;
-    using Ano::Metas;
-    using Ano::Retencao;
     using Ano::AgentePolitico;
     using Ano::CadastroDazaru;
+    using Ano::ConciliacaoBancaria;
+    using Ano::Decretos;
     using Ano::Empenhos;
+    using Ano::Fornecedores;
     using Ano::Gestor;
+    using Ano::Metas;
     using Ano::Orcamento;
     using Ano::Ordenador;
     using Ano::Programas;
     using Ano::RestosInscritos;
+    using Ano::Retencao;
+    using Ano::UnidadeOrcamentaria;
 };
 
 // What a year's tests need of its database: a client of the year, two
@@ -107,14 +108,21 @@ protected:
 
     void agente(int codigo, const char *cpf, const QDate &data)
     {
-        insere("ORBQZ_AGENTEPOLITICO", {{"PK_ORBQZ_AGENTEPOLITICO", Value(codigo)}, {"CODIGO", Value(codigo)},
-                                        {"CPF", Value(s(cpf))}, {"RG", Value("12345")}, {"ORGAO", Value("SSP")},
-                                        {"NOME", Value("JOAO")}, {"EMAIL", Value("joao@mail.qz")}, {"TIPO", Value("1")},
+        insere("ORBQZ_AGENTEPOLITICO", {{"PK_ORBQZ_AGENTEPOLITICO", Value(codigo)},
+                                        {"CODIGO", Value(codigo)},
+                                        {"CPF", Value(s(cpf))},
+                                        {"RG", Value("12345")},
+                                        {"ORGAO", Value("SSP")},
+                                        {"NOME", Value("JOAO")},
+                                        {"EMAIL", Value("joao@mail.qz")},
+                                        {"TIPO", Value("1")},
                                         {"DATA", Value(data)}});
     }
     void fornecedor(int codif, const char *tipo, const char *insmf)
     {
-        insere("DESFOR", {{"CODIF", Value(codif)}, {"NOME", Value("FORNECEDOR")}, {"INSMF", Value(s(insmf))},
+        insere("DESFOR", {{"CODIF", Value(codif)},
+                          {"NOME", Value("FORNECEDOR")},
+                          {"INSMF", Value(s(insmf))},
                           {"CODTIP", Value(s(tipo))}});
     }
     // The free resources' source group of the year's court tables.
@@ -122,19 +130,39 @@ protected:
     // Budget ficha of unit 02.01.00 of entity 1.
     void ficha(int ficha, const char *funcao = "04")
     {
-        insere("DESDIS", {{"FICHA", Value(ficha)}, {"EMPRESA", Value(1)}, {"EXTRA", Value("N")}, {"CODLO", Value("020100")},
-                          {"FUNCAO", Value(s(funcao))}, {"SUBFUNCAO", Value("122")}, {"PROGRAMA", Value("0002")},
-                          {"PROJATIV", Value("2001")}, {"CFPRO", Value("04.122.0002.2001")},
-                          {"CATEC", Value("3.3.90.30.00")}, {"FONINDUSO", Value("0")}, {"FONGRUPO", Value(grupoLivre())}});
+        insere("DESDIS", {{"FICHA", Value(ficha)},
+                          {"EMPRESA", Value(1)},
+                          {"EXTRA", Value("N")},
+                          {"CODLO", Value("020100")},
+                          {"FUNCAO", Value(s(funcao))},
+                          {"SUBFUNCAO", Value("122")},
+                          {"PROGRAMA", Value("0002")},
+                          {"PROJATIV", Value("2001")},
+                          {"CFPRO", Value("04.122.0002.2001")},
+                          {"CATEC", Value("3.3.90.30.00")},
+                          {"FONINDUSO", Value("0")},
+                          {"FONGRUPO", Value(grupoLivre())}});
     }
     void empenho(int pkemp, int ficha, const QDate &data, std::vector<Coluna> outras = {})
     {
         insere("DESPES",
-               {{"PKEMP", Value(pkemp)}, {"FICHA", Value(ficha)}, {"NEMPG", Value(QString::number(pkemp))},
-                {"TPEM", Value("OR")}, {"DATAE", Value(data)}, {"VADEM", Value(dec("1000"))}, {"CODIF", Value(1)},
-                {"CATEGORIA", Value("3")}, {"GRUPO", Value("3")}, {"MODALIDADE", Value("90")}, {"ELEMENTO", Value("30")},
-                {"DESDOBRO", Value("01")}, {"CATEC", Value("3.3.90.30.01")}, {"PRODU", Value(QString(60, u'H'))},
-                {"FONRO", Value("9999")}, {"VINGRUPO", Value("999")}, {"VINCODIGO", Value("0")}},
+               {{"PKEMP", Value(pkemp)},
+                {"FICHA", Value(ficha)},
+                {"NEMPG", Value(QString::number(pkemp))},
+                {"TPEM", Value("OR")},
+                {"DATAE", Value(data)},
+                {"VADEM", Value(dec("1000"))},
+                {"CODIF", Value(1)},
+                {"CATEGORIA", Value("3")},
+                {"GRUPO", Value("3")},
+                {"MODALIDADE", Value("90")},
+                {"ELEMENTO", Value("30")},
+                {"DESDOBRO", Value("01")},
+                {"CATEC", Value("3.3.90.30.01")},
+                {"PRODU", Value(QString(60, u'H'))},
+                {"FONRO", Value("9999")},
+                {"VINGRUPO", Value("999")},
+                {"VINCODIGO", Value("0")}},
                outras);
     }
     QStringList estados()
@@ -158,6 +186,5 @@ class PorAno : public AnoExportacao, public ::testing::WithParamInterface<int> {
 protected:
     PorAno() : AnoExportacao(GetParam()) {}
 };
-
 
 } // namespace orb::exporta::test

@@ -19,7 +19,8 @@ struct DemoPequena {
         lay.root = dir.path();
         lay.year = exercicio;
         const QString ddl = QStringLiteral(ORB_DB_DIR);
-        ano = dbtool::createDatabase(lay.yearDatabase(exercicio), dbtool::schemaScripts(ddl, QStringLiteral("nuve")), true);
+        ano = dbtool::createDatabase(lay.yearDatabase(exercicio), dbtool::schemaScripts(ddl, QStringLiteral("nuve")),
+                                     true);
         auto anterior = dbtool::createDatabase(lay.yearDatabase(exercicio - 1),
                                                dbtool::schemaScripts(ddl, QStringLiteral("nuve")), true);
         plano = dbtool::createDatabase(lay.chartDatabase(), dbtool::schemaScripts(ddl, QStringLiteral("pcasp")), true);

@@ -19,8 +19,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <deque>
+#include <gtest/gtest.h>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -129,15 +129,19 @@ protected:
     // SALDOINICIAL repeats it).
     void abertura(const char *conta, const orb::Decimal &saldo)
     {
-        insere("ORDCAI", {{"CONTA", orb::Value(QString::fromLatin1(conta))}, {"DTLAN", orb::Value(QDate(exercicio, 1, 1))},
-                          {"CREDI", orb::Value(saldo)}, {"NOME", orb::Value(QStringLiteral("SALDO DE ABERTURA"))}});
+        insere("ORDCAI", {{"CONTA", orb::Value(QString::fromLatin1(conta))},
+                          {"DTLAN", orb::Value(QDate(exercicio, 1, 1))},
+                          {"CREDI", orb::Value(saldo)},
+                          {"NOME", orb::Value(QStringLiteral("SALDO DE ABERTURA"))}});
     }
 
     // A term of an authorizer (ORBQZ_ORDENADOR) or of a manager (ORBQZ_GESTOR).
     void termo(const char *tabela, int agente, const char *unidade, const QDate &ini, const QDate &fim)
     {
-        std::vector<Coluna> c = {{"CODIGO", orb::Value(0)}, {"CODIGO_AG", orb::Value(agente)},
-                                 {"UNIDADE", orb::Value(QString::fromLatin1(unidade))}, {"DTINI", orb::Value(ini)},
+        std::vector<Coluna> c = {{"CODIGO", orb::Value(0)},
+                                 {"CODIGO_AG", orb::Value(agente)},
+                                 {"UNIDADE", orb::Value(QString::fromLatin1(unidade))},
+                                 {"DTINI", orb::Value(ini)},
                                  {"DTFIM", orb::Value(fim)}};
         if (QByteArray(tabela) == "ORBQZ_GESTOR")
             c.push_back({"FK_ORBQZ_AGENTEPOLITICO", orb::Value(agente)});

@@ -39,9 +39,11 @@ inline void preencheComTeclado(TfrmGeraArquivoXML *f, int mes, const QString &pa
     QTest::keyClick(f->cboMesVIDUDE, Qt::Key_Home);
     for (int i = 1; i < mes; ++i)
         QTest::keyClick(f->cboMesVIDUDE, Qt::Key_Down);
-    const std::pair<QLineEdit *, QString> campos[] = {
-        {f->edCaminho, pasta}, {f->edEmpresa, e.empresa}, {f->edContador, e.contador},
-        {f->edGestor, e.gestor}, {f->edControlador, e.controlador}};
+    const std::pair<QLineEdit *, QString> campos[] = {{f->edCaminho, pasta},
+                                                      {f->edEmpresa, e.empresa},
+                                                      {f->edContador, e.contador},
+                                                      {f->edGestor, e.gestor},
+                                                      {f->edControlador, e.controlador}};
     for (const auto &[campo, texto] : campos) {
         if (!campo->isVisible())
             continue;

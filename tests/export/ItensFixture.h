@@ -16,9 +16,14 @@ protected:
     // An account of the bank-account register with its class.
     void contaBancaria(const char *conta, const char *classe)
     {
-        insere("DESCON", {{"CONTA", Value(s(conta))}, {"AGENCIA", Value("1234")}, {"BANCO", Value("1")},
-                          {"BALCO", Value("1112")}, {"BALCO_ORB", Value("111111901")}, {"CLASSQZ", Value(s(classe))},
-                          {"EMPRESA", Value(1)}, {"DT_INSERIR_CORVALIA", Value(dia(1, 1))}});
+        insere("DESCON", {{"CONTA", Value(s(conta))},
+                          {"AGENCIA", Value("1234")},
+                          {"BANCO", Value("1")},
+                          {"BALCO", Value("1112")},
+                          {"BALCO_ORB", Value("111111901")},
+                          {"CLASSQZ", Value(s(classe))},
+                          {"EMPRESA", Value(1)},
+                          {"DT_INSERIR_CORVALIA", Value(dia(1, 1))}});
     }
     // A line with a bank account and a commitment, as domicile and payments read it.
     struct Bancaria {
@@ -27,10 +32,18 @@ protected:
     void linhaBancaria(int seq, const char *balco, const Bancaria &b)
     {
         linha(seq, s(balco), "", "10",
-              {{"BANCO", Value(s(b.banco))}, {"AGENCIA", Value(s(b.agencia))}, {"CONTA_XML", Value(s(b.conta))},
-               {"DVCONTA_XML", Value(s(b.dv))}, {"CONTA_TIPO", Value(s(b.tipo))}, {"CONTA", Value(s(b.contaCadastro))},
-               {"NDOC", Value("5")}, {"NDOC_TIPO", Value("1")}, {"ANO_DOC", Value(QString::number(exercicio - 1))},
-               {"NUMLIQ", Value("7")}, {"DATA_XML", Value(dia(2, 10))}, {"FONGRUPO", Value("1")}});
+              {{"BANCO", Value(s(b.banco))},
+               {"AGENCIA", Value(s(b.agencia))},
+               {"CONTA_XML", Value(s(b.conta))},
+               {"DVCONTA_XML", Value(s(b.dv))},
+               {"CONTA_TIPO", Value(s(b.tipo))},
+               {"CONTA", Value(s(b.contaCadastro))},
+               {"NDOC", Value("5")},
+               {"NDOC_TIPO", Value("1")},
+               {"ANO_DOC", Value(QString::number(exercicio - 1))},
+               {"NUMLIQ", Value("7")},
+               {"DATA_XML", Value(dia(2, 10))},
+               {"FONGRUPO", Value("1")}});
     }
     // Bank-account cases: each a line, then per item its agency, account and
     // kind in the older year (antigo) or in the later one.
@@ -75,8 +88,12 @@ protected:
         int seq = 1;
         for (const Caso &c : casos)
             linha(seq++, s(c.balco), "10", "",
-                  {{"BANCO", Value("001")}, {"AGENCIA", Value("1234")}, {"CONTA_XML", Value("12345")},
-                   {"CONTA_TIPO", Value("1")}, {"FONRO", Value(s(c.fonro))}, {"FONGRUPO", Value(s(c.grupo))}});
+                  {{"BANCO", Value("001")},
+                   {"AGENCIA", Value("1234")},
+                   {"CONTA_XML", Value("12345")},
+                   {"CONTA_TIPO", Value("1")},
+                   {"FONRO", Value(s(c.fonro))},
+                   {"FONGRUPO", Value(s(c.grupo))}});
         geral().DefineMes(2, exercicio);
         lancamentos();
         QStringList esperados;

@@ -45,8 +45,8 @@ TEST_F(NumLiquidacao, TheFirstOpeningStoresTheJournalsLiquidationYearsWithSevenC
     documento(1, "631100000", "2025");
     documento(2, "631100000", "2024");
     documento(3, "631100000", "2025");
-    documento(4, "111110000", "2023");                            // not a liquidation account
-    documento(5, "631100000", "2022", {{"IE", orb::Value(32)}});   // movement type 32 and up
+    documento(4, "111110000", "2023");                           // not a liquidation account
+    documento(5, "631100000", "2022", {{"IE", orb::Value(32)}}); // movement type 32 and up
     documento(6, "631100000", "2021", {{"SEQ_VIDUDE", orb::Value()}});
     documento(7, "631100000", "0000");
     ScopedDialogs escopo(dialogos);
@@ -68,12 +68,12 @@ TEST_F(NumLiquidacao, TheFirstOpeningStoresTheJournalsLiquidationYearsWithSevenC
 // client's own, from its own journal; the other client's rows stay as they are.
 TEST_F(NumLiquidacao, EachClientHasItsOwnWidthsFromItsOwnJournal)
 {
-    ano().executeScript(QStringLiteral(
-        "INSERT INTO CONPLA_ORB (BALCO, ESPECIFIC, DB) VALUES ('631100000', '(20) LIQUIDACAO', 1);"
-        "INSERT INTO CONPLA_ORB (BALCO, ESPECIFIC, DB) VALUES ('631100000', '(20) LIQUIDACAO', 2);"
-        "INSERT INTO TABEMPRESA (EMPRESA, NOME, DB) VALUES (1, 'PREFEITURA', 1);"
-        "INSERT INTO TABEMPRESA (EMPRESA, NOME, DB) VALUES (1, 'CONSORCIO', 2);"
-        "INSERT INTO ORBQZ_NUM_LIQUIDACAO (ANO, QNT, DB) VALUES (2018, 9, 1);"));
+    ano().executeScript(
+        QStringLiteral("INSERT INTO CONPLA_ORB (BALCO, ESPECIFIC, DB) VALUES ('631100000', '(20) LIQUIDACAO', 1);"
+                       "INSERT INTO CONPLA_ORB (BALCO, ESPECIFIC, DB) VALUES ('631100000', '(20) LIQUIDACAO', 2);"
+                       "INSERT INTO TABEMPRESA (EMPRESA, NOME, DB) VALUES (1, 'PREFEITURA', 1);"
+                       "INSERT INTO TABEMPRESA (EMPRESA, NOME, DB) VALUES (1, 'CONSORCIO', 2);"
+                       "INSERT INTO ORBQZ_NUM_LIQUIDACAO (ANO, QNT, DB) VALUES (2018, 9, 1);"));
     documento(1, "631100000", "2019", {{"DB", orb::Value(1)}});
     documento(2, "631100000", "2024", {{"DB", orb::Value(2)}});
     orb::InterceptSettings::clientNumber = [] { return 2; };
@@ -88,8 +88,11 @@ TEST_F(NumLiquidacao, EachClientHasItsOwnWidthsFromItsOwnJournal)
     EXPECT_EQ(c.tabela.cds.fieldByName(QStringLiteral("ANO")).asInteger(), 2024);
     const auto doCliente = [this](int cliente) {
         QStringList r;
-        for (const auto &l : ano().query(QStringLiteral("SELECT ANO, QNT FROM ORBQZ_NUM_LIQUIDACAO WHERE DB = %1 "
-                                                        "ORDER BY ANO").arg(cliente)).rows)
+        for (const auto &l : ano()
+                                 .query(QStringLiteral("SELECT ANO, QNT FROM ORBQZ_NUM_LIQUIDACAO WHERE DB = %1 "
+                                                       "ORDER BY ANO")
+                                            .arg(cliente))
+                                 .rows)
             r << l[0].toString() + u'=' + l[1].toString();
         return r;
     };

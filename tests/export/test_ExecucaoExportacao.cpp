@@ -13,28 +13,28 @@
 #include "export/uKelXmlSaxBuilder.h"
 #include "platform/db/NoWaitTransaction.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QTableView>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "XmlLint.h"
 #include "MorteColocaPasta.h"
-#include "platform/base/GravadorArquivoTeste.h"
+#include "XmlLint.h"
 #include "core/SinaisTermino.h"
+#include "platform/base/GravadorArquivoTeste.h"
 #include "platform/xml/Document.h"
 
 #include <QDir>
@@ -156,9 +156,10 @@ protected:
         auto o = std::make_unique<orb::db::Connection>(s_demo->ano->params());
         o->connect();
         orb::db::startTransaction(*o, false);
-        EXPECT_EQ(o->execute(QStringLiteral("UPDATE VIDUDE_EXPORTACAO SET INICIO = CURRENT_TIMESTAMP WHERE CLIENTE = :C"),
-                             {{QStringLiteral("C"), orb::Value(cliente)}}),
-                  1);
+        EXPECT_EQ(
+            o->execute(QStringLiteral("UPDATE VIDUDE_EXPORTACAO SET INICIO = CURRENT_TIMESTAMP WHERE CLIENTE = :C"),
+                       {{QStringLiteral("C"), orb::Value(cliente)}}),
+            1);
         return o;
     }
 
@@ -195,7 +196,8 @@ TEST(ColocaPastaFilho, DISABLED_MorreNaEtapa) { orb::test::ColocaPastaMorta(); }
 TEST_F(ExecucaoDemo, AMonthOfTheDemoWritesItsThreeFilesTheSameTwice)
 {
     const FimExecucao fim = executa();
-    EXPECT_TRUE(fim == FimExecucao::Sucesso || fim == FimExecucao::ComErro) << dialogos.texts().join("\n").toStdString();
+    EXPECT_TRUE(fim == FimExecucao::Sucesso || fim == FimExecucao::ComErro)
+        << dialogos.texts().join("\n").toStdString();
     const QString mes = pasta + QStringLiteral("3/contabil/");
     QByteArray primeira[3];
     int i = 0;
@@ -207,7 +209,9 @@ TEST_F(ExecucaoDemo, AMonthOfTheDemoWritesItsThreeFilesTheSameTwice)
 
     EXPECT_TRUE(primeira[0].contains("<aux:numeroSequencial>")) << "the month has reconciliation items";
     const auto estagio = [] {
-        return s_demo->ano->scalar(QStringLiteral("SELECT COUNT(*) || '/' || COALESCE(MAX(ID), 0) FROM VIDUDE_CONCILIA WHERE DB = 1")).toString();
+        return s_demo->ano
+            ->scalar(QStringLiteral("SELECT COUNT(*) || '/' || COALESCE(MAX(ID), 0) FROM VIDUDE_CONCILIA WHERE DB = 1"))
+            .toString();
     };
     const QString estagioLimpo = estagio();
 
@@ -219,7 +223,8 @@ TEST_F(ExecucaoDemo, AMonthOfTheDemoWritesItsThreeFilesTheSameTwice)
     const struct {
         const char *nome;
         FimExecucao fim;
-    } interrompidas[] = {{"parada nas entradas", FimExecucao::Cancelada}, {"arquivo que não se grava", FimExecucao::Falha}};
+    } interrompidas[] = {{"parada nas entradas", FimExecucao::Cancelada},
+                         {"arquivo que não se grava", FimExecucao::Falha}};
     for (const auto &c : interrompidas) {
         SCOPED_TRACE(c.nome);
         sessao = std::make_unique<SessaoExportacao>(*s_demo->ano, *s_demo->plano, 1);
@@ -265,7 +270,8 @@ TEST_F(ExecucaoDemo, EachFilesHeaderCarriesTheChoicesOfTheRun)
 {
     escolhas.mes = TudmGeral::NomeMes(2);
     const FimExecucao fim = executa();
-    ASSERT_TRUE(fim == FimExecucao::Sucesso || fim == FimExecucao::ComErro) << dialogos.texts().join("\n").toStdString();
+    ASSERT_TRUE(fim == FimExecucao::Sucesso || fim == FimExecucao::ComErro)
+        << dialogos.texts().join("\n").toStdString();
     // The unit and name as given, the CPFs' digits, February of 2025 from
     // the 1st to the 28th.
     const QList<QPair<QString, QString>> esperado = {
@@ -313,8 +319,10 @@ TEST_F(ExecucaoDemo, APartialPeriodOutsideItsMonthOrYearIsRefusedBeforeAnythingC
     orb::db::Connection &c = *s_demo->ano;
     const QString mes = pasta + QStringLiteral("3/contabil/");
     auto contagem = [&c] {
-        return c.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM VIDUDE_FORNECEDOR WHERE DB = 1) || '/' || (SELECT COUNT(*) FROM "
-                                       "VIDUDE_CONCILIA WHERE DB = 1) FROM RDB$DATABASE"))
+        return c
+            .scalar(QStringLiteral(
+                "SELECT (SELECT COUNT(*) FROM VIDUDE_FORNECEDOR WHERE DB = 1) || '/' || (SELECT COUNT(*) FROM "
+                "VIDUDE_CONCILIA WHERE DB = 1) FROM RDB$DATABASE"))
             .toString();
     };
     for (const Caso &k : casos) {
@@ -336,8 +344,8 @@ TEST_F(ExecucaoDemo, APartialPeriodOutsideItsMonthOrYearIsRefusedBeforeAnythingC
             continue;
         }
         EXPECT_EQ(fim, FimExecucao::Recusada) << k.nome;
-        EXPECT_TRUE(dialogos.texts().contains(s(k.mensagem))) << k.nome << ": "
-                                                              << dialogos.texts().join(" / ").toStdString();
+        EXPECT_TRUE(dialogos.texts().contains(s(k.mensagem)))
+            << k.nome << ": " << dialogos.texts().join(" / ").toStdString();
         for (const QString &a : ExecucaoExportacao::ArquivosDoMes())
             EXPECT_EQ(le(mes + a), QByteArray("<antigo/>")) << k.nome << " " << a.toStdString();
         EXPECT_EQ(contagem(), antes) << k.nome;
@@ -353,9 +361,10 @@ TEST_F(ExecucaoDemo, AFolderThatCannotBeWrittenIsToldBeforeTheChecks)
     EXPECT_EQ(executa(), FimExecucao::Recusada);
     const QStringList t = dialogos.texts();
     ASSERT_EQ(t.size(), 1) << "a refusal is the run's only message";
-    EXPECT_EQ(t[0].toStdString(), (s("Não é possível gravar os arquivos na pasta ") + QDir(pasta).absoluteFilePath("3/contabil")
-                                   + s(":\rum dos nomes do caminho não é uma pasta."))
-                                      .toStdString());
+    EXPECT_EQ(t[0].toStdString(),
+              (s("Não é possível gravar os arquivos na pasta ") + QDir(pasta).absoluteFilePath("3/contabil")
+               + s(":\rum dos nomes do caminho não é uma pasta."))
+                  .toStdString());
     EXPECT_TRUE(relatorios.isEmpty()) << "no check ran";
 }
 
@@ -373,7 +382,10 @@ struct SemFalhaGravacao {
 struct Imutavel {
     QString pasta;
     bool ok = false;
-    explicit Imutavel(const QString &p) : pasta(p) { ok = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), p}) == 0; }
+    explicit Imutavel(const QString &p) : pasta(p)
+    {
+        ok = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), p}) == 0;
+    }
     ~Imutavel()
     {
         if (ok)
@@ -430,7 +442,8 @@ TEST_F(ExecucaoDemo, FilesThatCannotGoInTheMonthFolderNameTheFolder)
         QString mantidos;
     } casos[] = {
         {"a first run of the month", false, s("Nenhum arquivo foi gravado.")},
-        {"a month exported before", true, s("Nenhum arquivo foi gravado; os arquivos anteriores do mês foram mantidos.")},
+        {"a month exported before", true,
+         s("Nenhum arquivo foi gravado; os arquivos anteriores do mês foram mantidos.")},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -631,7 +644,8 @@ TEST_F(ExecucaoDemo, RefusalsStopTheRunWithTheirMessage)
          "Entidade Contábil, Não Pode Ficar Vázio!"},
         {"entity not a number", [](auto &e, auto &, auto &) { e.empresa = QStringLiteral("1 OR 1=1"); },
          "Entidade Contábil Inválida: \"1 OR 1=1\"!"},
-        {"missing folder", [this](auto &e, auto &, auto &) { e.pasta = saidas.path() + QStringLiteral("/nao_existe/"); },
+        {"missing folder",
+         [this](auto &e, auto &, auto &) { e.pasta = saidas.path() + QStringLiteral("/nao_existe/"); },
          "Caminho Onde Serão Salvos o Arquivos Não Existe ou Está Inacessível!"},
         {"accountant's check digits", [](auto &e, auto &, auto &) { e.contador = QStringLiteral("123.456.789-00"); },
          "O CPF do Contador informado é inválido!"},
@@ -640,25 +654,32 @@ TEST_F(ExecucaoDemo, RefusalsStopTheRunWithTheirMessage)
         {"controller's check digits", [](auto &e, auto &, auto &) { e.controlador = QStringLiteral("111.111.111-11"); },
          "O CPF do Controlador informado é inválido!"},
         {"unit with SQL", [](auto &e, auto &, auto &) { e.unidade = QStringLiteral("'; DROP TABLE CADCLI; --"); },
-         "A Unidade Gestora informada é inválida!\rInforme somente o código numérico da Unidade Gestora, com até 9 dígitos."},
+         "A Unidade Gestora informada é inválida!\rInforme somente o código numérico da Unidade Gestora, com até 9 "
+         "dígitos."},
         {"unit with an emoji", [](auto &e, auto &, auto &) { e.unidade = QStringLiteral("1001\U0001F600"); },
-         "A Unidade Gestora informada é inválida!\rInforme somente o código numérico da Unidade Gestora, com até 9 dígitos."},
+         "A Unidade Gestora informada é inválida!\rInforme somente o código numérico da Unidade Gestora, com até 9 "
+         "dígitos."},
         {"unit too long", [](auto &e, auto &, auto &) { e.unidade = QString(5000, u'1'); },
-         "A Unidade Gestora informada é inválida!\rInforme somente o código numérico da Unidade Gestora, com até 9 dígitos."},
-        {"no unit", [](auto &e, auto &, auto &) { e.unidade = QStringLiteral("  "); }, "Unidade Gestora, Não Pode Ficar Vázio!"},
+         "A Unidade Gestora informada é inválida!\rInforme somente o código numérico da Unidade Gestora, com até 9 "
+         "dígitos."},
+        {"no unit", [](auto &e, auto &, auto &) { e.unidade = QStringLiteral("  "); },
+         "Unidade Gestora, Não Pode Ficar Vázio!"},
         {"no accountant", [](auto &e, auto &, auto &) { e.contador = QStringLiteral("   .   .   -  "); },
          "Informe o CPF do Contador Responsável pela Geração dos Arquivos!!"},
         {"no manager", [](auto &e, auto &, auto &) { e.gestor.clear(); },
          "Informe o CPF do Gestor Responsável pela Geração dos Arquivos!!"},
         {"no controller", [](auto &e, auto &, auto &) { e.controlador.clear(); },
          "Informe o CPF do Controlador Responsável pela Geração dos Arquivos!!"},
-        {"no agent", [](auto &, auto &, auto &c) { c.execute(QStringLiteral("DELETE FROM ORBQZ_AGENTEPOLITICO WHERE DB = 1")); },
+        {"no agent",
+         [](auto &, auto &, auto &c) { c.execute(QStringLiteral("DELETE FROM ORBQZ_AGENTEPOLITICO WHERE DB = 1")); },
          "Não foi Encontrado Nenhum Agente Político Cadastro, Cadastre-os antes de Continuar!\rAcesse o Menu "
          "\"Cadastros Auxiliares\" > \"Cadastro de Agentes Políticos\""},
-        {"no authorizer", [](auto &, auto &, auto &c) { c.execute(QStringLiteral("DELETE FROM ORBQZ_ORDENADOR WHERE DB = 1")); },
+        {"no authorizer",
+         [](auto &, auto &, auto &c) { c.execute(QStringLiteral("DELETE FROM ORBQZ_ORDENADOR WHERE DB = 1")); },
          "Não foi Encontrado Nenhum Ordenador de Despesa Cadastro, Cadastre-os antes de Continuar!\rAcesse o Menu "
          "\"Cadastros Auxiliares\" > \"Cadastro de Ordenadores de Despesas\""},
-        {"no manager register", [](auto &, auto &, auto &c) { c.execute(QStringLiteral("DELETE FROM ORBQZ_GESTOR WHERE DB = 1")); },
+        {"no manager register",
+         [](auto &, auto &, auto &c) { c.execute(QStringLiteral("DELETE FROM ORBQZ_GESTOR WHERE DB = 1")); },
          "Não foi Encontrado Nenhum Gestor Cadastro, Cadastre-os antes de Continuar!\rAcesse o Menu \"Cadastros "
          "Auxiliares\" > \"Cadastro de Gestores\""},
         {"no December closing",
@@ -669,8 +690,9 @@ TEST_F(ExecucaoDemo, RefusalsStopTheRunWithTheirMessage)
          "Efetue a Finalização do Diário antes de efetuar o envio do mês de dezembro!"},
         {"journal rows without sequence",
          [](auto &, auto &, auto &c) {
-             c.execute(QStringLiteral("UPDATE CONDIA_ORB SET SEQ_VIDUDE = NULL WHERE DB = 1 AND SEQUENCIA = (SELECT MIN(SEQUENCIA) "
-                                      "FROM CONDIA_ORB WHERE DATAE = '10.03.2025' AND DB = 1)"));
+             c.execute(QStringLiteral(
+                 "UPDATE CONDIA_ORB SET SEQ_VIDUDE = NULL WHERE DB = 1 AND SEQUENCIA = (SELECT MIN(SEQUENCIA) "
+                 "FROM CONDIA_ORB WHERE DATAE = '10.03.2025' AND DB = 1)"));
          },
          "Existem Lançamentos de Rotina sem Identificação para o VIDUDE, para Corrigir...\r\nEfetue Novamente os "
          "Lançamentos de Rotina no Módulo Diário/Razão para o Período!\r\n\r\nSe o Problema Persistir Entre em Contato "
@@ -730,8 +752,10 @@ TEST_F(ExecucaoDemo, ARunThatDoesNotEndWellLeavesTheMonthFolderAsItWas)
     EXPECT_FALSE(QFileInfo::exists(trabalho));
     const int cliente = sessao->contexto().cliente;
     auto estagio = [&c] {
-        return c.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM VIDUDE_FORNECEDOR WHERE DB = 1) || '/' || (SELECT COUNT(*) || '/' || "
-                                       "COALESCE(SUM(ID), 0) FROM VIDUDE_CONCILIA WHERE DB = 1) FROM RDB$DATABASE"))
+        return c
+            .scalar(QStringLiteral(
+                "SELECT (SELECT COUNT(*) FROM VIDUDE_FORNECEDOR WHERE DB = 1) || '/' || (SELECT COUNT(*) || '/' || "
+                "COALESCE(SUM(ID), 0) FROM VIDUDE_CONCILIA WHERE DB = 1) FROM RDB$DATABASE"))
             .toString();
     };
     const QString antes = estagio();
@@ -748,27 +772,29 @@ TEST_F(ExecucaoDemo, ARunThatDoesNotEndWellLeavesTheMonthFolderAsItWas)
         {"refused: another run of the client holds its staging", FimExecucao::Recusada,
          [&](TudmGeral &) { outra = seguraExportacao(cliente); },
          [](const QStringList &t) {
-             EXPECT_EQ(t, QStringList{s("Já existe uma exportação em andamento neste banco de dados. Aguarde o término e "
-                                        "tente novamente.")});
+             EXPECT_EQ(t,
+                       QStringList{s("Já existe uma exportação em andamento neste banco de dados. Aguarde o término e "
+                                     "tente novamente.")});
          }},
         {"interrupted at a question", FimExecucao::Interrompida,
          [&](TudmGeral &) {
              // A revenue code the court's table does not know; undone after the case.
              c.startTransaction();
-             c.execute(QStringLiteral("UPDATE RECDIS SET COD_ORB = '9.9.9.9.99.9.9' WHERE DB = 1 AND FICHA = (SELECT MIN(FICHA) FROM "
-                                      "RECDIS WHERE EXTRA = 'N' AND CODRE NOT LIKE '9510%' AND DB = 1)"));
+             c.execute(QStringLiteral(
+                 "UPDATE RECDIS SET COD_ORB = '9.9.9.9.99.9.9' WHERE DB = 1 AND FICHA = (SELECT MIN(FICHA) FROM "
+                 "RECDIS WHERE EXTRA = 'N' AND CODRE NOT LIKE '9510%' AND DB = 1)"));
              dialogos.answer(mbYes);
          },
          [&](const QStringList &t) {
-             EXPECT_EQ(t, (QStringList{s("Foram Encontrados Erros no Relacionamento da Receita!\r\nDeseja Interromper a "
-                                         "Exportação?"),
-                                       s("Exportação Interrompida!\r") + mantidos
-                                           + s("\rClique em Imprimir Erros para Conferir os Erros Encontrados!")}));
+             EXPECT_EQ(t,
+                       (QStringList{s("Foram Encontrados Erros no Relacionamento da Receita!\r\nDeseja Interromper a "
+                                      "Exportação?"),
+                                    s("Exportação Interrompida!\r") + mantidos
+                                        + s("\rClique em Imprimir Erros para Conferir os Erros Encontrados!")}));
          }},
         {"stopped while the entries are written", FimExecucao::Cancelada, paraNasEntradas,
          [&](const QStringList &t) { EXPECT_EQ(t, QStringList{s("Operação Cancelada pelo Usuário!\r") + mantidos}); }},
-        {"a file that cannot be written", FimExecucao::Falha,
-         [&](TudmGeral &g) { falhaNasEntradas(g, trabalho); },
+        {"a file that cannot be written", FimExecucao::Falha, [&](TudmGeral &g) { falhaNasEntradas(g, trabalho); },
          [&](const QStringList &t) {
              ASSERT_EQ(t.size(), 1);
              EXPECT_TRUE(t[0].startsWith(s("Não foi possível gravar o arquivo ")) && t[0].endsWith(u'\r' + mantidos))
@@ -831,10 +857,11 @@ TEST(PainelErros, ARunWithErrorsShowsEightOfThemAt1366x768)
     DemoPequena demo(300, 2025);
     for (int i = 1; i <= 12; ++i)
         for (int j = 1; j <= 2; ++j)
-            demo.ano->execute(QStringLiteral("INSERT INTO DESFOR (PK_DESFOR, DB, CODIF, NOME, INSMF) VALUES (:P, 1, :P, "
-                                             "'FORNECEDOR DUPLO', :I)"),
-                              {{QStringLiteral("P"), orb::Value(900000 + i * 10 + j)},
-                               {QStringLiteral("I"), orb::Value(QString::number(11222333000100LL + i))}});
+            demo.ano->execute(
+                QStringLiteral("INSERT INTO DESFOR (PK_DESFOR, DB, CODIF, NOME, INSMF) VALUES (:P, 1, :P, "
+                               "'FORNECEDOR DUPLO', :I)"),
+                {{QStringLiteral("P"), orb::Value(900000 + i * 10 + j)},
+                 {QStringLiteral("I"), orb::Value(QString::number(11222333000100LL + i))}});
     QTemporaryDir saidas;
     SessaoExportacao sessao(*demo.ano, *demo.plano, 1);
     sessao.geral().setArquivoLogErros(saidas.filePath(QStringLiteral("LOG_ERROS.XML")));
@@ -895,7 +922,8 @@ TEST(ExecucaoBaseAntiga, ADatabaseWithoutTheTurnsTableGetsItFromItsUpdateAndRuns
     const auto r = orb::definicoes::AtualizaBanco(demo.ano->params(),
                                                   orb::definicoes::Definicoes::doPrograma(QStringLiteral("nuve")));
     demo.ano->connect();
-    EXPECT_TRUE(r.feitos.contains(QStringLiteral("tabela VIDUDE_EXPORTACAO criada"))) << r.feitos.join(u'\n').toStdString();
+    EXPECT_TRUE(r.feitos.contains(QStringLiteral("tabela VIDUDE_EXPORTACAO criada")))
+        << r.feitos.join(u'\n').toStdString();
     QTemporaryDir saidas;
     const QString pasta = saidas.path() + QStringLiteral("/saida/");
     QDir().mkpath(pasta);
@@ -907,8 +935,7 @@ TEST(ExecucaoBaseAntiga, ADatabaseWithoutTheTurnsTableGetsItFromItsUpdateAndRuns
     x.MostraRelatorio = [](const RelatorioVerificacao &) {};
     ScriptedDialogs dialogos;
     ScopedDialogs escopo(dialogos);
-    EXPECT_EQ(x.Executa(EscolhasDemo(pasta)), FimExecucao::Sucesso)
-        << dialogos.texts().join(" / ").toStdString();
+    EXPECT_EQ(x.Executa(EscolhasDemo(pasta)), FimExecucao::Sucesso) << dialogos.texts().join(" / ").toStdString();
     EXPECT_EQ(existe(), 1);
 }
 
@@ -931,9 +958,10 @@ TEST_F(ExecucaoDemo, AMonthsNumbersAndSuppliersDoNotDependOnWhatRanBefore)
     auto terminou = [](FimExecucao f) { return f == FimExecucao::Sucesso || f == FimExecucao::ComErro; };
     auto janeiro = [&c] {
         QStringList l;
-        for (const auto &r : c.query(QStringLiteral("SELECT CPFCNPJ FROM VIDUDE_FORNECEDOR WHERE DB = 1 AND EMPRESA = 1 AND REF = "
-                                                    "'01.2025' ORDER BY 1"))
-                                 .rows)
+        for (const auto &r :
+             c.query(QStringLiteral("SELECT CPFCNPJ FROM VIDUDE_FORNECEDOR WHERE DB = 1 AND EMPRESA = 1 AND REF = "
+                                    "'01.2025' ORDER BY 1"))
+                 .rows)
             l << r[0].toString();
         return l;
     };
@@ -1001,8 +1029,10 @@ TEST(PeriodoExportacao, MonthsFoldersAndPeriods)
         int mes, ano;
         QDate edicao, inicio, fim;
     } casos[] = {
-        {1, 2025, {2025, 1, 2}, {2025, 1, 1}, {2025, 1, 31}},  {2, 2024, {2024, 2, 1}, {2024, 2, 1}, {2024, 2, 29}},
-        {2, 2025, {2025, 2, 1}, {2025, 2, 1}, {2025, 2, 28}},  {13, 2025, {2025, 12, 31}, {2025, 12, 31}, {2025, 12, 31}},
+        {1, 2025, {2025, 1, 2}, {2025, 1, 1}, {2025, 1, 31}},
+        {2, 2024, {2024, 2, 1}, {2024, 2, 1}, {2024, 2, 29}},
+        {2, 2025, {2025, 2, 1}, {2025, 2, 1}, {2025, 2, 28}},
+        {13, 2025, {2025, 12, 31}, {2025, 12, 31}, {2025, 12, 31}},
         {14, 2025, {2025, 12, 31}, {2025, 12, 31}, {2025, 12, 31}},
     };
     for (const Caso &c : casos) {
@@ -1034,7 +1064,8 @@ TEST_F(ExecucaoDemo, TheFormRunsAMonthAndShowsEverySection)
     f->edGestor->setText(escolhas.gestor);
     f->edControlador->setText(escolhas.controlador);
     const FimExecucao fim = f->btnGeraArqClick();
-    EXPECT_TRUE(fim == FimExecucao::Sucesso || fim == FimExecucao::ComErro) << dialogos.texts().join(" / ").toStdString();
+    EXPECT_TRUE(fim == FimExecucao::Sucesso || fim == FimExecucao::ComErro)
+        << dialogos.texts().join(" / ").toStdString();
     EXPECT_GE(f->lstStatus->topLevelItemCount(), 2);
     bool itens = false;
     for (int i = 0; i < f->lstStatus->topLevelItemCount(); ++i)
@@ -1083,7 +1114,8 @@ TEST_F(ExecucaoDemo, TheFormClosedDuringARunStopsItFirstOrStaysOpen)
         const FimExecucao fim = f->btnGeraArqClick();
         EXPECT_FALSE(fechou);
         EXPECT_EQ(marcada, resposta == mbYes);
-        EXPECT_TRUE(dialogos.texts().contains(s("Há uma exportação em andamento.\rDeseja cancelá-la e fechar a janela?")));
+        EXPECT_TRUE(
+            dialogos.texts().contains(s("Há uma exportação em andamento.\rDeseja cancelá-la e fechar a janela?")));
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (resposta == mbYes) {
@@ -1137,8 +1169,8 @@ TEST_F(ExecucaoDemo, TheFormsButtonsOpenTheSettingsAndTheEntitySearch)
     f->edEmpresa->setText(QStringLiteral("abc"));
     f->edEmpresa->editingFinished();
     f->btnEntidade->click();
-    EXPECT_EQ(abertas, QStringList({"orb::exporta::TFrmConfiguracao", "V E L M A S  -  2025",
-                                    "TFrmPesquisaEmpresa", "TFrmPesquisaEmpresa", "TFrmPesquisaEmpresa"}));
+    EXPECT_EQ(abertas, QStringList({"orb::exporta::TFrmConfiguracao", "V E L M A S  -  2025", "TFrmPesquisaEmpresa",
+                                    "TFrmPesquisaEmpresa", "TFrmPesquisaEmpresa"}));
     EXPECT_TRUE(f->lblNome->text().isEmpty());
     f->close();
 }
@@ -1148,13 +1180,10 @@ TEST(EscolhasExportacao, EachHeaderCPFIsCheckedByItsDigitsAndNamed)
     struct Caso {
         const char *cpf, *motivo; // no reason: accepted
     } casos[] = {
-        {"529.982.247-25", nullptr},
-        {"52998224725", nullptr},
+        {"529.982.247-25", nullptr},    {"52998224725", nullptr},
         {"   .   .   -  ", nullptr}, // empty: told later as missing
-        {"529.982.247-24", "inválido"},
-        {"123.456.789-00", "inválido"},
-        {"000.000.000-00", "inválido"},
-        {"529.982.247-2_", "inválido"}, // a digit short
+        {"529.982.247-24", "inválido"}, {"123.456.789-00", "inválido"},
+        {"000.000.000-00", "inválido"}, {"529.982.247-2_", "inválido"}, // a digit short
         {"529.982.247-2a", "inválido"},
     };
     const char *campos[] = {"Contador", "Gestor", "Controlador"};
@@ -1174,8 +1203,8 @@ TEST(EscolhasExportacao, EachHeaderCPFIsCheckedByItsDigitsAndNamed)
 
 TEST(EscolhasExportacao, TheUnitTakesOnlyTheDigitsOfTheCourtsCode)
 {
-    const QString invalida =
-        s("A Unidade Gestora informada é inválida!\rInforme somente o código numérico da Unidade Gestora, com até 9 dígitos.");
+    const QString invalida = s("A Unidade Gestora informada é inválida!\rInforme somente o código numérico da Unidade "
+                               "Gestora, com até 9 dígitos.");
     const struct {
         QString unidade, motivo;
     } casos[] = {
@@ -1218,9 +1247,13 @@ TEST_F(ExecucaoDemo, TheFolderIsTakenWithOrWithoutItsSeparator)
         {"without its separator", semBarra, {}, semBarra + QStringLiteral("/3/contabil/")},
         {"relative", QStringLiteral("out-rel/"), {}, relativa + QStringLiteral("3/contabil/")},
         {"relative, a step back", QStringLiteral("vidude/../out-rel"), {}, relativa + QStringLiteral("3/contabil/")},
-        {"missing", ausente,
-         s("Caminho Onde Serão Salvos o Arquivos Não Existe ou Está Inacessível!\r") + ausente + u'/', {}},
-        {"not writable", QStringLiteral("/proc/sys"), s("Não é possível gravar os arquivos na pasta /proc/sys/3/contabil:\r"),
+        {"missing",
+         ausente,
+         s("Caminho Onde Serão Salvos o Arquivos Não Existe ou Está Inacessível!\r") + ausente + u'/',
+         {}},
+        {"not writable",
+         QStringLiteral("/proc/sys"),
+         s("Não é possível gravar os arquivos na pasta /proc/sys/3/contabil:\r"),
          {}},
     };
     for (const Caso &k : casos) {
@@ -1349,9 +1382,10 @@ TEST_F(ExecucaoDemo, ChoicesThatCannotBeRememberedAreToldOnceAndTheRunGoesOn)
         EXPECT_EQ(fim, FimExecucao::Sucesso) << dialogos.texts().join(" / ").toStdString();
         QStringList esperado;
         if (vez == 1)
-            esperado << s("Não foi possível gravar o arquivo ") + arquivo + s(": a pasta ") + QFileInfo(arquivo).path()
-                            + s(" não existe.\rAs escolhas desta janela não serão lembradas na próxima vez; a geração dos "
-                                "arquivos continua.");
+            esperado
+                << s("Não foi possível gravar o arquivo ") + arquivo + s(": a pasta ") + QFileInfo(arquivo).path()
+                       + s(" não existe.\rAs escolhas desta janela não serão lembradas na próxima vez; a geração dos "
+                           "arquivos continua.");
         esperado << Sucesso(pasta);
         EXPECT_EQ(dialogos.texts(), esperado);
     }
@@ -1409,9 +1443,8 @@ TEST_F(ExecucaoDemo, TheFormTakesWhatTheCourtTakes)
     // What the label reads as each section's row appears.
     QMap<QString, QString> legendas;
     const TudmGeral &g = sessao->geral();
-    QObject::connect(f->lstStatus->model(), &QAbstractItemModel::rowsInserted, f, [&] {
-        legendas.insert(g.lstStatus.value(g.LinhaAtual).elemento, f->lblStatus->text());
-    });
+    QObject::connect(f->lstStatus->model(), &QAbstractItemModel::rowsInserted, f,
+                     [&] { legendas.insert(g.lstStatus.value(g.LinhaAtual).elemento, f->lblStatus->text()); });
     dialogos.clear();
     digita(f->edGestor, QStringLiteral("52998224725"));
     QTest::mouseClick(f->btnGeraArq, Qt::LeftButton);
@@ -1476,7 +1509,8 @@ TEST_F(ExecucaoDemo, AFullDiskWhileAnyFileIsWrittenFailsTheRunAndKeepsTheMonth)
     const QString mes = ExecucaoExportacao::PastaDoMes(pasta, 3);
     const QString trabalho = ExecucaoExportacao::PastaDeTrabalho(pasta, 3);
     const auto mensagem = [&](const QString &arquivo) {
-        return s("Não foi possível gravar o arquivo ") + QDir::toNativeSeparators(QFileInfo(mes + arquivo).absoluteFilePath())
+        return s("Não foi possível gravar o arquivo ")
+               + QDir::toNativeSeparators(QFileInfo(mes + arquivo).absoluteFilePath())
                + s(":\rnão há espaço livre no disco.\r");
     };
     // A first run of the month.
@@ -1497,8 +1531,9 @@ TEST_F(ExecucaoDemo, AFullDiskWhileAnyFileIsWrittenFailsTheRunAndKeepsTheMonth)
             orb::teste::FalhaGravacao(a, meio ? bom.value(a).size() / 2 : 0);
             novaSessao();
             EXPECT_EQ(executa(), FimExecucao::Falha);
-            EXPECT_EQ(dialogos.texts(), QStringList{mensagem(a) + s("Nenhum arquivo foi gravado; os arquivos anteriores do mês "
-                                                                    "foram mantidos.")});
+            EXPECT_EQ(dialogos.texts(), QStringList{mensagem(a)
+                                                    + s("Nenhum arquivo foi gravado; os arquivos anteriores do mês "
+                                                        "foram mantidos.")});
             EXPECT_TRUE(conteudo(mes) == bom);
             EXPECT_FALSE(QFileInfo::exists(trabalho));
         }
@@ -1578,10 +1613,11 @@ TEST_F(ExecucaoDemo, FilesThatCannotGoInPlaceLeaveTheEarlierStagingThatTheyAgree
     const QString mes = ExecucaoExportacao::PastaDoMes(pasta, 3);
     const auto estagio = [] {
         QStringList l;
-        for (const auto &r : s_demo->ano
-                                 ->query(QStringLiteral("SELECT ID, EMPRESA, CONTA, TIPOCONCILIA, VALOR FROM VIDUDE_CONCILIA "
-                                                        "WHERE REF = '03.2025' AND DB = 1 ORDER BY ID"))
-                                 .rows) {
+        for (const auto &r :
+             s_demo->ano
+                 ->query(QStringLiteral("SELECT ID, EMPRESA, CONTA, TIPOCONCILIA, VALOR FROM VIDUDE_CONCILIA "
+                                        "WHERE REF = '03.2025' AND DB = 1 ORDER BY ID"))
+                 .rows) {
             QStringList campos;
             for (const orb::Value &v : r)
                 campos << v.toString().trimmed();
@@ -1615,7 +1651,8 @@ TEST_F(ExecucaoDemo, FilesThatCannotGoInPlaceLeaveTheEarlierStagingThatTheyAgree
     s_demo->ano->execute(QStringLiteral("DELETE FROM VIDUDE_FORNECEDOR WHERE DB = 1"));
     novaSessao();
     const FimExecucao primeira = executa();
-    ASSERT_TRUE(primeira == FimExecucao::Sucesso || primeira == FimExecucao::ComErro) << dialogos.texts().join(" / ").toStdString();
+    ASSERT_TRUE(primeira == FimExecucao::Sucesso || primeira == FimExecucao::ComErro)
+        << dialogos.texts().join(" / ").toStdString();
     const QMap<QString, QByteArray> antes = conteudo(mes);
     const QStringList estagiados = estagio();
     const QStringList idsCamara = daEntidade(estagiados, QStringLiteral("2"));
@@ -1632,10 +1669,12 @@ TEST_F(ExecucaoDemo, FilesThatCannotGoInPlaceLeaveTheEarlierStagingThatTheyAgree
         });
         novaSessao();
         EXPECT_EQ(executa(), FimExecucao::Falha);
-        EXPECT_EQ(dialogos.texts().value(dialogos.texts().size() - 1),
-                  s("Não foi possível gravar os arquivos na pasta ") + QDir::toNativeSeparators(QFileInfo(mes).absoluteFilePath())
-                      + s(":\rnão há espaço livre no disco.\rNenhum arquivo foi gravado; os arquivos anteriores do mês foram "
-                          "mantidos."));
+        EXPECT_EQ(
+            dialogos.texts().value(dialogos.texts().size() - 1),
+            s("Não foi possível gravar os arquivos na pasta ")
+                + QDir::toNativeSeparators(QFileInfo(mes).absoluteFilePath())
+                + s(":\rnão há espaço livre no disco.\rNenhum arquivo foi gravado; os arquivos anteriores do mês foram "
+                    "mantidos."));
         EXPECT_TRUE(conteudo(mes) == antes);
         EXPECT_EQ(estagio(), estagiados);
         EXPECT_EQ(enviados(), idsCamara);
@@ -1644,7 +1683,8 @@ TEST_F(ExecucaoDemo, FilesThatCannotGoInPlaceLeaveTheEarlierStagingThatTheyAgree
     orb::teste::EtapasColocaPasta({});
     novaSessao();
     const FimExecucao ultima = executa();
-    ASSERT_TRUE(ultima == FimExecucao::Sucesso || ultima == FimExecucao::ComErro) << dialogos.texts().join(" / ").toStdString();
+    ASSERT_TRUE(ultima == FimExecucao::Sucesso || ultima == FimExecucao::ComErro)
+        << dialogos.texts().join(" / ").toStdString();
     EXPECT_NE(estagio(), estagiados);
     EXPECT_EQ(enviados(), daEntidade(estagio(), QStringLiteral("1")));
 }
@@ -1720,8 +1760,9 @@ TEST_F(ExecucaoDemo, ARunKilledWhileItsFilesGoInPlaceLeavesOneRunsFiles)
 TEST_F(ExecucaoDemo, AUnitThatIsNotTheEntitysIsAskedAboutBeforeAnythingIsWritten)
 {
     const QString mes = ExecucaoExportacao::PastaDoMes(pasta, 3);
-    const QString pergunta = s("A Unidade Gestora informada (1002) não é a cadastrada para a Entidade 1 (1001).\rDeseja "
-                               "Gerar os Arquivos com a Unidade Gestora 1002?");
+    const QString pergunta =
+        s("A Unidade Gestora informada (1002) não é a cadastrada para a Entidade 1 (1001).\rDeseja "
+          "Gerar os Arquivos com a Unidade Gestora 1002?");
     escolhas.unidade = QStringLiteral("1002");
     const struct {
         const char *nome;
@@ -1770,8 +1811,8 @@ TEST_F(ExecucaoDemo, AUnitTypedWithLeadingZerosIsTheEntitysOwn)
         escolhas.unidade = QString::fromLatin1(c.unidade);
         dialogos.answer(mbNo);
         const FimExecucao fim = executa();
-        const bool perguntou = !dialogos.messages().empty()
-                               && dialogos.messages()[0].text.startsWith(s("A Unidade Gestora informada ("));
+        const bool perguntou =
+            !dialogos.messages().empty() && dialogos.messages()[0].text.startsWith(s("A Unidade Gestora informada ("));
         EXPECT_EQ(perguntou, c.pergunta) << dialogos.texts().join(" / ").toStdString();
         EXPECT_EQ(fim, c.pergunta ? FimExecucao::Interrompida : FimExecucao::Sucesso)
             << dialogos.texts().join(" / ").toStdString();
@@ -1798,7 +1839,8 @@ struct Sobras {
         // Beside an exported month, the temporary file of the entries.
         for (const QString &a : ExecucaoExportacao::ArquivosDoMes())
             gravaArquivo(pasta + QStringLiteral("3/contabil/") + a, "<antigo/>");
-        gravaArquivo(pasta + QStringLiteral("3/contabil.gerando/.LancamentosContabeis.xml.k3j2x.tmp"), QByteArray(65536, 'x'));
+        gravaArquivo(pasta + QStringLiteral("3/contabil.gerando/.LancamentosContabeis.xml.k3j2x.tmp"),
+                     QByteArray(65536, 'x'));
         // Killed between the two renames of a file system without swaps.
         for (const QString &a : ExecucaoExportacao::ArquivosDoMes())
             gravaArquivo(pasta + QStringLiteral("5/contabil.anterior/") + a, "<de maio/>");

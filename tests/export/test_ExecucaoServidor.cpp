@@ -188,10 +188,11 @@ TEST_F(ExecucaoServidor, ACutAttachmentKeepsTheEarlierFilesAndARerunWritesTheUnd
     // it is back (the server never stopped).
     EXPECT_TRUE(cortada.excecao.isEmpty()) << cortada.excecao.toStdString();
     ASSERT_EQ(cortada.mensagens.size(), 1) << cortada.mensagens.join(" / ").toStdString();
-    EXPECT_EQ(cortada.mensagens[0],
-              QStringLiteral("A geração dos arquivos foi interrompida porque a conexão com a Base de Dados foi perdida.\r"
-                             "Nenhum arquivo foi gravado; os arquivos anteriores do mês foram mantidos.\r"
-                             "A conexão já foi restabelecida: gere os arquivos novamente."));
+    EXPECT_EQ(
+        cortada.mensagens[0],
+        QStringLiteral("A geração dos arquivos foi interrompida porque a conexão com a Base de Dados foi perdida.\r"
+                       "Nenhum arquivo foi gravado; os arquivos anteriores do mês foram mantidos.\r"
+                       "A conexão já foi restabelecida: gere os arquivos novamente."));
     // The first run's files as they were, nothing of this run beside them.
     EXPECT_TRUE(arquivos() == esperados) << QDir(mes).entryList(QDir::Files | QDir::Hidden).join(", ").toStdString();
     EXPECT_EQ(QDir(mes).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 3);
@@ -231,8 +232,9 @@ TEST_F(ExecucaoServidor, ASecondRunOfTheSameClientIsRefusedWhileOneRuns)
     });
     ASSERT_TRUE(tentou);
     EXPECT_EQ(segunda.fim, FimExecucao::Recusada) << segunda.excecao.toStdString();
-    EXPECT_EQ(segunda.mensagens, QStringList{QString::fromUtf8("Já existe uma exportação em andamento neste banco de dados. "
-                                                               "Aguarde o término e tente novamente.")});
+    EXPECT_EQ(segunda.mensagens,
+              QStringList{QString::fromUtf8("Já existe uma exportação em andamento neste banco de dados. "
+                                            "Aguarde o término e tente novamente.")});
     EXPECT_EQ(outroCliente.mensagens, QStringList{QString::fromUtf8("Escolha o Mês de Referência !")})
         << "another client's run is not held up";
     ASSERT_TRUE(primeira.fim == FimExecucao::Sucesso || primeira.fim == FimExecucao::ComErro)
@@ -281,10 +283,11 @@ TEST_F(ExecucaoServidor, AStagingThatCannotBeKeptTakesTheEarlierFilesBack)
     // One message: it was the connection, the earlier files are back, the connection too.
     EXPECT_TRUE(cortada.excecao.isEmpty()) << cortada.excecao.toStdString();
     ASSERT_EQ(cortada.mensagens.size(), 1) << cortada.mensagens.join(" / ").toStdString();
-    EXPECT_EQ(cortada.mensagens[0],
-              QString::fromUtf8("A geração dos arquivos foi interrompida porque a conexão com a Base de Dados foi perdida.\r"
-                                "Nenhum arquivo foi gravado; os arquivos anteriores do mês foram mantidos.\r"
-                                "A conexão já foi restabelecida: gere os arquivos novamente."));
+    EXPECT_EQ(
+        cortada.mensagens[0],
+        QString::fromUtf8("A geração dos arquivos foi interrompida porque a conexão com a Base de Dados foi perdida.\r"
+                          "Nenhum arquivo foi gravado; os arquivos anteriores do mês foram mantidos.\r"
+                          "A conexão já foi restabelecida: gere os arquivos novamente."));
     EXPECT_TRUE(bytes() == antes) << QStringList(bytes().keys()).join(", ").toStdString();
     EXPECT_FALSE(QFileInfo::exists(ExecucaoExportacao::PastaDeTrabalho(pasta, 3)));
     EXPECT_EQ(estagio(), estagiados);

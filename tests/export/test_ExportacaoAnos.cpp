@@ -17,12 +17,12 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
@@ -118,8 +118,8 @@ TEST_P(ExportacaoDoAno, TheRunReadsTheCourtTablesOfItsYear)
         dialogos.clear();
         EXPECT_EQ(executa(EscolhasDemo(pasta, 3), tabelas), FimExecucao::Recusada);
         EXPECT_TRUE(dialogos.texts().contains(
-            s("Para essa versão do Vidude é necessário um arquivo de parâmetros que não foi encontrado!\r") + tabelas + falta
-            + s("\rAtualize o sistema baixando o módulo: \"NUVE - Auxiliares (Durede)\"")))
+            s("Para essa versão do Vidude é necessário um arquivo de parâmetros que não foi encontrado!\r") + tabelas
+            + falta + s("\rAtualize o sistema baixando o módulo: \"NUVE - Auxiliares (Durede)\"")))
             << dialogos.texts().join(" / ").toStdString();
         EXPECT_FALSE(QDir(pasta + QStringLiteral("3")).exists());
     }
@@ -133,7 +133,8 @@ TEST_P(ExportacaoDoAno, TheControllerIsAskedSavedAndWrittenFrom2025Only)
     const FimExecucao semCpf = executa(e);
     if (comControlador) {
         EXPECT_EQ(semCpf, FimExecucao::Recusada);
-        EXPECT_TRUE(dialogos.texts().contains(s("Informe o CPF do Controlador Responsável pela Geração dos Arquivos!!")));
+        EXPECT_TRUE(
+            dialogos.texts().contains(s("Informe o CPF do Controlador Responsável pela Geração dos Arquivos!!")));
     } else {
         EXPECT_EQ(semCpf, FimExecucao::Sucesso) << dialogos.texts().join(" / ").toStdString();
     }
@@ -168,7 +169,8 @@ TEST_P(ExportacaoDoAno, TheWholeRunBarHasSixteenPartsForAMonthAndOneForTheYearEn
             else if (!soma && total > 0)
                 totais << total;
         });
-        EXPECT_EQ(executa(EscolhasDemo(pasta, mes)), FimExecucao::Sucesso) << dialogos.texts().join(" / ").toStdString();
+        EXPECT_EQ(executa(EscolhasDemo(pasta, mes)), FimExecucao::Sucesso)
+            << dialogos.texts().join(" / ").toStdString();
         EXPECT_EQ(totais, QList<int>{mes <= 12 ? 16 : 1});
         EXPECT_GT(passos, 0);
     }
@@ -248,8 +250,9 @@ public:
     MsgButton show(const DialogMessage &m) override
     {
         if (f)
-            vistos << QStringLiteral("%1|%2|%3").arg(m.text, f->btnGeraArq->isEnabled() ? QStringLiteral("livre") : QStringLiteral("preso"),
-                                                     f->lblStatus->text());
+            vistos << QStringLiteral("%1|%2|%3")
+                          .arg(m.text, f->btnGeraArq->isEnabled() ? QStringLiteral("livre") : QStringLiteral("preso"),
+                               f->lblStatus->text());
         return ScriptedDialogs::show(m);
     }
 };

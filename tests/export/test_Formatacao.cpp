@@ -167,8 +167,7 @@ TEST(Formatacao, TextoCadastroAndTextoHistorico)
 
 TEST(Formatacao, CompletaHistorico)
 {
-    const QString complemento =
-        s(" COMPLEMENTO DE HISTORICO - COMPLEMENTO DE HISTORICO - COMPLEMENTO DE HISTORICO ");
+    const QString complemento = s(" COMPLEMENTO DE HISTORICO - COMPLEMENTO DE HISTORICO - COMPLEMENTO DE HISTORICO ");
     const QString h50(50, u'H');
     const QString h51(51, u'H');
     check({
@@ -181,7 +180,9 @@ TEST(Formatacao, CompletaHistorico)
 
 TEST(Formatacao, Dates)
 {
-    struct Month { int month, year, last; };
+    struct Month {
+        int month, year, last;
+    };
     const Month months[] = {{2, 2024, 29}, {2, 2025, 28}, {12, 2025, 31}, {4, 2025, 30}, {1, 2025, 31}};
     for (const Month &m : months)
         EXPECT_EQ(UltimoDiaMes(m.month, m.year), m.last) << m.month << "/" << m.year;

@@ -21,8 +21,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace orb::exporta;
 using namespace orb::exporta::test;
@@ -178,7 +178,8 @@ TEST_F(Instalacao, ALostServerGivesOneMessageWithoutTheConnectionsParameters)
         if (!k.volta)
             escreveIni(iniServidor(servidor.host + QStringLiteral("/1")));
         auto corta = [&] {
-            const int id = modulo->Conexao.scalar(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")).toInt();
+            const int id =
+                modulo->Conexao.scalar(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")).toInt();
             admin.execute(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = :ID"),
                           {{QStringLiteral("ID"), orb::Value(id)}});
             admin.commit();
@@ -219,16 +220,18 @@ TEST_F(Instalacao, ALostServerGivesOneMessageWithoutTheConnectionsParameters)
         }
         const QStringList t = dialogos.texts();
         ASSERT_EQ(t.size(), 1) << t.join(" / ").toStdString();
-        for (const QString &segredo : {QStringLiteral("User_Name"), QStringLiteral("Password"), QStringLiteral("RoleName"),
-                                       QStringLiteral("SYSDBA"), servidor.password, QStringLiteral("DataBase="),
-                                       QStringLiteral("NUVE2025.FDB")})
-            EXPECT_FALSE(t[0].contains(segredo, Qt::CaseInsensitive)) << segredo.toStdString() << ": " << t[0].toStdString();
+        for (const QString &segredo :
+             {QStringLiteral("User_Name"), QStringLiteral("Password"), QStringLiteral("RoleName"),
+              QStringLiteral("SYSDBA"), servidor.password, QStringLiteral("DataBase="), QStringLiteral("NUVE2025.FDB")})
+            EXPECT_FALSE(t[0].contains(segredo, Qt::CaseInsensitive))
+                << segredo.toStdString() << ": " << t[0].toStdString();
         if (k.durante) {
             EXPECT_EQ(fim, FimExecucao::Falha);
             EXPECT_TRUE(t[0].startsWith(QStringLiteral("A geração dos arquivos foi interrompida porque a conexão com a "
                                                        "Base de Dados foi perdida.\rNenhum arquivo foi gravado")))
                 << t[0].toStdString();
-            EXPECT_EQ(t[0].contains(QStringLiteral("A conexão já foi restabelecida: gere os arquivos novamente.")), k.volta)
+            EXPECT_EQ(t[0].contains(QStringLiteral("A conexão já foi restabelecida: gere os arquivos novamente.")),
+                      k.volta)
                 << t[0].toStdString();
         } else {
             EXPECT_TRUE(t[0].startsWith(QStringLiteral("FALHA DE CONEXÃO."))) << t[0].toStdString();
@@ -245,8 +248,9 @@ TEST_F(Instalacao, ALostServerGivesOneMessageWithoutTheConnectionsParameters)
             EXPECT_TRUE(t[0].contains(QStringLiteral("O Sistema será finalizado."))) << t[0].toStdString();
             // Whatever was being saved then: it was not, and the database is sound.
             if (!k.durante) {
-                EXPECT_TRUE(t[0].contains(QStringLiteral("Se um registro estava sendo gravado, ele não foi gravado: o que "
-                                                         "foi digitado se perdeu, e a Base de Dados continua íntegra.")))
+                EXPECT_TRUE(
+                    t[0].contains(QStringLiteral("Se um registro estava sendo gravado, ele não foi gravado: o que "
+                                                 "foi digitado se perdeu, e a Base de Dados continua íntegra.")))
                     << t[0].toStdString();
             }
             EXPECT_TRUE(TerminoSolicitado());

@@ -47,11 +47,11 @@ TEST(RelatoriosExportacao, CheckReportsPrintAmountsInTheBrazilianFormat)
 // amounts differ show the difference, budget less execution.
 TEST(RelatoriosExportacao, TheBudgetRecordsReportNamesItsAmountsPerKindAndShowsTheDifferenceOnlyForAmounts)
 {
-    using orb::db::ColumnType;
     using orb::Decimal;
+    using orb::db::ColumnType;
     orb::db::ResultSet linhas;
-    linhas.columns = {coluna("SEQ", ColumnType::Integer), coluna("TIPO", ColumnType::Text),
-                      coluna("FICHA", ColumnType::Integer), coluna("EMPRESA", ColumnType::Integer),
+    linhas.columns = {coluna("SEQ", ColumnType::Integer),          coluna("TIPO", ColumnType::Text),
+                      coluna("FICHA", ColumnType::Integer),        coluna("EMPRESA", ColumnType::Integer),
                       coluna("ORCAMENTO", ColumnType::Decimal, 2), coluna("EXECUCAO", ColumnType::Decimal, 2)};
     const QString valor = QStringLiteral("DOTAÇÃO COM VALOR DIFERENTE");
     // The kinds come blank-padded to the longest of the union.
@@ -80,13 +80,12 @@ TEST(RelatoriosExportacao, TheBudgetRecordsReportNamesItsAmountsPerKindAndShowsT
     const QStringList colunas{"SEQ", "TIPO", "FICHA", "ENTIDADE"};
     // Under the title, each group's headings and then its lines; a blank
     // amount is an empty text, a hidden one is no text at all.
-    const QStringList esperado =
-        QStringList{v.titulo} + colunas + QStringList{"FONTE ORÇAMENTO", "FONTE EXECUÇÃO"}
-        + QStringList{"6", fonte.toString(), "12", "1", "", ""} + colunas
-        + QStringList{valor + " ORÇAMENTO", valor + " EXECUÇÃO", "DIFERENÇA"}
-        + QStringList{"7", valor, "30", "1", "150,00", "100,00", "50,00"}
-        + QStringList{"7", valor, "31", "1", "1.000,00", "1.234,56", "-234,56"}
-        + QStringList{"7", valor, "32", "1", "", "80,00", "-80,00"};
+    const QStringList esperado = QStringList{v.titulo} + colunas + QStringList{"FONTE ORÇAMENTO", "FONTE EXECUÇÃO"}
+                                 + QStringList{"6", fonte.toString(), "12", "1", "", ""} + colunas
+                                 + QStringList{valor + " ORÇAMENTO", valor + " EXECUÇÃO", "DIFERENÇA"}
+                                 + QStringList{"7", valor, "30", "1", "150,00", "100,00", "50,00"}
+                                 + QStringList{"7", valor, "31", "1", "1.000,00", "1.234,56", "-234,56"}
+                                 + QStringList{"7", valor, "32", "1", "", "80,00", "-80,00"};
     EXPECT_EQ(t.mid(t.indexOf(v.titulo)), esperado) << t.join(" | ").toStdString();
 }
 
@@ -107,8 +106,8 @@ TEST(RelatoriosExportacao, TheErrorListsWindowHasAReadableCaption)
 // of an equal share.
 TEST(RelatoriosExportacao, CheckReportsGiveNamesTheirRoomAndKeepHeadingsApart)
 {
-    using orb::db::ColumnType;
     using orb::Value;
+    using orb::db::ColumnType;
     const struct {
         const char *nome;
         QStringList cabecalhos;
@@ -118,8 +117,9 @@ TEST(RelatoriosExportacao, CheckReportsGiveNamesTheirRoomAndKeepHeadingsApart)
     } casos[] = {
         {"units",
          {"UNIDADE", "CÓD. VIDUDE", "EMPENHO", "DATA", "ENTIDADE", "NOME DA ENTIDADE", "CPF DO GESTOR", "AÇÃO"},
-         {coluna("CODLO", ColumnType::Text), coluna("UNIDADE", ColumnType::Integer), coluna("EMPENHO", ColumnType::Integer),
-          coluna("DATA", ColumnType::Date), coluna("ENTIDADE", ColumnType::Integer), coluna("NOME_ENTIDADE", ColumnType::Text),
+         {coluna("CODLO", ColumnType::Text), coluna("UNIDADE", ColumnType::Integer),
+          coluna("EMPENHO", ColumnType::Integer), coluna("DATA", ColumnType::Date),
+          coluna("ENTIDADE", ColumnType::Integer), coluna("NOME_ENTIDADE", ColumnType::Text),
           coluna("CPF", ColumnType::Text), coluna("ACAO", ColumnType::Text)},
          {{Value("02.01"), Value(201), Value(0), Value(QDate(2025, 1, 1)), Value(1),
            Value(QString::fromUtf8("PREFEITURA MUNICIPAL DE VILA SERENA")), Value("592.673.602-13"), Value("OK")},
@@ -128,11 +128,12 @@ TEST(RelatoriosExportacao, CheckReportsGiveNamesTheirRoomAndKeepHeadingsApart)
          {"PREFEITURA MUNICIPAL DE VILA SERENA", "CÂMARA MUNICIPAL DE VILA SERENA"}},
         {"bank accounts",
          {"ORDEM", "ENTIDADE", "BANCO", "AGENCIA", "CONTA", "CONTA COMPLETA", "CAIXA", "CLASSIFICAÇÃO ORB/QZ", "ERRO"},
-         {coluna("ORDEM", ColumnType::Integer), coluna("EMPRESA", ColumnType::Integer), coluna("BANCO", ColumnType::Text),
-          coluna("AGENCIA", ColumnType::Text), coluna("CONTA", ColumnType::Text), coluna("CONTAC", ColumnType::Text),
-          coluna("CAIXA", ColumnType::Text), coluna("CLASSQZ", ColumnType::Text), coluna("ERRO", ColumnType::Text)},
-         {{Value(1), Value(1), Value("001"), Value("1234-5"), Value("12345-6"), Value("001 1234-5 12345-6"), Value("NAO"),
-           Value(""), Value(QString::fromUtf8("CONTA BANCÁRIA SEM CLASSIFICAÇÃO ORB/QZ"))},
+         {coluna("ORDEM", ColumnType::Integer), coluna("EMPRESA", ColumnType::Integer),
+          coluna("BANCO", ColumnType::Text), coluna("AGENCIA", ColumnType::Text), coluna("CONTA", ColumnType::Text),
+          coluna("CONTAC", ColumnType::Text), coluna("CAIXA", ColumnType::Text), coluna("CLASSQZ", ColumnType::Text),
+          coluna("ERRO", ColumnType::Text)},
+         {{Value(1), Value(1), Value("001"), Value("1234-5"), Value("12345-6"), Value("001 1234-5 12345-6"),
+           Value("NAO"), Value(""), Value(QString::fromUtf8("CONTA BANCÁRIA SEM CLASSIFICAÇÃO ORB/QZ"))},
           {Value(2), Value(1), Value("000"), Value("0000"), Value("0"), Value("CAIXA"), Value("SIM"), Value("5"),
            Value(QString::fromUtf8("CONTA CAIXA COM CLASSIFICAÇÃO ORB/QZ ERRADO"))}},
          {"CONTA BANCÁRIA SEM CLASSIFICAÇÃO ORB/QZ", "CONTA CAIXA COM CLASSIFICAÇÃO ORB/QZ ERRADO",

@@ -39,13 +39,10 @@ TEST(ErrosExportacao, FirstErrorOfASectionAndKeyStands)
         int seq;
         const char *id, *erro;
     } chamadas[] = {
-        {5, "123", "PRIMEIRO"},
-        {5, "123", "SEGUNDO"},   // same section and key: dropped
-        {3, "123", "OUTRA SECAO"}, // same key, other section: kept
-        {5, "abc", "MINUSCULA"},
-        {5, "ABC", "MAIUSCULA"}, // keys are case-sensitive
-        {0, "", "SEM CHAVE"},
-        {0, "", "SEM CHAVE DE NOVO"},
+        {5, "123", "PRIMEIRO"},    {5, "123", "SEGUNDO"},   // same section and key: dropped
+        {3, "123", "OUTRA SECAO"},                          // same key, other section: kept
+        {5, "abc", "MINUSCULA"},   {5, "ABC", "MAIUSCULA"}, // keys are case-sensitive
+        {0, "", "SEM CHAVE"},      {0, "", "SEM CHAVE DE NOVO"},
     };
     for (const Chamada &c : chamadas)
         g.ESCREVE_ERRO(c.seq, "TITULO", s(c.id), s(c.erro), "FACA ISSO");
@@ -218,7 +215,7 @@ TEST(ServicosExportacao, ExtraBudgetTypes)
     g.getListaTipoExtra(nullptr);
     struct Caso {
         const char *nome, *texto;
-    } casos[] = {{"1", "1 - ISS"}, {"01", "1 - ISS"}, {" ", ""}, {"", ""}, {"3", ""}, {"4", ""},
+    } casos[] = {{"1", "1 - ISS"},      {"01", "1 - ISS"},         {" ", ""}, {"", ""}, {"3", ""}, {"4", ""},
                  {"21", "21 - Faltas"}, {"6", "6 - INSS (Saúde)"}, {"22", ""}};
     for (const Caso &c : casos)
         EXPECT_EQ(g.searchTipoExtra(s(c.nome)), s(c.texto)) << c.nome;
@@ -240,9 +237,15 @@ TEST(ServicosExportacao, EntityHeaderValues)
         int entidade;
         const char *valor;
     } casos[] = {
-        {"NOME", 2, "CAMARA MUNICIPAL"},   {"ENDERECO", 2, "RUA C, 9"}, {"CNPJ", 2, "22.222.222/0001-22"},
-        {"CIDADE", 2, "CORVALIA"},         {"NOME", 1, "PREFEITURA DE QZ"}, {"ENDERECO", 1, "RUA A, 1"},
-        {"CNPJ", 1, ""},                   {"NOME", 9, "PREFEITURA DE QZ"}, {"OUTRO", 2, ""},
+        {"NOME", 2, "CAMARA MUNICIPAL"},
+        {"ENDERECO", 2, "RUA C, 9"},
+        {"CNPJ", 2, "22.222.222/0001-22"},
+        {"CIDADE", 2, "CORVALIA"},
+        {"NOME", 1, "PREFEITURA DE QZ"},
+        {"ENDERECO", 1, "RUA A, 1"},
+        {"CNPJ", 1, ""},
+        {"NOME", 9, "PREFEITURA DE QZ"},
+        {"OUTRO", 2, ""},
     };
     for (const Caso &k : casos)
         EXPECT_EQ(g.Retorna_Entidade(k.campo, k.entidade), k.valor) << k.campo << " " << k.entidade;

@@ -44,7 +44,7 @@ protected:
 TEST_F(RotinasDiario, RenumberingGivesOneSequencePerGroupAndLeavesOtherLinesAlone)
 {
     lancamento("base", "111110100");
-    lancamento("outra conta", "111110200");        // same group: only the account differs
+    lancamento("outra conta", "111110200"); // same group: only the account differs
     lancamento("outro sinal", "111110100",
                {{"DEBIT", orb::Value()}, {"CREDI", orb::Value(orb::Decimal::fromString(QStringLiteral("1,00")))}});
     lancamento("tipo", "111110100", {{"IE", orb::Value(2)}});
@@ -85,10 +85,12 @@ TEST_F(RotinasDiario, RenumberingGivesOneSequencePerGroupAndLeavesOtherLinesAlon
 TEST_F(RotinasDiario, ARenumberingThatFailsKeepsTheEarlierNumbersAndSaysSo)
 {
     lancamento("primeira", "111110100", {{"SEQ_VIDUDE", orb::Value(11)}});
-    lancamento("segunda", "111110100", {{"SEQ_VIDUDE", orb::Value(12)}, {"CHAVE", orb::Value(QStringLiteral("RECUSA"))}});
+    lancamento("segunda", "111110100",
+               {{"SEQ_VIDUDE", orb::Value(12)}, {"CHAVE", orb::Value(QStringLiteral("RECUSA"))}});
     ano().execute(QStringLiteral("CREATE EXCEPTION E_RECUSA 'linha recusada'"));
-    ano().execute(QStringLiteral("CREATE TRIGGER CONDIA_RECUSA FOR CONDIA_ORB BEFORE UPDATE AS "
-                                 "BEGIN IF (NEW.CHAVE = 'RECUSA' AND NEW.SEQ_VIDUDE IS NOT NULL) THEN EXCEPTION E_RECUSA; END"));
+    ano().execute(
+        QStringLiteral("CREATE TRIGGER CONDIA_RECUSA FOR CONDIA_ORB BEFORE UPDATE AS "
+                       "BEGIN IF (NEW.CHAVE = 'RECUSA' AND NEW.SEQ_VIDUDE IS NOT NULL) THEN EXCEPTION E_RECUSA; END"));
     ScopedDialogs escopo(dialogos);
     EXPECT_FALSE(geral().AcertaSequenciaVIDUDE());
     ASSERT_EQ(dialogos.messages().size(), 1u);
@@ -100,13 +102,19 @@ TEST_F(RotinasDiario, ARenumberingThatFailsKeepsTheEarlierNumbersAndSaysSo)
 
 TEST_F(RotinasDiario, EveryUnpaidCommitmentGroupNeedsItsCommitment)
 {
-    insere("DESDIS", {{"FICHA", orb::Value(1)}, {"EMPRESA", orb::Value(1)}, {"BALCO", orb::Value(QStringLiteral("3211000"))}});
-    insere("DESPES", {{"PKEMP", orb::Value(1)}, {"FICHA", orb::Value(1)}, {"NEMPG", orb::Value(QStringLiteral("15"))},
-                      {"ANO_RESTO", orb::Value(QStringLiteral("2024"))}, {"CODLO_ANT", orb::Value(QStringLiteral("020100"))}});
+    insere("DESDIS",
+           {{"FICHA", orb::Value(1)}, {"EMPRESA", orb::Value(1)}, {"BALCO", orb::Value(QStringLiteral("3211000"))}});
+    insere("DESPES", {{"PKEMP", orb::Value(1)},
+                      {"FICHA", orb::Value(1)},
+                      {"NEMPG", orb::Value(QStringLiteral("15"))},
+                      {"ANO_RESTO", orb::Value(QStringLiteral("2024"))},
+                      {"CODLO_ANT", orb::Value(QStringLiteral("020100"))}});
     auto grupo = [&](const char *ndoc, const char *debito, int ie = 1) {
         linha(0, QStringLiteral("531100000"), QString::fromLatin1(debito), QString(),
-              {{"IE", orb::Value(ie)}, {"CODLO", orb::Value(QStringLiteral("020100"))},
-               {"ANO_DOC", orb::Value(QStringLiteral("2024"))}, {"NDOC", orb::Value(QString::fromLatin1(ndoc))}});
+              {{"IE", orb::Value(ie)},
+               {"CODLO", orb::Value(QStringLiteral("020100"))},
+               {"ANO_DOC", orb::Value(QStringLiteral("2024"))},
+               {"NDOC", orb::Value(QString::fromLatin1(ndoc))}});
     };
     grupo("15", "10,00");
     grupo("99", "5,00", 5); // not an opening or registration line
@@ -115,20 +123,27 @@ TEST_F(RotinasDiario, EveryUnpaidCommitmentGroupNeedsItsCommitment)
     EXPECT_FALSE(geral().VerificaRP());
     // A group whose amounts cancel out needs no commitment.
     linha(0, QStringLiteral("631100000"), QString(), QStringLiteral("10,00"),
-          {{"IE", orb::Value(1)}, {"CODLO", orb::Value(QStringLiteral("020100"))},
-           {"ANO_DOC", orb::Value(QStringLiteral("2024"))}, {"NDOC", orb::Value(QStringLiteral("16"))}});
+          {{"IE", orb::Value(1)},
+           {"CODLO", orb::Value(QStringLiteral("020100"))},
+           {"ANO_DOC", orb::Value(QStringLiteral("2024"))},
+           {"NDOC", orb::Value(QStringLiteral("16"))}});
     EXPECT_TRUE(geral().VerificaRP());
 }
 
 TEST_F(RotinasDiario, OpeningBankAccountsCarryTheirRegistersType)
 {
-    insere("DESCON", {{"CONTA", orb::Value(QStringLiteral("1"))}, {"EMPRESA", orb::Value(1)},
-                      {"BANCO", orb::Value(QStringLiteral("1"))}, {"AGENCIA", orb::Value(QStringLiteral("123"))},
-                      {"CONTAC", orb::Value(QStringLiteral("4567-8"))}, {"CLASSQZ", orb::Value(QStringLiteral("2"))}});
+    insere("DESCON", {{"CONTA", orb::Value(QStringLiteral("1"))},
+                      {"EMPRESA", orb::Value(1)},
+                      {"BANCO", orb::Value(QStringLiteral("1"))},
+                      {"AGENCIA", orb::Value(QStringLiteral("123"))},
+                      {"CONTAC", orb::Value(QStringLiteral("4567-8"))},
+                      {"CLASSQZ", orb::Value(QStringLiteral("2"))}});
     auto abertura = [&](const char *tipo) {
         linha(0, QStringLiteral("111110100"), QStringLiteral("1,00"), QString(),
-              {{"IE", orb::Value(1)}, {"BANCO", orb::Value(QStringLiteral("001"))},
-               {"AGENCIA", orb::Value(QStringLiteral("000123"))}, {"CONTA_XML", orb::Value(QStringLiteral("0000000456"))},
+              {{"IE", orb::Value(1)},
+               {"BANCO", orb::Value(QStringLiteral("001"))},
+               {"AGENCIA", orb::Value(QStringLiteral("000123"))},
+               {"CONTA_XML", orb::Value(QStringLiteral("0000000456"))},
                {"DVCONTA_XML", orb::Value(QStringLiteral("78"))},
                {"CONTA_TIPO", tipo ? orb::Value(QString::fromLatin1(tipo)) : orb::Value()}});
     };

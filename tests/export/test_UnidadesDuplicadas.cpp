@@ -19,7 +19,8 @@ namespace {
 
 QString s(const char *utf8) { return QString::fromUtf8(utf8); }
 
-const char *const kPergunta = "Foi Encontrado Problemas com as Unidades Orçamentárias!, Deseja Interromper a Exportação?";
+const char *const kPergunta =
+    "Foi Encontrado Problemas com as Unidades Orçamentárias!, Deseja Interromper a Exportação?";
 
 // One report as the run handed it over: its title and its rows as texts.
 struct Visto {
@@ -134,7 +135,7 @@ TEST_F(UnidadesDuplicadas, AJanuaryRunShowsTheMessageAndBothListsThenAsks)
     unidadeEmDuasEntidades();
     ScopedDialogs escopo(dialogos);
     dialogos.answer(mbOK);
-    dialogos.answer(mbYes); // stop the export
+    dialogos.answer(mbYes);                                                           // stop the export
     EXPECT_EQ(execucao().Executa(EscolhasDemo(pasta, 1)), FimExecucao::Interrompida); // stopped at the question
 
     ASSERT_GE(dialogos.messages().size(), 2u);
@@ -241,8 +242,9 @@ TEST_F(UnidadesDuplicadas, TheListsKeepEveryUnitOnceTheFilterIsCleared)
     // ACAO follows the commitment number on every row.
     for (d.cdsUNIDADE_REL.first(); !d.cdsUNIDADE_REL.eof(); d.cdsUNIDADE_REL.next())
         EXPECT_EQ(d.cdsUNIDADE_REL.fieldByName(QStringLiteral("ACAO")).asString(),
-                  d.cdsUNIDADE_REL.fieldByName(QStringLiteral("EMPENHO")).asInteger() <= 0 ? QStringLiteral("OK")
-                                                                                            : QStringLiteral("CORRIGIR"));
+                  d.cdsUNIDADE_REL.fieldByName(QStringLiteral("EMPENHO")).asInteger() <= 0
+                      ? QStringLiteral("OK")
+                      : QStringLiteral("CORRIGIR"));
 }
 
 // The same duplicate kept by another client of the database: the run's
@@ -276,8 +278,10 @@ TEST_F(UnidadesDuplicadas, EachYearsModuleAnswersInItsOwnWords)
     struct Caso {
         int ano;
         const char *mensagem;
-    } const casos[] = {{2020, kMensagemUnidadesDuplicadas}, {2022, kMensagemUnidadesDuplicadas},
-                       {2023, kMensagemUnidadesDuplicadas2023}, {2024, kMensagemUnidadesDuplicadas2023},
+    } const casos[] = {{2020, kMensagemUnidadesDuplicadas},
+                       {2022, kMensagemUnidadesDuplicadas},
+                       {2023, kMensagemUnidadesDuplicadas2023},
+                       {2024, kMensagemUnidadesDuplicadas2023},
                        {2025, kMensagemUnidadesDuplicadas}};
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.ano);

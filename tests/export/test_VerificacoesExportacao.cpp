@@ -63,10 +63,11 @@ protected:
                     v.interrompida = true;
                     throw Saida{};
                 },
-            .pergunta = [](const QString &texto, const QString &, bool) {
-                ADD_FAILURE() << texto.toStdString();
-                return false;
-            },
+            .pergunta =
+                [](const QString &texto, const QString &, bool) {
+                    ADD_FAILURE() << texto.toStdString();
+                    return false;
+                },
             .dialogoRateio =
                 [&v, resposta](const QString &texto) {
                     v.dialogos << texto;
@@ -106,12 +107,14 @@ const char *const kPagoIgual = "INSERT INTO DESSUB (PK_DESSUB, DB, PKEMP, NUMSUB
 const char *const kPagoMenos = "INSERT INTO DESSUB (PK_DESSUB, DB, PKEMP, NUMSUB, DTPAG, VAPAG) "
                                "VALUES (990001, 1, 990001, 1, '2025-03-10', 60)";
 
-const char *const kSemEmpenho = "Foram encontrados alguns pagamentos sem especificação do empenho!\rEntre no módulo "
-                                "dazaru, no menu \"Conta Corrente\" - \"6-Ordem de pagamento\" - \"8-Efetuar Rateio dos "
-                                "cheques p/ empenhos\"";
-const char *const kRateioDiferente = "Foram encontrados alguns Empenhos com problemas no rateio de pagamento!\rEntre no "
-                                     "módulo dazaru, no menu \"Conta Corrente\" - \"6-Ordem de pagamento\" - "
-                                     "\"8-Efetuar Rateio dos cheques p/ empenhos\"!";
+const char *const kSemEmpenho =
+    "Foram encontrados alguns pagamentos sem especificação do empenho!\rEntre no módulo "
+    "dazaru, no menu \"Conta Corrente\" - \"6-Ordem de pagamento\" - \"8-Efetuar Rateio dos "
+    "cheques p/ empenhos\"";
+const char *const kRateioDiferente =
+    "Foram encontrados alguns Empenhos com problemas no rateio de pagamento!\rEntre no "
+    "módulo dazaru, no menu \"Conta Corrente\" - \"6-Ordem de pagamento\" - "
+    "\"8-Efetuar Rateio dos cheques p/ empenhos\"!";
 
 TEST_F(VerificacoesRateio, EachCheckFindsItsPaymentsOfThePeriodAndStopsAsAnswered)
 {
@@ -127,23 +130,63 @@ TEST_F(VerificacoesRateio, EachCheckFindsItsPaymentsOfThePeriodAndStopsAsAnswere
     };
     const QString semEmpenho = s(kSemEmpenho), rateioDiferente = s(kRateioDiferente);
     const Caso casos[] = {
-        {"a split without commitment", PagamentosSemEmpenho, {kOrdemPaga, kRateioSemEmpenho}, mbYes, {}, semEmpenho,
-         s("Lançamento interrompido!!!"), false},
-        {"a split without commitment, paid in April", PagamentosSemEmpenho, {kOrdemDeAbril, kRateioSemEmpenho}, mbYes,
-         {}, {}, {}, false},
-        {"an order without split, to be split", PagamentosSemRateio, {kOrdemPaga}, mbYes, semEmpenho + u'!', {}, {},
+        {"a split without commitment",
+         PagamentosSemEmpenho,
+         {kOrdemPaga, kRateioSemEmpenho},
+         mbYes,
+         {},
+         semEmpenho,
+         s("Lançamento interrompido!!!"),
+         false},
+        {"a split without commitment, paid in April",
+         PagamentosSemEmpenho,
+         {kOrdemDeAbril, kRateioSemEmpenho},
+         mbYes,
+         {},
+         {},
+         {},
+         false},
+        {"an order without split, to be split",
+         PagamentosSemRateio,
+         {kOrdemPaga},
+         mbYes,
+         semEmpenho + u'!',
+         {},
+         {},
          true},
-        {"an order without split, split already", PagamentosSemRateio, {kOrdemPaga}, mbNo, semEmpenho + u'!',
+        {"an order without split, split already",
+         PagamentosSemRateio,
+         {kOrdemPaga},
+         mbNo,
+         semEmpenho + u'!',
          s("Se o Rateio já foi efetuado. Então verifique um possível problema com a ORDEM DE PAGAMENTO N.77/2025 "
            "ENTIDADE:3!"),
-         s("Atenção"), false},
+         s("Atenção"),
+         false},
         {"an unpaid order without split", PagamentosSemRateio, {kOrdemNaoPaga}, mbYes, {}, {}, {}, false},
-        {"a split above what was paid, to be split", RateioDiferenteDoPago, {kRateioDoEmpenho, kPagoMenos}, mbYes,
-         rateioDiferente, {}, {}, true},
-        {"a split without any payment, split already", RateioDiferenteDoPago, {kRateioDoEmpenho}, mbNo,
-         rateioDiferente, s("Se o Rateio já foi efetuado. Então verifique um possível problema com o empenho N.9901!"),
-         s("Atenção"), false},
-        {"a split equal to what was paid", RateioDiferenteDoPago, {kRateioDoEmpenho, kPagoIgual}, mbYes, {}, {}, {},
+        {"a split above what was paid, to be split",
+         RateioDiferenteDoPago,
+         {kRateioDoEmpenho, kPagoMenos},
+         mbYes,
+         rateioDiferente,
+         {},
+         {},
+         true},
+        {"a split without any payment, split already",
+         RateioDiferenteDoPago,
+         {kRateioDoEmpenho},
+         mbNo,
+         rateioDiferente,
+         s("Se o Rateio já foi efetuado. Então verifique um possível problema com o empenho N.9901!"),
+         s("Atenção"),
+         false},
+        {"a split equal to what was paid",
+         RateioDiferenteDoPago,
+         {kRateioDoEmpenho, kPagoIgual},
+         mbYes,
+         {},
+         {},
+         {},
          false},
     };
     orb::db::Connection &c = *s_demo->ano;

@@ -29,10 +29,7 @@ QByteArray readAll(const QString &path)
 class SaxBuilder : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-    QString path(const char *name = "LancamentosContabeis.xml") const
-    {
-        return dir.filePath(QString::fromUtf8(name));
-    }
+    QString path(const char *name = "LancamentosContabeis.xml") const { return dir.filePath(QString::fromUtf8(name)); }
     QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
 
     QTemporaryDir dir;
@@ -51,43 +48,57 @@ TEST_F(SaxBuilder, IndentedLayoutByteForByte)
         .beginTag(u"lan:LancamentosContabeis")
         .tagAttribute(u"xmlns:lan", uri)
         .beginTag(u"lan:PrestacaoDazaru")
-        .beginTag(u"aux:codigoUnidGestora").tagText(u"001").endTag(u"aux:codigoUnidGestora")
-        .beginTag(u"aux:cpfControlador").tagText(u"").endTag(u"aux:cpfControlador")
+        .beginTag(u"aux:codigoUnidGestora")
+        .tagText(u"001")
+        .endTag(u"aux:codigoUnidGestora")
+        .beginTag(u"aux:cpfControlador")
+        .tagText(u"")
+        .endTag(u"aux:cpfControlador")
         .endTag(u"lan:PrestacaoDazaru")
         .beginTag(u"lan:LancamentoContabil")
-        .beginTag(u"lan:numeroRegiOuLancamento").tagText(u"00000001").endTag(u"")
+        .beginTag(u"lan:numeroRegiOuLancamento")
+        .tagText(u"00000001")
+        .endTag(u"")
         .beginTag(u"lan:LancamentoContabilItem")
-        .beginTag(u"cc:vazio").endTag(u"cc:vazio")
-        .beginTag(u"cc:vazio2").endTag(u"cc:vazio2")
+        .beginTag(u"cc:vazio")
+        .endTag(u"cc:vazio")
+        .beginTag(u"cc:vazio2")
+        .endTag(u"cc:vazio2")
         .endTag(u"lan:LancamentoContabilItem")
         .endTag(u"lan:LancamentoContabil")
         .endTag(u"lan:LancamentosContabeis")
         .flushToFile();
 
     const QByteArray expected = kBom
-        + "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-          "\r\n<!--VARENTIS SOC. CIVIL LTDA - SOFTWARE-->"
-          "\r\n<!--ENVIADO POR: ana-->"
-          "\r\n<lan:LancamentosContabeis xmlns:lan=\"" + uri.toUtf8() + "\">"
-          "\r\n\t<lan:PrestacaoDazaru>"
-          "\r\n\t\t<aux:codigoUnidGestora>001</aux:codigoUnidGestora>"
-          "\r\n\t\t<aux:cpfControlador></aux:cpfControlador>"
-          "\r\n\t</lan:PrestacaoDazaru>"
-          "\r\n\t<lan:LancamentoContabil>"
-          "\r\n\t\t<lan:numeroRegiOuLancamento>00000001</lan:numeroRegiOuLancamento>"
-          "\r\n\t\t<lan:LancamentoContabilItem>"
-          "\r\n\t\t\t<cc:vazio/>"
-          "\r\n\t\t\t<cc:vazio2/>"
-          "\r\n\t\t</lan:LancamentoContabilItem>"
-          "\r\n\t</lan:LancamentoContabil>"
-          "\r\n</lan:LancamentosContabeis>";
+                                + "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                                  "\r\n<!--VARENTIS SOC. CIVIL LTDA - SOFTWARE-->"
+                                  "\r\n<!--ENVIADO POR: ana-->"
+                                  "\r\n<lan:LancamentosContabeis xmlns:lan=\""
+                                + uri.toUtf8()
+                                + "\">"
+                                  "\r\n\t<lan:PrestacaoDazaru>"
+                                  "\r\n\t\t<aux:codigoUnidGestora>001</aux:codigoUnidGestora>"
+                                  "\r\n\t\t<aux:cpfControlador></aux:cpfControlador>"
+                                  "\r\n\t</lan:PrestacaoDazaru>"
+                                  "\r\n\t<lan:LancamentoContabil>"
+                                  "\r\n\t\t<lan:numeroRegiOuLancamento>00000001</lan:numeroRegiOuLancamento>"
+                                  "\r\n\t\t<lan:LancamentoContabilItem>"
+                                  "\r\n\t\t\t<cc:vazio/>"
+                                  "\r\n\t\t\t<cc:vazio2/>"
+                                  "\r\n\t\t</lan:LancamentoContabilItem>"
+                                  "\r\n\t</lan:LancamentoContabil>"
+                                  "\r\n</lan:LancamentosContabeis>";
     EXPECT_EQ(readAll(path()).toStdString(), expected.toStdString());
 }
 
 TEST_F(SaxBuilder, ElementShapesWithoutIndentation)
 {
     using Steps = std::function<void(IKelXmlSaxBuilder &)>;
-    struct Case { const char *what; Steps steps; const char *out; };
+    struct Case {
+        const char *what;
+        Steps steps;
+        const char *out;
+    };
     const Case cases[] = {
         {"empty text", [](IKelXmlSaxBuilder &w) { w.beginTag(u"a").tagText(u"").endTag(u"a"); }, "<a></a>"},
         {"no content", [](IKelXmlSaxBuilder &w) { w.beginTag(u"a").endTag(u"a"); }, "<a/>"},
@@ -96,16 +107,16 @@ TEST_F(SaxBuilder, ElementShapesWithoutIndentation)
              w.beginTag(u"a").tagAttribute(u"x", u"1").tagAttribute(u"y", u"2").tagText(u"t").endTag(u"a");
          },
          "<a x=\"1\" y=\"2\">t</a>"},
-        {"attributes, no content",
-         [](IKelXmlSaxBuilder &w) { w.beginTag(u"a").tagAttribute(u"x", u"1").endTag(u"a"); }, "<a x=\"1\"/>"},
+        {"attributes, no content", [](IKelXmlSaxBuilder &w) { w.beginTag(u"a").tagAttribute(u"x", u"1").endTag(u"a"); },
+         "<a x=\"1\"/>"},
         {"ampersands dropped", [](IKelXmlSaxBuilder &w) { w.beginTag(u"a").tagText(u"A & B & C").endTag(u"a"); },
          "<a>A  B  C</a>"},
         {"closing name ignored",
          [](IKelXmlSaxBuilder &w) { w.beginTag(u"a").beginTag(u"b").endTag(u"zzz").endTag(u""); }, "<a><b/></a>"},
         {"accents in UTF-8", [](IKelXmlSaxBuilder &w) { w.beginTag(u"a").tagText(u"SÃO JOÃO").endTag(u"a"); },
          "<a>S\xC3\x83O JO\xC3\x83O</a>"},
-        {"comment without indentation",
-         [](IKelXmlSaxBuilder &w) { w.tagComment(u"c").beginTag(u"a").endTag(u"a"); }, "\r\n<!--c--><a/>"},
+        {"comment without indentation", [](IKelXmlSaxBuilder &w) { w.tagComment(u"c").beginTag(u"a").endTag(u"a"); },
+         "\r\n<!--c--><a/>"},
     };
     for (const Case &c : cases) {
         const QString file = path(c.what);

@@ -16,8 +16,8 @@ inline void oneValuePacket(const QString &text, const QByteArray &fieldAttribute
     using namespace orb::ds;
     const std::string value = orb::xml::toUtf8(text, orb::xml::Escape::Attribute);
     const QByteArray xml = "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"V\" " + fieldAttributes
-        + "/></FIELDS><PARAMS/></METADATA><ROWDATA><ROW V=\"" + QByteArray::fromStdString(value)
-        + "\"/></ROWDATA></DATAPACKET>";
+                           + "/></FIELDS><PARAMS/></METADATA><ROWDATA><ROW V=\"" + QByteArray::fromStdString(value)
+                           + "\"/></ROWDATA></DATAPACKET>";
     ClientDataSet cds;
     try {
         cds.loadFromXml(xml);

@@ -47,10 +47,11 @@ protected:
     // One CADCLI row (db < 0: DB null).
     static void cliente(int db, const QString &pcaspAtivo, const QString &cgc = QStringLiteral("00.000.000/0001-00"))
     {
-        nuve().execute(QStringLiteral("INSERT INTO CADCLI (DB, EST, MEXER, CGC, PCASP) VALUES (:DB, 'QZ', '2025', :CGC, :P)"),
-                       {{QStringLiteral("DB"), db < 0 ? orb::Value() : orb::Value(db)},
-                        {QStringLiteral("CGC"), cgc},
-                        {QStringLiteral("P"), pcaspAtivo}});
+        nuve().execute(
+            QStringLiteral("INSERT INTO CADCLI (DB, EST, MEXER, CGC, PCASP) VALUES (:DB, 'QZ', '2025', :CGC, :P)"),
+            {{QStringLiteral("DB"), db < 0 ? orb::Value() : orb::Value(db)},
+             {QStringLiteral("CGC"), cgc},
+             {QStringLiteral("P"), pcaspAtivo}});
     }
     static void estado(const QString &uf, const LinhaEstado &l)
     {
@@ -63,10 +64,7 @@ protected:
                          {QStringLiteral("E"), l.exercInicial.isEmpty() ? orb::Value() : orb::Value(l.exercInicial)}});
     }
 
-    static IPCASPDataAccessPtr adaptador()
-    {
-        return std::make_shared<TPCASPDataNUVE>(&nuve(), &pcasp());
-    }
+    static IPCASPDataAccessPtr adaptador() { return std::make_shared<TPCASPDataNUVE>(&nuve(), &pcasp()); }
     static std::shared_ptr<TPCASP> regras(const QString &uf, const QString &ano, int db = -1)
     {
         return std::make_shared<TPCASP>(uf, ano, adaptador(), db);

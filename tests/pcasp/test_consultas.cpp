@@ -23,20 +23,29 @@ protected:
     {
         pcasp().execute(QStringLiteral("INSERT INTO TABCATEC (CATEC, UF, ANO, EMPENHO_DEBITO, EMPENHO_CREDITO, "
                                        "CONTA_VARIACAO, CONTA_COMPETEN) VALUES (:C, :U, :A, :ED, :EC, :V, :K)"),
-                        {{QStringLiteral("C"), catec}, {QStringLiteral("U"), uf}, {QStringLiteral("A"), ano},
-                         {QStringLiteral("ED"), debito}, {QStringLiteral("EC"), credito},
-                         {QStringLiteral("V"), variacao}, {QStringLiteral("K"), competen}});
+                        {{QStringLiteral("C"), catec},
+                         {QStringLiteral("U"), uf},
+                         {QStringLiteral("A"), ano},
+                         {QStringLiteral("ED"), debito},
+                         {QStringLiteral("EC"), credito},
+                         {QStringLiteral("V"), variacao},
+                         {QStringLiteral("K"), competen}});
     }
     // A national row of the year: category, group, modality, element, breakdown, kind.
     static void nacional(const QString &ano, const char *c, const char *g, const char *m, const char *e, const char *d,
                          const char *tipo)
     {
-        const QString catec = QString::fromLatin1(c) + QLatin1String(g) + QLatin1String(m) + QLatin1String(e) + QLatin1String(d);
+        const QString catec =
+            QString::fromLatin1(c) + QLatin1String(g) + QLatin1String(m) + QLatin1String(e) + QLatin1String(d);
         pcasp().execute(QStringLiteral("INSERT INTO TABCATEC (CATEC, UF, ANO, CATEGORIA, GRUPO, MODALIDADE, ELEMENTO, "
                                        "DESDOBRO, TIPO, DESCRICAO) VALUES (:K, 'ZZ', :A, :C, :G, :M, :E, :D, :T, 'x')"),
-                        {{QStringLiteral("K"), catec}, {QStringLiteral("A"), ano}, {QStringLiteral("C"), QString::fromLatin1(c)},
-                         {QStringLiteral("G"), QString::fromLatin1(g)}, {QStringLiteral("M"), QString::fromLatin1(m)},
-                         {QStringLiteral("E"), QString::fromLatin1(e)}, {QStringLiteral("D"), QString::fromLatin1(d)},
+                        {{QStringLiteral("K"), catec},
+                         {QStringLiteral("A"), ano},
+                         {QStringLiteral("C"), QString::fromLatin1(c)},
+                         {QStringLiteral("G"), QString::fromLatin1(g)},
+                         {QStringLiteral("M"), QString::fromLatin1(m)},
+                         {QStringLiteral("E"), QString::fromLatin1(e)},
+                         {QStringLiteral("D"), QString::fromLatin1(d)},
                          {QStringLiteral("T"), QString::fromLatin1(tipo)}});
     }
 };
@@ -45,10 +54,11 @@ TEST_F(Consultas, ExpenseLookupReadsTheVariantAndRsFallsBackToSubClassifications
 {
     const QString classificacao = QStringLiteral("3.3.90.30.01");
     // RS keeps its own sub-classifications in the year's database.
-    nuve().execute(QStringLiteral("INSERT INTO TABCATEC_SUB (PK_TABCATEC_SUB, CATECSUB, VALIDO, IMPORTADO, EMPENHO_DEBITO, "
-                                  "EMPENHO_CREDITO, CONTA_VARIACAO, CONTA_COMPETEN) VALUES (1, :C, 'S', 'N', "
-                                  "'/*CONTA*/ LIKE ''331%'' OR /*CONTA*/ LIKE ''332%''', '/*CONTA*/ = ''21''', '3311', '2131')"),
-                   {{QStringLiteral("C"), classificacao}});
+    nuve().execute(
+        QStringLiteral("INSERT INTO TABCATEC_SUB (PK_TABCATEC_SUB, CATECSUB, VALIDO, IMPORTADO, EMPENHO_DEBITO, "
+                       "EMPENHO_CREDITO, CONTA_VARIACAO, CONTA_COMPETEN) VALUES (1, :C, 'S', 'N', "
+                       "'/*CONTA*/ LIKE ''331%'' OR /*CONTA*/ LIKE ''332%''', '/*CONTA*/ = ''21''', '3311', '2131')"),
+        {{QStringLiteral("C"), classificacao}});
     auto rs = regras(QStringLiteral("RS"), QStringLiteral("2025"))->RetornaDazaruDespesa(classificacao);
     EXPECT_EQ(rs->GetFiltroDebito(), QStringLiteral("BALCO LIKE '331%' OR BALCO LIKE '332%'"));
     EXPECT_EQ(rs->GetFiltroCredito(), QStringLiteral("BALCO = '21'"));
@@ -56,12 +66,14 @@ TEST_F(Consultas, ExpenseLookupReadsTheVariantAndRsFallsBackToSubClassifications
     EXPECT_EQ(rs->GetContaCredito(), QStringLiteral("2131"));
 
     auto sc = regras(QStringLiteral("SC"), QStringLiteral("2025"))->RetornaDazaruDespesa(classificacao);
-    for (const QString &v : {sc->GetFiltroDebito(), sc->GetFiltroCredito(), sc->GetContaDebito(), sc->GetContaCredito()})
+    for (const QString &v :
+         {sc->GetFiltroDebito(), sc->GetFiltroCredito(), sc->GetContaDebito(), sc->GetContaCredito()})
         EXPECT_TRUE(v.isEmpty());
 
     // The variant's own row: the parts without points and the state's default sub-breakdown.
-    catec(QStringLiteral("3390300") + QStringLiteral("1") + SubdesdobroPadrao(UfSC), QStringLiteral("SC"), QStringLiteral("2025"),
-          QStringLiteral("/*CONTA*/ LIKE '3%'"), QStringLiteral("x"), QStringLiteral("331"), QStringLiteral("213"));
+    catec(QStringLiteral("3390300") + QStringLiteral("1") + SubdesdobroPadrao(UfSC), QStringLiteral("SC"),
+          QStringLiteral("2025"), QStringLiteral("/*CONTA*/ LIKE '3%'"), QStringLiteral("x"), QStringLiteral("331"),
+          QStringLiteral("213"));
     sc = regras(QStringLiteral("SC"), QStringLiteral("2025"))->RetornaDazaruDespesa(classificacao);
     EXPECT_EQ(sc->GetFiltroDebito(), QStringLiteral("BALCO LIKE '3%'"));
     EXPECT_EQ(sc->GetContaCredito(), QStringLiteral("213"));
@@ -70,10 +82,11 @@ TEST_F(Consultas, ExpenseLookupReadsTheVariantAndRsFallsBackToSubClassifications
 TEST_F(Consultas, RevenueLookupReplacesEveryMarker)
 {
     const QString codre = QStringLiteral("1.1.1.2.50.0.1");
-    pcasp().execute(QStringLiteral("INSERT INTO TABRECEITA (CODRE, UF, ANO, FILTRO_VARIACAO, CONTA_VARIACAO, FILTRO_COMPETEN, "
-                                   "CONTA_COMPETEN) VALUES (:C, 'SC', '2025', '/*CONTA*/ LIKE ''4%'' AND /*CONTA*/ <> ''49''', "
-                                   "'4112', '/*CONTA*/ LIKE ''1%''', '1121')"),
-                    {{QStringLiteral("C"), TCodre(codre).ToString(UfSC, QStringLiteral("2025"))}});
+    pcasp().execute(
+        QStringLiteral("INSERT INTO TABRECEITA (CODRE, UF, ANO, FILTRO_VARIACAO, CONTA_VARIACAO, FILTRO_COMPETEN, "
+                       "CONTA_COMPETEN) VALUES (:C, 'SC', '2025', '/*CONTA*/ LIKE ''4%'' AND /*CONTA*/ <> ''49''', "
+                       "'4112', '/*CONTA*/ LIKE ''1%''', '1121')"),
+        {{QStringLiteral("C"), TCodre(codre).ToString(UfSC, QStringLiteral("2025"))}});
     auto r = regras(QStringLiteral("SC"), QStringLiteral("2025"))->RetornaDazaruReceita(codre);
     EXPECT_EQ(r->GetFILTRO_BALCO_PATRIM_V(), QStringLiteral("BALCO LIKE '4%' AND BALCO <> '49'"));
     EXPECT_EQ(r->GetFILTRO_BALCO_PATRIM_C(), QStringLiteral("BALCO LIKE '1%'"));
@@ -98,7 +111,8 @@ TEST_F(Consultas, NationalClassificationsAnswerByValue)
     EXPECT_FALSE(r2021->ExisteClassificacao(QStringLiteral("3.3.90.30.00"), true));
     EXPECT_TRUE(r2021->ExisteClassificacao(QStringLiteral("3.3.90.39.01"), true));
     EXPECT_FALSE(r2021->ExisteClassificacao(QStringLiteral("3.3.90.39.02"), false));
-    EXPECT_FALSE(regras(QStringLiteral("SP"), QStringLiteral("2019"))->ExisteClassificacao(QStringLiteral("3.3.90.39.01"), false));
+    EXPECT_FALSE(regras(QStringLiteral("SP"), QStringLiteral("2019"))
+                     ->ExisteClassificacao(QStringLiteral("3.3.90.39.01"), false));
 
     struct Filtro {
         std::shared_ptr<TPCASP> r;
@@ -127,7 +141,9 @@ TEST_F(Consultas, NationalClassificationsAnswerByValue)
         EXPECT_EQ(c.r->FiltroClassificacao(QString::fromLatin1(c.classificacao), QString::fromLatin1(c.desdobro)),
                   QString::fromLatin1(c.esperado));
     }
-    EXPECT_TRUE(regras(QStringLiteral("SP"), QStringLiteral("2019"))->FiltroClassificacao(QStringLiteral("3.3.90.39.01"), QString()).isEmpty());
+    EXPECT_TRUE(regras(QStringLiteral("SP"), QStringLiteral("2019"))
+                    ->FiltroClassificacao(QStringLiteral("3.3.90.39.01"), QString())
+                    .isEmpty());
 
     auto lista = CarregaPacote(r2021->RetornaClassificacoesNacionais());
     EXPECT_EQ(lista->recordCount(), 4);
@@ -139,18 +155,18 @@ TEST_F(Consultas, GoMovesSomeElementsToAnotherGroup)
     nacional(QStringLiteral("2025"), "3", "1", "90", "94", "00", "A");
     nacional(QStringLiteral("2025"), "3", "3", "90", "34", "00", "A");
     auto go = regras(QStringLiteral("GO"), QStringLiteral("2025"));
-    EXPECT_EQ(go->FiltroClassificacao(QStringLiteral("3.3.90.94.00"), QString()), QStringLiteral(" TABCATEC.CATEC LIKE '319094%' "));
-    EXPECT_EQ(go->FiltroClassificacao(QStringLiteral("3.1.90.34.00"), QString()), QStringLiteral(" TABCATEC.CATEC LIKE '339034%' "));
-    EXPECT_EQ(regras(QStringLiteral("SC"), QStringLiteral("2025"))->FiltroClassificacao(QStringLiteral("3.3.90.94.00"), QString()),
+    EXPECT_EQ(go->FiltroClassificacao(QStringLiteral("3.3.90.94.00"), QString()),
+              QStringLiteral(" TABCATEC.CATEC LIKE '319094%' "));
+    EXPECT_EQ(go->FiltroClassificacao(QStringLiteral("3.1.90.34.00"), QString()),
+              QStringLiteral(" TABCATEC.CATEC LIKE '339034%' "));
+    EXPECT_EQ(regras(QStringLiteral("SC"), QStringLiteral("2025"))
+                  ->FiltroClassificacao(QStringLiteral("3.3.90.94.00"), QString()),
               QStringLiteral(" TABCATEC.CATEC LIKE '3390%' "));
 }
 
 // ---- balance-matrix pieces
 
-PCASPVariant msc(TPCASP &r, int tipo, const char *kind)
-{
-    return r.RetornaCamposMSC(tipo, QString::fromLatin1(kind));
-}
+PCASPVariant msc(TPCASP &r, int tipo, const char *kind) { return r.RetornaCamposMSC(tipo, QString::fromLatin1(kind)); }
 
 TEST_F(Consultas, BalanceMatrixPiecesByYearBandTypeAndAccountLength)
 {
@@ -163,7 +179,8 @@ TEST_F(Consultas, BalanceMatrixPiecesByYearBandTypeAndAccountLength)
     EXPECT_EQ(msc(*regras(QStringLiteral("SC"), QStringLiteral("2018")), 9, "S"), PCASPVariant());
     const PCASPVariant t31 = msc(*sc2019, 9, "S");
     ASSERT_TRUE(t31.isText());
-    EXPECT_TRUE(t31.text()->startsWith(QLatin1String(" C.CONTA_MATRIZ AS PO, E.CONTA_MATRIZ AS FS, A.FONTE_STN AS FR, A.CDCATEC_STN AS ND,")));
+    EXPECT_TRUE(t31.text()->startsWith(
+        QLatin1String(" C.CONTA_MATRIZ AS PO, E.CONTA_MATRIZ AS FS, A.FONTE_STN AS FR, A.CDCATEC_STN AS ND,")));
     EXPECT_TRUE(t31.text()->endsWith(QLatin1String("A.ANO_DOC AS AI, ")));
     EXPECT_EQ(msc(*sc2019, 2, "X"), PCASPVariant());
     EXPECT_EQ(msc(*sc2019, 10, "S"), PCASPVariant());
@@ -172,16 +189,19 @@ TEST_F(Consultas, BalanceMatrixPiecesByYearBandTypeAndAccountLength)
     // the band of other years appends the origin revenue join.
     const PCASPVariant l2019 = msc(*pb2019, 6, "L");
     ASSERT_TRUE(l2019.isText());
-    EXPECT_TRUE(l2019.text()->contains(QLatin1String("FROM RECORC_DEDUCOES Z WHERE Z.DB = A.DB AND Z.COD_ORB = A.CODRE")));
+    EXPECT_TRUE(
+        l2019.text()->contains(QLatin1String("FROM RECORC_DEDUCOES Z WHERE Z.DB = A.DB AND Z.COD_ORB = A.CODRE")));
     EXPECT_TRUE(l2019.text()->endsWith(QLatin1String("AND D.VALIDO = 'S'")));
     const PCASPVariant l2023 = msc(*pb2023, 6, "L");
     ASSERT_TRUE(l2023.isText());
-    EXPECT_TRUE(l2023.text()->endsWith(QLatin1String("AND D.VALIDO = 'S' AND D.CONTA_MATRIZ IS NOT NULL  LEFT JOIN RECTAB RE ON RE.DB = A.DB AND RE.CODRE = D.CODRE_ORIGEM ")));
+    EXPECT_TRUE(l2023.text()->endsWith(QLatin1String("AND D.VALIDO = 'S' AND D.CONTA_MATRIZ IS NOT NULL  LEFT JOIN "
+                                                     "RECTAB RE ON RE.DB = A.DB AND RE.CODRE = D.CODRE_ORIGEM ")));
     const PCASPVariant l2019sc = msc(*sc2019, 6, "L");
     ASSERT_TRUE(l2019sc.isText());
     EXPECT_FALSE(l2019sc.text()->contains(QLatin1String("RECORC_DEDUCOES")));
     // A deduction code (leading 9) maps to its revenue by the first digit only.
-    EXPECT_TRUE(l2019sc.text()->contains(QLatin1String("WHEN A.CODRE LIKE '97%' THEN '1'||substring(A.CODRE from 2) ||'00'")));
+    EXPECT_TRUE(
+        l2019sc.text()->contains(QLatin1String("WHEN A.CODRE LIKE '97%' THEN '1'||substring(A.CODRE from 2) ||'00'")));
 
     // A year text that is no number is just another "other year".
     EXPECT_NO_THROW(regras(QStringLiteral("SC"), QStringLiteral("2025"))->RetornaCamposMSC(1, QStringLiteral("S")));
@@ -189,18 +209,23 @@ TEST_F(Consultas, BalanceMatrixPiecesByYearBandTypeAndAccountLength)
 
 TEST_F(Consultas, BalanceMatrixPiecesFromTheEntitysOwnSources)
 {
-    EXPECT_EQ(regras(QStringLiteral("SC"), QStringLiteral("2021"))->RetornaCamposMSCFonro(2, QStringLiteral("S")), PCASPVariant());
-    const PCASPVariant s2024 = regras(QStringLiteral("SC"), QStringLiteral("2024"))->RetornaCamposMSCFonro(2, QStringLiteral("S"));
-    const PCASPVariant s2025 = regras(QStringLiteral("SC"), QStringLiteral("2025"))->RetornaCamposMSCFonro(2, QStringLiteral("S"));
+    EXPECT_EQ(regras(QStringLiteral("SC"), QStringLiteral("2021"))->RetornaCamposMSCFonro(2, QStringLiteral("S")),
+              PCASPVariant());
+    const PCASPVariant s2024 =
+        regras(QStringLiteral("SC"), QStringLiteral("2024"))->RetornaCamposMSCFonro(2, QStringLiteral("S"));
+    const PCASPVariant s2025 =
+        regras(QStringLiteral("SC"), QStringLiteral("2025"))->RetornaCamposMSCFonro(2, QStringLiteral("S"));
     ASSERT_TRUE(s2024.isText() && s2025.isText());
     EXPECT_TRUE(s2024.text()->endsWith(QLatin1String("else null end FP,  ")));
     EXPECT_FALSE(s2024.text()->contains(QLatin1String("FONRO")));
     EXPECT_TRUE(s2025.text()->contains(QLatin1String("SUBSTRING(A.FONRO FROM 1 FOR 4) FR")));
-    EXPECT_EQ(regras(QStringLiteral("SC"), QStringLiteral("2024"))->RetornaCamposMSCFonro(9, QStringLiteral("A")),
-              PCASPVariant(QStringList({"UG", "BALCO", "CDCATEC", "CDFUNCAO", "CDSUBFUNCAO", "FONRO", "ANO_DOC", "NDOC"})));
+    EXPECT_EQ(
+        regras(QStringLiteral("SC"), QStringLiteral("2024"))->RetornaCamposMSCFonro(9, QStringLiteral("A")),
+        PCASPVariant(QStringList({"UG", "BALCO", "CDCATEC", "CDFUNCAO", "CDSUBFUNCAO", "FONRO", "ANO_DOC", "NDOC"})));
     EXPECT_EQ(regras(QStringLiteral("SC"), QStringLiteral("2024"))->RetornaCamposMSCFonro(0, QStringLiteral("A")),
               PCASPVariant(QStringList({"UG", "BALCO"})));
-    EXPECT_EQ(regras(QStringLiteral("SC"), QStringLiteral("2024"))->RetornaCamposMSCFonro(10, QStringLiteral("S")), PCASPVariant());
+    EXPECT_EQ(regras(QStringLiteral("SC"), QStringLiteral("2024"))->RetornaCamposMSCFonro(10, QStringLiteral("S")),
+              PCASPVariant());
 }
 
 // Every piece of both operations, in the shape the caller builds, parses
@@ -208,7 +233,8 @@ TEST_F(Consultas, BalanceMatrixPiecesFromTheEntitysOwnSources)
 // with " ," and every L with the company join.
 TEST_F(Consultas, EveryBalanceMatrixPieceRunsOnTheYearsDatabase)
 {
-    nuve().execute(QStringLiteral("INSERT INTO CONPLA_ORB (PK_CONPLA_ORB, BALCO, IDENTIFICADOR_SUP_FINAN) VALUES (1, '111110101', 'F')"));
+    nuve().execute(QStringLiteral(
+        "INSERT INTO CONPLA_ORB (PK_CONPLA_ORB, BALCO, IDENTIFICADOR_SUP_FINAN) VALUES (1, '111110101', 'F')"));
     nuve().execute(QStringLiteral("INSERT INTO CONDIA_ORB (SEQUENCIA, UG, BALCO, CODRE, FONRO, ANO_DOC) "
                                   "VALUES (1, 1, '111110101', '97.1.1.1.00', '15000000', '2025')"));
     QSet<QString> rodados;
@@ -218,7 +244,8 @@ TEST_F(Consultas, EveryBalanceMatrixPieceRunsOnTheYearsDatabase)
             for (int tipo = 0; tipo <= 9; ++tipo)
                 for (bool fonro : {false, true}) {
                     auto peca = [&](const char *k) {
-                        return fonro ? r->RetornaCamposMSCFonro(tipo, QString::fromLatin1(k)) : r->RetornaCamposMSC(tipo, QString::fromLatin1(k));
+                        return fonro ? r->RetornaCamposMSCFonro(tipo, QString::fromLatin1(k))
+                                     : r->RetornaCamposMSC(tipo, QString::fromLatin1(k));
                     };
                     const PCASPVariant s = peca("S"), l = peca("L"), g = peca("G");
                     // Type 6 has no join for a 7-level account code (before 2018).
@@ -228,11 +255,15 @@ TEST_F(Consultas, EveryBalanceMatrixPieceRunsOnTheYearsDatabase)
                     EXPECT_TRUE(s.text()->trimmed().endsWith(QLatin1Char(',')));
                     ASSERT_TRUE(g.isText() && l.isText());
                     EXPECT_TRUE(g.text()->startsWith(QLatin1String(" ,")));
-                    EXPECT_TRUE(l.text()->startsWith(QLatin1String(" LEFT JOIN TABEMPRESA C ON C.DB = A.DB AND C.EMPRESA = A.UG ")));
+                    EXPECT_TRUE(l.text()->startsWith(
+                        QLatin1String(" LEFT JOIN TABEMPRESA C ON C.DB = A.DB AND C.EMPRESA = A.UG ")));
                     EXPECT_FALSE(l.text()->contains(QLatin1String("replace(A.CODRE, '9', '1')")));
-                    const QString sql = QStringLiteral("SELECT ") + *s.text()
-                        + QStringLiteral("A.UG FROM (SELECT CONDIA_ORB.*, CAST(NULL AS VARCHAR(20)) AS CDCATEC_STN FROM CONDIA_ORB) A "
-                                         "LEFT JOIN CONPLA_ORB X ON X.BALCO = A.BALCO LEFT JOIN CONPLA_ORB B ON B.BALCO = A.BALCO ")
+                    const QString sql =
+                        QStringLiteral("SELECT ") + *s.text()
+                        + QStringLiteral(
+                            "A.UG FROM (SELECT CONDIA_ORB.*, CAST(NULL AS VARCHAR(20)) AS CDCATEC_STN FROM CONDIA_ORB) "
+                            "A "
+                            "LEFT JOIN CONPLA_ORB X ON X.BALCO = A.BALCO LEFT JOIN CONPLA_ORB B ON B.BALCO = A.BALCO ")
                         + *l.text() + QStringLiteral(" GROUP BY A.UG, A.BALCO ") + *g.text();
                     if (rodados.contains(sql))
                         continue;
@@ -251,8 +282,10 @@ TEST_F(Consultas, EveryBalanceMatrixPieceRunsOnTheYearsDatabase)
 // client and year, and run with the unit table joined.
 TEST_F(Consultas, MgSourceExpressionReachesItsPiecesAndTheyRun)
 {
-    nuve().execute(QStringLiteral("INSERT INTO CONPLA_ORB (PK_CONPLA_ORB, BALCO, IDENTIFICADOR_SUP_FINAN) VALUES (1, '111110101', 'F')"));
-    nuve().execute(QStringLiteral("INSERT INTO CONDIA_ORB (SEQUENCIA, UG, BALCO, FONCODIGO, VINGRUPO, ANO_DOC) VALUES (1, 1, '111110101', '1', '2', '2025')"));
+    nuve().execute(QStringLiteral(
+        "INSERT INTO CONPLA_ORB (PK_CONPLA_ORB, BALCO, IDENTIFICADOR_SUP_FINAN) VALUES (1, '111110101', 'F')"));
+    nuve().execute(QStringLiteral("INSERT INTO CONDIA_ORB (SEQUENCIA, UG, BALCO, FONCODIGO, VINGRUPO, ANO_DOC) VALUES "
+                                  "(1, 1, '111110101', '1', '2', '2025')"));
     for (const char *ano : {"2020", "2022", "2023", "2024", "2025"}) {
         auto r = regras(QStringLiteral("MG"), QString::fromLatin1(ano));
         ASSERT_FALSE(r->FiltroFonte().isEmpty());
@@ -267,7 +300,8 @@ TEST_F(Consultas, MgSourceExpressionReachesItsPiecesAndTheyRun)
             if (s.text()->contains(QLatin1String("FONTERECURSO"))) {
                 EXPECT_TRUE(s.text()->contains(r->FiltroFonte()));
             }
-            const QString sql = QStringLiteral("SELECT ") + *s.text()
+            const QString sql =
+                QStringLiteral("SELECT ") + *s.text()
                 + QStringLiteral(" FROM CONDIA_ORB INNER JOIN CONPLA_ORB ON CONPLA_ORB.BALCO = CONDIA_ORB.BALCO "
                                  "LEFT JOIN TABUNIDADE ON TABUNIDADE.CODLO = CONDIA_ORB.CODLO GROUP BY ")
                 + *g.text();

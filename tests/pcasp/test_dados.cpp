@@ -46,8 +46,9 @@ TEST_F(Adaptador, OwnConnectionsWinAndAClosedOneIsOpened)
 TEST_F(Adaptador, NoRowKeepsTheColumnsAndErrorsReachTheCaller)
 {
     TPCASPDataNUVE a(&nuve(), &pcasp());
-    const orb::ds::DataPacket p = a.RetornaDadosPCASP(
-        QStringLiteral("select uf, exerc_inicial from ESTADOS_PCASP where uf = :UF"), {{QStringLiteral("UF"), QStringLiteral("ZZ")}});
+    const orb::ds::DataPacket p =
+        a.RetornaDadosPCASP(QStringLiteral("select uf, exerc_inicial from ESTADOS_PCASP where uf = :UF"),
+                            {{QStringLiteral("UF"), QStringLiteral("ZZ")}});
     auto cds = CarregaPacote(p);
     ASSERT_TRUE(cds->active());
     EXPECT_EQ(cds->fieldCount(), 2);
@@ -59,9 +60,11 @@ TEST_F(Adaptador, NoRowKeepsTheColumnsAndErrorsReachTheCaller)
 
 TEST_F(Adaptador, PacketHoldsTheRowsWithTheirTypes)
 {
-    pcasp().execute(QStringLiteral("INSERT INTO GRUPO (GRUPO, EVENTO, CONTA, D_C, ANO, UF) VALUES (5, 'E', '2111', 'D', '2024', 'QZ')"));
+    pcasp().execute(QStringLiteral(
+        "INSERT INTO GRUPO (GRUPO, EVENTO, CONTA, D_C, ANO, UF) VALUES (5, 'E', '2111', 'D', '2024', 'QZ')"));
     TPCASPDataNUVE a(&nuve(), &pcasp());
-    auto cds = CarregaPacote(a.RetornaDadosPCASP(QStringLiteral("select grupo, conta, cast(1.25 as numeric(9,2)) v from grupo")));
+    auto cds = CarregaPacote(
+        a.RetornaDadosPCASP(QStringLiteral("select grupo, conta, cast(1.25 as numeric(9,2)) v from grupo")));
     ASSERT_EQ(cds->recordCount(), 1);
     EXPECT_EQ(cds->fieldByName(QStringLiteral("GRUPO")).asInteger(), 5);
     EXPECT_EQ(cds->fieldByName(QStringLiteral("CONTA")).asString(), u"2111");
@@ -135,8 +138,9 @@ TEST_F(ModuloPCASP, VersionCheckOfBothDatabases)
     EXPECT_TRUE(mensagens.isEmpty());
     EXPECT_FALSE(dm->DUREDE_OK_PCASP(true));
     ASSERT_EQ(mensagens.size(), 1);
-    EXPECT_EQ(mensagens[0], u"0:Para utilizar essa versão do dazaru será necessário ATUALIZAR O DUREDE no mínimo para o "
-                            u"script 18618 !\rO script atual do seu banco de dados é 18617.\rO módulo será finalizado.");
+    EXPECT_EQ(mensagens[0],
+              u"0:Para utilizar essa versão do dazaru será necessário ATUALIZAR O DUREDE no mínimo para o "
+              u"script 18618 !\rO script atual do seu banco de dados é 18617.\rO módulo será finalizado.");
 
     nuve().execute(QStringLiteral("UPDATE VERSAO SET NROSCRIPT = 18618"));
     pcasp().execute(QStringLiteral("UPDATE VERSAO SET NROVERSAO = 2623"));
@@ -148,7 +152,8 @@ TEST_F(ModuloPCASP, VersionCheckOfBothDatabases)
     pcasp().execute(QStringLiteral("UPDATE VERSAO SET NROVERSAO = 2622"));
     EXPECT_FALSE(dm->DUREDE_OK_PCASP(true));
     ASSERT_EQ(mensagens.size(), 1);
-    EXPECT_TRUE(mensagens[0].startsWith(u"0:Para utilizar esse módulo! É necessário ATUALIZAR OS \"Eventos Contábeis\""));
+    EXPECT_TRUE(
+        mensagens[0].startsWith(u"0:Para utilizar esse módulo! É necessário ATUALIZAR OS \"Eventos Contábeis\""));
     EXPECT_TRUE(mensagens[0].contains(u"A versão atual é 8.21.0.2622."));
 
     // Without the chart the chart's version is not asked.
@@ -170,18 +175,30 @@ TEST_F(ModuloPCASP, VersionCheckWithAnUnreachableChartDatabase)
 
 TEST_F(ModuloPCASP, ExpenseFilterKeyByState)
 {
-    pcasp().execute(QStringLiteral("INSERT INTO TABCATEC (CATEC, UF, ANO, EMPENHO_DEBITO, EMPENHO_CREDITO, CONTA_VARIACAO) "
-                                   "VALUES ('3390300100', 'SP', '2025', 'D-SP', 'C-SP', 'V-SP')"));
-    pcasp().execute(QStringLiteral("INSERT INTO TABCATEC (CATEC, UF, ANO, EMPENHO_DEBITO) VALUES ('339030010203', 'RS', '2025', 'D-RS')"));
+    pcasp().execute(
+        QStringLiteral("INSERT INTO TABCATEC (CATEC, UF, ANO, EMPENHO_DEBITO, EMPENHO_CREDITO, CONTA_VARIACAO) "
+                       "VALUES ('3390300100', 'SP', '2025', 'D-SP', 'C-SP', 'V-SP')"));
+    pcasp().execute(QStringLiteral(
+        "INSERT INTO TABCATEC (CATEC, UF, ANO, EMPENHO_DEBITO) VALUES ('339030010203', 'RS', '2025', 'D-RS')"));
     cadastro("SP", "2025");
-    EXPECT_EQ(dm->RETORNA_FILTRO_PCASP(QStringLiteral("D"), QStringLiteral("ED"), QStringLiteral("3.3.90.30.01"), QString()), u"D-SP");
-    EXPECT_EQ(dm->RETORNA_FILTRO_PCASP(QStringLiteral("D"), QStringLiteral("EC"), QStringLiteral("3.3.90.30.01.99"), QString()), u"C-SP");
-    EXPECT_EQ(dm->RETORNA_FILTRO_PCASP(QStringLiteral("D"), QStringLiteral("DD"), QStringLiteral("3.3.90.30.01"), QString()), u"V-SP");
+    EXPECT_EQ(
+        dm->RETORNA_FILTRO_PCASP(QStringLiteral("D"), QStringLiteral("ED"), QStringLiteral("3.3.90.30.01"), QString()),
+        u"D-SP");
+    EXPECT_EQ(dm->RETORNA_FILTRO_PCASP(QStringLiteral("D"), QStringLiteral("EC"), QStringLiteral("3.3.90.30.01.99"),
+                                       QString()),
+              u"C-SP");
+    EXPECT_EQ(
+        dm->RETORNA_FILTRO_PCASP(QStringLiteral("D"), QStringLiteral("DD"), QStringLiteral("3.3.90.30.01"), QString()),
+        u"V-SP");
     EXPECT_TRUE(dm->RETORNA_FILTRO_PCASP(QStringLiteral("D"), QStringLiteral("ED"), QString(), QString()).isEmpty());
-    EXPECT_TRUE(dm->RETORNA_FILTRO_PCASP(QStringLiteral("D"), QStringLiteral("ED"), QStringLiteral("3.3.90.'30"), QString()).isEmpty());
+    EXPECT_TRUE(
+        dm->RETORNA_FILTRO_PCASP(QStringLiteral("D"), QStringLiteral("ED"), QStringLiteral("3.3.90.'30"), QString())
+            .isEmpty());
     EXPECT_FALSE(chart.isConnected());
     cadastro("RS", "2025");
-    EXPECT_EQ(dm->RETORNA_FILTRO_PCASP(QStringLiteral("D"), QStringLiteral("ED"), QStringLiteral("3.3.90.30.01.02.03"), QString()), u"D-RS");
+    EXPECT_EQ(dm->RETORNA_FILTRO_PCASP(QStringLiteral("D"), QStringLiteral("ED"), QStringLiteral("3.3.90.30.01.02.03"),
+                                       QString()),
+              u"D-RS");
     EXPECT_TRUE(mensagens.isEmpty());
 }
 
@@ -192,14 +209,18 @@ TEST_F(ModuloPCASP, RevenueFilterAndTheDeductionException)
                                        "VALUES ('1321041111', 'SP', :A, ' /*CONTA*/ = ''4'' ', '45%')"),
                         {{QStringLiteral("A"), ano}});
     cadastro("SP", "2022"); // 9 levels, new chart: 10 digits
-    EXPECT_EQ(dm->RETORNA_FILTRO_PCASP(QStringLiteral("R"), QStringLiteral("V"), QStringLiteral("1321.04.1.1.1.1"), QStringLiteral("9910")),
+    EXPECT_EQ(dm->RETORNA_FILTRO_PCASP(QStringLiteral("R"), QStringLiteral("V"), QStringLiteral("1321.04.1.1.1.1"),
+                                       QStringLiteral("9910")),
               u" /*CONTA*/ = '4' ");
-    EXPECT_EQ(dm->RETORNA_FILTRO_PCASP(QStringLiteral("R"), QStringLiteral("C"), QStringLiteral("1321.04.1.1.1.1"), QString()),
+    EXPECT_EQ(dm->RETORNA_FILTRO_PCASP(QStringLiteral("R"), QStringLiteral("C"), QStringLiteral("1321.04.1.1.1.1"),
+                                       QString()),
               u"/*CONTA*/ LIKE '45%'");
     cadastro("SP", "2023");
-    EXPECT_EQ(dm->RETORNA_FILTRO_PCASP(QStringLiteral("R"), QStringLiteral("V"), QStringLiteral("1321.04.1.1.1.1"), QStringLiteral("99100")),
+    EXPECT_EQ(dm->RETORNA_FILTRO_PCASP(QStringLiteral("R"), QStringLiteral("V"), QStringLiteral("1321.04.1.1.1.1"),
+                                       QStringLiteral("99100")),
               u" /*CONTA*/ LIKE '46511%' ");
-    EXPECT_EQ(dm->RETORNA_FILTRO_PCASP(QStringLiteral("R"), QStringLiteral("V"), QStringLiteral("1321.04.1.1.1.1"), QStringLiteral("1")),
+    EXPECT_EQ(dm->RETORNA_FILTRO_PCASP(QStringLiteral("R"), QStringLiteral("V"), QStringLiteral("1321.04.1.1.1.1"),
+                                       QStringLiteral("1")),
               u" /*CONTA*/ = '4' ");
 }
 
@@ -209,7 +230,9 @@ TEST_F(ModuloPCASP, FilterWithAnUnreachableChartDatabaseIsEmptyAfterItsMessage)
     orb::db::ConnectParams p = chart.params();
     p.database = pcaspDb().dir() + QStringLiteral("/NAO_EXISTE.FDB");
     chart.setParams(p);
-    EXPECT_TRUE(dm->RETORNA_FILTRO_PCASP(QStringLiteral("D"), QStringLiteral("ED"), QStringLiteral("3.3.90.30.01"), QString()).isEmpty());
+    EXPECT_TRUE(
+        dm->RETORNA_FILTRO_PCASP(QStringLiteral("D"), QStringLiteral("ED"), QStringLiteral("3.3.90.30.01"), QString())
+            .isEmpty());
     EXPECT_EQ(mensagens, QStringList{QStringLiteral("2:Não foi possível retornar o filtro do PCASP.")});
 }
 
@@ -235,12 +258,16 @@ TEST_F(ModuloPCASP, TheTwoDatasetTriplesOpenWithTheClientFilter)
 {
     nuve().execute(QStringLiteral("DELETE FROM TABCATEC"));
     nuve().execute(QStringLiteral("DELETE FROM CONPLA_ORB"));
-    nuve().execute(QStringLiteral("INSERT INTO TABCATEC (PK_TABCATEC, CATEC, NOME, TIPO_CAT, VALIDO, EXCLUIDO) VALUES (1, '3.3.90.30', 'Material', 'A', 'S', NULL)"));
-    nuve().execute(QStringLiteral("INSERT INTO TABCATEC (PK_TABCATEC, CATEC, NOME, TIPO_CAT, VALIDO, EXCLUIDO) VALUES (2, '3.3.90.39', 'Serviços', 'A', 'S', 'S')"));
-    nuve().execute(QStringLiteral("INSERT INTO TABCATEC (PK_TABCATEC, CATEC, NOME, TIPO_CAT, VALIDO) VALUES (3, '3.3.90.36', 'Pessoa física', 'A', 'N')"));
+    nuve().execute(QStringLiteral("INSERT INTO TABCATEC (PK_TABCATEC, CATEC, NOME, TIPO_CAT, VALIDO, EXCLUIDO) VALUES "
+                                  "(1, '3.3.90.30', 'Material', 'A', 'S', NULL)"));
+    nuve().execute(QStringLiteral("INSERT INTO TABCATEC (PK_TABCATEC, CATEC, NOME, TIPO_CAT, VALIDO, EXCLUIDO) VALUES "
+                                  "(2, '3.3.90.39', 'Serviços', 'A', 'S', 'S')"));
+    nuve().execute(QStringLiteral("INSERT INTO TABCATEC (PK_TABCATEC, CATEC, NOME, TIPO_CAT, VALIDO) VALUES (3, "
+                                  "'3.3.90.36', 'Pessoa física', 'A', 'N')"));
     for (int i = 1; i <= 60; ++i)
         nuve().execute(QStringLiteral("INSERT INTO CONPLA_ORB (PK_CONPLA_ORB, BALCO, TITCO) VALUES (:P, :B, 'Conta')"),
-                       {{QStringLiteral("P"), i}, {QStringLiteral("B"), QStringLiteral("1111101%1").arg(i, 2, 10, QLatin1Char('0'))}});
+                       {{QStringLiteral("P"), i},
+                        {QStringLiteral("B"), QStringLiteral("1111101%1").arg(i, 2, 10, QLatin1Char('0'))}});
     cadastro("QZ", "2025");
 
     dm->CdsValidaCatec.open();

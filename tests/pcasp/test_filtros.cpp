@@ -26,7 +26,8 @@ TEST_F(Filtros, FillAndSelectionFollowTheOptionNumbers)
     Marcavel box;
     box.itens = {QStringLiteral("velho")};
     EXPECT_EQ(r->FiltroEmendasCovid(QStringLiteral("A"), 4, {&box}), QString());
-    EXPECT_EQ(box.itens, QStringList({"COVID-19", "Transf.União Emenda Parlam. individual", "Transf.União Emenda Parlam. bancada"}));
+    EXPECT_EQ(box.itens, QStringList({"COVID-19", "Transf.União Emenda Parlam. individual",
+                                      "Transf.União Emenda Parlam. bancada"}));
     EXPECT_EQ(r->FiltroRecursosVinculados(QStringLiteral("A"), 9, {&box}), QString());
     EXPECT_EQ(box.itens.size(), 8);
     EXPECT_EQ(box.itens[5], QStringLiteral("Saúde R.Próprios (15%)"));
@@ -52,10 +53,12 @@ TEST_F(Filtros, FillAndSelectionFollowTheOptionNumbers)
     HospedeFiltro lista;
     lista.opcoes = &numeros;
     EXPECT_EQ(r->FiltroRecursosVinculadosDetalhado(QStringLiteral("A"), QString(), 16, lista),
-              QStringLiteral("(") + r->FiltroRecursosVinculadosDetalhado(QStringLiteral("A"), QString(), 3).mid(1).chopped(1)
+              QStringLiteral("(")
+                  + r->FiltroRecursosVinculadosDetalhado(QStringLiteral("A"), QString(), 3).mid(1).chopped(1)
                   + QStringLiteral(")"));
-    EXPECT_TRUE(r->FiltroRecursosVinculadosDetalhado(QStringLiteral("A"), QString(), 16, lista)
-                    .startsWith(QLatin1String("( (A.FUNCAO = '12' AND A.SUBFUNCAO IN ('365','367','368','122','272','306')")));
+    EXPECT_TRUE(
+        r->FiltroRecursosVinculadosDetalhado(QStringLiteral("A"), QString(), 16, lista)
+            .startsWith(QLatin1String("( (A.FUNCAO = '12' AND A.SUBFUNCAO IN ('365','367','368','122','272','306')")));
     EXPECT_EQ(r->FiltroRecursosVinculadosDetalhado(QStringLiteral("A"), QStringLiteral("B"), 16), QString());
     EXPECT_EQ(r->FiltroRecursosVinculadosDetalhado(QStringLiteral("A"), QStringLiteral("B"), 17), QString());
 }
@@ -66,7 +69,9 @@ TEST_F(Filtros, OptionTextsByYearStateAndAliases)
     const QString covid = sp2023->FiltroRecursosVinculados(QStringLiteral("A"), 4);
     EXPECT_TRUE(covid.startsWith(QLatin1String("(((((exists (select z.vingrupo")));
     EXPECT_TRUE(covid.endsWith(QLatin1String("OR A.FONTE_STN LIKE '_.603%' ))")));
-    EXPECT_FALSE(regras(QStringLiteral("SP"), QStringLiteral("2021"))->FiltroRecursosVinculados(QStringLiteral("A"), 4).contains(QLatin1String("_.602%")));
+    EXPECT_FALSE(regras(QStringLiteral("SP"), QStringLiteral("2021"))
+                     ->FiltroRecursosVinculados(QStringLiteral("A"), 4)
+                     .contains(QLatin1String("_.602%")));
 
     // MT with a blank alias takes the general text; its columns start with a bare point.
     const QString mt = regras(QStringLiteral("MT"), QStringLiteral("2021"))->FiltroEmendasCovid(QStringLiteral(" "), 0);
@@ -77,7 +82,8 @@ TEST_F(Filtros, OptionTextsByYearStateAndAliases)
 
     // Health own resources from 2022: the complement binds to all three sources.
     EXPECT_EQ(regras(QStringLiteral("SC"), QStringLiteral("2022"))->FiltroRecursosVinculados(QStringLiteral("A"), 5),
-              QStringLiteral("((((A.FONTE_STN LIKE '1.500%') OR (A.FONTE_STN LIKE '1.502%')  OR (A.FONTE_STN LIKE '1.503%')) AND COALESCE(A.COMPFR_STN,0) = 1002) )"));
+              QStringLiteral("((((A.FONTE_STN LIKE '1.500%') OR (A.FONTE_STN LIKE '1.502%')  OR (A.FONTE_STN LIKE "
+                             "'1.503%')) AND COALESCE(A.COMPFR_STN,0) = 1002) )"));
 
     auto sc2020 = regras(QStringLiteral("SC"), QStringLiteral("2020"));
     auto sc2021 = regras(QStringLiteral("SC"), QStringLiteral("2021"));
@@ -91,19 +97,24 @@ TEST_F(Filtros, OptionTextsByYearStateAndAliases)
     const QString o10 = sc2022->FiltroRecursosVinculadosDetalhado(QStringLiteral("A"), QStringLiteral("B"), 10);
     EXPECT_FALSE(o10.contains(QLatin1String("A.")));
     EXPECT_TRUE(o10.contains(QLatin1String("z.vingrupo = B.vingrupo")));
-    const QString mt10 = regras(QStringLiteral("MT"), QStringLiteral("2022"))->FiltroRecursosVinculadosDetalhado(QStringLiteral("A"), QStringLiteral("B"), 10);
+    const QString mt10 = regras(QStringLiteral("MT"), QStringLiteral("2022"))
+                             ->FiltroRecursosVinculadosDetalhado(QStringLiteral("A"), QStringLiteral("B"), 10);
     EXPECT_TRUE(mt10.contains(QLatin1String("coalesce(B.FONRO,A.FONRO)")));
     EXPECT_FALSE(mt10.contains(QLatin1String("evcodigo")));
-    EXPECT_EQ(regras(QStringLiteral("RS"), QStringLiteral("2022"))->FiltroRecursosVinculadosDetalhado(QString(), QString(), 10), QString());
+    EXPECT_EQ(regras(QStringLiteral("RS"), QStringLiteral("2022"))
+                  ->FiltroRecursosVinculadosDetalhado(QString(), QString(), 10),
+              QString());
 
     EXPECT_EQ(sc2022->FiltroRecursosVinculadosDetalhado(QStringLiteral("A"), QStringLiteral("B"), 14),
-              QStringLiteral("( (A.FUNCAO IS NOT NULL and A.compfr_stn = '3110')  OR  (A.BALCO LIKE '3211%' and B.compfr_stn = '3110') )"));
+              QStringLiteral("( (A.FUNCAO IS NOT NULL and A.compfr_stn = '3110')  OR  (A.BALCO LIKE '3211%' and "
+                             "B.compfr_stn = '3110') )"));
 
     // Option 1 in 2020 and 2021 takes the first part even without the first alias.
     const QString o1_2021 = sc2021->FiltroRecursosVinculadosDetalhado(QString(), QStringLiteral("B"), 1);
     EXPECT_TRUE(o1_2021.startsWith(QLatin1String("( ((.CFPRO LIKE '12.365%'")));
     EXPECT_TRUE(o1_2021.contains(QLatin1String(" OR  ((.BALCO LIKE '3211%') AND (B.CFPRO_ANT LIKE '12.365%'")));
-    EXPECT_TRUE(sc2022->FiltroRecursosVinculadosDetalhado(QString(), QStringLiteral("B"), 1).startsWith(QLatin1String("( ((.BALCO LIKE '3211%')")));
+    EXPECT_TRUE(sc2022->FiltroRecursosVinculadosDetalhado(QString(), QStringLiteral("B"), 1)
+                    .startsWith(QLatin1String("( ((.BALCO LIKE '3211%')")));
 }
 
 TEST_F(Filtros, YearIsReadOnlyWhereTheTextDependsOnIt)
@@ -116,7 +127,8 @@ TEST_F(Filtros, YearIsReadOnlyWhereTheTextDependsOnIt)
     EXPECT_NO_THROW(r->FiltroRecursosVinculadosDetalhado(QStringLiteral("A"), QStringLiteral("B"), 10));
     EXPECT_THROW(r->FiltroEmendasCovid(QStringLiteral("A"), 0), orb::ConversionError);
     EXPECT_THROW(r->FiltroRecursosVinculados(QStringLiteral("A"), 5), orb::ConversionError);
-    EXPECT_THROW(r->FiltroRecursosVinculadosDetalhado(QStringLiteral("A"), QStringLiteral("B"), 3), orb::ConversionError);
+    EXPECT_THROW(r->FiltroRecursosVinculadosDetalhado(QStringLiteral("A"), QStringLiteral("B"), 3),
+                 orb::ConversionError);
 }
 
 // Every option text of the three lists, with the aliases the caller gives,
@@ -125,11 +137,15 @@ TEST_F(Filtros, YearIsReadOnlyWhereTheTextDependsOnIt)
 TEST_F(Filtros, EveryOptionTextRunsOnTheYearsDatabase)
 {
     const QString linhas = QStringLiteral(
-        "(SELECT CAST('12.365.0001' AS VARCHAR(30)) AS CFPRO, CAST('12' AS VARCHAR(2)) AS FUNCAO, CAST('365' AS VARCHAR(3)) AS SUBFUNCAO, "
-        "CAST('32110101' AS VARCHAR(21)) AS BALCO, CAST('12.365.0001' AS VARCHAR(30)) AS CFPRO_ANT, CAST('CR' AS VARCHAR(2)) AS TIPO_NUVE, "
-        "CAST('1.500.0000' AS VARCHAR(20)) AS FONTE_STN, CAST('0000' AS VARCHAR(4)) AS COMPFR_STN, CAST('N' AS VARCHAR(2)) AS TIPO_MSC, "
+        "(SELECT CAST('12.365.0001' AS VARCHAR(30)) AS CFPRO, CAST('12' AS VARCHAR(2)) AS FUNCAO, CAST('365' AS "
+        "VARCHAR(3)) AS SUBFUNCAO, "
+        "CAST('32110101' AS VARCHAR(21)) AS BALCO, CAST('12.365.0001' AS VARCHAR(30)) AS CFPRO_ANT, CAST('CR' AS "
+        "VARCHAR(2)) AS TIPO_NUVE, "
+        "CAST('1.500.0000' AS VARCHAR(20)) AS FONTE_STN, CAST('0000' AS VARCHAR(4)) AS COMPFR_STN, CAST('N' AS "
+        "VARCHAR(2)) AS TIPO_MSC, "
         "CAST(3140 AS INTEGER) AS FONRO, CAST('312' AS VARCHAR(4)) AS VINGRUPO, CAST('1' AS VARCHAR(6)) AS VINCODIGO, "
-        "CAST('919' AS VARCHAR(4)) AS FONCODIGO, CAST('1' AS VARCHAR(4)) AS EVGRUPO, CAST('1' AS VARCHAR(6)) AS EVCODIGO, "
+        "CAST('919' AS VARCHAR(4)) AS FONCODIGO, CAST('1' AS VARCHAR(4)) AS EVGRUPO, CAST('1' AS VARCHAR(6)) AS "
+        "EVCODIGO, "
         "CAST('1' AS VARCHAR(12)) AS CONTA, CAST(1 AS INTEGER) AS DB FROM RDB$DATABASE)");
     QSet<QString> filtros;
     for (const char *uf : {"MT", "RS", "SP", "RN", "SC"})
@@ -140,8 +156,10 @@ TEST_F(Filtros, EveryOptionTextRunsOnTheYearsDatabase)
             for (int o = 0; o <= 7; ++o)
                 filtros.insert(r->FiltroRecursosVinculados(QStringLiteral("A"), static_cast<unsigned char>(o)));
             for (int o = 0; o <= 15; ++o) {
-                filtros.insert(r->FiltroRecursosVinculadosDetalhado(QStringLiteral("A"), QString(), static_cast<unsigned char>(o)));
-                filtros.insert(r->FiltroRecursosVinculadosDetalhado(QStringLiteral("A"), QStringLiteral("B"), static_cast<unsigned char>(o)));
+                filtros.insert(r->FiltroRecursosVinculadosDetalhado(QStringLiteral("A"), QString(),
+                                                                    static_cast<unsigned char>(o)));
+                filtros.insert(r->FiltroRecursosVinculadosDetalhado(QStringLiteral("A"), QStringLiteral("B"),
+                                                                    static_cast<unsigned char>(o)));
             }
             filtros.insert(r->FiltroRecursosVinculadosDetalhado(QString(), QStringLiteral("B"), 10));
         }
@@ -149,15 +167,18 @@ TEST_F(Filtros, EveryOptionTextRunsOnTheYearsDatabase)
     EXPECT_GT(filtros.size(), 100);
     for (const QString &f : filtros) {
         const QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + linhas + QStringLiteral(" A CROSS JOIN ") + linhas
-            + QStringLiteral(" B WHERE ") + f;
+                            + QStringLiteral(" B WHERE ") + f;
         try {
             nuve().query(sql);
         } catch (const std::exception &e) {
             ADD_FAILURE() << e.what() << "\n" << f.toStdString();
         }
     }
-    const QString saude = regras(QStringLiteral("SC"), QStringLiteral("2022"))->FiltroRecursosVinculados(QStringLiteral("A"), 5);
-    EXPECT_EQ(nuve().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + linhas + QStringLiteral(" A WHERE ") + saude).toInt(), 0);
+    const QString saude =
+        regras(QStringLiteral("SC"), QStringLiteral("2022"))->FiltroRecursosVinculados(QStringLiteral("A"), 5);
+    EXPECT_EQ(
+        nuve().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + linhas + QStringLiteral(" A WHERE ") + saude).toInt(),
+        0);
 }
 
 // ---- funding-source complement lists
@@ -232,22 +253,26 @@ TEST_F(Filtros, ComplementCodesOfASource)
         {"SC", "2024", "1.500.0000", "R", "", "2.1.0.0", 1, "0 1010", true},
     };
     for (const Caso &c : casos) {
-        SCOPED_TRACE(testing::Message() << c.uf << ' ' << c.ano << ' ' << c.fonte << ' ' << c.tipo << ' ' << c.natureza);
+        SCOPED_TRACE(testing::Message() << c.uf << ' ' << c.ano << ' ' << c.fonte << ' ' << c.tipo << ' '
+                                        << c.natureza);
         Hospede h(T::ListaTextos);
         EXPECT_EQ(regras(QString::fromLatin1(c.uf), QString::fromLatin1(c.ano))
                       ->CarregaComplementoFonte(&h, QString::fromLatin1(c.fonte), QString::fromLatin1(c.tipo),
-                                                QString::fromLatin1(c.funcao), QString::fromLatin1(c.natureza), c.tipoEmpresa),
+                                                QString::fromLatin1(c.funcao), QString::fromLatin1(c.natureza),
+                                                c.tipoEmpresa),
                   c.resultado);
         EXPECT_EQ(h.valores, codigos(c.esperado));
     }
 
     Hospede rpps(T::Combo);
-    EXPECT_TRUE(regras(QStringLiteral("SC"), QStringLiteral("2024"))->CarregaComplementoFonteRPPS(&rpps, QStringLiteral("1.500.0000"), 8));
+    EXPECT_TRUE(regras(QStringLiteral("SC"), QStringLiteral("2024"))
+                    ->CarregaComplementoFonteRPPS(&rpps, QStringLiteral("1.500.0000"), 8));
     EXPECT_EQ(rpps.valores, codigos("0 1010 1001 1002") + codigos(g1) + codigos(g2));
     EXPECT_EQ(rpps.legendas.first(), QStringLiteral("0000-Não se Aplica"));
     Hospede antes(T::Combo);
     antes.legendas = {QStringLiteral("x")};
-    EXPECT_FALSE(regras(QStringLiteral("SC"), QStringLiteral("2021"))->CarregaComplementoFonteRPPS(&antes, QStringLiteral("1.500.0000"), 8));
+    EXPECT_FALSE(regras(QStringLiteral("SC"), QStringLiteral("2021"))
+                     ->CarregaComplementoFonteRPPS(&antes, QStringLiteral("1.500.0000"), 8));
     EXPECT_TRUE(antes.legendas.isEmpty());
 }
 
@@ -256,12 +281,19 @@ TEST_F(Filtros, ComplementHostsAndCaptions)
     auto r2023 = regras(QStringLiteral("SC"), QStringLiteral("2023"));
     // State amendments carry the revenue caption on revenue rows.
     Hospede receita(T::Combo), despesa(T::Combo);
-    r2023->CarregaComplementoFonte(&receita, QStringLiteral("1.999.0000"), QStringLiteral("R"), QString(), QStringLiteral("1721.00"), 1);
-    r2023->CarregaComplementoFonte(&despesa, QStringLiteral("1.999.0000"), QStringLiteral("D"), QString(), QString(), 1);
-    EXPECT_TRUE(receita.legendas.contains(QStringLiteral("3211-Transf.Estados Emenda Parlam. individual - Calamidade Pública")));
-    EXPECT_TRUE(despesa.legendas.contains(QStringLiteral("3211-Transf.Estados Emenda Parlam. individual-Calamidade Pública")));
+    r2023->CarregaComplementoFonte(&receita, QStringLiteral("1.999.0000"), QStringLiteral("R"), QString(),
+                                   QStringLiteral("1721.00"), 1);
+    r2023->CarregaComplementoFonte(&despesa, QStringLiteral("1.999.0000"), QStringLiteral("D"), QString(), QString(),
+                                   1);
+    EXPECT_TRUE(receita.legendas.contains(
+        QStringLiteral("3211-Transf.Estados Emenda Parlam. individual - Calamidade Pública")));
+    EXPECT_TRUE(
+        despesa.legendas.contains(QStringLiteral("3211-Transf.Estados Emenda Parlam. individual-Calamidade Pública")));
     EXPECT_EQ(despesa.valores.first(), QStringLiteral("0"));
-    EXPECT_EQ(regras(QStringLiteral("SC"), QStringLiteral("2021"))->CarregaComplementoFonte(&despesa, QStringLiteral("1.410.0000"), QStringLiteral("D"), QString(), QString(), 1), true);
+    EXPECT_EQ(regras(QStringLiteral("SC"), QStringLiteral("2021"))
+                  ->CarregaComplementoFonte(&despesa, QStringLiteral("1.410.0000"), QStringLiteral("D"), QString(),
+                                            QString(), 1),
+              true);
     EXPECT_EQ(despesa.legendas.first(), QStringLiteral("1111-Plano Previdênciario - Poder Executivo"));
 
     // The grid takes the first complement column; the detailed one too, but not for the pension list.
@@ -271,7 +303,8 @@ TEST_F(Filtros, ComplementHostsAndCaptions)
     r2023->CarregaComplementoFonteRPPS(&grade, QStringLiteral("1.999.0000"), 1);
     EXPECT_EQ(grade.colunaPick, 2);
     Hospede semColuna(T::Grade, {QStringLiteral("FICHA")});
-    r2023->CarregaComplementoFonte(&semColuna, QStringLiteral("1.999.0000"), QStringLiteral("D"), QString(), QString(), 1);
+    r2023->CarregaComplementoFonte(&semColuna, QStringLiteral("1.999.0000"), QStringLiteral("D"), QString(), QString(),
+                                   1);
     EXPECT_EQ(semColuna.chamadas, 0);
     // The plain combo only for the pension list, the text list only for the other.
     Hospede padrao(T::ComboPadrao), textos(T::ListaTextos);
@@ -285,11 +318,13 @@ TEST_F(Filtros, ComplementHostsAndCaptions)
     auto semAno = regras(QStringLiteral("SC"), QStringLiteral("20x5"));
     Hospede intocado(T::Combo);
     for (const char *f : {"", " . . ", "..."}) {
-        EXPECT_FALSE(semAno->CarregaComplementoFonte(&intocado, QString::fromLatin1(f), QStringLiteral("D"), QString(), QString(), 1));
+        EXPECT_FALSE(semAno->CarregaComplementoFonte(&intocado, QString::fromLatin1(f), QStringLiteral("D"), QString(),
+                                                     QString(), 1));
         EXPECT_FALSE(semAno->CarregaComplementoFonteRPPS(&intocado, QString::fromLatin1(f), 1));
     }
     EXPECT_EQ(intocado.chamadas, 0);
-    EXPECT_THROW(semAno->CarregaComplementoFonte(&intocado, QStringLiteral("1.500.0000"), QStringLiteral("D"), QString(), QString(), 1),
+    EXPECT_THROW(semAno->CarregaComplementoFonte(&intocado, QStringLiteral("1.500.0000"), QStringLiteral("D"),
+                                                 QString(), QString(), 1),
                  orb::ConversionError);
     EXPECT_EQ(intocado.chamadas, 0);
 }

@@ -40,28 +40,26 @@ TEST_P(Variantes, FollowTheRulesOfStateYearAndRow)
     EXPECT_EQ(r->GetUtilizaPlanoPadrao(), c.planoPadrao);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tabela, Variantes,
-    ::testing::Values(
-        CasoVariante{"QZ", "2013", kNNN, "SP", "SP", "SP", true},
-        CasoVariante{"QZ", "2013", std::nullopt, "SP", "SP", "SP", true},
-        CasoVariante{"QZ", "2014", kNNN, "QZ", "QZ", "QZ", false},
-        CasoVariante{"QZ", "2014", kSSN, "SP", "SP", "QZ", false},
-        CasoVariante{"QZ", "2014", std::nullopt, "QZ", "QZ", "QZ", false},
-        CasoVariante{"QZ", "2014", kNNS, "QZ", "QZ", "SP", true},
-        CasoVariante{"PE", "2013", kSSN, "SP", "SP", "SP", true},
-        CasoVariante{"PE", "2013", kNNN, "PE", "PE", "SP", true},
-        CasoVariante{"PE", "2014", kNNN, "PE", "PE", "PE", false},
-        CasoVariante{"RR", "2013", kNNN, "SP", "SP", "SP", true},
-        CasoVariante{"PB", "2013", kNNN, "SP", "SP", "SP", true},
-        CasoVariante{"RJ", "2024", kNNN, "SP", "SP", "SP", true},
-        CasoVariante{"RJ", "2025", kSSS, "RJ", "RJ", "RJ", false},
-        CasoVariante{"MA", "2019", kNNN, "SP", "SP", "SP", true},
-        CasoVariante{"MA", "2020", kSSS, "MA", "MA", "MA", false},
-        CasoVariante{"SP", "2020", kNNN, "SP", "SP", "SP", false},
-        CasoVariante{"SP", "2020", kSSS, "SP", "SP", "SP", true},
-        CasoVariante{"GO", "2020", kSSN, "SP", "SP", "GO", false},
-        CasoVariante{"SC", "2010", std::nullopt, "SC", "SC", "SC", false}));
+INSTANTIATE_TEST_SUITE_P(Tabela, Variantes,
+                         ::testing::Values(CasoVariante{"QZ", "2013", kNNN, "SP", "SP", "SP", true},
+                                           CasoVariante{"QZ", "2013", std::nullopt, "SP", "SP", "SP", true},
+                                           CasoVariante{"QZ", "2014", kNNN, "QZ", "QZ", "QZ", false},
+                                           CasoVariante{"QZ", "2014", kSSN, "SP", "SP", "QZ", false},
+                                           CasoVariante{"QZ", "2014", std::nullopt, "QZ", "QZ", "QZ", false},
+                                           CasoVariante{"QZ", "2014", kNNS, "QZ", "QZ", "SP", true},
+                                           CasoVariante{"PE", "2013", kSSN, "SP", "SP", "SP", true},
+                                           CasoVariante{"PE", "2013", kNNN, "PE", "PE", "SP", true},
+                                           CasoVariante{"PE", "2014", kNNN, "PE", "PE", "PE", false},
+                                           CasoVariante{"RR", "2013", kNNN, "SP", "SP", "SP", true},
+                                           CasoVariante{"PB", "2013", kNNN, "SP", "SP", "SP", true},
+                                           CasoVariante{"RJ", "2024", kNNN, "SP", "SP", "SP", true},
+                                           CasoVariante{"RJ", "2025", kSSS, "RJ", "RJ", "RJ", false},
+                                           CasoVariante{"MA", "2019", kNNN, "SP", "SP", "SP", true},
+                                           CasoVariante{"MA", "2020", kSSS, "MA", "MA", "MA", false},
+                                           CasoVariante{"SP", "2020", kNNN, "SP", "SP", "SP", false},
+                                           CasoVariante{"SP", "2020", kSSS, "SP", "SP", "SP", true},
+                                           CasoVariante{"GO", "2020", kSSN, "SP", "SP", "GO", false},
+                                           CasoVariante{"SC", "2010", std::nullopt, "SC", "SC", "SC", false}));
 
 class Construcao : public PCASPBases {};
 
@@ -98,8 +96,9 @@ TEST_F(Construcao, ClientFilterText)
     EXPECT_EQ(r->RetornaFiltroDB(QString(), QStringLiteral("WHERE")), u"  WHERE DB = 3 ");
     EXPECT_EQ(r->RetornaFiltroDB(QStringLiteral(" C "), QStringLiteral(" and ")), u"  and C.DB = 3 ");
     EXPECT_EQ(r->RetornaFiltroDB(QStringLiteral("C"), QString()), u" C.DB = 3 ");
-    EXPECT_EQ(regras(QStringLiteral("QZ"), QStringLiteral("2025"), 0)->RetornaFiltroDB(QString(), QStringLiteral("AND")),
-              u"  AND DB = 0 ");
+    EXPECT_EQ(
+        regras(QStringLiteral("QZ"), QStringLiteral("2025"), 0)->RetornaFiltroDB(QString(), QStringLiteral("AND")),
+        u"  AND DB = 0 ");
 }
 
 TEST_F(Construcao, SourceExpressionOfMG)
@@ -133,7 +132,8 @@ TEST_F(Construcao, AQueryFailureReachesTheCaller)
 
 TEST_F(Construcao, AssignToAnEmptyTargetCopiesEveryFieldButTheCache)
 {
-    nuve().execute(QStringLiteral("UPDATE CADCLI SET PCASP = 'S', CGC = :C"), {{QStringLiteral("C"), TPCASP::CNPJFonteGrupoCodigo}});
+    nuve().execute(QStringLiteral("UPDATE CADCLI SET PCASP = 'S', CGC = :C"),
+                   {{QStringLiteral("C"), TPCASP::CNPJFonteGrupoCodigo}});
     estado(QStringLiteral("MG"), {"S", "N", "N", "2014"});
     auto origem = regras(QStringLiteral("MG"), QStringLiteral("2016"));
     EXPECT_TRUE(origem->GetUtilizaPcasp());
@@ -208,8 +208,8 @@ TEST_F(RegrasPequenas, NewChartByYear)
     struct {
         const char *uf, *ano;
         bool novo;
-    } casos[] = {{"QZ", "2017", false}, {"QZ", "2018", true}, {"TO", "2018", false}, {"TO", "2019", true},
-                 {"SP", "2019", true}};
+    } casos[] = {
+        {"QZ", "2017", false}, {"QZ", "2018", true}, {"TO", "2018", false}, {"TO", "2019", true}, {"SP", "2019", true}};
     for (const auto &c : casos)
         EXPECT_EQ(regras(QLatin1String(c.uf), QLatin1String(c.ano))->UtilizaPlanoNovo(), c.novo) << c.uf << c.ano;
     EXPECT_THROW(regras(QStringLiteral("SC"), QStringLiteral("ano"))->UtilizaPlanoNovo(), orb::ConversionError);
@@ -323,8 +323,11 @@ TEST_F(LeituraPCASP, CounterpartAccountOfADebitRow)
     auto grupo = [](int g, const char *conta, const char *dc, const char *ano, const char *uf) {
         pcasp().execute(QStringLiteral("INSERT INTO GRUPO (GRUPO, EVENTO, CONTA, D_C, ANO, UF) "
                                        "VALUES (:G, '8.13-22', :C, :DC, :A, :U)"),
-                        {{QStringLiteral("G"), g}, {QStringLiteral("C"), conta}, {QStringLiteral("DC"), dc},
-                         {QStringLiteral("A"), ano}, {QStringLiteral("U"), uf}});
+                        {{QStringLiteral("G"), g},
+                         {QStringLiteral("C"), conta},
+                         {QStringLiteral("DC"), dc},
+                         {QStringLiteral("A"), ano},
+                         {QStringLiteral("U"), uf}});
     };
     grupo(3, "2113", "D", "2024", "QZ");
     grupo(1, "2111", "D", "2024", "QZ");
@@ -361,12 +364,13 @@ class Movimento : public PCASPBases {
 protected:
     static void empresa(int codigo, const char *abertura, const QDate &ext, const QDate &inicio)
     {
-        nuve().execute(QStringLiteral("INSERT INTO TABEMPRESA (PK_TABEMPRESA, EMPRESA, ABERTURA_DIARIO, DATA_EXT, DATA_INICIO) "
-                                      "VALUES (-1, :E, :A, :X, :I)"),
-                       {{QStringLiteral("E"), codigo},
-                        {QStringLiteral("A"), abertura ? orb::Value(abertura) : orb::Value()},
-                        {QStringLiteral("X"), ext},
-                        {QStringLiteral("I"), inicio}});
+        nuve().execute(
+            QStringLiteral("INSERT INTO TABEMPRESA (PK_TABEMPRESA, EMPRESA, ABERTURA_DIARIO, DATA_EXT, DATA_INICIO) "
+                           "VALUES (-1, :E, :A, :X, :I)"),
+            {{QStringLiteral("E"), codigo},
+             {QStringLiteral("A"), abertura ? orb::Value(abertura) : orb::Value()},
+             {QStringLiteral("X"), ext},
+             {QStringLiteral("I"), inicio}});
     }
 };
 
@@ -407,7 +411,8 @@ TEST_F(Movimento, AMonthIsFoundInTheTreasuryOrInTheBudgetTables)
     EXPECT_FALSE(r->ExisteMovimento(3, QString()));
 
     nuve().execute(QStringLiteral("INSERT INTO DESCON (PK_DESCON, CONTA, EMPRESA) VALUES (-1, '10', 1)"));
-    nuve().execute(QStringLiteral("INSERT INTO DESCON_DETALHE (PK_DESCON_DETALHE, CONTA, CONTAD) VALUES (-1, '10', 1)"));
+    nuve().execute(
+        QStringLiteral("INSERT INTO DESCON_DETALHE (PK_DESCON_DETALHE, CONTA, CONTAD) VALUES (-1, '10', 1)"));
     nuve().execute(QStringLiteral("INSERT INTO ORDCAI (PK_ORDCAI, CONTA, CONTAD, DTLAN, DEBIT, CREDI) "
                                   "VALUES (-1, '10', 1, '2025-03-10', 0, 5)"));
     EXPECT_TRUE(r->ExisteMovimento(3, QString()));
@@ -424,7 +429,8 @@ TEST_F(Movimento, AMonthIsFoundInTheTreasuryOrInTheBudgetTables)
 
     // A revenue entry of an ordinary ficha, the last place looked at.
     nuve().execute(QStringLiteral("INSERT INTO RECDIS (PK_RECDIS, FICHA, EMPRESA, EXTRA) VALUES (-1, 7, 2, 'N')"));
-    nuve().execute(QStringLiteral("INSERT INTO RECALP (PK_RECALP, FICHA, DTLAN, VALOR) VALUES (-1, 7, '2025-06-30', 1.5)"));
+    nuve().execute(
+        QStringLiteral("INSERT INTO RECALP (PK_RECALP, FICHA, DTLAN, VALOR) VALUES (-1, 7, '2025-06-30', 1.5)"));
     EXPECT_TRUE(r->ExisteMovimento(6, QStringLiteral("2")));
     EXPECT_FALSE(r->ExisteMovimento(6, QStringLiteral("1")));
     nuve().execute(QStringLiteral("UPDATE RECDIS SET EXTRA = 'S'"));
@@ -432,7 +438,8 @@ TEST_F(Movimento, AMonthIsFoundInTheTreasuryOrInTheBudgetTables)
 
     // A commitment of an ordinary ficha.
     nuve().execute(QStringLiteral("INSERT INTO DESDIS (PK_DESDIS, FICHA, EMPRESA, EXTRA) VALUES (-1, 9, 1, 'N')"));
-    nuve().execute(QStringLiteral("INSERT INTO DESPES (PK_DESPES, PKEMP, FICHA, DATAE, VADEM) VALUES (-1, 1, 9, '2025-08-01', 10)"));
+    nuve().execute(QStringLiteral(
+        "INSERT INTO DESPES (PK_DESPES, PKEMP, FICHA, DATAE, VADEM) VALUES (-1, 1, 9, '2025-08-01', 10)"));
     EXPECT_TRUE(r->ExisteMovimento(8, QStringLiteral("1")));
 }
 

@@ -38,9 +38,12 @@ TEST(TCatec, EmptySubBreakdownTakesTheStatesDefault)
     EXPECT_TRUE(c.Desdobro.isEmpty());
     EXPECT_TRUE(c.Subdesdobro.isEmpty());
     EXPECT_EQ(c.ToString(), u"3.3.90.30");
-    EXPECT_EQ(c.ToString(UfAL, QStringLiteral("2025")), u"339030" "00000000");
-    EXPECT_EQ(c.ToString(UfQZ, QStringLiteral("x")), u"339030" "00"); // the year is not read
-    EXPECT_EQ(TCatec(QStringLiteral("3.3.90.30.01")).ToString(UfRS, QString()), u"33903001" "000000");
+    EXPECT_EQ(c.ToString(UfAL, QStringLiteral("2025")), u"339030"
+                                                        "00000000");
+    EXPECT_EQ(c.ToString(UfQZ, QStringLiteral("x")), u"339030"
+                                                     "00"); // the year is not read
+    EXPECT_EQ(TCatec(QStringLiteral("3.3.90.30.01")).ToString(UfRS, QString()), u"33903001"
+                                                                                "000000");
     EXPECT_EQ(TCatec(QStringLiteral("3.3.90.30.01")).ToString(UfPA, QString()), u"339030010000");
 }
 

@@ -9,30 +9,32 @@ namespace orb::cadastros::test {
 
 class CadastrosFixture : public BaseDadosFixture {
 protected:
-    void agente(orb::db::Connection &c, int db, int codigo, const QString &cpf, const QString &nome, const QString &tipo,
-                const orb::Value &data = orb::Value(QDate(2024, 3, 15)))
+    void agente(orb::db::Connection &c, int db, int codigo, const QString &cpf, const QString &nome,
+                const QString &tipo, const orb::Value &data = orb::Value(QDate(2024, 3, 15)))
     {
-        c.execute(QStringLiteral("INSERT INTO ORBQZ_AGENTEPOLITICO (DB, CODIGO, CPF, NOME, TIPO, DATA, RG, EMAIL) VALUES "
-                                 "(:DB, :C, :CPF, :N, :T, :D, '123', 'a@b.c')"),
-                  {{QStringLiteral("DB"), orb::Value(db)},
-                   {QStringLiteral("C"), orb::Value(codigo)},
-                   {QStringLiteral("CPF"), orb::Value(cpf)},
-                   {QStringLiteral("N"), orb::Value(nome)},
-                   {QStringLiteral("T"), tipo.isEmpty() ? orb::Value() : orb::Value(tipo)},
-                   {QStringLiteral("D"), data}});
+        c.execute(
+            QStringLiteral("INSERT INTO ORBQZ_AGENTEPOLITICO (DB, CODIGO, CPF, NOME, TIPO, DATA, RG, EMAIL) VALUES "
+                           "(:DB, :C, :CPF, :N, :T, :D, '123', 'a@b.c')"),
+            {{QStringLiteral("DB"), orb::Value(db)},
+             {QStringLiteral("C"), orb::Value(codigo)},
+             {QStringLiteral("CPF"), orb::Value(cpf)},
+             {QStringLiteral("N"), orb::Value(nome)},
+             {QStringLiteral("T"), tipo.isEmpty() ? orb::Value() : orb::Value(tipo)},
+             {QStringLiteral("D"), data}});
     }
-    void linhaUnidade(orb::db::Connection &c, const char *tabela, int db, int codigo, int agente, const QString &unidade,
-                      const orb::Value &inicio, const orb::Value &fim)
+    void linhaUnidade(orb::db::Connection &c, const char *tabela, int db, int codigo, int agente,
+                      const QString &unidade, const orb::Value &inicio, const orb::Value &fim)
     {
-        c.execute(QStringLiteral("INSERT INTO %1 (DB, CODIGO, CODIGO_AG, UNIDADE, DTINI, DTFIM) VALUES (:DB, :C, :A, :U, "
-                                 ":I, :F)")
-                      .arg(QString::fromLatin1(tabela)),
-                  {{QStringLiteral("DB"), orb::Value(db)},
-                   {QStringLiteral("C"), orb::Value(codigo)},
-                   {QStringLiteral("A"), orb::Value(agente)},
-                   {QStringLiteral("U"), orb::Value(unidade)},
-                   {QStringLiteral("I"), inicio},
-                   {QStringLiteral("F"), fim}});
+        c.execute(
+            QStringLiteral("INSERT INTO %1 (DB, CODIGO, CODIGO_AG, UNIDADE, DTINI, DTFIM) VALUES (:DB, :C, :A, :U, "
+                           ":I, :F)")
+                .arg(QString::fromLatin1(tabela)),
+            {{QStringLiteral("DB"), orb::Value(db)},
+             {QStringLiteral("C"), orb::Value(codigo)},
+             {QStringLiteral("A"), orb::Value(agente)},
+             {QStringLiteral("U"), orb::Value(unidade)},
+             {QStringLiteral("I"), inicio},
+             {QStringLiteral("F"), fim}});
     }
     // A budget unit in use through a budget record of entity 1.
     void unidadeEmUso(const QString &codlo, const QString &nome, int ficha)

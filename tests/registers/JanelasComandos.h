@@ -160,4 +160,3 @@ inline Altera AlteracaoDaJanela(const ComandoPrincipal &c)
         return [](QWidget *w) { DigitaCodigo(w, "COD_ORB", QStringLiteral("339014001")); };
     return {};
 }
-

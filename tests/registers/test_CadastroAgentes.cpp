@@ -134,7 +134,8 @@ TEST_F(Agentes, ImportTakesEachPersonOnceAYearLaterListsRowsWithoutDateAndRunsOn
     // The same person typed bare, one already in the year, one without a date.
     agente(anterior.conn(), 1, 2, QStringLiteral("11144477735"), QStringLiteral("MARIA BIS"), QStringLiteral("1"));
     agente(anterior.conn(), 1, 3, QStringLiteral("390.533.447-05"), QStringLiteral("ANA"), QStringLiteral("5"));
-    agente(anterior.conn(), 1, 4, QStringLiteral("529.982.247-25"), QStringLiteral("SEM DATA"), QStringLiteral("3"), Value());
+    agente(anterior.conn(), 1, 4, QStringLiteral("529.982.247-25"), QStringLiteral("SEM DATA"), QStringLiteral("3"),
+           Value());
     agente(conn(), 1, 100, QStringLiteral("39053344705"), QStringLiteral("ANA"), QStringLiteral("5"));
 
     scripted.answer(mbYes);

@@ -15,7 +15,8 @@ protected:
     void SetUp() override
     {
         CadastrosFixture::SetUp();
-        conn().execute(QStringLiteral("INSERT INTO TABEMPRESA (DB, EMPRESA, NOME, TIPO) VALUES (1, 10, 'PREFEITURA', 1)"));
+        conn().execute(
+            QStringLiteral("INSERT INTO TABEMPRESA (DB, EMPRESA, NOME, TIPO) VALUES (1, 10, 'PREFEITURA', 1)"));
         agente(conn(), 1, 1, QStringLiteral("111.444.777-35"), QStringLiteral("MARIA"), QStringLiteral("1"));
         agente(conn(), 1, 2, QStringLiteral("529.982.247-25"), QStringLiteral("JOAO CONTADOR"), QStringLiteral("0"));
         g = std::make_unique<TCadastroGestores>(TipoRegistroUnidade::Gestor, nullptr, &anterior.conn());
@@ -159,8 +160,9 @@ TEST_F(Gestores, RegisterForAllNeedsAgentAndStartDateAndStopsAtARefusedUnit)
     EXPECT_FALSE(g->CadastraTodas());
     g->LocalizaAgente(QStringLiteral("1"));
     EXPECT_FALSE(g->CadastraTodas());
-    EXPECT_EQ(textos(), (QStringList{QStringLiteral("Selecione um Agente Político Antes de Continuar!, Operação Cancelada."),
-                                     QStringLiteral("Data Inicial não pode Ser Vázia!, Operação Cancelada.")}));
+    EXPECT_EQ(textos(),
+              (QStringList{QStringLiteral("Selecione um Agente Político Antes de Continuar!, Operação Cancelada."),
+                           QStringLiteral("Data Inicial não pode Ser Vázia!, Operação Cancelada.")}));
     scripted.clear();
     recusa(conn(), "ORBQZ_GESTOR", "UNIDADE", "030100");
     g->cdsRegistro.fieldByName(QStringLiteral("DTINI")).setValue(Value(QDate(2025, 1, 1)));
@@ -193,7 +195,8 @@ TEST_F(Gestores, DeleteAllRemovesOnlyTheCurrentClientsRows)
 TEST_F(Gestores, ImportLinksByTheCpfsDigitsAYearLaterOnce)
 {
     agente(anterior.conn(), 1, 5, QStringLiteral("11144477735"), QStringLiteral("MARIA"), QStringLiteral("1"));
-    agente(anterior.conn(), 1, 6, QStringLiteral("390.533.447-05"), QStringLiteral("SEM AGENTE NO ANO"), QStringLiteral("1"));
+    agente(anterior.conn(), 1, 6, QStringLiteral("390.533.447-05"), QStringLiteral("SEM AGENTE NO ANO"),
+           QStringLiteral("1"));
     linhaUnidade(anterior.conn(), "ORBQZ_GESTOR", 1, 1, 5, QStringLiteral("020100"), Value(QDate(2024, 1, 1)),
                  Value(QDate(2024, 12, 31)));
     linhaUnidade(anterior.conn(), "ORBQZ_GESTOR", 1, 2, 6, QStringLiteral("030100"), Value(QDate(2024, 1, 1)), Value());
@@ -226,10 +229,10 @@ TEST_F(Gestores, ImportTellsWhatItLeftOutAndDoublesNothing)
     agente(anterior.conn(), 1, 5, QStringLiteral("111.444.777-35"), QStringLiteral("MARIA"), QStringLiteral("1"));
     agente(anterior.conn(), 1, 6, QStringLiteral("39053344705"), QStringLiteral("JOSE"), QStringLiteral("5"));
     agente(anterior.conn(), 1, 7, QStringLiteral("714.602.380-01"), QStringLiteral("ANA"), QStringLiteral("5"));
-    const QString avisoPrimeira = QStringLiteral(
-        "Registros do exercício anterior não importados:\r\r"
-        "1 sem agente com o mesmo CPF neste exercício:\r   714.602.380-01 - 040100\r"
-        "1 sem data de início:\r   111.444.777-35 - 050100");
+    const QString avisoPrimeira =
+        QStringLiteral("Registros do exercício anterior não importados:\r\r"
+                       "1 sem agente com o mesmo CPF neste exercício:\r   714.602.380-01 - 040100\r"
+                       "1 sem data de início:\r   111.444.777-35 - 050100");
     const QString avisoSegunda = QStringLiteral(
         "Registros do exercício anterior não importados:\r\r"
         "2 já cadastrados neste exercício (mesmo agente, unidade e início):\r   111.444.777-35 - 020100\r"
@@ -253,7 +256,8 @@ TEST_F(Gestores, ImportTellsWhatItLeftOutAndDoublesNothing)
         const QString linhas = QStringLiteral("SELECT CODIGO_AG || '|' || UNIDADE || '|' || DTINI || '|' || "
                                               "COALESCE(CAST(DTFIM AS VARCHAR(10)), '-') FROM %1 ORDER BY UNIDADE")
                                    .arg(QString::fromLatin1(tabela));
-        const QStringList esperadas{QStringLiteral("1|020100|2025-01-01|-"), QStringLiteral("3|030100|2025-01-01|2025-12-31")};
+        const QStringList esperadas{QStringLiteral("1|020100|2025-01-01|-"),
+                                    QStringLiteral("3|030100|2025-01-01|2025-12-31")};
         QStringList lidas;
         for (const auto &l : conn().query(linhas).rows)
             lidas << l[0].toString();

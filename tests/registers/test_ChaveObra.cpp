@@ -16,17 +16,19 @@ protected:
     {
         BaseExportacao::SetUp();
         dialogos = std::make_unique<ScopedDialogs>(scripted);
-        ano().execute(QStringLiteral("INSERT INTO DESDIS (PK_DESDIS, FICHA, EMPRESA, EXTRA, CODLO, FUNCAO, SUBFUNCAO, "
-                                     "PROGRAMA, PROJATIV, CFPRO, CATEC, FONINDUSO, FONGRUPO, BALCO) VALUES (-1, 1, 1, 'N', "
-                                     "'020100', '04', '122', '0002', '2001', '04.122.0002.2001', '4.4.90.51.00', '0', "
-                                     "'500', '')"));
+        ano().execute(
+            QStringLiteral("INSERT INTO DESDIS (PK_DESDIS, FICHA, EMPRESA, EXTRA, CODLO, FUNCAO, SUBFUNCAO, "
+                           "PROGRAMA, PROJATIV, CFPRO, CATEC, FONINDUSO, FONGRUPO, BALCO) VALUES (-1, 1, 1, 'N', "
+                           "'020100', '04', '122', '0002', '2001', '04.122.0002.2001', '4.4.90.51.00', '0', "
+                           "'500', '')"));
         ano().execute(QStringLiteral("INSERT INTO DESFOR (PK_DESFOR, CODIF, NOME, INSMF, CODTIP) "
                                      "VALUES (-1, 1, 'F', '111.444.777-35', '01')"));
         ano().execute(QStringLiteral("INSERT INTO ORBQZ_AGENTEPOLITICO (PK_ORBQZ_AGENTEPOLITICO, CODIGO, CPF) "
                                      "VALUES (-1, 1, '529.982.247-25')"));
         ano().execute(QStringLiteral("INSERT INTO ORBQZ_ORDENADOR (PK_ORBQZ_ORDENADOR, CODIGO, CODIGO_AG, UNIDADE, "
                                      "DTINI, DTFIM) VALUES (-1, 1, 1, '020100', '2025-01-01', '2025-12-31')"));
-        ano().execute(QStringLiteral("INSERT INTO VINCODIGO (PK_VINCODIGO, VINGRUPO, VINCODIGO) VALUES (-1, '999', '0')"));
+        ano().execute(
+            QStringLiteral("INSERT INTO VINCODIGO (PK_VINCODIGO, VINGRUPO, VINCODIGO) VALUES (-1, '999', '0')"));
         // Each work's number is the other's key: a join by the wrong column
         // picks the other work.
         obra(7, "3", "CONTRATO-SETE");
@@ -51,24 +53,32 @@ protected:
                           {"VINGRUPO", Value(QStringLiteral("999"))},
                           {"VINCODIGO", Value(QStringLiteral("0"))},
                           {"CODOBRA", Value(7)}});
-        insere("DESLIQ", {{"PK_DESLIQ", Value(-1)}, {"PKEMP", Value(1)}, {"NUMSUB", Value(1)},
-                          {"DATAE", Value(QDate(2025, 3, 1))}, {"VADEM", Value(orb::Decimal::fromString(QStringLiteral("300")))}});
+        insere("DESLIQ", {{"PK_DESLIQ", Value(-1)},
+                          {"PKEMP", Value(1)},
+                          {"NUMSUB", Value(1)},
+                          {"DATAE", Value(QDate(2025, 3, 1))},
+                          {"VADEM", Value(orb::Decimal::fromString(QStringLiteral("300")))}});
     }
     void obra(int sequencial, const char *numero, const char *contrato)
     {
-        insere("CADOBRA", {{"PK_CADOBRA", Value(-1)}, {"SEQUENCIAL", Value(sequencial)},
-                           {"NUMERO", Value(QString::fromLatin1(numero))}, {"ANO", Value(2025)}});
-        insere("CONTRATOS", {{"PK_CONTRATOS", Value(-1)}, {"CODIGO", Value(sequencial)},
-                             {"SACOP", Value(QString::fromLatin1(contrato))}, {"NUMOBRA", Value(sequencial)}});
+        insere("CADOBRA", {{"PK_CADOBRA", Value(-1)},
+                           {"SEQUENCIAL", Value(sequencial)},
+                           {"NUMERO", Value(QString::fromLatin1(numero))},
+                           {"ANO", Value(2025)}});
+        insere("CONTRATOS", {{"PK_CONTRATOS", Value(-1)},
+                             {"CODIGO", Value(sequencial)},
+                             {"SACOP", Value(QString::fromLatin1(contrato))},
+                             {"NUMOBRA", Value(sequencial)}});
     }
     // The works a works list names through the commitments.
     QList<int> obrasListadas()
     {
         QList<int> r;
-        for (const auto &l : ano().query(QStringLiteral("SELECT O.SEQUENCIAL FROM CADOBRA O WHERE EXISTS (SELECT 1 FROM "
-                                                        "DESPES A WHERE ")
-                                         + orb::cadastros::CondicaoObraEmpenho(QStringLiteral("O"), QStringLiteral("A"))
-                                         + QStringLiteral(") ORDER BY 1"))
+        for (const auto &l : ano()
+                                 .query(QStringLiteral("SELECT O.SEQUENCIAL FROM CADOBRA O WHERE EXISTS (SELECT 1 FROM "
+                                                       "DESPES A WHERE ")
+                                        + orb::cadastros::CondicaoObraEmpenho(QStringLiteral("O"), QStringLiteral("A"))
+                                        + QStringLiteral(") ORDER BY 1"))
                                  .rows)
             r << l[0].toInt();
         return r;

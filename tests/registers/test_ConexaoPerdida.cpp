@@ -17,10 +17,10 @@
 #include "registers/forms/BarraCadastro.h"
 #include "registers/forms/UAgPolitico.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QComboBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -92,7 +92,8 @@ protected:
     {
         Connection c(banco);
         c.connect();
-        const int n = int(c.scalar(QStringLiteral("SELECT COUNT(*) FROM ORBQZ_AGENTEPOLITICO WHERE NOME = 'MARIA'")).toInt64());
+        const int n =
+            int(c.scalar(QStringLiteral("SELECT COUNT(*) FROM ORBQZ_AGENTEPOLITICO WHERE NOME = 'MARIA'")).toInt64());
         c.disconnect();
         return n;
     }
@@ -151,8 +152,9 @@ TEST_F(ConexaoPerdida, AServerThatStaysDownEndsTheProgramWithOneMessage)
     QTest::mouseClick(janela->Barra->BTNOK, Qt::LeftButton);
     ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
     const QString t = scripted.last().text;
-    EXPECT_TRUE(t.startsWith(QStringLiteral("A conexão com a Base de Dados foi perdida e não pôde ser restabelecida; os "
-                                            "dados não foram gravados.\r\r")))
+    EXPECT_TRUE(
+        t.startsWith(QStringLiteral("A conexão com a Base de Dados foi perdida e não pôde ser restabelecida; os "
+                                    "dados não foram gravados.\r\r")))
         << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("O Sistema será finalizado."))) << t.toStdString();
     semConfiguracao(t);
@@ -169,11 +171,13 @@ TEST_F(ConexaoPerdida, ARelationshipAndAFixListKeepTheirEditsForTheNextSave)
     {
         Connection c(banco);
         c.connect();
-        c.execute(QStringLiteral("INSERT INTO VINCODIGO (DB, VINGRUPO, VINCODIGO, VINCODIGONOME) VALUES (1, '110', '000', "
-                                 "'VINCULO')"));
+        c.execute(
+            QStringLiteral("INSERT INTO VINCODIGO (DB, VINGRUPO, VINCODIGO, VINCODIGONOME) VALUES (1, '110', '000', "
+                           "'VINCULO')"));
         c.execute(QStringLiteral("INSERT INTO TABEMPRESA (DB, EMPRESA, NOME) VALUES (1, 1, 'PREFEITURA')"));
-        c.execute(QStringLiteral("INSERT INTO DESCON (DB, EMPRESA, CONTA, BANCO, AGENCIA) VALUES (1, 1, '12345-6', '001', "
-                                 "'1234-5')"));
+        c.execute(
+            QStringLiteral("INSERT INTO DESCON (DB, EMPRESA, CONTA, BANCO, AGENCIA) VALUES (1, 1, '12345-6', '001', "
+                           "'1234-5')"));
         c.commit();
         c.disconnect();
     }

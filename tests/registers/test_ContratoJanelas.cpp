@@ -54,9 +54,9 @@
 #include <functional>
 #include <tuple>
 
+using orb::Value;
 using orb::cadastros::ContratoJanela;
 using orb::registros::test::CorrecaoFixture;
-using orb::Value;
 
 namespace {
 
@@ -86,21 +86,49 @@ protected:
         // As the program's start does: the entity list keeps to the client.
         geral->DefineCliente(d->Cadcli->GetDB());
         udmGeral = geral.get();
-        insere("TABEMPRESA", {{"DB", Value(1)}, {"EMPRESA", Value(10)}, {"NOME", Value("PREFEITURA")}, {"TIPO", Value("1")}});
-        insere("ORBQZ_AGENTEPOLITICO", {{"DB", Value(1)}, {"CODIGO", Value(1)}, {"CPF", Value("111.444.777-35")},
-                                        {"NOME", Value("MARIA")}, {"TIPO", Value("1")}, {"DATA", Value(QDate(2025, 1, 1))}});
-        insere("TABUNIDADE", {{"DB", Value(1)}, {"CODLO", Value("0201")}, {"NOME", Value("GABINETE")},
-                              {"CODAUDESP", Value("0201")}, {"PODER", Value("01")}, {"ORGAO", Value("002")},
+        insere("TABEMPRESA",
+               {{"DB", Value(1)}, {"EMPRESA", Value(10)}, {"NOME", Value("PREFEITURA")}, {"TIPO", Value("1")}});
+        insere("ORBQZ_AGENTEPOLITICO", {{"DB", Value(1)},
+                                        {"CODIGO", Value(1)},
+                                        {"CPF", Value("111.444.777-35")},
+                                        {"NOME", Value("MARIA")},
+                                        {"TIPO", Value("1")},
+                                        {"DATA", Value(QDate(2025, 1, 1))}});
+        insere("TABUNIDADE", {{"DB", Value(1)},
+                              {"CODLO", Value("0201")},
+                              {"NOME", Value("GABINETE")},
+                              {"CODAUDESP", Value("0201")},
+                              {"PODER", Value("01")},
+                              {"ORGAO", Value("002")},
                               {"UNIDADE", Value("01")}});
-        insere("DESDIS", {{"DB", Value(1)}, {"FICHA", Value(1)}, {"EMPRESA", Value(10)}, {"EXTRA", Value("N")},
-                          {"CODLO", Value("0201")}, {"BALCO", Value("33903000")}, {"CATEC", Value("3.3.90.14.00")}});
-        insere("DESDIS", {{"DB", Value(1)}, {"FICHA", Value(2)}, {"EMPRESA", Value(10)}, {"EXTRA", Value("S")},
-                          {"CODLO", Value("0201")}, {"BALCO", Value("21881")}});
-        insere("DESPES", {{"DB", Value(1)}, {"PKEMP", Value(1)}, {"FICHA", Value(1)}, {"NEMPG", Value("1")},
-                          {"CATEC", Value("3.3.90.14.00")}, {"VADEM", Value(10)}});
-        insere("TABCATEC", {{"DB", Value(1)}, {"CATEC", Value("3.3.90.14.00")}, {"NOME", Value("DIARIAS")},
-                            {"ELEMENTO", Value("14")}, {"DESDOBRO", Value("00")}});
-        insere("DESCON", {{"DB", Value(1)}, {"EMPRESA", Value(10)}, {"CONTA", Value("12345-6")}, {"BANCO", Value("001")},
+        insere("DESDIS", {{"DB", Value(1)},
+                          {"FICHA", Value(1)},
+                          {"EMPRESA", Value(10)},
+                          {"EXTRA", Value("N")},
+                          {"CODLO", Value("0201")},
+                          {"BALCO", Value("33903000")},
+                          {"CATEC", Value("3.3.90.14.00")}});
+        insere("DESDIS", {{"DB", Value(1)},
+                          {"FICHA", Value(2)},
+                          {"EMPRESA", Value(10)},
+                          {"EXTRA", Value("S")},
+                          {"CODLO", Value("0201")},
+                          {"BALCO", Value("21881")}});
+        insere("DESPES", {{"DB", Value(1)},
+                          {"PKEMP", Value(1)},
+                          {"FICHA", Value(1)},
+                          {"NEMPG", Value("1")},
+                          {"CATEC", Value("3.3.90.14.00")},
+                          {"VADEM", Value(10)}});
+        insere("TABCATEC", {{"DB", Value(1)},
+                            {"CATEC", Value("3.3.90.14.00")},
+                            {"NOME", Value("DIARIAS")},
+                            {"ELEMENTO", Value("14")},
+                            {"DESDOBRO", Value("00")}});
+        insere("DESCON", {{"DB", Value(1)},
+                          {"EMPRESA", Value(10)},
+                          {"CONTA", Value("12345-6")},
+                          {"BANCO", Value("001")},
                           {"DT_INSERIR_CORVALIA", Value(QDate(2025, 1, 1))}});
         insere("VIDUDE_FORNECEDOR", {{"DB", Value(1)},
                                      {"EMPRESA", Value(10)},
@@ -109,14 +137,26 @@ protected:
                                      {"NOME", Value("BARBOSA")},
                                      {"CIDADE", Value("CIDADE")}});
         for (const auto &[ficha, extra, codre] : {std::tuple{11, "S", "1100"}, std::tuple{12, "N", "1112500100000"}}) {
-            insere("RECDIS", {{"DB", Value(1)}, {"FICHA", Value(ficha)}, {"EMPRESA", Value(10)}, {"EXTRA", Value(extra)},
-                              {"CODRE", Value(codre)}, {"COD_ORB", Value("11125001")}, {"BALCO", Value("4")}});
-            insere("RECTAB", {{"DB", Value(1)}, {"CODRE", Value(codre)}, {"NOMRE", Value("RECEITA")}, {"VALIDO", Value("S")}});
+            insere("RECDIS", {{"DB", Value(1)},
+                              {"FICHA", Value(ficha)},
+                              {"EMPRESA", Value(10)},
+                              {"EXTRA", Value(extra)},
+                              {"CODRE", Value(codre)},
+                              {"COD_ORB", Value("11125001")},
+                              {"BALCO", Value("4")}});
+            insere("RECTAB",
+                   {{"DB", Value(1)}, {"CODRE", Value(codre)}, {"NOMRE", Value("RECEITA")}, {"VALIDO", Value("S")}});
         }
-        insere("RECORC_DEDUCOES", {{"DB", Value(1)}, {"FICHA", Value(12)}, {"CODRE", Value("1112500100000")},
-                                   {"CODRE_REF", Value("9510000000000")}, {"COD_ORB", Value("9")}});
-        insere("EXTRA", {{"DB", Value(1)}, {"EMPRESA", Value(10)}, {"EXTRA", Value(9001)}, {"DESCRICAO", Value("ISS")}});
-        insere("VINCODIGO", {{"DB", Value(1)}, {"VINGRUPO", Value("001")}, {"VINCODIGO", Value("000001")},
+        insere("RECORC_DEDUCOES", {{"DB", Value(1)},
+                                   {"FICHA", Value(12)},
+                                   {"CODRE", Value("1112500100000")},
+                                   {"CODRE_REF", Value("9510000000000")},
+                                   {"COD_ORB", Value("9")}});
+        insere("EXTRA",
+               {{"DB", Value(1)}, {"EMPRESA", Value(10)}, {"EXTRA", Value(9001)}, {"DESCRICAO", Value("ISS")}});
+        insere("VINCODIGO", {{"DB", Value(1)},
+                             {"VINGRUPO", Value("001")},
+                             {"VINCODIGO", Value("000001")},
                              {"VINCODIGONOME", Value("RECURSO")}});
     }
     void TearDown() override
@@ -168,7 +208,8 @@ protected:
             while (editor && editor->parentWidget() != v->viewport())
                 editor = editor->parentWidget();
             if (editor)
-                emit v->itemDelegateForIndex(v->currentIndex())->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+                emit v->itemDelegateForIndex(v->currentIndex())
+                    ->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
         }
         scripted.answer(mbNo);
         w->close();
@@ -229,10 +270,11 @@ TEST_F(ContratoJanelas, TheTableWalksEveryWindowOfTheCommands)
     QStringList nomes;
     for (const Janela &j : janelas())
         nomes << j.comando->formulario;
-    for (const char *f : {"TFrmAgPolitico", "TFrmAgPoliticoGestorUnidade", "TFrmAgPoliticoOrdenador", "TfrmContaCorrenteQZ",
-                          "TfrmAcertaFornecedorQZ", "TfrmAcerto", "TfrmAcertaContaBancariaTipo", "TfrmAcertaCODLO_RP",
-                          "TfrmAcertaCNPJConsignacao", "TFConfereSaldo", "TFM9", "TFVelmaEntidade", "TFVidudeUnidade",
-                          "TFrmRelacionarFonte", "TfrmParamFonte", "TFrmRelacionarCATEC"})
+    for (const char *f :
+         {"TFrmAgPolitico", "TFrmAgPoliticoGestorUnidade", "TFrmAgPoliticoOrdenador", "TfrmContaCorrenteQZ",
+          "TfrmAcertaFornecedorQZ", "TfrmAcerto", "TfrmAcertaContaBancariaTipo", "TfrmAcertaCODLO_RP",
+          "TfrmAcertaCNPJConsignacao", "TFConfereSaldo", "TFM9", "TFVelmaEntidade", "TFVidudeUnidade",
+          "TFrmRelacionarFonte", "TfrmParamFonte", "TFrmRelacionarCATEC"})
         EXPECT_TRUE(nomes.contains(QLatin1String(f))) << f;
     EXPECT_EQ(nomes.count(QStringLiteral("TFM9")), 5);
 }
@@ -494,7 +536,8 @@ TEST_F(ContratoJanelas, TabReachesEveryControl)
             auto *r = qobject_cast<QRadioButton *>(c);
             if (!r || visitados.contains(c) || !r->autoExclusive())
                 continue;
-            for (QRadioButton *irma : r->parentWidget()->findChildren<QRadioButton *>(QString(), Qt::FindDirectChildrenOnly)) {
+            for (QRadioButton *irma :
+                 r->parentWidget()->findChildren<QRadioButton *>(QString(), Qt::FindDirectChildrenOnly)) {
                 if (!visitados.contains(irma))
                     continue;
                 irma->setFocus();
@@ -553,13 +596,15 @@ TEST_F(ContratoJanelas, NothingSavedPointsAtNothing)
     } casos[] = {
         {"agente 99", "99", "0201", "01012025", "", "Código do Agente Político não Encontrada!"},
         {"unidade 9999", "1", "9999", "01012025", "", "Unidade Orçamentária não Encontrada!"},
-        {"fim antes do início", "1", "0201", "01062025", "31122024", "A Data Final não pode ser anterior à Data Início!"},
+        {"fim antes do início", "1", "0201", "01062025", "31122024",
+         "A Data Final não pode ser anterior à Data Início!"},
     };
     for (const Janela &j : janelas()) {
-        if (j.comando->formulario != u"TFrmAgPoliticoGestorUnidade" && j.comando->formulario != u"TFrmAgPoliticoOrdenador")
+        if (j.comando->formulario != u"TFrmAgPoliticoGestorUnidade"
+            && j.comando->formulario != u"TFrmAgPoliticoOrdenador")
             continue;
-        const QString tabela =
-            j.comando->formulario == u"TFrmAgPoliticoOrdenador" ? QStringLiteral("ORBQZ_ORDENADOR") : QStringLiteral("ORBQZ_GESTOR");
+        const QString tabela = j.comando->formulario == u"TFrmAgPoliticoOrdenador" ? QStringLiteral("ORBQZ_ORDENADOR")
+                                                                                   : QStringLiteral("ORBQZ_GESTOR");
         for (const auto &c : casos) {
             SCOPED_TRACE(j.nome.toStdString() + " / " + c.caso);
             std::unique_ptr<QWidget> w = mostra(j);
@@ -577,11 +622,13 @@ TEST_F(ContratoJanelas, NothingSavedPointsAtNothing)
             digita(f->edDTINI, c.inicio);
             digita(f->edDTFIM, c.fim);
             Clica(f->Barra->BTNOK);
-            EXPECT_TRUE(scripted.texts().contains(QString::fromUtf8(c.aviso))) << scripted.texts().join(u'|').toStdString();
+            EXPECT_TRUE(scripted.texts().contains(QString::fromUtf8(c.aviso)))
+                << scripted.texts().join(u'|').toStdString();
             EXPECT_TRUE(f->Barra->BTNOK->isEnabled()) << "still editing";
-            EXPECT_EQ(ano().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 /* todos os clientes: nada gravado para "
-                                                  "cliente algum */")
-                                       .arg(tabela))
+            EXPECT_EQ(ano()
+                          .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 /* todos os clientes: nada gravado para "
+                                                 "cliente algum */")
+                                      .arg(tabela))
                           .toInt(),
                       0);
             fecha(w);
@@ -752,8 +799,8 @@ const Concorrente kConcorrentes[] = {
      "INSERT INTO ORBQZ_GESTOR (DB, CODIGO, CODIGO_AG, UNIDADE, DTINI, DTFIM) VALUES (1, 5, 1, '0201', '2025-01-01', "
      "'2025-06-30')",
      "UPDATE ORBQZ_GESTOR SET DTFIM = '2025-03-31' WHERE DB = 1",
-     "SELECT COUNT(*) FROM ORBQZ_GESTOR WHERE DB = 1 AND DTFIM = '2025-03-31'", 1,
-     CarregaEAltera, [](QWidget *w) { DigitaData(dynamic_cast<TFrmRegistroUnidade *>(w)->edDTFIM, "31122025"); }},
+     "SELECT COUNT(*) FROM ORBQZ_GESTOR WHERE DB = 1 AND DTFIM = '2025-03-31'", 1, CarregaEAltera,
+     [](QWidget *w) { DigitaData(dynamic_cast<TFrmRegistroUnidade *>(w)->edDTFIM, "31122025"); }},
     {"TFrmAgPoliticoOrdenador", nullptr,
      "INSERT INTO ORBQZ_ORDENADOR (DB, CODIGO, CODIGO_AG, UNIDADE, DTINI, DTFIM) VALUES (1, 5, 1, '0201', "
      "'2025-01-01', "
@@ -769,14 +816,11 @@ const Concorrente kConcorrentes[] = {
      1,
      {},
      [](QWidget *w) { DigitaCodigo(w, orb::registros::kColunaEnvioConta, QStringLiteral("15022025")); }},
-    {"TfrmAcertaFornecedorQZ",
-     nullptr,
+    {"TfrmAcertaFornecedorQZ", nullptr,
      "INSERT INTO VIDUDE_FORNECEDOR (DB, EMPRESA, CPFCNPJ, REF, NOME, CIDADE) VALUES (1, 10, '52998224725', '01.2025', "
      "'SOUZA', 'CIDADE')",
      "UPDATE VIDUDE_FORNECEDOR SET REF = '12.2025' WHERE DB = 1 AND CPFCNPJ = '11144477735'",
-     "SELECT COUNT(*) FROM VIDUDE_FORNECEDOR WHERE DB = 1 AND REF = '12.2025'",
-     1,
-     ListaFornecedorBarbosa,
+     "SELECT COUNT(*) FROM VIDUDE_FORNECEDOR WHERE DB = 1 AND REF = '12.2025'", 1, ListaFornecedorBarbosa,
      OutraReferencia},
     {"TFVelmaEntidade",
      nullptr,

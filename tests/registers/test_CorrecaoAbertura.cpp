@@ -45,8 +45,8 @@ protected:
             marcas << u':' + QLatin1String(x.first);
             p.push_back({QLatin1String(x.first), x.second});
         }
-        conn().execute(QStringLiteral("INSERT INTO CONDIA_ORB (%1) VALUES (%2)").arg(nomes.join(u','), marcas.join(u',')),
-                       p);
+        conn().execute(
+            QStringLiteral("INSERT INTO CONDIA_ORB (%1) VALUES (%2)").arg(nomes.join(u','), marcas.join(u',')), p);
     }
     // A payroll deduction whose opening journal names another creditor.
     void credorDiferente()
@@ -84,21 +84,34 @@ protected:
 TEST_F(Abertura, TipoDeContaVazioNoDiarioContaComo99EACorrecaoFicaNaEntidade)
 {
     for (int emp : {1, 2})
-        insere("DESCON", {{"DB", Value(1)}, {"EMPRESA", Value(emp)}, {"BANCO", Value("001")},
-                          {"AGENCIA", Value("1234-5")}, {"CONTA", Value("12345-6")},
+        insere("DESCON", {{"DB", Value(1)},
+                          {"EMPRESA", Value(emp)},
+                          {"BANCO", Value("001")},
+                          {"AGENCIA", Value("1234-5")},
+                          {"CONTA", Value("12345-6")},
                           {"CLASSQZ", Value(emp == 1 ? "5" : "99")}});
-    insere("DESCON", {{"DB", Value(1)}, {"EMPRESA", Value(1)}, {"BANCO", Value("104")}, {"AGENCIA", Value("0001")},
-                      {"CONTA", Value("777")}, {"CLASSQZ", Value("1")}});
+    insere("DESCON", {{"DB", Value(1)},
+                      {"EMPRESA", Value(1)},
+                      {"BANCO", Value("104")},
+                      {"AGENCIA", Value("0001")},
+                      {"CONTA", Value("777")},
+                      {"CLASSQZ", Value("1")}});
     const auto banco = [this](int ug, const char *balco, const char *banco, const char *agencia, const char *xml,
                               const char *dv, const Value &tipo, int ie) {
-        diario({{"UG", Value(ug)}, {"IE", Value(ie)}, {"BALCO", Value(balco)}, {"BANCO", Value(banco)},
-                {"AGENCIA", Value(agencia)}, {"CONTA", Value("x")}, {"CONTA_XML", Value(xml)},
-                {"DVCONTA_XML", Value(dv)}, {"CONTA_TIPO", tipo}});
+        diario({{"UG", Value(ug)},
+                {"IE", Value(ie)},
+                {"BALCO", Value(balco)},
+                {"BANCO", Value(banco)},
+                {"AGENCIA", Value(agencia)},
+                {"CONTA", Value("x")},
+                {"CONTA_XML", Value(xml)},
+                {"DVCONTA_XML", Value(dv)},
+                {"CONTA_TIPO", tipo}});
     };
-    banco(1, "111110200", "001", "01234", "12345", "6", Value(), 1);        // empty type: "99" against "5"
-    banco(2, "111110200", "001", "01234", "12345", "6", Value(""), 1);      // "99" against "99"
-    banco(1, "113510802", "104", "00001", "777", "9", Value("2"), 1);        // sent without the digit
-    banco(1, "111110200", "001", "01234", "12345", "6", Value(), 5);        // not an opening entry
+    banco(1, "111110200", "001", "01234", "12345", "6", Value(), 1);   // empty type: "99" against "5"
+    banco(2, "111110200", "001", "01234", "12345", "6", Value(""), 1); // "99" against "99"
+    banco(1, "113510802", "104", "00001", "777", "9", Value("2"), 1);  // sent without the digit
+    banco(1, "111110200", "001", "01234", "12345", "6", Value(), 5);   // not an opening entry
     CorrecaoTipoConta f(ano(), cli());
     f.Analisa();
     EXPECT_EQ(scripted.last().text, QStringLiteral("Analise Concluída com Sucesso, Veja as Diferênças!"));
@@ -118,12 +131,22 @@ TEST_F(Abertura, TipoDeContaVazioNoDiarioContaComo99EACorrecaoFicaNaEntidade)
 // rewrites is in the session log with its old and new value.
 TEST_F(Abertura, AgenciaEscritaDosDoisJeitosEACorrecaoPerguntaERegistra)
 {
-    insere("DESCON", {{"DB", Value(1)}, {"EMPRESA", Value(1)}, {"BANCO", Value("001")}, {"AGENCIA", Value("1234-5")},
-                      {"CONTA", Value("12345-6")}, {"CLASSQZ", Value("6")}});
+    insere("DESCON", {{"DB", Value(1)},
+                      {"EMPRESA", Value(1)},
+                      {"BANCO", Value("001")},
+                      {"AGENCIA", Value("1234-5")},
+                      {"CONTA", Value("12345-6")},
+                      {"CLASSQZ", Value("6")}});
     for (const char *agencia : {"1234-5", "01234"})
-        diario({{"UG", Value(1)}, {"IE", Value(1)}, {"BALCO", Value("111110200")}, {"BANCO", Value("001")},
-                {"AGENCIA", Value(agencia)}, {"CONTA", Value("12345-6")}, {"CONTA_XML", Value("12345")},
-                {"DVCONTA_XML", Value("6")}, {"CONTA_TIPO", Value("5")}});
+        diario({{"UG", Value(1)},
+                {"IE", Value(1)},
+                {"BALCO", Value("111110200")},
+                {"BANCO", Value("001")},
+                {"AGENCIA", Value(agencia)},
+                {"CONTA", Value("12345-6")},
+                {"CONTA_XML", Value("12345")},
+                {"DVCONTA_XML", Value("6")},
+                {"CONTA_TIPO", Value("5")}});
     CorrecaoTipoConta f(ano(), cli());
     f.Analisa();
     EXPECT_EQ(linhas(f.cdsContas, {"EMPRESA", "BANCO", "AGENCIA", "CONTA", "TIPO", "TIPODIARIO"}),
@@ -135,7 +158,8 @@ TEST_F(Abertura, AgenciaEscritaDosDoisJeitosEACorrecaoPerguntaERegistra)
     scripted.clear();
     scripted.answer(mbNo);
     f.Corrige();
-    EXPECT_EQ(scripted.texts(), QStringList{QStringLiteral("Serão alteradas 2 linhas do diário de abertura. Confirma?")});
+    EXPECT_EQ(scripted.texts(),
+              QStringList{QStringLiteral("Serão alteradas 2 linhas do diário de abertura. Confirma?")});
     EXPECT_EQ(scripted.last().defaultButton, mbNo);
     EXPECT_EQ(coluna(tipos), antes);
     EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM LOG_NUVE")), QStringList{"0"});
@@ -169,11 +193,21 @@ TEST_F(Abertura, SemContasListadasNadaACorrigir)
 // (a column the user widened included).
 TEST_F(Abertura, AListaGuardaAsLargurasDepoisDeOutraAnalise)
 {
-    insere("DESCON", {{"DB", Value(1)}, {"EMPRESA", Value(1)}, {"BANCO", Value("001")}, {"AGENCIA", Value("1234-5")},
-                      {"CONTA", Value("12345-6")}, {"CLASSQZ", Value("6")}});
-    diario({{"UG", Value(1)}, {"IE", Value(1)}, {"BALCO", Value("111110200")}, {"BANCO", Value("001")},
-            {"AGENCIA", Value("1234-5")}, {"CONTA", Value("12345-6")}, {"CONTA_XML", Value("12345")},
-            {"DVCONTA_XML", Value("6")}, {"CONTA_TIPO", Value("5")}});
+    insere("DESCON", {{"DB", Value(1)},
+                      {"EMPRESA", Value(1)},
+                      {"BANCO", Value("001")},
+                      {"AGENCIA", Value("1234-5")},
+                      {"CONTA", Value("12345-6")},
+                      {"CLASSQZ", Value("6")}});
+    diario({{"UG", Value(1)},
+            {"IE", Value(1)},
+            {"BALCO", Value("111110200")},
+            {"BANCO", Value("001")},
+            {"AGENCIA", Value("1234-5")},
+            {"CONTA", Value("12345-6")},
+            {"CONTA_XML", Value("12345")},
+            {"DVCONTA_XML", Value("6")},
+            {"CONTA_TIPO", Value("5")}});
     TfrmAcertaContaBancariaTipo f;
     f.resize(1000, 500);
     f.show();
@@ -202,15 +236,24 @@ protected:
         // Commitment 100/2023 of entity 1 under unit 020100; entity 2 holds a
         // commitment of the same year and number under 030100.
         for (const auto &[ficha, emp, codlo] : {std::tuple{10, 1, "020100"}, std::tuple{20, 2, "030100"}}) {
-            insere("DESDIS", {{"DB", Value(1)}, {"FICHA", Value(ficha)}, {"EMPRESA", Value(emp)},
-                              {"BALCO", Value("32110101")}});
-            insere("DESPES", {{"DB", Value(1)}, {"PKEMP", Value(ficha)}, {"FICHA", Value(ficha)}, {"NEMPG", Value("100")},
-                              {"ANO_RESTO", Value("2023")}, {"CODLO_ANT", Value(codlo)}});
+            insere("DESDIS",
+                   {{"DB", Value(1)}, {"FICHA", Value(ficha)}, {"EMPRESA", Value(emp)}, {"BALCO", Value("32110101")}});
+            insere("DESPES", {{"DB", Value(1)},
+                              {"PKEMP", Value(ficha)},
+                              {"FICHA", Value(ficha)},
+                              {"NEMPG", Value("100")},
+                              {"ANO_RESTO", Value("2023")},
+                              {"CODLO_ANT", Value(codlo)}});
         }
         const auto resto = [this](int ug, const char *codlo, const char *ndoc, const char *ano, int ie,
                                   const char *balco, const char *debito, const char *credito) {
-            diario({{"UG", Value(ug)}, {"IE", Value(ie)}, {"BALCO", Value(balco)}, {"CODLO", Value(codlo)},
-                    {"NDOC", Value(ndoc)}, {"ANO_DOC", Value(ano)}, {"DEBIT", Value(Decimal::fromString(QString::fromLatin1(debito)))},
+            diario({{"UG", Value(ug)},
+                    {"IE", Value(ie)},
+                    {"BALCO", Value(balco)},
+                    {"CODLO", Value(codlo)},
+                    {"NDOC", Value(ndoc)},
+                    {"ANO_DOC", Value(ano)},
+                    {"DEBIT", Value(Decimal::fromString(QString::fromLatin1(debito)))},
                     {"CREDI", Value(Decimal::fromString(QString::fromLatin1(credito)))}});
         };
         resto(1, "020100", "100", "2023", 1, "631100000", "0", "50");
@@ -322,11 +365,11 @@ TEST_F(Abertura, CredorDaConsignacaoComparadoPeloSaldoExato)
     EXPECT_EQ(coluna(QStringLiteral("SELECT NUMLIQ || '=' || FORN_IDENT FROM CONDIA_ORB ORDER BY NUMLIQ")),
               (QStringList{"1=11222333000181", "2=99999999000199"}));
     EXPECT_EQ(linhas(f.cdsConsignacoes, {"DIARIO"}), QStringList{"11222333000181"});
-    EXPECT_EQ(coluna(QStringLiteral("SELECT TEXTO FROM LOG_NUVE")),
-              QStringList{QStringLiteral("Correção da abertura do diário: CONDIA_ORB SEQUENCIA %1, FORN_IDENT: "
-                                         "\"99999999000199\" -> \"11222333000181\"")
-                              .arg(coluna(QStringLiteral("SELECT SEQUENCIA FROM CONDIA_ORB WHERE NUMLIQ = '1'"))
-                                       .value(0))});
+    EXPECT_EQ(
+        coluna(QStringLiteral("SELECT TEXTO FROM LOG_NUVE")),
+        QStringList{QStringLiteral("Correção da abertura do diário: CONDIA_ORB SEQUENCIA %1, FORN_IDENT: "
+                                   "\"99999999000199\" -> \"11222333000181\"")
+                        .arg(coluna(QStringLiteral("SELECT SEQUENCIA FROM CONDIA_ORB WHERE NUMLIQ = '1'")).value(0))});
 }
 
 } // namespace

@@ -30,11 +30,16 @@ protected:
         // Entities 1 (consolidating) and 2 under unit 1001; 3 without a type.
         for (const auto &[emp, tipo, unidade] :
              {std::tuple{1, Value(1), 1001}, std::tuple{2, Value(2), 1001}, std::tuple{3, Value(), 1001}})
-            insere("TABEMPRESA", {{"DB", Value(1)}, {"EMPRESA", Value(emp)}, {"TIPO", tipo}, {"CODAUDESP", Value(unidade)}});
+            insere("TABEMPRESA",
+                   {{"DB", Value(1)}, {"EMPRESA", Value(emp)}, {"TIPO", tipo}, {"CODAUDESP", Value(unidade)}});
         const auto mov = [this](const Value &ug, int ie, QDate data, const char *debito, const char *credito,
                                 const char *balco = "111110100") {
-            insere("CONDIA_ORB", {{"DB", Value(1)}, {"SEQUENCIA", Value(0)}, {"UG", ug}, {"IE", Value(ie)},
-                                  {"DATAE", Value(data)}, {"BALCO", Value(balco)},
+            insere("CONDIA_ORB", {{"DB", Value(1)},
+                                  {"SEQUENCIA", Value(0)},
+                                  {"UG", ug},
+                                  {"IE", Value(ie)},
+                                  {"DATAE", Value(data)},
+                                  {"BALCO", Value(balco)},
                                   {"DEBIT", Value(Decimal::fromString(QString::fromLatin1(debito)))},
                                   {"CREDI", Value(Decimal::fromString(QString::fromLatin1(credito)))}});
         };
@@ -72,7 +77,8 @@ TEST_F(Saldo, MesesDeEncerramentoEOTotalDaEntidade)
     ConfereSaldo s(ano(), cli());
     EXPECT_EQ(s.Visualiza({QStringLiteral("2"), QStringLiteral("1001"), QStringLiteral("1.1.1.1.1.01.00")}),
               ConfereSaldo::Recusa::Nenhuma);
-    EXPECT_EQ(resultado(s), (QStringList{"1|0|111110100|CAIXA|0.00|7.00|7.00", "1|1|111110100|CAIXA|100.00|0.00|-100.00",
+    EXPECT_EQ(resultado(s),
+              (QStringList{"1|0|111110100|CAIXA|0.00|7.00|7.00", "1|1|111110100|CAIXA|100.00|0.00|-100.00",
                            "1|2|111110100|CAIXA|0.00|30.00|30.00", "1|13|111110100|CAIXA|5.00|2.00|-3.00",
                            "1|14|111110100|CAIXA|1.00|0.00|-1.00", "2|||TOTAL|106.00|39.00|-67.00"}));
     EXPECT_EQ(scripted.last().text, QStringLiteral("Resultado Apurado com Sucesso!"));

@@ -29,13 +29,16 @@ protected:
     {
         CorrecaoFixture::SetUp();
         for (const auto &[db, emp, nome] : {std::tuple{1, 1, "PREFEITURA"}, std::tuple{1, 2, "CAMARA"},
-                                           std::tuple{1, 123, "FUNDO"}, std::tuple{2, 1, "OUTRO CLIENTE"}})
+                                            std::tuple{1, 123, "FUNDO"}, std::tuple{2, 1, "OUTRO CLIENTE"}})
             insere("TABEMPRESA", {{"DB", Value(db)}, {"EMPRESA", Value(emp)}, {"NOME", Value(nome)}});
         for (const auto &[db, emp, conta] :
              {std::tuple{1, 1, "12345-6"}, std::tuple{1, 2, "12345-6"}, std::tuple{1, 1, "99999-0"},
               std::tuple{1, 123, "55555-5"}, std::tuple{2, 1, "12345-6"}})
-            insere("DESCON", {{"DB", Value(db)}, {"EMPRESA", Value(emp)}, {"CONTA", Value(conta)},
-                              {"BANCO", Value("001")}, {"AGENCIA", Value("1234-5")}});
+            insere("DESCON", {{"DB", Value(db)},
+                              {"EMPRESA", Value(emp)},
+                              {"CONTA", Value(conta)},
+                              {"BANCO", Value("001")},
+                              {"AGENCIA", Value("1234-5")}});
     }
     // "DB/EMPRESA/CONTA=date" of the accounts that have a sending date.
     QStringList datas()
@@ -47,7 +50,8 @@ protected:
     {
         QStringList r;
         for (c.first(); !c.eof(); c.next())
-            r << c.fieldByName(QStringLiteral("EMPRESA")).asString() + u'/' + c.fieldByName(QStringLiteral("CONTA")).asString();
+            r << c.fieldByName(QStringLiteral("EMPRESA")).asString() + u'/'
+                     + c.fieldByName(QStringLiteral("CONTA")).asString();
         return r;
     }
 };
@@ -187,8 +191,9 @@ TEST_F(ContasCorrentes, NaGradeUmaEntidadeInexistenteERecusadaEADataDigitadaFica
     EXPECT_EQ(g->model()->index(linha, data).data().toString(), QStringLiteral("10/03/2025"));
     QTest::mouseClick(f.findChild<QPushButton *>(QStringLiteral("BTNOK")), Qt::LeftButton);
     EXPECT_EQ(scripted.last().text, QStringLiteral("Informações Salvas Com Sucesso!"));
-    EXPECT_EQ(coluna(QStringLiteral("SELECT EMPRESA || '=' || DT_INSERIR_CORVALIA FROM DESCON WHERE CONTA = '99999-0'")),
-              QStringList{"123=2025-03-10"});
+    EXPECT_EQ(
+        coluna(QStringLiteral("SELECT EMPRESA || '=' || DT_INSERIR_CORVALIA FROM DESCON WHERE CONTA = '99999-0'")),
+        QStringList{"123=2025-03-10"});
     orb::TEvCustomDateEdit::SetToday({});
 }
 
@@ -235,9 +240,7 @@ TEST_F(ContasCorrentes, VoltarEFiltrarComUmaDataNaoSalvaPerguntamAntes)
         case Acao::Voltar:
             QTest::mouseClick(f.findChild<QPushButton *>(QStringLiteral("BTNCANCEL")), Qt::LeftButton);
             break;
-        case Acao::Esc:
-            QTest::keyClick(g, Qt::Key_Escape);
-            break;
+        case Acao::Esc: QTest::keyClick(g, Qt::Key_Escape); break;
         case Acao::Filtrar:
             f.edConta->setFocus();
             QTest::keyClicks(f.edConta, QStringLiteral("9999"));
@@ -326,9 +329,11 @@ protected:
         for (const auto &[emp, cpf, ref, nome] :
              {std::tuple{1, "11122233344", "01.2025", "ANA"}, std::tuple{2, "11122233344", "01.2025", "ANA"},
               std::tuple{1, "55566677788", "02.2025", "BETO"}, std::tuple{1, "99900011122", "", "CARLA"}})
-            insere("VIDUDE_FORNECEDOR",
-                   {{"DB", Value(1)}, {"EMPRESA", Value(emp)}, {"CPFCNPJ", Value(cpf)}, {"REF", Value(ref)},
-                    {"NOME", Value(nome)}});
+            insere("VIDUDE_FORNECEDOR", {{"DB", Value(1)},
+                                         {"EMPRESA", Value(emp)},
+                                         {"CPFCNPJ", Value(cpf)},
+                                         {"REF", Value(ref)},
+                                         {"NOME", Value(nome)}});
     }
     QStringList refs()
     {
@@ -348,8 +353,8 @@ TEST_F(Fornecedores, OFiltroNuncaListaSemReferenciaEAlterarTodasSoMudaAsListadas
     ASSERT_EQ(l.cds().recordCount(), 1);
     l.AlteraTodas(Value(QStringLiteral("04.2025")));
     EXPECT_TRUE(l.Salva());
-    EXPECT_EQ(refs(), (QStringList{"1/11122233344=01.2025", "1/55566677788=04.2025", "1/99900011122=",
-                                   "2/11122233344=01.2025"}));
+    EXPECT_EQ(refs(), (QStringList{"1/11122233344=01.2025", "1/55566677788=04.2025",
+                                   "1/99900011122=", "2/11122233344=01.2025"}));
 }
 
 TEST_F(Fornecedores, OMesmoDocumentoDeOutraEntidadeFicaComoEstava)
@@ -362,8 +367,8 @@ TEST_F(Fornecedores, OMesmoDocumentoDeOutraEntidadeFicaComoEstava)
     l.cds().fieldByName(QStringLiteral("REF")).setAsString(QStringLiteral("06.2025"));
     l.cds().post();
     EXPECT_TRUE(l.Salva());
-    EXPECT_EQ(refs(), (QStringList{"1/11122233344=01.2025", "1/55566677788=02.2025", "1/99900011122=",
-                                   "2/11122233344=06.2025"}));
+    EXPECT_EQ(refs(), (QStringList{"1/11122233344=01.2025", "1/55566677788=02.2025",
+                                   "1/99900011122=", "2/11122233344=06.2025"}));
 }
 
 // "CPF/CNPJ (só os números)": the typed digits find the staged numbers
@@ -372,9 +377,12 @@ TEST_F(Fornecedores, OMesmoDocumentoDeOutraEntidadeFicaComoEstava)
 TEST_F(Fornecedores, OFiltroDoDocumentoComparaDigitosComDigitos)
 {
     for (const auto &[cpf, nome] : {std::pair{"516218700001-19", "DIAS"}, std::pair{"12.345.678/0001-90", "EVA"},
-                                   std::pair{"111.444.777-35", "FABIO"}})
-        insere("VIDUDE_FORNECEDOR", {{"DB", Value(1)}, {"EMPRESA", Value(1)}, {"CPFCNPJ", Value(cpf)},
-                                     {"REF", Value("03.2025")}, {"NOME", Value(nome)}});
+                                    std::pair{"111.444.777-35", "FABIO"}})
+        insere("VIDUDE_FORNECEDOR", {{"DB", Value(1)},
+                                     {"EMPRESA", Value(1)},
+                                     {"CPFCNPJ", Value(cpf)},
+                                     {"REF", Value("03.2025")},
+                                     {"NOME", Value(nome)}});
     const struct {
         const char *digitado;
         QStringList nomes;
@@ -422,9 +430,10 @@ TEST_F(Fornecedores, UmaReferenciaForaDoAnoERecusadaPeloNome)
         } else {
             EXPECT_THROW(l.cds().post(), orb::ds::EAbort);
             l.cds().cancel();
-            EXPECT_EQ(scripted.texts(), QStringList{QStringLiteral("Referência %1 Inválida! Informe uma Referência de 01.2025 "
-                                                           "a 12.2025.")
-                                                .arg(QString::fromLatin1(c.digitada))});
+            EXPECT_EQ(scripted.texts(),
+                      QStringList{QStringLiteral("Referência %1 Inválida! Informe uma Referência de 01.2025 "
+                                                 "a 12.2025.")
+                                      .arg(QString::fromLatin1(c.digitada))});
             EXPECT_EQ(l.cds().fieldByName(QStringLiteral("REF")).asString(), antes);
         }
     }
@@ -433,8 +442,8 @@ TEST_F(Fornecedores, UmaReferenciaForaDoAnoERecusadaPeloNome)
     l.AlteraTodas(Value(QStringLiteral("13.2025")));
     EXPECT_EQ(scripted.messages().size(), 1u);
     EXPECT_TRUE(l.Salva());
-    EXPECT_EQ(refs(), (QStringList{"1/11122233344=01.2025", "1/55566677788=05.2025", "1/99900011122=",
-                                   "2/11122233344=01.2025"}));
+    EXPECT_EQ(refs(), (QStringList{"1/11122233344=01.2025", "1/55566677788=05.2025",
+                                   "1/99900011122=", "2/11122233344=01.2025"}));
 }
 
 TEST(Referencias, OsDozeMesesDoAnoESeuPrimeiroDia)
@@ -453,8 +462,11 @@ TEST(Referencias, OsDozeMesesDoAnoESeuPrimeiroDia)
 // titles are captions; the name filter ignores letter case and accents.
 TEST_F(Fornecedores, AReferenciaDaLinhaFicaComALinhaEOFiltroIgnoraCaixaEAcentos)
 {
-    insere("VIDUDE_FORNECEDOR", {{"DB", Value(1)}, {"EMPRESA", Value(1)}, {"CPFCNPJ", Value("12312312312")},
-                                 {"REF", Value("03.2025")}, {"NOME", Value(QStringLiteral("JOSÉ BARBOSA"))}});
+    insere("VIDUDE_FORNECEDOR", {{"DB", Value(1)},
+                                 {"EMPRESA", Value(1)},
+                                 {"CPFCNPJ", Value("12312312312")},
+                                 {"REF", Value("03.2025")},
+                                 {"NOME", Value(QStringLiteral("JOSÉ BARBOSA"))}});
     TfrmAcertaFornecedorQZ f;
     f.show();
     f.activateWindow();
@@ -544,7 +556,8 @@ protected:
             insere("TABPROGRAMA", {{"DB", Value(db)}, {"PROGRAMA", Value("0012")}});
             insere("TABPROJATIV", {{"DB", Value(db)}, {"PROJATIV", Value("2001")}});
             insere("TABUNIDADE", {{"DB", Value(db)}, {"CODLO", Value("020100")}});
-            insere("DESDIS", {{"DB", Value(db)}, {"FICHA", Value(7)}, {"EXTRA", Value("N")}, {"CATEC", Value("33903900")}});
+            insere("DESDIS",
+                   {{"DB", Value(db)}, {"FICHA", Value(7)}, {"EXTRA", Value("N")}, {"CATEC", Value("33903900")}});
         }
         insere("TABPROGRAMA", {{"DB", Value(1)}, {"PROGRAMA", Value("1200")}});
         insere("TABPROGRAMA", {{"DB", Value(1)}, {"PROGRAMA", Value("0034")}});
@@ -565,21 +578,61 @@ TEST_F(Acerto, ExecutarPoeOPrimeiroDiaDoMesSoNoCodigoDoCliente)
         const char *mensagem;
         QStringList datas;
     } casos[] = {
-        {GrupoAcerto::Programa, "TABPROGRAMA", "0012", "", ResultadoAcerto::SemReferencia,
-         "Selecione um Referência Antes de Executar ...", {}},
-        {GrupoAcerto::Programa, "TABPROGRAMA", "", "03.2025", ResultadoAcerto::SemCodigo,
-         "Digite um Programa Antes de Executar ...", {}},
-        {GrupoAcerto::Ficha, "DESDIS", "", "03.2025", ResultadoAcerto::SemCodigo, "Digite uma Ficha Antes de Executar ...",
+        {GrupoAcerto::Programa,
+         "TABPROGRAMA",
+         "0012",
+         "",
+         ResultadoAcerto::SemReferencia,
+         "Selecione um Referência Antes de Executar ...",
          {}},
-        {GrupoAcerto::Ficha, "DESDIS", "7a", "03.2025", ResultadoAcerto::Erro, "Ocorreram Alguns Erros, Operação Cancelada",
+        {GrupoAcerto::Programa,
+         "TABPROGRAMA",
+         "",
+         "03.2025",
+         ResultadoAcerto::SemCodigo,
+         "Digite um Programa Antes de Executar ...",
          {}},
-        {GrupoAcerto::Ficha, "DESDIS", "8", "03.2025", ResultadoAcerto::NaoEncontrado,
-         "Ficha Não Encontrada, Verifique a Existencia dessa Ficha", {}},
-        {GrupoAcerto::Acao, "TABPROJATIV", "2001", "11.2025", ResultadoAcerto::Feito, "Operação Efetuada Com Sucesso!",
+        {GrupoAcerto::Ficha,
+         "DESDIS",
+         "",
+         "03.2025",
+         ResultadoAcerto::SemCodigo,
+         "Digite uma Ficha Antes de Executar ...",
+         {}},
+        {GrupoAcerto::Ficha,
+         "DESDIS",
+         "7a",
+         "03.2025",
+         ResultadoAcerto::Erro,
+         "Ocorreram Alguns Erros, Operação Cancelada",
+         {}},
+        {GrupoAcerto::Ficha,
+         "DESDIS",
+         "8",
+         "03.2025",
+         ResultadoAcerto::NaoEncontrado,
+         "Ficha Não Encontrada, Verifique a Existencia dessa Ficha",
+         {}},
+        {GrupoAcerto::Acao,
+         "TABPROJATIV",
+         "2001",
+         "11.2025",
+         ResultadoAcerto::Feito,
+         "Operação Efetuada Com Sucesso!",
          {"1=2025-11-01"}},
-        {GrupoAcerto::Unidade, "TABUNIDADE", "020100", "03.2025", ResultadoAcerto::Feito,
-         "Operação Efetuada Com Sucesso!", {"1=2025-03-01"}},
-        {GrupoAcerto::Ficha, "DESDIS", "7", "12.2025", ResultadoAcerto::Feito, "Operação Efetuada Com Sucesso!",
+        {GrupoAcerto::Unidade,
+         "TABUNIDADE",
+         "020100",
+         "03.2025",
+         ResultadoAcerto::Feito,
+         "Operação Efetuada Com Sucesso!",
+         {"1=2025-03-01"}},
+        {GrupoAcerto::Ficha,
+         "DESDIS",
+         "7",
+         "12.2025",
+         ResultadoAcerto::Feito,
+         "Operação Efetuada Com Sucesso!",
          {"1=2025-12-01"}},
     };
     for (const auto &c : casos) {
@@ -649,7 +702,9 @@ TEST(DimensionaColunas, OEspacoQueSobraSegueOTamanhoDosCampos)
 // date column shows its dates whole.
 TEST_F(Acerto, AConsultaEOExecutarAceitamOCodigoInteiro)
 {
-    insere("TABPROJATIV", {{"DB", Value(1)}, {"PROJATIV", Value("2005")}, {"NOME", Value("MANUTENCAO")},
+    insere("TABPROJATIV", {{"DB", Value(1)},
+                           {"PROJATIV", Value("2005")},
+                           {"NOME", Value("MANUTENCAO")},
                            {"DT_INSERIR", Value(QDate(2025, 1, 1))}});
     const ConsultaAcerto a = ConsultaDoGrupo(GrupoAcerto::Acao, cli());
     const struct {
@@ -678,7 +733,8 @@ TEST_F(Acerto, AConsultaEOExecutarAceitamOCodigoInteiro)
                 titulos << m->headerData(col, Qt::Horizontal).toString();
             EXPECT_EQ(titulos, (QStringList{"Ação", "Nome", "Data de Envio"}));
             const int data = ColunaDe(d.Grade, "DT_INSERIR");
-            EXPECT_GT(d.Grade->columnWidth(data), d.Grade->fontMetrics().horizontalAdvance(QStringLiteral("01/01/2025")));
+            EXPECT_GT(d.Grade->columnWidth(data),
+                      d.Grade->fontMetrics().horizontalAdvance(QStringLiteral("01/01/2025")));
         }
     }
     EXPECT_EQ(ExecutaAcerto(ano(), cli(), GrupoAcerto::Acao, QStringLiteral("20055"), QStringLiteral("02.2025")),

@@ -17,12 +17,12 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
-#include <QGuiApplication>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QHeaderView>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -49,7 +49,8 @@ protected:
     void SetUp() override
     {
         CadastrosFixture::SetUp();
-        conn().execute(QStringLiteral("INSERT INTO TABEMPRESA (DB, EMPRESA, NOME, TIPO) VALUES (1, 10, 'PREFEITURA', 1)"));
+        conn().execute(
+            QStringLiteral("INSERT INTO TABEMPRESA (DB, EMPRESA, NOME, TIPO) VALUES (1, 10, 'PREFEITURA', 1)"));
         unidadeEmUso(QStringLiteral("0201"), QStringLiteral("GABINETE"), 1);
         unidadeEmUso(QStringLiteral("0302"), QStringLiteral("SAUDE"), 2);
     }
@@ -167,16 +168,15 @@ TEST_F(FormsCadastro, AgentsDeleteAsksAndAnAgentInUseIsRefused)
     auto f = abreAgentes();
     ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
     const BarraCadastro &b = *f->Barra;
-    const auto agentes = [this] {
-        return conta(QStringLiteral("SELECT COUNT(*) FROM ORBQZ_AGENTEPOLITICO"));
-    };
+    const auto agentes = [this] { return conta(QStringLiteral("SELECT COUNT(*) FROM ORBQZ_AGENTEPOLITICO")); };
 
     clica(b.btnPrimeiro);
     EXPECT_EQ(f->edNOME->text(), QStringLiteral("MARIA"));
     clica(b.btnExcluir);
     ASSERT_EQ(scripted.messages().size(), 1u); // refused without a question
-    EXPECT_EQ(scripted.last().text, QStringLiteral("O agente é gestor da unidade 03.01.\rO agente é ordenador de "
-                                                   "despesa das unidades 02.01, 03.01.\r\rO registro não foi excluído."));
+    EXPECT_EQ(scripted.last().text,
+              QStringLiteral("O agente é gestor da unidade 03.01.\rO agente é ordenador de "
+                             "despesa das unidades 02.01, 03.01.\r\rO registro não foi excluído."));
     EXPECT_EQ(agentes(), 2);
     estado(b, false);
 
@@ -239,7 +239,8 @@ TEST_F(FormsCadastro, AgentsOpenOnTheListAndActOnTheChosenRow)
         return i.isValid() ? f->Grade->model()->index(i.row(), nome).data().toString() : QString();
     };
     const auto aLista = [&] {
-        QTest::mouseClick(f->PageControl1->tabBar(), Qt::LeftButton, {}, f->PageControl1->tabBar()->tabRect(1).center());
+        QTest::mouseClick(f->PageControl1->tabBar(), Qt::LeftButton, {},
+                          f->PageControl1->tabBar()->tabRect(1).center());
         ASSERT_EQ(f->PageControl1->currentIndex(), 1);
         f->Grade->setFocus();
     };
@@ -310,10 +311,11 @@ TEST_F(FormsCadastro, ManagersAndAuthorizersInsertEditCancelAndDelete)
         clica(b.BTNOK);
         estado(b, false);
         EXPECT_TRUE(textos().isEmpty()) << textos().join(u'|').toStdString();
-        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE DB = 1 AND CODIGO_AG = 1 AND UNIDADE = '0201' AND "
-                                       "DTINI = '2025-01-01'")
-                            .arg(tabela)),
-                  1);
+        EXPECT_EQ(
+            conta(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE DB = 1 AND CODIGO_AG = 1 AND UNIDADE = '0201' AND "
+                                 "DTINI = '2025-01-01'")
+                      .arg(tabela)),
+            1);
 
         clica(b.btnAlterar);
         estado(b, true);
@@ -358,9 +360,10 @@ TEST_F(FormsCadastro, AgentsTextsTakeWhatTheDatabaseHolds)
     f->cbTIPO->setFocus();
     QTest::keyClicks(f->cbTIPO, QStringLiteral("P")); // "PREFEITO"
     clica(b.BTNOK);
-    EXPECT_EQ(textos(), QStringList{QStringLiteral("O campo \"NOME\" contém um caractere que o banco de dados não aceita: "
-                                                   "\"\U0001F600\".\rRetire-o ou troque-o e grave novamente; o registro "
-                                                   "não foi gravado.")});
+    EXPECT_EQ(textos(),
+              QStringList{QStringLiteral("O campo \"NOME\" contém um caractere que o banco de dados não aceita: "
+                                         "\"\U0001F600\".\rRetire-o ou troque-o e grave novamente; o registro "
+                                         "não foi gravado.")});
     EXPECT_EQ(scripted.last().caption, QStringLiteral("Atenção"));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ORBQZ_AGENTEPOLITICO")), 0);
     estado(b, true); // still editing, to mend it
@@ -562,8 +565,7 @@ TEST_F(FormsCadastro, TheListsFillTheirWidth)
     };
     auto a = abreAgentes();
     ASSERT_TRUE(QTest::qWaitForWindowActive(a.get()));
-    QTest::mouseClick(a->PageControl1->tabBar(), Qt::LeftButton, {},
-                      a->PageControl1->tabBar()->tabRect(1).center());
+    QTest::mouseClick(a->PageControl1->tabBar(), Qt::LeftButton, {}, a->PageControl1->tabBar()->tabRect(1).center());
     ASSERT_EQ(a->PageControl1->currentIndex(), 1);
     enche(a->Grade);
     QTest::mouseClick(a->findChild<QPushButton *>(QStringLiteral("btnPesquisar")), Qt::LeftButton);
@@ -613,8 +615,8 @@ TEST_F(FormsCadastro, ManagersOkNamesTheMissingFieldAndACancelledSearchKeepsTheC
             QWidget *foco;
         } passos[] = {
             {[] {}, "É Obrigatorio Preencher o Campo Agente Político!", f->edCODIGO_AG},
-            {[&] { digita(f->edCODIGO_AG, QStringLiteral("1")); }, "É Obrigatorio Preencher o Campo Unidade Orçamentária!",
-             f->edUNIDADE},
+            {[&] { digita(f->edCODIGO_AG, QStringLiteral("1")); },
+             "É Obrigatorio Preencher o Campo Unidade Orçamentária!", f->edUNIDADE},
             {[&] { digita(f->edUNIDADE, QStringLiteral("0201")); }, "É Obrigatorio Preencher o Campo Data Início!",
              f->edDTINI},
         };

@@ -24,8 +24,11 @@ protected:
         RegistraFormulariosCorrecoes();
         RegistraFormulariosRelacionamentos();
         insere("TABEMPRESA", {{"DB", Value(1)}, {"EMPRESA", Value(1)}, {"NOME", Value("PREFEITURA")}});
-        insere("DESCON", {{"DB", Value(1)}, {"EMPRESA", Value(1)}, {"CONTA", Value("12345-6")},
-                          {"BANCO", Value("001")}, {"AGENCIA", Value("1234-5")}});
+        insere("DESCON", {{"DB", Value(1)},
+                          {"EMPRESA", Value(1)},
+                          {"CONTA", Value("12345-6")},
+                          {"BANCO", Value("001")},
+                          {"AGENCIA", Value("1234-5")}});
     }
 };
 

@@ -98,17 +98,20 @@ TEST_F(Listas, BuiltInExtraBudgetListsStandInForMissingCourtFilesAndLeaveACopyIn
     // The shared descriptions sit under the same two last digits in both lists.
     CarregaLista(cds, QStringLiteral("08"), &geral, tabelas, dados);
     ASSERT_TRUE(cds.locate(QStringLiteral("CODIGO"), Value(QStringLiteral("10000061"))));
-    EXPECT_EQ(cds.fieldByName(QStringLiteral("DESCRICAO")).asString(), QStringLiteral("Restos a Pagar - Educação (FUNDEB)"));
+    EXPECT_EQ(cds.fieldByName(QStringLiteral("DESCRICAO")).asString(),
+              QStringLiteral("Restos a Pagar - Educação (FUNDEB)"));
     ASSERT_TRUE(cds.locate(QStringLiteral("CODIGO"), Value(QStringLiteral("10000010"))));
     EXPECT_EQ(cds.fieldByName(QStringLiteral("DESCRICAO")).asString(), QStringLiteral("CONSIGNAÇÕES - INSS"));
 }
 
 TEST_F(Listas, ACourtFileIsShownInCodeOrderAndAMissingYearFileLeavesNoRows)
 {
-    arquivoTribunal(tabelas + QStringLiteral("ORBQZ_RECEITAEXT_2014.XML"), {QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO")},
-                    {{QStringLiteral("10000099"), QStringLiteral("B")}, {QStringLiteral("10000001"), QStringLiteral("A")}});
+    arquivoTribunal(
+        tabelas + QStringLiteral("ORBQZ_RECEITAEXT_2014.XML"), {QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO")},
+        {{QStringLiteral("10000099"), QStringLiteral("B")}, {QStringLiteral("10000001"), QStringLiteral("A")}});
     ASSERT_EQ(CarregaLista(cds, QStringLiteral("08"), &geral, tabelas, dados), CargaLista::Carregada);
-    EXPECT_EQ(coluna(cds, QStringLiteral("CODIGO")), (QStringList{QStringLiteral("10000001"), QStringLiteral("10000099")}));
+    EXPECT_EQ(coluna(cds, QStringLiteral("CODIGO")),
+              (QStringList{QStringLiteral("10000001"), QStringLiteral("10000099")}));
     EXPECT_FALSE(QFile::exists(dados + QStringLiteral("ORBQZ_RECEITAEXT_2014.XML")));
 
     for (const char *lista : {"01", "11", "15"}) {
@@ -126,7 +129,8 @@ TEST_F(Listas, ExtraBudgetTypesListTheExportStatesPairs)
     ASSERT_FALSE(tipos.isEmpty());
     ASSERT_EQ(cds.recordCount(), tipos.size());
     cds.first();
-    EXPECT_EQ(cds.fieldByName(QStringLiteral("CODIGO")).asString() + u'=' + cds.fieldByName(QStringLiteral("DESCRICAO")).asString(),
+    EXPECT_EQ(cds.fieldByName(QStringLiteral("CODIGO")).asString() + u'='
+                  + cds.fieldByName(QStringLiteral("DESCRICAO")).asString(),
               tipos.first());
 }
 
@@ -173,8 +177,9 @@ TEST_F(Listas, DigitsFindACodeWrittenWithLeadingZeros)
 
 TEST_F(Listas, DialogSearchesAsTheCodeIsTypedAndWarnsOfAMissingRevenueFile)
 {
-    arquivoTribunal(tabelas + geral._XML_RECEITA, {QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO")},
-                    {{QStringLiteral("11120000"), QStringLiteral("A")}, {QStringLiteral("91120000"), QStringLiteral("B")}});
+    arquivoTribunal(
+        tabelas + geral._XML_RECEITA, {QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO")},
+        {{QStringLiteral("11120000"), QStringLiteral("A")}, {QStringLiteral("91120000"), QStringLiteral("B")}});
     {
         TFLista f;
         f.Geral = &geral;

@@ -55,8 +55,9 @@ TEST_F(PesquisaFonte, TheAnnexCallBuildsTheMarkedStatementAndOnlyValidRowsConfir
 {
     p.Estado = QStringLiteral("QZ");
     p.Mostra();
-    EXPECT_EQ(p.query1.sql(), QStringLiteral("select fongrupo as codigo, fongrupodesc as descricao, CAST(NULL AS VARCHAR(1)) "
-                                             "AS VALIDO from fongrupo t ORDER BY fongrupodesc"));
+    EXPECT_EQ(p.query1.sql(),
+              QStringLiteral("select fongrupo as codigo, fongrupodesc as descricao, CAST(NULL AS VARCHAR(1)) "
+                             "AS VALIDO from fongrupo t ORDER BY fongrupodesc"));
     EXPECT_EQ(p.Titulo, QStringLiteral("  PESQUISA FONTE DE RECURSO: GRUPO"));
     EXPECT_TRUE(tabelas.contains(QStringLiteral("fongrupo")));
     // Ordered by description; the unreadable code carries no mark.
@@ -79,7 +80,8 @@ TEST_F(PesquisaFonte, ValidOnlyOptionByStateAndAfterTheFirstSearch)
         bool visivel, marcado;
         int linhasAposMostrar;
     };
-    const Caso casos[] = {{"MT", true, true, 2}, {"PB", true, true, 2}, {"QZ", false, true, 4}, {"RS", false, false, 4}};
+    const Caso casos[] = {
+        {"MT", true, true, 2}, {"PB", true, true, 2}, {"QZ", false, true, 4}, {"RS", false, false, 4}};
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.uf);
         TPesquisaGenerica q{&banco.conn()};
@@ -128,9 +130,9 @@ class PesquisaLocais : public BaseDadosFixture {};
 
 TEST_F(PesquisaLocais, UnitModeListsOnlyTheClientsUnits)
 {
-    for (const auto &[db, codlo, nome] : {std::tuple{1, "020100", "SECRETARIA DE SAUDE"},
-                                          std::tuple{1, "030100", "SECRETARIA DE OBRAS"},
-                                          std::tuple{2, "020100", "SAUDE DA CAMARA"}})
+    for (const auto &[db, codlo, nome] :
+         {std::tuple{1, "020100", "SECRETARIA DE SAUDE"}, std::tuple{1, "030100", "SECRETARIA DE OBRAS"},
+          std::tuple{2, "020100", "SAUDE DA CAMARA"}})
         conn().execute(QStringLiteral("INSERT INTO TABUNIDADE (DB, CODLO, NOME) VALUES (:DB, :C, :N)"),
                        {{QStringLiteral("DB"), Value(db)},
                         {QStringLiteral("C"), Value(QString::fromLatin1(codlo))},
@@ -161,10 +163,11 @@ protected:
         for (int db = 1; db <= 3; ++db)
             for (int i = 0; i <= db; ++i) {
                 const QString codigo = QString::number(500 + i);
-                conn().execute(QStringLiteral("INSERT INTO FONGRUPO (DB, FONGRUPO, FONGRUPODESC) VALUES (:DB, :C, :N)"),
-                               {{QStringLiteral("DB"), Value(db)},
-                                {QStringLiteral("C"), Value(codigo)},
-                                {QStringLiteral("N"), Value(QStringLiteral("GRUPO %1 DO CLIENTE %2").arg(codigo).arg(db))}});
+                conn().execute(
+                    QStringLiteral("INSERT INTO FONGRUPO (DB, FONGRUPO, FONGRUPODESC) VALUES (:DB, :C, :N)"),
+                    {{QStringLiteral("DB"), Value(db)},
+                     {QStringLiteral("C"), Value(codigo)},
+                     {QStringLiteral("N"), Value(QStringLiteral("GRUPO %1 DO CLIENTE %2").arg(codigo).arg(db))}});
                 conn().execute(
                     QStringLiteral("INSERT INTO FONCODIGO (DB, FONCODIGO, FONCODIGODESC) VALUES (:DB, :C, :N)"),
                     {{QStringLiteral("DB"), Value(db)},
@@ -186,7 +189,8 @@ TEST_F(PesquisaTresClientes, TheAnnexsSourceSearchesListTheClientsOwnRows)
             TPesquisaGenerica p;
             p.Valida = [](const QString &, const QString &) { return true; };
             p.Tag = 8;
-            p.MostraCampos = QStringLiteral(" %1 AS CODIGO, %2 AS DESCRICAO").arg(QLatin1String(c.codigo), QLatin1String(c.descricao));
+            p.MostraCampos = QStringLiteral(" %1 AS CODIGO, %2 AS DESCRICAO")
+                                 .arg(QLatin1String(c.codigo), QLatin1String(c.descricao));
             p.CAMPO = QLatin1String(c.descricao);
             p.TABELA = QLatin1String(c.tabela);
             p.Estado = QStringLiteral("QZ");

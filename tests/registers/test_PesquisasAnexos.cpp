@@ -27,12 +27,16 @@ protected:
     void conta(const char *conta, int empresa, const char *fundo, const char *recur, const char *tipo,
                const char *grupo = "110", const char *codigo = "001")
     {
-        conn().execute(QStringLiteral("INSERT INTO DESCON (PK_DESCON, DB, CONTA, EMPRESA, FUNDO, RECUR, TIPO, BANCO, "
-                                      "BALCO, VINGRUPO, VINCODIGO) VALUES (-1, 1, :C, :E, :F, :R, :T, '001', '111', :G, :V)"),
-                       {{QStringLiteral("C"), Value(conta)}, {QStringLiteral("E"), Value(empresa)},
-                        {QStringLiteral("F"), Value(fundo)}, {QStringLiteral("R"), Value(recur)},
-                        {QStringLiteral("T"), Value(tipo)}, {QStringLiteral("G"), Value(grupo)},
-                        {QStringLiteral("V"), Value(codigo)}});
+        conn().execute(
+            QStringLiteral("INSERT INTO DESCON (PK_DESCON, DB, CONTA, EMPRESA, FUNDO, RECUR, TIPO, BANCO, "
+                           "BALCO, VINGRUPO, VINCODIGO) VALUES (-1, 1, :C, :E, :F, :R, :T, '001', '111', :G, :V)"),
+            {{QStringLiteral("C"), Value(conta)},
+             {QStringLiteral("E"), Value(empresa)},
+             {QStringLiteral("F"), Value(fundo)},
+             {QStringLiteral("R"), Value(recur)},
+             {QStringLiteral("T"), Value(tipo)},
+             {QStringLiteral("G"), Value(grupo)},
+             {QStringLiteral("V"), Value(codigo)}});
     }
     QString contas(const CondicoesSQL &c)
     {
@@ -120,13 +124,18 @@ TEST_F(Pesquisas, TheNextAccountSearchStartsOnTheAccountConfirmedLast)
 
 TEST_F(Pesquisas, ApplicationCodeTreeAndItsPick)
 {
-    conn().execute(QStringLiteral("INSERT INTO VINGRUPO (PK_VINGRUPO, DB, VINGRUPO, VINGRUPONOME) VALUES (-1, 1, '110', 'GERAL')"));
-    const char *codigos[][3] = {{"110", "001", "LIVRE"}, {"110", "100001", "SAUDE LONGO"}, {"110", "200", "SEM USO"},
+    conn().execute(QStringLiteral(
+        "INSERT INTO VINGRUPO (PK_VINGRUPO, DB, VINGRUPO, VINGRUPONOME) VALUES (-1, 1, '110', 'GERAL')"));
+    const char *codigos[][3] = {{"110", "001", "LIVRE"},
+                                {"110", "100001", "SAUDE LONGO"},
+                                {"110", "200", "SEM USO"},
                                 {"999", "001", "SEM GRUPO"}};
     for (const auto &c : codigos)
         conn().execute(QStringLiteral("INSERT INTO VINCODIGO (PK_VINCODIGO, DB, VINGRUPO, VINCODIGO, VINCODIGONOME) "
                                       "VALUES (-1, 1, :G, :C, :N)"),
-                       {{QStringLiteral("G"), Value(c[0])}, {QStringLiteral("C"), Value(c[1])}, {QStringLiteral("N"), Value(c[2])}});
+                       {{QStringLiteral("G"), Value(c[0])},
+                        {QStringLiteral("C"), Value(c[1])},
+                        {QStringLiteral("N"), Value(c[2])}});
     conta("1", 1, "", "R", "CC", "110", "001");
     conta("2", 1, "", "R", "CC", "110", "100001");
     conta("3", 1, "", "R", "CC", "999", "001");
@@ -162,13 +171,16 @@ TEST_F(Pesquisas, ApplicationCodeTreeAndItsPick)
 
 TEST_F(Pesquisas, DestinationOptionsAndTheRememberedChoice)
 {
-    conn().execute(QStringLiteral("INSERT INTO TABEMPRESA (PK_TABEMPRESA, DB, EMPRESA, NOME) VALUES (-1, 1, 1, 'PREFEITURA')"));
-    const char *destinos[][2] = {{"000000123", "Secretaria de Saude"}, {"000001234", "ALMOXARIFADO CENTRAL"},
-                                 {"000000456", "Escola Municipal"}};
+    conn().execute(
+        QStringLiteral("INSERT INTO TABEMPRESA (PK_TABEMPRESA, DB, EMPRESA, NOME) VALUES (-1, 1, 1, 'PREFEITURA')"));
+    const char *destinos[][2] = {
+        {"000000123", "Secretaria de Saude"}, {"000001234", "ALMOXARIFADO CENTRAL"}, {"000000456", "Escola Municipal"}};
     for (const auto &d : destinos)
-        conn().execute(QStringLiteral("INSERT INTO DESTINO (PK_DESTINO, DB, COD, DESTI, EMPRESA) VALUES (-1, 1, :C, :D, 1)"),
-                       {{QStringLiteral("C"), Value(d[0])}, {QStringLiteral("D"), Value(d[1])}});
-    conn().execute(QStringLiteral("INSERT INTO DESTINO (PK_DESTINO, DB, COD, DESTI, EMPRESA) VALUES (-1, 1, NULL, 'SEM CODIGO', 1)"));
+        conn().execute(
+            QStringLiteral("INSERT INTO DESTINO (PK_DESTINO, DB, COD, DESTI, EMPRESA) VALUES (-1, 1, :C, :D, 1)"),
+            {{QStringLiteral("C"), Value(d[0])}, {QStringLiteral("D"), Value(d[1])}});
+    conn().execute(QStringLiteral(
+        "INSERT INTO DESTINO (PK_DESTINO, DB, COD, DESTI, EMPRESA) VALUES (-1, 1, NULL, 'SEM CODIGO', 1)"));
     auto busca = [this](int opcao, const char *texto, QString *escrito = nullptr) {
         const CondicoesSQL c = CondicaoDestino(opcao, QString::fromUtf8(texto), escrito);
         QStringList r;
@@ -188,6 +200,7 @@ TEST_F(Pesquisas, DestinationOptionsAndTheRememberedChoice)
     EXPECT_EQ(LeOpcaoDestino(), ComecaCom);
     GravaOpcaoDestino(Contem);
     EXPECT_EQ(LeOpcaoDestino(), Contem);
-    IniFile(ArquivoOpcoesDestino()).writeString(QStringLiteral("FrmPesqDestino"), QStringLiteral("OPC"), QStringLiteral("x"));
+    IniFile(ArquivoOpcoesDestino())
+        .writeString(QStringLiteral("FrmPesqDestino"), QStringLiteral("OPC"), QStringLiteral("x"));
     EXPECT_EQ(LeOpcaoDestino(), ComecaCom);
 }

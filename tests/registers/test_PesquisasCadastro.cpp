@@ -16,9 +16,9 @@ protected:
     void SetUp() override
     {
         x("INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODLO_ORB) VALUES (1, 'PREFEITURA', 1, '090000')");
-        for (const auto &[codlo, nome] : {std::pair{"020100", "SECRETARIA DE SAUDE E SANEAMENTO"},
-                                          std::pair{"030100", "SECRETARIA DE OBRAS"}, std::pair{"040100", "GABINETE"},
-                                          std::pair{"090000", "CAMARA MUNICIPAL"}})
+        for (const auto &[codlo, nome] :
+             {std::pair{"020100", "SECRETARIA DE SAUDE E SANEAMENTO"}, std::pair{"030100", "SECRETARIA DE OBRAS"},
+              std::pair{"040100", "GABINETE"}, std::pair{"090000", "CAMARA MUNICIPAL"}})
             banco.conn().execute(QStringLiteral("INSERT INTO TABUNIDADE (CODLO, NOME) VALUES (:C, :N)"),
                                  {{QStringLiteral("C"), Value(QString::fromLatin1(codlo))},
                                   {QStringLiteral("N"), Value(QString::fromLatin1(nome))}});
@@ -82,14 +82,15 @@ TEST_F(Unidades, SearchModesFilterAllButTheEntitiesCourtUnits)
 TEST(PesquisaAgentes, OnlyTypesOneToEightByCodeOrName)
 {
     orb::test::TestDatabase banco{QStringLiteral("nuve")};
-    for (const auto &[codigo, nome, tipo] : {std::tuple{1, "MARIA DA SILVA PREFEITA", "1"},
-                                             std::tuple{2, "JOAO CONTADOR", "0"}, std::tuple{3, "SEM TIPO", ""},
-                                             std::tuple{4, "JOSE SILVA VEREADOR", "3"}})
-        banco.conn().execute(QStringLiteral("INSERT INTO ORBQZ_AGENTEPOLITICO (CODIGO, CPF, NOME, TIPO) VALUES (:C, "
-                                            "'111.444.777-35', :N, :T)"),
-                             {{QStringLiteral("C"), Value(codigo)},
-                              {QStringLiteral("N"), Value(QString::fromLatin1(nome))},
-                              {QStringLiteral("T"), QByteArray(tipo).isEmpty() ? Value() : Value(QString::fromLatin1(tipo))}});
+    for (const auto &[codigo, nome, tipo] :
+         {std::tuple{1, "MARIA DA SILVA PREFEITA", "1"}, std::tuple{2, "JOAO CONTADOR", "0"},
+          std::tuple{3, "SEM TIPO", ""}, std::tuple{4, "JOSE SILVA VEREADOR", "3"}})
+        banco.conn().execute(
+            QStringLiteral("INSERT INTO ORBQZ_AGENTEPOLITICO (CODIGO, CPF, NOME, TIPO) VALUES (:C, "
+                           "'111.444.777-35', :N, :T)"),
+            {{QStringLiteral("C"), Value(codigo)},
+             {QStringLiteral("N"), Value(QString::fromLatin1(nome))},
+             {QStringLiteral("T"), QByteArray(tipo).isEmpty() ? Value() : Value(QString::fromLatin1(tipo))}});
     auto nomes = [&](const ComandoPesquisa &c) {
         QStringList r;
         for (const auto &l : banco.conn().query(c.sql, c.params).rows)

@@ -17,7 +17,8 @@ protected:
     void SetUp() override
     {
         BaseRelacionamento::SetUp();
-        insere("DESDIS", {{"FICHA", orb::Value(1)}, {"EMPRESA", orb::Value(1)}, {"EXTRA", orb::Value(QStringLiteral("N"))}});
+        insere("DESDIS",
+               {{"FICHA", orb::Value(1)}, {"EMPRESA", orb::Value(1)}, {"EXTRA", orb::Value(QStringLiteral("N"))}});
     }
     // A category; in use when a commitment names it.
     void categoria(const char *catec, const char *elemento, const char *desdobro, bool emUso,
@@ -29,7 +30,8 @@ protected:
                             {"NOME", orb::Value(QStringLiteral("CATEGORIA ") + QString::fromLatin1(catec))},
                             {"COD_ORB", cod}});
         if (emUso)
-            insere("DESPES", {{"PKEMP", orb::Value(++m_pkemp)}, {"FICHA", orb::Value(1)},
+            insere("DESPES", {{"PKEMP", orb::Value(++m_pkemp)},
+                              {"FICHA", orb::Value(1)},
                               {"CATEC", orb::Value(QString::fromLatin1(catec))}});
     }
     orb::Value codigo(const char *catec)
@@ -159,13 +161,13 @@ TEST_F(Categorias, DescriptionsAndTypedCodes)
     ds.edit();
     ds.fieldByName(QStringLiteral("COD_ORB")).setAsString(QStringLiteral("3.3.90.30.009"));
     ds.post();
-    EXPECT_EQ(scripted.texts(), QStringList{QStringLiteral("Categorias Econômicas não encontrada na tabela do ORB-QZ!")});
+    EXPECT_EQ(scripted.texts(),
+              QStringList{QStringLiteral("Categorias Econômicas não encontrada na tabela do ORB-QZ!")});
     EXPECT_EQ(ds.fieldByName(QStringLiteral("COD_ORB")).asString(), QStringLiteral("3.3.90.30.009"));
     EXPECT_EQ(ds.fieldByName(QStringLiteral("NDESDO_ORB")).displayText(), QString());
     EXPECT_EQ(f.Situacao(QStringLiteral("30"), QStringLiteral(" . .  .  .")), SituacaoCodigo::Vazio);
     EXPECT_EQ(f.Situacao(QStringLiteral("30"), QStringLiteral("3.3.90.30.009")), SituacaoCodigo::NaoEncontrado);
 }
-
 
 // The court's table as another program leaves it: a change log whose rows
 // are originals (RowState 1), one of them followed by its change. Each row

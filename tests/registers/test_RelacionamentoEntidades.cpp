@@ -57,8 +57,10 @@ TEST_F(Entidades, LockDatesComeBackAfterASaveAndAfterAFailure)
         const char *nome;
         orb::Value trava, diario;
     };
-    const std::vector<Caso> casos = {
-        {"trava only", kTrava, kSem}, {"both", kTrava, kDiario}, {"neither", kSem, kSem}, {"diary only", kSem, kDiario}};
+    const std::vector<Caso> casos = {{"trava only", kTrava, kSem},
+                                     {"both", kTrava, kDiario},
+                                     {"neither", kSem, kSem},
+                                     {"diary only", kSem, kDiario}};
     int empresa = 0;
     for (const Caso &c : casos)
         entidade(++empresa, c.trava, c.diario);
@@ -84,7 +86,8 @@ TEST_F(Entidades, LockDatesComeBackAfterASaveAndAfterAFailure)
                 << c.nome;
             ASSERT_EQ(scripted.messages().size(), 1u) << c.nome;
             if (falha) {
-                EXPECT_TRUE(scripted.last().text.startsWith(QStringLiteral("Não Foi Possivel Salvar o Relacionamento:\r")));
+                EXPECT_TRUE(
+                    scripted.last().text.startsWith(QStringLiteral("Não Foi Possivel Salvar o Relacionamento:\r")));
                 EXPECT_TRUE(scripted.last().text.contains(QStringLiteral("RECUSADO PELO TESTE")));
                 ds.cancelUpdates();
             } else {
@@ -239,29 +242,39 @@ TEST_F(Entidades, TheClassListFollowsTheYear)
         EXPECT_EQ(l.size(), c.itens) << c.ano;
         EXPECT_EQ(l.contains(oito), c.comOito) << c.ano;
         EXPECT_EQ(l.first(), QStringLiteral("1 - Câmara Municipal"));
-        EXPECT_EQ(l.last(), QStringLiteral("9 - Demais Unidades Orçamentárias, inclusive Secretaria de Saúde ou Equivalente"));
+        EXPECT_EQ(l.last(),
+                  QStringLiteral("9 - Demais Unidades Orçamentárias, inclusive Secretaria de Saúde ou Equivalente"));
     }
 }
 
 TEST_F(Entidades, AUnitInUseTakesThePickedClassAroundItsEntitysLocks)
 {
     entidade(1, kTrava, kDiario);
-    insere("TABUNIDADE", {{"PODER", orb::Value(QStringLiteral("02"))}, {"ORGAO", orb::Value(QStringLiteral("001"))},
-                          {"UNIDADE", orb::Value(QStringLiteral("01"))}, {"CODLO", orb::Value(QStringLiteral("0200101"))},
+    insere("TABUNIDADE", {{"PODER", orb::Value(QStringLiteral("02"))},
+                          {"ORGAO", orb::Value(QStringLiteral("001"))},
+                          {"UNIDADE", orb::Value(QStringLiteral("01"))},
+                          {"CODLO", orb::Value(QStringLiteral("0200101"))},
                           {"NOME", orb::Value(QStringLiteral("SAUDE"))}});
-    insere("TABUNIDADE", {{"PODER", orb::Value(QStringLiteral("02"))}, {"ORGAO", orb::Value(QStringLiteral("009"))},
-                          {"UNIDADE", orb::Value(QStringLiteral("01"))}, {"CODLO", orb::Value(QStringLiteral("0200901"))},
+    insere("TABUNIDADE", {{"PODER", orb::Value(QStringLiteral("02"))},
+                          {"ORGAO", orb::Value(QStringLiteral("009"))},
+                          {"UNIDADE", orb::Value(QStringLiteral("01"))},
+                          {"CODLO", orb::Value(QStringLiteral("0200901"))},
                           {"NOME", orb::Value(QStringLiteral("SEM USO"))}});
-    insere("DESDIS", {{"FICHA", orb::Value(1)}, {"EMPRESA", orb::Value(1)}, {"EXTRA", orb::Value(QStringLiteral("N"))},
-                      {"PODER", orb::Value(QStringLiteral("02"))}, {"ORGAO", orb::Value(QStringLiteral("001"))},
-                      {"UNIDADE", orb::Value(QStringLiteral("01"))}, {"CODLO", orb::Value(QStringLiteral("0200101"))}});
+    insere("DESDIS", {{"FICHA", orb::Value(1)},
+                      {"EMPRESA", orb::Value(1)},
+                      {"EXTRA", orb::Value(QStringLiteral("N"))},
+                      {"PODER", orb::Value(QStringLiteral("02"))},
+                      {"ORGAO", orb::Value(QStringLiteral("001"))},
+                      {"UNIDADE", orb::Value(QStringLiteral("01"))},
+                      {"CODLO", orb::Value(QStringLiteral("0200101"))}});
     TRelacionamentoUnidades f(conn(), 2025);
     f.Mostra();
     ASSERT_EQ(f.cdsUnidade.cds.recordCount(), 1);
     EXPECT_EQ(f.EntidadeDaUnidade(), std::optional<int>(1));
     f.DefineClasse(QStringLiteral("7 - Demais Unidades de Saúde, exceto Secretaria de Saúde ou Equivalente"));
     ASSERT_TRUE(f.Salva());
-    EXPECT_EQ(valor(QStringLiteral("SELECT CODORB FROM TABUNIDADE WHERE CODLO = '0200101'")).toString(), QStringLiteral("7"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT CODORB FROM TABUNIDADE WHERE CODLO = '0200101'")).toString(),
+              QStringLiteral("7"));
     EXPECT_TRUE(valor(QStringLiteral("SELECT CODORB FROM TABUNIDADE WHERE CODLO = '0200901'")).isNull());
     EXPECT_EQ(travas(1).trava, kTrava);
     EXPECT_EQ(travas(1).travaDiario, kDiario);
@@ -270,12 +283,15 @@ TEST_F(Entidades, AUnitInUseTakesThePickedClassAroundItsEntitysLocks)
 
 TEST_F(Entidades, NoUnitInUseGivesTheMessageAndAnEmptyGrid)
 {
-    insere("TABUNIDADE", {{"PODER", orb::Value(QStringLiteral("02"))}, {"ORGAO", orb::Value(QStringLiteral("009"))},
-                          {"UNIDADE", orb::Value(QStringLiteral("01"))}, {"CODLO", orb::Value(QStringLiteral("0200901"))}});
+    insere("TABUNIDADE", {{"PODER", orb::Value(QStringLiteral("02"))},
+                          {"ORGAO", orb::Value(QStringLiteral("009"))},
+                          {"UNIDADE", orb::Value(QStringLiteral("01"))},
+                          {"CODLO", orb::Value(QStringLiteral("0200901"))}});
     TRelacionamentoUnidades f(conn(), 2025);
     f.Mostra();
     EXPECT_FALSE(f.cdsUnidade.cds.active());
-    EXPECT_EQ(scripted.texts(), QStringList{QStringLiteral("Nenhuma Unidade Orçamentária foi Encontrada Nessa Base de Dados!")});
+    EXPECT_EQ(scripted.texts(),
+              QStringList{QStringLiteral("Nenhuma Unidade Orçamentária foi Encontrada Nessa Base de Dados!")});
 }
 
 // The class list of a budget unit opens from the keyboard (F2, Enter,
@@ -285,12 +301,18 @@ TEST_F(Entidades, NoUnitInUseGivesTheMessageAndAnEmptyGrid)
 TEST_F(Entidades, TheClassesOpenByKeyAndLeavingAsksAboutAChosenClass)
 {
     entidade(1, kSem, kSem);
-    insere("TABUNIDADE", {{"PODER", orb::Value(QStringLiteral("02"))}, {"ORGAO", orb::Value(QStringLiteral("001"))},
-                          {"UNIDADE", orb::Value(QStringLiteral("01"))}, {"CODLO", orb::Value(QStringLiteral("0200101"))},
+    insere("TABUNIDADE", {{"PODER", orb::Value(QStringLiteral("02"))},
+                          {"ORGAO", orb::Value(QStringLiteral("001"))},
+                          {"UNIDADE", orb::Value(QStringLiteral("01"))},
+                          {"CODLO", orb::Value(QStringLiteral("0200101"))},
                           {"NOME", orb::Value(QStringLiteral("SAUDE"))}});
-    insere("DESDIS", {{"FICHA", orb::Value(1)}, {"EMPRESA", orb::Value(1)}, {"EXTRA", orb::Value(QStringLiteral("N"))},
-                      {"PODER", orb::Value(QStringLiteral("02"))}, {"ORGAO", orb::Value(QStringLiteral("001"))},
-                      {"UNIDADE", orb::Value(QStringLiteral("01"))}, {"CODLO", orb::Value(QStringLiteral("0200101"))}});
+    insere("DESDIS", {{"FICHA", orb::Value(1)},
+                      {"EMPRESA", orb::Value(1)},
+                      {"EXTRA", orb::Value(QStringLiteral("N"))},
+                      {"PODER", orb::Value(QStringLiteral("02"))},
+                      {"ORGAO", orb::Value(QStringLiteral("001"))},
+                      {"UNIDADE", orb::Value(QStringLiteral("01"))},
+                      {"CODLO", orb::Value(QStringLiteral("0200101"))}});
     const auto escolheNoMenu = [](int descidas) {
         QuandoAparecer<QMenu>([descidas](QMenu *m) {
             for (int i = 0; i < descidas; ++i)
@@ -314,7 +336,8 @@ TEST_F(Entidades, TheClassesOpenByKeyAndLeavingAsksAboutAChosenClass)
         SCOPED_TRACE(t.classe);
         escolheNoMenu(t.descidas);
         QTest::keyClick(g, t.tecla);
-        EXPECT_EQ(f.logica().cdsUnidade.cds.fieldByName(QStringLiteral("CODORB")).asString(), QString::fromLatin1(t.classe));
+        EXPECT_EQ(f.logica().cdsUnidade.cds.fieldByName(QStringLiteral("CODORB")).asString(),
+                  QString::fromLatin1(t.classe));
     }
     EXPECT_TRUE(valor(QStringLiteral("SELECT CODORB FROM TABUNIDADE WHERE CODLO = '0200101'")).isNull());
 
@@ -326,7 +349,8 @@ TEST_F(Entidades, TheClassesOpenByKeyAndLeavingAsksAboutAChosenClass)
     scripted.answer(mbYes);
     QTest::keyClick(g, Qt::Key_Escape);
     EXPECT_FALSE(f.isVisible());
-    EXPECT_EQ(valor(QStringLiteral("SELECT CODORB FROM TABUNIDADE WHERE CODLO = '0200101'")).toString(), QStringLiteral("3"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT CODORB FROM TABUNIDADE WHERE CODLO = '0200101'")).toString(),
+              QStringLiteral("3"));
 }
 
 // The entities' unit search offers what the managers' search offers (an
@@ -334,9 +358,11 @@ TEST_F(Entidades, TheClassesOpenByKeyAndLeavingAsksAboutAChosenClass)
 // entities' save takes every unit it offers.
 TEST_F(Entidades, TheEntitiesUnitSearchOffersWhatItsSaveTakes)
 {
-    insere("TABEMPRESA", {{"EMPRESA", orb::Value(1)}, {"NOME", orb::Value(QStringLiteral("PREFEITURA"))},
+    insere("TABEMPRESA", {{"EMPRESA", orb::Value(1)},
+                          {"NOME", orb::Value(QStringLiteral("PREFEITURA"))},
                           {"CODLO_ORB", orb::Value(QStringLiteral("020100"))}});
-    insere("TABEMPRESA", {{"EMPRESA", orb::Value(2)}, {"NOME", orb::Value(QStringLiteral("CAMARA"))},
+    insere("TABEMPRESA", {{"EMPRESA", orb::Value(2)},
+                          {"NOME", orb::Value(QStringLiteral("CAMARA"))},
                           {"CODLO_ORB", orb::Value(QStringLiteral("0101"))}});
     insere("TABEMPRESA", {{"EMPRESA", orb::Value(3)}, {"NOME", orb::Value(QStringLiteral("FUNDO"))}});
     unidade("0101");

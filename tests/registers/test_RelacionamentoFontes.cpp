@@ -22,7 +22,8 @@ protected:
 
 TEST_F(Fontes, APickedCodeIsCutToFourCharactersAndSaved)
 {
-    arquivoTribunal(QStringLiteral("ORBQZ_FONTE_RECURSO_2025.XML"), {QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO")},
+    arquivoTribunal(QStringLiteral("ORBQZ_FONTE_RECURSO_2025.XML"),
+                    {QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO")},
                     {{QStringLiteral("1500"), QStringLiteral("RECURSOS LIVRES")}});
     vinculo("110", "000", orb::Value());
     vinculo("110", "001", orb::Value(QStringLiteral("1500")));
@@ -66,10 +67,10 @@ TEST_F(Fontes, ACharacterTheDatabaseCannotHoldIsNamed)
     f.AplicaEscolha(QStringLiteral("1\U0001F600"));
     EXPECT_FALSE(f.Salva());
     EXPECT_TRUE(valor(QStringLiteral("SELECT VINCODIGO_ORB FROM VINCODIGO")).isNull());
-    EXPECT_EQ(scripted.texts(),
-              QStringList{QStringLiteral("Não Foi Possivel Salvar o Relacionamento:\rO campo \"VINCODIGO_ORB\" contém um "
-                                         "caractere que o banco de dados não aceita: \"\U0001F600\".\rRetire-o ou "
-                                         "troque-o e grave novamente; o registro não foi gravado.")});
+    EXPECT_EQ(scripted.texts(), QStringList{QStringLiteral(
+                                    "Não Foi Possivel Salvar o Relacionamento:\rO campo \"VINCODIGO_ORB\" contém um "
+                                    "caractere que o banco de dados não aceita: \"\U0001F600\".\rRetire-o ou "
+                                    "troque-o e grave novamente; o registro não foi gravado.")});
     EXPECT_EQ(f.cdsVinculo.cds.changeCount(), 1);
 }
 
@@ -86,10 +87,10 @@ TEST_F(EditorFontes, OpeningStoresTheFileAndLeavingWritesItBack)
         for (const char *n : {"CODIGO", "DESCRICAO", "IOC", "ANO"})
             c.fieldDefs().add(QString::fromLatin1(n), orb::ds::FieldType::String, 500);
         c.createDataSet();
-        c.appendRecord({orb::Value(QStringLiteral("2500")), orb::Value(QStringLiteral("B")), orb::Value(QStringLiteral("1")),
-                        orb::Value(QStringLiteral("2025"))});
-        c.appendRecord({orb::Value(QStringLiteral("1500")), orb::Value(QStringLiteral("A")), orb::Value(QStringLiteral("1")),
-                        orb::Value(QStringLiteral("2025"))});
+        c.appendRecord({orb::Value(QStringLiteral("2500")), orb::Value(QStringLiteral("B")),
+                        orb::Value(QStringLiteral("1")), orb::Value(QStringLiteral("2025"))});
+        c.appendRecord({orb::Value(QStringLiteral("1500")), orb::Value(QStringLiteral("A")),
+                        orb::Value(QStringLiteral("1")), orb::Value(QStringLiteral("2025"))});
         c.mergeChangeLog();
         c.saveToFile(arquivo);
     }
@@ -98,12 +99,14 @@ TEST_F(EditorFontes, OpeningStoresTheFileAndLeavingWritesItBack)
     EXPECT_FALSE(QFile::exists(arquivo));
     EXPECT_TRUE(QFile::exists(td.path() + QStringLiteral("/_IMPORTADO_ORBQZ_FONTE_RECURSO_2025.XML")));
     // Stored once for each client of the database (the folder is theirs).
-    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM XMLFORFILES WHERE NOMEARQUIVO = "
-                                           "'ORBQZ_FONTE_RECURSO_2025.XML' AND DB = 1"))
+    EXPECT_EQ(conn()
+                  .scalar(QStringLiteral("SELECT COUNT(*) FROM XMLFORFILES WHERE NOMEARQUIVO = "
+                                         "'ORBQZ_FONTE_RECURSO_2025.XML' AND DB = 1"))
                   .toInt(),
               1);
-    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM XMLFORFILES WHERE NOMEARQUIVO = "
-                                           "'ORBQZ_FONTE_RECURSO_2025.XML' AND DB = 2"))
+    EXPECT_EQ(conn()
+                  .scalar(QStringLiteral("SELECT COUNT(*) FROM XMLFORFILES WHERE NOMEARQUIVO = "
+                                         "'ORBQZ_FONTE_RECURSO_2025.XML' AND DB = 2"))
                   .toInt(),
               1);
     EXPECT_EQ(f.cdsFonte.fieldByName(QStringLiteral("CODIGO")).asString(), QStringLiteral("1500")); // by CODIGO

@@ -10,15 +10,12 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QPushButton>
-#include <QTabWidget>
-#include <QTest>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTest>
-#include <QStyleOptionViewItem>
 #include <QUrl>
 
 namespace orb::cadastros::test {
@@ -109,10 +106,14 @@ TEST_F(Tabelas, OnlyDottedCodesRaiseTheCorrectionLabel)
 TEST_F(Tabelas, ExtraBudgetTypesShowTheirTextAndStoreThePickedNumber)
 {
     entidade(1, "PREFEITURA");
-    insere("EXTRA", {{"EMPRESA", orb::Value(1)}, {"EXTRA", orb::Value(9001)}, {"DESCRICAO", orb::Value(QStringLiteral("A"))},
+    insere("EXTRA", {{"EMPRESA", orb::Value(1)},
+                     {"EXTRA", orb::Value(9001)},
+                     {"DESCRICAO", orb::Value(QStringLiteral("A"))},
                      {"TIPO_ORB", orb::Value(5)}});
-    insere("EXTRA", {{"EMPRESA", orb::Value(1)}, {"EXTRA", orb::Value(9002)}, {"DESCRICAO", orb::Value(QStringLiteral("B"))}});
-    insere("EXTRA", {{"EMPRESA", orb::Value(1)}, {"EXTRA", orb::Value(8999)}, {"DESCRICAO", orb::Value(QStringLiteral("C"))}});
+    insere("EXTRA",
+           {{"EMPRESA", orb::Value(1)}, {"EXTRA", orb::Value(9002)}, {"DESCRICAO", orb::Value(QStringLiteral("B"))}});
+    insere("EXTRA",
+           {{"EMPRESA", orb::Value(1)}, {"EXTRA", orb::Value(8999)}, {"DESCRICAO", orb::Value(QStringLiteral("C"))}});
     auto f = forma({A::FichaExtra});
     f->Mostra();
     orb::ds::ClientDataSet &ds = f->Dados(A::FichaExtra);
@@ -145,7 +146,8 @@ TEST_F(Tabelas, AFailedSaveRollsBackEveryTabAndIsReported)
     recusa("EXTRA", "NEW.TIPO_ORB = 7");
     EXPECT_FALSE(f->Salva());
     ASSERT_EQ(scripted.messages().size(), 1u);
-    EXPECT_TRUE(scripted.last().text.startsWith(QStringLiteral("Ocorreram Problemas: "))) << scripted.last().text.toStdString();
+    EXPECT_TRUE(scripted.last().text.startsWith(QStringLiteral("Ocorreram Problemas: ")))
+        << scripted.last().text.toStdString();
     EXPECT_TRUE(scripted.last().text.contains(QStringLiteral("RECUSADO PELO TESTE")));
     EXPECT_EQ(codOrb(1), QStringLiteral("10000051"));
     EXPECT_EQ(valor(QStringLiteral("SELECT TIPO_ORB FROM EXTRA")).toInt(), 5);
@@ -288,7 +290,8 @@ TEST_F(Tabelas, TheExportMarkTogglesWithSpaceAndStoresOnlySOrN)
     const struct {
         Qt::Key tecla;
         const char *marca;
-    } teclas[] = {{Qt::Key_Space, "N"}, {Qt::Key_X, "N"}, {Qt::Key_Space, "S"}, {Qt::Key_F2, "S"}, {Qt::Key_Space, "N"}};
+    } teclas[] = {
+        {Qt::Key_Space, "N"}, {Qt::Key_X, "N"}, {Qt::Key_Space, "S"}, {Qt::Key_F2, "S"}, {Qt::Key_Space, "N"}};
     Escolhas().lista = [](const PedidoLista &, QWidget *) { return std::optional<QString>(); };
     for (const auto &t : teclas) {
         SCOPED_TRACE(t.tecla);
@@ -321,7 +324,8 @@ TEST_F(Tabelas, TheExportMarkTogglesWithSpaceAndStoresOnlySOrN)
 TEST_F(Tabelas, ALongDescriptionShowsWholeWhenThereIsRoom)
 {
     receita(1, "N", "1.1.1.2.50.01.00", orb::Value(QStringLiteral("11125001")));
-    conn().execute(QStringLiteral("UPDATE RECTAB SET NOMRE = 'IMPOSTO SOBRE A PROPRIEDADE PREDIAL E TERRITORIAL PRINCIPAL'"));
+    conn().execute(
+        QStringLiteral("UPDATE RECTAB SET NOMRE = 'IMPOSTO SOBRE A PROPRIEDADE PREDIAL E TERRITORIAL PRINCIPAL'"));
     geral = std::make_unique<TudmGeral>(QStringLiteral("2025"), &conn());
     auto f = JanelaReceitaOrcamentaria(conn(), *geral, pasta());
     f->resize(1300, 600);
@@ -386,7 +390,8 @@ TEST_F(Tabelas, VoltarAsksBeforeDroppingAnEditNotSaved)
 
 TEST_F(Tabelas, CodesArePaintedAgainstTheLoadedCourtTable)
 {
-    arquivoTribunal(QStringLiteral("ORBQZ_RECEITAORC_2025.XML"), {QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO")},
+    arquivoTribunal(QStringLiteral("ORBQZ_RECEITAORC_2025.XML"),
+                    {QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO")},
                     {{QStringLiteral("11125001"), QStringLiteral("IPTU")}});
     receita(1, "N", "1112500100000", orb::Value());
     auto f = forma({A::Orcamentaria});
@@ -405,7 +410,8 @@ TEST_F(Tabelas, CodesArePaintedAgainstTheLoadedCourtTable)
 // plain success.
 TEST_F(Tabelas, ACodeOutsideTheCourtsTableIsSavedWithAWarning)
 {
-    arquivoTribunal(QStringLiteral("ORBQZ_RECEITAORC_2025.XML"), {QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO")},
+    arquivoTribunal(QStringLiteral("ORBQZ_RECEITAORC_2025.XML"),
+                    {QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO")},
                     {{QStringLiteral("11125001"), QStringLiteral("IPTU")}});
     receita(1, "N", "1112500100000", orb::Value(QStringLiteral("11125001")));
     receita(2, "N", "1112500200000", orb::Value(QStringLiteral("11125001")));
@@ -426,7 +432,8 @@ TEST_F(Tabelas, ACodeOutsideTheCourtsTableIsSavedWithAWarning)
         ASSERT_EQ(scripted.messages().size(), 1u);
         if (c.aviso) {
             EXPECT_EQ(scripted.last().icon, MsgIcon::Warning);
-            EXPECT_TRUE(scripted.last().text.contains(QString::fromLatin1(c.aviso))) << scripted.last().text.toStdString();
+            EXPECT_TRUE(scripted.last().text.contains(QString::fromLatin1(c.aviso)))
+                << scripted.last().text.toStdString();
             EXPECT_FALSE(scripted.last().text.contains(QStringLiteral("Ficha 1")));
         } else {
             EXPECT_EQ(scripted.last().text, QStringLiteral("Informações Salvas Com Sucesso!"));
@@ -471,11 +478,16 @@ TEST_F(Tabelas, TheOrdinanceLabelStaysHiddenAndOpensTheTreasuryAddress)
 TEST_F(Tabelas, AnExtraBudgetTypeTheCourtLacksIsShownMarkedAndClosingAsks)
 {
     entidade(1, "PREFEITURA");
-    insere("EXTRA", {{"EMPRESA", orb::Value(1)}, {"EXTRA", orb::Value(9001)}, {"DESCRICAO", orb::Value(QStringLiteral("A"))},
+    insere("EXTRA", {{"EMPRESA", orb::Value(1)},
+                     {"EXTRA", orb::Value(9001)},
+                     {"DESCRICAO", orb::Value(QStringLiteral("A"))},
                      {"TIPO_ORB", orb::Value(3)}});
-    insere("EXTRA", {{"EMPRESA", orb::Value(1)}, {"EXTRA", orb::Value(9002)}, {"DESCRICAO", orb::Value(QStringLiteral("B"))},
+    insere("EXTRA", {{"EMPRESA", orb::Value(1)},
+                     {"EXTRA", orb::Value(9002)},
+                     {"DESCRICAO", orb::Value(QStringLiteral("B"))},
                      {"TIPO_ORB", orb::Value(5)}});
-    insere("EXTRA", {{"EMPRESA", orb::Value(1)}, {"EXTRA", orb::Value(9003)}, {"DESCRICAO", orb::Value(QStringLiteral("C"))}});
+    insere("EXTRA",
+           {{"EMPRESA", orb::Value(1)}, {"EXTRA", orb::Value(9003)}, {"DESCRICAO", orb::Value(QStringLiteral("C"))}});
     geral = std::make_unique<TudmGeral>(QStringLiteral("2025"), &conn());
     TFM9 form(conn(), *geral, 2025, pasta());
     auto *abas = form.findChild<QTabWidget *>(QStringLiteral("PageControl1"));
@@ -502,7 +514,8 @@ TEST_F(Tabelas, AnExtraBudgetTypeTheCourtLacksIsShownMarkedAndClosingAsks)
     };
     for (int r = 0; r < 3; ++r) {
         EXPECT_EQ(g->modelo()->index(r, coluna).data().toString(), QString::fromUtf8(casos[r].texto)) << r;
-        ds.withRecord(ds.bookmarkAt(r), [&] { EXPECT_EQ(g->corCelula(QStringLiteral("TIPO_ORB"), false), casos[r].cor) << r; });
+        ds.withRecord(ds.bookmarkAt(r),
+                      [&] { EXPECT_EQ(g->corCelula(QStringLiteral("TIPO_ORB"), false), casos[r].cor) << r; });
     }
 
     ds.first();

@@ -92,9 +92,9 @@ protected:
 TEST_F(TeclasJanelas, EachAltKeyBelongsToOneCommandOfTheWindow)
 {
     std::vector<std::pair<QString, std::function<QWidget *()>>> janelas;
-    for (const char *nome : {"TFrmAgPolitico", "TFrmAgPoliticoGestorUnidade", "TFrmAgPoliticoOrdenador",
-                             "TfrmContaCorrenteQZ", "TfrmAcertaFornecedorQZ", "TfrmAcerto", "TFM9", "TFVelmaEntidade",
-                             "TFVidudeUnidade"}) {
+    for (const char *nome :
+         {"TFrmAgPolitico", "TFrmAgPoliticoGestorUnidade", "TFrmAgPoliticoOrdenador", "TfrmContaCorrenteQZ",
+          "TfrmAcertaFornecedorQZ", "TfrmAcerto", "TFM9", "TFVelmaEntidade", "TFVidudeUnidade"}) {
         const FabricaFormulario f = FabricaDe(QString::fromLatin1(nome));
         ASSERT_TRUE(f) << nome;
         janelas.emplace_back(QString::fromLatin1(nome), [f] { return f(nullptr); });

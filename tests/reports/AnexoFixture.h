@@ -77,8 +77,9 @@ protected:
         };
         QString direitos(25, u'N');
         direitos[19] = publicar;
-        conn().execute(QStringLiteral("INSERT INTO SENHA (PK_SENHA, DB, CODIGO, PERMISSAO) VALUES (-1, 1, :C, :P)"),
-                       {{QStringLiteral("C"), orb::Value(bin(codigo))}, {QStringLiteral("P"), orb::Value(bin(direitos))}});
+        conn().execute(
+            QStringLiteral("INSERT INTO SENHA (PK_SENHA, DB, CODIGO, PERMISSAO) VALUES (-1, 1, :C, :P)"),
+            {{QStringLiteral("C"), orb::Value(bin(codigo))}, {QStringLiteral("P"), orb::Value(bin(direitos))}});
         DefineArgumentos({QStringLiteral("orbqz"), QString(), codigo, QStringLiteral("Nome")});
     }
 
@@ -97,7 +98,8 @@ protected:
             nomes << QStringLiteral("DB");
             valores << QStringLiteral("1");
         }
-        conn().execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabela, nomes.join(u','), valores.join(u',')), p);
+        conn().execute(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabela, nomes.join(u','), valores.join(u',')), p);
     }
 
     std::unique_ptr<TudmGeral> geral;

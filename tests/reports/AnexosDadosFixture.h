@@ -22,10 +22,7 @@ inline orb::Value dinheiro(const char *texto)
     return orb::Value(orb::Decimal::fromString(QString::fromLatin1(texto)));
 }
 
-inline orb::Decimal dec(const char *texto)
-{
-    return orb::Decimal::fromString(QString::fromLatin1(texto));
-}
+inline orb::Decimal dec(const char *texto) { return orb::Decimal::fromString(QString::fromLatin1(texto)); }
 
 // A row of a table by column, the database filling what is left; client
 // 1's unless the row names its client.
@@ -50,10 +47,15 @@ inline void Insere(orb::db::Connection &banco, const char *tabela, std::initiali
 // A bank account's opening balance of the year as the treasury books hold
 // it: its line of 1 January, entering the account (the register's
 // SALDOINICIAL repeats it).
-inline void Abertura(orb::db::Connection &banco, const char *conta, const char *saldo, const orb::Value &db = orb::Value(1))
+inline void Abertura(orb::db::Connection &banco, const char *conta, const char *saldo,
+                     const orb::Value &db = orb::Value(1))
 {
-    Insere(banco, "ORDCAI", {{"CONTA", conta}, {"DTLAN", QDate(2025, 1, 1)}, {"CREDI", dinheiro(saldo)},
-                             {"NOME", "SALDO DE ABERTURA"}, {"DB", db}});
+    Insere(banco, "ORDCAI",
+           {{"CONTA", conta},
+            {"DTLAN", QDate(2025, 1, 1)},
+            {"CREDI", dinheiro(saldo)},
+            {"NOME", "SALDO DE ABERTURA"},
+            {"DB", db}});
 }
 
 class BaseAnexos : public ::testing::Test {

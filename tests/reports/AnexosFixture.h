@@ -3,14 +3,14 @@
 // readers of a pipeline's rows.
 
 #include "platform/base/Decimal.h"
+#include "platform/report/Report.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPipeline.h"
-#include "platform/report/Report.h"
 
 #include "TestDatabase.h"
 
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <utility>
 #include <vector>
 
@@ -18,10 +18,7 @@ namespace orb::anexos::test {
 
 using Campo = std::pair<const char *, orb::Value>;
 
-inline orb::Value D(const char *valor)
-{
-    return orb::Value(orb::Decimal::fromString(QString::fromLatin1(valor)));
-}
+inline orb::Value D(const char *valor) { return orb::Value(orb::Decimal::fromString(QString::fromLatin1(valor))); }
 
 // Every text the laid-out report prints, page after page.
 inline QStringList Textos(orb::report::Report &r)
@@ -53,7 +50,8 @@ protected:
             marcas << u':' + n;
             p.push_back({n, valor});
         }
-        conn().execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t, nomes.join(u','), marcas.join(u',')), p);
+        conn().execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t, nomes.join(u','), marcas.join(u',')),
+                       p);
     }
 
     // The pipeline's rows, each as the values of the named fields.

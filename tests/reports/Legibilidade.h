@@ -18,10 +18,7 @@ constexpr double kMenorFracaoTitulo = 0.9; // a heading keeps 90% of its size
 constexpr double kFolgaMm = 0.8;           // between two texts of one line
 
 // A label is known by its text and its width.
-inline QString chave(const QString &texto, double largura)
-{
-    return texto + u'|' + QString::number(qRound(largura));
-}
+inline QString chave(const QString &texto, double largura) { return texto + u'|' + QString::number(qRound(largura)); }
 
 inline void tamanhosDosRotulos(const orb::report::Container &c, QHash<QString, double> &out)
 {

@@ -32,8 +32,13 @@ protected:
     void conta(const char *c, int empresa, const char *saldoInicial, const char *grupo, const char *codigo,
                const char *fundo)
     {
-        insere("DESCON", {{"CONTA", c}, {"EMPRESA", empresa}, {"BANCO", "001"}, {"SALDOINICIAL", dinheiro(saldoInicial)},
-                          {"VINGRUPO", grupo}, {"VINCODIGO", codigo}, {"FUNDO", fundo}});
+        insere("DESCON", {{"CONTA", c},
+                          {"EMPRESA", empresa},
+                          {"BANCO", "001"},
+                          {"SALDOINICIAL", dinheiro(saldoInicial)},
+                          {"VINGRUPO", grupo},
+                          {"VINCODIGO", codigo},
+                          {"FUNDO", fundo}});
         if (!dec(saldoInicial).isZero())
             Abertura(banco(), c, saldoInicial);
     }
@@ -41,9 +46,12 @@ protected:
     void caixa(const char *c, const QDate &data, const char *entrada, const char *saida, const char *cheque,
                const char *nome)
     {
-        insere("ORDCAI", {{"CONTA", c}, {"DTLAN", data}, {"CREDI", entrada ? dinheiro(entrada) : Value()},
+        insere("ORDCAI", {{"CONTA", c},
+                          {"DTLAN", data},
+                          {"CREDI", entrada ? dinheiro(entrada) : Value()},
                           {"DEBIT", saida ? dinheiro(saida) : Value()},
-                          {"CHEQN", cheque ? Value(QString::fromLatin1(cheque)) : Value()}, {"NOME", nome}});
+                          {"CHEQN", cheque ? Value(QString::fromLatin1(cheque)) : Value()},
+                          {"NOME", nome}});
     }
 };
 
@@ -86,7 +94,8 @@ TEST_F(AnexoConciliacao, LinhasFiltrosESaldoInicial)
             r << QStringLiteral("%1 %2 %3 %4")
                      .arg(l.CONTA)
                      .arg(l.GRUPO)
-                     .arg(l.SALDOINICIAL.normalized().toString(), ConciliacaoBancaria::ValorGrupo(l).normalized().toString());
+                     .arg(l.SALDOINICIAL.normalized().toString(),
+                          ConciliacaoBancaria::ValorGrupo(l).normalized().toString());
         EXPECT_EQ(r, c.esperado);
     }
 }
@@ -177,7 +186,10 @@ protected:
     }
     void item(int r, const char *produto, const char *entrada, const char *saida, const char *valor)
     {
-        insere("ICADREQ", {{"REQUI", r}, {"CADPRO", produto}, {"QUAN1", dinheiro(entrada)}, {"QUAN2", dinheiro(saida)},
+        insere("ICADREQ", {{"REQUI", r},
+                           {"CADPRO", produto},
+                           {"QUAN1", dinheiro(entrada)},
+                           {"QUAN2", dinheiro(saida)},
                            {"VATO1", dinheiro(valor)}});
     }
 };
@@ -193,10 +205,16 @@ TEST_F(AnexoAlmoxarifado, FluxoPorItemEDestino)
     const Caso casos[] = {
         // Paper: 100 in and 10 out before March. Its second destination
         // starts from the first one's closing stock.
-        {"todos", 0, "00", "",
+        {"todos",
+         0,
+         "00",
+         "",
          {"CANETA SAUDE - ALMOX 0 0 5 -5 - -", "PAPEL A4 EDUCACAO - ALMOX 90 0 20 70 - -",
           "PAPEL A4 SAUDE - ALMOX 70 50 30 90 2.5 125"}},
-        {"um destino", 0, "00", "000000001",
+        {"um destino",
+         0,
+         "00",
+         "000000001",
          {"CANETA SAUDE - ALMOX 0 0 5 -5 - -", "PAPEL A4 SAUDE - ALMOX 90 50 30 110 2.5 125"}},
         {"entidade", 1, "02", "000000001", {"PAPEL A4 EDUCACAO - ALMOX 0 0 20 -20 - -"}},
     };
@@ -234,19 +252,30 @@ class AnexoFundef : public BaseAnexos {
 protected:
     void SetUp() override
     {
-        insere("DESCON", {{"CONTA", "7777"}, {"AGENCIA", "0001"}, {"SALDOINICIAL", dinheiro("0")},
-                          {"SALDO", dinheiro("1000")}});
+        insere("DESCON",
+               {{"CONTA", "7777"}, {"AGENCIA", "0001"}, {"SALDOINICIAL", dinheiro("0")}, {"SALDO", dinheiro("1000")}});
         const QDateTime dia(QDate(2025, 3, 10), QTime(10, 0));
         insere("RECEIT", {{"CONTA", "7777"}, {"DTREC", dia}, {"VAREC", dinheiro("600")}});
         insere("RECEIT", {{"CONTA", "7777"}, {"DTREC", dia}, {"VAREC", dinheiro("400")}});
-        insere("RECEIT", {{"CONTA", "7777"}, {"DTREC", QDateTime(QDate(2025, 4, 1), QTime(9, 0))}, {"VAREC", dinheiro("50")}});
+        insere("RECEIT",
+               {{"CONTA", "7777"}, {"DTREC", QDateTime(QDate(2025, 4, 1), QTime(9, 0))}, {"VAREC", dinheiro("50")}});
         insere("DESFOR", {{"CODIF", 1}, {"NOME", "CONSTRUTORA X"}});
         insere("DESDIS", {{"FICHA", 1}, {"FONGRUPO", "540"}, {"FONCODIGO", "0001"}, {"CODLO", "02.01"}});
         insere("DESDIS", {{"FICHA", 2}, {"FONGRUPO", "500"}, {"FONCODIGO", "0001"}, {"CODLO", "02.02"}});
-        insere("DESPES", {{"PKEMP", 1}, {"FICHA", 1}, {"NEMPG", "10"}, {"DATAE", QDate(2025, 3, 15)},
-                          {"VADEM", dinheiro("300")}, {"CODIF", 1}, {"NUMLIC", "L1"}, {"CONTRATO", 5}});
-        insere("DESPES", {{"PKEMP", 2}, {"FICHA", 2}, {"NEMPG", "11"}, {"DATAE", QDate(2025, 3, 16)},
-                          {"VADEM", dinheiro("200")}, {"CODIF", 1}});
+        insere("DESPES", {{"PKEMP", 1},
+                          {"FICHA", 1},
+                          {"NEMPG", "10"},
+                          {"DATAE", QDate(2025, 3, 15)},
+                          {"VADEM", dinheiro("300")},
+                          {"CODIF", 1},
+                          {"NUMLIC", "L1"},
+                          {"CONTRATO", 5}});
+        insere("DESPES", {{"PKEMP", 2},
+                          {"FICHA", 2},
+                          {"NEMPG", "11"},
+                          {"DATAE", QDate(2025, 3, 16)},
+                          {"VADEM", dinheiro("200")},
+                          {"CODIF", 1}});
         insere("CADLICITACAO", {{"NLICITACAO", "L1"}, {"PROCLIC", "12/2025"}});
         insere("CONTRATOS", {{"CODIGO", 5}, {"SACOP", "C-5"}});
         // Two instalments of one order: the commitment is listed once.

@@ -89,7 +89,8 @@ protected:
     }
     static QString portal(const char *arquivo)
     {
-        return RetornaCaminho(QStringLiteral("AP")) + QStringLiteral("PORTAL/2025/CLIENTE_1/") + QString::fromLatin1(arquivo);
+        return RetornaCaminho(QStringLiteral("AP")) + QStringLiteral("PORTAL/2025/CLIENTE_1/")
+               + QString::fromLatin1(arquivo);
     }
     // The amounts printed right after the label, page after page.
     static std::vector<Decimal> valoresApos(const QString &texto, const QString &rotulo)
@@ -174,8 +175,8 @@ TEST_F(AnexosContabeisModulo, EachAnnexOpensByItsModuleNameWithItsListsSignature
     struct Caso {
         const char *modulo, *assinatura, *assinaturaPortaria;
     } casos[] = {
-        {"TAnexoI", "I", "MOD XVII"},     {"TAnexoII", "II", ""},          {"TFAnexoV", "IV", ""},
-        {"TAnexoX", "IX", "MOD XXIV"},    {"TAnexoXII", "XI", "MOD XXV"}, {"TAnexoXIII", "XII", "MOD XXVI"},
+        {"TAnexoI", "I", "MOD XVII"},  {"TAnexoII", "II", ""},         {"TFAnexoV", "IV", ""},
+        {"TAnexoX", "IX", "MOD XXIV"}, {"TAnexoXII", "XI", "MOD XXV"}, {"TAnexoXIII", "XII", "MOD XXVI"},
         {"TAnexoIFUNDEF", "I", ""},
     };
     for (const Caso &c : casos)
@@ -183,7 +184,8 @@ TEST_F(AnexosContabeisModulo, EachAnnexOpensByItsModuleNameWithItsListsSignature
             std::unique_ptr<TModuloAnexo> a = CriaAnexo(QString::fromLatin1(c.modulo));
             ASSERT_NE(a, nullptr) << c.modulo;
             a->DefineParametros(marco(tag));
-            EXPECT_EQ(a->CodigoAssinatura(), QString::fromLatin1(tag ? c.assinaturaPortaria : c.assinatura)) << c.modulo;
+            EXPECT_EQ(a->CodigoAssinatura(), QString::fromLatin1(tag ? c.assinaturaPortaria : c.assinatura))
+                << c.modulo;
             EXPECT_EQ(a->dtFim, QDate(2025, 3, 31));
         }
     for (const char *classe : {"TFAnexoI", "TFAnexoII", "TFAnexoIFundef"}) {
@@ -206,20 +208,34 @@ TEST_F(AnexosContabeisModulo, RemaindersPrintBySourceWithSubtotalsAndTheGrandTot
     linha("DESFOR", {{"CODIF", 1}, {"NOME", "FORNECEDOR A"}});
     linha("DESFOR", {{"CODIF", 2}, {"NOME", "FORNECEDOR B"}});
     const auto ficha = [&](int f, const char *grupo) {
-        linha("DESDIS", {{"FICHA", f}, {"EXTRA", "N"}, {"FONINDUSO", "1"}, {"FONGRUPO", grupo}, {"FONRO", "0000"},
-                         {"VINGRUPO", "001"}, {"EMPRESA", 1}, {"CODLO", "02.01"}});
+        linha("DESDIS", {{"FICHA", f},
+                         {"EXTRA", "N"},
+                         {"FONINDUSO", "1"},
+                         {"FONGRUPO", grupo},
+                         {"FONRO", "0000"},
+                         {"VINGRUPO", "001"},
+                         {"EMPRESA", 1},
+                         {"CODLO", "02.01"}});
     };
     ficha(1, "500");
     ficha(2, "500");
     ficha(3, "540");
     const auto empenho = [&](int pk, int f, const char *nempg, const char *valor, int codif) {
-        linha("DESPES", {{"PKEMP", pk}, {"FICHA", f}, {"NEMPG", nempg}, {"TPEM", "OR"}, {"DATAE", QDate(2025, 1, 10)},
-                         {"VADEM", dinheiro(valor)}, {"CODIF", codif}, {"VINGRUPO", "001"}, {"DB", 1}});
+        linha("DESPES", {{"PKEMP", pk},
+                         {"FICHA", f},
+                         {"NEMPG", nempg},
+                         {"TPEM", "OR"},
+                         {"DATAE", QDate(2025, 1, 10)},
+                         {"VADEM", dinheiro(valor)},
+                         {"CODIF", codif},
+                         {"VINGRUPO", "001"},
+                         {"DB", 1}});
     };
     empenho(1, 1, "1/2025", "1000.10", 1);
     empenho(2, 2, "2/2025", "250.25", 2);
     empenho(3, 3, "3/2025", "99.99", 1);
-    linha("DESSUB", {{"PKEMP", 1}, {"NUMSUB", 1}, {"DTPAG", QDate(2025, 2, 15)}, {"VAPAG", dinheiro("400")}, {"DB", 1}});
+    linha("DESSUB",
+          {{"PKEMP", 1}, {"NUMSUB", 1}, {"DTPAG", QDate(2025, 2, 15)}, {"VAPAG", dinheiro("400")}, {"DB", 1}});
     assinaturas(QStringLiteral("1"), QStringLiteral("MOD XXV"), true, true, false);
 
     scripted.answer(mbNo); // only this year's budget commitments
@@ -229,9 +245,9 @@ TEST_F(AnexosContabeisModulo, RemaindersPrintBySourceWithSubtotalsAndTheGrandTot
               QStringLiteral("Deseja Relacionar Todos os Empenhos Independente do Exercício ?"));
     const QString t = pdf(portal("ORBQZ_ANX12_03_ENT01.PDF"));
     ASSERT_FALSE(t.isEmpty());
-    for (const char *e : {"MODELO XXV", "RELAÇÃO DOS RESTOS A PAGAR", "Referência : Março de 2025",
-                          "Entidade: PREFEITURA MUNICIPAL", "Fonte de Recurso 1.500.0000", "Fonte de Recurso 1.540.0000",
-                          "FORNECEDOR B", "NOME ESQUERDA", "NOME CENTRO"})
+    for (const char *e :
+         {"MODELO XXV", "RELAÇÃO DOS RESTOS A PAGAR", "Referência : Março de 2025", "Entidade: PREFEITURA MUNICIPAL",
+          "Fonte de Recurso 1.500.0000", "Fonte de Recurso 1.540.0000", "FORNECEDOR B", "NOME ESQUERDA", "NOME CENTRO"})
         EXPECT_TRUE(t.simplified().contains(QString::fromUtf8(e))) << e << "\n" << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("NOME DIREITA")));
     // Committed 1000,10 + 250,25, unpaid 600,10 + 250,25; then 99,99 both.
@@ -253,13 +269,25 @@ TEST_F(AnexosContabeisModulo, RemaindersOfASourceOnTheNextPageCarryItsCaptionCon
 {
     linha("DESFOR", {{"CODIF", 1}, {"NOME", "FORNECEDOR A"}});
     for (const auto &[f, grupo] : {std::pair{1, "600"}, std::pair{2, "700"}})
-        linha("DESDIS", {{"FICHA", f}, {"EXTRA", "N"}, {"FONINDUSO", "1"}, {"FONGRUPO", grupo}, {"FONRO", "0000"},
-                         {"VINGRUPO", "001"}, {"EMPRESA", 1}, {"CODLO", "02.01"}});
+        linha("DESDIS", {{"FICHA", f},
+                         {"EXTRA", "N"},
+                         {"FONINDUSO", "1"},
+                         {"FONGRUPO", grupo},
+                         {"FONRO", "0000"},
+                         {"VINGRUPO", "001"},
+                         {"EMPRESA", 1},
+                         {"CODLO", "02.01"}});
     const int primeira = 70; // more than a page of lines
     for (int pk = 1; pk <= primeira + 1; ++pk)
-        linha("DESPES", {{"PKEMP", pk}, {"FICHA", pk > primeira ? 2 : 1}, {"NEMPG", QStringLiteral("%1/2025").arg(pk)},
-                         {"TPEM", "OR"}, {"DATAE", QDate(2025, 1, 10)}, {"VADEM", dinheiro("10.00")}, {"CODIF", 1},
-                         {"VINGRUPO", "001"}, {"DB", 1}});
+        linha("DESPES", {{"PKEMP", pk},
+                         {"FICHA", pk > primeira ? 2 : 1},
+                         {"NEMPG", QStringLiteral("%1/2025").arg(pk)},
+                         {"TPEM", "OR"},
+                         {"DATAE", QDate(2025, 1, 10)},
+                         {"VADEM", dinheiro("10.00")},
+                         {"CODIF", 1},
+                         {"VINGRUPO", "001"},
+                         {"DB", 1}});
     std::vector<QStringList> paginas;
     TModuloAnexo::Visualizador = [&](orb::report::Report &r) {
         ++previas;
@@ -294,7 +322,8 @@ TEST_F(AnexosContabeisModulo, AnEntityWithoutRowsPrintsTheHeadingAndNoDataText)
         int tag;
         const char *pdf, *legenda, *titulo, *assinatura;
     } casos[] = {
-        {"TFAnexoVI", 0, "ORBQZ_ANX06_03_ENT02.PDF", "ANEXO V", "DEMONSTRATIVO DA EXECUÇÃO DA DESPESA ORÇAMENTÁRIA", "V"},
+        {"TFAnexoVI", 0, "ORBQZ_ANX06_03_ENT02.PDF", "ANEXO V", "DEMONSTRATIVO DA EXECUÇÃO DA DESPESA ORÇAMENTÁRIA",
+         "V"},
         {"TAnexoI", 1, "ORBQZ_ANX01_03_ENT02.PDF", "MODELO XVII", "DEMONSTRATIVO DA CONCILIAÇÃO BANCÁRIA", "MOD XVII"},
     };
     for (const auto &c : casos) {
@@ -328,12 +357,16 @@ TEST_F(AnexosContabeisModulo, CreditsAnnexPrintsEachDecreeByFundingAndTheThreeSu
     linha("RECDIS", {{"FICHA", 1}, {"EMPRESA", 1}, {"TOTOR", dinheiro("10000")}});
     linha("DESDIS", {{"FICHA", 10}, {"EMPRESA", 1}, {"DOTAC", dinheiro("5000")}, {"CREDITO", "OR"}});
     const auto decreto = [&](int chave, int numero, const QDate &data) {
-        linha("CADDECRETO", {{"DECRETO", chave}, {"DECRETONUM", numero}, {"LEI", "123"},
-                             {"DTLEI", QDateTime(QDate(2024, 12, 10), QTime(0, 0))}, {"DTLAN", data}});
+        linha("CADDECRETO", {{"DECRETO", chave},
+                             {"DECRETONUM", numero},
+                             {"LEI", "123"},
+                             {"DTLEI", QDateTime(QDate(2024, 12, 10), QTime(0, 0))},
+                             {"DTLAN", data}});
     };
     const auto alteracao = [&](int d, const QDate &data, const char *valor, int ie) {
-        linha("DESALD", {{"FICHA", 10}, {"DECRETO", d}, {"DTLAN", data}, {"VALOR", dinheiro(valor)}, {"IE", ie},
-                         {"EXCECAO", "N"}});
+        linha(
+            "DESALD",
+            {{"FICHA", 10}, {"DECRETO", d}, {"DTLAN", data}, {"VALOR", dinheiro(valor)}, {"IE", ie}, {"EXCECAO", "N"}});
     };
     decreto(1, 10, QDate(2025, 2, 1));
     decreto(2, 11, QDate(2025, 3, 5));
@@ -379,8 +412,12 @@ TEST_F(AnexosContabeisModulo, RevenueAnnexPrintsInEitherLayout)
     linha("RECEIT", {{"FICHA", 1}, {"DTLAN", QDate(2025, 3, 10)}, {"VAREC", dinheiro("150.25")}, {"DB", 1}});
     // A withholding received in March: extra-budget, no revenue of the budget.
     linha("RECTAB", {{"CODRE", "2"}, {"NOMRE", "RECEITAS DE CAPITAL"}, {"DB", 1}});
-    linha("RECDIS", {{"FICHA", 9001}, {"CODRE", "2.1.8.8.1.01.1"}, {"EMPRESA", 1}, {"EXTRA", "S"},
-                     {"TOTOR", dinheiro("0")}, {"DB", 1}});
+    linha("RECDIS", {{"FICHA", 9001},
+                     {"CODRE", "2.1.8.8.1.01.1"},
+                     {"EMPRESA", 1},
+                     {"EXTRA", "S"},
+                     {"TOTOR", dinheiro("0")},
+                     {"DB", 1}});
     linha("RECEIT", {{"FICHA", 9001}, {"DTLAN", QDate(2025, 3, 12)}, {"VAREC", dinheiro("431.90")}, {"DB", 1}});
     assinaturas(QStringLiteral("1"), QStringLiteral("IV"), true, false, false);
     for (int layout : {0, 1}) {
@@ -415,7 +452,10 @@ TEST_F(AnexosContabeisModulo, ConsortiumAnnexPrintsEachMunicipalityInTheMonthAnd
     linha("DESFOR", {{"CODIF", 11}, {"NOME", "MUNICIPIO BETA"}});
     linha("RECDIS", {{"FICHA", 100}, {"CODRE", "1739.50.0.1"}, {"EMPRESA", 1}});
     const auto receita = [&](int codif, const QDate &data, const char *valor) {
-        linha("RECEIT", {{"FICHA", 100}, {"CODIF", codif}, {"DTREC", QDateTime(data, QTime(10, 0))}, {"DTLAN", data},
+        linha("RECEIT", {{"FICHA", 100},
+                         {"CODIF", codif},
+                         {"DTREC", QDateTime(data, QTime(10, 0))},
+                         {"DTLAN", data},
                          {"VAREC", dinheiro(valor)}});
     };
     receita(10, QDate(2025, 3, 10), "1000");
@@ -439,14 +479,23 @@ TEST_F(AnexosContabeisModulo, ConsortiumAnnexPrintsEachMunicipalityInTheMonthAnd
 TEST_F(AnexosContabeisModulo, ReconciliationWindowPrintsTheAccountFromTheOrdinanceList)
 {
     linha("BANCOS", {{"BANCO", "001"}, {"NOME", "BANCO UM"}, {"DB", 1}});
-    linha("DESCON", {{"CONTA", "1111"}, {"EMPRESA", 1}, {"BANCO", "001"}, {"SALDOINICIAL", dinheiro("1000")},
-                     {"VINGRUPO", "001"}, {"VINCODIGO", "100"}, {"FUNDO", "01"}, {"DB", 1}});
+    linha("DESCON", {{"CONTA", "1111"},
+                     {"EMPRESA", 1},
+                     {"BANCO", "001"},
+                     {"SALDOINICIAL", dinheiro("1000")},
+                     {"VINGRUPO", "001"},
+                     {"VINCODIGO", "100"},
+                     {"FUNDO", "01"},
+                     {"DB", 1}});
     orb::anexos::dados::test::Abertura(conn(), "1111", "1000", 1);
     // Money enters as CREDI and leaves as DEBIT.
     const auto caixa = [&](const QDate &data, const char *entrada, const char *saida, const char *cheque) {
-        linha("ORDCAI", {{"CONTA", "1111"}, {"DTLAN", data}, {"CREDI", entrada ? dinheiro(entrada) : Value()},
+        linha("ORDCAI", {{"CONTA", "1111"},
+                         {"DTLAN", data},
+                         {"CREDI", entrada ? dinheiro(entrada) : Value()},
                          {"DEBIT", saida ? dinheiro(saida) : Value()},
-                         {"CHEQN", cheque ? Value(QString::fromLatin1(cheque)) : Value()}, {"NOME", "MOVIMENTO"},
+                         {"CHEQN", cheque ? Value(QString::fromLatin1(cheque)) : Value()},
+                         {"NOME", "MOVIMENTO"},
                          {"DB", 1}});
     };
     caixa(QDate(2025, 2, 10), "250", nullptr, nullptr);
@@ -474,9 +523,10 @@ TEST_F(AnexosContabeisModulo, ReconciliationWindowPrintsTheAccountFromTheOrdinan
     ASSERT_EQ(previas, 1);
     const QString t = pdf(portal("ORBQZ_ANX01_03_ENT01.PDF"));
     const QString s = t.simplified();
-    for (const char *e : {"MODELO XVII", "DEMONSTRATIVO DA CONCILIAÇÃO BANCÁRIA", "Nº DA CONTA / BANCO: 1111 / BANCO UM",
-                          "SALDO INICIAL: 1.250,00", "Cheques Emitidos e ainda não debitados pelo Banco", "000123",
-                          "Contabilidade", "SALDO FINAL: 1.300,00", "NOME ESQUERDA"})
+    for (const char *e :
+         {"MODELO XVII", "DEMONSTRATIVO DA CONCILIAÇÃO BANCÁRIA", "Nº DA CONTA / BANCO: 1111 / BANCO UM",
+          "SALDO INICIAL: 1.250,00", "Cheques Emitidos e ainda não debitados pelo Banco", "000123", "Contabilidade",
+          "SALDO FINAL: 1.300,00", "NOME ESQUERDA"})
         EXPECT_TRUE(s.contains(QString::fromUtf8(e))) << e << "\n" << t.toStdString();
     EXPECT_TRUE(linhaDe(t, QStringLiteral("000123")).endsWith(QStringLiteral("50,00")));
 }
@@ -494,15 +544,23 @@ TEST_F(AnexosContabeisModulo, CashBookAndReconciliationAgreeOnTheAccountsBalance
     linha("BANCOS", {{"BANCO", "000"}, {"NOME", "CAIXA"}, {"DB", 1}});
     linha("BANCOS", {{"BANCO", "001"}, {"NOME", "BANCO UM"}, {"DB", 1}});
     for (const auto &[conta, banco, abertura] : {std::tuple{"1111", "001", "1000"}, {"0001", "000", "200"}}) {
-        linha("DESCON", {{"CONTA", conta}, {"EMPRESA", 1}, {"BANCO", banco}, {"SALDOINICIAL", dinheiro(abertura)},
-                         {"VINGRUPO", "001"}, {"VINCODIGO", "100"}, {"DB", 1}});
+        linha("DESCON", {{"CONTA", conta},
+                         {"EMPRESA", 1},
+                         {"BANCO", banco},
+                         {"SALDOINICIAL", dinheiro(abertura)},
+                         {"VINGRUPO", "001"},
+                         {"VINCODIGO", "100"},
+                         {"DB", 1}});
         orb::anexos::dados::test::Abertura(conn(), conta, abertura, 1);
     }
     const auto caixa = [&](const char *conta, const QDate &data, const char *entrada, const char *saida,
                            const char *cheque) {
-        linha("ORDCAI", {{"CONTA", conta}, {"DTLAN", data}, {"CREDI", entrada ? dinheiro(entrada) : Value()},
+        linha("ORDCAI", {{"CONTA", conta},
+                         {"DTLAN", data},
+                         {"CREDI", entrada ? dinheiro(entrada) : Value()},
                          {"DEBIT", saida ? dinheiro(saida) : Value()},
-                         {"CHEQN", cheque ? Value(QString::fromLatin1(cheque)) : Value()}, {"NOME", "MOVIMENTO"},
+                         {"CHEQN", cheque ? Value(QString::fromLatin1(cheque)) : Value()},
+                         {"NOME", "MOVIMENTO"},
                          {"DB", 1}});
     };
     caixa("1111", QDate(2025, 2, 10), "250", nullptr, nullptr);
@@ -543,8 +601,9 @@ TEST_F(AnexosContabeisModulo, OnTheDemoCashBookAndReconciliationAgree)
         assinaturas(QString::number(entidade.toInt()), QString(), true, false, false);
         const Decimal aberturas =
             conn()
-                .scalar(QStringLiteral("SELECT SUM(SALDOINICIAL) FROM DESCON") +
-                        (entidade == QStringLiteral("00") ? QString() : QStringLiteral(" WHERE EMPRESA = ") + entidade))
+                .scalar(
+                    QStringLiteral("SELECT SUM(SALDOINICIAL) FROM DESCON")
+                    + (entidade == QStringLiteral("00") ? QString() : QStringLiteral(" WHERE EMPRESA = ") + entidade))
                 .toDecimal();
         ASSERT_FALSE(aberturas.isZero());
         for (int m : {1, 3}) {
@@ -571,7 +630,10 @@ TEST_F(AnexosContabeisModulo, StoresFlowWindowPrintsTheMonthItShows)
     const auto requisicao = [&](int r, const QDate &data, const char *tipo, const char *centro, const char *entrada,
                                 const char *saida, const char *valor) {
         linha("REQUI", {{"REQUI", r}, {"DATAE", data}, {tipo, "S"}, {"CODCCUSTO", centro}});
-        linha("ICADREQ", {{"REQUI", r}, {"CADPRO", "P1"}, {"QUAN1", dinheiro(entrada)}, {"QUAN2", dinheiro(saida)},
+        linha("ICADREQ", {{"REQUI", r},
+                          {"CADPRO", "P1"},
+                          {"QUAN1", dinheiro(entrada)},
+                          {"QUAN2", dinheiro(saida)},
                           {"VATO1", dinheiro(valor)}});
     };
     requisicao(1, QDate(2025, 2, 10), "ENTR", "CC1", "100", "0", "200");
@@ -612,19 +674,26 @@ TEST_F(AnexosContabeisModulo, StoresFlowWindowPrintsTheMonthItShows)
     // from the 80 left: average cost 100 / 40.
     EXPECT_TRUE(linhaDe(t, QStringLiteral("EDUCACAO")).contains(QStringLiteral("PAPEL A4 RESMA 100 0 20 80")))
         << t.toStdString();
-    EXPECT_TRUE(linhaDe(t, QStringLiteral("SAUDE - ALMOX")).contains(QStringLiteral("PAPEL A4 RESMA 80 40 30 90 2,50 100,00")))
+    EXPECT_TRUE(
+        linhaDe(t, QStringLiteral("SAUDE - ALMOX")).contains(QStringLiteral("PAPEL A4 RESMA 80 40 30 90 2,50 100,00")))
         << t.toStdString();
 }
 
 // Preview only; the source searches fill their edits.
 TEST_F(AnexosContabeisModulo, FundefWindowPrintsTheAccountWithoutPdf)
 {
-    linha("DESCON", {{"CONTA", "7777"}, {"AGENCIA", "0001"}, {"SALDOINICIAL", dinheiro("0")}, {"SALDO", dinheiro("1000")}});
-    linha("RECEIT", {{"CONTA", "7777"}, {"DTREC", QDateTime(QDate(2025, 3, 10), QTime(10, 0))}, {"VAREC", dinheiro("600")}});
+    linha("DESCON",
+          {{"CONTA", "7777"}, {"AGENCIA", "0001"}, {"SALDOINICIAL", dinheiro("0")}, {"SALDO", dinheiro("1000")}});
+    linha("RECEIT",
+          {{"CONTA", "7777"}, {"DTREC", QDateTime(QDate(2025, 3, 10), QTime(10, 0))}, {"VAREC", dinheiro("600")}});
     linha("DESFOR", {{"CODIF", 1}, {"NOME", "CONSTRUTORA X"}});
     linha("DESDIS", {{"FICHA", 1}, {"FONGRUPO", "54"}, {"FONCODIGO", "0001"}, {"CODLO", "02.01"}});
-    linha("DESPES", {{"PKEMP", 1}, {"FICHA", 1}, {"NEMPG", "10"}, {"DATAE", QDate(2025, 3, 15)},
-                     {"VADEM", dinheiro("300")}, {"CODIF", 1}});
+    linha("DESPES", {{"PKEMP", 1},
+                     {"FICHA", 1},
+                     {"NEMPG", "10"},
+                     {"DATAE", QDate(2025, 3, 15)},
+                     {"VADEM", dinheiro("300")},
+                     {"CODIF", 1}});
     linha("SUBORD", {{"ORDPG", 100}, {"PKEMP", 1}, {"NUMSUB", 1}});
     linha("CHEQORD", {{"CHEQORD", 1}, {"ORDPG", 100}, {"CONTA", "7777"}});
     assinaturas(QStringLiteral("1"), QStringLiteral("I"), true, false, false);
@@ -643,7 +712,8 @@ TEST_F(AnexosContabeisModulo, FundefWindowPrintsTheAccountWithoutPdf)
     f.EdFRC->setText(QStringLiteral("9"));
     f.PesquisaFonte(false);
     EXPECT_TRUE(f.EdFRC->text().isEmpty());
-    EXPECT_EQ(pedidas, (QStringList{QStringLiteral(" Localiza FONGRUPO/fongrupo"), QStringLiteral(" Localiza FONCODIGO/foncodigo")}));
+    EXPECT_EQ(pedidas, (QStringList{QStringLiteral(" Localiza FONGRUPO/fongrupo"),
+                                    QStringLiteral(" Localiza FONCODIGO/foncodigo")}));
 
     f.edConta->setText(QStringLiteral("7777"));
     f.btnImprimir->click();

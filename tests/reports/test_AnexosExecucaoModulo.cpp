@@ -31,12 +31,18 @@ TEST_F(AnexosExecucaoModulo, EveryAnnexOpensByItsModuleName)
     struct Caso {
         const char *modulo, *assinatura, *assinaturaPortaria;
     } casos[] = {
-        {"TFAnexoVI", "V", "MOD XXI"},          {"TAnexoVII", "VI", ""},
-        {"TdmModeloXVIII", "MOD XVIII", "MOD XVIII"}, {"TAnexoXV", "XIII", ""},
-        {"TAnexoXVI", "", ""},                  {"TdmAnexoUnico", "UNICO", ""},
-        {"TanexoXIX", "XVIII", ""},        {"TanexoXXI", "XXI", ""},
-        {"TAnexoXXXV", "MOD XXXV", "MOD XXXV"}, {"TdmModelo29_D277", "ATIVO", ""},
-        {"TdmModeloXXVIII", "MOD XXVIII", "MOD XXVIII"}, {"TdmModeloX", "MOD X", "MOD X"},
+        {"TFAnexoVI", "V", "MOD XXI"},
+        {"TAnexoVII", "VI", ""},
+        {"TdmModeloXVIII", "MOD XVIII", "MOD XVIII"},
+        {"TAnexoXV", "XIII", ""},
+        {"TAnexoXVI", "", ""},
+        {"TdmAnexoUnico", "UNICO", ""},
+        {"TanexoXIX", "XVIII", ""},
+        {"TanexoXXI", "XXI", ""},
+        {"TAnexoXXXV", "MOD XXXV", "MOD XXXV"},
+        {"TdmModelo29_D277", "ATIVO", ""},
+        {"TdmModeloXXVIII", "MOD XXVIII", "MOD XXVIII"},
+        {"TdmModeloX", "MOD X", "MOD X"},
     };
     ParametrosAnexo p;
     p.cbmes = QStringLiteral("04 - Abril");
@@ -53,7 +59,8 @@ TEST_F(AnexosExecucaoModulo, EveryAnnexOpensByItsModuleName)
             p.tag = tag;
             a->DefineParametros(p);
             EXPECT_EQ(a->Modulo(), modulo);
-            EXPECT_EQ(a->CodigoAssinatura(), QString::fromLatin1(tag ? c.assinaturaPortaria : c.assinatura)) << c.modulo;
+            EXPECT_EQ(a->CodigoAssinatura(), QString::fromLatin1(tag ? c.assinaturaPortaria : c.assinatura))
+                << c.modulo;
             EXPECT_EQ(a->NumeroMes(), 4);
             EXPECT_EQ(a->vGrupo, "110");
             EXPECT_EQ(a->dtFim, QDate(2025, 4, 30));
@@ -94,13 +101,19 @@ TEST_F(AnexosExecucaoModulo, WindowsTakeTheSelectionsValues)
 TEST_F(AnexosExecucaoModulo, AgreementsAnnexPrintsThroughTheFrame)
 {
     insere(QStringLiteral("DESFOR"), {{"CODIF", Value(7)}, {"NOME", Value("ASSOCIACAO BETA")}});
-    insere(QStringLiteral("CADCONV"), {{"CONVENIO", Value(321)}, {"ANO", Value(2025)}, {"EMPRESA", Value(1)},
-                                       {"CODIF_CONC", Value(7)}, {"ESPECIF", Value("REFORMA DA ESCOLA")},
+    insere(QStringLiteral("CADCONV"), {{"CONVENIO", Value(321)},
+                                       {"ANO", Value(2025)},
+                                       {"EMPRESA", Value(1)},
+                                       {"CODIF_CONC", Value(7)},
+                                       {"ESPECIF", Value("REFORMA DA ESCOLA")},
                                        {"VALOR", Value(orb::Decimal::fromString(u"1500.25"))},
                                        {"VALORCONTRAPARTIDA", Value(orb::Decimal::fromString(u"99.75"))}});
     // Annulled before the month's end: left out.
-    insere(QStringLiteral("CADCONV"), {{"CONVENIO", Value(322)}, {"ANO", Value(2025)}, {"EMPRESA", Value(1)},
-                                       {"CODIF_CONC", Value(7)}, {"ESPECIF", Value("ANULADO")},
+    insere(QStringLiteral("CADCONV"), {{"CONVENIO", Value(322)},
+                                       {"ANO", Value(2025)},
+                                       {"EMPRESA", Value(1)},
+                                       {"CODIF_CONC", Value(7)},
+                                       {"ESPECIF", Value("ANULADO")},
                                        {"DATA_ANU", Value(QDate(2023, 2, 10))}});
     assinaturas(QStringLiteral("1"), QStringLiteral("XIII"), true, false, true);
 
@@ -131,14 +144,16 @@ TEST_F(AnexosExecucaoModulo, AgreementsAnnexPrintsThroughTheFrame)
     EXPECT_FALSE(pagina.contains(QStringLiteral("ANULADO")));
     EXPECT_FALSE(pagina.contains(QStringLiteral("NOME CENTRO")));
 
-    const QString pdf = RetornaCaminho(QStringLiteral("AP")) + QStringLiteral("PORTAL/2025/CLIENTE_1/ORBQZ_ANX15_02_ENT01.PDF");
+    const QString pdf =
+        RetornaCaminho(QStringLiteral("AP")) + QStringLiteral("PORTAL/2025/CLIENTE_1/ORBQZ_ANX15_02_ENT01.PDF");
     ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
     QProcess texto;
     texto.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(texto.waitForFinished(30000));
     const QString t = QString::fromUtf8(texto.readAllStandardOutput());
-    for (const char *e : {"PREFEITURA DE UM", "ANEXO XIII", "RELAÇÃO DE CONVÊNIOS FIRMADOS", "Referência : Fevereiro de 2025",
-                          "Entidade: PREFEITURA MUNICIPAL", "321", "REFORMA DA ESCOLA", "1.500,25", "NOME ESQUERDA"})
+    for (const char *e :
+         {"PREFEITURA DE UM", "ANEXO XIII", "RELAÇÃO DE CONVÊNIOS FIRMADOS", "Referência : Fevereiro de 2025",
+          "Entidade: PREFEITURA MUNICIPAL", "321", "REFORMA DA ESCOLA", "1.500,25", "NOME ESQUERDA"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(e))) << e << "\n" << t.toStdString();
 }
 

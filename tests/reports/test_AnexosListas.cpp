@@ -39,8 +39,11 @@ TEST_F(ListasTest, AgreementsInForceAtTheMonthsEnd)
 {
     insere("DESFOR", {{"CODIF", Value(9)}, {"NOME", Value("PARCEIRO")}});
     const auto convenio = [&](int n, int empresa, const QDate &anulado) {
-        insere("CADCONV", {{"CONVENIO", Value(n)}, {"EMPRESA", Value(empresa)}, {"CODIF_CONC", Value(9)},
-                           {"VALOR", D("1000.00")}, {"DATA_ANU", Value(anulado)}});
+        insere("CADCONV", {{"CONVENIO", Value(n)},
+                           {"EMPRESA", Value(empresa)},
+                           {"CODIF_CONC", Value(9)},
+                           {"VALOR", D("1000.00")},
+                           {"DATA_ANU", Value(anulado)}});
     };
     convenio(1, 1, QDate(2025, 2, 28)); // annulled on the last day of February
     convenio(2, 1, QDate(2025, 3, 1));  // annulled the next day
@@ -51,9 +54,9 @@ TEST_F(ListasTest, AgreementsInForceAtTheMonthsEnd)
     insere("RECEIT", {{"CONVENIO", Value(2)}, {"VAREC", D("300.00")}});
     insere("RECEIT", {{"CONVENIO", Value(2)}, {"VAREC", D("200.00")}});
 
-    const QStringList campos = {QStringLiteral("CONVENIO"), QStringLiteral("NOME"), QStringLiteral("VALOR"),
-                                QStringLiteral("VALORCONTRAPARTIDA"), QStringLiteral("ADITAMENTO"),
-                                QStringLiteral("RECEBIDO")};
+    const QStringList campos = {QStringLiteral("CONVENIO"),   QStringLiteral("NOME"),
+                                QStringLiteral("VALOR"),      QStringLiteral("VALORCONTRAPARTIDA"),
+                                QStringLiteral("ADITAMENTO"), QStringLiteral("RECEBIDO")};
     struct Caso {
         QDate fim;
         const char *entidade;
@@ -77,9 +80,13 @@ TEST_F(ListasTest, LiquidatedOrdinaryCommitmentsWithTheirPayments)
     insere("DESDIS", {{"FICHA", Value(1)}, {"EMPRESA", Value(1)}, {"FONGRUPO", Value("100")}});
     insere("DESDIS", {{"FICHA", Value(2)}, {"EMPRESA", Value(2)}, {"FONGRUPO", Value("200")}});
     const auto empenho = [&](int pkemp, int ficha, const char *tpem) {
-        insere("DESPES", {{"PKEMP", Value(pkemp)}, {"FICHA", Value(ficha)}, {"TPEM", Value(tpem)},
-                          {"NEMPG", Value(QString::number(pkemp * 10))}, {"DATAE", Value(QDate(2025, 2, 2))},
-                          {"VADEM", D("1000.00")}, {"CODIF", Value(9)}});
+        insere("DESPES", {{"PKEMP", Value(pkemp)},
+                          {"FICHA", Value(ficha)},
+                          {"TPEM", Value(tpem)},
+                          {"NEMPG", Value(QString::number(pkemp * 10))},
+                          {"DATAE", Value(QDate(2025, 2, 2))},
+                          {"VADEM", D("1000.00")},
+                          {"CODIF", Value(9)}});
     };
     const auto liquidacao = [&](int pkemp, int numsub, const QDate &d, const char *v) {
         insere("DESLIQ", {{"PKEMP", Value(pkemp)}, {"NUMSUB", Value(numsub)}, {"DATAE", Value(d)}, {"VADEM", D(v)}});
@@ -94,12 +101,16 @@ TEST_F(ListasTest, LiquidatedOrdinaryCommitmentsWithTheirPayments)
     liquidacao(2, 1, QDate(2025, 2, 10), "1000.00");
     liquidacao(3, 1, QDate(2025, 2, 5), "70.00");
     insere("SUBORD", {{"ORDPG", Value(5)}, {"PKEMP", Value(1)}, {"NUMSUB", Value(1)}});
-    insere("ORDPAG", {{"ORDPG", Value(5)}, {"ORDPGSEQ", Value("55")}, {"DTPAG", Value(QDate(2025, 2, 12))},
-                      {"VALOR", D("400.00")}, {"JUSTIFICATIVA", Value("PAGO NO PRAZO")}});
+    insere("ORDPAG", {{"ORDPG", Value(5)},
+                      {"ORDPGSEQ", Value("55")},
+                      {"DTPAG", Value(QDate(2025, 2, 12))},
+                      {"VALOR", D("400.00")},
+                      {"JUSTIFICATIVA", Value("PAGO NO PRAZO")}});
 
-    const QStringList campos = {QStringLiteral("FONTERECURSO"), QStringLiteral("NUMEMP"), QStringLiteral("NUMLIQ"),
-                                QStringLiteral("DATALIQ"), QStringLiteral("VALORLIQ"), QStringLiteral("NUMPAG"),
-                                QStringLiteral("VALORPAG"), QStringLiteral("JUSTIFICATIVA")};
+    const QStringList campos = {QStringLiteral("FONTERECURSO"), QStringLiteral("NUMEMP"),
+                                QStringLiteral("NUMLIQ"),       QStringLiteral("DATALIQ"),
+                                QStringLiteral("VALORLIQ"),     QStringLiteral("NUMPAG"),
+                                QStringLiteral("VALORPAG"),     QStringLiteral("JUSTIFICATIVA")};
     orb::report::MemoryPipeline todas =
         EmpenhosLiquidados(conn(), QDate(2025, 2, 1), QDate(2025, 2, 28), QStringLiteral("00"));
     EXPECT_EQ(juntas(*this, todas, campos),
@@ -116,22 +127,37 @@ TEST_F(ListasTest, SupplementationLimitFiguresAndExcludedDecrees)
     insere("PARAMORC", {{"LEI", Value("100")}, {"PERCE", D("20.0000")}});
     insere("DESALD_EXCECAO_JUST", {{"PK_DESALD_EXCECAO_JUST", Value(1)}, {"ARTIGO", Value("ART. 5")}});
     const auto decreto = [&](int n, const char *lei, const QDate &d, const char *veiculo) {
-        insere("CADDECRETO", {{"PK_CADDECRETO", Value(n)}, {"DECRETO", Value(n)}, {"DECRETONUM", Value(10 + n)},
-                              {"LEI", Value(lei)}, {"DTLAN", Value(d)}, {"DATAPUB", Value(d)},
-                              {"VEICPUB", veiculo ? Value(veiculo) : Value()}, {"NUMPUB", Value("123")}});
+        insere("CADDECRETO", {{"PK_CADDECRETO", Value(n)},
+                              {"DECRETO", Value(n)},
+                              {"DECRETONUM", Value(10 + n)},
+                              {"LEI", Value(lei)},
+                              {"DTLAN", Value(d)},
+                              {"DATAPUB", Value(d)},
+                              {"VEICPUB", veiculo ? Value(veiculo) : Value()},
+                              {"NUMPUB", Value("123")}});
     };
     decreto(1, "100", QDate(2025, 2, 10), "DIARIO");
     decreto(2, "090", QDate(2025, 2, 15), "DIARIO"); // under an earlier law
     decreto(3, "100", QDate(2025, 3, 20), "DIARIO"); // after the period
     decreto(4, "100", QDate(2025, 1, 5), nullptr);
-    insere("DESDIS", {{"PK_DESDIS", Value(1)}, {"FICHA", Value(1)}, {"EMPRESA", Value(1)}, {"CODLO", Value("02.01")},
+    insere("DESDIS", {{"PK_DESDIS", Value(1)},
+                      {"FICHA", Value(1)},
+                      {"EMPRESA", Value(1)},
+                      {"CODLO", Value("02.01")},
                       {"DOTAC", D("10000.00")}});
-    insere("DESDIS", {{"PK_DESDIS", Value(2)}, {"FICHA", Value(2)}, {"EMPRESA", Value(2)}, {"CODLO", Value("03.01")},
+    insere("DESDIS", {{"PK_DESDIS", Value(2)},
+                      {"FICHA", Value(2)},
+                      {"EMPRESA", Value(2)},
+                      {"CODLO", Value("03.01")},
                       {"DOTAC", D("5000.00")}});
     const auto alteracao = [&](int desdis, int dec, const QDate &d, const char *v, int ie, const char *excecao,
                                int just) {
-        insere("DESALD", {{"FK_DESDIS", Value(desdis)}, {"DECRETO", Value(dec)}, {"FK_DECRETO", Value(dec)},
-                          {"DTLAN", Value(d)}, {"VALOR", D(v)}, {"IE", Value(ie)},
+        insere("DESALD", {{"FK_DESDIS", Value(desdis)},
+                          {"DECRETO", Value(dec)},
+                          {"FK_DECRETO", Value(dec)},
+                          {"DTLAN", Value(d)},
+                          {"VALOR", D(v)},
+                          {"IE", Value(ie)},
                           {"EXCECAO", excecao ? Value(excecao) : Value()},
                           {"FK_DESALD_EXCECAO_JUST", just ? Value(just) : Value()}});
     };
@@ -163,11 +189,12 @@ TEST_F(ListasTest, SupplementationLimitFiguresAndExcludedDecrees)
     }
 
     orb::report::MemoryPipeline lista = DecretosExcluidos(conn(), QDate(2025, 2, 28), QStringLiteral("00"));
-    EXPECT_EQ(juntas(*this, lista,
-                     {QStringLiteral("DECRETONUM"), QStringLiteral("DIARIO"), QStringLiteral("CODLO"),
-                      QStringLiteral("ARTIGO"), QStringLiteral("VALOR")}),
-              (std::vector<std::string>{"11|DIARIO 123|02.01|ART. 5|1000.00", "11|DIARIO 123|02.01|NÃO INFORMADO|-200.00",
-                                        "14|NÃO INFORMADO|03.01|NÃO INFORMADO|0.00"}));
+    EXPECT_EQ(
+        juntas(*this, lista,
+               {QStringLiteral("DECRETONUM"), QStringLiteral("DIARIO"), QStringLiteral("CODLO"),
+                QStringLiteral("ARTIGO"), QStringLiteral("VALOR")}),
+        (std::vector<std::string>{"11|DIARIO 123|02.01|ART. 5|1000.00", "11|DIARIO 123|02.01|NÃO INFORMADO|-200.00",
+                                  "14|NÃO INFORMADO|03.01|NÃO INFORMADO|0.00"}));
 }
 
 TEST_F(ListasTest, AssetSummaryPerTitle)
@@ -175,8 +202,11 @@ TEST_F(ListasTest, AssetSummaryPerTitle)
     for (const auto &[pat, empresa] : {std::pair{1, 1}, {2, 1}, {3, 2}})
         insere("PT_CADPAT", {{"CODIGO_PAT", Value(pat)}, {"EMPRESA_PAT", Value(empresa)}});
     const auto mov = [&](int pat, const char *conta, const char *tipo, const QDate &d, const char *v) {
-        insere("PT_MOVBEM", {{"CODIGO_PAT_MOV", Value(pat)}, {"CODIGO_CPL_MOV", Value(conta)},
-                             {"TIPO_MOV", Value(tipo)}, {"DATA_MOV", Value(d)}, {"VALOR_MOV", D(v)}});
+        insere("PT_MOVBEM", {{"CODIGO_PAT_MOV", Value(pat)},
+                             {"CODIGO_CPL_MOV", Value(conta)},
+                             {"TIPO_MOV", Value(tipo)},
+                             {"DATA_MOV", Value(d)},
+                             {"VALOR_MOV", D(v)}});
     };
     mov(1, "12310101", "A", QDate(2024, 5, 10), "1000.00");
     mov(2, "12310101", "A", QDate(2025, 3, 2), "500.00"); // registered and written off in the year
@@ -209,15 +239,23 @@ TEST_F(ListasTest, AssetSummaryOfEachClientOfADatabaseOfThree)
         insere("PT_CADPAT", {{"DB", Value(db)}, {"CODIGO_PAT", Value(1)}, {"EMPRESA_PAT", Value(1)}});
         insere("PT_CADPATS", {{"DB", Value(db)}, {"CODIGO_SET", Value(1)}, {"CODIGO_DES_SET", Value(1)}});
         insere("PT_CADPATD", {{"DB", Value(db)}, {"CODIGO_DES", Value(1)}});
-        insere("PT_MOVBEM", {{"DB", Value(db)}, {"CODIGO_PAT_MOV", Value(1)}, {"CODIGO_SET_MOV", Value(1)},
-                             {"CODIGO_CPL_MOV", Value("12310101")}, {"TIPO_MOV", Value("A")},
-                             {"DATA_MOV", Value(QDate(2025, 3, 2))}, {"VALOR_MOV", Value(orb::Decimal(db * 100, 0))}});
+        insere("PT_MOVBEM", {{"DB", Value(db)},
+                             {"CODIGO_PAT_MOV", Value(1)},
+                             {"CODIGO_SET_MOV", Value(1)},
+                             {"CODIGO_CPL_MOV", Value("12310101")},
+                             {"TIPO_MOV", Value("A")},
+                             {"DATA_MOV", Value(QDate(2025, 3, 2))},
+                             {"VALOR_MOV", Value(orb::Decimal(db * 100, 0))}});
     }
     // Client 2 holds one more asset and write-off than the others.
     insere("PT_CADPAT", {{"DB", Value(2)}, {"CODIGO_PAT", Value(2)}, {"EMPRESA_PAT", Value(1)}});
-    insere("PT_MOVBEM", {{"DB", Value(2)}, {"CODIGO_PAT_MOV", Value(2)}, {"CODIGO_SET_MOV", Value(1)},
-                         {"CODIGO_CPL_MOV", Value("12310101")}, {"TIPO_MOV", Value("B")},
-                         {"DATA_MOV", Value(QDate(2025, 3, 9))}, {"VALOR_MOV", D("-50.00")}});
+    insere("PT_MOVBEM", {{"DB", Value(2)},
+                         {"CODIGO_PAT_MOV", Value(2)},
+                         {"CODIGO_SET_MOV", Value(1)},
+                         {"CODIGO_CPL_MOV", Value("12310101")},
+                         {"TIPO_MOV", Value("B")},
+                         {"DATA_MOV", Value(QDate(2025, 3, 9))},
+                         {"VALOR_MOV", D("-50.00")}});
     const QStringList campos = {QStringLiteral("TITCO"), QStringLiteral("SALDO_ANTERIOR"), QStringLiteral("ENTRADAS0"),
                                 QStringLiteral("SAIDAS"), QStringLiteral("SALDO_ATUAL")};
     const std::vector<std::string> esperado[] = {

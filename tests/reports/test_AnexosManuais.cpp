@@ -9,10 +9,7 @@ using orb::Value;
 
 namespace {
 
-Decimal dc(const char *t)
-{
-    return Decimal::fromString(QString::fromLatin1(t));
-}
+Decimal dc(const char *t) { return Decimal::fromString(QString::fromLatin1(t)); }
 
 class AnexosManuais : public BaseDadosFixture {
 protected:
@@ -59,7 +56,8 @@ TEST_F(AnexosManuais, PrimeiroUsoGuardaAsLinhasIniciaisDeCadaBloco)
             todos << m.bloco(i).arquivo;
         }
         orb::TClientDataSet &b = *m.bloco(0).cds;
-        const QString campo = QString::fromLatin1(c.anexo) == u"XXIII" ? QStringLiteral("PODER") : QStringLiteral("MES");
+        const QString campo =
+            QString::fromLatin1(c.anexo) == u"XXIII" ? QStringLiteral("PODER") : QStringLiteral("MES");
         b.first();
         EXPECT_EQ(b.fieldByName(campo).asString(), QString::fromUtf8(c.primeira));
         b.last();
@@ -158,7 +156,7 @@ TEST_F(AnexosManuais, ModeloXXVIICalculaDevidoSoQuandoNaoDigitado)
         const char *dev, *saldo;
     };
     const Caso casos[] = {
-        {"2000.00", "14.00", nullptr, "100.00", false, "280", "180"}, // due from the rate
+        {"2000.00", "14.00", nullptr, "100.00", false, "280", "180"},  // due from the rate
         {"2000.00", "14.00", "300.00", "100.00", false, "300", "200"}, // typed due kept
         {"2000.00", nullptr, nullptr, "75.00", true, nullptr, "-75"},  // no rate: no due
     };

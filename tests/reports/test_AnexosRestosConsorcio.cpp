@@ -15,27 +15,35 @@ protected:
     {
         insere("DESFOR", {{"CODIF", 1}, {"NOME", "FORNECEDOR A"}});
         insere("DESFOR", {{"CODIF", 2}, {"NOME", "FORNECEDOR B"}});
-        insere("DESDIS", {{"FICHA", 1}, {"EXTRA", "N"}, {"FONINDUSO", "1"}, {"FONGRUPO", "500"},
-                          {"FONRO", "0000"}, {"VINGRUPO", "001"}, {"EMPRESA", 1}, {"FUNDO", "01"}});
-        insere("DESDIS", {{"FICHA", 2}, {"EXTRA", "S"}, {"BALCO", "3211001"}, {"VINGRUPO", "001"},
-                          {"EMPRESA", 1}});
-        insere("DESDIS", {{"FICHA", 3}, {"EXTRA", "S"}, {"BALCO", "1111001"}, {"VINGRUPO", "001"},
-                          {"EMPRESA", 1}});
-        insere("DESDIS", {{"FICHA", 4}, {"EXTRA", "N"}, {"VINGRUPO", "002"}, {"EMPRESA", 2},
-                          {"FUNDO", "02"}});
+        insere("DESDIS", {{"FICHA", 1},
+                          {"EXTRA", "N"},
+                          {"FONINDUSO", "1"},
+                          {"FONGRUPO", "500"},
+                          {"FONRO", "0000"},
+                          {"VINGRUPO", "001"},
+                          {"EMPRESA", 1},
+                          {"FUNDO", "01"}});
+        insere("DESDIS", {{"FICHA", 2}, {"EXTRA", "S"}, {"BALCO", "3211001"}, {"VINGRUPO", "001"}, {"EMPRESA", 1}});
+        insere("DESDIS", {{"FICHA", 3}, {"EXTRA", "S"}, {"BALCO", "1111001"}, {"VINGRUPO", "001"}, {"EMPRESA", 1}});
+        insere("DESDIS", {{"FICHA", 4}, {"EXTRA", "N"}, {"VINGRUPO", "002"}, {"EMPRESA", 2}, {"FUNDO", "02"}});
         empenho(1, 1, "1/2025", "1000", 1, "100", nullptr);
         empenho(2, 2, "2/2025", "500", 2, "100", nullptr);
         empenho(3, 3, "3/2025", "300", 2, "100", nullptr);
         empenho(4, 4, "4/2025", "700", 1, "200", "09");
-        insere("DESSUB", {{"PKEMP", 1}, {"NUMSUB", 1}, {"DTPAG", QDate(2025, 2, 15)},
-                          {"VAPAG", dinheiro("400")}});
+        insere("DESSUB", {{"PKEMP", 1}, {"NUMSUB", 1}, {"DTPAG", QDate(2025, 2, 15)}, {"VAPAG", dinheiro("400")}});
     }
     void empenho(int pkemp, int ficha, const char *nempg, const char *vadem, int codif, const char *vincodigo,
                  const char *fundoRp)
     {
-        insere("DESPES", {{"PKEMP", pkemp}, {"FICHA", ficha}, {"NEMPG", nempg}, {"TPEM", "OR"},
-                          {"DATAE", QDate(2025, 1, 10)}, {"VADEM", dinheiro(vadem)}, {"CODIF", codif},
-                          {"VINGRUPO", "001"}, {"VINCODIGO", vincodigo},
+        insere("DESPES", {{"PKEMP", pkemp},
+                          {"FICHA", ficha},
+                          {"NEMPG", nempg},
+                          {"TPEM", "OR"},
+                          {"DATAE", QDate(2025, 1, 10)},
+                          {"VADEM", dinheiro(vadem)},
+                          {"CODIF", codif},
+                          {"VINGRUPO", "001"},
+                          {"VINCODIGO", vincodigo},
                           {"FUNDO_RP", fundoRp ? Value(QString::fromLatin1(fundoRp)) : Value()}});
     }
     ScriptedDialogs dialogos;
@@ -86,10 +94,24 @@ TEST_F(AnexoRestos, FiltrosEPerguntaDosExercicios)
 // month's end; the to-pay column what of that is unpaid at the same date.
 TEST_F(AnexoRestos, CommittedAndToPayColumnsAtTheMonthsEnd)
 {
-    insere("DESPES", {{"PKEMP", 5}, {"PKEMPA", 1}, {"FICHA", 1}, {"NEMPG", "1/2025"}, {"TPEM", "AN"},
-                      {"DATAE", QDate(2025, 3, 1)}, {"VADEM", dinheiro("-100")}, {"CODIF", 1}, {"VINGRUPO", "001"}});
-    insere("DESPES", {{"PKEMP", 6}, {"PKEMPA", 1}, {"FICHA", 1}, {"NEMPG", "1/2025"}, {"TPEM", "AN"},
-                      {"DATAE", QDate(2025, 4, 10)}, {"VADEM", dinheiro("-50")}, {"CODIF", 1}, {"VINGRUPO", "001"}});
+    insere("DESPES", {{"PKEMP", 5},
+                      {"PKEMPA", 1},
+                      {"FICHA", 1},
+                      {"NEMPG", "1/2025"},
+                      {"TPEM", "AN"},
+                      {"DATAE", QDate(2025, 3, 1)},
+                      {"VADEM", dinheiro("-100")},
+                      {"CODIF", 1},
+                      {"VINGRUPO", "001"}});
+    insere("DESPES", {{"PKEMP", 6},
+                      {"PKEMPA", 1},
+                      {"FICHA", 1},
+                      {"NEMPG", "1/2025"},
+                      {"TPEM", "AN"},
+                      {"DATAE", QDate(2025, 4, 10)},
+                      {"VADEM", dinheiro("-50")},
+                      {"CODIF", 1},
+                      {"VINGRUPO", "001"}});
     struct Caso {
         QDate fim;
         QStringList esperado; // number: committed / to pay
@@ -112,16 +134,17 @@ TEST_F(AnexoRestos, CommittedAndToPayColumnsAtTheMonthsEnd)
         EXPECT_EQ(r, c.esperado);
     }
     // What the export reads of the procedure stays the unpaid value.
-    EXPECT_EQ(banco().scalar(QStringLiteral("SELECT VADEM FROM CALCULA_APAGAR('31.03.2025') WHERE PKEMP = 1")).toDecimal(),
-              dec("500"));
+    EXPECT_EQ(
+        banco().scalar(QStringLiteral("SELECT VADEM FROM CALCULA_APAGAR('31.03.2025') WHERE PKEMP = 1")).toDecimal(),
+        dec("500"));
 }
 
 class AnexoConsorcio : public BaseAnexos {
 protected:
     void SetUp() override
     {
-        for (const auto &[codif, nome] : {std::pair{10, "MUNICIPIO ALFA"}, std::pair{11, "MUNICIPIO BETA"},
-                                          std::pair{12, "MUNICIPIO GAMA"}})
+        for (const auto &[codif, nome] :
+             {std::pair{10, "MUNICIPIO ALFA"}, std::pair{11, "MUNICIPIO BETA"}, std::pair{12, "MUNICIPIO GAMA"}})
             insere("DESFOR", {{"CODIF", codif}, {"NOME", nome}});
         ficha(100, "1739.50.0.1", 1);
         ficha(101, "2439.50.1", 2);
@@ -132,8 +155,8 @@ protected:
         receita(101, 11, QDate(2025, 3, 15), "200");
         receita(100, 12, QDate(2025, 1, 20), "300"); // only before the month
         receita(102, 10, QDate(2025, 3, 11), "50");
-        receita(103, 10, QDate(2025, 3, 1), "999");  // not a consortium code
-        receita(100, 10, QDate(2025, 4, 2), "777");  // after the month
+        receita(103, 10, QDate(2025, 3, 1), "999"); // not a consortium code
+        receita(100, 10, QDate(2025, 4, 2), "777"); // after the month
     }
     void ficha(int f, const char *codre, int empresa)
     {
@@ -141,8 +164,11 @@ protected:
     }
     void receita(int f, int codif, const QDate &data, const char *valor)
     {
-        insere("RECEIT", {{"FICHA", f}, {"CODIF", codif},
-                          {"DTREC", QDateTime(data, QTime(15, 30))}, {"DTLAN", data}, {"VAREC", dinheiro(valor)}});
+        insere("RECEIT", {{"FICHA", f},
+                          {"CODIF", codif},
+                          {"DTREC", QDateTime(data, QTime(15, 30))},
+                          {"DTLAN", data},
+                          {"VAREC", dinheiro(valor)}});
     }
 };
 

@@ -16,8 +16,10 @@ protected:
     void SetUp() override
     {
         AnexoFixture::SetUp();
-        insere(QStringLiteral("TABEMPRESA"), {{"EMPRESA", Value(1)}, {"NOME", Value("PREFEITURA")},
-                                              {"NOME_CONT", Value("Maria Contadora")}, {"CARGO_CONTADOR", Value("CONTADORA CRC 1")},
+        insere(QStringLiteral("TABEMPRESA"), {{"EMPRESA", Value(1)},
+                                              {"NOME", Value("PREFEITURA")},
+                                              {"NOME_CONT", Value("Maria Contadora")},
+                                              {"CARGO_CONTADOR", Value("CONTADORA CRC 1")},
                                               {"CPF_CONT", Value("111.222.333-44")}});
         insere(QStringLiteral("TABEMPRESA"), {{"EMPRESA", Value(123)}, {"NOME", Value("CONSORCIO")}});
     }
@@ -69,8 +71,8 @@ TEST_F(DefineAssina, OpensEmptyAndTheConfirmationStoresTheRecordTheReportsFind)
     } casos[] = {
         {"00", "VIII", mbNone, true, "PREFEITO"}, // the entity's record of no annex
         {"123", "VII", mbNone, true, ""},
-        {"123", "IX", mbNo, true, nullptr},      // none: No prints without them
-        {"01", "VII", mbYes, false, nullptr},    // Yes goes to this form instead
+        {"123", "IX", mbNo, true, nullptr},   // none: No prints without them
+        {"01", "VII", mbYes, false, nullptr}, // Yes goes to this form instead
     };
     for (const Caso &c : casos) {
         scripted.clear();

@@ -31,13 +31,19 @@ protected:
     }
     void decreto(int chave, int numero, const QDate &data)
     {
-        insere("CADDECRETO", {{"DECRETO", chave}, {"DECRETONUM", numero}, {"LEI", "123"},
-                              {"DTLEI", QDateTime(QDate(2024, 12, 20), QTime(0, 0))}, {"DTLAN", data}});
+        insere("CADDECRETO", {{"DECRETO", chave},
+                              {"DECRETONUM", numero},
+                              {"LEI", "123"},
+                              {"DTLEI", QDateTime(QDate(2024, 12, 20), QTime(0, 0))},
+                              {"DTLAN", data}});
     }
     void alteracao(int ficha, int decreto, const QDate &data, const char *valor, int ie, const char *excecao)
     {
-        insere("DESALD", {{"FICHA", ficha}, {"DECRETO", decreto}, {"DTLAN", data},
-                          {"VALOR", dinheiro(valor)}, {"IE", ie},
+        insere("DESALD", {{"FICHA", ficha},
+                          {"DECRETO", decreto},
+                          {"DTLAN", data},
+                          {"VALOR", dinheiro(valor)},
+                          {"IE", ie},
                           {"EXCECAO", excecao ? Value(QString::fromLatin1(excecao)) : Value()}});
     }
     CreditosAdicionais anexo(const char *codemp)
@@ -66,13 +72,17 @@ TEST_F(AnexoCreditos, DecretosDoPeriodoComSuasFontes)
         const char *total;
     };
     const Caso casos[] = {
-        {"00", {{11, "1500", nullptr, nullptr, nullptr, "1500"},
-                {12, nullptr, "2000", "400", nullptr, "2400"},
-                {13, nullptr, nullptr, nullptr, "800", "800"}}, "4700"},
+        {"00",
+         {{11, "1500", nullptr, nullptr, nullptr, "1500"},
+          {12, nullptr, "2000", "400", nullptr, "2400"},
+          {13, nullptr, nullptr, nullptr, "800", "800"}},
+         "4700"},
         // A decree with no change of the entity is listed with empty amounts.
-        {"01", {{11, "1500", nullptr, nullptr, nullptr, "1500"},
-                {12, nullptr, "2000", "400", nullptr, "2400"},
-                {13, nullptr, nullptr, nullptr, nullptr, "0"}}, "3900"},
+        {"01",
+         {{11, "1500", nullptr, nullptr, nullptr, "1500"},
+          {12, nullptr, "2000", "400", nullptr, "2400"},
+          {13, nullptr, nullptr, nullptr, nullptr, "0"}},
+         "3900"},
     };
     const auto igual = [](const std::optional<orb::Decimal> &v, const char *e) {
         return e ? v.has_value() && *v == dec(e) : !v.has_value();
@@ -134,9 +144,11 @@ TEST_F(AnexoCreditos, SemLeiValidaNadaSeImprime)
     EXPECT_TRUE(dialogos.messages().empty());
     for (const char *lei : {"ABC", "-1", ""}) {
         SCOPED_TRACE(lei);
-        banco().execute(QStringLiteral("UPDATE PARAMORC SET LEI = :L"), {{QStringLiteral("L"), Value(QString::fromLatin1(lei))}});
+        banco().execute(QStringLiteral("UPDATE PARAMORC SET LEI = :L"),
+                        {{QStringLiteral("L"), Value(QString::fromLatin1(lei))}});
         EXPECT_FALSE(a.VerificaLei(banco()));
-        EXPECT_TRUE(dialogos.last().text.startsWith(QStringLiteral("Lei não cadastrada ou inválido.\n\rPara corrigir acesse:")));
+        EXPECT_TRUE(dialogos.last().text.startsWith(
+            QStringLiteral("Lei não cadastrada ou inválido.\n\rPara corrigir acesse:")));
     }
     banco().execute(QStringLiteral("DELETE FROM PARAMORC"));
     EXPECT_FALSE(a.VerificaLei(banco()));

@@ -23,34 +23,58 @@ protected:
     }
     void receita(int cliente, int ficha, const char *codre, const char *vingrupo, const char *fongrupo, int valor)
     {
-        insere("RECDIS", cliente, {{"FICHA", orb::Value(ficha)}, {"CODRE", V(codre)}, {"VINGRUPO", V(vingrupo)},
-                                   {"VINCODIGO", V("0001")}, {"FONGRUPO", V(fongrupo)}});
-        insere("RECEIT", cliente, {{"FICHA", orb::Value(ficha)}, {"DTLAN", orb::Value(QDate(2025, 3, 10))},
-                                   {"VAREC", orb::Value(valor)}});
+        insere("RECDIS", cliente,
+               {{"FICHA", orb::Value(ficha)},
+                {"CODRE", V(codre)},
+                {"VINGRUPO", V(vingrupo)},
+                {"VINCODIGO", V("0001")},
+                {"FONGRUPO", V(fongrupo)}});
+        insere("RECEIT", cliente,
+               {{"FICHA", orb::Value(ficha)}, {"DTLAN", orb::Value(QDate(2025, 3, 10))}, {"VAREC", orb::Value(valor)}});
     }
     // A commitment of its own expense record, liquidated on the date.
     void liquidacao(int cliente, int ficha, const char *cfpro, const char *catec, const char *vingrupo,
                     const char *fongrupo, int valor, QDate data = QDate(2025, 4, 15))
     {
-        insere("DESDIS", cliente, {{"FICHA", orb::Value(ficha)}, {"EMPRESA", orb::Value(1)}, {"CFPRO", V(cfpro)},
-                                   {"CATEC", V(catec)}, {"FONGRUPO", V(fongrupo)}});
-        insere("DESPES", cliente, {{"PKEMP", orb::Value(ficha)}, {"FICHA", orb::Value(ficha)},
-                                   {"VINGRUPO", V(vingrupo)}, {"VINCODIGO", V("0001")}, {"VADEM", orb::Value(valor)}});
-        insere("DESLIQ", cliente, {{"PKEMP", orb::Value(ficha)}, {"DATAE", orb::Value(data)}, {"VADEM", orb::Value(valor)}});
+        insere("DESDIS", cliente,
+               {{"FICHA", orb::Value(ficha)},
+                {"EMPRESA", orb::Value(1)},
+                {"CFPRO", V(cfpro)},
+                {"CATEC", V(catec)},
+                {"FONGRUPO", V(fongrupo)}});
+        insere("DESPES", cliente,
+               {{"PKEMP", orb::Value(ficha)},
+                {"FICHA", orb::Value(ficha)},
+                {"VINGRUPO", V(vingrupo)},
+                {"VINCODIGO", V("0001")},
+                {"VADEM", orb::Value(valor)}});
+        insere("DESLIQ", cliente,
+               {{"PKEMP", orb::Value(ficha)}, {"DATAE", orb::Value(data)}, {"VADEM", orb::Value(valor)}});
     }
     // An unprocessed payable of a '3211' expense record.
     void restoAPagar(int cliente, int ficha, const char *vingrupo, const char *fonte, int valor)
     {
         insere("EXTRA", cliente, {{"EMPRESA", orb::Value(1)}, {"EXTRA", orb::Value(900 + ficha)}});
-        insere("DESDIS", cliente, {{"FICHA", orb::Value(ficha)}, {"EMPRESA", orb::Value(1)}, {"BALCO", V("321110000")},
-                                   {"FICHA_EXTRA", orb::Value(900 + ficha)}});
-        insere("DESPES", cliente, {{"PKEMP", orb::Value(ficha)}, {"FICHA", orb::Value(ficha)},
-                                   {"VINGRUPO", V(vingrupo)}, {"FRG", V(fonte)}, {"VADEM", orb::Value(valor)}});
+        insere("DESDIS", cliente,
+               {{"FICHA", orb::Value(ficha)},
+                {"EMPRESA", orb::Value(1)},
+                {"BALCO", V("321110000")},
+                {"FICHA_EXTRA", orb::Value(900 + ficha)}});
+        insere("DESPES", cliente,
+               {{"PKEMP", orb::Value(ficha)},
+                {"FICHA", orb::Value(ficha)},
+                {"VINGRUPO", V(vingrupo)},
+                {"FRG", V(fonte)},
+                {"VADEM", orb::Value(valor)}});
     }
     void caixa(int cliente, const char *tipo, const char *fongrupo, const char *vingrupo, int saldo)
     {
-        insere("DESCON", cliente, {{"CONTA", V("1")}, {"TIPO", V(tipo)}, {"FONGRUPO", V(fongrupo)},
-                                   {"VINGRUPO", V(vingrupo)}, {"SALDOINICIAL", orb::Value(saldo)}});
+        insere("DESCON", cliente,
+               {{"CONTA", V("1")},
+                {"TIPO", V(tipo)},
+                {"FONGRUPO", V(fongrupo)},
+                {"VINGRUPO", V(vingrupo)},
+                {"SALDOINICIAL", orb::Value(saldo)}});
     }
     // The health movements of the year worked out by hand below.
     void movimentosSaude(int cliente, int escala = 1)
@@ -136,14 +160,17 @@ TEST_F(DemonstrativoTest, RatiosWithZeroDenominators)
 
 TEST_F(DemonstrativoTest, EducationDeductionsAndLimit)
 {
-    receita(1, 1, "1718.01.3.1", "100", "001", 2000);  // in A by the two prefixes health lacks
-    receita(1, 2, "1758.01.1.1", "100", "110", 600);   // FUNDEB received
-    receita(1, 3, "1758.01.2.1", "100", "110", 50);    // the Union's complement
-    receita(1, 4, "1321.00.1.1", "100", "110", 10);    // FUNDEB's financial yield
-    receita(1, 5, "1718.01.2.1", "100", "001", 0);     // the deducted record
+    receita(1, 1, "1718.01.3.1", "100", "001", 2000); // in A by the two prefixes health lacks
+    receita(1, 2, "1758.01.1.1", "100", "110", 600);  // FUNDEB received
+    receita(1, 3, "1758.01.2.1", "100", "110", 50);   // the Union's complement
+    receita(1, 4, "1321.00.1.1", "100", "110", 10);   // FUNDEB's financial yield
+    receita(1, 5, "1718.01.2.1", "100", "001", 0);    // the deducted record
     insere("RECTAB", 1, {{"CODRE", V("1718.01.2.1")}});
-    insere("RECEIT", 1, {{"FICHA", orb::Value(1)}, {"FICHADEDUZ", orb::Value(5)},
-                         {"DTLAN", orb::Value(QDate(2025, 3, 10))}, {"VAREC", orb::Value(-400)}});
+    insere("RECEIT", 1,
+           {{"FICHA", orb::Value(1)},
+            {"FICHADEDUZ", orb::Value(5)},
+            {"DTLAN", orb::Value(QDate(2025, 3, 10))},
+            {"VAREC", orb::Value(-400)}});
     liquidacao(1, 10, "12.365.0001", "3.3.90.39.00", "200", "001", 700);
     liquidacao(1, 11, "12.361.0001", "3.1.90.11.00", "230", "110", 300);
     restoAPagar(1, 20, "200", "001", 90);

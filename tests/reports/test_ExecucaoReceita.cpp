@@ -11,9 +11,9 @@ class AnexoReceita : public BaseAnexos {
 protected:
     void SetUp() override
     {
-        for (const auto &[codigo, nome] : {std::pair{"1", "RECEITAS CORRENTES"}, std::pair{"1.1", "IMPOSTOS"},
-                                           std::pair{"1.1.1", "IPTU"}, std::pair{"1.7", "TRANSFERENCIAS"},
-                                           std::pair{"1.7.1", "FPM"}})
+        for (const auto &[codigo, nome] :
+             {std::pair{"1", "RECEITAS CORRENTES"}, std::pair{"1.1", "IMPOSTOS"}, std::pair{"1.1.1", "IPTU"},
+              std::pair{"1.7", "TRANSFERENCIAS"}, std::pair{"1.7.1", "FPM"}})
             insere("RECTAB", {{"CODRE", codigo}, {"NOMRE", nome}});
         // Records 1, 2 and 4 share the code 1.1.1; 4 has another link.
         ficha(1, "1.1.1", 1, "001", "100", "1000.00");
@@ -28,8 +28,12 @@ protected:
     }
     void ficha(int f, const char *codre, int empresa, const char *grupo, const char *codigo, const char *totor)
     {
-        insere("RECDIS", {{"FICHA", f}, {"CODRE", codre}, {"EMPRESA", empresa},
-                          {"VINGRUPO", grupo}, {"VINCODIGO", codigo}, {"TOTOR", dinheiro(totor)}});
+        insere("RECDIS", {{"FICHA", f},
+                          {"CODRE", codre},
+                          {"EMPRESA", empresa},
+                          {"VINGRUPO", grupo},
+                          {"VINCODIGO", codigo},
+                          {"TOTOR", dinheiro(totor)}});
     }
     void receita(int f, const QDate &data, const char *valor)
     {
@@ -54,7 +58,9 @@ TEST_F(AnexoReceita, NiveisETotaisComESemVinculo)
     // (450 below), 3 = 2000/2500/2500 (500 above), 4 = 100/0/0 (100 below).
     const Caso casos[] = {
         {"consolidado",
-         "00", "", "",
+         "00",
+         "",
+         "",
          {"", "", "3600", "2750", "2850", "500", "1250"},
          {{"1", "RECEITAS CORRENTES", "3600", "2750", "2850", "500", "1250"},
           {"1.1", "IMPOSTOS", "1600", "250", "350", "0", "1250"},
@@ -62,26 +68,34 @@ TEST_F(AnexoReceita, NiveisETotaisComESemVinculo)
           {"1.7", "TRANSFERENCIAS", "2000", "2500", "2500", "500", "0"},
           {"1.7.1", "FPM", "2000", "2500", "2500", "500", "0"}}},
         {"entidade 2",
-         "02", "", "",
+         "02",
+         "",
+         "",
          {"", "", "500", "50", "50", "0", "450"},
          {{"1", "RECEITAS CORRENTES", "500", "50", "50", "0", "450"},
           {"1.1", "IMPOSTOS", "500", "50", "50", "0", "450"},
           {"1.1.1", "IPTU", "500", "50", "50", "0", "450"}}},
         // Records 1 and 2 only, each once, although record 4 shares their code.
         {"grupo sem codigo",
-         "00", "001", "",
+         "00",
+         "001",
+         "",
          {"", "", "1500", "250", "350", "0", "1150"},
          {{"1", "RECEITAS CORRENTES", "1500", "250", "350", "0", "1150"},
           {"1.1", "IMPOSTOS", "1500", "250", "350", "0", "1150"},
           {"1.1.1", "IPTU", "1500", "250", "350", "0", "1150"}}},
         {"grupo e codigo",
-         "00", "001", "100",
+         "00",
+         "001",
+         "100",
          {"", "", "1000", "200", "300", "0", "700"},
          {{"1", "RECEITAS CORRENTES", "1000", "200", "300", "0", "700"},
           {"1.1", "IMPOSTOS", "1000", "200", "300", "0", "700"},
           {"1.1.1", "IPTU", "1000", "200", "300", "0", "700"}}},
         {"grupo e entidade",
-         "01", "001", "",
+         "01",
+         "001",
+         "",
          {"", "", "1000", "200", "300", "0", "700"},
          {{"1", "RECEITAS CORRENTES", "1000", "200", "300", "0", "700"},
           {"1.1", "IMPOSTOS", "1000", "200", "300", "0", "700"},

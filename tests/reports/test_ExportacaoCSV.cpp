@@ -14,12 +14,13 @@ class ExportacaoCSVTest : public RelatoriosFixture {
 protected:
     void veiculo(int cliente, const char *placa, const char *vinculo, std::vector<Coluna> outras = {})
     {
-        std::vector<Coluna> c = {{"MODELO", V("GOL")}, {"PLACA", V(placa)}, {"RENAVAM", V("123")},
-                                 {"ANO", orb::Value(2020)}, {"ANOMOD", orb::Value(2021)},
-                                 {"COMBUSTIVEL", V("G")}, {"VINCULO", V(vinculo)}, {"INATIVO", orb::Value(0)}};
+        std::vector<Coluna> c = {{"MODELO", V("GOL")},      {"PLACA", V(placa)},          {"RENAVAM", V("123")},
+                                 {"ANO", orb::Value(2020)}, {"ANOMOD", orb::Value(2021)}, {"COMBUSTIVEL", V("G")},
+                                 {"VINCULO", V(vinculo)},   {"INATIVO", orb::Value(0)}};
         // The given columns take the defaults' place.
         std::erase_if(c, [&](const Coluna &x) {
-            return std::any_of(outras.begin(), outras.end(), [&](const Coluna &o) { return qstrcmp(x.first, o.first) == 0; });
+            return std::any_of(outras.begin(), outras.end(),
+                               [&](const Coluna &o) { return qstrcmp(x.first, o.first) == 0; });
         });
         c.insert(c.end(), outras.begin(), outras.end());
         insere("VEICULO", cliente, c);
@@ -91,8 +92,12 @@ TEST_F(ExportacaoCSVTest, ProgrammeRowCarriesTheClientAndThePreviousYear)
     insere("TABPROGRAMA", 1, {{"PROGRAMA", V("0001")}, {"NOME", V("EDUCACAO")}});
     insere("PPA_PROGRAMA", 1, {{"CODPROG", orb::Value(10)}, {"PROGRAMA", V("0001")}, {"CODLEI", orb::Value(1)}});
     insere("PPA_CADUNIMEDIDA", 1, {{"CODIGO", orb::Value(3)}, {"DESCRICAO", V("PERCENTUAL")}});
-    insere("PPA_METAS", 1, {{"CODMETA", orb::Value(5)}, {"CODPROG", orb::Value(10)}, {"CODCADUNIMEDIDA", orb::Value(3)},
-                            {"DESCRICAO", V("TAXA DE ALFABETIZACAO")}, {"INDICER", orb::Value(orb::Decimal(955, 1))}});
+    insere("PPA_METAS", 1,
+           {{"CODMETA", orb::Value(5)},
+            {"CODPROG", orb::Value(10)},
+            {"CODCADUNIMEDIDA", orb::Value(3)},
+            {"DESCRICAO", V("TAXA DE ALFABETIZACAO")},
+            {"INDICER", orb::Value(orb::Decimal(955, 1))}});
     ExportacaoCSV e(0, *d);
     e.Inicia();
     auto &c = e.lista.cds;
@@ -108,7 +113,8 @@ TEST_F(ExportacaoCSVTest, ProgrammeRowCarriesTheClientAndThePreviousYear)
     // No reached value recorded: zero, not empty.
     EXPECT_TRUE(c.fieldByName(QStringLiteral("valor_alcancado_indicador")).asDecimal().isZero());
     // In the file, amounts carry two decimals as the court's spreadsheet reads them.
-    EXPECT_TRUE(MontaTextoCSV(c).contains(QStringLiteral(";PERCENTUAL;95,50;0,00;\r\n"))) << MontaTextoCSV(c).toStdString();
+    EXPECT_TRUE(MontaTextoCSV(c).contains(QStringLiteral(";PERCENTUAL;95,50;0,00;\r\n")))
+        << MontaTextoCSV(c).toStdString();
 }
 
 // k = plan's last year - fiscal year picks the plan year: 0 the fourth ... 3
@@ -118,8 +124,11 @@ TEST_F(ExportacaoCSVTest, ActionAmountsFollowThePlanYearOffset)
     const struct {
         int anoFim;
         const char *estimada, *alcancada, *dotacao; // "" = null
-    } casos[] = {{2025, "4", "40", "400"}, {2026, "3", "30", "300"}, {2027, "2", "20", "200"},
-                 {2028, "1", "10", "100"}, {2029, "", "", ""}};
+    } casos[] = {{2025, "4", "40", "400"},
+                 {2026, "3", "30", "300"},
+                 {2027, "2", "20", "200"},
+                 {2028, "1", "10", "100"},
+                 {2029, "", "", ""}};
     int lei = 0;
     for (const auto &k : casos) {
         SCOPED_TRACE(k.anoFim);
@@ -128,7 +137,8 @@ TEST_F(ExportacaoCSVTest, ActionAmountsFollowThePlanYearOffset)
         conn().execute(QStringLiteral("DELETE FROM PPA_ACOES"));
         conn().execute(QStringLiteral("DELETE FROM PPA_ACOES_EXEC"));
         ++lei;
-        insere("PPA_CADASTRO", 1, {{"CODLEI", orb::Value(lei)}, {"MODULO", V("PPA")}, {"ANOFIM", orb::Value(k.anoFim)}});
+        insere("PPA_CADASTRO", 1,
+               {{"CODLEI", orb::Value(lei)}, {"MODULO", V("PPA")}, {"ANOFIM", orb::Value(k.anoFim)}});
         insere("PPA_PROGRAMA", 1, {{"CODPROG", orb::Value(10)}, {"PROGRAMA", V("0001")}, {"CODLEI", orb::Value(lei)}});
         insere("PPA_ACOES", 1, {{"CODACAO", orb::Value(7)}, {"CODPROG", orb::Value(10)}, {"PROJATIV", V("2001")}});
         std::vector<Coluna> exec = {{"CODACAO", orb::Value(7)}};
@@ -207,10 +217,14 @@ TEST_F(ExportacaoCSVTest, VehiclesByBondAndWriteOffDate)
 
 TEST_F(ExportacaoCSVTest, VehicleColumnsFollowTheirCodes)
 {
-    insere("DESFOR", 1, {{"CODIF", orb::Value(9)}, {"NOME", V("PREFEITURA VIZINHA")}, {"INSMF", V("12.345.678/0001-90")}});
+    insere("DESFOR", 1,
+           {{"CODIF", orb::Value(9)}, {"NOME", V("PREFEITURA VIZINHA")}, {"INSMF", V("12.345.678/0001-90")}});
     veiculo(1, "C000001", "CEDIDO",
-            {{"CODIF_TERCEIRO", orb::Value(9)}, {"COMBUSTIVEL", V("F")}, {"INATIVO", orb::Value(3)},
-             {"DTINI_CESSAO_ORB", orb::Value(QDate(2025, 2, 3))}, {"DTFIM_CESSAO_ORB", orb::Value(QDate(2026, 1, 9))}});
+            {{"CODIF_TERCEIRO", orb::Value(9)},
+             {"COMBUSTIVEL", V("F")},
+             {"INATIVO", orb::Value(3)},
+             {"DTINI_CESSAO_ORB", orb::Value(QDate(2025, 2, 3))},
+             {"DTFIM_CESSAO_ORB", orb::Value(QDate(2026, 1, 9))}});
     veiculo(1, "P000001", "PRÓPRIO", {{"COMBUSTIVEL", V("X")}, {"INATIVO", orb::Value(7)}});
     ExportacaoCSV e(2, *d);
     e.Inicia();
@@ -244,13 +258,22 @@ TEST_F(ExportacaoCSVTest, FuelSuppliesOfTheMonth)
         int requi;
         QDate pago;
         int litros, km;
-    } reqs[] = {{1, QDate(2025, 2, 20), 10, 1000}, {2, QDate(2025, 3, 5), 30, 1500}, {3, QDate(2025, 3, 30), 20, 1800},
-                {4, QDate(2025, 3, 31), 5, 1900}, {5, QDate(2025, 4, 2), 40, 2500}};
+    } reqs[] = {{1, QDate(2025, 2, 20), 10, 1000},
+                {2, QDate(2025, 3, 5), 30, 1500},
+                {3, QDate(2025, 3, 30), 20, 1800},
+                {4, QDate(2025, 3, 31), 5, 1900},
+                {5, QDate(2025, 4, 2), 40, 2500}};
     for (const auto &r : reqs) {
-        insere("REQUI", 1, {{"REQUI", orb::Value(r.requi)}, {"DTPAG", orb::Value(r.pago)}, {"SAID", V("S")},
-                            {"FK_CENTROCUSTO", orb::Value(100)}});
-        insere("ICADREQ", 1, {{"REQUI", orb::Value(r.requi)}, {"CADPRO", V("COMB1")}, {"QUAN2", orb::Value(r.litros)},
-                              {"KM", orb::Value(r.km)}});
+        insere("REQUI", 1,
+               {{"REQUI", orb::Value(r.requi)},
+                {"DTPAG", orb::Value(r.pago)},
+                {"SAID", V("S")},
+                {"FK_CENTROCUSTO", orb::Value(100)}});
+        insere("ICADREQ", 1,
+               {{"REQUI", orb::Value(r.requi)},
+                {"CADPRO", V("COMB1")},
+                {"QUAN2", orb::Value(r.litros)},
+                {"KM", orb::Value(r.km)}});
     }
     ExportacaoCSV e(4, *d);
     e.Inicia();

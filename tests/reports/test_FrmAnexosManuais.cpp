@@ -7,18 +7,18 @@
 #include "reports/forms/FrmAnexosManuais.h"
 #include "reports/forms/RegistroAnexos.h"
 
+#include <QAbstractItemDelegate>
 #include <QAbstractItemModel>
 #include <QApplication>
-#include <QTest>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
-#include <QAbstractItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <QValidator>
 
 using namespace orb::anexos;
@@ -124,7 +124,7 @@ protected:
 
 struct Janela {
     const char *classe, *grade;
-    int linhas;          // seed rows on first opening
+    int linhas;           // seed rows on first opening
     const char *primeira; // the first row's seed
     const char *campo;    // a field typed in the edit state
 };
@@ -235,7 +235,8 @@ TEST_F(FrmAnexosManuais, AnnexIIIAgreementsPage)
     for (QLineEdit *e : {f.EdID, f.EdTermo, f.EdParcelas, f.EdTotal}) {
         SCOPED_TRACE(e->objectName().toStdString());
         ASSERT_NE(e->validator(), nullptr);
-        for (const auto &[texto, aceito] : {std::pair{"1200,50", true}, {"12a", false}, {"1.2", false}, {"-1", false}}) {
+        for (const auto &[texto, aceito] :
+             {std::pair{"1200,50", true}, {"12a", false}, {"1.2", false}, {"-1", false}}) {
             QString t = QString::fromLatin1(texto);
             int pos = 0;
             EXPECT_EQ(e->validator()->validate(t, pos) != QValidator::Invalid, aceito) << texto;
@@ -489,8 +490,7 @@ TEST_F(FrmAnexosManuais, AnnexXXIIIPrints)
         EXPECT_TRUE(t.contains(QString::fromUtf8(x))) << x << "\n" << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Entidade: ") + nome)) << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("NOME ESQUERDA")));
-    EXPECT_EQ(linhas(t, QStringLiteral("TOTAL")),
-              (QStringList{"TOTAL 750,75", "TOTAL 100,00", "TOTAL GERAL 850,75"}));
+    EXPECT_EQ(linhas(t, QStringLiteral("TOTAL")), (QStringList{"TOTAL 750,75", "TOTAL 100,00", "TOTAL GERAL 850,75"}));
     EXPECT_LT(t.indexOf(QStringLiteral("EXECUTIVO")), t.indexOf(QStringLiteral("LEGISLATIVO")));
     EXPECT_EQ(imprime(f, QStringLiteral("ORBQZ_ANX23_03_ENT02.PDF")), t);
 }
@@ -505,8 +505,8 @@ TEST_F(FrmAnexosManuais, ModelXXVIIPrints)
     QTableView *pg = grade(*f, "DBGridP");
     f->BtnAlterarClick();
     // Row 0: due from the rates; row 1: no rate, collected only.
-    for (const auto &[campo, valor] : {std::pair{"SAL_CON", "1000"}, {"ALIQ_PAT", "14"}, {"ALIQ_SER", "11"},
-                                       {"REC_PAT", "100"}, {"REC_SER", "110"}})
+    for (const auto &[campo, valor] :
+         {std::pair{"SAL_CON", "1000"}, {"ALIQ_PAT", "14"}, {"ALIQ_SER", "11"}, {"REC_PAT", "100"}, {"REC_SER", "110"}})
         ASSERT_TRUE(digita(fg, 0, campo, QString::fromLatin1(valor)));
     ASSERT_TRUE(digita(fg, 1, "SAL_CON", QStringLiteral("500,50")));
     ASSERT_TRUE(digita(fg, 1, "REC_PAT", QStringLiteral("10")));
@@ -557,13 +557,21 @@ TEST_F(FrmAnexosManuais, AnnexIIIPrints)
     auto &f = static_cast<TFrmAnexoIII &>(*w);
     f.BtnAlterarClick();
     QTableView *a = grade(f, "DBGridA");
-    for (const auto &[linha, campo, valor] :
-         {std::tuple{0, "VALOR", "10000"}, {0, "ALIQ_PAT", "14"}, {0, "ALIQ_SERV", "11"}, {0, "RECEBIDO_PAT", "1400"},
-          {0, "RECEBIDO_SERV", "1000"}, {1, "VALOR", "1234,56"}, {1, "ALIQ_PAT", "22"}, {1, "ALIQ_SERV", "14"}})
+    for (const auto &[linha, campo, valor] : {std::tuple{0, "VALOR", "10000"},
+                                              {0, "ALIQ_PAT", "14"},
+                                              {0, "ALIQ_SERV", "11"},
+                                              {0, "RECEBIDO_PAT", "1400"},
+                                              {0, "RECEBIDO_SERV", "1000"},
+                                              {1, "VALOR", "1234,56"},
+                                              {1, "ALIQ_PAT", "22"},
+                                              {1, "ALIQ_SERV", "14"}})
         ASSERT_TRUE(digita(a, linha, campo, QString::fromLatin1(valor)));
     QTableView *b = grade(f, "DBGridB");
-    for (const auto &[campo, valor] : {std::pair{"VALOR", "500"}, {"ALIQ_PAT", "10"}, {"DEVIDO_PAT", "50"},
-                                       {"RECEBIDO_PAT", "20"}, {"RECEBER_PAT", "30"}})
+    for (const auto &[campo, valor] : {std::pair{"VALOR", "500"},
+                                       {"ALIQ_PAT", "10"},
+                                       {"DEVIDO_PAT", "50"},
+                                       {"RECEBIDO_PAT", "20"},
+                                       {"RECEBER_PAT", "30"}})
         ASSERT_TRUE(digita(b, 0, campo, QString::fromLatin1(valor)));
     for (const char *id : {"5", "7"}) {
         f.EdID->setText(QString::fromLatin1(id));
@@ -584,7 +592,8 @@ TEST_F(FrmAnexosManuais, AnnexIIIPrints)
     f.BtnConfirmarClick();
 
     const QString t = imprime(f, QStringLiteral("ORBQZ_ANX03_03_ENT01.PDF"));
-    EXPECT_EQ(t.count(QStringLiteral("ANEXO III")), t.count(QStringLiteral("RELAÇÃO DOS VALORES DEVIDOS E RECOLHIDOS")));
+    EXPECT_EQ(t.count(QStringLiteral("ANEXO III")),
+              t.count(QStringLiteral("RELAÇÃO DOS VALORES DEVIDOS E RECOLHIDOS")));
     const qsizetype secA = t.indexOf(QStringLiteral("(RPPS) - PLANO FINANCEIRO"));
     const qsizetype secB = t.indexOf(QStringLiteral("(RPPS) - PLANO PREVIDENCIÁRIO"));
     const qsizetype secC = t.indexOf(QStringLiteral("RELAÇÃO DE PARCELAMENTOS EFETUADOS"));

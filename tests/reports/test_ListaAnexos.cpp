@@ -47,8 +47,10 @@ TEST_F(ListaAnexos, EveryClickAndEnterOpenTheEntry)
         const char *nome;
         int indice; // -1: Enter
         bool duplo;
-    } passos[] = {{"clique", anexoX, false},   {"clique na selecionada", anexoX, false},
-                  {"outra entrada", guia, false}, {"duplo clique", guia, true},
+    } passos[] = {{"clique", anexoX, false},
+                  {"clique na selecionada", anexoX, false},
+                  {"outra entrada", guia, false},
+                  {"duplo clique", guia, true},
                   {"Enter na selecionada", -1, false}};
     std::size_t esperadas = 0;
     for (const Passo &p : passos) {
@@ -62,5 +64,6 @@ TEST_F(ListaAnexos, EveryClickAndEnterOpenTheEntry)
         ++esperadas;
         ASSERT_EQ(scripted.messages().size(), esperadas) << p.nome;
     }
-    EXPECT_TRUE(scripted.texts().last().contains(QStringLiteral("Folha de Pagamento"))) << "Enter opened the selected entry";
+    EXPECT_TRUE(scripted.texts().last().contains(QStringLiteral("Folha de Pagamento")))
+        << "Enter opened the selected entry";
 }

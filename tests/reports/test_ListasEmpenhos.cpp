@@ -19,21 +19,36 @@ protected:
     void SetUp() override
     {
         AnexoFixture::SetUp();
-        insere(QStringLiteral("DESDIS"), {{"FICHA", Value(1)}, {"EMPRESA", Value(1)}, {"EXTRA", Value("N")},
-                                          {"PODER", Value("01")}, {"ORGAO", Value("002")}, {"UNIDADE", Value("03")},
-                                          {"FUNCAO", Value("04")}, {"PROJATIV", Value("2001")}, {"FUNDO", Value("F1")}});
+        insere(QStringLiteral("DESDIS"), {{"FICHA", Value(1)},
+                                          {"EMPRESA", Value(1)},
+                                          {"EXTRA", Value("N")},
+                                          {"PODER", Value("01")},
+                                          {"ORGAO", Value("002")},
+                                          {"UNIDADE", Value("03")},
+                                          {"FUNCAO", Value("04")},
+                                          {"PROJATIV", Value("2001")},
+                                          {"FUNDO", Value("F1")}});
         insere(QStringLiteral("DESDIS"), {{"FICHA", Value(2)}, {"EMPRESA", Value(2)}, {"EXTRA", Value("S")}});
-        insere(QStringLiteral("DESFOR"), {{"CODIF", Value(10)}, {"NOME", Value("FORNECEDOR A")}, {"INSMF", Value("12345678000199")}});
+        insere(QStringLiteral("DESFOR"),
+               {{"CODIF", Value(10)}, {"NOME", Value("FORNECEDOR A")}, {"INSMF", Value("12345678000199")}});
     }
     void empenho(int pk, const char *nempg, const char *tpem, const QDate &data, int vadem, int ficha = 1,
-                 std::optional<int> pkempa = {}, const char *vincodigo = "001", const char *reforco = nullptr, int vapag = 0)
+                 std::optional<int> pkempa = {}, const char *vincodigo = "001", const char *reforco = nullptr,
+                 int vapag = 0)
     {
-        insere(QStringLiteral("DESPES"),
-               {{"PKEMP", Value(pk)}, {"NEMPG", Value(nempg)}, {"TPEM", Value(tpem)}, {"DATAE", Value(data)},
-                {"VADEM", Value(vadem)}, {"VAPAG", Value(vapag)}, {"FICHA", Value(ficha)}, {"CODIF", Value(10)},
-                {"PKEMPA", pkempa ? Value(*pkempa) : Value()}, {"VINGRUPO", Value("110")},
-                {"VINCODIGO", Value(vincodigo)}, {"REFORCO", reforco ? Value(reforco) : Value()},
-                {"CATEC", Value("33903000")}});
+        insere(QStringLiteral("DESPES"), {{"PKEMP", Value(pk)},
+                                          {"NEMPG", Value(nempg)},
+                                          {"TPEM", Value(tpem)},
+                                          {"DATAE", Value(data)},
+                                          {"VADEM", Value(vadem)},
+                                          {"VAPAG", Value(vapag)},
+                                          {"FICHA", Value(ficha)},
+                                          {"CODIF", Value(10)},
+                                          {"PKEMPA", pkempa ? Value(*pkempa) : Value()},
+                                          {"VINGRUPO", Value("110")},
+                                          {"VINCODIGO", Value(vincodigo)},
+                                          {"REFORCO", reforco ? Value(reforco) : Value()},
+                                          {"CATEC", Value("33903000")}});
     }
     // The rows of a pipeline, one "a/b/c" text per row over the fields.
     static QStringList linhas(orb::report::MemoryPipeline &p, const QStringList &campos)
@@ -43,8 +58,8 @@ protected:
             QStringList l;
             for (const QString &c : campos) {
                 const Value v = p.value(c);
-                const bool numero = v.type() == Value::Type::Decimal || v.type() == Value::Type::Int
-                                    || v.type() == Value::Type::Double;
+                const bool numero =
+                    v.type() == Value::Type::Decimal || v.type() == Value::Type::Int || v.type() == Value::Type::Double;
                 l << (numero ? QString::number(v.toDouble(), 'f', 2) : v.toString());
             }
             r << l.join(u'/');
@@ -63,8 +78,10 @@ TEST_F(Listas, CommitmentsIssuedCancellationsHiddenOnRequestPaidInTheMonth)
     empenho(4, "0000004", "AD", QDate(2025, 5, 11), 50);        // neither OR, ES, GL nor an adjustment of one
     empenho(5, "0000005", "ES", QDate(2025, 6, 1), 70);         // another month
     empenho(6, "0000006", "GL", QDate(2025, 5, 2), 10, 2);      // entity 2
-    insere(QStringLiteral("DESSUB"), {{"PKEMP", Value(1)}, {"NUMSUB", Value(1)}, {"DTPAG", Value(QDate(2025, 5, 15))}, {"VAPAG", Value(40)}});
-    insere(QStringLiteral("DESSUB"), {{"PKEMP", Value(1)}, {"NUMSUB", Value(2)}, {"DTPAG", Value(QDate(2025, 4, 15))}, {"VAPAG", Value(5)}});
+    insere(QStringLiteral("DESSUB"),
+           {{"PKEMP", Value(1)}, {"NUMSUB", Value(1)}, {"DTPAG", Value(QDate(2025, 5, 15))}, {"VAPAG", Value(40)}});
+    insere(QStringLiteral("DESSUB"),
+           {{"PKEMP", Value(1)}, {"NUMSUB", Value(2)}, {"DTPAG", Value(QDate(2025, 4, 15))}, {"VAPAG", Value(5)}});
     const QStringList campos{QStringLiteral("NEMPG"), QStringLiteral("UND"), QStringLiteral("VADEM"),
                              QStringLiteral("VAPAG"), QStringLiteral("APAGAR")};
     struct Caso {
@@ -72,9 +89,13 @@ TEST_F(Listas, CommitmentsIssuedCancellationsHiddenOnRequestPaidInTheMonth)
         const char *codemp;
         QStringList esperado;
     } casos[] = {
-        {mbYes, "00", {"0000001/01.002.03/100.00/40.00/60.00", "0000003/01.002.03/20.00/0.00/20.00", "0000006//10.00/0.00/10.00"}},
-        {mbNo, "00", {"0000001/01.002.03/100.00/40.00/60.00", "0000002/01.002.03/-30.00/0.00/-30.00",
-                      "0000003/01.002.03/20.00/0.00/20.00", "0000006//10.00/0.00/10.00"}},
+        {mbYes,
+         "00",
+         {"0000001/01.002.03/100.00/40.00/60.00", "0000003/01.002.03/20.00/0.00/20.00", "0000006//10.00/0.00/10.00"}},
+        {mbNo,
+         "00",
+         {"0000001/01.002.03/100.00/40.00/60.00", "0000002/01.002.03/-30.00/0.00/-30.00",
+          "0000003/01.002.03/20.00/0.00/20.00", "0000006//10.00/0.00/10.00"}},
         {mbYes, "01", {"0000001/01.002.03/100.00/40.00/60.00", "0000003/01.002.03/20.00/0.00/20.00"}},
     };
     for (const Caso &c : casos) {
@@ -101,9 +122,13 @@ TEST_F(Listas, PaymentsByKindDiscountDocumentsAndTheUnsplitWarning)
     empenho(1, "0000001", "OR", QDate(2025, 5, 10), 100);
     empenho(6, "0000006", "GL", QDate(2025, 5, 2), 10, 2);
     auto rateio = [this](int pk, const QDate &d, const char *conta, const char *cheque, int valor, int desco) {
-        insere(QStringLiteral("RATEIO_PAGAMENTO"), {{"PKEMP", Value(pk)}, {"NUMSUB", Value(1)}, {"DTLAN", Value(d)},
-                                                    {"CONTA", Value(conta)}, {"CHEQN", Value(cheque)},
-                                                    {"VALOR", Value(valor)}, {"DESCO", Value(desco)}});
+        insere(QStringLiteral("RATEIO_PAGAMENTO"), {{"PKEMP", Value(pk)},
+                                                    {"NUMSUB", Value(1)},
+                                                    {"DTLAN", Value(d)},
+                                                    {"CONTA", Value(conta)},
+                                                    {"CHEQN", Value(cheque)},
+                                                    {"VALOR", Value(valor)},
+                                                    {"DESCO", Value(desco)}});
     };
     rateio(1, QDate(2025, 5, 15), "12345", "000123", 40, 2);
     rateio(1, QDate(2025, 5, 15), "12345", "000123", 10, 1);
@@ -163,9 +188,13 @@ TEST_F(Listas, PaymentsByEntityAndNumberTheEntityShownWhenConsolidated)
     } pagos[] = {{1, "100", 1, 1}, {2, "13", 1, 2}, {3, "10", 2, 3}, {4, "9", 1, 4}, {5, "10", 1, 5}, {6, "135", 1, 6}};
     for (const auto &p : pagos) {
         empenho(p.pk, p.nempg, "OR", QDate(2025, 5, 2), 100, p.ficha);
-        insere(QStringLiteral("RATEIO_PAGAMENTO"),
-               {{"PKEMP", Value(p.pk)}, {"NUMSUB", Value(1)}, {"DTLAN", Value(QDate(2025, 5, 15))},
-                {"CONTA", Value("12345")}, {"CHEQN", Value("000123")}, {"VALOR", Value(p.valor)}, {"DESCO", Value(0)}});
+        insere(QStringLiteral("RATEIO_PAGAMENTO"), {{"PKEMP", Value(p.pk)},
+                                                    {"NUMSUB", Value(1)},
+                                                    {"DTLAN", Value(QDate(2025, 5, 15))},
+                                                    {"CONTA", Value("12345")},
+                                                    {"CHEQN", Value("000123")},
+                                                    {"VALOR", Value(p.valor)},
+                                                    {"DESCO", Value(0)}});
     }
     struct Caso {
         const char *codemp;
@@ -183,15 +212,17 @@ TEST_F(Listas, PaymentsByEntityAndNumberTheEntityShownWhenConsolidated)
         a.codemp = QString::fromLatin1(c.codemp);
         a.cboent = a.codemp + QStringLiteral(" - X");
         a.Imprime(true, true);
-        EXPECT_EQ(linhas(a.cdsPagamentos, {QStringLiteral("EMPRESA"), QStringLiteral("NEMPG"), QStringLiteral("VAPAG")}),
-                  c.esperado);
+        EXPECT_EQ(
+            linhas(a.cdsPagamentos, {QStringLiteral("EMPRESA"), QStringLiteral("NEMPG"), QStringLiteral("VAPAG")}),
+            c.esperado);
         // The printed rows in that order, the entity's code first when consolidated.
         const QString texto = pagina.join(u'|');
         EXPECT_EQ(pagina.contains(QStringLiteral("Entidade")), c.colunaEntidade) << texto.toStdString();
         EXPECT_EQ(texto.contains(QStringLiteral("|02|10|")), c.colunaEntidade && QString::fromLatin1(c.codemp) == u"00")
             << texto.toStdString();
         if (c.esperado.size() > 1) { // 10 printed before 13
-            EXPECT_LT(texto.indexOf(QStringLiteral("|10|")), texto.indexOf(QStringLiteral("|13|"))) << texto.toStdString();
+            EXPECT_LT(texto.indexOf(QStringLiteral("|10|")), texto.indexOf(QStringLiteral("|13|")))
+                << texto.toStdString();
         }
     }
     EXPECT_EQ(NumeroDoEmpenho(QStringLiteral(" 135/2024")), 135);
@@ -205,15 +236,23 @@ TEST_F(Listas, PaymentsByEntityAndNumberTheEntityShownWhenConsolidated)
 TEST_F(Listas, CommitmentNumbersPrintInNumericOrder)
 {
     // The remainders list only the budget records of a link group.
-    insere(QStringLiteral("DESDIS"), {{"FICHA", Value(3)}, {"EMPRESA", Value(1)}, {"EXTRA", Value("N")},
-                                      {"VINGRUPO", Value("110")}});
-    insere(QStringLiteral("VINCODIGO"), {{"VINGRUPO", Value("110")}, {"VINCODIGO", Value("001")}, {"FILTROPADRAO", Value("COVID19")}});
+    insere(QStringLiteral("DESDIS"),
+           {{"FICHA", Value(3)}, {"EMPRESA", Value(1)}, {"EXTRA", Value("N")}, {"VINGRUPO", Value("110")}});
+    insere(QStringLiteral("VINCODIGO"),
+           {{"VINGRUPO", Value("110")}, {"VINCODIGO", Value("001")}, {"FILTROPADRAO", Value("COVID19")}});
     int pk = 0;
     for (const char *n : {"101/2025", "11/2025", "2/2025", "100/2025", "10/2025"})
-        insere(QStringLiteral("DESPES"),
-               {{"PKEMP", Value(++pk)}, {"NEMPG", Value(n)}, {"TPEM", Value("OR")}, {"DATAE", Value(QDate(2025, 5, 10))},
-                {"VADEM", Value(100 + pk)}, {"VAPAG", Value(0)}, {"FICHA", Value(3)}, {"CODIF", Value(10)},
-                {"VINGRUPO", Value("110")}, {"VINCODIGO", Value("001")}, {"DB", Value(1)}});
+        insere(QStringLiteral("DESPES"), {{"PKEMP", Value(++pk)},
+                                          {"NEMPG", Value(n)},
+                                          {"TPEM", Value("OR")},
+                                          {"DATAE", Value(QDate(2025, 5, 10))},
+                                          {"VADEM", Value(100 + pk)},
+                                          {"VAPAG", Value(0)},
+                                          {"FICHA", Value(3)},
+                                          {"CODIF", Value(10)},
+                                          {"VINGRUPO", Value("110")},
+                                          {"VINCODIGO", Value("001")},
+                                          {"DB", Value(1)}});
     const QStringList esperado{QStringLiteral("2/2025"), QStringLiteral("10/2025"), QStringLiteral("11/2025"),
                                QStringLiteral("100/2025"), QStringLiteral("101/2025")};
     TAnexoVIII empenhos;
@@ -237,13 +276,14 @@ TEST_F(Listas, CommitmentNumbersPrintInNumericOrder)
 
 TEST_F(Listas, CovidCommitmentsByStandardFilterPeriodAndEntityNumber)
 {
-    insere(QStringLiteral("VINCODIGO"), {{"VINGRUPO", Value("110")}, {"VINCODIGO", Value("001")}, {"FILTROPADRAO", Value("COVID19")}});
+    insere(QStringLiteral("VINCODIGO"),
+           {{"VINGRUPO", Value("110")}, {"VINCODIGO", Value("001")}, {"FILTROPADRAO", Value("COVID19")}});
     insere(QStringLiteral("VINCODIGO"), {{"VINGRUPO", Value("110")}, {"VINCODIGO", Value("002")}});
-    empenho(11, "C1", "OR", QDate(2025, 1, 1), 10);                     // before the period
+    empenho(11, "C1", "OR", QDate(2025, 1, 1), 10); // before the period
     empenho(12, "C2", "OR", QDate(2025, 1, 2), 20, 1, {}, "001", nullptr, 5);
-    empenho(13, "C3", "OR", QDate(2025, 1, 10), 30, 1, {}, "002");      // not a covid code
+    empenho(13, "C3", "OR", QDate(2025, 1, 10), 30, 1, {}, "002"); // not a covid code
     empenho(14, "C4", "AN", QDate(2025, 1, 10), 30);
-    empenho(15, "C5", "OR", QDate(2025, 1, 10), 30, 1, {}, "001", "S");  // a reinforcement
+    empenho(15, "C5", "OR", QDate(2025, 1, 10), 30, 1, {}, "001", "S"); // a reinforcement
     empenho(16, "C6", "OR", QDate(2025, 1, 10), 30, 2);                 // extra-budget
     empenho(17, "C7", "OR", QDate(2025, 1, 31), 40);
     struct Caso {
@@ -282,21 +322,40 @@ TEST_F(Listas, IssuedNetEqualsTheExpenseAnnexCommittedOfTheMonth)
         insere(QStringLiteral("TABUNIDADE"), {{"CODLO", Value(u)}, {"NOME", Value("UNIDADE")}});
     // Budget records of entities 1 and 2, and a carried-over commitment's.
     const auto ficha = [&](int n, int empresa, const char *codlo) {
-        insere(QStringLiteral("DESDIS"),
-               {{"FICHA", Value(n)}, {"EMPRESA", Value(empresa)}, {"EXTRA", Value("N")}, {"PODER", Value("01")},
-                {"ORGAO", Value("02")}, {"UNIDADE", Value("01")}, {"CODLO", Value(codlo)}, {"FUNCAO", Value("04")},
-                {"SUBFUNCAO", Value("122")}, {"PROGRAMA", Value("0001")}, {"PROJATIV", Value("2001")},
-                {"CFPRO", Value("04.122.0001.2001")}, {"CATEC", Value("3.3.90.30")}, {"FONINDUSO", Value("1")},
-                {"FONGRUPO", Value("500")}, {"VINGRUPO", Value("110")}, {"VINCODIGO", Value("001")},
-                {"BALCO", Value("522110")}});
+        insere(QStringLiteral("DESDIS"), {{"FICHA", Value(n)},
+                                          {"EMPRESA", Value(empresa)},
+                                          {"EXTRA", Value("N")},
+                                          {"PODER", Value("01")},
+                                          {"ORGAO", Value("02")},
+                                          {"UNIDADE", Value("01")},
+                                          {"CODLO", Value(codlo)},
+                                          {"FUNCAO", Value("04")},
+                                          {"SUBFUNCAO", Value("122")},
+                                          {"PROGRAMA", Value("0001")},
+                                          {"PROJATIV", Value("2001")},
+                                          {"CFPRO", Value("04.122.0001.2001")},
+                                          {"CATEC", Value("3.3.90.30")},
+                                          {"FONINDUSO", Value("1")},
+                                          {"FONGRUPO", Value("500")},
+                                          {"VINGRUPO", Value("110")},
+                                          {"VINCODIGO", Value("001")},
+                                          {"BALCO", Value("522110")}});
     };
     ficha(11, 1, "02.01");
     ficha(12, 2, "02.02");
     // As carried over: no classification of this year.
-    insere(QStringLiteral("DESDIS"), {{"FICHA", Value(13)}, {"EMPRESA", Value(1)}, {"EXTRA", Value("S")},
-                                      {"PODER", Value("01")}, {"ORGAO", Value("02")}, {"UNIDADE", Value("01")},
-                                      {"CODLO", Value("02.01")}, {"FONINDUSO", Value("1")}, {"FONGRUPO", Value("500")},
-                                      {"VINGRUPO", Value("110")}, {"VINCODIGO", Value("001")}, {"BALCO", Value("321101")}});
+    insere(QStringLiteral("DESDIS"), {{"FICHA", Value(13)},
+                                      {"EMPRESA", Value(1)},
+                                      {"EXTRA", Value("S")},
+                                      {"PODER", Value("01")},
+                                      {"ORGAO", Value("02")},
+                                      {"UNIDADE", Value("01")},
+                                      {"CODLO", Value("02.01")},
+                                      {"FONINDUSO", Value("1")},
+                                      {"FONGRUPO", Value("500")},
+                                      {"VINGRUPO", Value("110")},
+                                      {"VINCODIGO", Value("001")},
+                                      {"BALCO", Value("321101")}});
     struct Linha {
         int pk;
         const char *nempg, *tpem;
@@ -307,19 +366,27 @@ TEST_F(Listas, IssuedNetEqualsTheExpenseAnnexCommittedOfTheMonth)
     } linhasMes[] = {
         {1, "1", "OR", QDate(2025, 3, 5), 1000, 11, {}, nullptr},
         {2, "2", "AN", QDate(2025, 3, 20), -200, 11, 1, nullptr},
-        {3, "3", "ES", QDate(2025, 2, 10), 500, 11, {}, nullptr},  // February
-        {4, "4", "AN", QDate(2025, 3, 8), -50, 11, 3, nullptr},    // of February's, in March
-        {5, "5", "GL", QDate(2025, 3, 12), 300, 12, {}, nullptr},  // entity 2
+        {3, "3", "ES", QDate(2025, 2, 10), 500, 11, {}, nullptr}, // February
+        {4, "4", "AN", QDate(2025, 3, 8), -50, 11, 3, nullptr},   // of February's, in March
+        {5, "5", "GL", QDate(2025, 3, 12), 300, 12, {}, nullptr}, // entity 2
         {6, "6", "AN", QDate(2025, 3, 25), -300, 12, 5, nullptr},
-        {7, "7", "OR", QDate(2024, 3, 10), 800, 13, {}, "2024"},   // carried over from 2024
-        {8, "8", "AN", QDate(2025, 3, 15), -120, 13, 7, nullptr},  // its annulment
+        {7, "7", "OR", QDate(2024, 3, 10), 800, 13, {}, "2024"},  // carried over from 2024
+        {8, "8", "AN", QDate(2025, 3, 15), -120, 13, 7, nullptr}, // its annulment
     };
     for (const Linha &l : linhasMes)
-        insere(QStringLiteral("DESPES"),
-               {{"PKEMP", Value(l.pk)}, {"NEMPG", Value(l.nempg)}, {"TPEM", Value(l.tpem)}, {"DATAE", Value(l.data)},
-                {"VADEM", Value(l.vadem)}, {"VAPAG", Value(0)}, {"FICHA", Value(l.ficha)}, {"CODIF", Value(10)},
-                {"PKEMPA", l.pkempa ? Value(*l.pkempa) : Value()}, {"ANO_RESTO", l.anoResto ? Value(l.anoResto) : Value()},
-                {"VINGRUPO", Value("110")}, {"VINCODIGO", Value("001")}, {"CATEC", Value("3.3.90.30")}});
+        insere(QStringLiteral("DESPES"), {{"PKEMP", Value(l.pk)},
+                                          {"NEMPG", Value(l.nempg)},
+                                          {"TPEM", Value(l.tpem)},
+                                          {"DATAE", Value(l.data)},
+                                          {"VADEM", Value(l.vadem)},
+                                          {"VAPAG", Value(0)},
+                                          {"FICHA", Value(l.ficha)},
+                                          {"CODIF", Value(10)},
+                                          {"PKEMPA", l.pkempa ? Value(*l.pkempa) : Value()},
+                                          {"ANO_RESTO", l.anoResto ? Value(l.anoResto) : Value()},
+                                          {"VINGRUPO", Value("110")},
+                                          {"VINCODIGO", Value("001")},
+                                          {"CATEC", Value("3.3.90.30")}});
     const auto soma = [](orb::report::MemoryPipeline &p, std::initializer_list<const char *> campos) {
         orb::Decimal s(0, 2);
         for (p.first(); !p.eof(); p.next())

@@ -24,7 +24,8 @@ protected:
         conta("654321", "104", "5678", "311201", "120", "001", "6");
         insere("ORDCRE", {{"ORDCRE", Value(7)}});
         insere("ORDCRE", {{"ORDCRE", Value(8)}, {"ORDPG", Value(99)}});
-        insere("TRANSFERENCIA", {{"NTRANSF", Value(1)}, {"CONTAORIGEM", Value("123456")}, {"CONTADESTINO", Value("654321")}});
+        insere("TRANSFERENCIA",
+               {{"NTRANSF", Value(1)}, {"CONTAORIGEM", Value("123456")}, {"CONTADESTINO", Value("654321")}});
         lanc("000001", QDate(2025, 1, 10), "0", "1000", "SALDO", {});
         lanc("123456", QDate(2025, 1, 10), "0", "500", "SALDO", {});
         lanc("000001", QDate(2025, 2, 3), "200", "0", "PAGAMENTO A", {{"CHEQN", Value("000010")}});
@@ -37,15 +38,25 @@ protected:
     void conta(const char *c, const char *banco, const char *agencia, const char *balco, const char *grupo,
                const char *codigo, const char *classe)
     {
-        insere("DESCON", {{"CONTA", Value(c)}, {"EMPRESA", Value(1)}, {"BANCO", Value(banco)}, {"AGENCIA", Value(agencia)},
-                          {"BALCO", Value(balco)}, {"VINGRUPO", Value(grupo)}, {"VINCODIGO", Value(codigo)},
-                          {"CLASSQZ", Value(classe)}, {"FUNDO", Value("")}});
+        insere("DESCON", {{"CONTA", Value(c)},
+                          {"EMPRESA", Value(1)},
+                          {"BANCO", Value(banco)},
+                          {"AGENCIA", Value(agencia)},
+                          {"BALCO", Value(balco)},
+                          {"VINGRUPO", Value(grupo)},
+                          {"VINCODIGO", Value(codigo)},
+                          {"CLASSQZ", Value(classe)},
+                          {"FUNDO", Value("")}});
     }
     void lanc(const char *c, const QDate &d, const char *debit, const char *credi, const char *nome,
               std::vector<Campo> outros)
     {
-        outros.insert(outros.begin(), {{"CONTA", Value(c)}, {"EMPRESA", Value(1)}, {"DTLAN", Value(d)},
-                                       {"DEBIT", D(debit)}, {"CREDI", D(credi)}, {"NOME", Value(nome)}});
+        outros.insert(outros.begin(), {{"CONTA", Value(c)},
+                                       {"EMPRESA", Value(1)},
+                                       {"DTLAN", Value(d)},
+                                       {"DEBIT", D(debit)},
+                                       {"CREDI", D(credi)},
+                                       {"NOME", Value(nome)}});
         insere("ORDCAI", outros);
     }
     static FiltroCaixa mes(int m)
@@ -86,11 +97,17 @@ TEST_F(LivroCaixaTest, RunningBalanceBetweenOpeningAndClosing)
     soCaixas.soCaixas = true;
     entidade2.codemp = QStringLiteral("02");
     const Caso casos[] = {
-        {"caixa e bancos", mes(2), "1500.00", "1570.00",
+        {"caixa e bancos",
+         mes(2),
+         "1500.00",
+         "1570.00",
          {"1 000001 0.00 200.00 1300.00", "2 123456 300.00 0.00 1600.00", "3 123456 20.00 0.00 1620.00",
           "4 123456 0.00 50.00 1570.00", "5 654321 100.00 0.00 1670.00", "6 123456 0.00 100.00 1570.00"}},
         // no payment-order receipts and no 'DESCON' documents
-        {"sem descontos", semDescontos, "1500.00", "1600.00",
+        {"sem descontos",
+         semDescontos,
+         "1500.00",
+         "1600.00",
          {"1 000001 0.00 200.00 1300.00", "2 123456 300.00 0.00 1600.00", "3 654321 100.00 0.00 1700.00",
           "4 123456 0.00 100.00 1600.00"}},
         {"so caixas", soCaixas, "1000.00", "800.00", {"1 000001 0.00 200.00 800.00"}},
@@ -130,7 +147,10 @@ TEST_F(LivroCaixaTest, BankMovementCounterpartsAndClosingBalance)
         // CONTA MOVTIPO MOVBANCO MOVAGENCIA MOVCONTA MOVVALOR
         std::vector<std::string> linhas;
     } casos[] = {
-        {"123456", "", "", "670.00",
+        {"123456",
+         "",
+         "",
+         "670.00",
          {"123456 CRÉDITO 001 1234 123456 300.00", "123456 CRÉDITO 001 1234 123456 20.00",
           "123456 DÉBITO 001 1234 123456 -50.00", "123456 DÉBITO 104 5678 654321 -100.00"}},
         {"654321", "", "", "100.00", {"654321 CRÉDITO 001 1234 123456 100.00"}},
@@ -175,7 +195,8 @@ TEST_F(LivroCaixaTest, BankMovementOfEveryAccountCarriesEachAccountsOpeningBalan
     f.dtIni = QDate(2025, 2, 1);
     f.dtFim = QDate(2025, 2, 28);
     MovimentoBancario m = CarregaMovimentoBancario(conn(), f);
-    const std::map<std::string, std::string> abertura = {{"000001", "1000.00"}, {"123456", "500.00"}, {"654321", "0.00"}};
+    const std::map<std::string, std::string> abertura = {
+        {"000001", "1000.00"}, {"123456", "500.00"}, {"654321", "0.00"}};
     std::set<std::string> contas;
     for (m.dados.first(); !m.dados.eof(); m.dados.next()) {
         const std::string conta = m.dados.value(QStringLiteral("CONTA")).toString().trimmed().toStdString();

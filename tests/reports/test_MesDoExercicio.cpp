@@ -21,15 +21,27 @@ protected:
         insere(QStringLiteral("TABPODER"), {{"PODER", Value("01")}, {"NOME", Value("EXECUTIVO")}});
         insere(QStringLiteral("TABORGAO"), {{"PODER", Value("01")}, {"ORGAO", Value("02")}, {"NOME", Value("ORGAO")}});
         insere(QStringLiteral("TABUNIDADE"), {{"CODLO", Value("02.01")}, {"NOME", Value("UNIDADE")}});
-        insere(QStringLiteral("DESDIS"),
-               {{"FICHA", Value(1)}, {"EMPRESA", Value(1)}, {"EXTRA", Value("N")}, {"PODER", Value("01")},
-                {"ORGAO", Value("02")}, {"UNIDADE", Value("01")}, {"CODLO", Value("02.01")},
-                {"FUNCAO", Value("04")}, {"SUBFUNCAO", Value("122")}, {"PROGRAMA", Value("0001")},
-                {"PROJATIV", Value("2001")}, {"CFPRO", Value("04.122.0001.2001")}, {"CATEC", Value("3.3.90.39")},
-                {"FONINDUSO", Value("0")}, {"FONGRUPO", Value("100")}, {"VINGRUPO", Value("110")},
-                {"VINCODIGO", Value("000")}, {"DOTAC", Value(1000)}});
+        insere(QStringLiteral("DESDIS"), {{"FICHA", Value(1)},
+                                          {"EMPRESA", Value(1)},
+                                          {"EXTRA", Value("N")},
+                                          {"PODER", Value("01")},
+                                          {"ORGAO", Value("02")},
+                                          {"UNIDADE", Value("01")},
+                                          {"CODLO", Value("02.01")},
+                                          {"FUNCAO", Value("04")},
+                                          {"SUBFUNCAO", Value("122")},
+                                          {"PROGRAMA", Value("0001")},
+                                          {"PROJATIV", Value("2001")},
+                                          {"CFPRO", Value("04.122.0001.2001")},
+                                          {"CATEC", Value("3.3.90.39")},
+                                          {"FONINDUSO", Value("0")},
+                                          {"FONGRUPO", Value("100")},
+                                          {"VINGRUPO", Value("110")},
+                                          {"VINCODIGO", Value("000")},
+                                          {"DOTAC", Value(1000)}});
         insere(QStringLiteral("DESFOR"), {{"CODIF", Value(10)}, {"NOME", Value("MUNICIPIO ALFA")}});
-        insere(QStringLiteral("RECDIS"), {{"FICHA", Value(50)}, {"CODRE", Value("1739.50.0.1")}, {"EMPRESA", Value(1)}});
+        insere(QStringLiteral("RECDIS"),
+               {{"FICHA", Value(50)}, {"CODRE", Value("1739.50.0.1")}, {"EMPRESA", Value(1)}});
         // May of the year before, then May of the fiscal year.
         movimento(1, "1/2024", QDate(2024, 5, 10), 100);
         movimento(2, "1/2025", QDate(2025, 5, 10), 40);
@@ -38,27 +50,38 @@ protected:
     // a credit to its record and a receipt, all of that month.
     void movimento(int pkemp, const char *nempg, const QDate &dia, int valor)
     {
-        insere(QStringLiteral("DESPES"),
-               {{"PKEMP", Value(pkemp)}, {"NEMPG", Value(nempg)}, {"TPEM", Value("OR")}, {"DATAE", Value(dia)},
-                {"VADEM", Value(valor)}, {"FICHA", Value(1)}, {"CODIF", Value(10)}, {"VINGRUPO", Value("110")},
-                {"VINCODIGO", Value("000")}});
-        insere(QStringLiteral("DESLIQ"), {{"PKEMP", Value(pkemp)}, {"NUMSUB", Value(1)}, {"DATAE", Value(dia)},
-                                          {"VADEM", Value(valor)}});
-        insere(QStringLiteral("DESSUB"), {{"PKEMP", Value(pkemp)}, {"NUMSUB", Value(1)}, {"DTPAG", Value(dia)},
-                                          {"VAPAG", Value(valor)}});
-        insere(QStringLiteral("RATEIO_PAGAMENTO"),
-               {{"PKEMP", Value(pkemp)}, {"NUMSUB", Value(1)}, {"DTLAN", Value(dia)}, {"CONTA", Value("123")},
-                {"CHEQN", Value("000001")}, {"VALOR", Value(valor)}, {"DESCO", Value(0)}});
-        insere(QStringLiteral("DESALD"), {{"FICHA", Value(1)}, {"DTLAN", Value(dia)}, {"VALOR", Value(valor)},
-                                          {"IE", Value(2)}});
-        insere(QStringLiteral("RECEIT"), {{"FICHA", Value(50)}, {"CODIF", Value(10)},
-                                          {"DTREC", Value(QDateTime(dia, QTime(9, 0)))}, {"DTLAN", Value(dia)},
+        insere(QStringLiteral("DESPES"), {{"PKEMP", Value(pkemp)},
+                                          {"NEMPG", Value(nempg)},
+                                          {"TPEM", Value("OR")},
+                                          {"DATAE", Value(dia)},
+                                          {"VADEM", Value(valor)},
+                                          {"FICHA", Value(1)},
+                                          {"CODIF", Value(10)},
+                                          {"VINGRUPO", Value("110")},
+                                          {"VINCODIGO", Value("000")}});
+        insere(QStringLiteral("DESLIQ"),
+               {{"PKEMP", Value(pkemp)}, {"NUMSUB", Value(1)}, {"DATAE", Value(dia)}, {"VADEM", Value(valor)}});
+        insere(QStringLiteral("DESSUB"),
+               {{"PKEMP", Value(pkemp)}, {"NUMSUB", Value(1)}, {"DTPAG", Value(dia)}, {"VAPAG", Value(valor)}});
+        insere(QStringLiteral("RATEIO_PAGAMENTO"), {{"PKEMP", Value(pkemp)},
+                                                    {"NUMSUB", Value(1)},
+                                                    {"DTLAN", Value(dia)},
+                                                    {"CONTA", Value("123")},
+                                                    {"CHEQN", Value("000001")},
+                                                    {"VALOR", Value(valor)},
+                                                    {"DESCO", Value(0)}});
+        insere(QStringLiteral("DESALD"),
+               {{"FICHA", Value(1)}, {"DTLAN", Value(dia)}, {"VALOR", Value(valor)}, {"IE", Value(2)}});
+        insere(QStringLiteral("RECEIT"), {{"FICHA", Value(50)},
+                                          {"CODIF", Value(10)},
+                                          {"DTREC", Value(QDateTime(dia, QTime(9, 0)))},
+                                          {"DTLAN", Value(dia)},
                                           {"VAREC", Value(valor)}});
     }
     static QString mes(int m)
     {
-        static const char *const nomes[] = {"Janeiro", "Fevereiro", "Março", "Abril", "Maio", "Junho", "Julho",
-                                            "Agosto", "Setembro", "Outubro", "Novembro", "Dezembro"};
+        static const char *const nomes[] = {"Janeiro", "Fevereiro", "Março",    "Abril",   "Maio",     "Junho",
+                                            "Julho",   "Agosto",    "Setembro", "Outubro", "Novembro", "Dezembro"};
         return QStringLiteral("%1 - ").arg(m, 2, 10, QLatin1Char('0')) + QString::fromUtf8(nomes[m - 1]);
     }
     static QString soma(orb::report::MemoryPipeline &p, const char *campo)

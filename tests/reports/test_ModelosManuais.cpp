@@ -1,15 +1,14 @@
 #include "reports/ModelosManuais.h"
 #include "reports/RelModelosManuais.h"
 
-
 #include "AnexoFixture.h"
 
 #include "AnexosFixture.h"
 #include "core/Caminhos.h"
 
 using namespace orb::anexos;
-using orb::anexos::test::Textos;
 using orb::Value;
+using orb::anexos::test::Textos;
 using orb::ds::ClientDataSet;
 
 namespace {
@@ -20,7 +19,8 @@ protected:
     {
         conn().execute(QStringLiteral("INSERT INTO TABEMPRESA (PK_TABEMPRESA, DB, EMPRESA, NOME, TIPO) "
                                       "VALUES (:N, 1, :N, :NOME, :T)"),
-                       {{QStringLiteral("N"), Value(n)}, {QStringLiteral("NOME"), Value(nome)},
+                       {{QStringLiteral("N"), Value(n)},
+                        {QStringLiteral("NOME"), Value(nome)},
                         {QStringLiteral("T"), Value(tipo)}});
     }
     bool guardado(const QString &arquivo) { return d->XML_DB_EXISTE(arquivo); }
@@ -49,8 +49,8 @@ protected:
     static std::string grupo(ClientDataSet &t, int id)
     {
         EXPECT_TRUE(t.locate(QStringLiteral("ID"), Value(id)));
-        return (t.fieldByName(QStringLiteral("valor_c")).asString() + u'/' +
-                t.fieldByName(QStringLiteral("valor_r")).asString())
+        return (t.fieldByName(QStringLiteral("valor_c")).asString() + u'/'
+                + t.fieldByName(QStringLiteral("valor_r")).asString())
             .toStdString();
     }
 };
@@ -73,10 +73,11 @@ TEST_F(ModelosManuais, ContributionBasesProposedOnceThenKept)
     const QStringList campos = {QStringLiteral("ID"), QStringLiteral("grupo"), QStringLiteral("nivel"),
                                 QStringLiteral("descricao")};
     EXPECT_EQ(linhas(m.cdsBlocoEI, campos),
-              (std::vector<std::string>{"1|AUTARQUIA_3|1|INSTITUTO DE PREVIDENCIA", "2|AUTARQUIA_3|2|Adiantamento de 13º salário",
-                                        "3|AUTARQUIA_3|2|Cedidos", "4|AUTARQUIA_3|2|Licenciados",
-                                        "5|FUNDAÇÃO_4|1|FUNDACAO CULTURAL", "6|FUNDAÇÃO_4|2|Adiantamento de 13º salário",
-                                        "7|FUNDAÇÃO_4|2|Cedidos", "8|FUNDAÇÃO_4|2|Licenciados"}));
+              (std::vector<std::string>{"1|AUTARQUIA_3|1|INSTITUTO DE PREVIDENCIA",
+                                        "2|AUTARQUIA_3|2|Adiantamento de 13º salário", "3|AUTARQUIA_3|2|Cedidos",
+                                        "4|AUTARQUIA_3|2|Licenciados", "5|FUNDAÇÃO_4|1|FUNDACAO CULTURAL",
+                                        "6|FUNDAÇÃO_4|2|Adiantamento de 13º salário", "7|FUNDAÇÃO_4|2|Cedidos",
+                                        "8|FUNDAÇÃO_4|2|Licenciados"}));
     m.CdsBlocoED.first();
     EXPECT_EQ(linhas(m.CdsBlocoED, campos).front(), "1|EDUCAÇÃO|1|EDUCAÇÃO");
     EXPECT_EQ(linhas(m.CdsBlocoED, campos).back(), "26|SOCIAL|2|Licenciados");

@@ -121,7 +121,8 @@ TEST(LinhasAnexo, ReferenceEntityAndLinkLines)
                   QString::fromUtf8(e.esperado));
     EXPECT_THROW(LinhaEntidade(QStringLiteral("XX - ?"), QStringLiteral("XX")), orb::ConversionError);
 
-    EXPECT_EQ(LinhaVinculo(QStringLiteral("110 "), QStringLiteral("001")), QStringLiteral("VINGRUPO = 110 VINCODIGO = 001"));
+    EXPECT_EQ(LinhaVinculo(QStringLiteral("110 "), QStringLiteral("001")),
+              QStringLiteral("VINGRUPO = 110 VINCODIGO = 001"));
     EXPECT_EQ(LinhaVinculo(QStringLiteral("   "), QStringLiteral("001")), QString()); // a code alone: hidden
 }
 
@@ -254,7 +255,8 @@ TEST_F(ModuloAnexo, PdfInThePortalFolderReplacedByTheNextPrint)
 {
     AnexoTeste a;
     a.Imprime();
-    const QString esperado = RetornaCaminho(QStringLiteral("AP")) + QStringLiteral("PORTAL/2025/CLIENTE_1/ORBQZ_ANX08_05.PDF");
+    const QString esperado =
+        RetornaCaminho(QStringLiteral("AP")) + QStringLiteral("PORTAL/2025/CLIENTE_1/ORBQZ_ANX08_05.PDF");
     EXPECT_EQ(a.ArquivoPDF(), esperado);
     QStringList paginas = orb::test::pdfPages(esperado);
     ASSERT_EQ(paginas.size(), 1);
@@ -287,7 +289,8 @@ TEST_F(ModuloAnexo, PublishedOnlyWithTheUsersRightOnePortalRowPerMonth)
 {
     auto publicados = [this] {
         QStringList r;
-        for (const auto &row : conn().query(QStringLiteral("SELECT SUBGRUPO, CODIGOREL, PERIODO, RELATORIO FROM TAB_TRANSP_WEB")).rows)
+        for (const auto &row :
+             conn().query(QStringLiteral("SELECT SUBGRUPO, CODIGOREL, PERIODO, RELATORIO FROM TAB_TRANSP_WEB")).rows)
             r << QStringList{row[0].toString(), row[1].toString(), row[2].toString(), row[3].toString()}.join(u'|');
         return r;
     };
@@ -348,8 +351,10 @@ TEST_F(ModuloAnexo, EachEntitysPrintKeepsItsOwnFileHeaderAndPortalRow)
                 EXPECT_FALSE(pagina.contains(QStringLiteral("PREFEITURA DE UM")));
             }
         }
-    const auto rows = conn().query(QStringLiteral("SELECT ENTIDADE, CODIGOREL, PERIODO, PDF FROM TAB_TRANSP_WEB "
-                                                  "ORDER BY ENTIDADE")).rows;
+    const auto rows = conn()
+                          .query(QStringLiteral("SELECT ENTIDADE, CODIGOREL, PERIODO, PDF FROM TAB_TRANSP_WEB "
+                                                "ORDER BY ENTIDADE"))
+                          .rows;
     ASSERT_EQ(rows.size(), std::size(casos));
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Caso &c = casos[i];
@@ -386,7 +391,8 @@ TEST_F(ModuloAnexo, FiltersBindTheTypedValuesAndMatchPrefixes)
         {"1", "110", "1"}, {"2", "111", "1"}, {"3", nullptr, "1"}, {"4", "1%0", "2"}, {"5", "210", "2"},
     };
     conn().execute(QStringLiteral("INSERT INTO DESDIS (PK_DESDIS, FICHA, EMPRESA, FUNDO) VALUES (-1, 1, 1, 'F01')"));
-    conn().execute(QStringLiteral("INSERT INTO DESDIS (PK_DESDIS, FICHA, EMPRESA, FUNDO) VALUES (-1, 2, 123, 'F0''2')"));
+    conn().execute(
+        QStringLiteral("INSERT INTO DESDIS (PK_DESDIS, FICHA, EMPRESA, FUNDO) VALUES (-1, 2, 123, 'F0''2')"));
     for (const auto &l : linhas)
         conn().execute(QStringLiteral("INSERT INTO DESPES (PK_DESPES, PKEMP, NEMPG, VINGRUPO, VINCODIGO, FICHA) "
                                       "VALUES (-1, :P, :N, :G, '001', :F)"),
@@ -404,10 +410,10 @@ TEST_F(ModuloAnexo, FiltersBindTheTypedValuesAndMatchPrefixes)
             FiltroFundo(f, QStringLiteral("DD.FUNDO"));
             QStringList r;
             for (const auto &row : c.query(QStringLiteral("SELECT DP.NEMPG FROM DESPES DP INNER JOIN DESDIS DD ON "
-                                                          "DD.FICHA = DP.FICHA WHERE 1 = 1") + f.texto
-                                               + QStringLiteral(" ORDER BY 1"),
+                                                          "DD.FICHA = DP.FICHA WHERE 1 = 1")
+                                               + f.texto + QStringLiteral(" ORDER BY 1"),
                                            f.parametros)
-                                     .rows)
+                                       .rows)
                 r << row[0].toString();
             return r;
         }
@@ -415,12 +421,10 @@ TEST_F(ModuloAnexo, FiltersBindTheTypedValuesAndMatchPrefixes)
     struct Caso {
         const char *grupo, *codigo, *fundo, *codemp, *esperado;
     } casos[] = {
-        {"", "", "", "00", "1,2,4,5"},      // a blank group matches every non-null group
-        {"11", "", "", "00", "1,2"},
-        {"1%", "", "", "00", "4"},          // the typed "%" is no wildcard
-        {"", "002", "", "00", ""},
-        {"", "00", "", "123", "4,5"},       // the whole entity code
-        {"", "", "F0'", "00", "4,5"},       // a quote in the fund is a value, not SQL
+        {"", "", "", "00", "1,2,4,5"},                               // a blank group matches every non-null group
+        {"11", "", "", "00", "1,2"},   {"1%", "", "", "00", "4"},    // the typed "%" is no wildcard
+        {"", "002", "", "00", ""},     {"", "00", "", "123", "4,5"}, // the whole entity code
+        {"", "", "F0'", "00", "4,5"},                                // a quote in the fund is a value, not SQL
         {"", "", "F01", "01", "1,2"},
     };
     for (const Caso &c : casos) {
@@ -429,7 +433,8 @@ TEST_F(ModuloAnexo, FiltersBindTheTypedValuesAndMatchPrefixes)
         f.vCodigo = QString::fromLatin1(c.codigo);
         f.vFundo = QString::fromLatin1(c.fundo);
         f.codemp = QString::fromLatin1(c.codemp);
-        EXPECT_EQ(f.nempg(conn()).join(u','), QString::fromLatin1(c.esperado)) << c.grupo << '/' << c.codigo << '/' << c.fundo;
+        EXPECT_EQ(f.nempg(conn()).join(u','), QString::fromLatin1(c.esperado))
+            << c.grupo << '/' << c.codigo << '/' << c.fundo;
     }
 }
 

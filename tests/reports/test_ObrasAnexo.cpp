@@ -20,27 +20,43 @@ protected:
     void SetUp() override
     {
         AnexoFixture::SetUp();
-        insere(QStringLiteral("TABELEMENTO"), {{"DB", Value(1)}, {"ELEMENTO", Value("51")}, {"NOME", Value("OBRAS E INSTALACOES")}});
-        insere(QStringLiteral("TABELEMENTO"), {{"DB", Value(1)}, {"ELEMENTO", Value("52")}, {"NOME", Value("EQUIPAMENTOS")}});
+        insere(QStringLiteral("TABELEMENTO"),
+               {{"DB", Value(1)}, {"ELEMENTO", Value("51")}, {"NOME", Value("OBRAS E INSTALACOES")}});
+        insere(QStringLiteral("TABELEMENTO"),
+               {{"DB", Value(1)}, {"ELEMENTO", Value("52")}, {"NOME", Value("EQUIPAMENTOS")}});
         // Entity 1: a work of 1000 and equipment of 300 (120 of it paid) and
         // 0; entity 2: equipment of 50 in another link.
         investimento(1, 1, "51", 1000, "100", "0001");
         investimento(2, 1, "52", 300, "100", "0001");
         investimento(3, 1, "52", 0, "100", "0001");
         investimento(4, 2, "52", 50, "200", "0002");
-        insere(QStringLiteral("DESSUB"), {{"DB", Value(1)}, {"PKEMP", Value(2)}, {"NUMSUB", Value(1)},
-                                          {"DTPAG", Value(QDate(2021, 4, 1))}, {"VAPAG", Value(120)}});
+        insere(QStringLiteral("DESSUB"), {{"DB", Value(1)},
+                                          {"PKEMP", Value(2)},
+                                          {"NUMSUB", Value(1)},
+                                          {"DTPAG", Value(QDate(2021, 4, 1))},
+                                          {"VAPAG", Value(120)}});
     }
     void investimento(int n, int empresa, const char *elemento, int valor, const char *vingrupo, const char *vincodigo)
     {
-        insere(QStringLiteral("DESDIS"), {{"DB", Value(1)}, {"FICHA", Value(n)}, {"EMPRESA", Value(empresa)},
-                                          {"CFPRO", Value("15.451.0001.1001")}, {"CODLO", Value("020100")}});
+        insere(QStringLiteral("DESDIS"), {{"DB", Value(1)},
+                                          {"FICHA", Value(n)},
+                                          {"EMPRESA", Value(empresa)},
+                                          {"CFPRO", Value("15.451.0001.1001")},
+                                          {"CODLO", Value("020100")}});
         insere(QStringLiteral("DESPES"),
-               {{"DB", Value(1)}, {"PKEMP", Value(n)}, {"FICHA", Value(n)}, {"NEMPG", Value(QString::number(n))},
-                {"CATEGORIA", Value("4")}, {"GRUPO", Value("4")}, {"ELEMENTO", Value(elemento)},
+               {{"DB", Value(1)},
+                {"PKEMP", Value(n)},
+                {"FICHA", Value(n)},
+                {"NEMPG", Value(QString::number(n))},
+                {"CATEGORIA", Value("4")},
+                {"GRUPO", Value("4")},
+                {"ELEMENTO", Value(elemento)},
                 {"CATEC", Value(QStringLiteral("4.4.90.%1.00").arg(QString::fromLatin1(elemento)))},
-                {"DATAE", Value(QDate(2021, 3, 10))}, {"VADEM", Value(valor)}, {"VINGRUPO", Value(vingrupo)},
-                {"VINCODIGO", Value(vincodigo)}, {"PRODU", Value(QStringLiteral("OBJETO %1").arg(n))}});
+                {"DATAE", Value(QDate(2021, 3, 10))},
+                {"VADEM", Value(valor)},
+                {"VINGRUPO", Value(vingrupo)},
+                {"VINCODIGO", Value(vincodigo)},
+                {"PRODU", Value(QStringLiteral("OBJETO %1").arg(n))}});
     }
     QStringList paginas(TDM_ANEXO_OBRAS &o)
     {
@@ -92,10 +108,8 @@ TEST_F(ObrasAnexoTest, EntityAndLinkFilters)
         const char *vinc, *ving, *ent;
         QStringList esperados;
     } casos[] = {
-        {"", "", "00", {"1", "2", "3", "4"}},
-        {"", "", "", {"1", "2", "3", "4"}},
-        {"", "", "01", {"1", "2", "3"}},
-        {"", "200", "00", {"4"}},
+        {"", "", "00", {"1", "2", "3", "4"}},   {"", "", "", {"1", "2", "3", "4"}},
+        {"", "", "01", {"1", "2", "3"}},        {"", "200", "00", {"4"}},
         {"0001", "100", "00", {"1", "2", "3"}},
     };
     for (const auto &k : casos) {
@@ -149,7 +163,8 @@ TEST_F(ObrasAnexoTest, PrintedFromTheSelectionThroughTheAnnexFrame)
     ASSERT_TRUE(AnexoRegistrado(QStringLiteral("TDM_ANEXO_OBRAS")));
     assinaturas(QStringLiteral("0"), QStringLiteral("OBRAS"), true, false, true);
     usuario(QStringLiteral("34"), u'S');
-    conn().execute(QStringLiteral("UPDATE CADCLI SET ENDERE = 'RUA DAS OBRAS, 10', CGC = '12345678000199' WHERE DB = 1"));
+    conn().execute(
+        QStringLiteral("UPDATE CADCLI SET ENDERE = 'RUA DAS OBRAS, 10', CGC = '12345678000199' WHERE DB = 1"));
     scripted.answer(mbYes); // publish
     TSelecaoAnexos s(TSelecaoAnexos::Lista::Resolucao, 2021);
     s.Mostra();
@@ -159,15 +174,16 @@ TEST_F(ObrasAnexoTest, PrintedFromTheSelectionThroughTheAnnexFrame)
     s.Clique(29, janela);
 
     EXPECT_EQ(previas, 1);
-    const QString pdf = RetornaCaminho(QStringLiteral("AP")) + QStringLiteral("PORTAL/2025/CLIENTE_1/ORBQZ_ANX42_05.PDF");
+    const QString pdf =
+        RetornaCaminho(QStringLiteral("AP")) + QStringLiteral("PORTAL/2025/CLIENTE_1/ORBQZ_ANX42_05.PDF");
     ASSERT_TRUE(QFile::exists(pdf));
     const QStringList paginas = orb::test::pdfPages(pdf);
     ASSERT_EQ(paginas.size(), 1);
     const QString &p = paginas[0];
-    for (const char *linha : {"ANEXO OBRAS",
-                              "Relação Discriminada, com localização, das obras realizadas no exercício e da aquisição",
-                              "de equipamentos, veículos, máquinas, motores e do material permanente, com respectivos valores",
-                              "Resolução nº 1.605/2007", "00 - CONSOLIDADO", "Funcional Progrática", "De Uso Comun"})
+    for (const char *linha :
+         {"ANEXO OBRAS", "Relação Discriminada, com localização, das obras realizadas no exercício e da aquisição",
+          "de equipamentos, veículos, máquinas, motores e do material permanente, com respectivos valores",
+          "Resolução nº 1.605/2007", "00 - CONSOLIDADO", "Funcional Progrática", "De Uso Comun"})
         EXPECT_TRUE(p.contains(QString::fromUtf8(linha))) << linha;
     EXPECT_TRUE(p.simplified().contains(QStringLiteral("RUA DAS OBRAS, 10 - CNPJ: 12.345.678/0001-99")));
     // Committed, to pay, incorporable, common use: the works of element 51
@@ -177,9 +193,11 @@ TEST_F(ObrasAnexoTest, PrintedFromTheSelectionThroughTheAnnexFrame)
     EXPECT_EQ(linhaPDF(p, QStringLiteral("15.451.0001.1001 020100 4.4.90.52.00 2 ")).mid(5, 4),
               (QStringList{"300,00", "180,00", "300,00", "0,00"}));
     EXPECT_TRUE(linhaPDF(p, QStringLiteral("15.451.0001.1001 020100 4.4.90.52.00 3 ")).isEmpty());
-    EXPECT_EQ(linhaPDF(p, QStringLiteral("Elemento: 51")).mid(5), (QStringList{"1.000,00", "1.000,00", "0,00", "1.000,00"}));
+    EXPECT_EQ(linhaPDF(p, QStringLiteral("Elemento: 51")).mid(5),
+              (QStringList{"1.000,00", "1.000,00", "0,00", "1.000,00"}));
     EXPECT_EQ(linhaPDF(p, QStringLiteral("Elemento: 52")).mid(3), (QStringList{"350,00", "230,00", "350,00", "0,00"}));
-    EXPECT_EQ(linhaPDF(p, QStringLiteral("TOTAIS")), (QStringList{"TOTAIS", "1.350,00", "1.230,00", "350,00", "1.000,00"}));
+    EXPECT_EQ(linhaPDF(p, QStringLiteral("TOTAIS")),
+              (QStringList{"TOTAIS", "1.350,00", "1.230,00", "350,00", "1.000,00"}));
     // The signatories the "OBRAS" record shows.
     EXPECT_TRUE(p.contains(QStringLiteral("NOME ESQUERDA")));
     EXPECT_TRUE(p.contains(QStringLiteral("NOME DIREITA")));
@@ -208,7 +226,8 @@ TEST_F(ObrasAnexoTest, RefusedSignatoryCheckStopsThePrint)
     s.Clique(29, janela);
     EXPECT_EQ(formulario, 1);
     EXPECT_EQ(previas, 0);
-    EXPECT_FALSE(QFile::exists(RetornaCaminho(QStringLiteral("AP")) + QStringLiteral("PORTAL/2025/CLIENTE_1/ORBQZ_ANX42_05.PDF")));
+    EXPECT_FALSE(QFile::exists(RetornaCaminho(QStringLiteral("AP"))
+                               + QStringLiteral("PORTAL/2025/CLIENTE_1/ORBQZ_ANX42_05.PDF")));
     ASSERT_FALSE(scripted.messages().empty());
     EXPECT_EQ(scripted.messages().front().caption, QStringLiteral("Definir Assinaturas?"));
 }
@@ -220,8 +239,12 @@ TEST_F(ObrasAnexoTest, SpreadsheetFromTheSelectionUnderTheChosenName)
     RegistraFormulariosDemonstrativosCSV();
     insere(QStringLiteral("TABEMPRESA"), {{"DB", Value(1)}, {"EMPRESA", Value(1)}, {"NOME", Value("PREFEITURA")}});
     const auto obra = [&](int seq, const QDate &inicio) {
-        insere(QStringLiteral("CADOBRA"), {{"DB", Value(1)}, {"SEQUENCIAL", Value(seq)}, {"NUMERO", Value(QString::number(seq))},
-                                           {"ANO", Value(2025)}, {"EMPRESA", Value(1)}, {"DESCRICAO", Value("PRACA")},
+        insere(QStringLiteral("CADOBRA"), {{"DB", Value(1)},
+                                           {"SEQUENCIAL", Value(seq)},
+                                           {"NUMERO", Value(QString::number(seq))},
+                                           {"ANO", Value(2025)},
+                                           {"EMPRESA", Value(1)},
+                                           {"DESCRICAO", Value("PRACA")},
                                            {"DATAINI", Value(inicio)}});
     };
     obra(1, QDate(2025, 1, 1));
@@ -235,8 +258,9 @@ TEST_F(ObrasAnexoTest, SpreadsheetFromTheSelectionUnderTheChosenName)
     s.Clique(29, janela);
     QFile f(janela.arquivo);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), TDM_ANEXO_OBRAS::Cabecalho().toLatin1()
-                               + "\r\n001/2025;CW-000000/00;PREFEITURA;PRACA;EM ANDAMENTO;VERDADEIRO;;;;;NAO INFORMADO\r\n");
+    EXPECT_EQ(f.readAll(),
+              TDM_ANEXO_OBRAS::Cabecalho().toLatin1()
+                  + "\r\n001/2025;CW-000000/00;PREFEITURA;PRACA;EM ANDAMENTO;VERDADEIRO;;;;;NAO INFORMADO\r\n");
     ASSERT_EQ(scripted.messages().size(), 1u); // no signatory question
     EXPECT_EQ(scripted.last().text, QStringLiteral("Arquivo obras-do-ano.csv exportado com sucesso!"));
 }

@@ -6,8 +6,8 @@
 #include "RelatoriosFixture.h"
 
 #include <QDir>
-#include <algorithm>
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace {
 
@@ -21,13 +21,17 @@ protected:
     }
     void obra(int cliente, int sequencial, const char *numero, int ano, std::vector<Coluna> outras = {})
     {
-        std::vector<Coluna> c = {{"SEQUENCIAL", orb::Value(sequencial)}, {"NUMERO", V(numero)},
-                                 {"ANO", orb::Value(ano)}, {"EMPRESA", orb::Value(1)},
-                                 {"DESCRICAO", V("PAVIMENTACAO")}, {"SITUACAO", V("1")},
+        std::vector<Coluna> c = {{"SEQUENCIAL", orb::Value(sequencial)},
+                                 {"NUMERO", V(numero)},
+                                 {"ANO", orb::Value(ano)},
+                                 {"EMPRESA", orb::Value(1)},
+                                 {"DESCRICAO", V("PAVIMENTACAO")},
+                                 {"SITUACAO", V("1")},
                                  {"DATAINI", orb::Value(QDate(2025, 3, 1))}};
         // The given columns take the defaults' place.
         std::erase_if(c, [&](const Coluna &x) {
-            return std::any_of(outras.begin(), outras.end(), [&](const Coluna &o) { return qstrcmp(x.first, o.first) == 0; });
+            return std::any_of(outras.begin(), outras.end(),
+                               [&](const Coluna &o) { return qstrcmp(x.first, o.first) == 0; });
         });
         c.insert(c.end(), outras.begin(), outras.end());
         insere("CADOBRA", cliente, c);
@@ -84,9 +88,12 @@ TEST(ObrasValores, Windows1252Bytes)
 TEST_F(ObrasTest, WritesOneLinePerWorkInTheCourtColumns)
 {
     obra(1, 1, "1", 2021,
-         {{"NUMEROORB", V("000123/24")}, {"DESCRICAO", V("PONTE SOBRE O\r\nRIO; TRECHO NORTE DA CIDADE")},
-          {"SITUACAO", V("6 - CONCLUIDA")}, {"LAT_INICIAL", orb::Value(orb::Decimal(-15601234, 6))},
-          {"LONG_INICIAL", orb::Value(orb::Decimal(-56097890, 6))}, {"JUSTIFICATIVA", V("CHUVAS; ATRASO")}});
+         {{"NUMEROORB", V("000123/24")},
+          {"DESCRICAO", V("PONTE SOBRE O\r\nRIO; TRECHO NORTE DA CIDADE")},
+          {"SITUACAO", V("6 - CONCLUIDA")},
+          {"LAT_INICIAL", orb::Value(orb::Decimal(-15601234, 6))},
+          {"LONG_INICIAL", orb::Value(orb::Decimal(-56097890, 6))},
+          {"JUSTIFICATIVA", V("CHUVAS; ATRASO")}});
     obra(1, 2, "123", 2021, {{"DESCRICAO", V("Calçada")}});
     TDM_ANEXO_OBRAS o(*d);
     gera(o);
@@ -98,7 +105,8 @@ TEST_F(ObrasTest, WritesOneLinePerWorkInTheCourtColumns)
                                    "NAO INFORMADO"));
     for (const QString &x : l)
         EXPECT_EQ(x.count(u';'), 10);
-    EXPECT_TRUE(conteudo(arquivo()).contains("Cal\xE7" "ada"));
+    EXPECT_TRUE(conteudo(arquivo()).contains("Cal\xE7"
+                                             "ada"));
     EXPECT_EQ(scripted.last().text, QStringLiteral("Arquivo ") + TDM_ANEXO_OBRAS::NomePlanilha(QStringLiteral("2025"))
                                         + QStringLiteral(" exportado com sucesso!"));
     EXPECT_EQ(scripted.last().caption, QStringLiteral("Aviso"));
@@ -108,8 +116,9 @@ TEST_F(ObrasTest, StatusFromTheFirstCharacter)
 {
     const struct {
         const char *situacao, *status;
-    } casos[] = {{"2", "PARALISADA"}, {"4 NAO INICIADA", "NAO INICIADA"}, {"5", "CANCELADA"},
-                 {"6", "CONCLUIDA"},  {"1", "EM ANDAMENTO"},              {"3", "EM ANDAMENTO"}};
+    } casos[] = {{"2", "PARALISADA"},   {"4 NAO INICIADA", "NAO INICIADA"},
+                 {"5", "CANCELADA"},    {"6", "CONCLUIDA"},
+                 {"1", "EM ANDAMENTO"}, {"3", "EM ANDAMENTO"}};
     int seq = 0;
     for (const auto &k : casos)
         obra(1, ++seq, "1", 2025, {{"SITUACAO", V(k.situacao)}});
@@ -140,7 +149,8 @@ TEST_F(ObrasTest, WhichWorksEnterTheYear)
     QStringList contratos;
     for (const QString &x : linhas(arquivo()))
         contratos << x.section(u';', 0, 0);
-    EXPECT_EQ(contratos, (QStringList{QStringLiteral("001/2025"), QStringLiteral("002/2024"), QStringLiteral("003/2024")}));
+    EXPECT_EQ(contratos,
+              (QStringList{QStringLiteral("001/2025"), QStringLiteral("002/2024"), QStringLiteral("003/2024")}));
 }
 
 TEST_F(ObrasTest, NoWorkDeletesTheOldFileAndWritesNone)
@@ -205,7 +215,8 @@ TEST_F(ObrasTest, TheWaitClosesBeforeTheMessage)
         ASSERT_EQ(ordem.waits().size(), 1u);
         EXPECT_EQ(ordem.waits()[0]->message, QStringLiteral("Aguarde..."));
         EXPECT_EQ(ordem.esperaAberta, std::vector<bool>{false});
-        EXPECT_EQ(ordem.last().text, comObra ? QStringLiteral("Arquivo ") + TDM_ANEXO_OBRAS::NomePlanilha(QStringLiteral("2025"))
+        EXPECT_EQ(ordem.last().text, comObra ? QStringLiteral("Arquivo ")
+                                                   + TDM_ANEXO_OBRAS::NomePlanilha(QStringLiteral("2025"))
                                                    + QStringLiteral(" exportado com sucesso!")
                                              : QStringLiteral("Sem dados para exportar"));
     }

@@ -14,8 +14,8 @@
 #include <utility>
 
 using namespace orb::anexos;
-using orb::anexos::test::D;
 using orb::Value;
+using orb::anexos::test::D;
 
 namespace {
 
@@ -63,8 +63,12 @@ TEST_F(RelatoriosTest, GoalsTitleCarriesTheFiscalYear)
     insere("TABPROJATIV", {{"PROJATIV", Value("2001")}, {"NOME", Value("MANUTENCAO")}, {"UNIDADE", Value("UN")}});
     insere("PPA_CADASTRO", {{"CODLEI", Value(1)}});
     insere("PPA_PROGRAMA", {{"CODPROG", Value(1)}, {"PROGRAMA", Value("0001")}, {"CODLEI", Value(1)}});
-    insere("PPA_ACOES", {{"CODACAO", Value(1)}, {"CODPROG", Value(1)}, {"CODLEI", Value(1)}, {"EMPRESA", Value(1)},
-                         {"PROJATIV", Value("2001")}, {"META2", D("12.00")}});
+    insere("PPA_ACOES", {{"CODACAO", Value(1)},
+                         {"CODPROG", Value(1)},
+                         {"CODLEI", Value(1)},
+                         {"EMPRESA", Value(1)},
+                         {"PROJATIV", Value("2001")},
+                         {"META2", D("12.00")}});
     TAnexoXVI metas;
     const QStringList t = imprime(metas);
     EXPECT_TRUE(t.contains(QStringLiteral("DIRETRIZES ORÇAMENTÁRIAS PARA O EXERCÍCIO FINANCEIRO DE 2025")));
@@ -95,7 +99,8 @@ TEST_F(RelatoriosTest, AssetSummaryPrintsTheCnpj)
                                   "(-2, 1, 2, 'CAMARA', 'F')"));
     const struct {
         const char *codemp, *cnpj;
-    } casos[] = {{"00", "CNPJ: 12.345.678/0001-95"}, {"01", "CNPJ: 98.765.432/0001-98"}, {"02", "CNPJ: 12.345.678/0001-95"}};
+    } casos[] = {
+        {"00", "CNPJ: 12.345.678/0001-95"}, {"01", "CNPJ: 98.765.432/0001-98"}, {"02", "CNPJ: 12.345.678/0001-95"}};
     for (const auto &c : casos) {
         SCOPED_TRACE(c.codemp);
         TdmModelo29_D277 m;
@@ -113,11 +118,21 @@ TEST_F(RelatoriosTest, ExpenseExecutionTotals)
     insere("TABUNIDADE", {{"CODLO", Value("02.01")}, {"NOME", Value("GABINETE")}});
     insere("TABUNIDADE", {{"CODLO", Value("02.02")}, {"NOME", Value("OBRAS")}});
     const auto ficha = [&](int n, const char *codlo, const char *catec, const char *dotac) {
-        insere("DESDIS", {{"FICHA", Value(n)}, {"EMPRESA", Value(1)}, {"EXTRA", Value("N")}, {"PODER", Value("01")},
-                          {"ORGAO", Value("02")}, {"CODLO", Value(codlo)}, {"FUNCAO", Value("04")},
-                          {"SUBFUNCAO", Value("122")}, {"PROGRAMA", Value("0001")}, {"PROJATIV", Value("2001")},
-                          {"CFPRO", Value("04.122.0001.2001")}, {"CATEC", Value(catec)}, {"FONINDUSO", Value("0")},
-                          {"FONGRUPO", Value("100")}, {"DOTAC", D(dotac)}});
+        insere("DESDIS", {{"FICHA", Value(n)},
+                          {"EMPRESA", Value(1)},
+                          {"EXTRA", Value("N")},
+                          {"PODER", Value("01")},
+                          {"ORGAO", Value("02")},
+                          {"CODLO", Value(codlo)},
+                          {"FUNCAO", Value("04")},
+                          {"SUBFUNCAO", Value("122")},
+                          {"PROGRAMA", Value("0001")},
+                          {"PROJATIV", Value("2001")},
+                          {"CFPRO", Value("04.122.0001.2001")},
+                          {"CATEC", Value(catec)},
+                          {"FONINDUSO", Value("0")},
+                          {"FONGRUPO", Value("100")},
+                          {"DOTAC", D(dotac)}});
     };
     ficha(1, "02.01", "3.3.90.30", "1000.10");
     ficha(2, "02.01", "3.3.90.39", "2000.20");
@@ -177,8 +192,9 @@ protected:
     void SetUp() override
     {
         RelatoriosTest::SetUp();
-        insere("DESCON", {{"CONTA", Value("000001")}, {"EMPRESA", Value(1)}, {"BANCO", Value("000")},
-                          {"BALCO", Value("311101")}});
+        insere(
+            "DESCON",
+            {{"CONTA", Value("000001")}, {"EMPRESA", Value(1)}, {"BANCO", Value("000")}, {"BALCO", Value("311101")}});
         lanc(QDate(2025, 1, 15), orb::Decimal(100000, 2), 0);
         for (int k = 1; k <= N; ++k)
             lanc(QDate(2025, 2, 1 + (k - 1) * 28 / N), orb::Decimal(k, 2), k);
@@ -193,8 +209,12 @@ protected:
     }
     void lanc(const QDate &d, const orb::Decimal &entra, int ordem)
     {
-        insere("ORDCAI", {{"CONTA", Value("000001")}, {"EMPRESA", Value(1)}, {"DTLAN", Value(d)},
-                          {"ORDCRE", ordem ? Value(ordem) : Value()}, {"NOME", Value("RECEITA")}, {"CREDI", Value(entra)}});
+        insere("ORDCAI", {{"CONTA", Value("000001")},
+                          {"EMPRESA", Value(1)},
+                          {"DTLAN", Value(d)},
+                          {"ORDCRE", ordem ? Value(ordem) : Value()},
+                          {"NOME", Value("RECEITA")},
+                          {"CREDI", Value(entra)}});
     }
     static orb::Decimal saldo(int k) { return orb::Decimal(100000 + std::int64_t(k) * (k + 1) / 2, 2); }
     static QString texto(const orb::Decimal &d) { return orb::formatFloat(u"#,0.00;-#,0.00", d); }
@@ -225,7 +245,8 @@ TEST_F(LivroCaixaGrande, LineNumbersRunningBalanceAndCarriedBalance)
     const QRegularExpression numero(QStringLiteral("^\\d{5}$"));
     for (std::size_t p = 0; p < paginas.size(); ++p) {
         const QStringList &t = paginas[p];
-        const auto primeiraLinha = std::find_if(t.begin(), t.end(), [&](const QString &s) { return numero.match(s).hasMatch(); });
+        const auto primeiraLinha =
+            std::find_if(t.begin(), t.end(), [&](const QString &s) { return numero.match(s).hasMatch(); });
         ASSERT_NE(primeiraLinha, t.end()) << p;
         const int linha = primeiraLinha->toInt();
         const char *rotulo = p == 0 ? "Saldo Anterior" : "Saldo Transportado";

@@ -51,8 +51,8 @@ protected:
     {
         AnexoFixture::SetUp();
         registro.clear();
-        for (const char *c : {"TFAnexoV", "TFAnexoVI", "TAnexoVIII", "TAnexoX", "TAnexoXII", "TAnexoXIII", "TdmAnexoUnico",
-                              "TDM_ANEXO_OBRAS", "TAnexoXVI", "TAnexoXXXV", "TdmModelo29_D277"}) {
+        for (const char *c : {"TFAnexoV", "TFAnexoVI", "TAnexoVIII", "TAnexoX", "TAnexoXII", "TAnexoXIII",
+                              "TdmAnexoUnico", "TDM_ANEXO_OBRAS", "TAnexoXVI", "TAnexoXXXV", "TdmModelo29_D277"}) {
             const QString classe = QString::fromLatin1(c);
             RegistraAnexo(classe, [classe] { return std::make_unique<ModuloGravado>(classe); });
         }
@@ -74,8 +74,9 @@ protected:
     Janela janela;
 };
 
-const QString kPortaria = QStringLiteral("A partir do exercício de 2024, os relatórios de Prestação de Dazaru ao ORB-QZ, "
-                                         "devem ser emitidos a partir do menu Portaria nº ");
+const QString kPortaria =
+    QStringLiteral("A partir do exercício de 2024, os relatórios de Prestação de Dazaru ao ORB-QZ, "
+                   "devem ser emitidos a partir do menu Portaria nº ");
 
 } // namespace
 
@@ -91,7 +92,7 @@ TEST_F(Selecao, ResolutionListRoutingByYearAndEntry)
         {2023, 6, 5, semAssinatura + QStringLiteral(" | TAnexoVIII tag=0 emp=00 ini=01.05.2023 layout=0")},
         {2023, 6, 0, QStringLiteral("Escolha o Mês de Referência ! | foco mês")},
         {2023, 14, 0, QStringLiteral("Escolha o Mês de Referência ! | foco mês")}, // a message entry asks too
-        {2023, 25, 0, QStringLiteral("Emitir Relatório pelo Módulo Arrecadação")},  // the one without a month
+        {2023, 25, 0, QStringLiteral("Emitir Relatório pelo Módulo Arrecadação")}, // the one without a month
         {2023, 14, 5, QStringLiteral("Guia Emitida pelo setor de \r\nRH (Recursos Humanos)!")},
         {2023, 7, 1, QStringLiteral("TFAnexoIX tag=0 mes=01 - Janeiro")},
         {2023, 24, 5, QStringLiteral("TAnexoXVI tag=0 emp=00 ini=01.05.2023 layout=0")}, // no signature check
@@ -99,10 +100,12 @@ TEST_F(Selecao, ResolutionListRoutingByYearAndEntry)
         {2024, 0, 5, kPortaria + QStringLiteral("125/2024")},
         {2024, 31, 5, kPortaria + QStringLiteral("125/2024")},
         {2024, 28, 5, semAssinatura + QStringLiteral(" | TdmAnexoUnico tag=0 emp=00 ini=01.05.2024 layout=0")},
-        {2025, 4, 5, kPortaria + QStringLiteral("928/2024 | ") + semAssinatura
-                         + QStringLiteral(" | TFAnexoVI tag=0 emp=00 ini=01.05.2025 layout=0")},
-        {2025, 10, 5, kPortaria + QStringLiteral("928/2024 | ") + semAssinatura
-                          + QStringLiteral(" | TAnexoXII tag=0 emp=00 ini=01.05.2025 layout=0")},
+        {2025, 4, 5,
+         kPortaria + QStringLiteral("928/2024 | ") + semAssinatura
+             + QStringLiteral(" | TFAnexoVI tag=0 emp=00 ini=01.05.2025 layout=0")},
+        {2025, 10, 5,
+         kPortaria + QStringLiteral("928/2024 | ") + semAssinatura
+             + QStringLiteral(" | TAnexoXII tag=0 emp=00 ini=01.05.2025 layout=0")},
         {2025, 6, 5, kPortaria + QStringLiteral("928/2024")}, // "ANEXO VII": the message only
         {2021, 29, 5, semAssinatura + QStringLiteral(" | TDM_ANEXO_OBRAS tag=0 emp=00 ini=01.01.2021 layout=0")},
         {2022, 30, 5, QStringLiteral("TfrmAnexoXXIII tag=0 mes=05 - Maio")},
@@ -147,8 +150,9 @@ TEST_F(Selecao, OrdinanceListRouting)
         {2024, 0, 5, QStringLiteral("Emitir Relatório pelo Módulo Arrecadação")},
         {2024, 5, 0, QStringLiteral("Escolha o Mês de Referência ! | foco mês")},
         {2025, 2, 3,
-         QStringLiteral("Período Inválido !\nO Modelo X é bimestral: escolha Fevereiro, Abril, Junho, Agosto, Outubro ou "
-                        "Dezembro. | foco mês")},
+         QStringLiteral(
+             "Período Inválido !\nO Modelo X é bimestral: escolha Fevereiro, Abril, Junho, Agosto, Outubro ou "
+             "Dezembro. | foco mês")},
         {2025, 2, 4, QStringLiteral("TfrmModeloX tag=1 mes=04 - Abril")},
         {2025, 15, 5, QStringLiteral("TAnexoXXXV tag=1 emp=00 ini=01.05.2025 layout=0")},
     };

@@ -16,9 +16,8 @@ QString runTool(const QString &program, const QStringList &arguments)
 
 QStringList pdfPages(const QString &pdfFile)
 {
-    QStringList pages = runTool(QStringLiteral("pdftotext"),
-                                {QStringLiteral("-layout"), QStringLiteral("-enc"),
-                                 QStringLiteral("UTF-8"), pdfFile, QStringLiteral("-")})
+    QStringList pages = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
+                                                              QStringLiteral("UTF-8"), pdfFile, QStringLiteral("-")})
                             .split(u'\f');
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
@@ -28,8 +27,7 @@ QStringList pdfPages(const QString &pdfFile)
 QString pdfInfo(const QString &pdfFile, const QString &key)
 {
     const QString out = runTool(QStringLiteral("pdfinfo"), {pdfFile});
-    const QRegularExpression re(QStringLiteral("^%1:\\s*(.*)$").arg(key),
-                                QRegularExpression::MultilineOption);
+    const QRegularExpression re(QStringLiteral("^%1:\\s*(.*)$").arg(key), QRegularExpression::MultilineOption);
     const auto m = re.match(out);
     return m.hasMatch() ? m.captured(1).trimmed() : QString();
 }

@@ -13,9 +13,6 @@ inline void DigitaNoFoco(const QString &texto)
         QTest::keyClicks(QApplication::focusWidget(), QString(ch));
 }
 
-inline void TeclaNoFoco(Qt::Key tecla)
-{
-    QTest::keyClick(QApplication::focusWidget(), tecla);
-}
+inline void TeclaNoFoco(Qt::Key tecla) { QTest::keyClick(QApplication::focusWidget(), tecla); }
 
 } // namespace orb::test

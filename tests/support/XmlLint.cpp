@@ -16,8 +16,7 @@ namespace orb::test {
         return ::testing::AssertionFailure() << "xmllint did not finish";
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return ::testing::AssertionFailure()
-               << "xmllint rejects " << path.toStdString() << ": "
-               << p.readAllStandardError().toStdString();
+               << "xmllint rejects " << path.toStdString() << ": " << p.readAllStandardError().toStdString();
     return ::testing::AssertionSuccess();
 }
 

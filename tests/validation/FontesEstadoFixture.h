@@ -27,10 +27,7 @@ protected:
         dialogos.clear();
     }
     static int conta(const QString &sql, const orb::db::Params &p = {}) { return nuve().scalar(sql, p).toInt(); }
-    static QString texto(const QString &sql, const orb::db::Params &p = {})
-    {
-        return nuve().scalar(sql, p).toString();
-    }
+    static QString texto(const QString &sql, const orb::db::Params &p = {}) { return nuve().scalar(sql, p).toString(); }
     static void sql(const QString &s) { nuve().execute(s); }
     std::unique_ptr<TVerificacoesCadastro> de(const QString &uf, const QString &ano, int db = -1)
     {
@@ -44,7 +41,8 @@ protected:
         std::vector<int> r;
         for (const char *t : {"FONINDUSO", "FONGRUPO", "FONCODIGO", "FONRO", "VINGRUPO", "VINCODIGO"}) {
             const QString s = QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(t);
-            r.push_back(db < 0 ? conta(s) : conta(s + QStringLiteral(" WHERE DB = :DB"), {{QStringLiteral("DB"), Value(db)}}));
+            r.push_back(db < 0 ? conta(s)
+                               : conta(s + QStringLiteral(" WHERE DB = :DB"), {{QStringLiteral("DB"), Value(db)}}));
         }
         return r;
     }
@@ -73,15 +71,15 @@ protected:
         const auto vale = [ano](const QJsonValue &v) {
             const QJsonObject o = v.toObject();
             return (!o.contains(u"de") || ano >= o.value(u"de").toInt())
-                && (!o.contains(u"ate") || ano <= o.value(u"ate").toInt());
+                   && (!o.contains(u"ate") || ano <= o.value(u"ate").toInt());
         };
         std::vector<int> r;
         for (const QJsonValue &porta : LeDadosValidacao(arquivo).value(ramo).toArray())
             for (const QJsonValue &passo : porta.toObject().value(u"passos").toArray()) {
                 const QJsonObject p = passo.toObject();
                 const QJsonArray linhas = p.contains(u"blocoExercicios")
-                    ? LinhasPorExercicio(p.value(u"blocoExercicios").toObject())
-                    : p.value(u"bloco").toObject().value(u"linhas").toArray();
+                                              ? LinhasPorExercicio(p.value(u"blocoExercicios").toObject())
+                                              : p.value(u"bloco").toObject().value(u"linhas").toArray();
                 r.push_back(int(std::count_if(linhas.begin(), linhas.end(),
                                               [&](const QJsonValue &l) { return !l.isObject() || vale(l); })));
             }

@@ -27,7 +27,8 @@ protected:
     }
     static void mudaAno(int ano)
     {
-        nuve().execute(QStringLiteral("UPDATE CADCLI SET MEXER = :M"), {{QStringLiteral("M"), Value(QString::number(ano))}});
+        nuve().execute(QStringLiteral("UPDATE CADCLI SET MEXER = :M"),
+                       {{QStringLiteral("M"), Value(QString::number(ano))}});
     }
     // Client 1's rows of use ids, groups, source codes, detailed sources,
     // application groups and application codes.
@@ -43,7 +44,8 @@ protected:
     {
         int m = 0;
         for (const char *t : {"FONINDUSO", "FONGRUPO", "FONCODIGO", "FONRO", "VINGRUPO", "VINCODIGO"})
-            m = std::max(m, conta(QStringLiteral("SELECT COALESCE(MAX(PK_%1), 0) FROM %1").arg(QString::fromLatin1(t))));
+            m = std::max(m,
+                         conta(QStringLiteral("SELECT COALESCE(MAX(PK_%1), 0) FROM %1").arg(QString::fromLatin1(t))));
         return m;
     }
     // One register row of a client using a code in a column.
@@ -58,8 +60,9 @@ protected:
             colunas += QStringLiteral(", CONTAD");
             valores += QStringLiteral(", :K");
         }
-        nuve().execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabela, colunas, valores),
-                       {{QStringLiteral("K"), Value(chave)}, {QStringLiteral("DB"), Value(db)}, {QStringLiteral("C"), codigo}});
+        nuve().execute(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabela, colunas, valores),
+            {{QStringLiteral("K"), Value(chave)}, {QStringLiteral("DB"), Value(db)}, {QStringLiteral("C"), codigo}});
     }
     // A code row of a client.
     static void codigo(const QString &tabela, int chave, int db, const QString &valor, const QString &texto = {})
@@ -68,11 +71,12 @@ protected:
                                : tabela == u"FONCODIGO" ? QStringLiteral("FONCODIGODESC")
                                : tabela == u"VINGRUPO"  ? QStringLiteral("VINGRUPONOME")
                                                         : QStringLiteral("DESCRICAO");
-        nuve().execute(QStringLiteral("INSERT INTO %1 (PK_%1, DB, %1, %2) VALUES (:K, :DB, :V, :T)").arg(tabela, coluna),
-                       {{QStringLiteral("K"), Value(chave)},
-                        {QStringLiteral("DB"), Value(db)},
-                        {QStringLiteral("V"), Value(valor)},
-                        {QStringLiteral("T"), texto.isNull() ? Value() : Value(texto)}});
+        nuve().execute(
+            QStringLiteral("INSERT INTO %1 (PK_%1, DB, %1, %2) VALUES (:K, :DB, :V, :T)").arg(tabela, coluna),
+            {{QStringLiteral("K"), Value(chave)},
+             {QStringLiteral("DB"), Value(db)},
+             {QStringLiteral("V"), Value(valor)},
+             {QStringLiteral("T"), texto.isNull() ? Value() : Value(texto)}});
     }
     // The rows of a block of a data file that a year writes.
     static int linhasNoAno(const QString &arquivo, const QString &ramo, int porta, const QString &escritor, int ano)
@@ -91,7 +95,8 @@ protected:
                     continue;
                 for (const QJsonValue &l : b.value(u"linhas").toArray()) {
                     const QJsonObject c = l.toObject();
-                    if ((!c.contains(u"de") || ano >= c.value(u"de").toInt()) && (!c.contains(u"ate") || ano <= c.value(u"ate").toInt()))
+                    if ((!c.contains(u"de") || ano >= c.value(u"de").toInt())
+                        && (!c.contains(u"ate") || ano <= c.value(u"ate").toInt()))
                         ++n;
                 }
             }
@@ -112,9 +117,9 @@ protected:
     static int mexidos()
     {
         return conta(QStringLiteral("SELECT COUNT(*) FROM FONGRUPO WHERE FONGRUPODESC = 'mexido'"))
-            + conta(QStringLiteral("SELECT COUNT(*) FROM FONCODIGO WHERE FONCODIGODESC = 'mexido'"))
-            + conta(QStringLiteral("SELECT COUNT(*) FROM FONRO WHERE DESCRICAO = 'mexido'"))
-            + conta(QStringLiteral("SELECT COUNT(*) FROM VINGRUPO WHERE VINGRUPONOME = 'mexido'"));
+               + conta(QStringLiteral("SELECT COUNT(*) FROM FONCODIGO WHERE FONCODIGODESC = 'mexido'"))
+               + conta(QStringLiteral("SELECT COUNT(*) FROM FONRO WHERE DESCRICAO = 'mexido'"))
+               + conta(QStringLiteral("SELECT COUNT(*) FROM VINGRUPO WHERE VINGRUPONOME = 'mexido'"));
     }
     struct Caso {
         int ano;
@@ -147,7 +152,6 @@ protected:
             EXPECT_TRUE(v->ListaErros().isEmpty()) << v->Erros().toStdString();
         }
     }
-
 };
 
 } // namespace orb::validation::test

@@ -13,9 +13,9 @@ protected:
     void SetUp() override
     {
         BasesValidacao::SetUp();
-        for (const char *t : {"DESPES", "DESCON_DETALHE", "DESCON", "PPA_ACOES", "RECORC", "DESORC", "RECDIS", "DESDIS",
-                              "EXTRA", "CADCONV_DETALHE", "FONGRUPO", "FONINDUSO", "FONRO", "FONCODIGO", "VINGRUPO",
-                              "VINCODIGO"})
+        for (const char *t :
+             {"DESPES", "DESCON_DETALHE", "DESCON", "PPA_ACOES", "RECORC", "DESORC", "RECDIS", "DESDIS", "EXTRA",
+              "CADCONV_DETALHE", "FONGRUPO", "FONINDUSO", "FONRO", "FONCODIGO", "VINGRUPO", "VINCODIGO"})
             nuve().execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
         for (const char *t : {"FONGRUPO", "FONINDUSO", "FONRO", "FONCODIGO", "VINGRUPO", "VINCODIGO"})
             nuve().execute(QStringLiteral("SET GENERATOR GEN_%1 TO 1000000").arg(QString::fromLatin1(t)));

@@ -61,14 +61,15 @@ protected:
                {"PCASP", orb::Value(pcasp)},
                {"CORR_EXTRA", corrExtra ? orb::Value(corrExtra) : orb::Value()}},
               false);
-        linha(nuve(), "TABEMPRESA", {{"DB", orb::Value(1)}, {"EMPRESA", orb::Value(1)}, {"INCORPORADO", orb::Value("N")}});
+        linha(nuve(), "TABEMPRESA",
+              {{"DB", orb::Value(1)}, {"EMPRESA", orb::Value(1)}, {"INCORPORADO", orb::Value("N")}});
     }
     // The year's database under the file name of another year: the report
     // finds the previous year by the year in the name.
     void renomeiaAno(const QString &novoAno)
     {
         m_nuve = std::make_unique<orb::test::TestDatabase>(QStringLiteral("nuve"),
-                                                            QStringLiteral("NUVE%1.FDB").arg(novoAno));
+                                                           QStringLiteral("NUVE%1.FDB").arg(novoAno));
         ano = novoAno;
     }
     // The previous year's database in the same folder.

@@ -11,10 +11,7 @@
 
 namespace orb::validation::test {
 
-inline QString q(const char *s)
-{
-    return QString::fromUtf8(s);
-}
+inline QString q(const char *s) { return QString::fromUtf8(s); }
 
 class BasesValidacao : public ::testing::Test {
 protected:

@@ -33,14 +33,12 @@ protected:
         cliente(QStringLiteral("1"));
         Tdm::CriaVerificacoesCadastro = orb::validation::CriaVerificacoesCadastro;
     }
-    void TearDown() override
-    {
-        Tdm::CriaVerificacoesCadastro = nullptr;
-    }
+    void TearDown() override { Tdm::CriaVerificacoesCadastro = nullptr; }
     void cliente(const QString &cgc)
     {
-        banco.conn().execute(QStringLiteral("INSERT INTO CADCLI (MEXER, EST, CGC, EMPRESA) VALUES ('2025', 'qz', :C, 3)"),
-                             {{QStringLiteral("C"), Value(cgc)}});
+        banco.conn().execute(
+            QStringLiteral("INSERT INTO CADCLI (MEXER, EST, CGC, EMPRESA) VALUES ('2025', 'qz', :C, 3)"),
+            {{QStringLiteral("C"), Value(cgc)}});
     }
 
     orb::test::TestDatabase banco{QStringLiteral("nuve"), QStringLiteral("NUVE2025.FDB")};
@@ -58,7 +56,8 @@ TEST_F(AcessoValidacao, MadeOnceAndKept)
     EXPECT_EQ(v->UF, QStringLiteral("QZ"));
     EXPECT_EQ(v->FDB, -1);
     EXPECT_EQ(v->Conexao.params().database, d.Conexao.params().database);
-    EXPECT_EQ(v->ConexaoPCASP.params().database, RetornaCaminho(QStringLiteral("TB")) + QStringLiteral("ORB_PCASP.FDB"));
+    EXPECT_EQ(v->ConexaoPCASP.params().database,
+              RetornaCaminho(QStringLiteral("TB")) + QStringLiteral("ORB_PCASP.FDB"));
     // Its own attachment, not the module's.
     EXPECT_NE(&v->Conexao, &d.Conexao);
 }

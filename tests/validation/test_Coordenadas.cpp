@@ -61,13 +61,20 @@ TEST_F(Coordenadas, ValuesInsideOnTheEdgeAndOutside)
         const char *uf, *codigo, *latitude, *longitude;
         bool latOk, lonOk;
     } casos[] = {
-        {"SP", "3550308", "-20.5", "-45", true, true},      {"SP", "3550308", "-20,5", "-45,0", true, true},
-        {"SP", "3550308", "-25.3", "-53,1", true, true},    {"SP", "3550308", "-19,8", "-44.2", true, true},
-        {"SP", "3550308", "-25.31", "-53.11", false, false}, {"SP", "3550308", "-19.79", "-44.19", false, false},
-        {"SP", "3550308", "20.5", "45", false, false},      {"MG", "3106200", "-20,1", "-41", true, true},
-        {"MG", "3106200", "20,1", "45", false, false},      {"MG", "3106200", "-22.9", "-51.05", true, true},
-        {"MG", "3106200", "-22.91", "-51.06", false, false}, {"SP", "9999999", "-20.5", "-45", false, false},
-        {"SP", "", "abc", "abc", true, true},                {"SP", "3550308", " ", "", true, true},
+        {"SP", "3550308", "-20.5", "-45", true, true},
+        {"SP", "3550308", "-20,5", "-45,0", true, true},
+        {"SP", "3550308", "-25.3", "-53,1", true, true},
+        {"SP", "3550308", "-19,8", "-44.2", true, true},
+        {"SP", "3550308", "-25.31", "-53.11", false, false},
+        {"SP", "3550308", "-19.79", "-44.19", false, false},
+        {"SP", "3550308", "20.5", "45", false, false},
+        {"MG", "3106200", "-20,1", "-41", true, true},
+        {"MG", "3106200", "20,1", "45", false, false},
+        {"MG", "3106200", "-22.9", "-51.05", true, true},
+        {"MG", "3106200", "-22.91", "-51.06", false, false},
+        {"SP", "9999999", "-20.5", "-45", false, false},
+        {"SP", "", "abc", "abc", true, true},
+        {"SP", "3550308", " ", "", true, true},
     };
     auto v = objeto(QStringLiteral("SP"), QStringLiteral("2025"));
     for (const Caso &c : casos) {

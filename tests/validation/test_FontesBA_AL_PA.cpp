@@ -20,7 +20,7 @@ TEST_F(FontesEstados, BaLinhasPorAno)
         const char *ano;
         std::vector<int> linhas; // source code, uses, groups, complements
     };
-    const Caso casos[] = {{"2019", {0, 0, 0, 0}},  {"2020", {1, 0, 0, 0}},  {"2022", {1, 0, 0, 0}},
+    const Caso casos[] = {{"2019", {0, 0, 0, 0}},   {"2020", {1, 0, 0, 0}},   {"2022", {1, 0, 0, 0}},
                           {"2023", {1, 3, 86, 28}}, {"2024", {1, 3, 88, 28}}, {"2025", {1, 3, 88, 30}},
                           {"2026", {1, 3, 88, 30}}};
     for (const Caso &c : casos) {
@@ -120,7 +120,8 @@ TEST_F(FontesEstados, PaLinhasPorAnoUmaVezSo)
         SetUp();
         roda(QStringLiteral("PA"), q(c.ano));
         EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM FONRO")), c.linhas);
-        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM FONRO WHERE FONRO = %1").arg(c.marcador)), c.linhas ? 1 : 0);
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM FONRO WHERE FONRO = %1").arg(c.marcador)),
+                  c.linhas ? 1 : 0);
         // Only 2018 tells the user.
         const bool avisa = q(c.ano) == u"2018";
         ASSERT_EQ(dialogos.messages().size(), avisa ? 1u : 0u);
@@ -163,11 +164,14 @@ TEST_F(FontesEstados, PaGemeosComAsExcecoesDasListas)
         {"2023", 26050000, nullptr},
         {"2023", 27003210, nullptr},
         {"2025", 17511090,
-         "Recursos da Contribuição para o Custeio do Serviço de Iluminação Pública – COSIP – Artigo 76-B, EC nº 132/2023"},
+         "Recursos da Contribuição para o Custeio do Serviço de Iluminação Pública – COSIP – Artigo 76-B, EC nº "
+         "132/2023"},
         {"2025", 27511090,
-         "Recursos da Contribuição para o Custeio do Serviço de Iluminação Pública – COSIP – Artigo 76-B, EC nº 93/2016"},
+         "Recursos da Contribuição para o Custeio do Serviço de Iluminação Pública – COSIP – Artigo 76-B, EC nº "
+         "93/2016"},
         {"2025", 26050000,
-         "Assistência financeira da União destinada à complementação ao pagamento dos pisos salariais para profissionais da "
+         "Assistência financeira da União destinada à complementação ao pagamento dos pisos salariais para "
+         "profissionais da "
          "enfermagem."},
     };
     QString ano;
@@ -192,7 +196,8 @@ TEST_F(FontesEstados, FalhaNoMeioDoPassoBaAlEPa)
     };
     // PA has its own message; BA and AL end the whole update. The markers of
     // PA 2021 and 2023 come early in their lists (rows 177 and 38).
-    const char *edazaru = "Ocorreram problemas na atualização da tabela de FONTE DE RECURSO de acordo com o EDAZARU ! \r\rERRO:";
+    const char *edazaru =
+        "Ocorreram problemas na atualização da tabela de FONTE DE RECURSO de acordo com o EDAZARU ! \r\rERRO:";
     const Caso casos[] = {
         {"PA", "2021", "FONRO <> 29900000", edazaru, {0, 0, 0, 0}, {0, 0, 0, 185}},
         {"PA", "2023", "FONRO <> 28990000", edazaru, {0, 0, 0, 0}, {0, 0, 0, 222}},

@@ -141,10 +141,12 @@ TEST_F(FontesCeRnRr, RnNomesDosGruposDepoisDoBlocoDe2019)
     for (const Nome &n : nomes) {
         SCOPED_TRACE(std::string(n.grupo) + "/" + n.codigo);
         const orb::db::Params p{{QStringLiteral("G"), Value(q(n.grupo))}, {QStringLiteral("C"), Value(q(n.codigo))}};
-        EXPECT_EQ(texto(QStringLiteral("SELECT VINCODIGONOME FROM VINCODIGO WHERE VINGRUPO = :G AND VINCODIGO = :C"), p),
-                  q(n.nome));
+        EXPECT_EQ(
+            texto(QStringLiteral("SELECT VINCODIGONOME FROM VINCODIGO WHERE VINGRUPO = :G AND VINCODIGO = :C"), p),
+            q(n.nome));
         if (q(n.codigo) == u"000") {
-            EXPECT_EQ(texto(QStringLiteral("SELECT VINGRUPONOME FROM VINGRUPO WHERE VINGRUPO = :G"), {p[0]}), q(n.nome));
+            EXPECT_EQ(texto(QStringLiteral("SELECT VINGRUPONOME FROM VINGRUPO WHERE VINGRUPO = :G"), {p[0]}),
+                      q(n.nome));
         }
     }
 }
@@ -173,12 +175,14 @@ TEST_F(FontesCeRnRr, RnTextosComoCitados)
 {
     auto v = de(QStringLiteral("RN"), QStringLiteral("2024"));
     v->ATUALIZA_FONTES();
-    EXPECT_EQ(descricaoGrupo("721"), q("Transferências da União Referentes a Cessão Onerosa de Petróleo – Lei  nº 13.885/2019"));
+    EXPECT_EQ(descricaoGrupo("721"),
+              q("Transferências da União Referentes a Cessão Onerosa de Petróleo – Lei  nº 13.885/2019"));
     EXPECT_EQ(descricaoGrupo("750"), q("Recursos da Contribuição de Intervenção no Domínio Econômico - CIDE"));
     EXPECT_EQ(descricaoGrupo("704"),
               q("Transferências da União Referentes a Compensações Financeiras pela Exploração de Recursos Naturais"));
-    EXPECT_EQ(texto(QStringLiteral("SELECT TIPO || VINCULADO || FONCODIGODESC FROM FONCODIGO WHERE FONCODIGO = '0000'")),
-              q("PSNão se aplica"));
+    EXPECT_EQ(
+        texto(QStringLiteral("SELECT TIPO || VINCULADO || FONCODIGODESC FROM FONCODIGO WHERE FONCODIGO = '0000'")),
+        q("PSNão se aplica"));
 }
 
 TEST_F(FontesCeRnRr, RrContagensPorAno)
@@ -211,7 +215,8 @@ TEST_F(FontesCeRnRr, RrAnosAnterioresEMarcadores)
     auto v = de(QStringLiteral("RR"), QStringLiteral("2023"));
     v->ATUALIZA_FONTES();
     EXPECT_EQ(contagens(), (Contagens{0, 1, 28, 1, 42, 42}));
-    EXPECT_EQ(texto(QStringLiteral("SELECT VINGRUPONOME FROM VINGRUPO WHERE VINGRUPO = '100'")), QStringLiteral("GERAL"));
+    EXPECT_EQ(texto(QStringLiteral("SELECT VINGRUPONOME FROM VINGRUPO WHERE VINGRUPO = '100'")),
+              QStringLiteral("GERAL"));
 
     // 2025 on that database: the groups come again with those of 2025, and
     // 3130 among the codes shuts their step.

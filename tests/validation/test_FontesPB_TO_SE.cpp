@@ -60,13 +60,15 @@ TEST_F(FontesPbToSe, PbAnosSeguintesSobreOsAnteriores)
         v->ATUALIZA_FONTES();
     }
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM FONCODIGO")), 59);
-    EXPECT_EQ(texto(QStringLiteral("SELECT TIPO || VINCULADO FROM FONCODIGO WHERE FONCODIGO = '930'")), QStringLiteral("SN"));
+    EXPECT_EQ(texto(QStringLiteral("SELECT TIPO || VINCULADO FROM FONCODIGO WHERE FONCODIGO = '930'")),
+              QStringLiteral("SN"));
     EXPECT_EQ(texto(QStringLiteral("SELECT TIPO || VINCULADO || FONCODIGODESC FROM FONCODIGO WHERE FONCODIGO = '993'")),
               q("PNRecursos Emergenciais da Cultura – Lei Aldir Blanc"));
     // A text the table does not give: empty on the new row.
-    EXPECT_EQ(texto(QStringLiteral("SELECT TIPO || VINCULADO || '[' || COALESCE(FONCODIGODESC, '') || ']' FROM FONCODIGO "
-                                   "WHERE FONCODIGO = '540'")),
-              QStringLiteral("PS[]"));
+    EXPECT_EQ(
+        texto(QStringLiteral("SELECT TIPO || VINCULADO || '[' || COALESCE(FONCODIGODESC, '') || ']' FROM FONCODIGO "
+                             "WHERE FONCODIGO = '540'")),
+        QStringLiteral("PS[]"));
     // 2023 with its marker: nothing.
     SetUp();
     sql(QStringLiteral("INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO) VALUES (1, '605')"));
@@ -80,9 +82,11 @@ TEST_F(FontesPbToSe, PbTextosComoCitados)
     auto v = de(QStringLiteral("PB"), QStringLiteral("2024"));
     v->ATUALIZA_FONTES();
     EXPECT_EQ(descricaoGrupo("753"), q("\u00a0Recursos Provenientes de Taxas, Contribuições e Preços Públicos"));
-    EXPECT_EQ(descricaoGrupo("721"), q("Transferências da União Referentes a Cessão Onerosa de Petróleo – Lei  nº 13.885/2019"));
+    EXPECT_EQ(descricaoGrupo("721"),
+              q("Transferências da União Referentes a Cessão Onerosa de Petróleo – Lei  nº 13.885/2019"));
     EXPECT_EQ(descricaoGrupo("634"), q("Operações de Crédito vinculadas à Saúde"));
-    EXPECT_EQ(descricaoFonro("0"), q("Recursos do Exercício Corrente ou Recursos de Exercícios Anteriores Comprometidos"));
+    EXPECT_EQ(descricaoFonro("0"),
+              q("Recursos do Exercício Corrente ou Recursos de Exercícios Anteriores Comprometidos"));
     EXPECT_EQ(texto(QStringLiteral("SELECT VINGRUPONOME FROM VINGRUPO WHERE VINGRUPO = '560'")),
               QStringLiteral("RPPS - Plano Financeiro"));
 }
@@ -111,8 +115,9 @@ TEST_F(FontesPbToSe, ToSondasDecidemCadaPasso)
     EXPECT_EQ(descricaoFonro("0"), QStringLiteral("meu"));
     EXPECT_EQ(descricaoGrupo("604"), q("Transferências provenientes do Governo Federal destinadas ao vencimento dos "
                                        "agentes comunitários de saúde e dos agentes de combate às endemias "));
-    EXPECT_EQ(texto(QStringLiteral("SELECT TIPO || VINCULADO || FONCODIGODESC FROM FONCODIGO WHERE FONCODIGO = '9015'")),
-              q("PNAuxílio Financeiro ao Setor Cultural em função da COVID 19 - Lei Aldir Blanc "));
+    EXPECT_EQ(
+        texto(QStringLiteral("SELECT TIPO || VINCULADO || FONCODIGODESC FROM FONCODIGO WHERE FONCODIGO = '9015'")),
+        q("PNAuxílio Financeiro ao Setor Cultural em função da COVID 19 - Lei Aldir Blanc "));
     // 2025 probes 3130 and adds the two codes of that year.
     sql(QStringLiteral("UPDATE CADCLI SET MEXER = '2025'"));
     auto w = cria();
@@ -130,13 +135,15 @@ TEST(LinhasPorExercicio, CadaDigitoSobreTodosOsParesComPrefixoEExcecoes)
                   {"valores": ["550", "0000", "Sal"], "semPrefixo": true},
                   ["501", "1001", null],
                   {"valores": ["502", "0000", "Novo"], "de": 2025}]
-    })").object();
+    })")
+                                  .object();
     const QJsonArray esperado = QJsonDocument::fromJson(R"([
         {"valores": ["15000000", "A - Livres"]}, {"valores": ["15500000", "Sal"]},
         {"valores": ["15011001", null]}, {"valores": ["15020000", "A - Novo"], "de": 2025},
         {"valores": ["25000000", "B - Livres."]}, {"valores": ["25500000", "Sal."]},
         {"valores": ["25011001", null]}, {"valores": ["25020000", "B - Novo."], "de": 2025}
-    ])").array();
+    ])")
+                                    .array();
     EXPECT_EQ(orb::validation::LinhasPorExercicio(regra), esperado);
 }
 
@@ -158,20 +165,25 @@ TEST_F(FontesPbToSe, SePrefixosDoDigitoDeExercicio)
     };
     const Linha linhas[] = {
         {"2023", "15000000", "Exercício Corrente - Recursos não Vinculados de Impostos"},
-        {"2023", "16593220", "Exercício Corrente - Transferências dos Estados decorrentes de emendas parlamentares de bancada"},
-        {"2023", "98981401", "Recursos Condicionados - Transferências da União para ações emergenciais destinadas ao setor cultural"},
-        {"2023", "26210000", "Exercícios Anteriores - Transferências Fundo a Fundo de Recursos do SUS provenientes do Governo Estadual "},
+        {"2023", "16593220",
+         "Exercício Corrente - Transferências dos Estados decorrentes de emendas parlamentares de bancada"},
+        {"2023", "98981401",
+         "Recursos Condicionados - Transferências da União para ações emergenciais destinadas ao setor cultural"},
+        {"2023", "26210000",
+         "Exercícios Anteriores - Transferências Fundo a Fundo de Recursos do SUS provenientes do Governo Estadual "},
         // The one pair without prefix, under every digit.
         {"2023", "15500000", "Transferência do Salário-Educação"},
         {"2023", "25500000", "Transferência do Salário-Educação"},
         {"2023", "95500000", "Transferência do Salário-Educação"},
         {"2023", "15400000", "Exercício Corrente - Transferências do FUNDEB - Impostos e Transferências de Impostos"},
         {"2022", "15500000", "Exercício Corrente - Transferência do Salário-Educação"},
-        {"2022", "95993110", "Recursos Condicionados - Transferências da União decorrentes de emendas parlamentares individuais."},
+        {"2022", "95993110",
+         "Recursos Condicionados - Transferências da União decorrentes de emendas parlamentares individuais."},
         {"2022", "98800000", "Recursos Condicionados - Recursos próprios dos consórcios"},
         {"2022", "15400000", "Exercício Corrente - Transferências do FUNDEB - Impostos e Transferências de Impostos"},
         {"2021", "15400000", "Exercício Corrente - Transferência dos Estados Referente a Royalties do Petróleo"},
-        {"2021", "29903120", "Exercícios Anteriores - Transferências da União decorrentes de emendas parlamentares de bancada."},
+        {"2021", "29903120",
+         "Exercícios Anteriores - Transferências da União decorrentes de emendas parlamentares de bancada."},
     };
     QString ano;
     std::unique_ptr<TVerificacoesCadastro> v;
@@ -199,7 +211,8 @@ TEST_F(FontesPbToSe, SeOrdemMarcadorETextoNaoDado)
     EXPECT_EQ(descricaoFonro("15010000"), QStringLiteral("minha"));
     EXPECT_EQ(texto(QStringLiteral("SELECT FIRST 1 FONRO FROM FONRO WHERE PK_FONRO > 1000000 ORDER BY PK_FONRO")),
               QStringLiteral("15000000"));
-    EXPECT_EQ(texto(QStringLiteral("SELECT FIRST 1 FONRO FROM FONRO ORDER BY PK_FONRO DESC")), QStringLiteral("98981401"));
+    EXPECT_EQ(texto(QStringLiteral("SELECT FIRST 1 FONRO FROM FONRO ORDER BY PK_FONRO DESC")),
+              QStringLiteral("98981401"));
     // Without the marker the list is written again; with it, never.
     sql(QStringLiteral("DELETE FROM FONRO WHERE FONRO IN (16593220, 98981401)"));
     {
@@ -217,15 +230,29 @@ TEST_F(FontesPbToSe, FalhaNoMeioDoPasso)
 {
     // TO and SE in their own handlers; PB ends the whole method.
     falhaNoMeio({
-        {"TO", "2022", "FONGRUPO", "FONGRUPO", "'899'",
+        {"TO",
+         "2022",
+         "FONGRUPO",
+         "FONGRUPO",
+         "'899'",
          "Ocorreram problemas na atualização da tabela de FONTE DE RECURSO de acordo com o SICAP 2022! \r\rERRO:",
          {3, 0, 0, 0, 0, 0},
          {3, 73, 37, 1, 0, 0}},
-        {"SE", "2023", "FONRO", "FONRO", "98981401",
+        {"SE",
+         "2023",
+         "FONRO",
+         "FONRO",
+         "98981401",
          "Ocorreram problemas na atualização da tabela de FONTE DE RECURSO de acordo com o VIDUDE 2023! \r\rERRO:",
          {0, 0, 0, 0, 0, 0},
          {0, 0, 0, 333, 0, 0}},
-        {"PB", "2024", "FONCODIGO", "FONCODIGO", "'3220'", "Atualizando Fontes \rErro: ", {3, 88, 0, 0, 0, 0},
+        {"PB",
+         "2024",
+         "FONCODIGO",
+         "FONCODIGO",
+         "'3220'",
+         "Atualizando Fontes \rErro: ",
+         {3, 88, 0, 0, 0, 0},
          {3, 88, 28, 1, 42, 42}},
     });
 }

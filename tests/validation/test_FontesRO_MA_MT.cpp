@@ -38,7 +38,8 @@ TEST_F(FontesRoMaMt, RoVinculoDo704EOsTextosCitados)
         SCOPED_TRACE(c.ano);
         SetUp();
         de("RO", c.ano)->ATUALIZA_FONTES();
-        EXPECT_EQ(texto(QStringLiteral("SELECT TIPO || VINCULADO FROM FONCODIGO WHERE FONCODIGO = '704'")), QStringLiteral("P") + q(c.vinculado));
+        EXPECT_EQ(texto(QStringLiteral("SELECT TIPO || VINCULADO FROM FONCODIGO WHERE FONCODIGO = '704'")),
+                  QStringLiteral("P") + q(c.vinculado));
         EXPECT_EQ(texto(QStringLiteral("SELECT FONCODIGODESC FROM FONCODIGO WHERE FONCODIGO = '753'")), q(c.texto753));
     }
     EXPECT_EQ(texto(QStringLiteral("SELECT FONCODIGODESC FROM FONCODIGO WHERE FONCODIGO = '721'")),
@@ -49,9 +50,10 @@ TEST_F(FontesRoMaMt, RoVinculoDo704EOsTextosCitados)
 
 TEST_F(FontesRoMaMt, ExpurgoGuardaOsCodigosDeCadaRegistroDoCliente)
 {
-    const QStringList registros{QStringLiteral("PPA_ACOES"), QStringLiteral("DESCON"),    QStringLiteral("DESCON_DETALHE"),
-                                QStringLiteral("CADCONV_DETALHE"), QStringLiteral("DESDIS"), QStringLiteral("DESORC"),
-                                QStringLiteral("EXTRA"),     QStringLiteral("RECDIS"),    QStringLiteral("RECORC")};
+    const QStringList registros{
+        QStringLiteral("PPA_ACOES"),       QStringLiteral("DESCON"), QStringLiteral("DESCON_DETALHE"),
+        QStringLiteral("CADCONV_DETALHE"), QStringLiteral("DESDIS"), QStringLiteral("DESORC"),
+        QStringLiteral("EXTRA"),           QStringLiteral("RECDIS"), QStringLiteral("RECORC")};
     auto v = de("RO", 2024);
     // One group per register, used by one row; one more row holding no
     // code; the detailed sources of the six registers that carry them.
@@ -64,7 +66,8 @@ TEST_F(FontesRoMaMt, ExpurgoGuardaOsCodigosDeCadaRegistroDoCliente)
         if (registros[i] != u"PPA_ACOES" && registros[i] != u"DESCON" && registros[i] != u"EXTRA") {
             const QString r = QStringLiteral("5%1").arg(i);
             codigo(QStringLiteral("FONRO"), 10 + i, 1, r);
-            nuve().execute(QStringLiteral("UPDATE %1 SET FONRO = :R WHERE PK_%1 = 1").arg(registros[i]), {{QStringLiteral("R"), Value(r)}});
+            nuve().execute(QStringLiteral("UPDATE %1 SET FONRO = :R WHERE PK_%1 = 1").arg(registros[i]),
+                           {{QStringLiteral("R"), Value(r)}});
             ++fonro;
         }
     }
@@ -79,11 +82,13 @@ TEST_F(FontesRoMaMt, ExpurgoGuardaOsCodigosDeCadaRegistroDoCliente)
     codigo(QStringLiteral("FONRO"), 2, 2, QStringLiteral("77"));
     v->ATUALIZA_FONTES();
     for (int i = 0; i < registros.size(); ++i)
-        EXPECT_EQ(texto(QStringLiteral("SELECT FONGRUPO FROM FONGRUPO WHERE PK_FONGRUPO = :K"), {{QStringLiteral("K"), Value(10 + i)}}),
+        EXPECT_EQ(texto(QStringLiteral("SELECT FONGRUPO FROM FONGRUPO WHERE PK_FONGRUPO = :K"),
+                        {{QStringLiteral("K"), Value(10 + i)}}),
                   QStringLiteral("4%1").arg(i))
             << registros[i].toStdString();
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM FONRO WHERE PK_FONRO BETWEEN 10 AND 20")), 6);
-    EXPECT_EQ(texto(QStringLiteral("SELECT LIST(PK_FONGRUPO) FROM FONGRUPO WHERE PK_FONGRUPO < 10")), QStringLiteral("2"));
+    EXPECT_EQ(texto(QStringLiteral("SELECT LIST(PK_FONGRUPO) FROM FONGRUPO WHERE PK_FONGRUPO < 10")),
+              QStringLiteral("2"));
     EXPECT_EQ(texto(QStringLiteral("SELECT LIST(PK_FONRO) FROM FONRO WHERE PK_FONRO < 10")), QStringLiteral("2"));
     EXPECT_TRUE(dialogos.messages().empty());
 }
@@ -105,19 +110,24 @@ TEST_F(FontesRoMaMt, MaAnosEMarcadores)
                 {2024, "", {3, 88, 0, 0, 0, 0}, 1},
                 {2025, "", {3, 93, 0, 0, 0, 0}, 1},
                 {2025, "FONGRUPO 721", {3, 93, 0, 0, 0, 0}, 1}});
-    EXPECT_EQ(texto(QStringLiteral("SELECT DESCRICAO FROM FONINDUSO WHERE FONINDUSO = '9'")), QStringLiteral("Recursos Recursos condicionado"));
+    EXPECT_EQ(texto(QStringLiteral("SELECT DESCRICAO FROM FONINDUSO WHERE FONINDUSO = '9'")),
+              QStringLiteral("Recursos Recursos condicionado"));
 }
 
 TEST_F(FontesRoMaMt, MaCodigosDe2020A2021)
 {
     de("MA", 2020)->ATUALIZA_FONTES();
     EXPECT_EQ(texto(QStringLiteral("SELECT DESCRICAO FROM FONRO WHERE FONRO = 100000000")), q("Recursos Ordinários"));
-    EXPECT_EQ(texto(QStringLiteral("SELECT DESCRICAO FROM FONRO WHERE FONRO = 135000000")), q("Cessão Onerosa do Bônus de Assinatura do Pré-Sal"));
-    EXPECT_EQ(texto(QStringLiteral("SELECT FONGRUPO || FONTIPO FROM FONGRUPO WHERE FONGRUPO = '2'")), QStringLiteral("22"));
+    EXPECT_EQ(texto(QStringLiteral("SELECT DESCRICAO FROM FONRO WHERE FONRO = 135000000")),
+              q("Cessão Onerosa do Bônus de Assinatura do Pré-Sal"));
+    EXPECT_EQ(texto(QStringLiteral("SELECT FONGRUPO || FONTIPO FROM FONGRUPO WHERE FONGRUPO = '2'")),
+              QStringLiteral("22"));
     SetUp();
     de("MA", 2021)->ATUALIZA_FONTES();
-    EXPECT_EQ(texto(QStringLiteral("SELECT DESCRICAO FROM FONRO WHERE FONRO = 2001")), q("Recursos Ordinários - Recursos de Exercícios Anteriores"));
-    EXPECT_EQ(texto(QStringLiteral("SELECT DESCRICAO FROM FONRO WHERE FONRO = 2118")), q("Transferências do FUNDEB 70% – Complementação da União - VAAT"));
+    EXPECT_EQ(texto(QStringLiteral("SELECT DESCRICAO FROM FONRO WHERE FONRO = 2001")),
+              q("Recursos Ordinários - Recursos de Exercícios Anteriores"));
+    EXPECT_EQ(texto(QStringLiteral("SELECT DESCRICAO FROM FONRO WHERE FONRO = 2118")),
+              q("Transferências do FUNDEB 70% – Complementação da União - VAAT"));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM FONRO WHERE FONRO IN (2991, 2992)")), 0);
 }
 
@@ -126,29 +136,39 @@ TEST_F(FontesRoMaMt, Ma2018ReparaAContaPeloDetalheENormalizaOsGrupos)
     auto v = de("MA", 2018);
     // Account A has detail rows (the lowest key first); B has none.
     // Client 2's detail of A has a lower key still.
-    sql(QStringLiteral("INSERT INTO DESCON (PK_DESCON, DB, CONTA, FONGRUPO, FONCODIGO, FONRO) VALUES (1, 1, 'A', '9', '05', '8')"));
-    sql(QStringLiteral("INSERT INTO DESCON (PK_DESCON, DB, CONTA, FONGRUPO, FONCODIGO, FONRO) VALUES (2, 1, 'B', '9', '05', '8')"));
-    sql(QStringLiteral("INSERT INTO DESCON (PK_DESCON, DB, CONTA, FONGRUPO, FONCODIGO, FONRO) VALUES (3, 2, 'A', '9', '05', '8')"));
-    sql(QStringLiteral("INSERT INTO DESCON_DETALHE (PK_DESCON_DETALHE, DB, CONTA, CONTAD, FONGRUPO, FONCODIGO, FONRO) VALUES (5, 1, 'A', 1, '6', '01', '3')"));
-    sql(QStringLiteral("INSERT INTO DESCON_DETALHE (PK_DESCON_DETALHE, DB, CONTA, CONTAD, FONGRUPO, FONCODIGO, FONRO) VALUES (3, 1, 'A', 2, '2', '05', '7')"));
-    sql(QStringLiteral("INSERT INTO DESCON_DETALHE (PK_DESCON_DETALHE, DB, CONTA, CONTAD, FONGRUPO, FONCODIGO, FONRO) VALUES (1, 2, 'A', 1, '3', '02', '4')"));
+    sql(QStringLiteral(
+        "INSERT INTO DESCON (PK_DESCON, DB, CONTA, FONGRUPO, FONCODIGO, FONRO) VALUES (1, 1, 'A', '9', '05', '8')"));
+    sql(QStringLiteral(
+        "INSERT INTO DESCON (PK_DESCON, DB, CONTA, FONGRUPO, FONCODIGO, FONRO) VALUES (2, 1, 'B', '9', '05', '8')"));
+    sql(QStringLiteral(
+        "INSERT INTO DESCON (PK_DESCON, DB, CONTA, FONGRUPO, FONCODIGO, FONRO) VALUES (3, 2, 'A', '9', '05', '8')"));
+    sql(QStringLiteral("INSERT INTO DESCON_DETALHE (PK_DESCON_DETALHE, DB, CONTA, CONTAD, FONGRUPO, FONCODIGO, FONRO) "
+                       "VALUES (5, 1, 'A', 1, '6', '01', '3')"));
+    sql(QStringLiteral("INSERT INTO DESCON_DETALHE (PK_DESCON_DETALHE, DB, CONTA, CONTAD, FONGRUPO, FONCODIGO, FONRO) "
+                       "VALUES (3, 1, 'A', 2, '2', '05', '7')"));
+    sql(QStringLiteral("INSERT INTO DESCON_DETALHE (PK_DESCON_DETALHE, DB, CONTA, CONTAD, FONGRUPO, FONCODIGO, FONRO) "
+                       "VALUES (1, 2, 'A', 1, '3', '02', '4')"));
     // "04" with no type is used by EXTRA; "77" by nobody.
     codigo(QStringLiteral("FONGRUPO"), 1, 1, QStringLiteral("04"), QStringLiteral("quatro"));
     registro(QStringLiteral("EXTRA"), 1, 1, QStringLiteral("FONGRUPO"), Value(QStringLiteral("04")));
     codigo(QStringLiteral("FONGRUPO"), 2, 1, QStringLiteral("77"));
     v->ATUALIZA_FONTES();
-    EXPECT_EQ(texto(QStringLiteral("SELECT FONGRUPO || '|' || FONCODIGO || '|' || FONRO FROM DESCON WHERE PK_DESCON = 1")),
-              QStringLiteral("2|05|7"));
+    EXPECT_EQ(
+        texto(QStringLiteral("SELECT FONGRUPO || '|' || FONCODIGO || '|' || FONRO FROM DESCON WHERE PK_DESCON = 1")),
+        QStringLiteral("2|05|7"));
     for (int k : {2, 3})
-        EXPECT_EQ(texto(QStringLiteral("SELECT FONGRUPO || '|' || FONCODIGO || '|' || FONRO FROM DESCON WHERE PK_DESCON = :K"),
+        EXPECT_EQ(texto(QStringLiteral(
+                            "SELECT FONGRUPO || '|' || FONCODIGO || '|' || FONRO FROM DESCON WHERE PK_DESCON = :K"),
                         {{QStringLiteral("K"), Value(k)}}),
                   QStringLiteral("9|05|8"));
-    EXPECT_EQ(texto(QStringLiteral("SELECT FONGRUPO || '|' || FONTIPO || '|' || FONGRUPODESC FROM FONGRUPO WHERE PK_FONGRUPO = 1")),
+    EXPECT_EQ(texto(QStringLiteral(
+                  "SELECT FONGRUPO || '|' || FONTIPO || '|' || FONGRUPODESC FROM FONGRUPO WHERE PK_FONGRUPO = 1")),
               QStringLiteral("4|1|quatro"));
     EXPECT_EQ(texto(QStringLiteral("SELECT FONGRUPO FROM EXTRA")), QStringLiteral("4"));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM FONGRUPO WHERE PK_FONGRUPO = 2")), 0);
     EXPECT_EQ(contagens(), (std::vector<int>{0, 6, 25, 27, 0, 0}));
-    EXPECT_EQ(texto(QStringLiteral("SELECT DESCRICAO FROM FONRO WHERE FONRO = 13")), q("Transferência  para Investimentos na Rede de Serviços de Saúde"));
+    EXPECT_EQ(texto(QStringLiteral("SELECT DESCRICAO FROM FONRO WHERE FONRO = 13")),
+              q("Transferência  para Investimentos na Rede de Serviços de Saúde"));
     EXPECT_TRUE(dialogos.messages().empty());
 }
 
@@ -159,18 +179,19 @@ TEST_F(FontesRoMaMt, MtAnosEMarcadores)
     // Before 2019 while the client's FONRO is empty; 2019, 2020 and 2023
     // once; 2024 at every call (702 is written from 2025); 2021 and 2022
     // change nothing.
-    anos("MT", {{2015, "", {6, 3, 29, 43, 0, 0}, 3},
-                {2018, "", {8, 3, 33, 43, 0, 0}, 3},
-                {2018, "FONRO 5", {0, 0, 0, 1, 0, 0}, 0},
-                {2019, "", {8, 2, 42, 43, 0, 0}, 3},
-                {2020, "", {8, 2, 46, 49, 0, 0}, 3},
-                {2021, "", {0, 0, 0, 0, 0, 0}, 0},
-                {2022, "", {0, 0, 0, 0, 0, 0}, 0},
-                {2023, "", {9, 3, 86, 30, 0, 0}, 3},
-                {2023, "FONCODIGO 502=Recursos não vinculados", {9, 3, 86, 30, 0, 0}, 3},
-                {2023, "FONCODIGO 502=Recursos não vinculados;FONCODIGO 501=Outros Recursos não", {0, 0, 2, 0, 0, 0}, 0},
-                {2024, "", {9, 3, 88, 34, 0, 0}, 0},
-                {2025, "", {9, 3, 88, 37, 0, 0}, 3}});
+    anos("MT",
+         {{2015, "", {6, 3, 29, 43, 0, 0}, 3},
+          {2018, "", {8, 3, 33, 43, 0, 0}, 3},
+          {2018, "FONRO 5", {0, 0, 0, 1, 0, 0}, 0},
+          {2019, "", {8, 2, 42, 43, 0, 0}, 3},
+          {2020, "", {8, 2, 46, 49, 0, 0}, 3},
+          {2021, "", {0, 0, 0, 0, 0, 0}, 0},
+          {2022, "", {0, 0, 0, 0, 0, 0}, 0},
+          {2023, "", {9, 3, 86, 30, 0, 0}, 3},
+          {2023, "FONCODIGO 502=Recursos não vinculados", {9, 3, 86, 30, 0, 0}, 3},
+          {2023, "FONCODIGO 502=Recursos não vinculados;FONCODIGO 501=Outros Recursos não", {0, 0, 2, 0, 0, 0}, 0},
+          {2024, "", {9, 3, 88, 34, 0, 0}, 0},
+          {2025, "", {9, 3, 88, 37, 0, 0}, 3}});
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM FONRO WHERE FONRO IN (702, 3130000, 3140000)")), 3);
 }
 
@@ -187,11 +208,17 @@ TEST_F(FontesRoMaMt, MtAntesDe2019ReescreveOsGruposComoAsListas)
     registro(QStringLiteral("RECORC"), 1, 1, QStringLiteral("FONGRUPO"), Value(QStringLiteral("3")));
     registro(QStringLiteral("DESORC"), 1, 1, QStringLiteral("FONGRUPO"), Value(QStringLiteral("003")));
     v->ATUALIZA_FONTES();
-    EXPECT_EQ(texto(QStringLiteral("SELECT LIST(FONGRUPO || ':' || FONTIPO || ':' || IIF(PK_FONGRUPO > 1000000, 'novo', PK_FONGRUPO), ' ') "
-                                   "FROM (SELECT * FROM FONGRUPO ORDER BY FONGRUPO)")),
-              QStringLiteral("1:1:1 3:91:3 7:1:2 9:3:novo"));
+    EXPECT_EQ(
+        texto(QStringLiteral(
+            "SELECT LIST(FONGRUPO || ':' || FONTIPO || ':' || IIF(PK_FONGRUPO > 1000000, 'novo', PK_FONGRUPO), ' ') "
+            "FROM (SELECT * FROM FONGRUPO ORDER BY FONGRUPO)")),
+        QStringLiteral("1:1:1 3:91:3 7:1:2 9:3:novo"));
     for (const char *r : {"PPA_ACOES", "DESCON", "RECORC", "DESORC"})
-        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM %1 R JOIN FONGRUPO F ON F.FONGRUPO = R.FONGRUPO AND F.DB = R.DB").arg(q(r))), 1) << r;
+        EXPECT_EQ(
+            conta(QStringLiteral("SELECT COUNT(*) FROM %1 R JOIN FONGRUPO F ON F.FONGRUPO = R.FONGRUPO AND F.DB = R.DB")
+                      .arg(q(r))),
+            1)
+            << r;
     EXPECT_TRUE(dialogos.messages().empty());
 }
 
@@ -206,13 +233,16 @@ TEST_F(FontesRoMaMt, PassoQueFalhaNoMeioDeixaTudoComoEstava)
     };
     const Caso casos[] = {
         {"MG", 2020,
-         "Ocorreram problemas na atualização da tabela de FONTE DE RECURSO e CODIGO DE APLICAÇÃO de acordo com o SICOM! "
+         "Ocorreram problemas na atualização da tabela de FONTE DE RECURSO e CODIGO DE APLICAÇÃO de acordo com o "
+         "SICOM! "
          "\r\rERRO:'A1' is not a valid integer value"},
         {"MA", 2018,
-         "Ocorreram problemas na atualização da tabela de FONTE DE RECURSO de acordo com a tabela do ORB-MA em conformidade "
+         "Ocorreram problemas na atualização da tabela de FONTE DE RECURSO de acordo com a tabela do ORB-MA em "
+         "conformidade "
          "com PORTARIA Nº 1107, DE 05 DE SETEMBRO DE 2018!\r\rERRO:'A1' is not a valid integer value"},
         {"MT", 2018,
-         "Ocorreram problemas na atualização das tabelas de FONTE E DESTINAÇÃO DE RECURSOS conforme a tabela do APLIC.\r"
+         "Ocorreram problemas na atualização das tabelas de FONTE E DESTINAÇÃO DE RECURSOS conforme a tabela do "
+         "APLIC.\r"
          "Erro: 'A1' is not a valid integer value"},
     };
     for (const Caso &c : casos) {
@@ -228,7 +258,8 @@ TEST_F(FontesRoMaMt, PassoQueFalhaNoMeioDeixaTudoComoEstava)
         codigo(QStringLiteral("FONCODIGO"), 1, 1, QStringLiteral("88"));
         codigo(QStringLiteral("FONRO"), 1, 1, QStringLiteral("88"));
         sql(QStringLiteral("INSERT INTO DESCON (PK_DESCON, DB, CONTA, FONGRUPO) VALUES (1, 1, 'A', '9')"));
-        sql(QStringLiteral("INSERT INTO DESCON_DETALHE (PK_DESCON_DETALHE, DB, CONTA, CONTAD, FONGRUPO) VALUES (1, 1, 'A', 1, '2')"));
+        sql(QStringLiteral(
+            "INSERT INTO DESCON_DETALHE (PK_DESCON_DETALHE, DB, CONTA, CONTAD, FONGRUPO) VALUES (1, 1, 'A', 1, '2')"));
         if (q(c.uf) == u"MT")
             sql(QStringLiteral("DELETE FROM FONRO"));
         const std::vector<int> antes = contagens();

@@ -21,10 +21,16 @@ TEST_F(FontesSpPeMg, SpAnosEMarcadores)
     // 2023 and 2024 stop on 690 and 601, from 2025 on 113 and 803; 2021
     // and 2022 on 260/701 with VAAF and 800/000 with PARL.IND.
     const Caso casos[] = {
-        {2020, {}, 0, 0},           {2021, {}, 17, 133},      {2022, {"260/701 VAAF"}, 17, 133},
-        {2022, {"260/701 VAAF", "800/000 PARL.IND"}, 0, 0},   {2023, {}, 17, 137},
-        {2023, {"690"}, 17, 137},   {2024, {"690", "601"}, 0, 0}, {2025, {"690", "601"}, 17, 140},
-        {2025, {"113"}, 17, 140},   {2026, {"113", "803"}, 0, 0},
+        {2020, {}, 0, 0},
+        {2021, {}, 17, 133},
+        {2022, {"260/701 VAAF"}, 17, 133},
+        {2022, {"260/701 VAAF", "800/000 PARL.IND"}, 0, 0},
+        {2023, {}, 17, 137},
+        {2023, {"690"}, 17, 137},
+        {2024, {"690", "601"}, 0, 0},
+        {2025, {"690", "601"}, 17, 140},
+        {2025, {"113"}, 17, 140},
+        {2026, {"113", "803"}, 0, 0},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.ano);
@@ -70,34 +76,43 @@ TEST_F(FontesSpPeMg, SpContagemEscolheOsCodigosDoGrupo260)
         SetUp();
         auto v = de("SP", 2023);
         if (c.dbDo7002)
-            sql(QStringLiteral("INSERT INTO VINCODIGO (PK_VINCODIGO, DB, VINGRUPO, VINCODIGO) VALUES (1, :DB, '999', '7002')"),
+            sql(QStringLiteral(
+                    "INSERT INTO VINCODIGO (PK_VINCODIGO, DB, VINGRUPO, VINCODIGO) VALUES (1, :DB, '999', '7002')"),
                 {{QStringLiteral("DB"), Value(c.dbDo7002)}});
         v->ATUALIZA_FONTES();
         QStringList achados;
-        for (const QString &cod : {QStringLiteral("7001"), QStringLiteral("7002"), QStringLiteral("7003"), QStringLiteral("701"),
-                                   QStringLiteral("702"), QStringLiteral("703")})
-            if (conta(QStringLiteral("SELECT COUNT(*) FROM VINCODIGO WHERE DB = 1 AND VINGRUPO = '260' AND VINCODIGO = :C"),
+        for (const QString &cod : {QStringLiteral("7001"), QStringLiteral("7002"), QStringLiteral("7003"),
+                                   QStringLiteral("701"), QStringLiteral("702"), QStringLiteral("703")})
+            if (conta(QStringLiteral(
+                          "SELECT COUNT(*) FROM VINCODIGO WHERE DB = 1 AND VINGRUPO = '260' AND VINCODIGO = :C"),
                       {{QStringLiteral("C"), Value(cod)}}))
                 achados << cod;
         EXPECT_EQ(achados.join(u' '), q(c.codigos));
-        EXPECT_EQ(texto(QStringLiteral("SELECT VINCODIGONOME FROM VINCODIGO WHERE DB = 1 AND VINGRUPO = '260' AND VINCODIGO = :C"),
+        EXPECT_EQ(texto(QStringLiteral(
+                            "SELECT VINCODIGONOME FROM VINCODIGO WHERE DB = 1 AND VINGRUPO = '260' AND VINCODIGO = :C"),
                         {{QStringLiteral("C"), Value(achados.value(1))}}),
                   q("FUNDEB-Complementação da União-VAAT"));
-        EXPECT_EQ(texto(QStringLiteral("SELECT VINGRUPONOME FROM VINGRUPO WHERE DB = 1 AND VINGRUPO = '260'")), q("EDUCAÇÃO-FUNDEB"));
+        EXPECT_EQ(texto(QStringLiteral("SELECT VINGRUPONOME FROM VINGRUPO WHERE DB = 1 AND VINGRUPO = '260'")),
+                  q("EDUCAÇÃO-FUNDEB"));
     }
 }
 
 TEST_F(FontesSpPeMg, SpNomeAnteriorSoOndeVazioESoDoCliente)
 {
     auto v = de("SP", 2021);
-    sql(QStringLiteral("INSERT INTO VINGRUPO (PK_VINGRUPO, DB, VINGRUPO, VINGRUPONOME) VALUES (1, 1, '100', 'velho 100')"));
-    sql(QStringLiteral("INSERT INTO VINGRUPO (PK_VINGRUPO, DB, VINGRUPO, VINGRUPONOME, NOME_ANT) VALUES (2, 1, '110', 'velho 110', 'mais velho')"));
-    sql(QStringLiteral("INSERT INTO VINCODIGO (PK_VINCODIGO, DB, VINGRUPO, VINCODIGO, VINCODIGONOME) VALUES (1, 1, '100', '000', 'cod velho')"));
-    sql(QStringLiteral("INSERT INTO VINGRUPO (PK_VINGRUPO, DB, VINGRUPO, VINGRUPONOME) VALUES (3, 2, '100', 'do dois')"));
+    sql(QStringLiteral(
+        "INSERT INTO VINGRUPO (PK_VINGRUPO, DB, VINGRUPO, VINGRUPONOME) VALUES (1, 1, '100', 'velho 100')"));
+    sql(QStringLiteral("INSERT INTO VINGRUPO (PK_VINGRUPO, DB, VINGRUPO, VINGRUPONOME, NOME_ANT) VALUES (2, 1, '110', "
+                       "'velho 110', 'mais velho')"));
+    sql(QStringLiteral("INSERT INTO VINCODIGO (PK_VINCODIGO, DB, VINGRUPO, VINCODIGO, VINCODIGONOME) VALUES (1, 1, "
+                       "'100', '000', 'cod velho')"));
+    sql(QStringLiteral(
+        "INSERT INTO VINGRUPO (PK_VINGRUPO, DB, VINGRUPO, VINGRUPONOME) VALUES (3, 2, '100', 'do dois')"));
     v->ATUALIZA_FONTES();
     EXPECT_EQ(texto(QStringLiteral("SELECT VINGRUPONOME || '|' || NOME_ANT FROM VINGRUPO WHERE PK_VINGRUPO = 1")),
               QStringLiteral("GERAL TOTAL|velho 100"));
-    EXPECT_EQ(texto(QStringLiteral("SELECT NOME_ANT FROM VINGRUPO WHERE PK_VINGRUPO = 2")), QStringLiteral("mais velho"));
+    EXPECT_EQ(texto(QStringLiteral("SELECT NOME_ANT FROM VINGRUPO WHERE PK_VINGRUPO = 2")),
+              QStringLiteral("mais velho"));
     EXPECT_EQ(texto(QStringLiteral("SELECT VINCODIGONOME || '|' || NOME_ANT FROM VINCODIGO WHERE PK_VINCODIGO = 1")),
               q("GERAL - Convênios/entidades/fundos|cod velho"));
     EXPECT_TRUE(nuve().scalar(QStringLiteral("SELECT NOME_ANT FROM VINGRUPO WHERE PK_VINGRUPO = 3")).isNull());
@@ -105,8 +120,10 @@ TEST_F(FontesSpPeMg, SpNomeAnteriorSoOndeVazioESoDoCliente)
     mudaAno(2023);
     v = cria(1);
     v->ATUALIZA_FONTES();
-    EXPECT_EQ(texto(QStringLiteral("SELECT NOME_ANT FROM VINGRUPO WHERE PK_VINGRUPO = 1")), QStringLiteral("velho 100"));
-    EXPECT_EQ(texto(QStringLiteral("SELECT NOME_ANT FROM VINCODIGO WHERE PK_VINCODIGO = 1")), QStringLiteral("cod velho"));
+    EXPECT_EQ(texto(QStringLiteral("SELECT NOME_ANT FROM VINGRUPO WHERE PK_VINGRUPO = 1")),
+              QStringLiteral("velho 100"));
+    EXPECT_EQ(texto(QStringLiteral("SELECT NOME_ANT FROM VINCODIGO WHERE PK_VINCODIGO = 1")),
+              QStringLiteral("cod velho"));
     // A row the first run added keeps the name of 2021 as its former name.
     EXPECT_EQ(texto(QStringLiteral("SELECT NOME_ANT FROM VINGRUPO WHERE DB = 1 AND VINGRUPO = '299'")),
               QStringLiteral("OUTROS REC.ESTINADOS DUC.ENSINO FUNDAMENTAL"));
@@ -117,13 +134,15 @@ TEST_F(FontesSpPeMg, SpNomeAnteriorSoOndeVazioESoDoCliente)
 TEST_F(FontesSpPeMg, SpGrupo01FicaEm2021EEReescritoEm2023)
 {
     auto v = de("SP", 2021);
-    sql(QStringLiteral("INSERT INTO FONGRUPO (PK_FONGRUPO, DB, FONGRUPO, FONTIPO, FONGRUPODESC) VALUES (1, 1, '01', '9', 'MEU TESOURO')"));
+    sql(QStringLiteral("INSERT INTO FONGRUPO (PK_FONGRUPO, DB, FONGRUPO, FONTIPO, FONGRUPODESC) VALUES (1, 1, '01', "
+                       "'9', 'MEU TESOURO')"));
     v->ATUALIZA_FONTES();
     EXPECT_EQ(texto(QStringLiteral("SELECT FONTIPO || '|' || FONGRUPODESC FROM FONGRUPO WHERE PK_FONGRUPO = 1")),
               QStringLiteral("9|MEU TESOURO"));
     EXPECT_EQ(texto(QStringLiteral("SELECT FONGRUPODESC FROM FONGRUPO WHERE DB = 1 AND FONGRUPO = '08'")),
               QStringLiteral("EMENDAS PARLAMENTARES INDIVIDUAIS"));
-    EXPECT_TRUE(nuve().scalar(QStringLiteral("SELECT FONTIPO FROM FONGRUPO WHERE DB = 1 AND FONGRUPO = '19'")).isNull());
+    EXPECT_TRUE(
+        nuve().scalar(QStringLiteral("SELECT FONTIPO FROM FONGRUPO WHERE DB = 1 AND FONGRUPO = '19'")).isNull());
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM FONGRUPO")), 17);
     mudaAno(2023);
     v = cria(1);
@@ -144,7 +163,8 @@ TEST_F(FontesSpPeMg, SpBase2024RodadaEm2025)
     v = cria(1);
     v->ATUALIZA_FONTES();
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM VINCODIGO WHERE DB = 1")), 140);
-    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM VINCODIGO WHERE DB = 1 AND VINGRUPO IN ('113', '802', '803')")), 3);
+    EXPECT_EQ(
+        conta(QStringLiteral("SELECT COUNT(*) FROM VINCODIGO WHERE DB = 1 AND VINGRUPO IN ('113', '802', '803')")), 3);
     EXPECT_EQ(texto(QStringLiteral("SELECT VINCODIGONOME FROM VINCODIGO WHERE DB = 1 AND VINGRUPO = '800'")),
               q("TRANSF.UNIÃO DEC. EMENDA PARL.IND-FINALIDADE DEFINIDA-Convênios/entidades/fundos"));
     EXPECT_EQ(texto(QStringLiteral("SELECT VINCODIGONOME FROM VINCODIGO WHERE DB = 1 AND VINGRUPO = '801'")),
@@ -172,8 +192,10 @@ TEST_F(FontesSpPeMg, PeSo2021ESoNumaTabelaVazia)
         v->ATUALIZA_FONTES();
         EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM FONRO WHERE PK_FONRO > 1")), c.escritas);
         if (c.escritas) {
-            EXPECT_EQ(texto(QStringLiteral("SELECT DESCRICAO FROM FONRO WHERE DB = 1 AND FONRO = 1")), q("Recursos Ordinários"));
-            EXPECT_EQ(texto(QStringLiteral("SELECT DESCRICAO FROM FONRO WHERE DB = 1 AND FONRO = 990")), q("Outros Recursos Vinculados"));
+            EXPECT_EQ(texto(QStringLiteral("SELECT DESCRICAO FROM FONRO WHERE DB = 1 AND FONRO = 1")),
+                      q("Recursos Ordinários"));
+            EXPECT_EQ(texto(QStringLiteral("SELECT DESCRICAO FROM FONRO WHERE DB = 1 AND FONRO = 990")),
+                      q("Outros Recursos Vinculados"));
             v->ATUALIZA_FONTES();
             EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM FONRO WHERE DB = 1")), 61);
         }
@@ -214,17 +236,28 @@ TEST_F(FontesSpPeMg, MgSoGruposDe2024E2025)
         SetUp();
         de("MG", c.ano)->ATUALIZA_FONTES();
         for (const QString &g : q(c.presentes).split(u' ', Qt::SkipEmptyParts))
-            EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM FONGRUPO WHERE FONGRUPO = :G"), {{QStringLiteral("G"), Value(g)}}), 1) << g.toStdString();
+            EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM FONGRUPO WHERE FONGRUPO = :G"),
+                            {{QStringLiteral("G"), Value(g)}}),
+                      1)
+                << g.toStdString();
         for (const QString &g : q(c.ausentes).split(u' ', Qt::SkipEmptyParts))
-            EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM FONGRUPO WHERE FONGRUPO = :G"), {{QStringLiteral("G"), Value(g)}}), 0) << g.toStdString();
-        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM FONRO WHERE FONRO IN (3130, 3140, 5001)")), c.ano >= 2025 ? 3 : 0);
+            EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM FONGRUPO WHERE FONGRUPO = :G"),
+                            {{QStringLiteral("G"), Value(g)}}),
+                      0)
+                << g.toStdString();
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM FONRO WHERE FONRO IN (3130, 3140, 5001)")),
+                  c.ano >= 2025 ? 3 : 0);
     }
     EXPECT_EQ(texto(QStringLiteral("SELECT TIPO || VINCULADO || FONCODIGODESC FROM FONCODIGO WHERE FONCODIGO = '000'")),
               q("SNNão se Aplica"));
-    EXPECT_EQ(texto(QStringLiteral("SELECT TIPO || VINCULADO FROM FONCODIGO WHERE FONCODIGO = '012'")), QStringLiteral("PS"));
-    EXPECT_EQ(texto(QStringLiteral("SELECT TIPO || VINCULADO FROM FONCODIGO WHERE FONCODIGO = '014'")), QStringLiteral("PN"));
-    EXPECT_EQ(texto(QStringLiteral("SELECT VINCODIGO || '|' || VINCODIGONOME || '|' || DETALHAMENTO FROM VINCODIGO WHERE VINGRUPO = '999'")),
-              QStringLiteral("999|A definir|A definir"));
+    EXPECT_EQ(texto(QStringLiteral("SELECT TIPO || VINCULADO FROM FONCODIGO WHERE FONCODIGO = '012'")),
+              QStringLiteral("PS"));
+    EXPECT_EQ(texto(QStringLiteral("SELECT TIPO || VINCULADO FROM FONCODIGO WHERE FONCODIGO = '014'")),
+              QStringLiteral("PN"));
+    EXPECT_EQ(
+        texto(QStringLiteral(
+            "SELECT VINCODIGO || '|' || VINCODIGONOME || '|' || DETALHAMENTO FROM VINCODIGO WHERE VINGRUPO = '999'")),
+        QStringLiteral("999|A definir|A definir"));
 }
 
 TEST_F(FontesSpPeMg, MgReescreveOsGruposComDoisDigitosComOsRegistros)
@@ -244,16 +277,22 @@ TEST_F(FontesSpPeMg, MgReescreveOsGruposComDoisDigitosComOsRegistros)
     registro(QStringLiteral("EXTRA"), 1, 1, QStringLiteral("FONGRUPO"), Value(QStringLiteral("500")));
     registro(QStringLiteral("PPA_ACOES"), 1, 2, QStringLiteral("FONGRUPO"), Value(QStringLiteral("5")));
     v->ATUALIZA_FONTES();
-    EXPECT_EQ(texto(QStringLiteral("SELECT LIST(FONGRUPO, ' ') FROM (SELECT FONGRUPO FROM FONGRUPO WHERE PK_FONGRUPO < 10 ORDER BY 1)")),
+    EXPECT_EQ(texto(QStringLiteral(
+                  "SELECT LIST(FONGRUPO, ' ') FROM (SELECT FONGRUPO FROM FONGRUPO WHERE PK_FONGRUPO < 10 ORDER BY 1)")),
               QStringLiteral("05 10 5 500"));
     EXPECT_EQ(texto(QStringLiteral("SELECT FONGRUPO FROM FONGRUPO WHERE PK_FONGRUPO = 6")), QStringLiteral("5"));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM FONGRUPO WHERE PK_FONGRUPO = 1")), 0);
     // The registers still resolve to their group.
     for (const char *r : {"DESCON", "RECDIS", "DESCON_DETALHE", "EXTRA"})
-        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM %1 R JOIN FONGRUPO F ON F.FONGRUPO = R.FONGRUPO AND F.DB = R.DB").arg(q(r))), 1) << r;
+        EXPECT_EQ(
+            conta(QStringLiteral("SELECT COUNT(*) FROM %1 R JOIN FONGRUPO F ON F.FONGRUPO = R.FONGRUPO AND F.DB = R.DB")
+                      .arg(q(r))),
+            1)
+            << r;
     EXPECT_EQ(texto(QStringLiteral("SELECT FONGRUPO FROM DESCON")), QStringLiteral("05"));
     EXPECT_EQ(texto(QStringLiteral("SELECT FONGRUPO FROM PPA_ACOES")), QStringLiteral("5"));
-    EXPECT_EQ(texto(QStringLiteral("SELECT PK_FONGRUPO || '|' || FONGRUPODESC FROM FONGRUPO WHERE FONGRUPO = '10'")), q("3|SAÚDE 15%"));
+    EXPECT_EQ(texto(QStringLiteral("SELECT PK_FONGRUPO || '|' || FONGRUPODESC FROM FONGRUPO WHERE FONGRUPO = '10'")),
+              q("3|SAÚDE 15%"));
     // The 16 groups of the list, and "05" and "500" kept for their registers.
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM FONGRUPO WHERE DB = 1")), 18);
 }
@@ -272,11 +311,14 @@ TEST_F(FontesSpPeMg, MgExpurgoDosCodigosDeAplicacaoSegueO088ESuaFalhaPassa)
         SCOPED_TRACE(c.falha);
         SetUp();
         auto v = de("MG", 2021);
-        sql(QStringLiteral("INSERT INTO VINCODIGO (PK_VINCODIGO, DB, VINGRUPO, VINCODIGO, PADRAO) VALUES (1, 1, '200', '005', 'N')"));
+        sql(QStringLiteral(
+            "INSERT INTO VINCODIGO (PK_VINCODIGO, DB, VINGRUPO, VINCODIGO, PADRAO) VALUES (1, 1, '200', '005', 'N')"));
         registro(QStringLiteral("DESORC"), 1, 1, QStringLiteral("VINGRUPO"), Value(QStringLiteral("200")));
         sql(QStringLiteral("UPDATE DESORC SET VINCODIGO = '005'"));
-        sql(QStringLiteral("INSERT INTO VINCODIGO (PK_VINCODIGO, DB, VINGRUPO, VINCODIGO, PADRAO) VALUES (2, 1, '777', '001', 'N')"));
-        sql(QStringLiteral("INSERT INTO VINCODIGO (PK_VINCODIGO, DB, VINGRUPO, VINCODIGO, PADRAO) VALUES (3, 1, :G, '009', 'S')"),
+        sql(QStringLiteral(
+            "INSERT INTO VINCODIGO (PK_VINCODIGO, DB, VINGRUPO, VINCODIGO, PADRAO) VALUES (2, 1, '777', '001', 'N')"));
+        sql(QStringLiteral(
+                "INSERT INTO VINCODIGO (PK_VINCODIGO, DB, VINGRUPO, VINCODIGO, PADRAO) VALUES (3, 1, :G, '009', 'S')"),
             {{QStringLiteral("G"), Value(c.grupo088 ? QStringLiteral("088") : QStringLiteral("087"))}});
         if (c.falha)
             nuve().executeScript(QStringLiteral("CREATE EXCEPTION E_RECUSA 'recusado';\n"

@@ -60,17 +60,22 @@ TEST_F(ListasCodigos, StnSourceAndComplementChecks)
         const char *ano, *fonte;
         bool fonteValida, complementoValido;
     } casos[] = {
-        {"2023", "1.500", true, false},      {"2023", "9500", true, false},       {"2023", "2-719", true, false},
-        {"2023", "3.500", false, false},     {"2023", "1.720", false, false},     {"2023", "", false, false},
-        {"2024", "1.720", true, false},      {"2024", "1.804", false, false},     {"2025", "1.804", true, false},
-        {"2024", "9.747", false, false},     {"2030", "9.747", true, false},      {"2021", "1.129.0040", true, false},
-        {"2021", "21290060", true, false},   {"2021", "1.500", false, false},     {"2020", "1.129.0040", false, false},
-        {"2020", "2.214.2100", true, false}, {"2019", "1.214.2100", false, false}, {"2019", "1.410.0222", true, false},
-        {"2019", "1.420.0222", false, false}, {"2018", "anything", true, false},  {"2019", "1111", false, false},
-        {"2020", "1111", false, true},       {"2021", "2.1.25", false, true},     {"2021", "1001", false, false},
-        {"2022", "1001", false, true},       {"2022", "3210", false, false},      {"2023", "3210", false, true},
-        {"2024", "3101", false, true},       {"2024", "3.1.01", false, true},     {"2024", "5001", false, false},
-        {"2025", "5001", false, true},       {"2026", "3140", false, true},
+        {"2023", "1.500", true, false},       {"2023", "9500", true, false},
+        {"2023", "2-719", true, false},       {"2023", "3.500", false, false},
+        {"2023", "1.720", false, false},      {"2023", "", false, false},
+        {"2024", "1.720", true, false},       {"2024", "1.804", false, false},
+        {"2025", "1.804", true, false},       {"2024", "9.747", false, false},
+        {"2030", "9.747", true, false},       {"2021", "1.129.0040", true, false},
+        {"2021", "21290060", true, false},    {"2021", "1.500", false, false},
+        {"2020", "1.129.0040", false, false}, {"2020", "2.214.2100", true, false},
+        {"2019", "1.214.2100", false, false}, {"2019", "1.410.0222", true, false},
+        {"2019", "1.420.0222", false, false}, {"2018", "anything", true, false},
+        {"2019", "1111", false, false},       {"2020", "1111", false, true},
+        {"2021", "2.1.25", false, true},      {"2021", "1001", false, false},
+        {"2022", "1001", false, true},        {"2022", "3210", false, false},
+        {"2023", "3210", false, true},        {"2024", "3101", false, true},
+        {"2024", "3.1.01", false, true},      {"2024", "5001", false, false},
+        {"2025", "5001", false, true},        {"2026", "3140", false, true},
     };
     for (const Caso &c : casos) {
         em("QZ", c.ano);
@@ -89,11 +94,11 @@ TEST_F(ListasCodigos, FunctionsByState)
         const char *funcao;
         bool valida;
     } casos[] = {
-        {"QZ", "2025", false, "10", true},  {"SP", "2025", false, "10", true},  {"MT", "2025", false, "10", true},
-        {"RR", "2020", false, "10", true},  {"MT", "2025", false, "77", true},  {"SP", "2025", false, "77", false},
-        {"RR", "2025", false, "77", false}, {"RR", "2013", false, "29", true},  {"RR", "2014", false, "29", false},
-        {"RR", "2014", true, "29", true},   {"SP", "2010", true, "29", false},  {"QZ", "2025", false, "abc", false},
-        {"QZ", "2025", false, "1-0", true}, {"QZ", "2025", false, "99", true},  {"QZ", "2025", false, "0", false},
+        {"QZ", "2025", false, "10", true},  {"SP", "2025", false, "10", true}, {"MT", "2025", false, "10", true},
+        {"RR", "2020", false, "10", true},  {"MT", "2025", false, "77", true}, {"SP", "2025", false, "77", false},
+        {"RR", "2025", false, "77", false}, {"RR", "2013", false, "29", true}, {"RR", "2014", false, "29", false},
+        {"RR", "2014", true, "29", true},   {"SP", "2010", true, "29", false}, {"QZ", "2025", false, "abc", false},
+        {"QZ", "2025", false, "1-0", true}, {"QZ", "2025", false, "99", true}, {"QZ", "2025", false, "0", false},
         {"QZ", "2025", false, "28", true},  {"QZ", "x", false, "28", true},
     };
     for (const Caso &c : casos)
@@ -175,7 +180,8 @@ TEST_F(ListasCodigos, ApplicationGroupsByStateAndYear)
         {"BA", "x", "xyz", true},
     };
     for (const Caso &c : casos)
-        EXPECT_EQ(em(c.uf, c.ano).VERIFICA_GRUPO_VINCULO(q(c.grupo)), c.valido) << c.uf << c.ano << " '" << c.grupo << "'";
+        EXPECT_EQ(em(c.uf, c.ano).VERIFICA_GRUPO_VINCULO(q(c.grupo)), c.valido)
+            << c.uf << c.ano << " '" << c.grupo << "'";
     EXPECT_THROW(em("RN", "2019").VERIFICA_GRUPO_VINCULO(QString()), EConvertError);
     EXPECT_THROW(em("SP", "2025").VERIFICA_GRUPO_VINCULO(QStringLiteral("1 0")), EConvertError);
     EXPECT_THROW(em("SP", "x").VERIFICA_GRUPO_VINCULO(QStringLiteral("100")), EConvertError);
@@ -201,20 +207,20 @@ TEST_F(ListasCodigos, ApplicationCodesBySpEsRnRr)
         const char *uf, *ano, *grupo, *codigo;
         bool valido;
     } casos[] = {
-        {"SP", "2023", "261", "3", true},    {"SP", "2023", "261", "4", false},  {"SP", "2023", "261", "000", true},
+        {"SP", "2023", "261", "3", true},    {"SP", "2023", "261", "4", false},   {"SP", "2023", "261", "000", true},
         {"SP", "2023", "100", "0001", true}, {"SP", "2023", "610", "000", false}, {"SP", "2022", "610", "000", true},
-        {"SP", "2022", "610", "1", false},   {"SP", "2021", "261", "3", false},  {"SP", "2021", "261", "2", true},
-        {"SP", "2020", "261", "2", false},   {"SP", "2018", "100 ", "1", true},  {"SP", "2017", "301", "1", false},
-        {"SP", "2018", "301", "1", true},    {"SP", "2023", "600", "1", false},  {"SP", "2022", "600", "1", true},
-        {"SP", "2025", "113", "7", true},    {"SP", "2024", "113", "7", false},  {"SP", "2023", "", "1", false},
-        {"SP", "2023", "100", " ", false},   {"ES", "2025", "151", "30", true},  {"ES", "2025", "151", "40", false},
-        {"ES", "2025", "151", "0", false},   {"ES", "2025", "111", "0", true},   {"ES", "2025", "920", "20", true},
+        {"SP", "2022", "610", "1", false},   {"SP", "2021", "261", "3", false},   {"SP", "2021", "261", "2", true},
+        {"SP", "2020", "261", "2", false},   {"SP", "2018", "100 ", "1", true},   {"SP", "2017", "301", "1", false},
+        {"SP", "2018", "301", "1", true},    {"SP", "2023", "600", "1", false},   {"SP", "2022", "600", "1", true},
+        {"SP", "2025", "113", "7", true},    {"SP", "2024", "113", "7", false},   {"SP", "2023", "", "1", false},
+        {"SP", "2023", "100", " ", false},   {"ES", "2025", "151", "30", true},   {"ES", "2025", "151", "40", false},
+        {"ES", "2025", "151", "0", false},   {"ES", "2025", "111", "0", true},    {"ES", "2025", "920", "20", true},
         {"ES", "2025", "390", "90", true},   {"ES", "2025", "214", "211", false}, {"ES", "2025", "125", "5", true},
-        {"ES", "2025", "2", "0", false},     {"RN", "2020", "410", "040", true}, {"RN", "2020", "410", "116", false},
-        {"RN", "2019", "410", "420", true},  {"RN", "2019", "410", "000", true}, {"RN", "2019", "410", "5", false},
-        {"RN", "2019", "560", "000", false}, {"RN", "2020", "560", "000", true}, {"RN", "2021", "x", "y", true},
-        {"RN", "2018", "x", "y", true},      {"RR", "2022", "345", "1", true},   {"RR", "2022", "101", "1", false},
-        {"RR", "2023", "345", "1", false},   {"RR", "2021", "345", "1", false},  {"QZ", "2025", "", "", true},
+        {"ES", "2025", "2", "0", false},     {"RN", "2020", "410", "040", true},  {"RN", "2020", "410", "116", false},
+        {"RN", "2019", "410", "420", true},  {"RN", "2019", "410", "000", true},  {"RN", "2019", "410", "5", false},
+        {"RN", "2019", "560", "000", false}, {"RN", "2020", "560", "000", true},  {"RN", "2021", "x", "y", true},
+        {"RN", "2018", "x", "y", true},      {"RR", "2022", "345", "1", true},    {"RR", "2022", "101", "1", false},
+        {"RR", "2023", "345", "1", false},   {"RR", "2021", "345", "1", false},   {"QZ", "2025", "", "", true},
     };
     for (const Caso &c : casos)
         EXPECT_EQ(em(c.uf, c.ano).VALIDA_APLICACAO(q(c.grupo), q(c.codigo)), c.valido)
@@ -261,7 +267,8 @@ TEST_F(ListasCodigos, MaCompositionsPadTheCallersPartsAndFindTheYearsList)
         EXPECT_EQ(codigo, q(c.codigoDepois));
         EXPECT_EQ(fonro, q(c.fonroDepois));
     }
-    QString iduso = QStringLiteral("0"), grupo = QStringLiteral("1"), codigo = QStringLiteral("5"), fonro = QStringLiteral("15");
+    QString iduso = QStringLiteral("0"), grupo = QStringLiteral("1"), codigo = QStringLiteral("5"),
+            fonro = QStringLiteral("15");
     EXPECT_TRUE(em("SP", "2018").Composicao_valida(iduso, grupo, codigo, fonro));
     EXPECT_EQ(codigo, QStringLiteral("5"));
     QString longo = QStringLiteral("12345");
@@ -278,8 +285,9 @@ TEST_F(ListasCodigos, MaCompositionTextBreaksAfterFiveEntriesExamined)
     EXPECT_EQ(linhas.front(),
               QStringLiteral("0.1.00.000000  0.1.01.000000  0.1.02.000000  0.1.05.000015  0.1.05.000016  "));
     EXPECT_EQ(linhas.back(), QStringLiteral("0.2.93.000000  "));
-    EXPECT_TRUE(em("MA", "2021").Composicao_valida_string(QStringLiteral("224000055")).contains(
-        QStringLiteral("0.2.24.224000055")));
+    EXPECT_TRUE(em("MA", "2021")
+                    .Composicao_valida_string(QStringLiteral("224000055"))
+                    .contains(QStringLiteral("0.2.24.224000055")));
     EXPECT_TRUE(em("MA", "2017").Composicao_valida_string(QString()).isEmpty());
     EXPECT_TRUE(em("SP", "2019").Composicao_valida_string(QString()).isEmpty());
 }
@@ -338,7 +346,8 @@ TEST_F(ListasCodigos, ExtraBudgetRecordsOfSaoPaulo)
         {"2021", "15", "190", "Ficha", false,
          "Não é permitido cadastrar ficha orçamentária com Grupo do Código de Aplicação Extra! \rC.A.Grupo Extra: 190"},
         {"2022", "15", "190", "PAGAMENTO", false,
-         "Não é permitido realizar pagamento de empenho orçamentário ou restos em conta bancária com Grupo do Código de "
+         "Não é permitido realizar pagamento de empenho orçamentário ou restos em conta bancária com Grupo do Código "
+         "de "
          "Aplicação Extra! \rC.A.Grupo Extra: 190"},
         {"2021", "15", "191", "RECEITA", true, ""},
         {"2021", "019", "190 ", "RECEITA", true, ""},
@@ -357,8 +366,9 @@ TEST_F(ListasCodigos, ExtraBudgetRecordsOfSaoPaulo)
         EXPECT_EQ(msg, q(c.mensagem));
     }
     QString msg;
-    EXPECT_TRUE(em("RJ", "2021").Valida_Fonte_Orcam(QString(), QStringLiteral("19"), QString(), QString(),
-                                                    QStringLiteral("190"), QString(), QStringLiteral("FICHA"), msg));
+    EXPECT_TRUE(em("RJ", "2021")
+                    .Valida_Fonte_Orcam(QString(), QStringLiteral("19"), QString(), QString(), QStringLiteral("190"),
+                                        QString(), QStringLiteral("FICHA"), msg));
 }
 
 TEST_F(ListasCodigos, AreasOfAFunctionAndSubfunctionAndSubAreasOfAnArea)
@@ -367,7 +377,9 @@ TEST_F(ListasCodigos, AreasOfAFunctionAndSubfunctionAndSubAreasOfAnArea)
         const char *funcao, *subfuncao, *tp;
         QStringList esperado;
     } casos[] = {
-        {"10", "302", "D",
+        {"10",
+         "302",
+         "D",
          {q("1.1 - Combate à Mortalidade na Infância e Materna"), q("1.2 - Promoção da Saúde"), q("1.3 - Desnutrição"),
           q("1.7 - Combate a Doenças e Agravos")}},
         {"10", "302", "V", {q("1.1"), q("1.2"), q("1.3"), q("1.7")}},

@@ -12,13 +12,14 @@ using orb::Value;
 namespace {
 
 // Registers first, then the code tables they use.
-const QStringList kTabelas{QStringLiteral("DESPES"),    QStringLiteral("DESCON_DETALHE"), QStringLiteral("DESCON"),
-                           QStringLiteral("PPA_ACOES"), QStringLiteral("RECORC"),         QStringLiteral("DESORC"),
-                           QStringLiteral("RECDIS"),    QStringLiteral("DESDIS"),         QStringLiteral("EXTRA"),
-                           QStringLiteral("CADCONV_DETALHE"), QStringLiteral("FONGRUPO"), QStringLiteral("FONINDUSO"),
-                           QStringLiteral("FONRO"),     QStringLiteral("FONCODIGO"),      QStringLiteral("VINGRUPO"),
-                           QStringLiteral("VINCODIGO")};
-const QStringList kNumerados{QStringLiteral("FONTE_STN"), QStringLiteral("FONGRUPO"), QStringLiteral("FONINDUSO"),
+const QStringList kTabelas{
+    QStringLiteral("DESPES"),          QStringLiteral("DESCON_DETALHE"), QStringLiteral("DESCON"),
+    QStringLiteral("PPA_ACOES"),       QStringLiteral("RECORC"),         QStringLiteral("DESORC"),
+    QStringLiteral("RECDIS"),          QStringLiteral("DESDIS"),         QStringLiteral("EXTRA"),
+    QStringLiteral("CADCONV_DETALHE"), QStringLiteral("FONGRUPO"),       QStringLiteral("FONINDUSO"),
+    QStringLiteral("FONRO"),           QStringLiteral("FONCODIGO"),      QStringLiteral("VINGRUPO"),
+    QStringLiteral("VINCODIGO")};
+const QStringList kNumerados{QStringLiteral("FONTE_STN"), QStringLiteral("FONGRUPO"),  QStringLiteral("FONINDUSO"),
                              QStringLiteral("FONRO"),     QStringLiteral("FONCODIGO"), QStringLiteral("VINGRUPO"),
                              QStringLiteral("VINCODIGO")};
 
@@ -34,10 +35,7 @@ protected:
             nuve().execute(QStringLiteral("SET GENERATOR GEN_%1 TO 1000000").arg(t));
     }
     static int conta(const QString &sql, const orb::db::Params &p = {}) { return nuve().scalar(sql, p).toInt(); }
-    static QString texto(const QString &sql, const orb::db::Params &p = {})
-    {
-        return nuve().scalar(sql, p).toString();
-    }
+    static QString texto(const QString &sql, const orb::db::Params &p = {}) { return nuve().scalar(sql, p).toString(); }
     static void sql(const QString &s) { nuve().execute(s); }
     // A client of the state and year, and its object.
     std::unique_ptr<TVerificacoesCadastro> de(const QString &uf, const QString &ano, int db = -1)
@@ -104,7 +102,8 @@ TEST_F(Manutencao, GrupoECodigoDeAplicacaoComZerosEPadrao)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.codigo);
         v->GravaVinGrupoCodigo(q(c.grupo), QStringLiteral("Grupo"), q(c.nomeCodigo), q(c.codigo), QString());
-        const orb::db::Params p{{QStringLiteral("G"), Value(q(c.vingrupo))}, {QStringLiteral("C"), Value(q(c.vincodigo))}};
+        const orb::db::Params p{{QStringLiteral("G"), Value(q(c.vingrupo))},
+                                {QStringLiteral("C"), Value(q(c.vincodigo))}};
         EXPECT_EQ(texto(QStringLiteral("SELECT VINGRUPONOME FROM VINGRUPO WHERE VINGRUPO = :G"), {p[0]}),
                   QStringLiteral("Grupo"));
         EXPECT_EQ(texto(QStringLiteral("SELECT VINCODIGONOME || '|' || DETALHAMENTO || '|' || PADRAO FROM VINCODIGO "
@@ -124,7 +123,8 @@ TEST_F(Manutencao, GrupoQueNaoENumeroFalhaNasDuasLinhasSemGravar)
     for (const QString &e : v->ListaErros())
         EXPECT_TRUE(e.startsWith(u"Erro :")) << e.toStdString();
     EXPECT_EQ(v->Erros(), v->ListaErros().last());
-    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM VINGRUPO")) + conta(QStringLiteral("SELECT COUNT(*) FROM VINCODIGO")),
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM VINGRUPO"))
+                  + conta(QStringLiteral("SELECT COUNT(*) FROM VINCODIGO")),
               0);
 }
 
@@ -158,7 +158,8 @@ TEST_F(Manutencao, EscritorQueFalhaCancelaSuaLinhaELinhaRecusadaFicaRegistrada)
 TEST_F(Manutencao, EscritorComClienteNaoTocaNaLinhaDeOutroCliente)
 {
     cliente(Value(2), QStringLiteral("2023"), QStringLiteral("ES"), QStringLiteral("22.222.222/0001-22"));
-    sql(QStringLiteral("INSERT INTO VINGRUPO (PK_VINGRUPO, DB, VINGRUPO, VINGRUPONOME) VALUES (1, 2, '001', 'do dois')"));
+    sql(QStringLiteral(
+        "INSERT INTO VINGRUPO (PK_VINGRUPO, DB, VINGRUPO, VINGRUPONOME) VALUES (1, 2, '001', 'do dois')"));
     auto v = de(QStringLiteral("ES"), QStringLiteral("2023"), 1);
     v->GravaVinGrupoCodigo(QStringLiteral("1"), QStringLiteral("do um"), QString(), QString(), QString());
     EXPECT_EQ(texto(QStringLiteral("SELECT VINGRUPONOME FROM VINGRUPO WHERE DB = 2")), QStringLiteral("do dois"));
@@ -190,9 +191,11 @@ TEST_F(Manutencao, TabelaStnContaAsLinhasDeCadaAno)
         const int ano = q(c.ano).toInt(), antes = ano >= 2020 && ano <= 2022 ? 1 : 0;
         EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM FONTE_STN")), c.linhas + antes);
         // The database numbers the rows in the order written.
-        EXPECT_EQ(texto(QStringLiteral("SELECT FIRST 1 FONTE_STN FROM FONTE_STN WHERE PK_FONTE_STN > 1000000 ORDER BY PK_FONTE_STN")),
+        EXPECT_EQ(texto(QStringLiteral(
+                      "SELECT FIRST 1 FONTE_STN FROM FONTE_STN WHERE PK_FONTE_STN > 1000000 ORDER BY PK_FONTE_STN")),
                   q(c.primeira));
-        EXPECT_EQ(texto(QStringLiteral("SELECT FIRST 1 FONTE_STN FROM FONTE_STN ORDER BY PK_FONTE_STN DESC")), q(c.ultima));
+        EXPECT_EQ(texto(QStringLiteral("SELECT FIRST 1 FONTE_STN FROM FONTE_STN ORDER BY PK_FONTE_STN DESC")),
+                  q(c.ultima));
         EXPECT_FALSE(v->Conexao.isConnected());
         // Run again: the gate stays shut.
         v->ATUALIZA_FONTE_STN();
@@ -265,15 +268,17 @@ TEST_F(Manutencao, TabelaStn2020ComMarcadorECodigoCurto)
     sql(QStringLiteral("INSERT INTO FONTE_STN (PK_FONTE_STN, FONTE_STN) VALUES (2, '2.090')"));
     auto v = de(QStringLiteral("ES"), QStringLiteral("2020"));
     v->ATUALIZA_FONTE_STN();
-    EXPECT_EQ(texto(QStringLiteral("SELECT FONTE_STN FROM FONTE_STN WHERE PK_FONTE_STN = 2")), QStringLiteral("2.090.0000"));
+    EXPECT_EQ(texto(QStringLiteral("SELECT FONTE_STN FROM FONTE_STN WHERE PK_FONTE_STN = 2")),
+              QStringLiteral("2.090.0000"));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM FONTE_STN")), 130);
 }
 
 TEST_F(Manutencao, TabelaStnExpurgoGuardaOsCodigosDosNoveRegistros)
 {
-    const QStringList registros{QStringLiteral("PPA_ACOES"), QStringLiteral("DESCON_DETALHE"), QStringLiteral("DESDIS"),
-                                QStringLiteral("DESORC"),    QStringLiteral("RECDIS"),         QStringLiteral("RECORC"),
-                                QStringLiteral("EXTRA"),     QStringLiteral("CADCONV_DETALHE"), QStringLiteral("DESPES")};
+    const QStringList registros{
+        QStringLiteral("PPA_ACOES"), QStringLiteral("DESCON_DETALHE"),  QStringLiteral("DESDIS"),
+        QStringLiteral("DESORC"),    QStringLiteral("RECDIS"),          QStringLiteral("RECORC"),
+        QStringLiteral("EXTRA"),     QStringLiteral("CADCONV_DETALHE"), QStringLiteral("DESPES")};
     // One listed code per register, each with a key of its own.
     for (int i = 0; i < registros.size(); ++i) {
         const QString codigo = QStringLiteral("1.%1").arg(700 + i);
@@ -379,7 +384,8 @@ TEST_F(Manutencao, NiveisDeErroEMensagens)
 
 TEST_F(Manutencao, Qz2014ComCodigoPadraoNaoFazNada)
 {
-    sql(QStringLiteral("INSERT INTO VINCODIGO (PK_VINCODIGO, VINGRUPO, VINCODIGO, PADRAO) VALUES (1, '100', '000', 'S')"));
+    sql(QStringLiteral(
+        "INSERT INTO VINCODIGO (PK_VINCODIGO, VINGRUPO, VINCODIGO, PADRAO) VALUES (1, '100', '000', 'S')"));
     sql(QStringLiteral("INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO) VALUES (1, '77')"));
     auto v = de(QStringLiteral("QZ"), QStringLiteral("2014"));
     v->ATUALIZA_FONTES();
@@ -390,7 +396,8 @@ TEST_F(Manutencao, Qz2014ComCodigoPadraoNaoFazNada)
 TEST_F(Manutencao, Qz2014ExpurgaRenumeraOsGruposComOsRegistrosEGrava)
 {
     // Used codes survive the purge; "1" and "001" become one.
-    const char *usados[][2] = {{"PPA_ACOES", "1"}, {"DESCON", "001"}, {"RECORC", "90"}, {"DESORC", "0012"}, {"DESORC", "1000"}};
+    const char *usados[][2] = {
+        {"PPA_ACOES", "1"}, {"DESCON", "001"}, {"RECORC", "90"}, {"DESORC", "0012"}, {"DESORC", "1000"}};
     int k = 1;
     for (const auto &u : usados) {
         nuve().execute(QStringLiteral("INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO) VALUES (:K, :G)"),
@@ -405,7 +412,8 @@ TEST_F(Manutencao, Qz2014ExpurgaRenumeraOsGruposComOsRegistrosEGrava)
     v->ATUALIZA_FONTES();
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM FONGRUPO WHERE FONGRUPO IN ('77', '1', '90', '0012')")), 0);
     for (const char *g : {"090", "012", "1000"})
-        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM FONGRUPO WHERE FONGRUPO = :G"), {{QStringLiteral("G"), Value(q(g))}}),
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM FONGRUPO WHERE FONGRUPO = :G"),
+                        {{QStringLiteral("G"), Value(q(g))}}),
                   1)
             << g;
     // The registers follow their codes and still resolve.
@@ -454,7 +462,8 @@ TEST_F(Manutencao, Qz2018GrupoNovecentosESessentaFechaEExpurgoIgnoraNulos)
 
     SetUp();
     // An unused standard code, and a register row with no code at all.
-    sql(QStringLiteral("INSERT INTO VINCODIGO (PK_VINCODIGO, VINGRUPO, VINCODIGO, PADRAO) VALUES (1, '300', '001', 'S')"));
+    sql(QStringLiteral(
+        "INSERT INTO VINCODIGO (PK_VINCODIGO, VINGRUPO, VINCODIGO, PADRAO) VALUES (1, '300', '001', 'S')"));
     sql(QStringLiteral("INSERT INTO EXTRA (PK_EXTRA, VINGRUPO, VINCODIGO) VALUES (1, '300', NULL)"));
     auto v = de(QStringLiteral("QZ"), QStringLiteral("2018"));
     v->ATUALIZA_FONTES();
@@ -476,9 +485,11 @@ TEST_F(Manutencao, Qz2018CodigosDoGrupo540EscolhemOExpurgo)
     for (const Caso c : {Caso{true, 1}, Caso{false, 2}}) {
         SCOPED_TRACE(c.grupo540);
         SetUp();
-        sql(QStringLiteral("INSERT INTO VINCODIGO (PK_VINCODIGO, VINGRUPO, VINCODIGO, PADRAO) VALUES (1, '200', '005', 'N')"));
+        sql(QStringLiteral(
+            "INSERT INTO VINCODIGO (PK_VINCODIGO, VINGRUPO, VINCODIGO, PADRAO) VALUES (1, '200', '005', 'N')"));
         sql(QStringLiteral("INSERT INTO DESCON (PK_DESCON, VINGRUPO, VINCODIGO) VALUES (1, '200', '005')"));
-        sql(QStringLiteral("INSERT INTO VINCODIGO (PK_VINCODIGO, VINGRUPO, VINCODIGO, PADRAO) VALUES (2, '777', '001', 'N')"));
+        sql(QStringLiteral(
+            "INSERT INTO VINCODIGO (PK_VINCODIGO, VINGRUPO, VINCODIGO, PADRAO) VALUES (2, '777', '001', 'N')"));
         nuve().execute(QStringLiteral("INSERT INTO VINCODIGO (PK_VINCODIGO, VINGRUPO, VINCODIGO, PADRAO) "
                                       "VALUES (3, :G, '009', 'S')"),
                        {{QStringLiteral("G"), Value(c.grupo540 ? QStringLiteral("540") : QStringLiteral("541"))}});
@@ -498,7 +509,9 @@ TEST_F(Manutencao, Qz2019RodaSempreEAvisaCadaVez)
     ASSERT_EQ(dialogos.messages().size(), 2u);
     for (const DialogMessage &m : dialogos.messages()) {
         EXPECT_EQ(m.icon, MsgIcon::Warning);
-        EXPECT_EQ(m.text, q("TABELA DE FONTE DE RECURSO E CODIGO DE APLICAÇÃO FORAM ATUALIZADOS PARA A TABELA DO VIDUDE 2019!"));
+        EXPECT_EQ(
+            m.text,
+            q("TABELA DE FONTE DE RECURSO E CODIGO DE APLICAÇÃO FORAM ATUALIZADOS PARA A TABELA DO VIDUDE 2019!"));
     }
     EXPECT_TRUE(nuve().scalar(QStringLiteral("SELECT FONTIPO FROM FONGRUPO WHERE FONGRUPO = '990'")).isNull());
     EXPECT_EQ(texto(QStringLiteral("SELECT FONGRUPODESC FROM FONGRUPO WHERE FONGRUPO = '990'")),
@@ -579,8 +592,8 @@ TEST_F(Manutencao, QzPassoQueFalhaNoMeioDeixaATabelaComoEstavaETentaDeNovo)
         // The use ids went through; the groups were undone; what follows did not run.
         EXPECT_EQ(contagens(), (std::vector<int>{2, 0, 0, 0, 0}));
         ASSERT_EQ(dialogos.messages().size(), 1u);
-        EXPECT_TRUE(dialogos.last().text.startsWith(
-            q("Ocorreram problemas na atualização da tabela de FONTE DE RECURSO de acordo com o VIDUDE 2020! \r\rERRO:")));
+        EXPECT_TRUE(dialogos.last().text.startsWith(q("Ocorreram problemas na atualização da tabela de FONTE DE "
+                                                      "RECURSO de acordo com o VIDUDE 2020! \r\rERRO:")));
         EXPECT_EQ(v->ListaErros().size(), 2);
     }
     sql(QStringLiteral("ALTER TABLE FONGRUPO DROP CONSTRAINT CK_TESTE_GRUPO"));

@@ -90,7 +90,7 @@ TEST_F(ObjetivosODS, ArquivoTemAsMetasDeCadaObjetivoNaOrdemDaAgenda)
     EXPECT_EQ(esperada, 270);
     for (int g = 0; g < 17; ++g)
         EXPECT_EQ(porObjetivo[g], kMetas[g]) << "objetivo " << g + 1;
-    const std::pair<const char *, int> tabela[] = {{"1.1", 101}, {"1.a", 106}, {"1.b", 107}, {"2.1", 108},
+    const std::pair<const char *, int> tabela[] = {{"1.1", 101},  {"1.a", 106}, {"1.b", 107},  {"2.1", 108},
                                                    {"8.10", 170}, {"8.a", 171}, {"17.19", 269}};
     for (const auto &[numero, chave] : tabela)
         EXPECT_EQ(chavePorNumero[q(numero)], chave) << numero;
@@ -112,7 +112,8 @@ TEST_F(ObjetivosODS, TabelasVaziasRecebemObjetivosEMetasLigadasPelaChaveLida)
     EXPECT_EQ(objetivo.at(107), 1);
     EXPECT_EQ(objetivo.at(108), 2);
     EXPECT_EQ(objetivo.at(269), 17);
-    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM OBJETIVO_ODS WHERE PK_OBJETIVO_ODS > 1000000 AND DB = 1")), 17);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM OBJETIVO_ODS WHERE PK_OBJETIVO_ODS > 1000000 AND DB = 1")),
+              17);
     EXPECT_TRUE(v->ListaErros().isEmpty());
     EXPECT_TRUE(v->Erros().isEmpty());
     EXPECT_TRUE(dialogos.messages().empty());
@@ -127,7 +128,8 @@ TEST_F(ObjetivosODS, SegundaRodadaNaoAcrescentaGuardaChavesEClienteEDevolveAMeta
     // Target 150 (goal 6) filed under goal 1; rows outside the keys.
     sql(QStringLiteral("UPDATE META_ODS SET FK_OBJETIVO_ODS = (SELECT PK_OBJETIVO_ODS FROM OBJETIVO_ODS "
                        "WHERE OBJETIVOODS = 1) WHERE METAODS = 150"));
-    sql(QStringLiteral("INSERT INTO OBJETIVO_ODS (PK_OBJETIVO_ODS, DB, OBJETIVOODS, OBJETIVOODSNOME) VALUES (5, 1, 18, 'extra')"));
+    sql(QStringLiteral(
+        "INSERT INTO OBJETIVO_ODS (PK_OBJETIVO_ODS, DB, OBJETIVOODS, OBJETIVOODSNOME) VALUES (5, 1, 18, 'extra')"));
     sql(QStringLiteral("INSERT INTO META_ODS (PK_META_ODS, DB, FK_OBJETIVO_ODS, METAODS, METAODSNOME) "
                        "VALUES (5, 1, 5, 300, 'extra')"));
     auto v = cria(1);
@@ -156,8 +158,9 @@ TEST_F(ObjetivosODS, CadaClienteTemSeusObjetivosEMetas)
 {
     de(1)->ATUALIZA_OBJETIVO_META_ODS();
     const auto doUm = [] {
-        return nuve().query(QStringLiteral("SELECT M.PK_META_ODS, M.FK_OBJETIVO_ODS, M.METAODSNOME FROM META_ODS M "
-                                           "WHERE M.DB = 1 ORDER BY 1"))
+        return nuve()
+            .query(QStringLiteral("SELECT M.PK_META_ODS, M.FK_OBJETIVO_ODS, M.METAODSNOME FROM META_ODS M "
+                                  "WHERE M.DB = 1 ORDER BY 1"))
             .rows.size();
     };
     const auto antes = doUm();
@@ -183,7 +186,8 @@ TEST_F(ObjetivosODS, TextosComoGuardados)
 {
     de()->ATUALIZA_OBJETIVO_META_ODS();
     const auto meta = [](int chave) {
-        return texto(QStringLiteral("SELECT METAODSNOME FROM META_ODS WHERE METAODS = :K"), {{QStringLiteral("K"), Value(chave)}});
+        return texto(QStringLiteral("SELECT METAODSNOME FROM META_ODS WHERE METAODS = :K"),
+                     {{QStringLiteral("K"), Value(chave)}});
     };
     const auto objetivo = [](int g) {
         return texto(QStringLiteral("SELECT OBJETIVOODSNOME FROM OBJETIVO_ODS WHERE OBJETIVOODS = :G"),
@@ -201,8 +205,9 @@ TEST_F(ObjetivosODS, TextosComoGuardados)
     EXPECT_EQ(finais(meta(101)), 0);
     EXPECT_TRUE(meta(155).endsWith(u". "));
     EXPECT_EQ(objetivo(1), q("Acabar com a pobreza em todas as suas formas, em todos os lugares"));
-    EXPECT_EQ(objetivo(17),
-              q("Fortalecer os meios de implementação e revitalizar a parceria global para o desenvolvimento sustentável"));
+    EXPECT_EQ(
+        objetivo(17),
+        q("Fortalecer os meios de implementação e revitalizar a parceria global para o desenvolvimento sustentável"));
     EXPECT_EQ(meta(264), q("aumentar a coerência das políticas para o desenvolvimento sustentável "));
     EXPECT_EQ(meta(269), q("Até 2030, valer-se de iniciativas existentes, para desenvolver medidas do progresso do "
                            "desenvolvimento sustentável que complementem o produto interno bruto e apoiar o "

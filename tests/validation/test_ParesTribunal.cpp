@@ -4,8 +4,8 @@ using orb::validation::test::BasesValidacao;
 
 namespace {
 
-const QString kInicioCompl = QStringLiteral(
-    "Conforme tabela auxiliar do VIDUDE as possíveis combinações corretas para o complemento de fonte ");
+const QString kInicioCompl =
+    QStringLiteral("Conforme tabela auxiliar do VIDUDE as possíveis combinações corretas para o complemento de fonte ");
 const QString kInicioGrupo =
     QStringLiteral("Conforme tabela auxiliar do VIDUDE as possíveis combinações corretas para a Fonte ");
 
@@ -27,23 +27,40 @@ protected:
 TEST_F(ParesTribunal, ComplementsAndSourceGroupsByYear)
 {
     const CasoCompl casos[] = {
-        {"2025", "abc", "", "1", true},     {"2025", "123", "0000", "1", true}, {"2025", "1", "9999", "1", true},
-        {"2025", "800", "3101", "1", false}, {"2025", "800", "3101", "8", true}, {"2025", "500", "3101", "1", true},
-        {"2025", "500", "3101", " 8 ", false}, {"2025", "706", "3111", "1", true}, {"2025", "545", "7005", "1", true},
-        {"2025", "0500", "1111", "1", true}, {"2030", "761", "5001", "1", true},  {"2025", "762", "5001", "1", false},
-        {"2022", "604", "3111", "1", true},  {"2022", "605", "3111", "1", false}, {"2022", "801", "9999", "1", false},
-        {"2020", "410", "9999", "1", false}, {"2020", "500", "9999", "1", true},  {"2020", "001", "1111", "1", true},
-        {"2021", "214", "2100", "1", true},  {"2020", "214", "2100", "1", false},
-        {"2023", "569", "3111", "1", false}, {"2023", "705", "9120", "1", false}, {"2024", "705", "9120", "1", true},
+        {"2025", "abc", "", "1", true},
+        {"2025", "123", "0000", "1", true},
+        {"2025", "1", "9999", "1", true},
+        {"2025", "800", "3101", "1", false},
+        {"2025", "800", "3101", "8", true},
+        {"2025", "500", "3101", "1", true},
+        {"2025", "500", "3101", " 8 ", false},
+        {"2025", "706", "3111", "1", true},
+        {"2025", "545", "7005", "1", true},
+        {"2025", "0500", "1111", "1", true},
+        {"2030", "761", "5001", "1", true},
+        {"2025", "762", "5001", "1", false},
+        {"2022", "604", "3111", "1", true},
+        {"2022", "605", "3111", "1", false},
+        {"2022", "801", "9999", "1", false},
+        {"2020", "410", "9999", "1", false},
+        {"2020", "500", "9999", "1", true},
+        {"2020", "001", "1111", "1", true},
+        {"2021", "214", "2100", "1", true},
+        {"2020", "214", "2100", "1", false},
+        {"2023", "569", "3111", "1", false},
+        {"2023", "705", "9120", "1", false},
+        {"2024", "705", "9120", "1", true},
         // Codes that are not whole numbers are refused, never raised.
-        {"2025", "5x0", "1111", "1", false}, {"2025", "500", "11a1", "1", false}, {"2025", "", "1111", "1", false},
+        {"2025", "5x0", "1111", "1", false},
+        {"2025", "500", "11a1", "1", false},
+        {"2025", "", "1111", "1", false},
         {"2025", "500", "3101", "", false},
     };
     for (const CasoCompl &c : casos) {
         o->Mexer = QString::fromUtf8(c.ano);
         QString msg = QStringLiteral("old");
         const bool r = o->VALIDA_COMPL_FONTE_VIDUDE_QZ(QString::fromUtf8(c.fongrupo), QString::fromUtf8(c.fonro), msg,
-                                                      QString::fromUtf8(c.tipo));
+                                                       QString::fromUtf8(c.tipo));
         EXPECT_EQ(r, c.aceito) << c.ano << " " << c.fongrupo << " " << c.fonro << " " << c.tipo;
         EXPECT_EQ(msg.isEmpty(), c.aceito);
     }
@@ -52,17 +69,23 @@ TEST_F(ParesTribunal, ComplementsAndSourceGroupsByYear)
 TEST_F(ParesTribunal, ComplementRefusalMessages)
 {
     QString msg;
-    EXPECT_FALSE(o->VALIDA_COMPL_FONTE_VIDUDE_QZ(QStringLiteral("800"), QStringLiteral("3101"), msg, QStringLiteral("1")));
-    EXPECT_EQ(msg, kInicioCompl + QStringLiteral("\"3101\" seriam apenas as Fontes Todas as fontes, exceto: \"800, 801\""));
-    EXPECT_FALSE(o->VALIDA_COMPL_FONTE_VIDUDE_QZ(QStringLiteral("500"), QStringLiteral("3101"), msg, QStringLiteral("8")));
-    EXPECT_EQ(msg, kInicioCompl
-                       + QStringLiteral("\"3101\" seriam apenas as Fontes Todas as fontes, exceto: \"500, 501, 749, 755, "
-                                        "756, 799, 899\""));
-    EXPECT_FALSE(o->VALIDA_COMPL_FONTE_VIDUDE_QZ(QStringLiteral("600"), QStringLiteral("1111"), msg, QStringLiteral("1")));
+    EXPECT_FALSE(
+        o->VALIDA_COMPL_FONTE_VIDUDE_QZ(QStringLiteral("800"), QStringLiteral("3101"), msg, QStringLiteral("1")));
+    EXPECT_EQ(msg,
+              kInicioCompl + QStringLiteral("\"3101\" seriam apenas as Fontes Todas as fontes, exceto: \"800, 801\""));
+    EXPECT_FALSE(
+        o->VALIDA_COMPL_FONTE_VIDUDE_QZ(QStringLiteral("500"), QStringLiteral("3101"), msg, QStringLiteral("8")));
+    EXPECT_EQ(msg,
+              kInicioCompl
+                  + QStringLiteral("\"3101\" seriam apenas as Fontes Todas as fontes, exceto: \"500, 501, 749, 755, "
+                                   "756, 799, 899\""));
+    EXPECT_FALSE(
+        o->VALIDA_COMPL_FONTE_VIDUDE_QZ(QStringLiteral("600"), QStringLiteral("1111"), msg, QStringLiteral("1")));
     EXPECT_EQ(msg, kInicioCompl
                        + QStringLiteral("\"1111\" seriam apenas as Fontes \"500, 501, 749, 755, 756, 799, 800, 899\""));
     o->Mexer = QStringLiteral("2023");
-    EXPECT_FALSE(o->VALIDA_COMPL_FONTE_VIDUDE_QZ(QStringLiteral("600"), QStringLiteral(" 3111"), msg, QStringLiteral("1")));
+    EXPECT_FALSE(
+        o->VALIDA_COMPL_FONTE_VIDUDE_QZ(QStringLiteral("600"), QStringLiteral(" 3111"), msg, QStringLiteral("1")));
     EXPECT_EQ(msg, kInicioCompl + QStringLiteral("\" 3111\" seriam apenas as Fontes "));
     o->Mexer = QStringLiteral("2022");
     EXPECT_FALSE(o->VALIDA_COMPL_FONTE_VIDUDE_QZ(QStringLiteral("800"), QStringLiteral("9999"), msg, QString()));
@@ -101,9 +124,10 @@ TEST_F(ParesTribunal, ApplicationGroupRefusalMessages)
 {
     QString msg;
     EXPECT_FALSE(o->VALIDA_VINGRUPO_VIDUDE_QZ(QStringLiteral("500"), QStringLiteral("110"), msg));
-    EXPECT_EQ(msg, kInicioGrupo
-                       + QStringLiteral("\"500\" seriam apenas os grupos de código de aplicação \"120, 150, 200, 215, 220, "
-                                        "300, 315, 999\""));
+    EXPECT_EQ(msg,
+              kInicioGrupo
+                  + QStringLiteral("\"500\" seriam apenas os grupos de código de aplicação \"120, 150, 200, 215, 220, "
+                                   "300, 315, 999\""));
     EXPECT_FALSE(o->VALIDA_VINGRUPO_VIDUDE_QZ(QStringLiteral("999"), QStringLiteral("110"), msg));
     EXPECT_EQ(msg, kInicioGrupo + QStringLiteral("\"999\" seriam apenas os grupos de código de aplicação "));
     // An empty application group is refused before the year is read.

@@ -84,8 +84,8 @@ TEST(RegrasClientes, EveryStatementOfTheRuleFilesLimitsEachClientTable)
                                         : preenche(texto);
                 const auto r = orb::db::checkClientScope(sql, clientes);
                 if (!r.tables.isEmpty())
-                    falhas << nome + u' ' + chave + QStringLiteral(" (") + r.tables.join(u',')
-                                  + QStringLiteral("): ") + texto.simplified().left(200);
+                    falhas << nome + u' ' + chave + QStringLiteral(" (") + r.tables.join(u',') + QStringLiteral("): ")
+                                  + texto.simplified().left(200);
             });
         }
     }

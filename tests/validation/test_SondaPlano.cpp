@@ -24,10 +24,14 @@ protected:
     }
     static void plano(const std::vector<Conta> &contas)
     {
-        static const QStringList colunas{QStringLiteral("IDENTIFICADOR_SUP_FINAN"), QStringLiteral("USUARIO"),
-                                         QStringLiteral("ESPECIFIC"),           QStringLiteral("FILTRO_ORB"),
-                                         QStringLiteral("DETALHA_ABERTURA"),    QStringLiteral("DETALHA_14"),
-                                         QStringLiteral("GRUPO"),               QStringLiteral("D_C")};
+        static const QStringList colunas{QStringLiteral("IDENTIFICADOR_SUP_FINAN"),
+                                         QStringLiteral("USUARIO"),
+                                         QStringLiteral("ESPECIFIC"),
+                                         QStringLiteral("FILTRO_ORB"),
+                                         QStringLiteral("DETALHA_ABERTURA"),
+                                         QStringLiteral("DETALHA_14"),
+                                         QStringLiteral("GRUPO"),
+                                         QStringLiteral("D_C")};
         int pk = 0;
         for (const Conta &c : contas) {
             QStringList nomes{QStringLiteral("PK_CONPLA_ORB"), QStringLiteral("BALCO"), QStringLiteral("TIPO")};
@@ -40,8 +44,9 @@ protected:
                 nomes << coluna;
                 p.push_back({coluna, Value(par.section(u'=', 1))});
             }
-            nuve().execute(QStringLiteral("INSERT INTO CONPLA_ORB (%1) VALUES (:%2)").arg(nomes.join(u", "), nomes.join(u", :")),
-                           p);
+            nuve().execute(
+                QStringLiteral("INSERT INTO CONPLA_ORB (%1) VALUES (:%2)").arg(nomes.join(u", "), nomes.join(u", :")),
+                p);
         }
     }
     std::unique_ptr<TVerificacoesCadastro> de(const char *uf, const char *ano, bool padrao)
@@ -169,7 +174,8 @@ TEST_F(SondaPlano, EachClientsChartIsProbedAlone)
 {
     cliente(Value(1), q("2025"), q("QZ"), q("11.111.111/0001-11"));
     cliente(Value(2), q("2025"), q("QZ"), q("22.222.222/0001-22"));
-    nuve().execute(QStringLiteral("INSERT INTO CONPLA_ORB (PK_CONPLA_ORB, DB, BALCO, TIPO) VALUES (1, 1, '1111', 'A')"));
+    nuve().execute(
+        QStringLiteral("INSERT INTO CONPLA_ORB (PK_CONPLA_ORB, DB, BALCO, TIPO) VALUES (1, 1, '1111', 'A')"));
     const struct {
         int db;
         bool revisar;

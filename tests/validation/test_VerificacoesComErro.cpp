@@ -11,10 +11,7 @@ using namespace orb::validation::test;
 
 namespace {
 
-Value dec(const char *t)
-{
-    return Value(orb::Decimal::fromString(QString::fromLatin1(t)));
-}
+Value dec(const char *t) { return Value(orb::Decimal::fromString(QString::fromLatin1(t))); }
 
 const char *kUrgente = "  ********************    URGENTE ***************************";
 
@@ -24,16 +21,21 @@ protected:
     void ficha(int pk, int ficha, const char *extra, const char *satua, const char *balco = "1")
     {
         linha(nuve(), "DESDIS",
-              {{"PK_DESDIS", Value(pk)}, {"DB", Value(1)}, {"FICHA", Value(ficha)}, {"EMPRESA", Value(1)},
-               {"EXTRA", Value(extra)}, {"SATUA", dec(satua)}, {"BALCO", Value(balco)}});
+              {{"PK_DESDIS", Value(pk)},
+               {"DB", Value(1)},
+               {"FICHA", Value(ficha)},
+               {"EMPRESA", Value(1)},
+               {"EXTRA", Value(extra)},
+               {"SATUA", dec(satua)},
+               {"BALCO", Value(balco)}});
     }
     void empenho(orb::db::Connection &c, int pk, int pkemp, int ficha, int fkDesdis, const char *nempg,
                  const char *tpem, QDate data, const char *vadem, Colunas mais = {})
     {
-        Colunas cols = {{"PK_DESPES", Value(pk)},   {"DB", Value(1)},          {"PKEMP", Value(pkemp)},
-                        {"FICHA", Value(ficha)},    {"FK_DESDIS", Value(fkDesdis)}, {"NEMPG", Value(nempg)},
-                        {"TPEM", Value(tpem)},      {"DATAE", Value(data)},    {"VADEM", dec(vadem)},
-                        {"VAPAG", dec("0")},        {"ANULA", dec("0")}};
+        Colunas cols = {
+            {"PK_DESPES", Value(pk)},       {"DB", Value(1)},        {"PKEMP", Value(pkemp)}, {"FICHA", Value(ficha)},
+            {"FK_DESDIS", Value(fkDesdis)}, {"NEMPG", Value(nempg)}, {"TPEM", Value(tpem)},   {"DATAE", Value(data)},
+            {"VADEM", dec(vadem)},          {"VAPAG", dec("0")},     {"ANULA", dec("0")}};
         cols.insert(cols.end(), mais.begin(), mais.end());
         linha(c, "DESPES", cols);
     }
@@ -46,15 +48,24 @@ protected:
         orb::db::Connection &ant = anterior();
         linha(ant, "EXTRA", {{"DB", Value(1)}, {"EMPRESA", Value(1)}, {"EXTRA", Value(extraAnt)}});
         linha(ant, "DESDIS",
-              {{"DB", Value(1)}, {"FICHA", Value(extraAnt + 9000)}, {"EMPRESA", Value(1)}, {"EXTRA", Value("S")},
-               {"BALCO", Value("21881")}, {"FICHA_EXTRA", Value(extraAnt)}});
+              {{"DB", Value(1)},
+               {"FICHA", Value(extraAnt + 9000)},
+               {"EMPRESA", Value(1)},
+               {"EXTRA", Value("S")},
+               {"BALCO", Value("21881")},
+               {"FICHA_EXTRA", Value(extraAnt)}});
         empenho(ant, pkemp, pkemp, extraAnt + 9000, 0, "5", "EX", QDate(ano.toInt() - 1, 6, 1), "200");
-        linha(nuve(), "EXTRA",
-              {{"DB", Value(1)}, {"EMPRESA", Value(1)}, {"EXTRA", Value(extraAnt + 10)}, {"EXTRA_ANT", Value(extraAnt)}});
+        linha(
+            nuve(), "EXTRA",
+            {{"DB", Value(1)}, {"EMPRESA", Value(1)}, {"EXTRA", Value(extraAnt + 10)}, {"EXTRA_ANT", Value(extraAnt)}});
         ficha(pkemp + 500, fichaAtual, "S", "0", "21881");
         linha(nuve(), "DESDIS",
-              {{"DB", Value(1)}, {"FICHA", Value(fichaNova)}, {"EMPRESA", Value(1)}, {"EXTRA", Value("S")},
-               {"BALCO", Value("21881")}, {"FICHA_EXTRA", Value(extraAnt + 10)}});
+              {{"DB", Value(1)},
+               {"FICHA", Value(fichaNova)},
+               {"EMPRESA", Value(1)},
+               {"EXTRA", Value("S")},
+               {"BALCO", Value("21881")},
+               {"FICHA_EXTRA", Value(extraAnt + 10)}});
         empenho(nuve(), pkemp + 100, pkemp + 1000, fichaAtual, pkemp + 500, "5", "EX", QDate(ano.toInt(), 1, 2), "200",
                 {{"PKEMPE", Value(pkemp)}});
     }
@@ -74,28 +85,56 @@ TEST_F(RelatorioCadastro, OneFindingOfEachKindInTheReportsOrderAndTheCarriedComm
     // VADEM 100, liquidated 120, nothing paid: a negative unprocessed balance
     // and more liquidated than committed; its category is excluded.
     empenho(nuve(), 1, 1, 20, 2, "15", "OR", QDate(2020, 3, 10), "100",
-            {{"CATEGORIA", Value("3")}, {"GRUPO", Value("3")}, {"MODALIDADE", Value("90")},
-             {"ELEMENTO", Value("30")}, {"DESDOBRO", Value("01")}, {"CATEC", Value("3.3.90.30.01")}});
+            {{"CATEGORIA", Value("3")},
+             {"GRUPO", Value("3")},
+             {"MODALIDADE", Value("90")},
+             {"ELEMENTO", Value("30")},
+             {"DESDOBRO", Value("01")},
+             {"CATEC", Value("3.3.90.30.01")}});
     linha(nuve(), "DESLIQ",
-          {{"PK_DESLIQ", Value(1)}, {"DB", Value(1)}, {"FK_DESPES", Value(1)}, {"PKEMP", Value(1)},
-           {"NUMSUB", Value(1)}, {"DATAE", Value(QDate(2020, 3, 15))}, {"VADEM", dec("120")}});
+          {{"PK_DESLIQ", Value(1)},
+           {"DB", Value(1)},
+           {"FK_DESPES", Value(1)},
+           {"PKEMP", Value(1)},
+           {"NUMSUB", Value(1)},
+           {"DATAE", Value(QDate(2020, 3, 15))},
+           {"VADEM", dec("120")}});
     // An instalment with a withholding that its liquidation does not carry.
     linha(nuve(), "DESSUB",
-          {{"DB", Value(1)}, {"FK_VIEWLIQ", Value(1)}, {"PKEMP", Value(1)}, {"NUMSUB", Value(1)},
-           {"VAPAG", dec("0")}, {"DESCO", dec("10.5")}});
+          {{"DB", Value(1)},
+           {"FK_VIEWLIQ", Value(1)},
+           {"PKEMP", Value(1)},
+           {"NUMSUB", Value(1)},
+           {"VAPAG", dec("0")},
+           {"DESCO", dec("10.5")}});
     linha(nuve(), "TABCATEC",
-          {{"DB", Value(1)}, {"CATEC", Value("3.3.90.30.01")}, {"EXCLUIDO", Value("S")}, {"CATEGORIA", Value("3")},
-           {"GRUPO", Value("3")}, {"MODALIDADE", Value("90")}, {"ELEMENTO", Value("30")}, {"DESDOBRO", Value("01")}});
+          {{"DB", Value(1)},
+           {"CATEC", Value("3.3.90.30.01")},
+           {"EXCLUIDO", Value("S")},
+           {"CATEGORIA", Value("3")},
+           {"GRUPO", Value("3")},
+           {"MODALIDADE", Value("90")},
+           {"ELEMENTO", Value("30")},
+           {"DESDOBRO", Value("01")}});
     // A budget commitment of the next year, and an extra-budget commitment on a budget ficha.
     empenho(nuve(), 2, 2, 20, 2, "16", "OR", QDate(2021, 1, 5), "1500");
     empenho(nuve(), 3, 3, 20, 2, "17", "EX", QDate(2020, 5, 1), "50");
-    linha(nuve(), "RECEIT", {{"DB", Value(1)}, {"NLANC", Value(7)}, {"FICHA", Value(1)}, {"DTLAN", Value(QDate(2019, 12, 31))}});
+    linha(nuve(), "RECEIT",
+          {{"DB", Value(1)}, {"NLANC", Value(7)}, {"FICHA", Value(1)}, {"DTLAN", Value(QDate(2019, 12, 31))}});
     linha(nuve(), "ORDPAG",
-          {{"DB", Value(1)}, {"ORDPG", Value(3)}, {"ORDPGSEQ", Value("3/2020")}, {"EMPRESA", Value(1)}, {"COMP", Value("S")}});
+          {{"DB", Value(1)},
+           {"ORDPG", Value(3)},
+           {"ORDPGSEQ", Value("3/2020")},
+           {"EMPRESA", Value(1)},
+           {"COMP", Value("S")}});
     linha(nuve(), "RECDIS",
-          {{"DB", Value(1)}, {"FICHA", Value(30)}, {"EMPRESA", Value(1)}, {"CODRE", Value("1.1.1")},
+          {{"DB", Value(1)},
+           {"FICHA", Value(30)},
+           {"EMPRESA", Value(1)},
+           {"CODRE", Value("1.1.1")},
            {"CONTR_VARIACAO", Value("S")}});
-    linha(nuve(), "RECORC", {{"DB", Value(1)}, {"FICHA", Value(30)}, {"CODRE", Value("1.1.1")}, {"CONTR_VARIACAO", Value("N")}});
+    linha(nuve(), "RECORC",
+          {{"DB", Value(1)}, {"FICHA", Value(30)}, {"CODRE", Value("1.1.1")}, {"CONTR_VARIACAO", Value("N")}});
     linha(nuve(), "RECTAB", {{"DB", Value(1)}, {"CODRE", Value("1.1.1")}, {"NOMRE", Value("IPTU")}});
     carregado(900, 77, 9100, 9200);
 
@@ -148,7 +187,8 @@ TEST_F(RelatorioCadastro, OneFindingOfEachKindInTheReportsOrderAndTheCarriedComm
         QStringLiteral("  a princípio informadas na liquidação e que NÃO foram transportadas para a Parcela. "),
         QStringLiteral("  Favor revisar as mesmas e fazer os ajustes na(s) Parcela(s) incluindo a(s) retenção(ões) "),
         QStringLiteral("  necessária(s). Essa divergência afeta a Ordem de Pagamento, Baixa Empenho e Borderô também."),
-        QStringLiteral("  - Entidade: 1 Liquidação OR 15/1 Parc. 1, valor descontos não encontrados na parcela R$ 10,50 "),
+        QStringLiteral(
+            "  - Entidade: 1 Liquidação OR 15/1 Parc. 1, valor descontos não encontrados na parcela R$ 10,50 "),
         QString::fromUtf8(kUrgente),
     };
     EXPECT_EQ(lista, esperado);
@@ -213,9 +253,14 @@ TEST_F(RelatorioCadastro, RrFichasWhoseSourcesDifferFromTheBudgets)
     cliente("RR", "2025", "C");
     const auto com = [&](const char *tabela, int ficha, const char *fonro, const char *vincodigo) {
         linha(nuve(), tabela,
-              {{"DB", Value(1)},          {"FICHA", Value(ficha)},    {"FONINDUSO", Value("1")},
-               {"FONCODIGO", Value("01")}, {"FONGRUPO", Value("15")}, {"FONRO", Value(fonro)},
-               {"VINGRUPO", Value("100")}, {"VINCODIGO", Value(vincodigo)}});
+              {{"DB", Value(1)},
+               {"FICHA", Value(ficha)},
+               {"FONINDUSO", Value("1")},
+               {"FONCODIGO", Value("01")},
+               {"FONGRUPO", Value("15")},
+               {"FONRO", Value(fonro)},
+               {"VINGRUPO", Value("100")},
+               {"VINCODIGO", Value(vincodigo)}});
     };
     com("RECDIS", 7, "1", "000");
     com("RECORC", 7, "1", "001");

@@ -20,9 +20,15 @@ using Partes = Colunas;
 // A ficha whose parts are all given; a case changes the ones it shows.
 Partes completa(Partes mudancas)
 {
-    Partes p = {{"DB", Value(1)},          {"EMPRESA", Value(1)},      {"FONINDUSO", Value("1")},
-                {"FONGRUPO", Value("15")}, {"FONCODIGO", Value("01")}, {"FONRO", Value("1")},
-                {"FONTE_STN", Value("1.500")}, {"VINGRUPO", Value("100")}, {"VINCODIGO", Value("000")},
+    Partes p = {{"DB", Value(1)},
+                {"EMPRESA", Value(1)},
+                {"FONINDUSO", Value("1")},
+                {"FONGRUPO", Value("15")},
+                {"FONCODIGO", Value("01")},
+                {"FONRO", Value("1")},
+                {"FONTE_STN", Value("1.500")},
+                {"VINGRUPO", Value("100")},
+                {"VINCODIGO", Value("000")},
                 {"BALCO", Value("21881")}};
     for (const auto &[nome, valor] : mudancas) {
         bool trocou = false;
@@ -56,7 +62,10 @@ protected:
     void configuracao(const char *habil)
     {
         linha(nuve(), "CONFIG_NUVE",
-              {{"DB", Value(1)}, {"MODULO", Value("DAZARU")}, {"PARAMETRO", Value("HABIL_FONRO")}, {"VALOR", Value(habil)}});
+              {{"DB", Value(1)},
+               {"MODULO", Value("DAZARU")},
+               {"PARAMETRO", Value("HABIL_FONRO")},
+               {"VALOR", Value(habil)}});
     }
     // The code tables that the guidance looks the parts up in.
     void tabelasDeCodigos()
@@ -127,13 +136,26 @@ TEST_F(RelatorioFontes, RepairsThenOneListingOfEachKind)
     extra(96, {{"FONTE_STN", Value()}, {"BALCO", Value("32110101")}});
     receita(107, {{"FONTE_STN", Value("")}});
     despesa(9095, {{"FONTE_STN", Value()}});
-    linha(nuve(), "DESCON", {{"PK_DESCON", Value(1)}, {"DB", Value(1)}, {"CONTA", Value("12345")}, {"EMPRESA", Value(1)}});
+    linha(nuve(), "DESCON",
+          {{"PK_DESCON", Value(1)}, {"DB", Value(1)}, {"CONTA", Value("12345")}, {"EMPRESA", Value(1)}});
     linha(nuve(), "DESCON_DETALHE",
-          {{"DB", Value(1)}, {"FK_DESCON", Value(1)}, {"CONTA", Value("12345")}, {"CONTAD", Value(1)}, {"ISF", Value("F")}});
-    linha(nuve(), "DESCON", {{"PK_DESCON", Value(2)}, {"DB", Value(1)}, {"CONTA", Value("555")}, {"EMPRESA", Value(1)}});
+          {{"DB", Value(1)},
+           {"FK_DESCON", Value(1)},
+           {"CONTA", Value("12345")},
+           {"CONTAD", Value(1)},
+           {"ISF", Value("F")}});
+    linha(nuve(), "DESCON",
+          {{"PK_DESCON", Value(2)}, {"DB", Value(1)}, {"CONTA", Value("555")}, {"EMPRESA", Value(1)}});
     linha(nuve(), "DESCON_DETALHE",
-          {{"DB", Value(1)}, {"FK_DESCON", Value(2)}, {"CONTA", Value("555")}, {"CONTAD", Value(1)}, {"CONTADNUM", Value("9")},
-           {"ISF", Value("P")}, {"BALCO_NUVE", Value("311401")}, {"BALCO_ORB", Value("111")}, {"FONTE_STN", Value("1.500")}});
+          {{"DB", Value(1)},
+           {"FK_DESCON", Value(2)},
+           {"CONTA", Value("555")},
+           {"CONTAD", Value(1)},
+           {"CONTADNUM", Value("9")},
+           {"ISF", Value("P")},
+           {"BALCO_NUVE", Value("311401")},
+           {"BALCO_ORB", Value("111")},
+           {"FONTE_STN", Value("1.500")}});
     linha(nuve(), "CONPLA_ORB", {{"DB", Value(1)}, {"BALCO", Value("111")}, {"IDENTIFICADOR_SUP_FINAN", Value("F")}});
 
     auto v = cria();
@@ -141,38 +163,54 @@ TEST_F(RelatorioFontes, RepairsThenOneListingOfEachKind)
     const QString crlf = QStringLiteral("\r\n");
     const auto f = [](int n) { return QStringLiteral("Ficha n.º %1 --- Entidade: 1").arg(n); };
     const QStringList esperado = {
-        QStringLiteral("As seguintes fichas de receita estão com a fonte iduso vazio !!!"), f(101),
-        QStringLiteral("As seguintes fichas de receita estão com a fonte grupo vazio !!!"), f(102),
-        QStringLiteral("As seguintes fichas de receita estão com a fonte código vazio !!!"), f(103),
-        QStringLiteral("As seguintes fichas de receita estão com a vínculo grupo vazio !!!"), f(104),
-        QStringLiteral("As seguintes fichas de receita estão com a vínculo código vazio !!!"), f(105),
+        QStringLiteral("As seguintes fichas de receita estão com a fonte iduso vazio !!!"),
+        f(101),
+        QStringLiteral("As seguintes fichas de receita estão com a fonte grupo vazio !!!"),
+        f(102),
+        QStringLiteral("As seguintes fichas de receita estão com a fonte código vazio !!!"),
+        f(103),
+        QStringLiteral("As seguintes fichas de receita estão com a vínculo grupo vazio !!!"),
+        f(104),
+        QStringLiteral("As seguintes fichas de receita estão com a vínculo código vazio !!!"),
+        f(105),
         QStringLiteral("As seguintes fichas de receita estão com a vínculo 001 001. Este vínculo é inválido para o "
                        "AUDESP !!!"),
         f(106),
-        QStringLiteral("Existe(m) divergência(s) entre vínculo ou fonte de recurso para as seguintes fichas de receita !!!"),
+        QStringLiteral(
+            "Existe(m) divergência(s) entre vínculo ou fonte de recurso para as seguintes fichas de receita !!!"),
         QStringLiteral("Ficha Rec. n.º 9080 --- Ficha Extra: 80 --- Entidade: 1  ") + crlf
-            + QStringLiteral("Solução Ficha Rec. n° 9080 - Verrifique, os dados do VINGRUPO da Ficha e da Ficha Extra, os "
-                             "mesmo estão em desacordo. VINGRUPO Ficha: 100, Ficha Extra: 200")
+            + QStringLiteral(
+                "Solução Ficha Rec. n° 9080 - Verrifique, os dados do VINGRUPO da Ficha e da Ficha Extra, os "
+                "mesmo estão em desacordo. VINGRUPO Ficha: 100, Ficha Extra: 200")
             + crlf,
-        QStringLiteral("As seguintes fichas de despesa estão com a fonte iduso vazio !!!"), f(201),
-        QStringLiteral("As seguintes fichas de despesa estão com a fonte grupo vazio !!!"), f(202),
-        QStringLiteral("As seguintes fichas de despesa estão com a fonte código vazio !!!"), f(203),
-        QStringLiteral("As seguintes fichas de despesa estão com a vínculo grupo vazio !!!"), f(204),
-        QStringLiteral("As seguintes fichas de despesa estão com a vínculo código vazio !!!"), f(205),
+        QStringLiteral("As seguintes fichas de despesa estão com a fonte iduso vazio !!!"),
+        f(201),
+        QStringLiteral("As seguintes fichas de despesa estão com a fonte grupo vazio !!!"),
+        f(202),
+        QStringLiteral("As seguintes fichas de despesa estão com a fonte código vazio !!!"),
+        f(203),
+        QStringLiteral("As seguintes fichas de despesa estão com a vínculo grupo vazio !!!"),
+        f(204),
+        QStringLiteral("As seguintes fichas de despesa estão com a vínculo código vazio !!!"),
+        f(205),
         QStringLiteral("As seguintes fichas de despesa estão com a vínculo 001 001. Este vínculo é inválido para o "
                        "AUDESP !!!"),
         f(206),
-        QStringLiteral("Existe(m) divergência(s) entre vínculo ou fonte de recurso para as seguintes fichas de despesa !!!"),
+        QStringLiteral(
+            "Existe(m) divergência(s) entre vínculo ou fonte de recurso para as seguintes fichas de despesa !!!"),
         QStringLiteral("Ficha Desp. n.º 9090 --- Ficha Extra: 90 --- Entidade: 1  ") + crlf
             + QStringLiteral("Solução Ficha Desp. n° 9090 - Informe o VINGRUPO nos dados da Ficha Extra, em: menu "
                              "Despesa -> 5 - Fichas de Despesa -> 3 - Ficha Extra - Manutenção")
             + crlf,
         QStringLiteral("As seguintes Fichas Extras estão com a Fonte STN vazia!!! "),
         QStringLiteral("Extra n.º 95 --- Entidade: 1"),
-        QStringLiteral("As seguintes Fichas Extras de Receitas estão com a Fonte STN vazia!!! "), f(107),
-        QStringLiteral("As seguintes Fichas Extras de Despesas estão com a Fonte STN vazia!!! "), f(9095),
+        QStringLiteral("As seguintes Fichas Extras de Receitas estão com a Fonte STN vazia!!! "),
+        f(107),
+        QStringLiteral("As seguintes Fichas Extras de Despesas estão com a Fonte STN vazia!!! "),
+        f(9095),
         QStringLiteral("Detalhamentos de Dazaru Bancárias estão com a Fonte STN vazia!!! "),
-        QStringLiteral("Solução: Informe a Fonte STN para o Detalhamento da Conta através do cadastro de Conta Bancária."),
+        QStringLiteral(
+            "Solução: Informe a Fonte STN para o Detalhamento da Conta através do cadastro de Conta Bancária."),
         QStringLiteral("Conta n.º 12345 --- Entidade: 1"),
         QStringLiteral("ERRO: Existe Detalhamento de Aplicação Financeira (Conta Bancária) ou sua Conta Contábil com "
                        "\"Identificador Superávit Financeiro\" igual a \"P\" "),
@@ -274,7 +312,6 @@ TEST_F(RelatorioFontes, ARepairThatFailsHalfWayLeavesTheFichasAsTheyWere)
     EXPECT_FALSE(v->Conexao.inTransaction());
 }
 
-
 // Each named check of the report, in the order it runs them: the rows that
 // make it find something, and the lines (or the repair) it then gives.
 TEST_F(RelatorioFontes, EachNamedCheckRunsInTurnAndGivesItsOwnLines)
@@ -310,17 +347,24 @@ TEST_F(RelatorioFontes, EachNamedCheckRunsInTurnAndGivesItsOwnLines)
                    + QString::fromUtf8(resto);
         };
         return std::vector<Caso>{
-            {QStringLiteral("FontesVazias") + sufixo, nullptr,
-             fichas({{n + 1, {{"FONINDUSO", Value()}}}, {n + 2, {{"FONGRUPO", Value(" ")}}}, {n + 3, {{"FONCODIGO", Value()}}}}),
+            {QStringLiteral("FontesVazias") + sufixo,
+             nullptr,
+             fichas({{n + 1, {{"FONINDUSO", Value()}}},
+                     {n + 2, {{"FONGRUPO", Value(" ")}}},
+                     {n + 3, {{"FONCODIGO", Value()}}}}),
              {titulo("fonte iduso vazio !!!"), f(n + 1), titulo("fonte grupo vazio !!!"), f(n + 2),
               titulo("fonte código vazio !!!"), f(n + 3)}},
             std::move(repara),
-            {QStringLiteral("FonteDetalhadaVazia") + sufixo, "RO", fichas({{n + 20, {{"FONRO", Value()}}}}),
+            {QStringLiteral("FonteDetalhadaVazia") + sufixo,
+             "RO",
+             fichas({{n + 20, {{"FONRO", Value()}}}}),
              {titulo("fonte detalhada vazia !!!"), f(n + 20)}},
-            {QStringLiteral("VinculosVazios") + sufixo, nullptr,
+            {QStringLiteral("VinculosVazios") + sufixo,
+             nullptr,
              fichas({{n + 4, {{"VINGRUPO", Value("")}}}, {n + 5, {{"VINCODIGO", Value()}}}}),
              {titulo("vínculo grupo vazio !!!"), f(n + 4), titulo("vínculo código vazio !!!"), f(n + 5)}},
-            {QStringLiteral("Vinculo001") + sufixo, "SP",
+            {QStringLiteral("Vinculo001") + sufixo,
+             "SP",
              fichas({{n + 6, {{"VINGRUPO", Value("001")}, {"VINCODIGO", Value(" 001")}}}}),
              {titulo("vínculo 001 001. Este vínculo é inválido para o AUDESP !!!"), f(n + 6)}},
             std::move(diverge),
@@ -328,28 +372,35 @@ TEST_F(RelatorioFontes, EachNamedCheckRunsInTurnAndGivesItsOwnLines)
     };
 
     std::vector<Caso> casos = {
-        {QStringLiteral("PartesVaziasDasExtrasPelasReceitas"), nullptr,
+        {QStringLiteral("PartesVaziasDasExtrasPelasReceitas"),
+         nullptr,
          [this] {
              extra(50, {{"FONGRUPO", Value()}});
              receita(9050, {{"FICHA_EXTRA", Value(50)}});
          },
-         {}, Reparo{"EXTRA", "FONGRUPO", "EXTRA", 50, "15"}},
-        {QStringLiteral("PartesVaziasDasExtrasPelasDespesas"), nullptr,
+         {},
+         Reparo{"EXTRA", "FONGRUPO", "EXTRA", 50, "15"}},
+        {QStringLiteral("PartesVaziasDasExtrasPelasDespesas"),
+         nullptr,
          [this] {
              extra(60, {{"FONINDUSO", Value()}});
              despesa(9060, {{"FICHA_EXTRA", Value(60)}, {"FONINDUSO", Value("2")}});
          },
-         {}, Reparo{"EXTRA", "FONINDUSO", "EXTRA", 60, "2"}},
+         {},
+         Reparo{"EXTRA", "FONINDUSO", "EXTRA", 60, "2"}},
     };
     for (Caso &c : lado("RECDIS", QStringLiteral("receita"), QStringLiteral("DasReceitas"), 100,
                         // from the extra-budget ficha to the revenue ficha
-                        {QStringLiteral("FonteDetalhadaDasExtrasPelasReceitas"), nullptr,
+                        {QStringLiteral("FonteDetalhadaDasExtrasPelasReceitas"),
+                         nullptr,
                          [this] {
                              extra(70, {{"FONRO", Value("4")}});
                              receita(9070, {{"FICHA_EXTRA", Value(70)}, {"FONRO", Value()}});
                          },
-                         {}, Reparo{"RECDIS", "FONRO", "FICHA", 9070, "4"}},
-                        {QStringLiteral("DivergenciasDasReceitas"), nullptr,
+                         {},
+                         Reparo{"RECDIS", "FONRO", "FICHA", 9070, "4"}},
+                        {QStringLiteral("DivergenciasDasReceitas"),
+                         nullptr,
                          [this] {
                              extra(80, {{"FONGRUPO", Value("16")}});
                              receita(9080, {{"FICHA_EXTRA", Value(80)}});
@@ -364,13 +415,16 @@ TEST_F(RelatorioFontes, EachNamedCheckRunsInTurnAndGivesItsOwnLines)
         casos.push_back(std::move(c));
     for (Caso &c : lado("DESDIS", QStringLiteral("despesa"), QStringLiteral("DasDespesas"), 200,
                         // from the expense ficha to the extra-budget ficha
-                        {QStringLiteral("FonteDetalhadaDasExtrasPelasDespesas"), nullptr,
+                        {QStringLiteral("FonteDetalhadaDasExtrasPelasDespesas"),
+                         nullptr,
                          [this] {
                              extra(72, {{"FONRO", Value()}});
                              despesa(9072, {{"FICHA_EXTRA", Value(72)}, {"FONRO", Value("5")}});
                          },
-                         {}, Reparo{"EXTRA", "FONRO", "EXTRA", 72, "5"}},
-                        {QStringLiteral("DivergenciasDasDespesas"), nullptr,
+                         {},
+                         Reparo{"EXTRA", "FONRO", "EXTRA", 72, "5"}},
+                        {QStringLiteral("DivergenciasDasDespesas"),
+                         nullptr,
                          [this] {
                              extra(90, {{"VINGRUPO", Value("")}}); // empty: a null part never differs
                              despesa(9090, {{"FICHA_EXTRA", Value(90)}});
@@ -383,7 +437,8 @@ TEST_F(RelatorioFontes, EachNamedCheckRunsInTurnAndGivesItsOwnLines)
                                                "- Manutenção")
                               + crlf}}))
         casos.push_back(std::move(c));
-    casos.push_back({QStringLiteral("FontesSTNVazias"), nullptr,
+    casos.push_back({QStringLiteral("FontesSTNVazias"),
+                     nullptr,
                      [this] {
                          extra(95, {{"FONTE_STN", Value()}});
                          extra(96, {{"FONTE_STN", Value("")}, {"BALCO", Value("32110101")}}); // 3211: not listed
@@ -399,11 +454,15 @@ TEST_F(RelatorioFontes, EachNamedCheckRunsInTurnAndGivesItsOwnLines)
                       QStringLiteral("Solução: Informe a Fonte STN para o Detalhamento da Conta através do cadastro de "
                                      "Conta Bancária."),
                       QStringLiteral("Conta n.º 12345 --- Entidade: 1")}});
-    casos.push_back({QStringLiteral("SuperavitFinanceiroP"), nullptr,
+    casos.push_back({QStringLiteral("SuperavitFinanceiroP"),
+                     nullptr,
                      [this] {
                          conta(2, "555",
-                               {{"CONTADNUM", Value("9")}, {"ISF", Value("F")}, {"BALCO_NUVE", Value("311402")},
-                                {"BALCO_ORB", Value("112")}, {"FONTE_STN", Value("1.500")}});
+                               {{"CONTADNUM", Value("9")},
+                                {"ISF", Value("F")},
+                                {"BALCO_NUVE", Value("311402")},
+                                {"BALCO_ORB", Value("112")},
+                                {"FONTE_STN", Value("1.500")}});
                          linha(nuve(), "CONPLA_ORB",
                                {{"DB", Value(1)}, {"BALCO", Value("112")}, {"IDENTIFICADOR_SUP_FINAN", Value("P")}});
                      },

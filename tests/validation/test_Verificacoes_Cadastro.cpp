@@ -15,10 +15,19 @@ TEST(ConversaoInteiro, LeadingBlanksAndSignPassOtherTextsRaise)
         const char *texto;
         bool valido;
         int valor;
-    } casos[] = {{"500", true, 500},  {"0500", true, 500}, {" 500", true, 500}, {"-3", true, -3},
-                 {"+7", true, 7},     {"500 ", false, 0},  {"", false, 0},      {"   ", false, 0},
-                 {"5a0", false, 0},   {"$1F", false, 0},   {"2147483647", true, 2147483647},
-                 {"2147483648", false, 0}, {"1.0", false, 0}};
+    } casos[] = {{"500", true, 500},
+                 {"0500", true, 500},
+                 {" 500", true, 500},
+                 {"-3", true, -3},
+                 {"+7", true, 7},
+                 {"500 ", false, 0},
+                 {"", false, 0},
+                 {"   ", false, 0},
+                 {"5a0", false, 0},
+                 {"$1F", false, 0},
+                 {"2147483647", true, 2147483647},
+                 {"2147483648", false, 0},
+                 {"1.0", false, 0}};
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.texto);
         if (c.valido)
@@ -69,8 +78,9 @@ TEST_F(ObjetoValidacao, TwoClientsWithoutAClientNumberAreRefused)
         cria(-1);
         FAIL() << "no refusal";
     } catch (const std::runtime_error &e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()),
-                  QStringLiteral("Necessário informar o DB no construtor da classe “TVerificacoesCadastro” do Projeto!"));
+        EXPECT_EQ(
+            QString::fromUtf8(e.what()),
+            QStringLiteral("Necessário informar o DB no construtor da classe “TVerificacoesCadastro” do Projeto!"));
     }
     // With its client number the object reads that client's row.
     auto v = cria(2);
@@ -129,10 +139,10 @@ TEST_F(ObjetoValidacao, SessionValueIsSetAgainAfterTheConnectionsClose)
     auto v = cria(7);
     const QString sql = QStringLiteral("SELECT RDB$GET_CONTEXT('USER_SESSION', '_DB') FROM RDB$DATABASE");
     EXPECT_EQ(v->Conexao.scalar(sql).toString(), QStringLiteral("7"));
-    EXPECT_EQ(v->Conexao
-                  .scalar(QStringLiteral("SELECT RDB$GET_CONTEXT('USER_SESSION', 'SESSION_LOG') FROM RDB$DATABASE"))
-                  .toString(),
-              QStringLiteral("N"));
+    EXPECT_EQ(
+        v->Conexao.scalar(QStringLiteral("SELECT RDB$GET_CONTEXT('USER_SESSION', 'SESSION_LOG') FROM RDB$DATABASE"))
+            .toString(),
+        QStringLiteral("N"));
     v->FechaConexoes();
     EXPECT_FALSE(v->Conexao.isConnected());
     v->PreparaConexao();
@@ -168,10 +178,10 @@ struct CasoExtra {
 TEST_F(ObjetoValidacao, ExtraBudgetSourcesOfSaoPaulo)
 {
     const CasoExtra casos[] = {
-        {"SP", "2020", "S", "FONGRUPO", "1", true},   {"SP", "2021", "S", "vingrupo", "190", true},
+        {"SP", "2020", "S", "FONGRUPO", "1", true},     {"SP", "2021", "S", "vingrupo", "190", true},
         {"SP", "2021", "S", "VINGRUPO", "0190", false}, {"SP", "2021", "N", "vingrupo", "190", true},
-        {"SP", "2021", "N", "VINGRUPO", "0190", true}, {"SP", "2022", "S", "FONGRUPO", "19", true},
-        {"SP", "2022", "S", "VINCODIGO", "000", true}, {"SP", "2022", "S", "VINGRUPOVINCODIGO", "190001", false},
+        {"SP", "2021", "N", "VINGRUPO", "0190", true},  {"SP", "2022", "S", "FONGRUPO", "19", true},
+        {"SP", "2022", "S", "VINCODIGO", "000", true},  {"SP", "2022", "S", "VINGRUPOVINCODIGO", "190001", false},
         {"QZ", "2022", "S", "FONGRUPO", "7", true},
     };
     for (const CasoExtra &c : casos) {

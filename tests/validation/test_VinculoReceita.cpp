@@ -32,9 +32,9 @@ TEST_F(VinculoReceita, MinasGroupMapsUpTo2022)
     auto o = objeto(QStringLiteral("MG"), QStringLiteral("2022"));
     struct Caso {
         const char *grupo, *iduso, *fongrupo;
-    } casos[] = {{"88", "1", "14"}, {"0", "0", "00"},  {"70", "0", "00"}, {"1", "2", "20"}, {"55", "1", "12"},
-                 {"89", "2", "25"}, {"093", "4", "40"}, {"9", "", ""},     {"94", "", ""},   {"-1", "", ""},
-                 {"", "", ""},      {"42", "3", "32"}};
+    } casos[] = {{"88", "1", "14"}, {"0", "0", "00"},  {"70", "0", "00"},  {"1", "2", "20"},
+                 {"55", "1", "12"}, {"89", "2", "25"}, {"093", "4", "40"}, {"9", "", ""},
+                 {"94", "", ""},    {"-1", "", ""},    {"", "", ""},       {"42", "3", "32"}};
     for (const Caso &c : casos) {
         EXPECT_EQ(o->RetornaFoniduso_SICOMMG(QString::fromUtf8(c.grupo)), QString::fromUtf8(c.iduso)) << c.grupo;
         EXPECT_EQ(o->RetornaFongrupo_SICOMMG(QString::fromUtf8(c.grupo)), QString::fromUtf8(c.fongrupo)) << c.grupo;
@@ -121,8 +121,8 @@ TEST_F(VinculoReceita, SourceAgainstTheAllowedList)
 
     o->UF = QStringLiteral("GO");
     EXPECT_TRUE(o->ValidaVinculoReceitaFonte(codre, QStringLiteral("3001"), QStringLiteral(" vingrupo "), nullptr));
-    EXPECT_TRUE(o->MontaFiltroVinculoReceitaFonte(QStringLiteral("A.F"), codre, QStringLiteral("VINGRUPO"), nullptr)
-                    .isEmpty());
+    EXPECT_TRUE(
+        o->MontaFiltroVinculoReceitaFonte(QStringLiteral("A.F"), codre, QStringLiteral("VINGRUPO"), nullptr).isEmpty());
 }
 
 TEST_F(VinculoReceita, WhoUsesTheRevenueSourceLink)
@@ -132,8 +132,8 @@ TEST_F(VinculoReceita, WhoUsesTheRevenueSourceLink)
     struct Caso {
         const char *uf, *ano;
         bool usa;
-    } casos[] = {{"GO", "2023", true}, {"GO", "2024", false}, {"MG", "2022", true}, {"MG", "2017", false},
-                 {"MG", "2023", false}, {"SP", "2020", false}};
+    } casos[] = {{"GO", "2023", true},  {"GO", "2024", false}, {"MG", "2022", true},
+                 {"MG", "2017", false}, {"MG", "2023", false}, {"SP", "2020", false}};
     for (const Caso &c : casos) {
         o->UF = QString::fromUtf8(c.uf);
         o->Mexer = QString::fromUtf8(c.ano);

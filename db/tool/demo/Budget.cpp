@@ -54,7 +54,8 @@ void Generator::buildFichas()
     int lines = 0;
     for (const Ficha &f : m_fichas)
         lines += f.payroll ? 0 : 1;
-    const std::int64_t perLine = std::max<std::int64_t>(1, std::int64_t(m_commitmentsPerMonth) * 12 / std::max(1, lines));
+    const std::int64_t perLine =
+        std::max<std::int64_t>(1, std::int64_t(m_commitmentsPerMonth) * 12 / std::max(1, lines));
     for (Ficha &f : m_fichas) {
         const std::int64_t mean = f.categoria == u"4"   ? 77500
                                   : f.elemento == u"14" ? 1050
@@ -108,7 +109,8 @@ void Generator::buildRevenue()
         RevFicha f{number++, x.entity, x.source, s(x.codre), s(x.nome), s(x.vpa)};
         f.weight = x.weight;
         const std::pair<int, int> key{x.entity, x.source};
-        const std::int64_t whole = --rowsLeft[key] == 0 ? left[key] : std::int64_t(__int128(need[key]) * x.forecast / shares[key]) / 100 * 100;
+        const std::int64_t whole =
+            --rowsLeft[key] == 0 ? left[key] : std::int64_t(__int128(need[key]) * x.forecast / shares[key]) / 100 * 100;
         left[key] -= whole;
         f.totor = Decimal(whole, 2);
         f.collected = zero();
@@ -131,8 +133,8 @@ void Generator::buildRevenue()
             const int w = int(m_withholdings.size());
             m_withholdings.push_back({e.code, extra, int(m_rev.size()), int(m_fichas.size()), s(k.balco), k.tipo,
                                       s(k.recurso), s(k.nome), zero()});
-            RevFicha rf{extra, e.code, e.code == 3 ? 3 : 0, QStringLiteral("2.1.8.8.1.01.%1").arg(k.tipo), s(k.nome),
-                        QString()};
+            RevFicha rf{extra,     e.code,   e.code == 3 ? 3 : 0, QStringLiteral("2.1.8.8.1.01.%1").arg(k.tipo),
+                        s(k.nome), QString()};
             rf.withholding = w;
             rf.totor = rf.collected = zero();
             m_rev.push_back(rf);
@@ -185,16 +187,19 @@ void Generator::writeOrganisation(Connection &c, int year)
     orgao.insert({1, db, s("1"), s("01"), s("CÂMARA MUNICIPAL")});
     orgao.insert({2, db, s("2"), s("02"), s("PREFEITURA MUNICIPAL")});
     orgao.insert({3, db, s("2"), s("03"), s("FUNDO MUNICIPAL DE PREVIDÊNCIA")});
-    Table unidade(c, s("TABUNIDADE"), names({"PK_TABUNIDADE", "DB", "PODER", "ORGAO", "UNIDADE", "CODLO", "NOME",
-                                            "CODORB", "CODAUDESP", "DT_INSERIR"}));
-    Table programa(c, s("TABPROGRAMA"), names({"PK_TABPROGRAMA", "DB", "PROGRAMA", "NOME", "CLASSIF", "OBJETIVO",
-                                              "PUBLICO", "DT_INSERIR"}));
-    Table acao(c, s("TABPROJATIV"), names({"PK_TABPROJATIV", "DB", "PROJATIV", "NOME", "TIPO", "UNIDADE", "DT_INSERIR"}));
+    Table unidade(c, s("TABUNIDADE"),
+                  names({"PK_TABUNIDADE", "DB", "PODER", "ORGAO", "UNIDADE", "CODLO", "NOME", "CODORB", "CODAUDESP",
+                         "DT_INSERIR"}));
+    Table programa(c, s("TABPROGRAMA"),
+                   names({"PK_TABPROGRAMA", "DB", "PROGRAMA", "NOME", "CLASSIF", "OBJETIVO", "PUBLICO", "DT_INSERIR"}));
+    Table acao(c, s("TABPROJATIV"),
+               names({"PK_TABPROJATIV", "DB", "PROJATIV", "NOME", "TIPO", "UNIDADE", "DT_INSERIR"}));
     Table ppaPrograma(c, s("PPA_PROGRAMA"), names({"PK_PPA_PROGRAMA", "DB", "CODPROG", "PROGRAMA", "CODLEI"}));
     Table objetivos(c, s("PPATABPROGRAMAS"), names({"PK_PPATABPROGRAMAS", "DB", "PROGRAMA", "NOME", "OBJETIVOS"}));
-    Table ppaAcao(c, s("PPA_ACOES"), names({"PK_PPA_ACOES", "DB", "CODACAO", "CODPROG", "CODLEI", "EMPRESA", "PODER",
-                                            "ORGAO", "UNIDADE", "PROJATIV", "CATEGORIA", "FONINDUSO", "FONGRUPO",
-                                            "FONCODIGO", "FONTE_STN", "ANO1", "ANO2", "ANO3", "ANO4"}));
+    Table ppaAcao(
+        c, s("PPA_ACOES"),
+        names({"PK_PPA_ACOES", "DB", "CODACAO", "CODPROG", "CODLEI", "EMPRESA", "PODER", "ORGAO", "UNIDADE", "PROJATIV",
+               "CATEGORIA", "FONINDUSO", "FONGRUPO", "FONCODIGO", "FONTE_STN", "ANO1", "ANO2", "ANO3", "ANO4"}));
     Table ppaExec(c, s("PPA_ACOES_EXEC"),
                   names({"PK_PPA_ACOES_EXEC", "DB", "CODACAO", "META1_INICIAL", "META2_INICIAL", "META3_INICIAL",
                          "META4_INICIAL", "META1_FINAL", "META2_FINAL", "META3_FINAL", "META4_FINAL", "ANO1_FINAL",
@@ -204,8 +209,8 @@ void Generator::writeOrganisation(Connection &c, int year)
     // that the action's liquidations are all of its lines'.
     int nextAction = int(m_units.size()) + 1;
     Table medida(c, s("PPA_CADUNIMEDIDA"), names({"PK_PPA_CADUNIMEDIDA", "DB", "CODIGO", "DESCRICAO"}));
-    Table metas(c, s("PPA_METAS"), names({"PK_PPA_METAS", "DB", "CODMETA", "CODPROG", "CODCADUNIMEDIDA", "DESCRICAO",
-                                          "INDICER"}));
+    Table metas(c, s("PPA_METAS"),
+                names({"PK_PPA_METAS", "DB", "CODMETA", "CODPROG", "CODCADUNIMEDIDA", "DESCRICAO", "INDICER"}));
     Table metasExec(c, s("PPA_METAS_EXEC"), names({"PK_PPA_METAS_EXEC", "DB", "CODMETA", "INDICEF", "DATA_EXEC"}));
     medida.insert({1, db, 1, s("PERCENTUAL")});
     medida.insert({2, db, 2, s("UNIDADE")});
@@ -241,8 +246,8 @@ void Generator::writeOrganisation(Connection &c, int year)
         const Source &src = m_sources[size_t(fonte)];
         const int categoria = a.tipo == u"1" ? 4 : 3;
         const Decimal ano = Decimal(std::int64_t(m_r.range(200, 2000)) * 100000, 2);
-        ppaAcao.insert({u + 1, db, u + 1, a.programKey, 1, x.entity, x.poder, x.orgao, x.unidade,
-                        a.projativ, categoria, src.iduso, src.grupo, src.codigo, src.stn, ano, ano, ano, ano});
+        ppaAcao.insert({u + 1, db, u + 1, a.programKey, 1, x.entity, x.poder, x.orgao, x.unidade, a.projativ, categoria,
+                        src.iduso, src.grupo, src.codigo, src.stn, ano, ano, ano, ano});
         const Decimal metaA = Decimal(m_r.range(60, 100), 0);
         const Decimal metaB = Decimal(m_r.range(60, 100), 0);
         ppaExec.insert({u + 1, db, u + 1, Decimal(100, 0), Decimal(100, 0), Decimal(100, 0), Decimal(100, 0), metaA,
@@ -294,9 +299,9 @@ void Generator::writeOrganisation(Connection &c, int year)
 void Generator::writeRevenueRecords(Connection &c)
 {
     const int db = m_o.client;
-    Table extra(c, s("EXTRA"), names({"PK_EXTRA", "DB", "EMPRESA", "EXTRA", "DESCRICAO", "BALCO", "BALCO_ORB",
-                                      "TIPO_ORB", "CODIF", "RPROC", "FONINDUSO", "FONGRUPO", "FONCODIGO", "FONRO",
-                                      "FONTE_STN", "VINGRUPO", "VINCODIGO"}));
+    Table extra(c, s("EXTRA"),
+                names({"PK_EXTRA", "DB", "EMPRESA", "EXTRA", "DESCRICAO", "BALCO", "BALCO_ORB", "TIPO_ORB", "CODIF",
+                       "RPROC", "FONINDUSO", "FONGRUPO", "FONCODIGO", "FONRO", "FONTE_STN", "VINGRUPO", "VINCODIGO"}));
     int xpk = 1;
     for (const Withholding &w : m_withholdings) {
         const Source &x = m_sources[size_t(m_rev[size_t(w.revFicha)].source)];
@@ -307,8 +312,9 @@ void Generator::writeRevenueRecords(Connection &c)
 
     // Withholdings of the year before still to be paid over: one balance per
     // entity and kind, on a liquidation of a commitment of that year.
-    Table saldos(c, s("DESPES_RETENCAO_SALDO"), names({"PK_DESPES_RETENCAO_SALDO", "DB", "EMPRESA", "CODLO", "NEMPG",
-                                                       "ANO_EMPENHO", "NUMLIQ", "FICHA_EXTRA", "SALDO"}));
+    Table saldos(c, s("DESPES_RETENCAO_SALDO"),
+                 names({"PK_DESPES_RETENCAO_SALDO", "DB", "EMPRESA", "CODLO", "NEMPG", "ANO_EMPENHO", "NUMLIQ",
+                        "FICHA_EXTRA", "SALDO"}));
     int spk = 1;
     for (const Withholding &w : m_withholdings) {
         const Entity &e = m_entities[size_t(w.entity - 1)];
@@ -317,19 +323,36 @@ void Generator::writeRevenueRecords(Connection &c)
         ++spk;
     }
 
-    Table recdis(c, s("RECDIS"), names({"PK_RECDIS", "DB", "FICHA", "EMPRESA", "EXTRA", "CODRE", "COD_ORB", "EXP_ORB",
-                                        "BALCO", "BALCO_ORB", "TOTOR", "CONTR_VARIACAO", "FONINDUSO", "FONGRUPO",
-                                        "FONCODIGO", "FONRO", "FONTE_STN", "VINGRUPO", "VINCODIGO", "FICHA_EXTRA"}));
-    Table recorc(c, s("RECORC"), names({"PK_RECORC", "DB", "FICHA", "CODRE", "CONTR_VARIACAO", "FONINDUSO",
-                                        "FONGRUPO", "FONCODIGO", "FONRO", "FONTE_STN", "VINGRUPO", "VINCODIGO"}));
+    Table recdis(c, s("RECDIS"),
+                 names({"PK_RECDIS", "DB",    "FICHA",     "EMPRESA",  "EXTRA",          "CODRE",      "COD_ORB",
+                        "EXP_ORB",   "BALCO", "BALCO_ORB", "TOTOR",    "CONTR_VARIACAO", "FONINDUSO",  "FONGRUPO",
+                        "FONCODIGO", "FONRO", "FONTE_STN", "VINGRUPO", "VINCODIGO",      "FICHA_EXTRA"}));
+    Table recorc(c, s("RECORC"),
+                 names({"PK_RECORC", "DB", "FICHA", "CODRE", "CONTR_VARIACAO", "FONINDUSO", "FONGRUPO", "FONCODIGO",
+                        "FONRO", "FONTE_STN", "VINGRUPO", "VINCODIGO"}));
     int rpk = 1;
     for (const RevFicha &r : m_rev) {
         const Source &x = m_sources[size_t(r.source)];
         const bool isExtra = r.withholding >= 0;
-        recdis.insert({rpk, db, r.ficha, r.entity, isExtra ? s("S") : s("N"), r.codre, r.digits().left(8), s("S"),
+        recdis.insert({rpk,
+                       db,
+                       r.ficha,
+                       r.entity,
+                       isExtra ? s("S") : s("N"),
+                       r.codre,
+                       r.digits().left(8),
+                       s("S"),
                        isExtra ? Value(s("218810")) : Value(s("621200")),
-                       isExtra ? Value(m_withholdings[size_t(r.withholding)].balcoOrb) : Value(r.vpa), r.totor, s("0"),
-                       x.iduso, x.grupo, x.codigo, x.fonro, x.stn, x.vingrupo, x.vincodigo,
+                       isExtra ? Value(m_withholdings[size_t(r.withholding)].balcoOrb) : Value(r.vpa),
+                       r.totor,
+                       s("0"),
+                       x.iduso,
+                       x.grupo,
+                       x.codigo,
+                       x.fonro,
+                       x.stn,
+                       x.vingrupo,
+                       x.vincodigo,
                        isExtra ? Value(m_withholdings[size_t(r.withholding)].extra) : Value()});
         if (!isExtra)
             recorc.insert({rpk, db, r.ficha, r.codre, s("0"), x.iduso, x.grupo, x.codigo, x.fonro, x.stn, x.vingrupo,
@@ -337,7 +360,8 @@ void Generator::writeRevenueRecords(Connection &c)
         ++rpk;
     }
     // The FUNDEB deductions of the shared taxes.
-    Table deducoes(c, s("RECORC_DEDUCOES"), names({"PK_RECORC_DEDUCOES", "DB", "FICHA", "CODRE", "CODRE_REF", "COD_ORB"}));
+    Table deducoes(c, s("RECORC_DEDUCOES"),
+                   names({"PK_RECORC_DEDUCOES", "DB", "FICHA", "CODRE", "CODRE_REF", "COD_ORB"}));
     deducoes.insert({1, db, 3, s("9.7.1.1.51.1.1"), s("9510000000"), s("97111511")});
     deducoes.insert({2, db, 4, s("9.7.2.1.50.0.1"), s("9510000000"), s("97215001")});
 }
@@ -346,14 +370,15 @@ void Generator::writeFichas(Connection &c, int year)
 {
     const int db = m_o.client;
     const bool previous = year != m_y;
-    Table desdis(c, s("DESDIS"),
-                 names({"PK_DESDIS", "DB", "FICHA", "EMPRESA", "EXTRA", "PODER", "ORGAO", "UNIDADE", "CODLO", "FUNCAO",
-                        "SUBFUNCAO", "PROGRAMA", "PROJATIV", "CFPRO", "CATEC", "CATEGORIA", "BALCO", "DOTAC", "CREDITO",
-                        "FONINDUSO", "FONGRUPO", "FONCODIGO", "FONRO", "FONTE_STN", "VINGRUPO", "VINCODIGO", "RPROC",
-                        "FICHA_EXTRA", "DT_INSERIR"}));
-    Table desorc(c, s("DESORC"), names({"PK_DESORC", "DB", "FK_TABPROGRAMA", "FICHA", "EMPRESA", "CODLO", "FUNCAO",
-                                        "SUBFUNCAO", "PROGRAMA", "PROJATIV", "CATEC", "FONINDUSO", "FONGRUPO",
-                                        "FONCODIGO", "FONRO", "FONTE_STN", "VINGRUPO", "VINCODIGO", "DOTAC"}));
+    Table desdis(c, s("DESDIS"), names({"PK_DESDIS", "DB",        "FICHA",    "EMPRESA",     "EXTRA",     "PODER",
+                                        "ORGAO",     "UNIDADE",   "CODLO",    "FUNCAO",      "SUBFUNCAO", "PROGRAMA",
+                                        "PROJATIV",  "CFPRO",     "CATEC",    "CATEGORIA",   "BALCO",     "DOTAC",
+                                        "CREDITO",   "FONINDUSO", "FONGRUPO", "FONCODIGO",   "FONRO",     "FONTE_STN",
+                                        "VINGRUPO",  "VINCODIGO", "RPROC",    "FICHA_EXTRA", "DT_INSERIR"}));
+    Table desorc(c, s("DESORC"),
+                 names({"PK_DESORC", "DB", "FK_TABPROGRAMA", "FICHA", "EMPRESA", "CODLO", "FUNCAO", "SUBFUNCAO",
+                        "PROGRAMA", "PROJATIV", "CATEC", "FONINDUSO", "FONGRUPO", "FONCODIGO", "FONRO", "FONTE_STN",
+                        "VINGRUPO", "VINCODIGO", "DOTAC"}));
     for (int i = 0; i < int(m_fichas.size()); ++i) {
         const Ficha &f = m_fichas[size_t(i)];
         if (previous && f.carried)
@@ -362,13 +387,36 @@ void Generator::writeFichas(Connection &c, int year)
         const Source &x = m_sources[size_t(f.source)];
         const Area *a = f.area >= 0 ? &m_areas[size_t(f.area)] : nullptr;
         const QString cfpro = a ? a->funcao + u'.' + a->subfuncao + u'.' + a->programa + u'.' + a->projativ : QString();
-        const QString balco = f.carried ? (f.processed ? s("321102") : s("321101"))
-                                        : f.withholding >= 0 ? s("218810") : s("522110");
-        desdis.insert({i + 1, db, f.ficha, f.entity, f.budget() ? s("N") : s("S"), u.poder, u.orgao, u.unidade,
-                       u.codlo, a ? Value(a->funcao) : Value(), a ? Value(a->subfuncao) : Value(),
-                       a ? Value(a->programa) : Value(), a ? Value(a->projativ) : Value(), orNull(cfpro),
-                       orNull(f.catec()), orNull(f.categoria), balco, f.dotac, s("OR"), x.iduso, x.grupo, x.codigo, x.fonro, x.stn, x.vingrupo,
-                       x.vincodigo, f.carried ? Value(f.processed ? s("S") : s("N")) : Value(),
+        const QString balco = f.carried            ? (f.processed ? s("321102") : s("321101"))
+                              : f.withholding >= 0 ? s("218810")
+                                                   : s("522110");
+        desdis.insert({i + 1,
+                       db,
+                       f.ficha,
+                       f.entity,
+                       f.budget() ? s("N") : s("S"),
+                       u.poder,
+                       u.orgao,
+                       u.unidade,
+                       u.codlo,
+                       a ? Value(a->funcao) : Value(),
+                       a ? Value(a->subfuncao) : Value(),
+                       a ? Value(a->programa) : Value(),
+                       a ? Value(a->projativ) : Value(),
+                       orNull(cfpro),
+                       orNull(f.catec()),
+                       orNull(f.categoria),
+                       balco,
+                       f.dotac,
+                       s("OR"),
+                       x.iduso,
+                       x.grupo,
+                       x.codigo,
+                       x.fonro,
+                       x.stn,
+                       x.vingrupo,
+                       x.vincodigo,
+                       f.carried ? Value(f.processed ? s("S") : s("N")) : Value(),
                        f.withholding >= 0 ? Value(m_withholdings[size_t(f.withholding)].extra) : Value(),
                        QDate(year, 1, 1)});
         if (f.budget())
@@ -434,8 +482,9 @@ void Generator::supplement(const QDate &d, int fi, const Decimal &needed)
     if (m_decreeDay != d) {
         m_decreeDay = d;
         ++m_decretoNo;
-        m_decreto->insert({m_decretoNo, m_o.client, m_decretoNo, m_decretoNo, QStringLiteral("%1").arg(1300 + m_y % 100),
-                           d, QDateTime(QDate(m_y - 1, 12, 15), QTime(0, 0)), d, s("DIÁRIO OFICIAL DO MUNICÍPIO"),
+        m_decreto->insert({m_decretoNo, m_o.client, m_decretoNo, m_decretoNo,
+                           QStringLiteral("%1").arg(1300 + m_y % 100), d,
+                           QDateTime(QDate(m_y - 1, 12, 15), QTime(0, 0)), d, s("DIÁRIO OFICIAL DO MUNICÍPIO"),
                            QString::number(1000 + m_decretoNo)});
     }
     int donor = -1;
@@ -450,8 +499,8 @@ void Generator::supplement(const QDate &d, int fi, const Decimal &needed)
         }
     Ficha &f = m_fichas[size_t(fi)];
     f.available = f.available + amount;
-    m_desald->insert({++m_pkDesald, m_o.client, f.ficha, fi + 1, m_decretoNo, m_decretoNo, d, amount,
-                      donor >= 0 ? 1 : 2, s("N")});
+    m_desald->insert(
+        {++m_pkDesald, m_o.client, f.ficha, fi + 1, m_decretoNo, m_decretoNo, d, amount, donor >= 0 ? 1 : 2, s("N")});
     Ctx x;
     x.ficha = &f;
     x.numeroAto = QStringLiteral("%1/%2").arg(m_decretoNo).arg(m_y);
@@ -462,7 +511,8 @@ void Generator::supplement(const QDate &d, int fi, const Decimal &needed)
     if (donor >= 0) {
         Ficha &g = m_fichas[size_t(donor)];
         g.available = g.available - amount;
-        m_desald->insert({++m_pkDesald, m_o.client, g.ficha, donor + 1, m_decretoNo, m_decretoNo, d, -amount, 1, s("N")});
+        m_desald->insert(
+            {++m_pkDesald, m_o.client, g.ficha, donor + 1, m_decretoNo, m_decretoNo, d, -amount, 1, s("N")});
         Ctx y = x;
         y.ficha = &g;
         pair(lines, "622110000", "522190400", amount, y, y);

@@ -124,8 +124,9 @@ QString Generator::expenseAccount(const Ficha &f) const
 void Generator::writeChart(Connection &c, int year)
 {
     const int db = m_o.client;
-    Table t(c, s("CONPLA_ORB"), names({"PK_CONPLA_ORB", "DB", "BALCO", "TITCO", "D_C", "TIPO", "GRUPO", "ESPECIFIC",
-                                       "IDENTIFICADOR_SUP_FINAN", "ENCERRA"}));
+    Table t(c, s("CONPLA_ORB"),
+            names({"PK_CONPLA_ORB", "DB", "BALCO", "TITCO", "D_C", "TIPO", "GRUPO", "ESPECIFIC",
+                   "IDENTIFICADOR_SUP_FINAN", "ENCERRA"}));
     int pk = 1;
     // The synthetic levels of the accounts used, then the accounts.
     std::map<QString, bool> levels;
@@ -164,10 +165,12 @@ void Generator::writeChart(Connection &c, int year)
 void Generator::writeClassifications(Connection &c)
 {
     const int db = m_o.client;
-    Table tc(c, s("TABCATEC"), names({"PK_TABCATEC", "DB", "CATEC", "NOME", "TIPO_CAT", "VALIDO", "CATEGORIA", "GRUPO",
-                                      "MODALIDADE", "ELEMENTO", "DESDOBRO", "COD_ORB"}));
+    Table tc(c, s("TABCATEC"),
+             names({"PK_TABCATEC", "DB", "CATEC", "NOME", "TIPO_CAT", "VALIDO", "CATEGORIA", "GRUPO", "MODALIDADE",
+                    "ELEMENTO", "DESDOBRO", "COD_ORB"}));
     Table te(c, s("TABELEMENTO"), names({"PK_TABELEMENTO", "DB", "ELEMENTO", "NOME"}));
-    Table fsf(c, s("TABFUNCAOSUBFUNCAO"), names({"PK_TABFUNCAOSUBFUNCAO", "DB", "FUNCAO", "SUBFUNCAO", "CONTA_MATRIZ"}));
+    Table fsf(c, s("TABFUNCAOSUBFUNCAO"),
+              names({"PK_TABFUNCAOSUBFUNCAO", "DB", "FUNCAO", "SUBFUNCAO", "CONTA_MATRIZ"}));
     QHash<QString, bool> seen, elements, areas;
     int cpk = 1, epk = 1, apk = 1;
     for (const Ficha &f : m_fichas) {
@@ -206,12 +209,9 @@ void Generator::writeRevenueTable(Connection &c)
     const int db = m_o.client;
     // The revenue table: every level of the codes in use.
     static const QHash<QString, QString> levelNames{
-        {s("1"), s("RECEITAS CORRENTES")},
-        {s("1.1"), s("IMPOSTOS, TAXAS E CONTRIBUIÇÕES DE MELHORIA")},
-        {s("1.1.1"), s("IMPOSTOS")},
-        {s("1.2"), s("CONTRIBUIÇÕES")},
-        {s("1.3"), s("RECEITA PATRIMONIAL")},
-        {s("1.7"), s("TRANSFERÊNCIAS CORRENTES")},
+        {s("1"), s("RECEITAS CORRENTES")},    {s("1.1"), s("IMPOSTOS, TAXAS E CONTRIBUIÇÕES DE MELHORIA")},
+        {s("1.1.1"), s("IMPOSTOS")},          {s("1.2"), s("CONTRIBUIÇÕES")},
+        {s("1.3"), s("RECEITA PATRIMONIAL")}, {s("1.7"), s("TRANSFERÊNCIAS CORRENTES")},
         {s("2"), s("RECEITAS DE CAPITAL")},
     };
     Table rectab(c, s("RECTAB"), names({"PK_RECTAB", "DB", "CODRE", "NOMRE", "VALIDO", "CODRENUMERO", "CODRE_ORIGEM"}));

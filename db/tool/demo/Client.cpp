@@ -69,16 +69,34 @@ void Generator::writeClient(Connection &c, int year)
                    QString::number(year), 1, s("S"), s("N"), s("N"), s("N"), 2022, s("S"), s("IMPLANTADO"), s("N"),
                    s("N"), s("P")});
 
-    Table emp(c, s("TABEMPRESA"),
-              names({"PK_TABEMPRESA", "DB", "EMPRESA", "NOME", "TIPO", "CGC", "CODAUDESP", "CODLO_ORB", "ENDERECO",
-                     "BAIRRO", "CEP", "FONE", "INCORPORADO", "CPF_CONT", "CPF_GESTOR", "NOME_AUTORID", "CARGO_AUTORID",
-                     "CPF_AUTORID", "NOME_CONT", "CARGO_CONTADOR"}));
+    Table emp(c, s("TABEMPRESA"), names({"PK_TABEMPRESA", "DB",          "EMPRESA",    "NOME",
+                                         "TIPO",          "CGC",         "CODAUDESP",  "CODLO_ORB",
+                                         "ENDERECO",      "BAIRRO",      "CEP",        "FONE",
+                                         "INCORPORADO",   "CPF_CONT",    "CPF_GESTOR", "NOME_AUTORID",
+                                         "CARGO_AUTORID", "CPF_AUTORID", "NOME_CONT",  "CARGO_CONTADOR"}));
     for (const Entity &e : m_entities) {
         const Agent &m = m_agents[size_t(e.manager)];
         const Agent &a = m_agents[size_t(e.accountant)];
-        emp.insert({e.code, db, e.code, e.nome, e.tipo, e.cnpj, 1000 + e.code, e.codloOrb, s("PRAÇA DA MATRIZ"),
-                    s("CENTRO"), s("99990000"), QStringLiteral("(99) 3333-000%1").arg(e.code), s("N"), a.cpf, m.cpf,
-                    m.nome, m.cargo, m.cpf, a.nome, a.cargo});
+        emp.insert({e.code,
+                    db,
+                    e.code,
+                    e.nome,
+                    e.tipo,
+                    e.cnpj,
+                    1000 + e.code,
+                    e.codloOrb,
+                    s("PRAÇA DA MATRIZ"),
+                    s("CENTRO"),
+                    s("99990000"),
+                    QStringLiteral("(99) 3333-000%1").arg(e.code),
+                    s("N"),
+                    a.cpf,
+                    m.cpf,
+                    m.nome,
+                    m.cargo,
+                    m.cpf,
+                    a.nome,
+                    a.cargo});
     }
     Table numliq(c, s("ORBQZ_NUM_LIQUIDACAO"), names({"PK_ORBQZ_NUM_LIQUIDACAO", "DB", "ANO", "QNT"}));
     numliq.insert({1, db, year - 1, 7});

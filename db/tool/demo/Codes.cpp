@@ -46,8 +46,8 @@ const CarriedRow kCarriedInto2020[] = {
 Source sourceOf(const SourceRow &r, const char *grupo)
 {
     const QString g = s(grupo);
-    return {s("1"), g, s(r.codigo), s("0000"), s("1.") + g + s(".0000"), s(r.vingrupo), s(r.vincodigo), s(r.nome),
-            r.free};
+    return {s("1"),         g,         s(r.codigo), s("0000"), s("1.") + g + s(".0000"), s(r.vingrupo),
+            s(r.vincodigo), s(r.nome), r.free};
 }
 
 } // namespace

@@ -82,8 +82,9 @@ int Generator::newCommitment(const QDate &d, int fi, const Decimal &amount, cons
     c.annulled = c.liquidated = c.paid = zero();
     const Supplier &sup = m_suppliers[size_t(supplier)];
     c.produ = f.withholding >= 0 ? s("RECOLHIMENTO DE ") + m_withholdings[size_t(f.withholding)].nome
-              : f.payroll        ? QStringLiteral("FOLHA DE PAGAMENTO DE %1/%2").arg(d.month(), 2, 10, QLatin1Char('0')).arg(m_y)
-                                 : QStringLiteral("DESPESA COM %1 - %2").arg(f.catec(), sup.nome);
+              : f.payroll
+                  ? QStringLiteral("FOLHA DE PAGAMENTO DE %1/%2").arg(d.month(), 2, 10, QLatin1Char('0')).arg(m_y)
+                  : QStringLiteral("DESPESA COM %1 - %2").arg(f.catec(), sup.nome);
     m_commitments.push_back(c);
     const int ci = int(m_commitments.size()) - 1;
     if (f.budget()) {
@@ -196,8 +197,8 @@ void Generator::pay(int ci, const QDate &d, const Decimal &amount, int numliq)
         Withholding &wh = m_withholdings[size_t(w)];
         RevFicha &r = m_rev[size_t(wh.revFicha)];
         const int nlanc = ++m_nlanc;
-        m_receit->insert({nlanc, m_o.client, nlanc, r.ficha, sup.codif, QDateTime(d, QTime(10, 0)), d, value,
-                          a.conta, c.pkemp, numsub});
+        m_receit->insert({nlanc, m_o.client, nlanc, r.ficha, sup.codif, QDateTime(d, QTime(10, 0)), d, value, a.conta,
+                          c.pkemp, numsub});
         ++m_sum.receipts;
         r.collected = r.collected + value;
         wh.pending = wh.pending + value;
@@ -241,7 +242,10 @@ void Generator::pay(int ci, const QDate &d, const Decimal &amount, int numliq)
             lines.push_back({m_withholdings[size_t(w)].balcoOrb, false, value, y});
         }
     }
-    entry(d, c.entity, ie, ie == IeExtra ? "6.X.001" : ie == IeRpPagamento ? "7.R.002" : "6.P.001",
+    entry(d, c.entity, ie,
+          ie == IeExtra         ? "6.X.001"
+          : ie == IeRpPagamento ? "7.R.002"
+                                : "6.P.001",
           QStringLiteral("PAG:%1/%2").arg(c.pkemp).arg(numsub),
           QStringLiteral("PAGAMENTO DO EMPENHO Nº %1/%2 - %3 - OP %4").arg(c.nempg, c.anoDoc, sup.nome).arg(ordpg),
           lines);
@@ -334,26 +338,50 @@ void Generator::payroll(const QDate &d)
 void Generator::writeCommitments()
 {
     Table t(m_c, s("DESPES"),
-            names({"PK_DESPES", "DB", "PKEMP", "PKEMPA", "PKEMPE", "FK_DESDIS", "FICHA", "NEMPG", "TPEM", "DATAE",
-                   "VADEM", "VAPAG", "ANULA", "CODIF", "CATEGORIA", "GRUPO", "MODALIDADE", "ELEMENTO", "DESDOBRO",
-                   "CATEC", "CATEC_ANT", "CODLO_ANT", "CFPRO_ANT", "ANO_RESTO", "LICIT", "PROCLIC", "PRODU", "FONRO",
-                   "FRI", "FRG", "VINGRUPO", "VINCODIGO", "CODOBRA", "CONTRATO"}));
+            names({"PK_DESPES", "DB",        "PKEMP",      "PKEMPA",    "PKEMPE",   "FK_DESDIS", "FICHA",
+                   "NEMPG",     "TPEM",      "DATAE",      "VADEM",     "VAPAG",    "ANULA",     "CODIF",
+                   "CATEGORIA", "GRUPO",     "MODALIDADE", "ELEMENTO",  "DESDOBRO", "CATEC",     "CATEC_ANT",
+                   "CODLO_ANT", "CFPRO_ANT", "ANO_RESTO",  "LICIT",     "PROCLIC",  "PRODU",     "FONRO",
+                   "FRI",       "FRG",       "VINGRUPO",   "VINCODIGO", "CODOBRA",  "CONTRATO"}));
     for (const Commitment &c : m_commitments) {
         const Ficha &o = originOf(c);
         const Source &x = m_sources[size_t(o.source)];
         const Area *a = o.area >= 0 ? &m_areas[size_t(o.area)] : nullptr;
         const bool tender = c.vadem > Decimal(1760000, 2) && !o.payroll && o.withholding < 0;
-        t.insert({c.pkemp, m_o.client, c.pkemp,
+        t.insert({c.pkemp,
+                  m_o.client,
+                  c.pkemp,
                   c.annulOf >= 0 ? Value(m_commitments[size_t(c.annulOf)].pkemp) : Value(),
-                  c.carried ? Value(c.pkempPrevious) : Value(), c.ficha + 1, m_fichas[size_t(c.ficha)].ficha, c.nempg,
-                  c.tpem, c.date, c.vadem, c.paid, c.annulled, m_suppliers[size_t(c.supplier)].codif, orNull(o.categoria),
-                  orNull(o.grupo), orNull(o.modalidade), orNull(o.elemento), orNull(o.desdobro), orNull(o.catec()), c.carried ? Value(o.catec()) : Value(),
+                  c.carried ? Value(c.pkempPrevious) : Value(),
+                  c.ficha + 1,
+                  m_fichas[size_t(c.ficha)].ficha,
+                  c.nempg,
+                  c.tpem,
+                  c.date,
+                  c.vadem,
+                  c.paid,
+                  c.annulled,
+                  m_suppliers[size_t(c.supplier)].codif,
+                  orNull(o.categoria),
+                  orNull(o.grupo),
+                  orNull(o.modalidade),
+                  orNull(o.elemento),
+                  orNull(o.desdobro),
+                  orNull(o.catec()),
+                  c.carried ? Value(o.catec()) : Value(),
                   c.carried ? Value(m_units[size_t(o.unit)].codlo) : Value(),
                   c.carried && a ? Value(a->funcao + u'.' + a->subfuncao + u'.' + a->programa + u'.' + a->projativ)
                                  : Value(),
-                  c.carried ? Value(c.anoDoc) : Value(), tender ? s("PREGAO ELETRONICO") : s("DISPENSA"),
+                  c.carried ? Value(c.anoDoc) : Value(),
+                  tender ? s("PREGAO ELETRONICO") : s("DISPENSA"),
                   QStringLiteral("%1/%2").arg(c.pkemp % 200 + 1, 5, 10, QLatin1Char('0')).arg(c.date.year() % 100),
-                  c.produ, x.fonro, x.iduso, x.grupo, x.vingrupo, x.vincodigo, c.obra ? Value(c.obra) : Value(),
+                  c.produ,
+                  x.fonro,
+                  x.iduso,
+                  x.grupo,
+                  x.vingrupo,
+                  x.vincodigo,
+                  c.obra ? Value(c.obra) : Value(),
                   c.obra ? Value(c.obra) : Value()});
         ++m_sum.commitments;
     }
@@ -364,10 +392,10 @@ void Generator::writeCommitments()
 void Generator::writePrevious()
 {
     Connection &c = *m_prev;
-    Table despes(c, s("DESPES"), names({"PK_DESPES", "DB", "PKEMP", "FK_DESDIS", "FICHA", "NEMPG", "TPEM", "DATAE",
-                                        "VADEM", "VAPAG", "ANULA", "CODIF", "CATEGORIA", "GRUPO", "MODALIDADE",
-                                        "ELEMENTO", "DESDOBRO", "CATEC", "PRODU", "FONRO", "FRI", "FRG", "VINGRUPO",
-                                        "VINCODIGO"}));
+    Table despes(c, s("DESPES"),
+                 names({"PK_DESPES", "DB",    "PKEMP", "FK_DESDIS", "FICHA",     "NEMPG", "TPEM",       "DATAE",
+                        "VADEM",     "VAPAG", "ANULA", "CODIF",     "CATEGORIA", "GRUPO", "MODALIDADE", "ELEMENTO",
+                        "DESDOBRO",  "CATEC", "PRODU", "FONRO",     "FRI",       "FRG",   "VINGRUPO",   "VINCODIGO"}));
     Table desliq(c, s("DESLIQ"), names({"PK_DESLIQ", "DB", "FK_DESPES", "PKEMP", "NUMSUB", "DATAE", "VADEM"}));
     Table dessub(c, s("DESSUB"), names({"PK_DESSUB", "DB", "PKEMP", "NUMSUB", "NUMLIQ", "DTPAG", "VAPAG", "DESCO"}));
     for (const Commitment &k : m_commitments) {
@@ -376,17 +404,37 @@ void Generator::writePrevious()
         const Ficha &o = originOf(k);
         const Source &x = m_sources[size_t(o.source)];
         const Decimal total = k.vadem + k.paidBefore;
-        despes.insert({k.pkempPrevious, m_o.client, k.pkempPrevious, k.origin + 1, o.ficha, k.nempg, k.tpem, k.date,
-                       total, k.paidBefore, zero(), m_suppliers[size_t(k.supplier)].codif, orNull(o.categoria),
-                       orNull(o.grupo), orNull(o.modalidade), orNull(o.elemento), orNull(o.desdobro), orNull(o.catec()), k.produ, x.fonro, x.iduso, x.grupo, x.vingrupo,
+        despes.insert({k.pkempPrevious,
+                       m_o.client,
+                       k.pkempPrevious,
+                       k.origin + 1,
+                       o.ficha,
+                       k.nempg,
+                       k.tpem,
+                       k.date,
+                       total,
+                       k.paidBefore,
+                       zero(),
+                       m_suppliers[size_t(k.supplier)].codif,
+                       orNull(o.categoria),
+                       orNull(o.grupo),
+                       orNull(o.modalidade),
+                       orNull(o.elemento),
+                       orNull(o.desdobro),
+                       orNull(o.catec()),
+                       k.produ,
+                       x.fonro,
+                       x.iduso,
+                       x.grupo,
+                       x.vingrupo,
                        x.vincodigo});
         const Decimal liquidated = k.processed ? total : k.paidBefore;
         if (!liquidated.isZero())
             desliq.insert({desliq.rows() + 1, m_o.client, k.pkempPrevious, k.pkempPrevious, 1,
                            k.processed ? k.liquidatedOn : k.date.addDays(3), liquidated});
         if (!k.paidBefore.isZero())
-            dessub.insert({dessub.rows() + 1, m_o.client, k.pkempPrevious, 1, 1, k.date.addDays(5), k.paidBefore,
-                           zero()});
+            dessub.insert(
+                {dessub.rows() + 1, m_o.client, k.pkempPrevious, 1, 1, k.date.addDays(5), k.paidBefore, zero()});
     }
 }
 

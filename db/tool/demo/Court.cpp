@@ -13,8 +13,8 @@ void Generator::buildAgents()
 {
     auto add = [&](const char *tipo, const char *cargo) {
         Agent a{int(m_agents.size()) + 1, makeCpf(m_r),
-                pickName(m_r, kFirstNames) + u' ' + pickName(m_r, kSurnames) + u' ' + pickName(m_r, kSurnames),
-                s(tipo), s(cargo)};
+                pickName(m_r, kFirstNames) + u' ' + pickName(m_r, kSurnames) + u' ' + pickName(m_r, kSurnames), s(tipo),
+                s(cargo)};
         m_agents.push_back(a);
         return int(m_agents.size()) - 1;
     };
@@ -49,14 +49,16 @@ void Generator::writeCourtRegisters(Connection &c, int year)
     const int db = m_o.client;
     const QDate jan1(year, 1, 1);
 
-    Table agentes(c, s("ORBQZ_AGENTEPOLITICO"), names({"PK_ORBQZ_AGENTEPOLITICO", "DB", "CODIGO", "CPF", "RG", "ORGAO",
-                                                      "NOME", "MUNICIPIO", "UF", "EMAIL", "TIPO", "DATA"}));
+    Table agentes(c, s("ORBQZ_AGENTEPOLITICO"),
+                  names({"PK_ORBQZ_AGENTEPOLITICO", "DB", "CODIGO", "CPF", "RG", "ORGAO", "NOME", "MUNICIPIO", "UF",
+                         "EMAIL", "TIPO", "DATA"}));
     for (const Agent &a : m_agents)
-        agentes.insert({a.codigo, db, a.codigo, a.cpf, QString::number(1000000 + a.codigo * 7919), s("SSP/QZ"),
-                        a.nome, s("VILA SERENA"), s("QZ"),
-                        QStringLiteral("agente%1@vilaserena.qz.gov.br").arg(a.codigo), a.tipo, QDate(year, 1, 2)});
-    Table gestor(c, s("ORBQZ_GESTOR"), names({"PK_ORBQZ_GESTOR", "DB", "CODIGO", "CODIGO_AG",
-                                             "FK_ORBQZ_AGENTEPOLITICO", "UNIDADE", "DTINI", "DTFIM"}));
+        agentes.insert({a.codigo, db, a.codigo, a.cpf, QString::number(1000000 + a.codigo * 7919), s("SSP/QZ"), a.nome,
+                        s("VILA SERENA"), s("QZ"), QStringLiteral("agente%1@vilaserena.qz.gov.br").arg(a.codigo),
+                        a.tipo, QDate(year, 1, 2)});
+    Table gestor(c, s("ORBQZ_GESTOR"),
+                 names({"PK_ORBQZ_GESTOR", "DB", "CODIGO", "CODIGO_AG", "FK_ORBQZ_AGENTEPOLITICO", "UNIDADE", "DTINI",
+                        "DTFIM"}));
     Table ordenador(c, s("ORBQZ_ORDENADOR"),
                     names({"PK_ORBQZ_ORDENADOR", "DB", "CODIGO", "CODIGO_AG", "UNIDADE", "DTINI", "DTFIM"}));
     for (int u = 0; u < int(m_units.size()); ++u) {

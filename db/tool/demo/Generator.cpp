@@ -91,12 +91,12 @@ DemoSummary Generator::run()
     // up row by row: the plain ones this database has (definitions of an
     // earlier version lack some), never a key's or a unique one.
     QStringList journalIndexes;
-    for (const auto &r : m_c.query(QStringLiteral(
-                                       "SELECT TRIM(I.RDB$INDEX_NAME) FROM RDB$INDICES I WHERE I.RDB$RELATION_NAME = "
-                                       "'CONDIA_ORB' AND COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 AND COALESCE(I.RDB$UNIQUE_FLAG, "
-                                       "0) = 0 AND COALESCE(I.RDB$INDEX_INACTIVE, 0) = 0 AND NOT EXISTS (SELECT 1 FROM "
-                                       "RDB$RELATION_CONSTRAINTS K WHERE K.RDB$INDEX_NAME = I.RDB$INDEX_NAME) ORDER BY 1"))
-                             .rows)
+    for (const auto &r :
+         m_c.query(QStringLiteral("SELECT TRIM(I.RDB$INDEX_NAME) FROM RDB$INDICES I WHERE I.RDB$RELATION_NAME = "
+                                  "'CONDIA_ORB' AND COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 AND COALESCE(I.RDB$UNIQUE_FLAG, "
+                                  "0) = 0 AND COALESCE(I.RDB$INDEX_INACTIVE, 0) = 0 AND NOT EXISTS (SELECT 1 FROM "
+                                  "RDB$RELATION_CONSTRAINTS K WHERE K.RDB$INDEX_NAME = I.RDB$INDEX_NAME) ORDER BY 1"))
+             .rows)
         journalIndexes << r[0].toString();
     if (m_c.inTransaction())
         m_c.commit();

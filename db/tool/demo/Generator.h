@@ -184,9 +184,9 @@ struct Entity {
     QString nome;
     int tipo;
     QString cnpj, codloOrb;
-    int supplier = -1;  // the entity as a supplier (creditor of its payroll)
+    int supplier = -1; // the entity as a supplier (creditor of its payroll)
     std::vector<int> units{};
-    int nempg = 0;      // document counters
+    int nempg = 0; // document counters
     int accountant = -1, manager = -1;
 };
 
@@ -214,9 +214,9 @@ struct Ficha {
     int entity = 0, unit = 0, area = -1, source = 0;
     QString categoria, grupo, modalidade, elemento, desdobro;
     bool payroll = false;
-    bool carried = false;     // extra-budget ficha of commitments carried over
-    bool processed = false;   // for those: processed (liquidated) ones
-    int withholding = -1;     // extra-budget ficha that pays a withholding over
+    bool carried = false;   // extra-budget ficha of commitments carried over
+    bool processed = false; // for those: processed (liquidated) ones
+    int withholding = -1;   // extra-budget ficha that pays a withholding over
     Decimal dotac, available;
     QString catec() const
     {
@@ -238,13 +238,13 @@ struct RevFicha {
 
 struct Withholding {
     int entity;
-    int extra;         // EXTRA.EXTRA
-    int revFicha;      // index of the revenue ficha that receives it
-    int expFicha;      // index of the expense ficha that pays it over
-    QString balcoOrb;  // the consignation account
+    int extra;        // EXTRA.EXTRA
+    int revFicha;     // index of the revenue ficha that receives it
+    int expFicha;     // index of the expense ficha that pays it over
+    QString balcoOrb; // the consignation account
     int tipoOrb;
     QString tipoRecurso, nome;
-    Decimal pending;   // withheld, not yet paid over
+    Decimal pending; // withheld, not yet paid over
 };
 
 struct Supplier {
@@ -260,19 +260,19 @@ struct Agent {
 
 struct Commitment {
     int pkemp = 0;
-    int ficha = 0;         // index of its ficha
-    int origin = 0;        // index of the ficha it was first made on (carried ones)
+    int ficha = 0;  // index of its ficha
+    int origin = 0; // index of the ficha it was first made on (carried ones)
     int supplier = 0;
     int entity = 0;
-    int annulOf = -1;      // an annulment: the index of the commitment it annuls
+    int annulOf = -1; // an annulment: the index of the commitment it annuls
     QString nempg, tpem, anoDoc, produ;
     QDate date;
     Decimal vadem, annulled, liquidated, paid;
     int liquidations = 0, payments = 0;
     bool carried = false, processed = false;
     int pkempPrevious = 0;
-    Decimal paidBefore;    // carried ones: what the previous year already paid
-    QDate liquidatedOn;    // carried processed ones: their liquidation
+    Decimal paidBefore; // carried ones: what the previous year already paid
+    QDate liquidatedOn; // carried processed ones: their liquidation
     int obra = 0;
 };
 
@@ -290,20 +290,86 @@ struct Ctx {
 };
 
 enum Ie {
-    IeAbertura = 1, IeOrcamento = 2, IeReceita = 4, IeEmpenho = 5, IeAnulacao = 6, IeLiquidacao = 7,
-    IeCredito = 8, IePagamento = 9, IeExtra = 10, IeRpLiquidacao = 11, IeRpPagamento = 12, IeRpCancelamento = 13,
-    IeTransferencia = 14, IeAplicacao = 15, IeDepreciacao = 16, IeInscricaoRp = 32, IeEncerramento = 33,
+    IeAbertura = 1,
+    IeOrcamento = 2,
+    IeReceita = 4,
+    IeEmpenho = 5,
+    IeAnulacao = 6,
+    IeLiquidacao = 7,
+    IeCredito = 8,
+    IePagamento = 9,
+    IeExtra = 10,
+    IeRpLiquidacao = 11,
+    IeRpPagamento = 12,
+    IeRpCancelamento = 13,
+    IeTransferencia = 14,
+    IeAplicacao = 15,
+    IeDepreciacao = 16,
+    IeInscricaoRp = 32,
+    IeEncerramento = 33,
     IeEncerramentoOrcamento = 34
 };
 
 // Columns of the journal rows the demo writes, in this order.
 enum J {
-    jSEQUENCIA, jDB, jSEQ_VIDUDE, jDATAE, jMES, jUG, jBALCO, jIE, jESTORNO, jEVENTO, jCHAVE, jDISCRI, jDEBIT, jCREDI,
-    jCODLO, jUO, jFONINDUSO, jFONGRUPO, jFONCODIGO, jFONRO, jFONTE_STN, jVINGRUPO, jVINCODIGO, jCODRE, jCDCATEC,
-    jCDFUNCAO, jCDSUBFUNCAO, jCDPROGRAMA, jCDPROJATIV, jFICHA_DES, jNUMEROATO, jDECRETO_TIPOALT, jATO_DATA, jPKEMP,
-    jNDOC, jNDOCA, jANO_DOC, jNDOC_TIPO, jNUMLIQ, jORDPGSEQ, jDATA_XML, jDTREF, jBANCO, jAGENCIA, jDVAGENCIA,
-    jCONTA, jCONTA_XML, jDVCONTA_XML, jCONTA_TIPO, jTIPO_MOV, jTIPO_RECURSO, jFORN_TIPO, jFORN_IDENT, jCODIF,
-    jORGAORECEBEDOR, jORGAOCONCESSOR, jGRUPO, jCount
+    jSEQUENCIA,
+    jDB,
+    jSEQ_VIDUDE,
+    jDATAE,
+    jMES,
+    jUG,
+    jBALCO,
+    jIE,
+    jESTORNO,
+    jEVENTO,
+    jCHAVE,
+    jDISCRI,
+    jDEBIT,
+    jCREDI,
+    jCODLO,
+    jUO,
+    jFONINDUSO,
+    jFONGRUPO,
+    jFONCODIGO,
+    jFONRO,
+    jFONTE_STN,
+    jVINGRUPO,
+    jVINCODIGO,
+    jCODRE,
+    jCDCATEC,
+    jCDFUNCAO,
+    jCDSUBFUNCAO,
+    jCDPROGRAMA,
+    jCDPROJATIV,
+    jFICHA_DES,
+    jNUMEROATO,
+    jDECRETO_TIPOALT,
+    jATO_DATA,
+    jPKEMP,
+    jNDOC,
+    jNDOCA,
+    jANO_DOC,
+    jNDOC_TIPO,
+    jNUMLIQ,
+    jORDPGSEQ,
+    jDATA_XML,
+    jDTREF,
+    jBANCO,
+    jAGENCIA,
+    jDVAGENCIA,
+    jCONTA,
+    jCONTA_XML,
+    jDVCONTA_XML,
+    jCONTA_TIPO,
+    jTIPO_MOV,
+    jTIPO_RECURSO,
+    jFORN_TIPO,
+    jFORN_IDENT,
+    jCODIF,
+    jORGAORECEBEDOR,
+    jORGAOCONCESSOR,
+    jGRUPO,
+    jCount
 };
 
 inline QStringList names(std::initializer_list<const char *> l)
@@ -315,14 +381,14 @@ inline QStringList names(std::initializer_list<const char *> l)
 }
 
 // The names people and firms are drawn from.
-inline constexpr const char *kFirstNames[] = {"ANA", "MARIA", "JOSE", "JOAO", "ANTONIO", "FRANCISCO", "CARLOS", "PAULO",
-                                   "PEDRO", "LUCAS", "LUIZ", "MARCOS", "LUIS", "GABRIEL", "RAFAEL", "DANIEL",
-                                   "MARCELO", "BRUNO", "EDUARDO", "FELIPE", "JULIANA", "MARCIA", "FERNANDA",
-                                   "PATRICIA", "ALINE", "SANDRA", "CAMILA", "AMANDA", "BEATRIZ", "HELENA"};
-inline constexpr const char *kSurnames[] = {"SILVA", "SANTOS", "OLIVEIRA", "SOUZA", "RODRIGUES", "FERREIRA", "ALVES",
-                                 "PEREIRA", "LIMA", "GOMES", "COSTA", "RIBEIRO", "MARTINS", "CARVALHO", "ALMEIDA",
-                                 "LOPES", "SOARES", "FERNANDES", "VIEIRA", "BARBOSA", "ROCHA", "DIAS", "NASCIMENTO",
-                                 "ANDRADE", "MOREIRA", "NUNES", "MARQUES", "MACHADO", "MENDES", "FREITAS"};
+inline constexpr const char *kFirstNames[] = {
+    "ANA",     "MARIA",  "JOSE",     "JOAO",     "ANTONIO", "FRANCISCO", "CARLOS",  "PAULO",  "PEDRO",   "LUCAS",
+    "LUIZ",    "MARCOS", "LUIS",     "GABRIEL",  "RAFAEL",  "DANIEL",    "MARCELO", "BRUNO",  "EDUARDO", "FELIPE",
+    "JULIANA", "MARCIA", "FERNANDA", "PATRICIA", "ALINE",   "SANDRA",    "CAMILA",  "AMANDA", "BEATRIZ", "HELENA"};
+inline constexpr const char *kSurnames[] = {
+    "SILVA", "SANTOS",  "OLIVEIRA",   "SOUZA",    "RODRIGUES", "FERREIRA", "ALVES",   "PEREIRA",   "LIMA",   "GOMES",
+    "COSTA", "RIBEIRO", "MARTINS",    "CARVALHO", "ALMEIDA",   "LOPES",    "SOARES",  "FERNANDES", "VIEIRA", "BARBOSA",
+    "ROCHA", "DIAS",    "NASCIMENTO", "ANDRADE",  "MOREIRA",   "NUNES",    "MARQUES", "MACHADO",   "MENDES", "FREITAS"};
 template <size_t N> QString pickName(Random &r, const char *const (&list)[N])
 {
     return s(list[(r.below(int(N)) + r.nameShift) % int(N)]);
@@ -380,7 +446,7 @@ private:
     void liquidate(int ci, const QDate &d, const Decimal &amount);
     void pay(int ci, const QDate &d, const Decimal &amount, int numliq);
     void annul(int ci, const QDate &d, const Decimal &amount);
-        void receipt(const QDate &d, int rf, const Decimal &amount, bool reversal);
+    void receipt(const QDate &d, int rf, const Decimal &amount, bool reversal);
     void supplement(const QDate &d, int fi, const Decimal &needed);
     void payWithholdings(const QDate &d, int entity);
     void transfers(const QDate &d);
@@ -398,8 +464,8 @@ private:
     };
     void entry(const QDate &d, int entity, int ie, const char *evento, const QString &chave, const QString &discri,
                const std::vector<Line> &lines, bool reversal = false, int month = 0);
-    static void pair(std::vector<Line> &lines, const char *debit, const char *credit, const Decimal &v,
-                     const Ctx &dc, const Ctx &cc)
+    static void pair(std::vector<Line> &lines, const char *debit, const char *credit, const Decimal &v, const Ctx &dc,
+                     const Ctx &cc)
     {
         lines.push_back({s(debit), true, v, dc});
         lines.push_back({s(credit), false, v, cc});

@@ -6,23 +6,31 @@
 namespace orb::demo::gen {
 
 const char *const kJournalColumns[jCount] = {
-    "SEQUENCIA", "DB", "SEQ_VIDUDE", "DATAE", "MES", "UG", "BALCO", "IE", "ESTORNO", "EVENTO", "CHAVE", "DISCRI",
-    "DEBIT", "CREDI", "CODLO", "UO", "FONINDUSO", "FONGRUPO", "FONCODIGO", "FONRO", "FONTE_STN", "VINGRUPO",
-    "VINCODIGO", "CODRE", "CDCATEC", "CDFUNCAO", "CDSUBFUNCAO", "CDPROGRAMA", "CDPROJATIV", "FICHA_DES",
-    "NUMEROATO", "DECRETO_TIPOALT", "ATO_DATA", "PKEMP", "NDOC", "NDOCA", "ANO_DOC", "NDOC_TIPO", "NUMLIQ",
-    "ORDPGSEQ", "DATA_XML", "DTREF", "BANCO", "AGENCIA", "DVAGENCIA", "CONTA", "CONTA_XML", "DVCONTA_XML",
-    "CONTA_TIPO", "TIPO_MOV", "TIPO_RECURSO", "FORN_TIPO", "FORN_IDENT", "CODIF", "ORGAORECEBEDOR",
-    "ORGAOCONCESSOR", "GRUPO",
+    "SEQUENCIA",  "DB",        "SEQ_VIDUDE",     "DATAE",
+    "MES",        "UG",        "BALCO",          "IE",
+    "ESTORNO",    "EVENTO",    "CHAVE",          "DISCRI",
+    "DEBIT",      "CREDI",     "CODLO",          "UO",
+    "FONINDUSO",  "FONGRUPO",  "FONCODIGO",      "FONRO",
+    "FONTE_STN",  "VINGRUPO",  "VINCODIGO",      "CODRE",
+    "CDCATEC",    "CDFUNCAO",  "CDSUBFUNCAO",    "CDPROGRAMA",
+    "CDPROJATIV", "FICHA_DES", "NUMEROATO",      "DECRETO_TIPOALT",
+    "ATO_DATA",   "PKEMP",     "NDOC",           "NDOCA",
+    "ANO_DOC",    "NDOC_TIPO", "NUMLIQ",         "ORDPGSEQ",
+    "DATA_XML",   "DTREF",     "BANCO",          "AGENCIA",
+    "DVAGENCIA",  "CONTA",     "CONTA_XML",      "DVCONTA_XML",
+    "CONTA_TIPO", "TIPO_MOV",  "TIPO_RECURSO",   "FORN_TIPO",
+    "FORN_IDENT", "CODIF",     "ORGAORECEBEDOR", "ORGAOCONCESSOR",
+    "GRUPO",
 };
 
 void Generator::complements(std::vector<Value> &v, int type, const Ctx &x, const QDate &d)
 {
     const Ficha *ficha = x.doc ? &originOf(*x.doc) : x.ficha;
-    const Source *src = x.src                   ? x.src
-                        : ficha                 ? &m_sources[size_t(ficha->source)]
-                        : x.rev                 ? &m_sources[size_t(x.rev->source)]
-                        : x.bank                ? &m_sources[size_t(x.bank->source)]
-                                                : nullptr;
+    const Source *src = x.src    ? x.src
+                        : ficha  ? &m_sources[size_t(ficha->source)]
+                        : x.rev  ? &m_sources[size_t(x.rev->source)]
+                        : x.bank ? &m_sources[size_t(x.bank->source)]
+                                 : nullptr;
     auto source = [&](const Source *y) {
         if (!y)
             return;
@@ -209,7 +217,7 @@ void Generator::entry(const QDate &d, int entity, int ie, const char *evento, co
                 v[jCODLO] = v[jUO] = m_units[size_t(f->unit)].codlo;
         }
         const QChar classe = l.balco.isEmpty() ? QChar(u'1') : l.balco.at(0);
-        const QString grupo = classe <= u'4' ? QStringLiteral("P")
+        const QString grupo = classe <= u'4'   ? QStringLiteral("P")
                               : classe <= u'6' ? QStringLiteral("O") + v[jCODLO].toString()
                                                : QStringLiteral("C");
         int &seq = sequencias[grupo];
@@ -247,18 +255,20 @@ void Generator::openStreams()
     m_journal = std::make_unique<Table>(m_c, s("CONDIA_ORB"), journal);
     m_desliq = std::make_unique<Table>(
         m_c, s("DESLIQ"), names({"PK_DESLIQ", "DB", "FK_DESPES", "PKEMP", "NUMSUB", "NUMSUBA", "DATAE", "VADEM"}));
-    m_dessub = std::make_unique<Table>(m_c, s("DESSUB"), names({"PK_DESSUB", "DB", "FK_VIEWLIQ", "PKEMP", "NUMSUB",
-                                                               "NUMLIQ", "DTPAG", "VAPAG", "DESCO"}));
+    m_dessub = std::make_unique<Table>(
+        m_c, s("DESSUB"),
+        names({"PK_DESSUB", "DB", "FK_VIEWLIQ", "PKEMP", "NUMSUB", "NUMLIQ", "DTPAG", "VAPAG", "DESCO"}));
     m_descsub = std::make_unique<Table>(m_c, s("DESCSUB"), names({"PK_DESCSUB", "DB", "FK_DESSUB"}));
     m_ordpag = std::make_unique<Table>(
         m_c, s("ORDPAG"), names({"PK_ORDPAG", "DB", "ORDPG", "ORDPGSEQ", "EMPRESA", "DTPAG", "VALOR", "COMP"}));
-    m_subord = std::make_unique<Table>(m_c, s("SUBORD"),
-                                       names({"PK_SUBORD", "DB", "ORDPG", "PKEMP", "NUMSUB", "NUMLIQ"}));
+    m_subord =
+        std::make_unique<Table>(m_c, s("SUBORD"), names({"PK_SUBORD", "DB", "ORDPG", "PKEMP", "NUMSUB", "NUMLIQ"}));
     m_rateio = std::make_unique<Table>(m_c, s("RATEIO_PAGAMENTO"),
                                        names({"PK_RATEIO_PAGAMENTO", "DB", "ORDPG", "ID", "ITEM", "NEMPG", "PKEMP",
                                               "NUMSUB", "DTLAN", "CONTA", "CHEQN", "VALOR", "DESCO"}));
-    m_receit = std::make_unique<Table>(m_c, s("RECEIT"), names({"PK_RECEIT", "DB", "NLANC", "FICHA", "CODIF", "DTREC",
-                                                               "DTLAN", "VAREC", "CONTA", "PKEMP", "NUMSUB"}));
+    m_receit = std::make_unique<Table>(
+        m_c, s("RECEIT"),
+        names({"PK_RECEIT", "DB", "NLANC", "FICHA", "CODIF", "DTREC", "DTLAN", "VAREC", "CONTA", "PKEMP", "NUMSUB"}));
     m_ordcai = std::make_unique<Table>(m_c, s("ORDCAI"),
                                        names({"PK_ORDCAI", "DB", "EMPRESA", "CONTA", "CONTAD", "DTLAN", "ORDCRE",
                                               "CHEQORD", "NTRANSF", "CHEQN", "NOME", "DEBIT", "CREDI"}));
@@ -269,8 +279,9 @@ void Generator::openStreams()
     m_decreto = std::make_unique<Table>(m_c, s("CADDECRETO"),
                                         names({"PK_CADDECRETO", "DB", "DECRETO", "DECRETONUM", "LEI", "DTLAN", "DTLEI",
                                                "DATAPUB", "VEICPUB", "NUMPUB"}));
-    m_desald = std::make_unique<Table>(m_c, s("DESALD"), names({"PK_DESALD", "DB", "FICHA", "FK_DESDIS", "DECRETO",
-                                                               "FK_DECRETO", "DTLAN", "VALOR", "IE", "EXCECAO"}));
+    m_desald = std::make_unique<Table>(
+        m_c, s("DESALD"),
+        names({"PK_DESALD", "DB", "FICHA", "FK_DESDIS", "DECRETO", "FK_DECRETO", "DTLAN", "VALOR", "IE", "EXCECAO"}));
 }
 
 // The first day: the balances carried from the previous year, the

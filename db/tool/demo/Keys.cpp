@@ -30,7 +30,8 @@ void Generator::resyncGenerators(Connection &c)
 
 void Generator::refreshIndexStatistics(Connection &c)
 {
-    const auto indexes = c.query(s("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+    const auto indexes =
+        c.query(s("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
     for (const auto &row : indexes.rows)
         c.execute(s("SET STATISTICS INDEX \"") + row[0].toString().replace(u'"', s("\"\"")) + u'"');
 }

@@ -4,14 +4,13 @@
 
 namespace orb::demo::gen {
 
-const char *const kTrades[] = {"COMERCIO DE MATERIAIS", "CONSTRUCOES", "SERVICOS DE LIMPEZA", "DISTRIBUIDORA",
-                               "INFORMATICA", "TRANSPORTES", "PAPELARIA", "MEDICAMENTOS", "ALIMENTOS",
-                               "ENGENHARIA", "COMBUSTIVEIS", "MATERIAL ELETRICO", "CONSULTORIA", "GRAFICA"};
-const char *const kStreets[] = {"RUA DAS FLORES", "AVENIDA BRASIL", "RUA SAO JOSE", "RUA QUINZE DE NOVEMBRO",
+const char *const kTrades[] = {
+    "COMERCIO DE MATERIAIS", "CONSTRUCOES",       "SERVICOS DE LIMPEZA", "DISTRIBUIDORA", "INFORMATICA",
+    "TRANSPORTES",           "PAPELARIA",         "MEDICAMENTOS",        "ALIMENTOS",     "ENGENHARIA",
+    "COMBUSTIVEIS",          "MATERIAL ELETRICO", "CONSULTORIA",         "GRAFICA"};
+const char *const kStreets[] = {"RUA DAS FLORES",  "AVENIDA BRASIL",  "RUA SAO JOSE",         "RUA QUINZE DE NOVEMBRO",
                                 "AVENIDA CENTRAL", "RUA DO COMERCIO", "RUA SETE DE SETEMBRO", "TRAVESSA DA PAZ"};
-const char *const kDistricts[] = {"CENTRO", "JARDIM AMERICA", "VILA NOVA", "SAO CRISTOVAO", "BELA VISTA",
-                                  "INDUSTRIAL"};
-
+const char *const kDistricts[] = {"CENTRO", "JARDIM AMERICA", "VILA NOVA", "SAO CRISTOVAO", "BELA VISTA", "INDUSTRIAL"};
 
 void Generator::buildAccounts()
 {
@@ -73,7 +72,8 @@ void Generator::buildSuppliers()
             x.insmf = makeCpf(m_r);
             x.codtip = s("02");
         } else {
-            x.nome = pickName(m_r, kSurnames) + u' ' + pickName(m_r, kTrades) + (m_r.chance(50) ? s(" LTDA") : s(" ME"));
+            x.nome =
+                pickName(m_r, kSurnames) + u' ' + pickName(m_r, kTrades) + (m_r.chance(50) ? s(" LTDA") : s(" ME"));
             x.insmf = makeCnpj(m_r);
             x.codtip = s("01");
         }
@@ -125,32 +125,41 @@ void Generator::writeRegisterTables(Connection &c, int year)
     const int db = m_o.client;
     const QDate jan1(year, 1, 1);
 
-    Table desfor(c, s("DESFOR"), names({"PK_DESFOR", "DB", "CODIF", "NOME", "INSMF", "ENDER", "NUMERO", "BAIRRO",
-                                        "CEP", "TELEF", "CEPCI", "UF", "CODTIP", "AUDESP_NUMERO", "AUDESP_TIPO"}));
+    Table desfor(c, s("DESFOR"),
+                 names({"PK_DESFOR", "DB", "CODIF", "NOME", "INSMF", "ENDER", "NUMERO", "BAIRRO", "CEP", "TELEF",
+                        "CEPCI", "UF", "CODTIP", "AUDESP_NUMERO", "AUDESP_TIPO"}));
     for (const Supplier &x : m_suppliers)
         desfor.insert({x.codif, db, x.codif, x.nome, x.insmf, x.ender, x.numero, x.bairro, x.cep, x.telef, x.cidade,
                        x.uf, x.codtip, onlyDigits(x.insmf), x.person ? s("1") : s("2")});
 
-    Table descon(c, s("DESCON"), names({"PK_DESCON", "DB", "CONTA", "EMPRESA", "BANCO", "AGENCIA", "CONTAC", "RECUR",
-                                        "BALCO", "BALCO_ORB", "CLASSQZ", "TIPO", "DTLAN", "SALDOINICIAL", "FONINDUSO",
-                                        "FONGRUPO", "FONCODIGO", "FONRO", "VINGRUPO", "VINCODIGO", "DT_INSERIR",
-                                        "DT_INSERIR_CORVALIA"}));
+    Table descon(c, s("DESCON"), names({"PK_DESCON",  "DB",
+                                        "CONTA",      "EMPRESA",
+                                        "BANCO",      "AGENCIA",
+                                        "CONTAC",     "RECUR",
+                                        "BALCO",      "BALCO_ORB",
+                                        "CLASSQZ",    "TIPO",
+                                        "DTLAN",      "SALDOINICIAL",
+                                        "FONINDUSO",  "FONGRUPO",
+                                        "FONCODIGO",  "FONRO",
+                                        "VINGRUPO",   "VINCODIGO",
+                                        "DT_INSERIR", "DT_INSERIR_CORVALIA"}));
     Table detalhe(c, s("DESCON_DETALHE"),
                   names({"PK_DESCON_DETALHE", "DB", "FK_DESCON", "CONTA", "CONTAD", "CONTADNUM", "BALCO_ORB", "ISF",
                          "FONINDUSO", "FONGRUPO", "FONCODIGO", "FONRO", "FONTE_STN"}));
     for (const Account &a : m_accounts) {
         const Source &x = m_sources[size_t(a.source)];
-        descon.insert({a.pk, db, a.conta, a.entity, a.banco, a.agencia, a.conta, a.recur, a.balco, a.balcoOrb,
-                       a.classqz, a.classqz == u"6" ? s("AP") : s("CM"), jan1, a.opening, x.iduso, x.grupo, x.codigo,
-                       x.fonro, x.vingrupo, x.vincodigo, jan1, jan1});
-        detalhe.insert({a.pk, db, a.pk, a.conta, 1, s("1"), a.balcoOrb, s("F"), x.iduso, x.grupo, x.codigo, x.fonro,
-                        x.stn});
+        descon.insert({a.pk,       db,          a.conta, a.entity,   a.banco,   a.agencia,
+                       a.conta,    a.recur,     a.balco, a.balcoOrb, a.classqz, a.classqz == u"6" ? s("AP") : s("CM"),
+                       jan1,       a.opening,   x.iduso, x.grupo,    x.codigo,  x.fonro,
+                       x.vingrupo, x.vincodigo, jan1,    jan1});
+        detalhe.insert(
+            {a.pk, db, a.pk, a.conta, 1, s("1"), a.balcoOrb, s("F"), x.iduso, x.grupo, x.codigo, x.fonro, x.stn});
     }
 
     // Works and their contracts, for the investment commitments.
-    Table obra(c, s("CADOBRA"), names({"PK_CADOBRA", "DB", "SEQUENCIAL", "NUMERO", "ANO", "NUMEROORB", "DESCRICAO",
-                                       "SITUACAO", "LAT_INICIAL", "LAT_FINAL", "LONG_INICIAL", "LONG_FINAL",
-                                       "DATAINI", "EMPRESA"}));
+    Table obra(c, s("CADOBRA"),
+               names({"PK_CADOBRA", "DB", "SEQUENCIAL", "NUMERO", "ANO", "NUMEROORB", "DESCRICAO", "SITUACAO",
+                      "LAT_INICIAL", "LAT_FINAL", "LONG_INICIAL", "LONG_FINAL", "DATAINI", "EMPRESA"}));
     Table contrato(c, s("CONTRATOS"), names({"PK_CONTRATOS", "DB", "CODIGO", "SACOP", "NUMOBRA"}));
     // A later client has one work more per client number.
     const char *const works[] = {"PAVIMENTAÇÃO DA RUA DAS FLORES",

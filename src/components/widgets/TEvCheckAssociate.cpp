@@ -9,10 +9,7 @@
 
 namespace orb {
 
-QLineEdit *TEvCheckBase::Associate() const
-{
-    return qobject_cast<QLineEdit *>(FAssociate.data());
-}
+QLineEdit *TEvCheckBase::Associate() const { return qobject_cast<QLineEdit *>(FAssociate.data()); }
 
 // The bound box's event filter: a child of its check, so it goes with it.
 class TEvCheckSaida : public QObject {
@@ -47,8 +44,7 @@ bool TEvCheckSaida::eventFilter(QObject *watched, QEvent *event)
     // Only a move to another control of the same window is an exit; switching
     // windows, opening a menu or closing the form is not.
     const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
-        || reason == Qt::MenuBarFocusReason)
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason)
         return false;
     QWidget *next = QApplication::focusWidget();
     if (!edit->isVisible() || !next || next->window() != edit->window())

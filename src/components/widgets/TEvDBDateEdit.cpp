@@ -173,8 +173,7 @@ void TEvDBDateEdit::DataChange()
             SetRawText(QString());
             QLineEdit::setAlignment(horizontal | Qt::AlignVCenter);
         }
-        const QString text = f->displayText().isEmpty() ? QString()
-                                                         : FormatDate(DateToDays(f->asDate()), FCentury);
+        const QString text = f->displayText().isEmpty() ? QString() : FormatDate(DateToDays(f->asDate()), FCentury);
         if (FFocused && FDataLink.canModify())
             SetMaskedText(text);
         else
@@ -229,10 +228,10 @@ void TEvDBDateEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     const QString text = event->text();
-    const bool editingKey = key == Qt::Key_Delete || key == Qt::Key_Backspace ||
-                            (key == Qt::Key_Insert && (event->modifiers() & Qt::ShiftModifier)) ||
-                            event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut) ||
-                            (text.size() == 1 && (text[0].isDigit() || text[0] == Sep || text[0] == u'.'));
+    const bool editingKey = key == Qt::Key_Delete || key == Qt::Key_Backspace
+                            || (key == Qt::Key_Insert && (event->modifiers() & Qt::ShiftModifier))
+                            || event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut)
+                            || (text.size() == 1 && (text[0].isDigit() || text[0] == Sep || text[0] == u'.'));
     if (editingKey && !FDataLink.edit())
         return; // the source does not edit: nothing changes
     if (HandleCommonKey(event))

@@ -83,8 +83,7 @@ void TEvBtnDateEdit::paintEvent(QPaintEvent *event)
 // --- shared box --------------------------------------------------------------
 
 TEvCustomDateEdit::TEvCustomDateEdit(const QString &glyphName, QWidget *parent)
-    : QLineEdit(parent), FWinBack(new QWidget(this)), FButton(new TEvBtnDateEdit(FWinBack)),
-      FGlyphName(glyphName)
+    : QLineEdit(parent), FWinBack(new QWidget(this)), FButton(new TEvBtnDateEdit(FWinBack)), FGlyphName(glyphName)
 {
     FWinBack->setObjectName(QStringLiteral("FWinBack"));
     FButton->setObjectName(QStringLiteral("FButton"));
@@ -401,10 +400,7 @@ void TEvDateEdit::focusOutEvent(QFocusEvent *event)
     emit exited();
 }
 
-void TEvDateEdit::ShowCalendar()
-{
-    PrepareCalendar()->exec();
-}
+void TEvDateEdit::ShowCalendar() { PrepareCalendar()->exec(); }
 
 void TEvDateEdit::CalendarPicked(const QDate &date)
 {
@@ -599,7 +595,8 @@ void TFrmDateEdCal::CaptionColours(bool active)
     QPalette pal = m_panMonth->palette();
     const QPalette &app = QApplication::palette();
     pal.setColor(QPalette::Window, active ? kActiveCaption : app.color(QPalette::Inactive, QPalette::Highlight));
-    pal.setColor(QPalette::WindowText, active ? QColor(Qt::white) : app.color(QPalette::Inactive, QPalette::HighlightedText));
+    pal.setColor(QPalette::WindowText,
+                 active ? QColor(Qt::white) : app.color(QPalette::Inactive, QPalette::HighlightedText));
     m_panMonth->setPalette(pal);
 }
 

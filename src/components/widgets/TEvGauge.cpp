@@ -41,15 +41,9 @@ TEvGauge::TEvGauge(QWidget *parent) : QWidget(parent)
     AdjustGaugeSize();
 }
 
-QColor TEvGauge::Color() const
-{
-    return palette().color(QPalette::Window);
-}
+QColor TEvGauge::Color() const { return palette().color(QPalette::Window); }
 
-QColor TEvGauge::FontColor() const
-{
-    return palette().color(QPalette::WindowText);
-}
+QColor TEvGauge::FontColor() const { return palette().color(QPalette::WindowText); }
 
 // The control's colour and its font colour live in the palette, so the
 // usual palette and style-sheet settings reach them too.
@@ -61,20 +55,11 @@ void TEvGauge::SetPaletteColor(QPalette::ColorRole role, const QColor &value)
     Invalidate();
 }
 
-void TEvGauge::setColor(const QColor &value)
-{
-    SetPaletteColor(QPalette::Window, value);
-}
+void TEvGauge::setColor(const QColor &value) { SetPaletteColor(QPalette::Window, value); }
 
-void TEvGauge::setFontColor(const QColor &value)
-{
-    SetPaletteColor(QPalette::WindowText, value);
-}
+void TEvGauge::setFontColor(const QColor &value) { SetPaletteColor(QPalette::WindowText, value); }
 
-int TEvGauge::Inset() const
-{
-    return (FBevelStyle != bvNone ? 1 : 0) + (FBorderStyle == bsSingle ? 1 : 0) + FMargin;
-}
+int TEvGauge::Inset() const { return (FBevelStyle != bvNone ? 1 : 0) + (FBorderStyle == bsSingle ? 1 : 0) + FMargin; }
 
 int TEvGauge::BoxWidthFor(int boxNumber) const
 {
@@ -82,10 +67,7 @@ int TEvGauge::BoxWidthFor(int boxNumber) const
     return free / boxNumber + (free % boxNumber > 0 ? 1 : 0);
 }
 
-int TEvGauge::BoxWidth() const
-{
-    return BoxWidthFor(FBoxNumber);
-}
+int TEvGauge::BoxWidth() const { return BoxWidthFor(FBoxNumber); }
 
 float TEvGauge::Fraction() const
 {

@@ -71,10 +71,10 @@ public:
     void setBoxColor(const QColor &value);
     // 2..100; with AutoSize off the number is fitted to the width.
     void setBoxNumber(int value);
-    void setBoxSpace(int value);   // 1..10
+    void setBoxSpace(int value); // 1..10
     void setGaugeStyle(TEvGaugeStyle value);
     void setImage(const QImage &value);
-    void setMargin(int value);     // 0..9
+    void setMargin(int value); // 0..9
     // Changing a limit does not clamp Progress again.
     void setMaxValue(int value);
     void setMinValue(int value);

@@ -1,13 +1,12 @@
 #include "components/widgets/TEvXPStyle.h"
 
 #include <QAbstractSpinBox>
-#include <algorithm>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,6 +18,7 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTableView>
+#include <algorithm>
 
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetTableModel.h"
@@ -96,7 +96,8 @@ void Gradient(QPainter *p, const QRect &r, bool vertical, const QColor &from, co
         const int a = size * i / 255, b = size * (i + 1) / 255;
         if (b <= a)
             continue;
-        const QColor c(from.red() + i * (to.red() - from.red()) / 255, from.green() + i * (to.green() - from.green()) / 255,
+        const QColor c(from.red() + i * (to.red() - from.red()) / 255,
+                       from.green() + i * (to.green() - from.green()) / 255,
                        from.blue() + i * (to.blue() - from.blue()) / 255);
         if (vertical)
             p->fillRect(r.left(), r.top() + a, r.width(), b - a, c);
@@ -136,10 +137,18 @@ void Arrow(QPainter *p, const QRect &r, Seta s, int size, const QColor &c)
     for (int i = 0; i < 3; ++i) {
         QPolygon pl;
         switch (s) {
-        case Seta::Down: pl << QPoint(cx - b - i, cy - 1) << QPoint(cx, cy + b + i - 1) << QPoint(cx + b + i + 1, cy - 2); break;
-        case Seta::Up: pl << QPoint(cx - b - i, cy + 1) << QPoint(cx, cy - b - i + 1) << QPoint(cx + b + i + 1, cy + 2); break;
-        case Seta::Right: pl << QPoint(cx - 1, cy - b - i) << QPoint(cx + b + i - 1, cy) << QPoint(cx - 2, cy + b + i + 1); break;
-        case Seta::Left: pl << QPoint(cx + 1, cy - b - i) << QPoint(cx - b - i + 1, cy) << QPoint(cx + 2, cy + b + i + 1); break;
+        case Seta::Down:
+            pl << QPoint(cx - b - i, cy - 1) << QPoint(cx, cy + b + i - 1) << QPoint(cx + b + i + 1, cy - 2);
+            break;
+        case Seta::Up:
+            pl << QPoint(cx - b - i, cy + 1) << QPoint(cx, cy - b - i + 1) << QPoint(cx + b + i + 1, cy + 2);
+            break;
+        case Seta::Right:
+            pl << QPoint(cx - 1, cy - b - i) << QPoint(cx + b + i - 1, cy) << QPoint(cx - 2, cy + b + i + 1);
+            break;
+        case Seta::Left:
+            pl << QPoint(cx + 1, cy - b - i) << QPoint(cx - b - i + 1, cy) << QPoint(cx + 2, cy + b + i + 1);
+            break;
         }
         p->drawPolyline(pl);
     }
@@ -147,14 +156,16 @@ void Arrow(QPainter *p, const QRect &r, Seta s, int size, const QColor &c)
 
 void ArrowButton(QPainter *p, const QRect &r, bool enabled, Seta s, int size, bool pressed, bool hot)
 {
-    const QColor brush = !enabled ? C("clArrowBtnFaceDisable")
+    const QColor brush = !enabled  ? C("clArrowBtnFaceDisable")
                          : pressed ? C("clArrowBtnFaceShadow")
                          : hot     ? C("clArrowBtnFaceLight")
                                    : C("clArrowBtnFace");
-    const QColor pen = !enabled ? C("clArrowBtnBorderDisable") : pressed ? C("clArrowBtnBorderShadow") : C("clArrowBtnBorder");
+    const QColor pen = !enabled  ? C("clArrowBtnBorderDisable")
+                       : pressed ? C("clArrowBtnBorderShadow")
+                                 : C("clArrowBtnBorder");
     RoundRect(p, r, 2, pen, brush);
     DrawBevel(p, r.adjusted(1, 1, -2, -2),
-              !enabled ? QStringLiteral("ArrowOffBevel")
+              !enabled  ? QStringLiteral("ArrowOffBevel")
               : pressed ? QStringLiteral("ArrowDownBevel")
               : hot     ? QStringLiteral("ArrowHotBevel")
                         : QStringLiteral("ArrowBevel"));
@@ -176,7 +187,8 @@ void CheckMark(QPainter *p, int left, int top, const QColor &c)
 {
     p->setPen(c);
     for (int i = 1; i <= 3; ++i)
-        p->drawPolyline(QPolygon{QPoint(left + 2, top + i + 3), QPoint(left + 4, top + i + 5), QPoint(left + 9, top + i)});
+        p->drawPolyline(
+            QPolygon{QPoint(left + 2, top + i + 3), QPoint(left + 4, top + i + 5), QPoint(left + 9, top + i)});
 }
 
 QColor ParentColour(const QWidget *w)
@@ -184,7 +196,6 @@ QColor ParentColour(const QWidget *w)
     const QWidget *parent = w ? w->parentWidget() : nullptr;
     return (parent ? parent->palette() : QApplication::palette()).color(QPalette::Window);
 }
-
 
 // The diagonal kind of Gradient: 256 four-cornered bands from the top-left
 // corner to the bottom-right one.
@@ -198,7 +209,8 @@ void DiagonalGradient(QPainter *p, const QRect &r, const QColor &from, const QCo
     QPainter q(&img);
     q.setPen(Qt::NoPen);
     for (int i = 0; i < 256; ++i) {
-        const QColor c(from.red() + i * (to.red() - from.red()) / 255, from.green() + i * (to.green() - from.green()) / 255,
+        const QColor c(from.red() + i * (to.red() - from.red()) / 255,
+                       from.green() + i * (to.green() - from.green()) / 255,
                        from.blue() + i * (to.blue() - from.blue()) / 255);
         QPolygon pl;
         if (i <= 127)
@@ -404,7 +416,8 @@ bool TEvXPStyle::Styled(const QWidget *w) const
 
 // --- the painters ----------------------------------------------------------------
 
-TEvXPPainters::TEvXPPainters(TEvXPStyle *owner) : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), m_owner(owner)
+TEvXPPainters::TEvXPPainters(TEvXPStyle *owner)
+    : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), m_owner(owner)
 {
 }
 
@@ -426,9 +439,7 @@ void TEvXPPainters::drawPrimitive(PrimitiveElement pe, const QStyleOption *opt, 
     const bool hot = opt->state & State_MouseOver;
     const bool down = opt->state & (State_Sunken | State_On);
     switch (pe) {
-    case PE_FrameLineEdit:
-        EditFrame(p, opt->rect, opt->palette.color(QPalette::Base));
-        return;
+    case PE_FrameLineEdit: EditFrame(p, opt->rect, opt->palette.color(QPalette::Base)); return;
     case PE_PanelLineEdit:
         p->fillRect(opt->rect.adjusted(1, 1, -1, -1), opt->palette.brush(QPalette::Base));
         if (const auto *f = qstyleoption_cast<const QStyleOptionFrame *>(opt); f && f->lineWidth > 0)
@@ -468,14 +479,16 @@ void TEvXPPainters::drawPrimitive(PrimitiveElement pe, const QStyleOption *opt, 
         const QColor pen = autoRaise && !hot ? C("clBtnGrayText") : C("clBtnBorder");
         RoundRect(p, opt->rect, 4, pen, brush);
         if (enabled && !down)
-            DrawBevel(p, opt->rect.adjusted(1, 1, -2, -2), hot && !autoRaise ? QStringLiteral("HotBevel")
-                                                                              : QStringLiteral("FaceBevel"));
+            DrawBevel(p, opt->rect.adjusted(1, 1, -2, -2),
+                      hot && !autoRaise ? QStringLiteral("HotBevel") : QStringLiteral("FaceBevel"));
         SoftCorners(p, opt->rect, pen, ParentColour(w));
         return;
     }
     case PE_IndicatorCheckBox: {
         const QRect box(opt->rect.left(), opt->rect.center().y() - 6, 13, 13);
-        p->fillRect(box, !enabled ? Window() : (opt->state & State_Sunken) ? C("clBtnFaceShadow") : C("clBtnFaceLight"));
+        p->fillRect(box, !enabled                      ? Window()
+                         : (opt->state & State_Sunken) ? C("clBtnFaceShadow")
+                                                       : C("clBtnFaceLight"));
         p->setPen(enabled ? C("clCheckBorder") : opt->palette.color(QPalette::Dark));
         p->drawRect(box.adjusted(0, 0, -1, -1));
         if (enabled) {
@@ -517,9 +530,7 @@ void TEvXPPainters::drawPrimitive(PrimitiveElement pe, const QStyleOption *opt, 
             return;
         }
         return QProxyStyle::drawPrimitive(pe, opt, p, w);
-    case PE_FrameGroupBox:
-        RoundRect(p, opt->rect.adjusted(1, 1, -1, -1), 6, C("clGroupBoxBorder"));
-        return;
+    case PE_FrameGroupBox: RoundRect(p, opt->rect.adjusted(1, 1, -1, -1), 6, C("clGroupBoxBorder")); return;
     case PE_FrameTabWidget:
         p->fillRect(opt->rect, C("clPageControlFace"));
         p->setPen(C("clPageControlBorder"));
@@ -534,8 +545,7 @@ void TEvXPPainters::drawPrimitive(PrimitiveElement pe, const QStyleOption *opt, 
         }
         return;
     }
-    default:
-        return QProxyStyle::drawPrimitive(pe, opt, p, w);
+    default: return QProxyStyle::drawPrimitive(pe, opt, p, w);
     }
 }
 
@@ -606,8 +616,8 @@ void TEvXPPainters::drawControl(ControlElement ce, const QStyleOption *opt, QPai
                     Arrow(p, r.translated(-1, 0), Seta::Right, 1, C("clArrow"));
                 return;
             }
-            const bool primeira = h->position == QStyleOptionHeader::Beginning
-                                  || h->position == QStyleOptionHeader::OnlyOneSection;
+            const bool primeira =
+                h->position == QStyleOptionHeader::Beginning || h->position == QStyleOptionHeader::OnlyOneSection;
             bool selecionada = false;
             QPixmap glifo;
             Glifo posicao = Glifo::Nenhum;
@@ -709,8 +719,7 @@ void TEvXPPainters::drawControl(ControlElement ce, const QStyleOption *opt, QPai
             return;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     QProxyStyle::drawControl(ce, opt, p, w);
 }
@@ -724,10 +733,12 @@ void TEvXPPainters::drawComplexControl(ComplexControl cc, const QStyleOptionComp
     switch (cc) {
     case CC_ComboBox:
         if (const auto *cb = qstyleoption_cast<const QStyleOptionComboBox *>(opt)) {
-            p->fillRect(opt->rect.adjusted(1, 1, -1, -1), opt->palette.brush(cb->editable ? QPalette::Base : QPalette::Base));
+            p->fillRect(opt->rect.adjusted(1, 1, -1, -1),
+                        opt->palette.brush(cb->editable ? QPalette::Base : QPalette::Base));
             EditFrame(p, opt->rect, opt->palette.color(QPalette::Base));
             const QRect arrow = subControlRect(cc, opt, SC_ComboBoxArrow, w).adjusted(0, 2, -2, -2);
-            const bool hot = (opt->state & State_MouseOver) && (opt->activeSubControls & SC_ComboBoxArrow || !cb->editable);
+            const bool hot =
+                (opt->state & State_MouseOver) && (opt->activeSubControls & SC_ComboBoxArrow || !cb->editable);
             ArrowButton(p, arrow, enabled, Seta::Down, 1, opt->state & State_Sunken, hot);
             return;
         }
@@ -764,13 +775,13 @@ void TEvXPPainters::drawComplexControl(ComplexControl cc, const QStyleOptionComp
             return;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     QProxyStyle::drawComplexControl(cc, opt, p, w);
 }
 
-QSize TEvXPPainters::sizeFromContents(ContentsType ct, const QStyleOption *opt, const QSize &size, const QWidget *w) const
+QSize TEvXPPainters::sizeFromContents(ContentsType ct, const QStyleOption *opt, const QSize &size,
+                                      const QWidget *w) const
 {
     QSize s = QProxyStyle::sizeFromContents(ct, opt, size, w);
     // Pop-up menu items are wider and taller; the menu bar's keep their size.

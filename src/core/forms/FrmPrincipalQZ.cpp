@@ -10,14 +10,14 @@
 #include "core/uAppException.h"
 
 #include <QApplication>
-#include <QGuiApplication>
+#include <QCloseEvent>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMdiArea>
-#include <QCloseEvent>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -87,7 +87,8 @@ protected:
         p.setPen(Qt::white);
         f.setPointSize(15);
         p.setFont(f);
-        p.drawText(QRect(80, 8, width() - 200, 30), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("ORB-QZ · VIDUDE"));
+        p.drawText(QRect(80, 8, width() - 200, 30), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("ORB-QZ · VIDUDE"));
         f.setBold(false);
         f.setPointSize(10);
         p.setFont(f);
@@ -218,9 +219,10 @@ void TFrmPrincipalQZ::montaCabecalho()
     sair->setToolTip(QStringLiteral("Fechar a janela aberta ou sair do programa (Esc)"));
     sair->setFocusPolicy(Qt::StrongFocus);
     sair->setProperty("Tag", kTagProprio);
-    sair->setStyleSheet(QStringLiteral("QToolButton { color: white; font-weight: bold; padding: 8px 18px; border: 1px solid "
-                                       "white; border-radius: 4px; background: rgba(0,0,0,60); } QToolButton:hover, "
-                                       "QToolButton:focus { background: rgba(0,0,0,120); }"));
+    sair->setStyleSheet(
+        QStringLiteral("QToolButton { color: white; font-weight: bold; padding: 8px 18px; border: 1px solid "
+                       "white; border-radius: 4px; background: rgba(0,0,0,60); } QToolButton:hover, "
+                       "QToolButton:focus { background: rgba(0,0,0,120); }"));
     auto *hl = new QHBoxLayout(logo);
     hl->addStretch();
     hl->addWidget(sair);
@@ -362,10 +364,8 @@ bool TFrmPrincipalQZ::precisaFormulario(const ComandoPrincipal &c) const
     case AcaoComando::Mdi:
     case AcaoComando::Modal:
     case AcaoComando::Simples:
-    case AcaoComando::AguardeModal:
-        return true;
-    default:
-        return false;
+    case AcaoComando::AguardeModal: return true;
+    default: return false;
     }
 }
 
@@ -397,20 +397,11 @@ void TFrmPrincipalQZ::RegistraFormulario(const QString &classe, FabricaFormulari
     AtualizaComandos();
 }
 
-QToolButton *TFrmPrincipalQZ::Botao(const QString &nome) const
-{
-    return m_botoes.value(nome);
-}
+QToolButton *TFrmPrincipalQZ::Botao(const QString &nome) const { return m_botoes.value(nome); }
 
-QAction *TFrmPrincipalQZ::Acao(const QString &nome) const
-{
-    return m_acoes.value(nome);
-}
+QAction *TFrmPrincipalQZ::Acao(const QString &nome) const { return m_acoes.value(nome); }
 
-QString TFrmPrincipalQZ::TextoPainel(int i) const
-{
-    return i >= 0 && i < 4 ? m_paineis[i]->text() : QString();
-}
+QString TFrmPrincipalQZ::TextoPainel(int i) const { return i >= 0 && i < 4 ? m_paineis[i]->text() : QString(); }
 
 QWidget *TFrmPrincipalQZ::FilhaAtiva() const
 {
@@ -427,7 +418,7 @@ void TFrmPrincipalQZ::Executa(const QString &nome)
     if (!c)
         return;
     QObject *controle = m_botoes.contains(nome) ? static_cast<QObject *>(m_botoes.value(nome))
-                                                 : static_cast<QObject *>(m_acoes.value(nome));
+                                                : static_cast<QObject *>(m_acoes.value(nome));
     if (!Disponivel(nome) || (controle && !controle->property("enabled").toBool()))
         return;
     dispara(*c, m_botoes.value(nome));
@@ -442,12 +433,8 @@ void TFrmPrincipalQZ::dispara(const ComandoPrincipal &c, QWidget *origem)
         if (c.nome == u"mnExportarCSV")
             dialogs().processEvents();
         break;
-    case AcaoComando::Modal:
-        abreModal(c, true);
-        break;
-    case AcaoComando::Simples:
-        abreModal(c, false);
-        break;
+    case AcaoComando::Modal: abreModal(c, true); break;
+    case AcaoComando::Simples: abreModal(c, false); break;
     case AcaoComando::AguardeModal: {
         // The wait form goes away also when the form fails.
         auto espera = dialogs().pleaseWait(QStringLiteral("Aguarde..."));
@@ -463,12 +450,8 @@ void TFrmPrincipalQZ::dispara(const ComandoPrincipal &c, QWidget *origem)
             m->popup(mapToGlobal(rect().center()));
         break;
     }
-    case AcaoComando::Validador:
-        AbreColetorVidude(Ambiente().pastaPrograma, exercicio);
-        break;
-    case AcaoComando::Duplicados:
-        AcertaCadastrosDuplicados(Ambiente().pastaPrograma);
-        break;
+    case AcaoComando::Validador: AbreColetorVidude(Ambiente().pastaPrograma, exercicio); break;
+    case AcaoComando::Duplicados: AcertaCadastrosDuplicados(Ambiente().pastaPrograma); break;
     case AcaoComando::Sair:
         if (!m_mdi->subWindowList().isEmpty())
             fechaFilhas();
@@ -476,8 +459,7 @@ void TFrmPrincipalQZ::dispara(const ComandoPrincipal &c, QWidget *origem)
             close();
         break;
     case AcaoComando::Submenu:
-    case AcaoComando::Nada:
-        break;
+    case AcaoComando::Nada: break;
     }
 }
 
@@ -532,7 +514,10 @@ void TFrmPrincipalQZ::abreMdi(const ComandoPrincipal &c)
     QMdiSubWindow *sub = m_mdi->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(form->windowTitle());
-    connect(sub, &QObject::destroyed, this, [this] { QMetaObject::invokeMethod(this, [this] { mostraCentro(); }, Qt::QueuedConnection); });
+    connect(sub, &QObject::destroyed, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { mostraCentro(); }, Qt::QueuedConnection);
+    });
     m_pilha->setCurrentWidget(m_mdi);
     sub->showMaximized();
     form->show();

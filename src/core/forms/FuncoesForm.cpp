@@ -24,8 +24,24 @@
 namespace {
 
 enum class C {
-    Nenhuma, DBEdit, RadioGroup, RzRadioGroup, DBComboBox, RzDBComboBox, Memo, EvDateEdit, EvDBDateEdit,
-    MaskEdit, DBGrid, Edit, ComboBox, CheckBox, SpeedButton, BitBtn, RzBitBtn, Button,
+    Nenhuma,
+    DBEdit,
+    RadioGroup,
+    RzRadioGroup,
+    DBComboBox,
+    RzDBComboBox,
+    Memo,
+    EvDateEdit,
+    EvDBDateEdit,
+    MaskEdit,
+    DBGrid,
+    Edit,
+    ComboBox,
+    CheckBox,
+    SpeedButton,
+    BitBtn,
+    RzBitBtn,
+    Button,
 };
 
 struct Nome {
@@ -33,12 +49,23 @@ struct Nome {
     C classe;
 };
 constexpr Nome kNomes[] = {
-    {"TDBEdit", C::DBEdit},         {"TRadioGroup", C::RadioGroup},   {"TRzRadioGroup", C::RzRadioGroup},
-    {"TDBComboBox", C::DBComboBox}, {"TRzDBComboBox", C::RzDBComboBox}, {"TMemo", C::Memo},
-    {"TEvDateEdit", C::EvDateEdit}, {"TEvDBDateEdit", C::EvDBDateEdit}, {"TMaskEdit", C::MaskEdit},
-    {"TDBGrid", C::DBGrid},         {"TEdit", C::Edit},               {"TComboBox", C::ComboBox},
-    {"TCheckBox", C::CheckBox},     {"TSpeedButton", C::SpeedButton}, {"TBitBtn", C::BitBtn},
-    {"TRzBitBtn", C::RzBitBtn},     {"TButton", C::Button},
+    {"TDBEdit", C::DBEdit},
+    {"TRadioGroup", C::RadioGroup},
+    {"TRzRadioGroup", C::RzRadioGroup},
+    {"TDBComboBox", C::DBComboBox},
+    {"TRzDBComboBox", C::RzDBComboBox},
+    {"TMemo", C::Memo},
+    {"TEvDateEdit", C::EvDateEdit},
+    {"TEvDBDateEdit", C::EvDBDateEdit},
+    {"TMaskEdit", C::MaskEdit},
+    {"TDBGrid", C::DBGrid},
+    {"TEdit", C::Edit},
+    {"TComboBox", C::ComboBox},
+    {"TCheckBox", C::CheckBox},
+    {"TSpeedButton", C::SpeedButton},
+    {"TBitBtn", C::BitBtn},
+    {"TRzBitBtn", C::RzBitBtn},
+    {"TButton", C::Button},
 };
 
 C porNome(QString nome)
@@ -50,10 +77,7 @@ C porNome(QString nome)
     return C::Nenhuma;
 }
 
-bool ligado(const QObject *o)
-{
-    return !o->property("DataField").toString().isEmpty();
-}
+bool ligado(const QObject *o) { return !o->property("DataField").toString().isEmpty(); }
 
 C classe(const QObject *o)
 {
@@ -84,10 +108,7 @@ C classe(const QObject *o)
 }
 
 // Is-a, as the form builder's classes inherit: every TBitBtn is a TButton.
-bool eh(C de, C alvo)
-{
-    return de == alvo || (alvo == C::Button && de == C::BitBtn);
-}
+bool eh(C de, C alvo) { return de == alvo || (alvo == C::Button && de == C::BitBtn); }
 
 // Controls whose insides are not the form's controls.
 bool fechado(const QWidget *w, C c)
@@ -117,15 +138,9 @@ void componentes(QWidget *pai, std::vector<Componente> &out)
     }
 }
 
-int tag(const QWidget *w)
-{
-    return w->property("Tag").toInt();
-}
+int tag(const QWidget *w) { return w->property("Tag").toInt(); }
 
-QString nome(const QWidget *w)
-{
-    return w->objectName();
-}
+QString nome(const QWidget *w) { return w->objectName(); }
 
 const QColor kCinza(0xE8, 0xE8, 0xE8);
 
@@ -167,15 +182,9 @@ bool nomeMaiusculoEm(const QWidget *w, std::initializer_list<const char *> nomes
 // The confirm and cancel buttons, however their names are spelt: a form's
 // bit buttons and plain buttons follow one rule, so no rule of the list
 // undoes another on the same button.
-bool botaoConfirma(const QWidget *w)
-{
-    return nomeMaiusculoEm(w, {"BTNOK", "BTNCANCEL"});
-}
+bool botaoConfirma(const QWidget *w) { return nomeMaiusculoEm(w, {"BTNOK", "BTNCANCEL"}); }
 
-bool botaoRzEspecial(const QWidget *w)
-{
-    return nomeMaiusculoEm(w, {"BTNOK", "BTAUX", "BTNCANCEL"});
-}
+bool botaoRzEspecial(const QWidget *w) { return nomeMaiusculoEm(w, {"BTNOK", "BTAUX", "BTNCANCEL"}); }
 
 struct Regra {
     C classe;
@@ -183,22 +192,73 @@ struct Regra {
 };
 
 const Regra kNavegacao[] = {
-    {C::DBEdit, [](QWidget *w) { desabilita(w); cinza(w); }},
+    {C::DBEdit,
+     [](QWidget *w) {
+         desabilita(w);
+         cinza(w);
+     }},
     {C::RadioGroup, desabilita},
-    {C::DBComboBox, [](QWidget *w) { desabilita(w); somenteLeitura(w, true); cinza(w); }},
-    {C::RzDBComboBox, [](QWidget *w) { desabilita(w); cinza(w); }},
-    {C::Memo, [](QWidget *w) { desabilita(w); cinza(w); limpa(w); }},
-    {C::EvDateEdit, [](QWidget *w) { if (tag(w) != 99) { desabilita(w); cinza(w); } }},
-    {C::EvDBDateEdit, [](QWidget *w) { if (tag(w) != 99) { desabilita(w); cinza(w); } }},
-    {C::MaskEdit, [](QWidget *w) { desabilita(w); cinza(w); limpa(w); }},
+    {C::DBComboBox,
+     [](QWidget *w) {
+         desabilita(w);
+         somenteLeitura(w, true);
+         cinza(w);
+     }},
+    {C::RzDBComboBox,
+     [](QWidget *w) {
+         desabilita(w);
+         cinza(w);
+     }},
+    {C::Memo,
+     [](QWidget *w) {
+         desabilita(w);
+         cinza(w);
+         limpa(w);
+     }},
+    {C::EvDateEdit,
+     [](QWidget *w) {
+         if (tag(w) != 99) {
+             desabilita(w);
+             cinza(w);
+         }
+     }},
+    {C::EvDBDateEdit,
+     [](QWidget *w) {
+         if (tag(w) != 99) {
+             desabilita(w);
+             cinza(w);
+         }
+     }},
+    {C::MaskEdit,
+     [](QWidget *w) {
+         desabilita(w);
+         cinza(w);
+         limpa(w);
+     }},
     {C::DBGrid, habilita},
-    {C::Edit, [](QWidget *w) { if (tag(w) != 99) { desabilita(w); cinza(w); limpa(w); } }},
-    {C::ComboBox, [](QWidget *w) { desabilita(w); cinza(w); }},
-    {C::DBComboBox, [](QWidget *w) { desabilita(w); cinza(w); }},
+    {C::Edit,
+     [](QWidget *w) {
+         if (tag(w) != 99) {
+             desabilita(w);
+             cinza(w);
+             limpa(w);
+         }
+     }},
+    {C::ComboBox,
+     [](QWidget *w) {
+         desabilita(w);
+         cinza(w);
+     }},
+    {C::DBComboBox,
+     [](QWidget *w) {
+         desabilita(w);
+         cinza(w);
+     }},
     {C::CheckBox, desabilita},
     {C::SpeedButton, desabilita},
     {C::DBComboBox, habilita},
-    {C::RzBitBtn, [](QWidget *w) {
+    {C::RzBitBtn,
+     [](QWidget *w) {
          w->setEnabled(botaoRzEspecial(w) ? tag(w) == 2 : tag(w) != 2);
          if (tag(w) == 66)
              desabilita(w);
@@ -207,23 +267,72 @@ const Regra kNavegacao[] = {
 };
 
 const Regra kEdicao[] = {
-    {C::DBEdit, [](QWidget *w) { habilita(w); janela(w); }},
-    {C::DBComboBox, [](QWidget *w) { habilita(w); somenteLeitura(w, false); janela(w); }},
+    {C::DBEdit,
+     [](QWidget *w) {
+         habilita(w);
+         janela(w);
+     }},
+    {C::DBComboBox,
+     [](QWidget *w) {
+         habilita(w);
+         somenteLeitura(w, false);
+         janela(w);
+     }},
     {C::RadioGroup, habilita},
-    {C::EvDateEdit, [](QWidget *w) { if (tag(w) != 99) { habilita(w); janela(w); } }},
-    {C::EvDBDateEdit, [](QWidget *w) { if (tag(w) != 99) { habilita(w); janela(w); } }},
-    {C::RzDBComboBox, [](QWidget *w) { habilita(w); janela(w); }},
+    {C::EvDateEdit,
+     [](QWidget *w) {
+         if (tag(w) != 99) {
+             habilita(w);
+             janela(w);
+         }
+     }},
+    {C::EvDBDateEdit,
+     [](QWidget *w) {
+         if (tag(w) != 99) {
+             habilita(w);
+             janela(w);
+         }
+     }},
+    {C::RzDBComboBox,
+     [](QWidget *w) {
+         habilita(w);
+         janela(w);
+     }},
     {C::RzRadioGroup, habilita},
-    {C::DBComboBox, [](QWidget *w) { habilita(w); janela(w); }},
-    {C::Memo, [](QWidget *w) { habilita(w); janela(w); limpa(w); }},
-    {C::MaskEdit, [](QWidget *w) { habilita(w); janela(w); limpa(w); }},
-    {C::Edit, [](QWidget *w) { habilita(w); janela(w); limpa(w); }},
-    {C::ComboBox, [](QWidget *w) { habilita(w); janela(w); }},
+    {C::DBComboBox,
+     [](QWidget *w) {
+         habilita(w);
+         janela(w);
+     }},
+    {C::Memo,
+     [](QWidget *w) {
+         habilita(w);
+         janela(w);
+         limpa(w);
+     }},
+    {C::MaskEdit,
+     [](QWidget *w) {
+         habilita(w);
+         janela(w);
+         limpa(w);
+     }},
+    {C::Edit,
+     [](QWidget *w) {
+         habilita(w);
+         janela(w);
+         limpa(w);
+     }},
+    {C::ComboBox,
+     [](QWidget *w) {
+         habilita(w);
+         janela(w);
+     }},
     {C::CheckBox, habilita},
     {C::SpeedButton, habilita},
     {C::DBGrid, desabilita},
     {C::Button, [](QWidget *w) { w->setEnabled(botaoConfirma(w)); }},
-    {C::RzBitBtn, [](QWidget *w) {
+    {C::RzBitBtn,
+     [](QWidget *w) {
          w->setEnabled(botaoRzEspecial(w) ? tag(w) != 2 : tag(w) == 2);
          if (tag(w) == 3 || tag(w) == 66)
              habilita(w);
@@ -286,15 +395,9 @@ QString ClasseVcl(const QObject *objeto)
     return QString();
 }
 
-void ModoNavegacao(QWidget *form)
-{
-    aplica(form, kNavegacao, true);
-}
+void ModoNavegacao(QWidget *form) { aplica(form, kNavegacao, true); }
 
-void ModoEdicao(QWidget *form)
-{
-    aplica(form, kEdicao, false);
-}
+void ModoEdicao(QWidget *form) { aplica(form, kEdicao, false); }
 
 QString FiltroCheckList(const QListWidget *lista, const QString &campo)
 {

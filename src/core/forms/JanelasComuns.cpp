@@ -90,10 +90,7 @@ TfrmOpenDiretorio::TfrmOpenDiretorio(QWidget *parent) : QDialog(parent)
     m_arvore->setCurrentIndex(m_modelo->index(QDir::homePath()));
 }
 
-QString TfrmOpenDiretorio::PastaAtual() const
-{
-    return m_status->text();
-}
+QString TfrmOpenDiretorio::PastaAtual() const { return m_status->text(); }
 
 void TfrmOpenDiretorio::EscolhePasta(const QString &pasta)
 {
@@ -146,7 +143,8 @@ TFrmPesquisaEmpresa::TFrmPesquisaEmpresa(QWidget *parent)
     Grade->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grade->setSelectionMode(QAbstractItemView::SingleSelection);
     Grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grade->setItemDelegate(new CoresLinhas(QColor(0xDA, 0xDA, 0xC5), QColor(0xF9, 0xF9, 0xF7), QColor(0xFF, 0xB6, 0x6C), Grade));
+    Grade->setItemDelegate(
+        new CoresLinhas(QColor(0xDA, 0xDA, 0xC5), QColor(0xF9, 0xF9, 0xF7), QColor(0xFF, 0xB6, 0x6C), Grade));
     Grade->verticalHeader()->hide();
     Grade->horizontalHeader()->setStretchLastSection(true);
     m_modelo = new orb::ds::DataSetTableModel(&cdsLocEmpresa.cds, this);
@@ -189,8 +187,9 @@ void TFrmPesquisaEmpresa::AbreLista()
     // Headed as the user reads them, not by their column names.
     static const struct {
         const char *campo, *titulo;
-    } titulos[] = {{"EMPRESA", "Entidade"}, {"NOME", "Nome"},         {"CODAUDESP", "Unidade Gestora"},
-                   {"TIPO", "Tipo"},         {"CPF_CONT", "CPF do Contador"}, {"CPF_GESTOR", "CPF do Gestor"}};
+    } titulos[] = {{"EMPRESA", "Entidade"},          {"NOME", "Nome"},
+                   {"CODAUDESP", "Unidade Gestora"}, {"TIPO", "Tipo"},
+                   {"CPF_CONT", "CPF do Contador"},  {"CPF_GESTOR", "CPF do Gestor"}};
     for (const auto &t : titulos)
         if (orb::ds::Field *f = c.findField(QString::fromLatin1(t.campo)))
             f->setDisplayLabel(QString::fromUtf8(t.titulo));
@@ -228,8 +227,8 @@ TfrmCaminhoNotas::TfrmCaminhoNotas(QWidget *parent) : QDialog(parent)
     connect(salvar, &QPushButton::clicked, this, [this] { Salvar(); });
     connect(procura, &QPushButton::clicked, this, [this] {
         const QString f = QFileDialog::getSaveFileName(this, windowTitle(), edCaminho->text(),
-                                                       QStringLiteral("Coletor do Vidude (ValidadorVidude.bat)"), nullptr,
-                                                       QFileDialog::DontConfirmOverwrite);
+                                                       QStringLiteral("Coletor do Vidude (ValidadorVidude.bat)"),
+                                                       nullptr, QFileDialog::DontConfirmOverwrite);
         if (!f.isEmpty())
             edCaminho->setText(f);
     });
@@ -241,7 +240,4 @@ void TfrmCaminhoNotas::showEvent(QShowEvent *e)
     edCaminho->setText(LeCaminhoColetor(Ambiente().pastaPrograma));
 }
 
-void TfrmCaminhoNotas::Salvar()
-{
-    GravaCaminhoColetor(Ambiente().pastaPrograma, edCaminho->text());
-}
+void TfrmCaminhoNotas::Salvar() { GravaCaminhoColetor(Ambiente().pastaPrograma, edCaminho->text()); }

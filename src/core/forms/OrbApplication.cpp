@@ -9,7 +9,4 @@ bool OrbApplication::notify(QObject *receiver, QEvent *event)
     return guarded(receiver, [&] { return QApplication::notify(receiver, event); });
 }
 
-void OrbApplication::route(QObject *receiver)
-{
-    TrataExcecao(receiver, std::current_exception());
-}
+void OrbApplication::route(QObject *receiver) { TrataExcecao(receiver, std::current_exception()); }

@@ -10,15 +10,15 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QPlainTextEdit>
-#include <QStyle>
 #include <QInputDialog>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpacerItem>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -206,7 +206,7 @@ static MsgButton mostraComDetalhes(const DialogMessage &m, QWidget *dono)
     auto *topo = new QHBoxLayout;
     if (qtIcon(m.icon) != QMessageBox::NoIcon) {
         auto *icone = new QLabel(&dialogo);
-        const QStyle::StandardPixmap p = m.icon == MsgIcon::Error     ? QStyle::SP_MessageBoxCritical
+        const QStyle::StandardPixmap p = m.icon == MsgIcon::Error      ? QStyle::SP_MessageBoxCritical
                                          : m.icon == MsgIcon::Warning  ? QStyle::SP_MessageBoxWarning
                                          : m.icon == MsgIcon::Question ? QStyle::SP_MessageBoxQuestion
                                                                        : QStyle::SP_MessageBoxInformation;
@@ -248,10 +248,12 @@ static MsgButton mostraComDetalhes(const DialogMessage &m, QWidget *dono)
         dialogo.accept();
     });
     // As wide as a message box may be, and never taller than the screen.
-    const QRect tela = (dono && dono->screen() ? dono->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    const QRect tela =
+        (dono && dono->screen() ? dono->screen() : QGuiApplication::primaryScreen())->availableGeometry();
     const int largura = std::min(tela.width() * 9 / 10, std::max(560, texto->fontMetrics().averageCharWidth() * 90));
     detalhes->setMinimumHeight(detalhes->fontMetrics().lineSpacing() * 6);
-    dialogo.resize(largura, std::min(tela.height() * 8 / 10, dialogo.sizeHint().height() + detalhes->fontMetrics().lineSpacing() * 14));
+    dialogo.resize(largura, std::min(tela.height() * 8 / 10,
+                                     dialogo.sizeHint().height() + detalhes->fontMetrics().lineSpacing() * 14));
     dialogo.setMaximumHeight(tela.height());
     if (dialogo.exec() != QDialog::Accepted)
         return escape;
@@ -302,8 +304,7 @@ MsgButton QtDialogs::show(const DialogMessage &m)
     return mbNone;
 }
 
-std::optional<QString> QtDialogs::inputText(const QString &caption, const QString &prompt,
-                                            const QString &value)
+std::optional<QString> QtDialogs::inputText(const QString &caption, const QString &prompt, const QString &value)
 {
     PausaEspera();
     QInputDialog dialog(applicationWindow());
@@ -335,7 +336,4 @@ std::unique_ptr<PleaseWait> QtDialogs::pleaseWait(const QString &message)
     return std::make_unique<WaitWindow>(message);
 }
 
-void QtDialogs::processEvents()
-{
-    QCoreApplication::processEvents();
-}
+void QtDialogs::processEvents() { QCoreApplication::processEvents(); }

@@ -10,8 +10,7 @@ class QWidget;
 class QtDialogs : public Dialogs {
 public:
     MsgButton show(const DialogMessage &message) override;
-    std::optional<QString> inputText(const QString &caption, const QString &prompt,
-                                     const QString &value) override;
+    std::optional<QString> inputText(const QString &caption, const QString &prompt, const QString &value) override;
     std::optional<QString> inputPassword(const QString &caption, const QString &prompt) override;
     std::unique_ptr<PleaseWait> pleaseWait(const QString &message) override;
     void processEvents() override;

@@ -23,7 +23,8 @@ void sobreFundo(QDialog *form, QWidget *fundo)
 
 } // namespace
 
-TFrmFundo::TFrmFundo(int nivel, QDialog *form) : QDialog(nullptr, Qt::FramelessWindowHint | Qt::Dialog), X(form), m_nivel(nivel)
+TFrmFundo::TFrmFundo(int nivel, QDialog *form)
+    : QDialog(nullptr, Qt::FramelessWindowHint | Qt::Dialog), X(form), m_nivel(nivel)
 {
     setObjectName(nivel == 1 ? QStringLiteral("FrmFundo") : QStringLiteral("FrmFundo%1").arg(nivel));
     setAutoFillBackground(true);
@@ -143,7 +144,4 @@ int ShowModalComFundo(QDialog *form)
     return resultado;
 }
 
-TFrmFundo *FundoDoNivel(int nivel)
-{
-    return nivel >= 1 && nivel <= kNiveisFundo ? g_niveis[nivel - 1] : nullptr;
-}
+TFrmFundo *FundoDoNivel(int nivel) { return nivel >= 1 && nivel <= kNiveisFundo ? g_niveis[nivel - 1] : nullptr; }

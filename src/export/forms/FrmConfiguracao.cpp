@@ -142,10 +142,7 @@ bool TFrmConfiguracao::eventFilter(QObject *o, QEvent *e)
     return QDialog::eventFilter(o, e);
 }
 
-void TFrmConfiguracao::Confirmar()
-{
-    Dados.Confirmar();
-}
+void TFrmConfiguracao::Confirmar() { Dados.Confirmar(); }
 
 void TFrmConfiguracao::Sair()
 {

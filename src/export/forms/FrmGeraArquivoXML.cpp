@@ -26,19 +26,19 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QSortFilterProxyModel>
-#include <QMdiSubWindow>
-#include <QPen>
-#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPainter>
+#include <QPen>
 #include <QProcess>
-#include <QRegularExpressionValidator>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -279,7 +279,8 @@ TfrmGeraArquivoXML::TfrmGeraArquivoXML(ContextoExportacao ctx, QWidget *parent) 
     lstStatus = new QTreeWidget(RzSplitter1);
     lstStatus->setObjectName(QStringLiteral("lstStatus"));
     lstStatus->setRootIsDecorated(false);
-    lstStatus->setHeaderLabels({QStringLiteral("Nome do Elemento"), QStringLiteral("Registros"), QStringLiteral("Arquivo")});
+    lstStatus->setHeaderLabels(
+        {QStringLiteral("Nome do Elemento"), QStringLiteral("Registros"), QStringLiteral("Arquivo")});
     lstStatus->setColumnWidth(0, 300);
     lstStatus->setColumnWidth(1, 100);
     lstStatus->setColumnWidth(2, 220);
@@ -404,10 +405,11 @@ void TfrmGeraArquivoXML::entidadeSaida()
     const int codigo = texto.toInt(&ok);
     orb::db::ResultSet r;
     if (ok)
-        r = m_ctx.conexao->query(QStringLiteral("SELECT FIRST 1 EMPRESA, NOME, CODAUDESP, CPF_CONT, CPF_GESTOR, TIPO FROM "
-                                                "TABEMPRESA WHERE EMPRESA = :E")
-                                     + FiltroClienteDB(m_ctx.cliente, QString(), QStringLiteral("AND")),
-                                 {{QStringLiteral("E"), orb::Value(codigo)}});
+        r = m_ctx.conexao->query(
+            QStringLiteral("SELECT FIRST 1 EMPRESA, NOME, CODAUDESP, CPF_CONT, CPF_GESTOR, TIPO FROM "
+                           "TABEMPRESA WHERE EMPRESA = :E")
+                + FiltroClienteDB(m_ctx.cliente, QString(), QStringLiteral("AND")),
+            {{QStringLiteral("E"), orb::Value(codigo)}});
     if (r.isEmpty()) {
         lblNome->clear();
         pesquisaEntidade();
@@ -420,10 +422,11 @@ void TfrmGeraArquivoXML::entidadeSaida()
     if (!l[2].toString().trimmed().isEmpty())
         edUnidade->setText(l[2].toString());
     else
-        MessageDlg(QStringLiteral("Antes de Gerar os Arquivos Certifique-se que os Relacionamentos da \"Unidade Gestora\"\r"
-                                  "Estão Corretos e de Acordo Com os Códigos do V E L M A S!\r\rPara isso Utilize o Menu:\r"
-                                  "   >Relacionamentos\r   >    >Relacionamento das Entidades (UG./UO.)"),
-                   mtWarning, mbOK);
+        MessageDlg(
+            QStringLiteral("Antes de Gerar os Arquivos Certifique-se que os Relacionamentos da \"Unidade Gestora\"\r"
+                           "Estão Corretos e de Acordo Com os Códigos do V E L M A S!\r\rPara isso Utilize o Menu:\r"
+                           "   >Relacionamentos\r   >    >Relacionamento das Entidades (UG./UO.)"),
+            mtWarning, mbOK);
     chConsolidado->setChecked(m_ctx.geral->TipoEntidade == QLatin1String("1"));
     if (!l[3].toString().trimmed().isEmpty())
         edContador->setText(l[3].toString());
@@ -433,10 +436,7 @@ void TfrmGeraArquivoXML::entidadeSaida()
 
 void TfrmGeraArquivoXML::consolidadoClick(bool) {}
 
-int TfrmGeraArquivoXML::modal(QDialog *d)
-{
-    return ExibeModal ? ExibeModal(d) : ShowModalComFundo(d);
-}
+int TfrmGeraArquivoXML::modal(QDialog *d) { return ExibeModal ? ExibeModal(d) : ShowModalComFundo(d); }
 
 void TfrmGeraArquivoXML::pesquisaEntidade()
 {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <string_view>
 #include <limits>
+#include <string_view>
 
 namespace orb {
 
@@ -20,10 +20,25 @@ void checkScale(int scale)
 
 std::int64_t pow10(int n)
 {
-    static constexpr std::int64_t table[kMaxScale + 1] = {
-        1LL, 10LL, 100LL, 1000LL, 10000LL, 100000LL, 1000000LL, 10000000LL, 100000000LL, 1000000000LL,
-        10000000000LL, 100000000000LL, 1000000000000LL, 10000000000000LL, 100000000000000LL,
-        1000000000000000LL, 10000000000000000LL, 100000000000000000LL, 1000000000000000000LL};
+    static constexpr std::int64_t table[kMaxScale + 1] = {1LL,
+                                                          10LL,
+                                                          100LL,
+                                                          1000LL,
+                                                          10000LL,
+                                                          100000LL,
+                                                          1000000LL,
+                                                          10000000LL,
+                                                          100000000LL,
+                                                          1000000000LL,
+                                                          10000000000LL,
+                                                          100000000000LL,
+                                                          1000000000000LL,
+                                                          10000000000000LL,
+                                                          100000000000000LL,
+                                                          1000000000000000LL,
+                                                          10000000000000000LL,
+                                                          100000000000000000LL,
+                                                          1000000000000000000LL};
     checkScale(n);
     return table[n];
 }
@@ -195,28 +210,19 @@ Decimal Decimal::normalized() const
     return d;
 }
 
-double Decimal::toDouble() const
-{
-    return static_cast<double>(m_units) / static_cast<double>(pow10(m_scale));
-}
+double Decimal::toDouble() const { return static_cast<double>(m_units) / static_cast<double>(pow10(m_scale)); }
 
-std::int64_t Decimal::toInt64() const
-{
-    return m_units / pow10(m_scale);
-}
+std::int64_t Decimal::toInt64() const { return m_units / pow10(m_scale); }
 
-QString Decimal::toString() const
-{
-    return toString(u'.', m_scale);
-}
+QString Decimal::toString() const { return toString(u'.', m_scale); }
 
 QString Decimal::toString(QChar decimalSep, int decimals, QChar thousandsSep) const
 {
     const Decimal d = rescaled(decimals);
     const bool neg = d.m_units < 0;
     // Magnitude as unsigned so that the minimum value prints too.
-    unsigned long long mag = neg ? 0ULL - static_cast<unsigned long long>(d.m_units)
-                                 : static_cast<unsigned long long>(d.m_units);
+    unsigned long long mag =
+        neg ? 0ULL - static_cast<unsigned long long>(d.m_units) : static_cast<unsigned long long>(d.m_units);
     QString digits = QString::number(mag);
     if (digits.size() <= decimals)
         digits = QString(decimals - digits.size() + 1, u'0') + digits;
@@ -240,8 +246,8 @@ QString Decimal::toString(QChar decimalSep, int decimals, QChar thousandsSep) co
 Decimal Decimal::operator+(const Decimal &o) const
 {
     int s = std::max(m_scale, o.m_scale);
-    __int128 v = static_cast<__int128>(m_units) * pow10(s - m_scale)
-        + static_cast<__int128>(o.m_units) * pow10(s - o.m_scale);
+    __int128 v =
+        static_cast<__int128>(m_units) * pow10(s - m_scale) + static_cast<__int128>(o.m_units) * pow10(s - o.m_scale);
     // A long tail of decimals (a double's digits) gives way, down to the
     // other operand's scale, before the sum overflows; nothing else is cut.
     const int floor = std::min(m_scale, o.m_scale);
@@ -261,10 +267,7 @@ Decimal Decimal::operator-() const
     return Decimal(-m_units, m_scale);
 }
 
-Decimal Decimal::operator-(const Decimal &o) const
-{
-    return *this + (-o);
-}
+Decimal Decimal::operator-(const Decimal &o) const { return *this + (-o); }
 
 Decimal Decimal::operator*(const Decimal &o) const
 {

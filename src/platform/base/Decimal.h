@@ -71,8 +71,7 @@ public:
     std::strong_ordering operator<=>(const Decimal &o) const
     {
         const int c = compare(o);
-        return c < 0 ? std::strong_ordering::less
-                     : c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
+        return c < 0 ? std::strong_ordering::less : c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
     }
 
 private:

@@ -37,7 +37,8 @@ QString MotivoErroSistema(int erro)
     case EMFILE:
     case ENFILE: return QStringLiteral("arquivos abertos demais no sistema");
     case EIO: return QStringLiteral("erro de leitura ou gravação no disco");
-    case EBUSY: return QStringLiteral("a pasta ou o arquivo está em uso (por outro programa ou como ponto de montagem)");
+    case EBUSY:
+        return QStringLiteral("a pasta ou o arquivo está em uso (por outro programa ou como ponto de montagem)");
     case 0: return QStringLiteral("erro desconhecido");
     default:
         return QStringLiteral("erro do sistema nº %1 (%2)").arg(erro).arg(QString::fromLocal8Bit(std::strerror(erro)));
@@ -67,9 +68,10 @@ QString MotivoPastaNaoGravavel(const QString &pasta)
     if (!alvo.isDir())
         return MotivoErroSistema(ENOTDIR);
     for (int tentativa = 0; tentativa < 16; ++tentativa) {
-        const QByteArray teste = QFile::encodeName(
-            QDir(alvo.absoluteFilePath())
-                .filePath(QStringLiteral(".orbqz-teste-") + QString::number(QRandomGenerator::global()->generate64(), 36)));
+        const QByteArray teste =
+            QFile::encodeName(QDir(alvo.absoluteFilePath())
+                                  .filePath(QStringLiteral(".orbqz-teste-")
+                                            + QString::number(QRandomGenerator::global()->generate64(), 36)));
         const int fd = ::open(teste.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST)

@@ -12,10 +12,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace orb {
 
@@ -130,7 +130,7 @@ int troca(const QString &a, const QString &b)
     if (s_recusaTroca)
         return EINVAL;
     return ::renameat2(AT_FDCWD, nativo(a).constData(), AT_FDCWD, nativo(b).constData(), RENAME_EXCHANGE) == 0 ? 0
-                                                                                                            : errno;
+                                                                                                               : errno;
 }
 
 bool ehTemporario(const QString &nome) { return nome.startsWith(u'.') && nome.endsWith(QLatin1String(".tmp")); }
@@ -223,16 +223,15 @@ void SelaArquivo(int fd, const QByteArray &temporario, qint64 tamanho, const QSt
 
 // ---- GravadorArquivo -----------------------------------------------------------
 
-GravadorArquivo::GravadorArquivo(const QString &destino)
-    : m_destino(QFileInfo(destino).absoluteFilePath())
+GravadorArquivo::GravadorArquivo(const QString &destino) : m_destino(QFileInfo(destino).absoluteFilePath())
 {
     const QFileInfo alvo(m_destino);
     if (alvo.isDir())
         falhaCaminho(m_destino, EISDIR);
     for (int tentativa = 0; tentativa < 64; ++tentativa) {
-        const QByteArray p = nativo(alvo.absolutePath() + QStringLiteral("/.") + alvo.fileName() + u'.'
-                                    + QString::number(QRandomGenerator::global()->generate64(), 36)
-                                    + QStringLiteral(".tmp"));
+        const QByteArray p =
+            nativo(alvo.absolutePath() + QStringLiteral("/.") + alvo.fileName() + u'.'
+                   + QString::number(QRandomGenerator::global()->generate64(), 36) + QStringLiteral(".tmp"));
         m_fd = ::open(p.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (m_fd >= 0) {
             m_temporario = p;
@@ -472,7 +471,8 @@ void ReparaPasta(const QString &trabalhoDado, const QString &destinoDado, const 
             if (const int erro = renomeia(antiga, destino))
                 falhaPasta(destino, erro);
             sincronizaPasta(QFileInfo(destino).absolutePath());
-        } else if (int erro = devolveAlheios(antiga, destino, proprios); erro != 0 || (erro = removeArvore(antiga)) != 0) {
+        } else if (int erro = devolveAlheios(antiga, destino, proprios);
+                   erro != 0 || (erro = removeArvore(antiga)) != 0) {
             falhaPasta(antiga, erro);
         }
     }

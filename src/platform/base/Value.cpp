@@ -9,15 +9,9 @@ namespace orb {
 
 namespace {
 
-[[noreturn]] void fail(const QString &what)
-{
-    throw ConversionError(what.toStdString());
-}
+[[noreturn]] void fail(const QString &what) { throw ConversionError(what.toStdString()); }
 
-QString quoteForError(const QString &s)
-{
-    return QStringLiteral("'%1' não é um valor válido").arg(s);
-}
+QString quoteForError(const QString &s) { return QStringLiteral("'%1' não é um valor válido").arg(s); }
 
 } // namespace
 
@@ -46,10 +40,7 @@ Value::Value(const QDateTime &v)
 
 namespace br {
 
-QString formatDate(const QDate &d)
-{
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
+QString formatDate(const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
 QString formatDateTime(const QDateTime &dt)
 {
@@ -81,7 +72,7 @@ QDate parseDate(QStringView text)
     auto digits = [&](int i, qsizetype most) {
         const QString part = p[i].trimmed();
         return !part.isEmpty() && part.size() <= most
-            && std::all_of(part.begin(), part.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+               && std::all_of(part.begin(), part.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     };
     if (!digits(0, 2) || !digits(1, 2) || !digits(2, 4))
         return QDate();
@@ -298,8 +289,8 @@ int Value::compare(const Value &a, const Value &b, bool caseInsensitive)
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
     // Mixed kinds or texts compare as texts.
-    const int c = QString::compare(a.toString(), b.toString(),
-                                   caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    const int c =
+        QString::compare(a.toString(), b.toString(), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 

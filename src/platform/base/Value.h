@@ -40,8 +40,16 @@ public:
     Value(const QString &v) : m_v(v) {}
     Value(const char *v) : m_v(QString::fromUtf8(v)) {}
     Value(const QByteArray &v) : m_v(v) {}
-    Value(const QDate &v) { if (v.isValid()) m_v = v; }
-    Value(const QTime &v) { if (v.isValid()) m_v = v; }
+    Value(const QDate &v)
+    {
+        if (v.isValid())
+            m_v = v;
+    }
+    Value(const QTime &v)
+    {
+        if (v.isValid())
+            m_v = v;
+    }
     // Kept as a wall-clock value: the same date and time fields, whatever
     // zone the argument names (see wallClock).
     Value(const QDateTime &v);
@@ -72,8 +80,7 @@ public:
     static int compare(const Value &a, const Value &b, bool caseInsensitive = false);
 
 private:
-    std::variant<std::monostate, bool, std::int64_t, double, orb::Decimal, QString, QByteArray,
-                 QDate, QTime, QDateTime>
+    std::variant<std::monostate, bool, std::int64_t, double, orb::Decimal, QString, QByteArray, QDate, QTime, QDateTime>
         m_v;
 };
 #if defined(__GNUC__) && !defined(__clang__)
@@ -90,10 +97,10 @@ QDateTime wallClock(const QDateTime &dt);
 
 // Brazilian text forms used across the program.
 namespace br {
-QString formatDate(const QDate &d);           // dd/mm/yyyy
-QString formatDateTime(const QDateTime &dt);  // dd/mm/yyyy hh:mm:ss
-QString formatDouble(double v);               // shortest form, decimal comma
-QDate parseDate(QStringView text);            // dd/mm/yyyy or dd/mm/yy; invalid if not a date
+QString formatDate(const QDate &d);          // dd/mm/yyyy
+QString formatDateTime(const QDateTime &dt); // dd/mm/yyyy hh:mm:ss
+QString formatDouble(double v);              // shortest form, decimal comma
+QDate parseDate(QStringView text);           // dd/mm/yyyy or dd/mm/yy; invalid if not a date
 } // namespace br
 
 } // namespace orb

@@ -153,7 +153,7 @@ void ClientDataSet::appendData(const DataPacket &packet, bool hitEof)
     bool fits = a.count() == b.count();
     for (int i = 0; fits && i < a.count(); ++i)
         fits = a[i].name.compare(b[i].name, Qt::CaseInsensitive) == 0 && a[i].type == b[i].type
-            && (!isStringType(a[i].type) || b[i].size <= a[i].size || a[i].size == 0);
+               && (!isStringType(a[i].type) || b[i].size <= a[i].size || a[i].size == 0);
     if (!fits)
         throw DataSetError(errorPrefix(QStringLiteral("Mismatch in datapacket")));
     checkBrowseMode();
@@ -182,10 +182,7 @@ QByteArray ClientDataSet::saveToXml() const
     return packet::write(*store());
 }
 
-void ClientDataSet::loadFromXml(const QByteArray &xml)
-{
-    loadPacket(packet::read(xml));
-}
+void ClientDataSet::loadFromXml(const QByteArray &xml) { loadPacket(packet::read(xml)); }
 
 void ClientDataSet::loadPacket(std::shared_ptr<RecordStore> s)
 {

@@ -27,17 +27,16 @@ const QString NestedMeta = QStringLiteral("\x01nested");
 class BadPacket : public DataSetError {
 public:
     explicit BadPacket(const QString &what)
-        : DataSetError(QStringLiteral("Invalid data packet: %1").arg(what)), m_what(what) {}
+        : DataSetError(QStringLiteral("Invalid data packet: %1").arg(what)), m_what(what)
+    {
+    }
     QString detail() const { return m_what; }
 
 private:
     QString m_what;
 };
 
-[[noreturn]] void fail(const QString &what)
-{
-    throw BadPacket(what);
-}
+[[noreturn]] void fail(const QString &what) { throw BadPacket(what); }
 
 // The longest text column the database holds, in characters.
 constexpr int kMaxTextWidth = 32767;
@@ -149,10 +148,12 @@ QString formatValue(const FieldDef &d, const Value &v)
         const Decimal x = v.toDecimal().normalized();
         return x.toString();
     }
-    case FieldType::BCD: case FieldType::FMTBcd: return v.toDecimal().toString();
+    case FieldType::BCD:
+    case FieldType::FMTBcd: return v.toDecimal().toString();
     case FieldType::Date: return formatDate(v.toDate());
     case FieldType::Time: return formatTime(v.toTime());
-    case FieldType::DateTime: case FieldType::TimeStamp: return formatDateTime(v.toDateTime());
+    case FieldType::DateTime:
+    case FieldType::TimeStamp: return formatDateTime(v.toDateTime());
     case FieldType::Blob: return QString::fromLatin1(v.toBytes().toBase64());
     case FieldType::Nested: return QString();
     default:
@@ -185,8 +186,7 @@ QDate parseDate(QStringView s)
 QTime parseTime(QStringView s)
 {
     // HH:MM:SS followed by milliseconds (digits, possibly none).
-    if (s.size() < 8 || s[2] != u':' || s[5] != u':' || !digitsAt(s, 0, 2) || !digitsAt(s, 3, 2)
-        || !digitsAt(s, 6, 2))
+    if (s.size() < 8 || s[2] != u':' || s[5] != u':' || !digitsAt(s, 0, 2) || !digitsAt(s, 3, 2) || !digitsAt(s, 6, 2))
         return QTime();
     bool a, b, c, e = true;
     const int h = s.mid(0, 2).toInt(&a), m = s.mid(3, 2).toInt(&b), sec = s.mid(6, 2).toInt(&c);
@@ -205,9 +205,7 @@ QTime parseTime(QStringView s)
 
 Value parseValue(const FieldDef &d, const QString &s)
 {
-    auto bad = [&]() -> Value {
-        fail(QStringLiteral("\"%1\" is not a valid value for field %2").arg(s, d.name));
-    };
+    auto bad = [&]() -> Value { fail(QStringLiteral("\"%1\" is not a valid value for field %2").arg(s, d.name)); };
     switch (d.type) {
     case FieldType::Boolean: {
         const QString u = s.trimmed().toUpper();
@@ -222,7 +220,9 @@ Value parseValue(const FieldDef &d, const QString &s)
         const double v = s.trimmed().toDouble(&ok);
         return ok ? Value(v) : bad();
     }
-    case FieldType::Currency: case FieldType::BCD: case FieldType::FMTBcd: {
+    case FieldType::Currency:
+    case FieldType::BCD:
+    case FieldType::FMTBcd: {
         QString t = s.trimmed();
         // Exponent forms of r8 money values.
         if (t.contains(u'e', Qt::CaseInsensitive)) {
@@ -254,7 +254,8 @@ Value parseValue(const FieldDef &d, const QString &s)
         const QTime v = parseTime(s.trimmed());
         return v.isValid() ? Value(v) : bad();
     }
-    case FieldType::DateTime: case FieldType::TimeStamp: {
+    case FieldType::DateTime:
+    case FieldType::TimeStamp: {
         const QString t = s.trimmed();
         const QDate date = parseDate(t);
         if (!date.isValid())
@@ -509,7 +510,9 @@ int fieldAttr(const pugi::xml_node &f, const char *name, int def, int min, int m
     const int v = text.trimmed().toInt(&ok);
     if (!ok || v < min || v > max)
         fail(QStringLiteral("field %1: %2=\"%3\" is outside %4 to %5")
-                 .arg(field, QLatin1String(name), text).arg(min).arg(max));
+                 .arg(field, QLatin1String(name), text)
+                 .arg(min)
+                 .arg(max));
     return v;
 }
 
@@ -517,8 +520,8 @@ void readFieldSizes(const pugi::xml_node &f, FieldDef &d)
 {
     if (d.type == FieldType::BCD || d.type == FieldType::FMTBcd) {
         d.precision = fieldAttr(f, "WIDTH", 0, 1, kMaxDigits, d.name);
-        d.size = fieldAttr(f, "DECIMALS", 0, 0, d.precision > 0 ? std::min(d.precision, Decimal::maxScale)
-                                                                  : Decimal::maxScale, d.name);
+        d.size = fieldAttr(f, "DECIMALS", 0, 0,
+                           d.precision > 0 ? std::min(d.precision, Decimal::maxScale) : Decimal::maxScale, d.name);
     } else if (d.type == FieldType::WideString) {
         d.size = fieldAttr(f, "WIDTH", 0, 0, 2 * kMaxTextWidth, d.name) / 2;
     } else if (isStringType(d.type)) {
@@ -535,17 +538,14 @@ QString formatTime(const QTime &t)
     return t.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("%1").arg(t.msec(), 3, 10, QChar(u'0'));
 }
 
-QString formatDateTime(const QDateTime &dt)
-{
-    return formatDate(dt.date()) + u'T' + formatTime(dt.time());
-}
+QString formatDateTime(const QDateTime &dt) { return formatDate(dt.date()) + u'T' + formatTime(dt.time()); }
 
 QByteArray windows1252ToUtf8(const QByteArray &bytes)
 {
-    static const char16_t high[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    static const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
     QString s;
     s.reserve(bytes.size());
     for (const char c : bytes) {
@@ -604,9 +604,8 @@ std::shared_ptr<RecordStore> readPacket(const QByteArray &bytes)
 {
     const QByteArray text = toUtf8(bytes);
     pugi::xml_document doc;
-    const pugi::xml_parse_result res = doc.load_buffer(text.constData(), std::size_t(text.size()),
-                                                       pugi::parse_default | pugi::parse_declaration,
-                                                       pugi::encoding_utf8);
+    const pugi::xml_parse_result res = doc.load_buffer(
+        text.constData(), std::size_t(text.size()), pugi::parse_default | pugi::parse_declaration, pugi::encoding_utf8);
     if (!res)
         fail(QStringLiteral("%1 at offset %2").arg(qs(res.description())).arg(res.offset));
     if (orb::xml::deeperThan(doc, orb::xml::kMaxDepth))
@@ -723,7 +722,8 @@ std::shared_ptr<RecordStore> readPacket(const QByteArray &bytes)
             if (!changeable || followed[std::size_t(prev - 1)])
                 fail(QStringLiteral("row %1 changes row %2, which is not an original (RowState 1) "
                                     "nor a change not yet changed again")
-                         .arg(rowNo).arg(prev));
+                         .arg(rowNo)
+                         .arg(prev));
             followed[std::size_t(prev - 1)] = true;
         }
         const std::uint32_t base = prev > 0 ? ids[std::size_t(prev - 1)] : RecordStore::None;

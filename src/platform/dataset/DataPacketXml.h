@@ -17,8 +17,8 @@ QByteArray write(const RecordStore &store);
 std::shared_ptr<RecordStore> read(const QByteArray &bytes, const QString &fileName = QString());
 
 // Text forms of the packets' values, shared with other readers.
-QString formatDate(const QDate &d);        // YYYYMMDD
-QString formatTime(const QTime &t);        // HH:MM:SSmmm
+QString formatDate(const QDate &d);          // YYYYMMDD
+QString formatTime(const QTime &t);          // HH:MM:SSmmm
 QString formatDateTime(const QDateTime &dt); // YYYYMMDDTHH:MM:SSmmm
 QByteArray windows1252ToUtf8(const QByteArray &bytes);
 

@@ -23,10 +23,7 @@ QStringList splitNames(const QString &names)
     return out;
 }
 
-bool containsName(const QStringList &list, const QString &name)
-{
-    return list.contains(name, Qt::CaseInsensitive);
-}
+bool containsName(const QStringList &list, const QString &name) { return list.contains(name, Qt::CaseInsensitive); }
 
 // Storage classes for matching persistent fields with the data's definitions.
 int typeClass(FieldType t)
@@ -37,11 +34,15 @@ int typeClass(FieldType t)
         return 2;
     switch (t) {
     case FieldType::Float: return 3;
-    case FieldType::Currency: case FieldType::BCD: case FieldType::FMTBcd: return 4;
+    case FieldType::Currency:
+    case FieldType::BCD:
+    case FieldType::FMTBcd: return 4;
     case FieldType::Date: return 5;
     case FieldType::Time: return 6;
-    case FieldType::DateTime: case FieldType::TimeStamp: return 7;
-    case FieldType::Memo: case FieldType::WideMemo: return 8;
+    case FieldType::DateTime:
+    case FieldType::TimeStamp: return 7;
+    case FieldType::Memo:
+    case FieldType::WideMemo: return 8;
     case FieldType::Boolean: return 9;
     default: return 10;
     }
@@ -58,8 +59,7 @@ QString formatNumber(const Value &v, const QString &pattern)
     if (dot >= 0)
         for (qsizetype i = dot + 1; i < pat.size() && (pat[i] == u'0' || pat[i] == u'#'); ++i)
             ++decimals;
-    const Decimal d = v.type() == Value::Type::Double ? Decimal::fromDouble(v.toDouble(), decimals)
-                                                      : v.toDecimal();
+    const Decimal d = v.type() == Value::Type::Double ? Decimal::fromDouble(v.toDouble(), decimals) : v.toDecimal();
     QString body = d.toString(u',', decimals, thousands ? QChar(u'.') : QChar());
     // Literal prefix and suffix of the pattern ("R$ #,0.00").
     qsizetype b = 0;
@@ -137,11 +137,21 @@ void Field::setAsString(const QString &v)
     Value converted;
     try {
         switch (m_type) {
-        case FieldType::Boolean: kind = "boolean"; converted = Value(v).toBool(); break;
+        case FieldType::Boolean:
+            kind = "boolean";
+            converted = Value(v).toBool();
+            break;
         case FieldType::Float: converted = Value(v).toDouble(); break;
-        case FieldType::Date: kind = "date"; converted = Value(v).toDate(); break;
-        case FieldType::Time: kind = "time"; converted = Value(v).toTime(); break;
-        case FieldType::DateTime: case FieldType::TimeStamp:
+        case FieldType::Date:
+            kind = "date";
+            converted = Value(v).toDate();
+            break;
+        case FieldType::Time:
+            kind = "time";
+            converted = Value(v).toTime();
+            break;
+        case FieldType::DateTime:
+        case FieldType::TimeStamp:
             kind = "date and time";
             converted = Value(v).toDateTime();
             break;
@@ -158,8 +168,8 @@ void Field::setAsString(const QString &v)
         const QString k = QString::fromLatin1(kind);
         const QString text = (m_type == FieldType::Date || m_type == FieldType::Time || m_type == FieldType::DateTime
                               || m_type == FieldType::TimeStamp)
-            ? QStringLiteral("'%1' is not a valid %2").arg(v, k)
-            : msg::invalidFieldValue(v, k);
+                                 ? QStringLiteral("'%1' is not a valid %2").arg(v, k)
+                                 : msg::invalidFieldValue(v, k);
         throw ConversionError(text.toStdString());
     }
     setValue(converted);
@@ -186,8 +196,8 @@ QString Field::displayText() const
 
 // --- IndexDefs ---------------------------------------------------------
 
-IndexDef &IndexDefs::add(const QString &name, const QString &fields, IndexOptions options,
-                         const QString &descFields, const QString &caseInsFields)
+IndexDef &IndexDefs::add(const QString &name, const QString &fields, IndexOptions options, const QString &descFields,
+                         const QString &caseInsFields)
 {
     remove(name);
     m_defs.push_back(IndexDef{name, fields, options, descFields, caseInsFields});
@@ -263,10 +273,7 @@ public:
         return -1;
     }
 
-    bool accepts(std::uint32_t id) const
-    {
-        return m_store->isLive(id) && (!m_cursor || m_owner->acceptRecord(id));
-    }
+    bool accepts(std::uint32_t id) const { return m_store->isLive(id) && (!m_cursor || m_owner->acceptRecord(id)); }
 
     void rebuild()
     {
@@ -410,25 +417,13 @@ std::shared_ptr<RecordStore> DataSet::internalOpen()
     return std::make_shared<RecordStore>(defs);
 }
 
-void DataSet::doBeforeOpen()
-{
-    fire(beforeOpen);
-}
+void DataSet::doBeforeOpen() { fire(beforeOpen); }
 
-void DataSet::doAfterOpen()
-{
-    fire(afterOpen);
-}
+void DataSet::doAfterOpen() { fire(afterOpen); }
 
-void DataSet::doBeforePost()
-{
-    fire(beforePost);
-}
+void DataSet::doBeforePost() { fire(beforePost); }
 
-void DataSet::doOnNewRecord()
-{
-    fire(onNewRecord);
-}
+void DataSet::doOnNewRecord() { fire(onNewRecord); }
 
 void DataSet::open()
 {
@@ -664,7 +659,8 @@ Value DataSet::readField(const Field &f) const
         const char *b = activeBuffer();
         return b && f.m_store >= 0 ? m_store->get(b, f.m_store) : Value();
     }
-    case FieldKind::Calculated: case FieldKind::InternalCalc: return calcValue(f);
+    case FieldKind::Calculated:
+    case FieldKind::InternalCalc: return calcValue(f);
     case FieldKind::Lookup: return lookupValue(f);
     }
     return Value();
@@ -740,8 +736,7 @@ void DataSet::writeField(Field &f, const Value &v)
     if (!v.isNull() && isNumericType(f.m_type)) {
         const bool hasMin = !f.m_min.isNull(), hasMax = !f.m_max.isNull();
         if ((hasMin && Value::compare(v, f.m_min) < 0) || (hasMax && Value::compare(v, f.m_max) > 0))
-            throw DataSetError(msg::outOfRange(v.toString(), f.displayName(), f.m_min.toString(),
-                                               f.m_max.toString()));
+            throw DataSetError(msg::outOfRange(v.toString(), f.displayName(), f.m_min.toString(), f.m_max.toString()));
         checkRange(f.m_type, f.m_size, v, f.displayName());
     }
     if (f.onValidate) {
@@ -1295,8 +1290,10 @@ void DataSet::mergeChangeLog()
     checkBrowseMode();
     for (std::uint32_t i = 0; i < m_store->count(); ++i) {
         switch (m_store->status(i)) {
-        case RecStatus::Original: case RecStatus::Deleted: m_store->setStatus(i, RecStatus::Free); break;
-        case RecStatus::Inserted: case RecStatus::Modified: m_store->setStatus(i, RecStatus::Unmodified); break;
+        case RecStatus::Original:
+        case RecStatus::Deleted: m_store->setStatus(i, RecStatus::Free); break;
+        case RecStatus::Inserted:
+        case RecStatus::Modified: m_store->setStatus(i, RecStatus::Unmodified); break;
         default: break;
         }
         m_store->setOriginal(i, RecordStore::None);
@@ -1311,8 +1308,12 @@ void DataSet::cancelUpdates()
     cancel();
     for (std::uint32_t i = 0; i < m_store->count(); ++i) {
         switch (m_store->status(i)) {
-        case RecStatus::Inserted: m_store->setStatus(i, RecStatus::Free); m_store->clearChanged(i); break;
-        case RecStatus::Modified: case RecStatus::Deleted: restoreRecord(i); break;
+        case RecStatus::Inserted:
+            m_store->setStatus(i, RecStatus::Free);
+            m_store->clearChanged(i);
+            break;
+        case RecStatus::Modified:
+        case RecStatus::Deleted: restoreRecord(i); break;
         default: break;
         }
     }
@@ -1402,8 +1403,8 @@ void DataSet::emptyDataSet()
 
 // --- indexes -----------------------------------------------------------------
 
-DataSet::KeySpec DataSet::keySpecOf(const QStringList &fields, const QString &descFields,
-                                    const QString &caseInsFields, IndexOptions options) const
+DataSet::KeySpec DataSet::keySpecOf(const QStringList &fields, const QString &descFields, const QString &caseInsFields,
+                                    IndexOptions options) const
 {
     KeySpec k;
     const QStringList desc = splitNames(descFields), ci = splitNames(caseInsFields);
@@ -1457,8 +1458,8 @@ void DataSet::rebuildView()
     notifyDataSetChanged();
 }
 
-void DataSet::addIndex(const QString &name, const QString &fields, IndexOptions options,
-                       const QString &descFields, const QString &caseInsFields)
+void DataSet::addIndex(const QString &name, const QString &fields, IndexOptions options, const QString &descFields,
+                       const QString &caseInsFields)
 {
     m_indexDefs.add(name, fields, options, descFields, caseInsFields);
     m_indexCaches.erase(name.toUpper());
@@ -1488,9 +1489,8 @@ DataSet::View *DataSet::indexCache(const IndexDef &def)
     auto it = m_indexCaches.find(key);
     if (it != m_indexCaches.end())
         return it->second.get();
-    auto v = std::make_unique<View>(this, m_store,
-                                    keySpecOf(splitNames(def.fields), def.descFields, def.caseInsFields, def.options),
-                                    false);
+    auto v = std::make_unique<View>(
+        this, m_store, keySpecOf(splitNames(def.fields), def.descFields, def.caseInsFields, def.options), false);
     View *raw = v.get();
     m_indexCaches.emplace(key, std::move(v));
     return raw;
@@ -1505,8 +1505,7 @@ std::vector<char> DataSet::keyBuffer(const std::vector<Field *> &fields, const s
     return buf;
 }
 
-bool DataSet::matchesKey(std::uint32_t id, const std::vector<int> &fields, const char *key, bool partial,
-                         bool ci) const
+bool DataSet::matchesKey(std::uint32_t id, const std::vector<int> &fields, const char *key, bool partial, bool ci) const
 {
     const char *r = m_store->rec(id);
     for (int f : fields) {

@@ -58,7 +58,11 @@ public:
     Qt::Alignment alignment() const { return m_alignment; }
     void setAlignment(Qt::Alignment a) { m_alignment = a; }
     // Numeric range; values outside raise the framework's range message.
-    void setRange(const Value &min, const Value &max) { m_min = min; m_max = max; }
+    void setRange(const Value &min, const Value &max)
+    {
+        m_min = min;
+        m_max = max;
+    }
 
     // Lookup fields: the value of resultField in lookupDataSet on the row whose
     // lookupKeyFields equal this dataset's keyFields.
@@ -134,7 +138,7 @@ using IndexOptions = std::uint8_t;
 
 struct IndexDef {
     QString name;
-    QString fields;        // "A;B"
+    QString fields; // "A;B"
     IndexOptions options = 0;
     QString descFields;    // fields in descending order (all when ixDescending and empty)
     QString caseInsFields; // fields compared without case (all when ixCaseInsensitive and empty)
@@ -142,8 +146,8 @@ struct IndexDef {
 
 class IndexDefs {
 public:
-    IndexDef &add(const QString &name, const QString &fields, IndexOptions options = 0,
-                  const QString &descFields = {}, const QString &caseInsFields = {});
+    IndexDef &add(const QString &name, const QString &fields, IndexOptions options = 0, const QString &descFields = {},
+                  const QString &caseInsFields = {});
     int count() const { return int(m_defs.size()); }
     const IndexDef &operator[](int i) const { return m_defs[std::size_t(i)]; }
     const IndexDef *find(const QString &name) const;
@@ -185,8 +189,8 @@ public:
     // The dataset is being destroyed: drop every pointer into it.
     virtual void dataSetDestroyed() {}
     virtual void activeChanged() {}
-    virtual void dataSetChanged() {}  // rows added, removed, reordered or reloaded
-    virtual void dataSetScrolled() {} // the current row moved
+    virtual void dataSetChanged() {}                 // rows added, removed, reordered or reloaded
+    virtual void dataSetScrolled() {}                // the current row moved
     virtual void recordChanged(Field * /*field*/) {} // a value of the edited row changed
     virtual void editingChanged() {}
     // Before a post: controls write what they hold into the edited row.
@@ -264,8 +268,8 @@ public:
 
     // Indexes.
     IndexDefs &indexDefs() { return m_indexDefs; }
-    void addIndex(const QString &name, const QString &fields, IndexOptions options = 0,
-                  const QString &descFields = {}, const QString &caseInsFields = {});
+    void addIndex(const QString &name, const QString &fields, IndexOptions options = 0, const QString &descFields = {},
+                  const QString &caseInsFields = {});
     QString indexFieldNames() const { return m_indexFieldNames; }
     void setIndexFieldNames(const QString &names);
     QString indexName() const { return m_indexName; }

@@ -163,17 +163,14 @@ bool DataSetTableModel::setData(const QModelIndex &index, const QVariant &value,
         return false;
     } catch (const std::exception &e) {
         m_lastError = dynamic_cast<const DataSetError *>(&e) ? static_cast<const DataSetError &>(e).message()
-                                                               : QString::fromUtf8(e.what());
+                                                             : QString::fromUtf8(e.what());
         m_ds->cancel();
         return false;
     }
     return true;
 }
 
-int DataSetTableModel::currentRow() const
-{
-    return live() ? m_ds->rowOf(m_ds->bookmark()) : -1;
-}
+int DataSetTableModel::currentRow() const { return live() ? m_ds->rowOf(m_ds->bookmark()) : -1; }
 
 void DataSetTableModel::followSelection(QItemSelectionModel *selection)
 {

@@ -43,33 +43,32 @@ bool isStringType(FieldType t)
     return t == FieldType::String || t == FieldType::FixedChar || t == FieldType::WideString;
 }
 
-bool isTextType(FieldType t)
-{
-    return isStringType(t) || t == FieldType::Memo || t == FieldType::WideMemo;
-}
+bool isTextType(FieldType t) { return isStringType(t) || t == FieldType::Memo || t == FieldType::WideMemo; }
 
 bool isIntegerType(FieldType t)
 {
     switch (t) {
-    case FieldType::ShortInt: case FieldType::SmallInt: case FieldType::Integer:
-    case FieldType::LargeInt: case FieldType::Byte: case FieldType::Word:
-    case FieldType::LongWord: case FieldType::AutoInc:
-        return true;
-    default:
-        return false;
+    case FieldType::ShortInt:
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+    case FieldType::Byte:
+    case FieldType::Word:
+    case FieldType::LongWord:
+    case FieldType::AutoInc: return true;
+    default: return false;
     }
 }
 
 bool isNumericType(FieldType t)
 {
-    return isIntegerType(t) || t == FieldType::Float || t == FieldType::Currency
-        || t == FieldType::BCD || t == FieldType::FMTBcd;
+    return isIntegerType(t) || t == FieldType::Float || t == FieldType::Currency || t == FieldType::BCD
+           || t == FieldType::FMTBcd;
 }
 
 bool isBlobType(FieldType t)
 {
-    return t == FieldType::Memo || t == FieldType::WideMemo || t == FieldType::Blob
-        || t == FieldType::Nested;
+    return t == FieldType::Memo || t == FieldType::WideMemo || t == FieldType::Blob || t == FieldType::Nested;
 }
 
 int FieldDefs::indexOf(const QString &name) const
@@ -107,16 +106,35 @@ namespace {
 bool integerRange(FieldType t, std::int64_t &min, std::int64_t &max)
 {
     switch (t) {
-    case FieldType::ShortInt: min = -128; max = 127; return true;
-    case FieldType::SmallInt: min = -32768; max = 32767; return true;
-    case FieldType::Integer: case FieldType::AutoInc: min = -2147483648LL; max = 2147483647LL; return true;
+    case FieldType::ShortInt:
+        min = -128;
+        max = 127;
+        return true;
+    case FieldType::SmallInt:
+        min = -32768;
+        max = 32767;
+        return true;
+    case FieldType::Integer:
+    case FieldType::AutoInc:
+        min = -2147483648LL;
+        max = 2147483647LL;
+        return true;
     case FieldType::LargeInt:
         min = std::numeric_limits<std::int64_t>::min();
         max = std::numeric_limits<std::int64_t>::max();
         return true;
-    case FieldType::Byte: min = 0; max = 255; return true;
-    case FieldType::Word: min = 0; max = 65535; return true;
-    case FieldType::LongWord: min = 0; max = 4294967295LL; return true;
+    case FieldType::Byte:
+        min = 0;
+        max = 255;
+        return true;
+    case FieldType::Word:
+        min = 0;
+        max = 65535;
+        return true;
+    case FieldType::LongWord:
+        min = 0;
+        max = 4294967295LL;
+        return true;
     default: return false;
     }
 }

@@ -26,26 +26,26 @@ enum class FieldType : std::uint8_t {
     LongWord,   // ui4
     AutoInc,    // i4, Autoinc
     Boolean,
-    Float,      // r8
-    Currency,   // r8 Money; kept exact with 4 decimals
-    BCD,        // fixed: Precision digits, Size decimals
-    FMTBcd,     // fixedFMT, same as BCD
+    Float,    // r8
+    Currency, // r8 Money; kept exact with 4 decimals
+    BCD,      // fixed: Precision digits, Size decimals
+    FMTBcd,   // fixedFMT, same as BCD
     Date,
     Time,
     DateTime,
-    TimeStamp,  // SQLdateTime
-    Memo,       // text blob
+    TimeStamp, // SQLdateTime
+    Memo,      // text blob
     WideMemo,
-    Blob,       // binary blob
-    Nested,     // nested dataset, kept as its own data packet
+    Blob,   // binary blob
+    Nested, // nested dataset, kept as its own data packet
 };
 
 QString fieldTypeName(FieldType t);
-bool isStringType(FieldType t);   // String, FixedChar, WideString
-bool isTextType(FieldType t);     // strings and memos
+bool isStringType(FieldType t); // String, FixedChar, WideString
+bool isTextType(FieldType t);   // strings and memos
 bool isIntegerType(FieldType t);
-bool isNumericType(FieldType t);  // integers, floats, decimals
-bool isBlobType(FieldType t);     // memos, blobs, nested
+bool isNumericType(FieldType t); // integers, floats, decimals
+bool isBlobType(FieldType t);    // memos, blobs, nested
 
 // Raises the dataset's range error when a number does not fit the field's
 // storage: an integer outside its type's range (after rounding to a whole
@@ -71,9 +71,9 @@ struct FieldDef {
     int precision = 0; // digits for BCD
     bool required = false;
     bool readOnly = false;
-    bool unique = false;  // the column's unique mark
+    bool unique = false; // the column's unique mark
     ProviderFlags providerFlags = defaultProviderFlags;
-    QString origin;       // table.column the value came from, when known
+    QString origin;            // table.column the value came from, when known
     bool internalCalc = false; // a stored calculated field, not part of the data
     // Attributes of a data packet's FIELD that this layer does not read, kept
     // so a file written back keeps them.

@@ -11,11 +11,11 @@ enum class Op { Lit, Fld, Not, Neg, And, Or, Eq, Ne, Lt, Le, Gt, Ge, Add, Sub, M
 
 struct FilterExpr::Node {
     Op op = Op::Lit;
-    Value value;          // literal
+    Value value; // literal
     Field *field = nullptr;
-    QString func;         // function name, upper-cased
-    bool negate = false;  // IS NOT NULL, NOT LIKE, NOT IN
-    bool prefix = false;  // '=' against "text*"
+    QString func;        // function name, upper-cased
+    bool negate = false; // IS NOT NULL, NOT LIKE, NOT IN
+    bool prefix = false; // '=' against "text*"
     std::vector<std::unique_ptr<Node>> args;
 };
 
@@ -51,10 +51,7 @@ public:
     bool ci() const { return m_ci; }
 
 private:
-    [[noreturn]] void fail() const
-    {
-        throw DataSetError(QStringLiteral("Invalid filter expression: %1").arg(m_s));
-    }
+    [[noreturn]] void fail() const { throw DataSetError(QStringLiteral("Invalid filter expression: %1").arg(m_s)); }
 
     void advance()
     {
@@ -97,8 +94,8 @@ private:
             m_tok = {Tok::Num, m_s.mid(b, m_i - b)};
         } else if (c.isLetter() || c == u'_') {
             const qsizetype b = m_i;
-            while (m_i < m_s.size() && (m_s[m_i].isLetterOrNumber() || m_s[m_i] == u'_' || m_s[m_i] == u'$'
-                                        || m_s[m_i] == u'.'))
+            while (m_i < m_s.size()
+                   && (m_s[m_i].isLetterOrNumber() || m_s[m_i] == u'_' || m_s[m_i] == u'$' || m_s[m_i] == u'.'))
                 ++m_i;
             m_tok = {Tok::Ident, m_s.mid(b, m_i - b)};
         } else if (c == u'(') {
@@ -128,7 +125,8 @@ private:
 
     bool isKeyword(const char *kw) const
     {
-        return m_tok.kind == Tok::Ident && !m_quotedIdent && m_tok.text.compare(QLatin1String(kw), Qt::CaseInsensitive) == 0;
+        return m_tok.kind == Tok::Ident && !m_quotedIdent
+               && m_tok.text.compare(QLatin1String(kw), Qt::CaseInsensitive) == 0;
     }
     bool isOp(const char *o) const { return m_tok.kind == Tok::Op && m_tok.text == QLatin1String(o); }
     void expect(Tok k)
@@ -214,9 +212,11 @@ private:
             expect(Tok::RPar);
             return n;
         }
-        static const struct { const char *t; Op op; } cmp[] = {
-            {"=", Op::Eq}, {"<>", Op::Ne}, {"!=", Op::Ne}, {"<", Op::Lt},
-            {"<=", Op::Le}, {">", Op::Gt}, {">=", Op::Ge}};
+        static const struct {
+            const char *t;
+            Op op;
+        } cmp[] = {{"=", Op::Eq},  {"<>", Op::Ne}, {"!=", Op::Ne}, {"<", Op::Lt},
+                   {"<=", Op::Le}, {">", Op::Gt},  {">=", Op::Ge}};
         for (const auto &c : cmp) {
             if (isOp(c.t)) {
                 advance();
@@ -322,8 +322,9 @@ private:
             advance();
             if (!quoted && name.compare(u"NULL", Qt::CaseInsensitive) == 0)
                 return make(Op::Lit);
-            if (!quoted && (name.compare(u"TRUE", Qt::CaseInsensitive) == 0
-                            || name.compare(u"FALSE", Qt::CaseInsensitive) == 0)) {
+            if (!quoted
+                && (name.compare(u"TRUE", Qt::CaseInsensitive) == 0
+                    || name.compare(u"FALSE", Qt::CaseInsensitive) == 0)) {
                 auto n = make(Op::Lit);
                 n->value = name.compare(u"TRUE", Qt::CaseInsensitive) == 0;
                 return n;
@@ -331,8 +332,8 @@ private:
             if (!quoted && m_tok.kind == Tok::LPar) {
                 auto n = make(Op::Func);
                 n->func = name.toUpper();
-                static const QStringList known = {QStringLiteral("UPPER"), QStringLiteral("LOWER"),
-                                                  QStringLiteral("TRIM"), QStringLiteral("TRIMLEFT"),
+                static const QStringList known = {QStringLiteral("UPPER"),     QStringLiteral("LOWER"),
+                                                  QStringLiteral("TRIM"),      QStringLiteral("TRIMLEFT"),
                                                   QStringLiteral("TRIMRIGHT"), QStringLiteral("SUBSTRING")};
                 if (!known.contains(n->func))
                     fail();
@@ -435,7 +436,12 @@ Value eval(const Node &n, bool ci)
     }
     case Op::And: return truthy(eval(*n.args[0], ci)) && truthy(eval(*n.args[1], ci));
     case Op::Or: return truthy(eval(*n.args[0], ci)) || truthy(eval(*n.args[1], ci));
-    case Op::Eq: case Op::Ne: case Op::Lt: case Op::Le: case Op::Gt: case Op::Ge: {
+    case Op::Eq:
+    case Op::Ne:
+    case Op::Lt:
+    case Op::Le:
+    case Op::Gt:
+    case Op::Ge: {
         const Value a = eval(*n.args[0], ci), b = eval(*n.args[1], ci);
         if (a.isNull() || b.isNull())
             return Value();
@@ -453,8 +459,10 @@ Value eval(const Node &n, bool ci)
         default: return c >= 0;
         }
     }
-    case Op::Add: case Op::Sub: case Op::Mul: case Op::Div:
-        return arith(n.op, eval(*n.args[0], ci), eval(*n.args[1], ci));
+    case Op::Add:
+    case Op::Sub:
+    case Op::Mul:
+    case Op::Div: return arith(n.op, eval(*n.args[0], ci), eval(*n.args[1], ci));
     case Op::IsNull: {
         const bool isNull = eval(*n.args[0], ci).isNull();
         return n.negate ? !isNull : isNull;
@@ -484,9 +492,12 @@ Value eval(const Node &n, bool ci)
         if (a.empty() || a[0].isNull())
             return Value();
         const QString s = a[0].toString();
-        if (n.func == u"UPPER") return s.toUpper();
-        if (n.func == u"LOWER") return s.toLower();
-        if (n.func == u"TRIM") return s.trimmed();
+        if (n.func == u"UPPER")
+            return s.toUpper();
+        if (n.func == u"LOWER")
+            return s.toLower();
+        if (n.func == u"TRIM")
+            return s.trimmed();
         if (n.func == u"TRIMLEFT") {
             qsizetype i = 0;
             while (i < s.size() && s[i].isSpace())

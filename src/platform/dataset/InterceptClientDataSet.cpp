@@ -10,10 +10,7 @@ namespace orb {
 std::function<int()> InterceptSettings::clientNumber;
 std::function<void(const QString &)> InterceptSettings::showMessage;
 
-void InterceptSettings::setCommandLine(const QStringList &arguments)
-{
-    ds::KeyPolicy::setFromArguments(arguments);
-}
+void InterceptSettings::setCommandLine(const QStringList &arguments) { ds::KeyPolicy::setFromArguments(arguments); }
 
 QString TClientDataSet::LocalizaCampoPK()
 {
@@ -93,8 +90,8 @@ QString TClientDataSet::RelatorioRequeridos() const
     }
     if (lines.isEmpty())
         return QString();
-    return QStringLiteral("** ANALISE APENAS EM DESIGN        **\r** CAMPOS REQUERIDOS SEM PREENCHER **\r**")
-        + name() + QStringLiteral("**") + u'\r' + lines;
+    return QStringLiteral("** ANALISE APENAS EM DESIGN        **\r** CAMPOS REQUERIDOS SEM PREENCHER **\r**") + name()
+           + QStringLiteral("**") + u'\r' + lines;
 }
 
 void TClientDataSet::doBeforePost()

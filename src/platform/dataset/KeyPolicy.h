@@ -27,10 +27,7 @@ public:
     static bool isClientName(QStringView name) { return name == u"DB"; }
     // The names as the framework layer compares them: a key name as written,
     // or "DB" after trimming and upper-casing.
-    static bool isPolicyName(const QString &name)
-    {
-        return isKeyName(name) || isClientName(name.trimmed().toUpper());
-    }
+    static bool isPolicyName(const QString &name) { return isKeyName(name) || isClientName(name.trimmed().toUpper()); }
 };
 
 } // namespace orb::ds

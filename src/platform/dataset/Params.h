@@ -22,9 +22,21 @@ struct Param {
     void clear() { value = Value(); }
     bool isNull() const { return value.isNull(); }
     QString asString() const { return value.toString(); }
-    void setAsString(const QString &v) { value = v; dataType = FieldType::String; }
-    void setAsInteger(int v) { value = v; dataType = FieldType::Integer; }
-    void setAsLargeInt(std::int64_t v) { value = v; dataType = FieldType::LargeInt; }
+    void setAsString(const QString &v)
+    {
+        value = v;
+        dataType = FieldType::String;
+    }
+    void setAsInteger(int v)
+    {
+        value = v;
+        dataType = FieldType::Integer;
+    }
+    void setAsLargeInt(std::int64_t v)
+    {
+        value = v;
+        dataType = FieldType::LargeInt;
+    }
 };
 
 class ParamList {

@@ -20,13 +20,15 @@ FieldType typeOfColumn(const db::Column &c, int &size, int &precision)
         size = c.scale;
         precision = c.length <= 2 ? 4 : (c.length <= 4 ? 9 : 18);
         return FieldType::FMTBcd;
-    case db::ColumnType::Float: case db::ColumnType::Double: return FieldType::Float;
+    case db::ColumnType::Float:
+    case db::ColumnType::Double: return FieldType::Float;
     case db::ColumnType::Date: return FieldType::Date;
     case db::ColumnType::Time: return FieldType::Time;
     case db::ColumnType::Timestamp: return FieldType::TimeStamp;
     case db::ColumnType::TextBlob: return FieldType::Memo;
     case db::ColumnType::Boolean: return FieldType::Boolean;
-    case db::ColumnType::Blob: case db::ColumnType::Other: return FieldType::Blob;
+    case db::ColumnType::Blob:
+    case db::ColumnType::Other: return FieldType::Blob;
     }
     return FieldType::Blob;
 }
@@ -76,12 +78,12 @@ QStringList Query::primaryKeyOf(const QString &relation)
     if (it != m_keys.end())
         return *it;
     QStringList keys;
-    const db::ResultSet rs = m_conn->query(
-        QStringLiteral("SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS C "
-                       "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
-                       "WHERE C.RDB$RELATION_NAME = :REL AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
-                       "ORDER BY S.RDB$FIELD_POSITION"),
-        {{QStringLiteral("REL"), relation}});
+    const db::ResultSet rs =
+        m_conn->query(QStringLiteral("SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS C "
+                                     "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
+                                     "WHERE C.RDB$RELATION_NAME = :REL AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+                                     "ORDER BY S.RDB$FIELD_POSITION"),
+                      {{QStringLiteral("REL"), relation}});
     for (const auto &row : rs.rows)
         keys << row[0].toString();
     m_keys.insert(relation, keys);
@@ -153,10 +155,7 @@ std::shared_ptr<RecordStore> Query::internalOpen()
     return store;
 }
 
-QString Query::updateTableName() const
-{
-    return m_updateTable.isEmpty() ? tableOfSelect(m_sql) : m_updateTable;
-}
+QString Query::updateTableName() const { return m_updateTable.isEmpty() ? tableOfSelect(m_sql) : m_updateTable; }
 
 int Query::applyUpdates(int maxErrors)
 {

@@ -54,8 +54,7 @@ int compareText(const char *a, std::uint32_t na, const char *b, std::uint32_t nb
         }
         return cmp3(na, nb);
     }
-    const int c = QString::compare(storedText(a, qsizetype(na)), storedText(b, qsizetype(nb)),
-                                   Qt::CaseInsensitive);
+    const int c = QString::compare(storedText(a, qsizetype(na)), storedText(b, qsizetype(nb)), Qt::CaseInsensitive);
     return cmp3(c, 0);
 }
 
@@ -85,20 +84,55 @@ RecordStore::RecordStore(const FieldDefs &defs) : m_defs(defs)
         Slot s{off, Kind::I32, 0, 0};
         std::uint32_t width = 4;
         switch (d.type) {
-        case FieldType::LargeInt: case FieldType::LongWord: s.kind = Kind::I64; width = 8; break;
-        case FieldType::Boolean: s.kind = Kind::Bool; width = 1; break;
-        case FieldType::Float: s.kind = Kind::Double; width = 8; break;
-        case FieldType::Currency: s.kind = Kind::Dec; s.scale = 4; width = 8; break;
-        case FieldType::BCD: case FieldType::FMTBcd: s.kind = Kind::Dec; s.scale = d.size; width = 8; break;
+        case FieldType::LargeInt:
+        case FieldType::LongWord:
+            s.kind = Kind::I64;
+            width = 8;
+            break;
+        case FieldType::Boolean:
+            s.kind = Kind::Bool;
+            width = 1;
+            break;
+        case FieldType::Float:
+            s.kind = Kind::Double;
+            width = 8;
+            break;
+        case FieldType::Currency:
+            s.kind = Kind::Dec;
+            s.scale = 4;
+            width = 8;
+            break;
+        case FieldType::BCD:
+        case FieldType::FMTBcd:
+            s.kind = Kind::Dec;
+            s.scale = d.size;
+            width = 8;
+            break;
         case FieldType::Date: s.kind = Kind::Date; break;
         case FieldType::Time: s.kind = Kind::Time; break;
-        case FieldType::DateTime: case FieldType::TimeStamp: s.kind = Kind::Stamp; width = 8; break;
-        case FieldType::String: case FieldType::FixedChar: case FieldType::WideString:
-            s.kind = Kind::Text; s.maxChars = d.size; width = sizeof(const char *) + 4; break;
-        case FieldType::Memo: case FieldType::WideMemo:
-            s.kind = Kind::Text; width = sizeof(const char *) + 4; break;
-        case FieldType::Blob: case FieldType::Nested: case FieldType::Unknown:
-            s.kind = Kind::Bytes; width = sizeof(const char *) + 4; break;
+        case FieldType::DateTime:
+        case FieldType::TimeStamp:
+            s.kind = Kind::Stamp;
+            width = 8;
+            break;
+        case FieldType::String:
+        case FieldType::FixedChar:
+        case FieldType::WideString:
+            s.kind = Kind::Text;
+            s.maxChars = d.size;
+            width = sizeof(const char *) + 4;
+            break;
+        case FieldType::Memo:
+        case FieldType::WideMemo:
+            s.kind = Kind::Text;
+            width = sizeof(const char *) + 4;
+            break;
+        case FieldType::Blob:
+        case FieldType::Nested:
+        case FieldType::Unknown:
+            s.kind = Kind::Bytes;
+            width = sizeof(const char *) + 4;
+            break;
         default: break; // 32-bit integers
         }
         m_slots.push_back(s);
@@ -270,19 +304,28 @@ void RecordStore::set(char *r, int f, const Value &v)
     case Kind::Dec: store(p, v.toDecimal().rescaled(s.scale).units()); break;
     case Kind::Date: {
         const QDate d = v.toDate();
-        if (!d.isValid()) { setNull(r, f); return; }
+        if (!d.isValid()) {
+            setNull(r, f);
+            return;
+        }
         store(p, std::int32_t(d.toJulianDay()));
         break;
     }
     case Kind::Time: {
         const QTime t = v.toTime();
-        if (!t.isValid()) { setNull(r, f); return; }
+        if (!t.isValid()) {
+            setNull(r, f);
+            return;
+        }
         store(p, std::int32_t(t.msecsSinceStartOfDay()));
         break;
     }
     case Kind::Stamp: {
         const QDateTime dt = v.toDateTime();
-        if (!dt.isValid()) { setNull(r, f); return; }
+        if (!dt.isValid()) {
+            setNull(r, f);
+            return;
+        }
         store(p, stampOf(dt));
         break;
     }
@@ -308,9 +351,13 @@ void RecordStore::copyField(char *to, const char *from, int f)
     const Slot &s = m_slots[std::size_t(f)];
     std::uint32_t width = 4;
     switch (s.kind) {
-    case Kind::I64: case Kind::Double: case Kind::Dec: case Kind::Stamp: width = 8; break;
+    case Kind::I64:
+    case Kind::Double:
+    case Kind::Dec:
+    case Kind::Stamp: width = 8; break;
     case Kind::Bool: width = 1; break;
-    case Kind::Text: case Kind::Bytes: width = sizeof(const char *) + 4; break;
+    case Kind::Text:
+    case Kind::Bytes: width = sizeof(const char *) + 4; break;
     default: break;
     }
     std::memcpy(to + s.offset, from + s.offset, width);
@@ -328,11 +375,16 @@ int RecordStore::compare(const char *a, const char *b, int f, bool ci) const
     const Slot &s = m_slots[std::size_t(f)];
     const char *pa = a + s.offset, *pb = b + s.offset;
     switch (s.kind) {
-    case Kind::I32: case Kind::Date: case Kind::Time: return cmp3(load<std::int32_t>(pa), load<std::int32_t>(pb));
-    case Kind::I64: case Kind::Dec: case Kind::Stamp: return cmp3(load<std::int64_t>(pa), load<std::int64_t>(pb));
+    case Kind::I32:
+    case Kind::Date:
+    case Kind::Time: return cmp3(load<std::int32_t>(pa), load<std::int32_t>(pb));
+    case Kind::I64:
+    case Kind::Dec:
+    case Kind::Stamp: return cmp3(load<std::int64_t>(pa), load<std::int64_t>(pb));
     case Kind::Bool: return cmp3(load<std::uint8_t>(pa), load<std::uint8_t>(pb));
     case Kind::Double: return cmp3(load<double>(pa), load<double>(pb));
-    case Kind::Text: case Kind::Bytes:
+    case Kind::Text:
+    case Kind::Bytes:
         return compareText(load<const char *>(pa), load<std::uint32_t>(pa + sizeof(const char *)),
                            load<const char *>(pb), load<std::uint32_t>(pb + sizeof(const char *)),
                            ci && s.kind == Kind::Text);

@@ -15,12 +15,12 @@
 namespace orb::ds {
 
 enum class RecStatus : std::uint8_t {
-    Free,       // not a row (an inserted row that was deleted, a merged version)
+    Free, // not a row (an inserted row that was deleted, a merged version)
     Unmodified,
     Inserted,
-    Modified,   // current version; original() holds the version it replaced
-    Deleted,    // deleted row; original() holds its first version when modified before
-    Original,   // a replaced version, only for the change log
+    Modified, // current version; original() holds the version it replaced
+    Deleted,  // deleted row; original() holds its first version when modified before
+    Original, // a replaced version, only for the change log
 };
 
 class StoreListener {

@@ -129,8 +129,7 @@ QString tableOfSelect(const QString &sql)
     return t.toUpper();
 }
 
-int resolveUpdates(db::Connection &conn, DataSet &ds, const ResolveOptions &opt, int maxErrors,
-                   ClientDataSet *client)
+int resolveUpdates(db::Connection &conn, DataSet &ds, const ResolveOptions &opt, int maxErrors, ClientDataSet *client)
 {
     ds.checkBrowseMode();
     RecordStore &s = *ds.store();
@@ -205,7 +204,7 @@ int resolveUpdates(db::Connection &conn, DataSet &ds, const ResolveOptions &opt,
                         case UpdateMode::WhereAll: use = (f & (pfInWhere | pfInKey)) && !isBlobType(t); break;
                         case UpdateMode::WhereChanged:
                             use = (f & pfInKey)
-                                || ((f & pfInWhere) && !isBlobType(t) && !(rec.oldValues[i] == rec.newValues[i]));
+                                  || ((f & pfInWhere) && !isBlobType(t) && !(rec.oldValues[i] == rec.newValues[i]));
                             break;
                         }
                         if (!use)
@@ -402,7 +401,7 @@ int resolveUpdates(db::Connection &conn, DataSet &ds, const ResolveOptions &opt,
                     s.setStatus(orig, RecStatus::Free);
                 s.setOriginal(c.id, RecordStore::None);
                 const bool gone = (action == ReconcileAction::Cancel && c.kind == UpdateKind::Insert)
-                    || (action == ReconcileAction::Merge && c.kind == UpdateKind::Delete);
+                                  || (action == ReconcileAction::Merge && c.kind == UpdateKind::Delete);
                 s.setStatus(c.id, gone ? RecStatus::Free : RecStatus::Unmodified);
                 s.clearChanged(c.id);
                 client->m_rowErrors.remove(c.id);

@@ -164,27 +164,27 @@ bool isWord(const Tok &t, const char *w) { return t.k == K::Word && t.t == QLati
 
 bool startsQuery(const Tok &t)
 {
-    return isWord(t, "SELECT") || isWord(t, "WITH") || isWord(t, "UPDATE") || isWord(t, "DELETE")
-        || isWord(t, "INSERT") || isWord(t, "MERGE");
+    return isWord(t, "SELECT") || isWord(t, "WITH") || isWord(t, "UPDATE") || isWord(t, "DELETE") || isWord(t, "INSERT")
+           || isWord(t, "MERGE");
 }
 
 // Words that end a table reference or a clause: never an alias.
 bool isClauseWord(const QString &w)
 {
     static const QSet<QString> palavras = {
-        QStringLiteral("WHERE"),   QStringLiteral("JOIN"),     QStringLiteral("LEFT"),
-        QStringLiteral("RIGHT"),   QStringLiteral("INNER"),    QStringLiteral("FULL"),
-        QStringLiteral("OUTER"),   QStringLiteral("CROSS"),    QStringLiteral("NATURAL"),
-        QStringLiteral("ON"),      QStringLiteral("GROUP"),    QStringLiteral("ORDER"),
-        QStringLiteral("HAVING"),  QStringLiteral("UNION"),    QStringLiteral("PLAN"),
-        QStringLiteral("ROWS"),    QStringLiteral("SET"),      QStringLiteral("USING"),
-        QStringLiteral("WHEN"),    QStringLiteral("FOR"),      QStringLiteral("AS"),
-        QStringLiteral("FETCH"),   QStringLiteral("OFFSET"),   QStringLiteral("WINDOW"),
+        QStringLiteral("WHERE"),     QStringLiteral("JOIN"),   QStringLiteral("LEFT"),
+        QStringLiteral("RIGHT"),     QStringLiteral("INNER"),  QStringLiteral("FULL"),
+        QStringLiteral("OUTER"),     QStringLiteral("CROSS"),  QStringLiteral("NATURAL"),
+        QStringLiteral("ON"),        QStringLiteral("GROUP"),  QStringLiteral("ORDER"),
+        QStringLiteral("HAVING"),    QStringLiteral("UNION"),  QStringLiteral("PLAN"),
+        QStringLiteral("ROWS"),      QStringLiteral("SET"),    QStringLiteral("USING"),
+        QStringLiteral("WHEN"),      QStringLiteral("FOR"),    QStringLiteral("AS"),
+        QStringLiteral("FETCH"),     QStringLiteral("OFFSET"), QStringLiteral("WINDOW"),
         QStringLiteral("RETURNING"), QStringLiteral("VALUES"), QStringLiteral("MATCHING"),
-        QStringLiteral("SELECT"),  QStringLiteral("FROM"),     QStringLiteral("INTO"),
-        QStringLiteral("LATERAL"), QStringLiteral("WITH"),     QStringLiteral("DEFAULT"),
+        QStringLiteral("SELECT"),    QStringLiteral("FROM"),   QStringLiteral("INTO"),
+        QStringLiteral("LATERAL"),   QStringLiteral("WITH"),   QStringLiteral("DEFAULT"),
         QStringLiteral("INTERSECT"), QStringLiteral("EXCEPT"), QStringLiteral("DISTINCT"),
-        QStringLiteral("ALL"),     QStringLiteral("FIRST"),    QStringLiteral("SKIP"),
+        QStringLiteral("ALL"),       QStringLiteral("FIRST"),  QStringLiteral("SKIP"),
     };
     return palavras.contains(w);
 }
@@ -211,10 +211,7 @@ struct Block {
 
 class Reader {
 public:
-    Reader(const QString &sql, const QSet<QString> &clientTables) : m_clients(clientTables)
-    {
-        m_lex = lex(sql);
-    }
+    Reader(const QString &sql, const QSet<QString> &clientTables) : m_clients(clientTables) { m_lex = lex(sql); }
 
     ClientScopeReport run(const QString &sql)
     {
@@ -224,9 +221,9 @@ public:
             return rep;
         // Procedural text (EXECUTE BLOCK, procedure bodies) and DDL are not
         // queries of a client; their statements run inside the engine.
-        if (isWord(t[0], "EXECUTE") || isWord(t[0], "CREATE") || isWord(t[0], "ALTER")
-            || isWord(t[0], "RECREATE") || isWord(t[0], "DROP") || isWord(t[0], "COMMENT")
-            || isWord(t[0], "GRANT") || isWord(t[0], "REVOKE") || isWord(t[0], "SET"))
+        if (isWord(t[0], "EXECUTE") || isWord(t[0], "CREATE") || isWord(t[0], "ALTER") || isWord(t[0], "RECREATE")
+            || isWord(t[0], "DROP") || isWord(t[0], "COMMENT") || isWord(t[0], "GRANT") || isWord(t[0], "REVOKE")
+            || isWord(t[0], "SET"))
             return rep;
         assignBlocks();
         for (int b = 0; b < int(m_blocks.size()); ++b)
@@ -384,16 +381,16 @@ private:
 
     bool isJoinWord(const Tok &t) const
     {
-        return isWord(t, "JOIN") || isWord(t, "LEFT") || isWord(t, "RIGHT") || isWord(t, "INNER")
-            || isWord(t, "FULL") || isWord(t, "CROSS") || isWord(t, "NATURAL") || isWord(t, "OUTER");
+        return isWord(t, "JOIN") || isWord(t, "LEFT") || isWord(t, "RIGHT") || isWord(t, "INNER") || isWord(t, "FULL")
+               || isWord(t, "CROSS") || isWord(t, "NATURAL") || isWord(t, "OUTER");
     }
 
     bool endsFrom(const Tok &t) const
     {
         return isWord(t, "WHERE") || isWord(t, "GROUP") || isWord(t, "HAVING") || isWord(t, "ORDER")
-            || isWord(t, "ROWS") || isWord(t, "PLAN") || isWord(t, "FOR") || isWord(t, "FETCH")
-            || isWord(t, "OFFSET") || isWord(t, "WINDOW") || isWord(t, "UNION") || isWord(t, "RETURNING")
-            || t.k == K::Semi;
+               || isWord(t, "ROWS") || isWord(t, "PLAN") || isWord(t, "FOR") || isWord(t, "FETCH")
+               || isWord(t, "OFFSET") || isWord(t, "WINDOW") || isWord(t, "UNION") || isWord(t, "RETURNING")
+               || t.k == K::Semi;
     }
 
     // A condition from k to the next word that ends it at the block's level.
@@ -615,7 +612,7 @@ private:
         if (t.t == u"CAST" && k + 2 < int(b.tokens.size()) && tok(b, k + 1).k == K::LParen) {
             const Tok &in = tok(b, k + 2);
             return (in.k == K::Word && in.t == u"RDB$GET_CONTEXT") || in.k == K::Param || in.k == K::Num
-                || in.k == K::Str;
+                   || in.k == K::Str;
         }
         return false;
     }
@@ -784,8 +781,8 @@ private:
     const QSet<QString> &m_clients;
     Lexed m_lex;
     std::vector<Block> m_blocks;
-    QSet<QString> m_ctes; // names a WITH defines: not tables
-    std::map<int, int> m_subOf;          // opening parenthesis -> its block
+    QSet<QString> m_ctes;       // names a WITH defines: not tables
+    std::map<int, int> m_subOf; // opening parenthesis -> its block
     std::map<int, int> m_blockStartDepth;
     std::vector<std::pair<int, int>> m_usingDb;
 };

@@ -22,10 +22,10 @@ namespace orb::db {
 
 struct ClientScopeReport {
     QString sql;
-    QStringList tables;     // client tables left unlimited, in order of appearance
-    bool namesClientTable;  // some client table is read, joined or written
-    bool crossing;          // marked as crossing clients (its tables are not listed)
-    QString reason;         // the marker's reason
+    QStringList tables;    // client tables left unlimited, in order of appearance
+    bool namesClientTable; // some client table is read, joined or written
+    bool crossing;         // marked as crossing clients (its tables are not listed)
+    QString reason;        // the marker's reason
 };
 
 // Reads one statement (or a fragment of one: an alias no part of it defines
@@ -43,10 +43,10 @@ void reportClientScope(const ClientScopeReport &report);
 
 // Statements the layer read since the process began.
 struct ClientScopeCounts {
-    long checked = 0;       // statements read (DDL and scripts' bodies aside)
-    long clientTables = 0;  // of those, naming a client table
-    long crossing = 0;      // of those, marked as crossing clients
-    long unlimited = 0;     // of those, left unlimited without a mark
+    long checked = 0;      // statements read (DDL and scripts' bodies aside)
+    long clientTables = 0; // of those, naming a client table
+    long crossing = 0;     // of those, marked as crossing clients
+    long unlimited = 0;    // of those, left unlimited without a mark
 };
 ClientScopeCounts clientScopeCounts();
 

@@ -213,8 +213,7 @@ struct ConnectionImpl {
     void requireConnected()
     {
         if (!att)
-            throw FbError(QStringLiteral("Conexão com o banco de dados não está aberta"), {}, 0,
-                          FbError::Kind::Usage);
+            throw FbError(QStringLiteral("Conexão com o banco de dados não está aberta"), {}, 0, FbError::Kind::Usage);
     }
 
     void begin(bool wait = true)
@@ -331,18 +330,18 @@ struct StatementImpl {
     IStatement *stmt = nullptr;
     StatementType type = StatementType::Other;
     std::vector<Column> columns;
-    std::vector<Value> params;     // by distinct name
+    std::vector<Value> params; // by distinct name
     std::vector<bool> paramSet;
-    std::vector<Value> bound;      // per "?", as sent
-    MessageLayout described;       // input as the engine describes it
-    MessageLayout input;           // input as we send it
+    std::vector<Value> bound;                   // per "?", as sent
+    MessageLayout described;                    // input as the engine describes it
+    MessageLayout input;                        // input as we send it
     std::vector<unsigned> sentType, sentLength; // signature of `input`
     std::vector<int> sentScale;
     std::vector<unsigned char> inBuf;
     MessageLayout output;
     std::vector<unsigned char> outBuf;
     std::vector<Value> outputRow;
-    bool busy = false;             // a cursor of it is open
+    bool busy = false; // a cursor of it is open
 
     ~StatementImpl()
     {
@@ -366,8 +365,7 @@ void StatementImpl::prepare()
     try {
         conn->call([&] {
             const QByteArray text = parsed.text.toUtf8();
-            stmt = conn->att->prepare(&st, conn->tra, text.size(), text.constData(),
-                                      unsigned(conn->params.dialect),
+            stmt = conn->att->prepare(&st, conn->tra, text.size(), text.constData(), unsigned(conn->params.dialect),
                                       IStatement::PREPARE_PREFETCH_METADATA);
             switch (stmt->getType(&st)) {
             case isc_info_sql_stmt_select: type = StatementType::Select; break;
@@ -516,14 +514,20 @@ void StatementImpl::buildInput()
             }
             break;
         case Value::Type::Int:
-        case Value::Type::Decimal: t = SQL_INT64; len = 8; break;
-        case Value::Type::Double: t = SQL_DOUBLE; len = 8; break;
+        case Value::Type::Decimal:
+            t = SQL_INT64;
+            len = 8;
+            break;
+        case Value::Type::Double:
+            t = SQL_DOUBLE;
+            len = 8;
+            break;
         case Value::Type::Text:
         case Value::Type::Bytes: {
             if (dt == SQL_BLOB)
                 break;
-            const qsizetype bytes = v.type() == Value::Type::Text ? v.get<QString>()->toUtf8().size()
-                                                                  : v.get<QByteArray>()->size();
+            const qsizetype bytes =
+                v.type() == Value::Type::Text ? v.get<QString>()->toUtf8().size() : v.get<QByteArray>()->size();
             t = SQL_VARYING;
             const unsigned need = unsigned(bytes);
             if (dt == SQL_TEXT || dt == SQL_VARYING)
@@ -532,9 +536,18 @@ void StatementImpl::buildInput()
                 len = std::max(64u, (need + 63) / 64 * 64);
             break;
         }
-        case Value::Type::Date: t = SQL_TYPE_DATE; len = 4; break;
-        case Value::Type::Time: t = SQL_TYPE_TIME; len = 4; break;
-        case Value::Type::DateTime: t = SQL_TIMESTAMP; len = 8; break;
+        case Value::Type::Date:
+            t = SQL_TYPE_DATE;
+            len = 4;
+            break;
+        case Value::Type::Time:
+            t = SQL_TYPE_TIME;
+            len = 4;
+            break;
+        case Value::Type::DateTime:
+            t = SQL_TIMESTAMP;
+            len = 8;
+            break;
         }
         wantType[i] = t;
         wantLength[i] = len;
@@ -825,10 +838,7 @@ bool Cursor::next()
     return true;
 }
 
-bool Cursor::isOpen() const
-{
-    return d && d->stmt;
-}
+bool Cursor::isOpen() const { return d && d->stmt; }
 
 const std::vector<Column> &Cursor::columns() const
 {
@@ -972,9 +982,8 @@ Cursor Statement::open()
     try {
         d->buildInput();
         ThrowStatusWrapper st(FbClient::instance().status());
-        c->call([&] {
-            impl->rs = d->stmt->openCursor(&st, c->tra, d->input.meta, d->inBuf.data(), d->output.meta, 0);
-        });
+        c->call(
+            [&] { impl->rs = d->stmt->openCursor(&st, c->tra, d->input.meta, d->inBuf.data(), d->output.meta, 0); });
     } catch (...) {
         if (impl->ownsTx)
             c->failAuto();
@@ -1005,10 +1014,7 @@ const Value &ResultSet::value(std::size_t row, const QString &column) const
 
 // ---------------------------------------------------------------------------
 
-Connection::Connection(ConnectParams params) : d(std::make_unique<ConnectionImpl>())
-{
-    d->params = std::move(params);
-}
+Connection::Connection(ConnectParams params) : d(std::make_unique<ConnectionImpl>()) { d->params = std::move(params); }
 
 Connection::~Connection()
 {
@@ -1060,10 +1066,7 @@ static void attach(ConnectionImpl *d, bool create,
     d->lost = false;
 }
 
-void Connection::setBeforeConnect(std::function<void(Connection &)> handler)
-{
-    d->beforeConnect = std::move(handler);
-}
+void Connection::setBeforeConnect(std::function<void(Connection &)> handler) { d->beforeConnect = std::move(handler); }
 
 void Connection::setAfterConnect(std::function<void(Connection &)> handler) { d->afterConnect = std::move(handler); }
 
@@ -1288,8 +1291,7 @@ Value Connection::scalar(const QString &sql, const Params &params)
 
 QString Connection::serverVersion()
 {
-    return scalar(QStringLiteral("SELECT RDB$GET_CONTEXT('SYSTEM', 'ENGINE_VERSION') FROM RDB$DATABASE"))
-        .toString();
+    return scalar(QStringLiteral("SELECT RDB$GET_CONTEXT('SYSTEM', 'ENGINE_VERSION') FROM RDB$DATABASE")).toString();
 }
 
 // ---------------------------------------------------------------------------
@@ -1356,8 +1358,9 @@ void Connection::executeScript(const QString &script)
         int &n;
         ~Fim() { --n; }
     } fim{d->scriptDepth};
-    static const QRegularExpression skip(QStringLiteral("^(SET\\s+(AUTODDL|NAMES|SQL\\s+DIALECT|ECHO|BAIL|LIST|HEADING)\\b)"),
-                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression skip(
+        QStringLiteral("^(SET\\s+(AUTODDL|NAMES|SQL\\s+DIALECT|ECHO|BAIL|LIST|HEADING)\\b)"),
+        QRegularExpression::CaseInsensitiveOption);
     for (const QString &stmt : splitScript(script)) {
         const QString up = stmt.toUpper();
         if (up == u"COMMIT" || up == u"COMMIT WORK") {
@@ -1376,8 +1379,8 @@ void Connection::executeScript(const QString &script)
             auto s = prepare(stmt);
             s->execute();
         } catch (const FbError &e) {
-            throw FbError(e.message() + QStringLiteral("\nNa instrução:\n") + stmt.left(400), e.gdscodes(),
-                          e.sqlcode(), e.kind());
+            throw FbError(e.message() + QStringLiteral("\nNa instrução:\n") + stmt.left(400), e.gdscodes(), e.sqlcode(),
+                          e.kind());
         }
     }
 }

@@ -17,9 +17,9 @@
 namespace orb::db {
 
 struct ConnectParams {
-    QString database;          // file path, or server[/port]:path
+    QString database; // file path, or server[/port]:path
     QString user = QStringLiteral("SYSDBA");
-    QString password;          // never logged nor shown
+    QString password; // never logged nor shown
     QString role;
     QString charset = QStringLiteral("UTF8");
     int dialect = 3;
@@ -31,13 +31,28 @@ struct Param {
 };
 using Params = std::vector<Param>;
 
-enum class ColumnType { Text, FixedText, SmallInt, Integer, BigInt, Decimal, Float, Double,
-                        Date, Time, Timestamp, TextBlob, Blob, Boolean, Other };
+enum class ColumnType {
+    Text,
+    FixedText,
+    SmallInt,
+    Integer,
+    BigInt,
+    Decimal,
+    Float,
+    Double,
+    Date,
+    Time,
+    Timestamp,
+    TextBlob,
+    Blob,
+    Boolean,
+    Other
+};
 
 struct Column {
-    QString name;      // the column's own name
-    QString alias;     // the name the SELECT gives it (the one to look up by)
-    QString relation;  // table or view, empty for expressions
+    QString name;     // the column's own name
+    QString alias;    // the name the SELECT gives it (the one to look up by)
+    QString relation; // table or view, empty for expressions
     ColumnType type = ColumnType::Other;
     unsigned sqlType = 0;
     int subType = 0;
@@ -47,8 +62,7 @@ struct Column {
     bool nullable = true;
 };
 
-enum class StatementType { Select, Insert, Update, Delete, Ddl, ExecProcedure, SelectForUpdate,
-                           SetGenerator, Other };
+enum class StatementType { Select, Insert, Update, Delete, Ddl, ExecProcedure, SelectForUpdate, SetGenerator, Other };
 
 class Connection;
 class Cursor;

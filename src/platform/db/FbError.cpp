@@ -5,8 +5,8 @@
 namespace orb::db {
 
 FbError::FbError(const QString &message, std::vector<std::intptr_t> gdscodes, int sqlcode, Kind kind)
-    : std::runtime_error(message.toStdString()), m_message(message), m_codes(std::move(gdscodes)),
-      m_sqlcode(sqlcode), m_kind(kind)
+    : std::runtime_error(message.toStdString()), m_message(message), m_codes(std::move(gdscodes)), m_sqlcode(sqlcode),
+      m_kind(kind)
 {
     if (m_kind == Kind::Other)
         m_kind = classify(m_codes);
@@ -21,9 +21,8 @@ FbError::Kind FbError::classify(const std::vector<std::intptr_t> &codes)
 {
     auto has = [&](std::intptr_t c) { return std::find(codes.begin(), codes.end(), c) != codes.end(); };
     // Order matters: a lost attachment may also carry a generic code.
-    if (has(gds::att_shutdown) || has(gds::network_error) || has(gds::net_read_err)
-        || has(gds::net_write_err) || has(gds::conn_lost) || has(gds::lost_db_connection)
-        || has(gds::shutdown) || has(gds::bad_db_handle))
+    if (has(gds::att_shutdown) || has(gds::network_error) || has(gds::net_read_err) || has(gds::net_write_err)
+        || has(gds::conn_lost) || has(gds::lost_db_connection) || has(gds::shutdown) || has(gds::bad_db_handle))
         return Kind::ConnectionLost;
     if (has(gds::login))
         return Kind::LoginFailed;

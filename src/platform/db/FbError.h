@@ -51,7 +51,7 @@ public:
         DuplicateKey,
         ForeignKey,
         LockConflict,
-        MissingObject,   // table, column or procedure unknown
+        MissingObject, // table, column or procedure unknown
         LoginFailed,
         MissingDatabase, // database file cannot be opened
         ConnectionLost,
@@ -60,8 +60,7 @@ public:
         Usage,           // the program's own misuse (unknown parameter, ...)
     };
 
-    FbError(const QString &message, std::vector<std::intptr_t> gdscodes = {}, int sqlcode = 0,
-            Kind kind = Kind::Other);
+    FbError(const QString &message, std::vector<std::intptr_t> gdscodes = {}, int sqlcode = 0, Kind kind = Kind::Other);
 
     QString message() const { return m_message; }
     const std::vector<std::intptr_t> &gdscodes() const { return m_codes; }

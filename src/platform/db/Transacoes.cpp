@@ -6,10 +6,7 @@ namespace orb::db {
 
 Consulta::Consulta(Connection &c, const QString &sql, const Params &params) : m_r(c.query(sql, params)) {}
 
-const Value &Consulta::valor(int linha, const QString &coluna) const
-{
-    return m_r.value(std::size_t(linha), coluna);
-}
+const Value &Consulta::valor(int linha, const QString &coluna) const { return m_r.value(std::size_t(linha), coluna); }
 
 LeituraTransacao::LeituraTransacao(Connection &c) : m_c(c), m_propria(!c.inTransaction())
 {

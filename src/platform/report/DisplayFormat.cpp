@@ -5,14 +5,10 @@
 namespace orb {
 namespace {
 
-const char *const kMonthNames[12] = {"janeiro", "fevereiro", "março",    "abril",
-                                     "maio",    "junho",     "julho",    "agosto",
-                                     "setembro", "outubro",  "novembro", "dezembro"};
+const char *const kMonthNames[12] = {"janeiro", "fevereiro", "março",    "abril",   "maio",     "junho",
+                                     "julho",   "agosto",    "setembro", "outubro", "novembro", "dezembro"};
 
-QString pad(int v, int width)
-{
-    return QString::number(v).rightJustified(width, u'0');
-}
+QString pad(int v, int width) { return QString::number(v).rightJustified(width, u'0'); }
 
 } // namespace
 

@@ -128,8 +128,8 @@ Digits roundTo(Digits d, int decimals)
 Digits digitsOf(const Decimal &v)
 {
     const std::int64_t u = v.units();
-    const unsigned long long mag = u < 0 ? 0ULL - static_cast<unsigned long long>(u)
-                                         : static_cast<unsigned long long>(u);
+    const unsigned long long mag =
+        u < 0 ? 0ULL - static_cast<unsigned long long>(u) : static_cast<unsigned long long>(u);
     if (mag == 0)
         return {};
     Digits d;
@@ -289,13 +289,9 @@ QString formatFloat(QStringView mask, double value)
         return QStringLiteral("NAN");
     if (std::isinf(value))
         return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-    return format(mask, digitsOf(value), value < 0,
-                  mask.trimmed().isEmpty() ? br::formatDouble(value) : QString());
+    return format(mask, digitsOf(value), value < 0, mask.trimmed().isEmpty() ? br::formatDouble(value) : QString());
 }
 
-QString formatFloat(QStringView mask, std::int64_t value)
-{
-    return formatFloat(mask, Decimal(value, 0));
-}
+QString formatFloat(QStringView mask, std::int64_t value) { return formatFloat(mask, Decimal(value, 0)); }
 
 } // namespace orb

@@ -23,9 +23,6 @@ namespace orb {
 QString formatFloat(QStringView mask, const Decimal &value);
 QString formatFloat(QStringView mask, double value);
 QString formatFloat(QStringView mask, std::int64_t value);
-inline QString formatFloat(QStringView mask, int value)
-{
-    return formatFloat(mask, static_cast<std::int64_t>(value));
-}
+inline QString formatFloat(QStringView mask, int value) { return formatFloat(mask, static_cast<std::int64_t>(value)); }
 
 } // namespace orb

@@ -27,11 +27,8 @@ void Total::add(const Value &v)
         m_anyDouble = true;
         break;
     case Value::Type::Int:
-    case Value::Type::Decimal:
-        m_sum += v.toDecimal();
-        break;
-    default:
-        break;
+    case Value::Type::Decimal: m_sum += v.toDecimal(); break;
+    default: break;
     }
     if (m_min.isNull() || Value::compare(v, m_min) < 0)
         m_min = v;
@@ -76,8 +73,7 @@ Label &Container::addLabel(const QRectF &mm, const QString &text)
     return e;
 }
 
-FieldText &Container::addField(const QRectF &mm, const QString &field, const QString &format,
-                               ReportPipeline *pipeline)
+FieldText &Container::addField(const QRectF &mm, const QString &field, const QString &format, ReportPipeline *pipeline)
 {
     FieldText &e = add<FieldText>(mm);
     e.field = field;
@@ -94,8 +90,8 @@ CalcText &Container::addCalc(const QRectF &mm, Expression calc, const QString &f
     return e;
 }
 
-Total &Container::addTotal(const QRectF &mm, const QString &field, const QString &format,
-                           const Group *resetGroup, TotalKind kind)
+Total &Container::addTotal(const QRectF &mm, const QString &field, const QString &format, const Group *resetGroup,
+                           TotalKind kind)
 {
     Total &e = add<Total>(mm);
     e.field = field;
@@ -128,15 +124,9 @@ Line &Container::addLine(const QRectF &mm, Line::Position position)
     return e;
 }
 
-Box &Container::addBox(const QRectF &mm)
-{
-    return add<Box>(mm);
-}
+Box &Container::addBox(const QRectF &mm) { return add<Box>(mm); }
 
-Image &Container::addImage(const QRectF &mm)
-{
-    return add<Image>(mm);
-}
+Image &Container::addImage(const QRectF &mm) { return add<Image>(mm); }
 
 Region &Container::addRegion(const QRectF &mm, const QString &name)
 {
@@ -145,10 +135,7 @@ Region &Container::addRegion(const QRectF &mm, const QString &name)
     return e;
 }
 
-SubReport &Container::addSubReport(const QRectF &mm)
-{
-    return add<SubReport>(mm);
-}
+SubReport &Container::addSubReport(const QRectF &mm) { return add<SubReport>(mm); }
 
 Element *Container::find(const QString &name) const
 {

@@ -46,9 +46,9 @@ public:
     // A field of the report's pipeline on the current row; in group footers
     // and the summary, on the last row of what they close.
     Value value(const QString &field) const;
-    int pageNumber() const;    // 1-based, the page being filled
-    int line() const;          // detail lines printed so far in this run
-    int recordNo() const;      // rows read so far in this run
+    int pageNumber() const; // 1-based, the page being filled
+    int line() const;       // detail lines printed so far in this run
+    int recordNo() const;   // rows read so far in this run
     // A group header printed again at the top of a page its group goes on
     // to ("... (continuação)").
     bool continued() const;
@@ -71,8 +71,8 @@ public:
 
     Kind kind() const { return m_kind; }
 
-    QString name;      // the object name hooks and callers look it up by
-    QRectF rect;       // millimetres from the band's (or region's) top left
+    QString name; // the object name hooks and callers look it up by
+    QRectF rect;  // millimetres from the band's (or region's) top left
     bool visible = true;
     Lines lines = Lines::All;
 
@@ -186,7 +186,7 @@ public:
     Shape shape = Shape::Rectangle;
     double weight = 0.75; // points; 0 draws no border
     QColor penColor = Qt::black;
-    QColor fill;          // invalid: not filled
+    QColor fill; // invalid: not filled
 };
 
 // A picture: fixed, or from a BLOB field (JPEG, PNG, BMP, GIF).
@@ -229,8 +229,7 @@ public:
     Total &addTotal(const QRectF &mm, const QString &field, const QString &format = {},
                     const Group *resetGroup = nullptr, TotalKind kind = TotalKind::Sum);
     SystemText &addSystem(const QRectF &mm, SystemKind what, const QString &format = {});
-    RichText &addRichText(const QRectF &mm, const QString &text,
-                          RichText::Format format = RichText::Format::Auto);
+    RichText &addRichText(const QRectF &mm, const QString &text, RichText::Format format = RichText::Format::Auto);
     Line &addLine(const QRectF &mm, Line::Position position = Line::Position::Top);
     Box &addBox(const QRectF &mm);
     Image &addImage(const QRectF &mm);

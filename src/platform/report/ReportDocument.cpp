@@ -19,8 +19,7 @@ QString pageText(const DrawItem &item, int page, int count)
 
 QPageLayout Document::pageLayout() const
 {
-    return QPageLayout(QPageSize(QPageSize::A4), orientation, QMarginsF(0, 0, 0, 0),
-                       QPageLayout::Millimeter);
+    return QPageLayout(QPageSize(QPageSize::A4), orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
 QStringList Document::pageTexts(int index) const
@@ -62,9 +61,7 @@ void Document::paintPage(QPainter &painter, int index) const
                 painter.setPen(item.color);
                 currentPen = item.color;
             }
-            const QString text = item.kind == DrawItem::Kind::Text
-                                     ? item.text
-                                     : pageText(item, index + 1, pageCount());
+            const QString text = item.kind == DrawItem::Kind::Text ? item.text : pageText(item, index + 1, pageCount());
             painter.drawText(item.rect, item.flags, text);
             break;
         }
@@ -73,8 +70,7 @@ void Document::paintPage(QPainter &painter, int index) const
             painter.translate(item.rect.left(), item.rect.top() - item.docTop);
             // Lines only touching the part shown stay out: a split never
             // prints a line on both pages.
-            item.doc->drawContents(&painter, QRectF(0, item.docTop + 1, item.rect.width(),
-                                                    item.rect.height() - 2));
+            item.doc->drawContents(&painter, QRectF(0, item.docTop + 1, item.rect.width(), item.rect.height() - 2));
             painter.restore();
             currentFont = -1;
             currentPen = QColor();
@@ -105,9 +101,7 @@ void Document::paintPage(QPainter &painter, int index) const
             currentPen = QColor();
             break;
         }
-        case DrawItem::Kind::Image:
-            painter.drawImage(item.rect, item.image);
-            break;
+        case DrawItem::Kind::Image: painter.drawImage(item.rect, item.image); break;
         }
     }
     painter.restore();

@@ -26,12 +26,12 @@ struct DrawItem {
     enum class Kind : std::uint8_t { Text, PageText, RichText, Line, Rect, RoundRect, Ellipse, Image };
     Kind kind = Kind::Text;
     Qt::PenStyle penStyle = Qt::SolidLine;
-    int font = -1;  // index into Document::fonts
-    int flags = 0;  // Qt alignment and word-wrap flags
-    QRectF rect;    // units; for a line, its two ends are topLeft and bottomRight
-    QString text;   // PageText: "%1" page number, "%2" page count
-    QColor color;   // text or pen
-    QColor fill;    // invalid: none
+    int font = -1; // index into Document::fonts
+    int flags = 0; // Qt alignment and word-wrap flags
+    QRectF rect;   // units; for a line, its two ends are topLeft and bottomRight
+    QString text;  // PageText: "%1" page number, "%2" page count
+    QColor color;  // text or pen
+    QColor fill;   // invalid: none
     double penWidth = 0;
     QImage image;
     std::shared_ptr<QTextDocument> doc;

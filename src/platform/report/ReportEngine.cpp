@@ -29,28 +29,22 @@ struct RunState {
     int line = 0;
     int recordNo = 0;
     bool continued = false; // a group header repeated on a new page
-    double x = 0;     // units, left edge of the run's bands on the page
-    double width = 0; // units, the run's width (no-data text)
+    double x = 0;           // units, left edge of the run's bands on the page
+    double width = 0;       // units, the run's width (no-data text)
     std::vector<Total *> totals;
     ReportContext ctx{this};
 };
 
 namespace {
 
-constexpr double kEpsilon = 0.5; // units
+constexpr double kEpsilon = 0.5;    // units
 constexpr double kMinPointSize = 6; // no text shrinks below it to fit
 constexpr double kStampHeight = 5 * kUnitsPerMm;
 constexpr double kStampPoints = 7;
 
-double mm(double v)
-{
-    return v * kUnitsPerMm;
-}
+double mm(double v) { return v * kUnitsPerMm; }
 
-QRectF mmRect(const QRectF &r)
-{
-    return QRectF(mm(r.x()), mm(r.y()), mm(r.width()), mm(r.height()));
-}
+QRectF mmRect(const QRectF &r) { return QRectF(mm(r.x()), mm(r.y()), mm(r.width()), mm(r.height())); }
 
 bool showsOnLine(const Element &e, int line)
 {
@@ -65,10 +59,10 @@ bool showsOnLine(const Element &e, int line)
 // One element placed in a band, in units from the band's top left.
 struct Placed {
     Element *element = nullptr;
-    QRectF rect;          // designed
-    double growth = 0;    // how much taller than designed
-    double shift = 0;     // pushed down by stretching elements above
-    DrawItem item;        // what to draw, rect band-relative
+    QRectF rect;                     // designed
+    double growth = 0;               // how much taller than designed
+    double shift = 0;                // pushed down by stretching elements above
+    DrawItem item;                   // what to draw, rect band-relative
     std::vector<double> lineBottoms; // rich text: where it may be split
     double top() const { return rect.top() + shift; }
     double bottom() const { return rect.bottom() + shift + growth; }
@@ -91,10 +85,7 @@ struct FontKey {
     }
 };
 
-size_t qHash(const FontKey &k, size_t seed = 0)
-{
-    return qHashMulti(seed, k.family, k.pointSize, k.style);
-}
+size_t qHash(const FontKey &k, size_t seed = 0) { return qHashMulti(seed, k.family, k.pointSize, k.style); }
 
 QFont qtFont(const Font &f)
 {
@@ -153,8 +144,8 @@ private:
 
     double footerTop() const
     {
-        return m_pageHeight - mm(m_root.margins.bottom()) - mm(m_root.pageFooter.height) -
-               (m_root.stampPages ? kStampHeight : 0);
+        return m_pageHeight - mm(m_root.margins.bottom()) - mm(m_root.pageFooter.height)
+               - (m_root.stampPages ? kStampHeight : 0);
     }
 
     void startPage()
@@ -569,8 +560,8 @@ private:
     }
 
     // Evaluates the band's hook and elements; false when nothing prints.
-    bool measureBand(Band &band, RunState &run, std::vector<Placed> &placed,
-                     std::vector<PlacedSub> &subs, double &height)
+    bool measureBand(Band &band, RunState &run, std::vector<Placed> &placed, std::vector<PlacedSub> &subs,
+                     double &height)
     {
         if (band.beforePrint)
             band.beforePrint(band, run.ctx);
@@ -589,9 +580,8 @@ private:
             std::vector<Placed *> order;
             for (Placed &p : placed)
                 order.push_back(&p);
-            std::stable_sort(order.begin(), order.end(), [](Placed *a, Placed *b) {
-                return a->rect.top() < b->rect.top();
-            });
+            std::stable_sort(order.begin(), order.end(),
+                             [](Placed *a, Placed *b) { return a->rect.top() < b->rect.top(); });
             double maxPush = 0;
             for (Placed *p : order) {
                 for (Placed *q : order) {
@@ -612,8 +602,7 @@ private:
         return true;
     }
 
-    void collect(Container &c, QPointF origin, RunState &run, std::vector<Placed> &placed,
-                 std::vector<PlacedSub> &subs)
+    void collect(Container &c, QPointF origin, RunState &run, std::vector<Placed> &placed, std::vector<PlacedSub> &subs)
     {
         for (const auto &ptr : c.elements()) {
             Element &e = *ptr;
@@ -785,15 +774,27 @@ private:
             QString text;
             bool page = false;
             switch (t.what) {
-            case SystemKind::PageNumber: text = t.format.isEmpty() ? QStringLiteral("%1") : t.format; page = true; break;
-            case SystemKind::PageCount: text = t.format.isEmpty() ? QStringLiteral("%2") : t.format; page = true; break;
+            case SystemKind::PageNumber:
+                text = t.format.isEmpty() ? QStringLiteral("%1") : t.format;
+                page = true;
+                break;
+            case SystemKind::PageCount:
+                text = t.format.isEmpty() ? QStringLiteral("%2") : t.format;
+                page = true;
+                break;
             case SystemKind::PageNofM:
                 text = t.format.isEmpty() ? QStringLiteral("Página %1 de %2") : t.format;
                 page = true;
                 break;
-            case SystemKind::PrintDate: text = formatDateTime(t.format.isEmpty() ? u"dd/mm/yyyy" : QStringView(t.format), m_now); break;
-            case SystemKind::PrintTime: text = formatDateTime(t.format.isEmpty() ? u"hh:nn:ss" : QStringView(t.format), m_now); break;
-            case SystemKind::PrintDateTime: text = formatDateTime(t.format.isEmpty() ? u"dd/mm/yyyy hh:nn:ss" : QStringView(t.format), m_now); break;
+            case SystemKind::PrintDate:
+                text = formatDateTime(t.format.isEmpty() ? u"dd/mm/yyyy" : QStringView(t.format), m_now);
+                break;
+            case SystemKind::PrintTime:
+                text = formatDateTime(t.format.isEmpty() ? u"hh:nn:ss" : QStringView(t.format), m_now);
+                break;
+            case SystemKind::PrintDateTime:
+                text = formatDateTime(t.format.isEmpty() ? u"dd/mm/yyyy hh:nn:ss" : QStringView(t.format), m_now);
+                break;
             }
             buildText(t, text, p);
             if (page)
@@ -810,10 +811,18 @@ private:
             p.item.penWidth = l.weight * kUnitsPerPoint;
             const double half = p.item.penWidth / 2;
             switch (l.position) {
-            case Line::Position::Top: p.item.rect = QRectF(QPointF(r.left(), r.top() + half), QPointF(r.right(), r.top() + half)); break;
-            case Line::Position::Bottom: p.item.rect = QRectF(QPointF(r.left(), r.bottom() - half), QPointF(r.right(), r.bottom() - half)); break;
-            case Line::Position::Left: p.item.rect = QRectF(QPointF(r.left() + half, r.top()), QPointF(r.left() + half, r.bottom())); break;
-            case Line::Position::Right: p.item.rect = QRectF(QPointF(r.right() - half, r.top()), QPointF(r.right() - half, r.bottom())); break;
+            case Line::Position::Top:
+                p.item.rect = QRectF(QPointF(r.left(), r.top() + half), QPointF(r.right(), r.top() + half));
+                break;
+            case Line::Position::Bottom:
+                p.item.rect = QRectF(QPointF(r.left(), r.bottom() - half), QPointF(r.right(), r.bottom() - half));
+                break;
+            case Line::Position::Left:
+                p.item.rect = QRectF(QPointF(r.left() + half, r.top()), QPointF(r.left() + half, r.bottom()));
+                break;
+            case Line::Position::Right:
+                p.item.rect = QRectF(QPointF(r.right() - half, r.top()), QPointF(r.right() - half, r.bottom()));
+                break;
             }
             break;
         }
@@ -855,15 +864,13 @@ private:
         if (img.keepAspect) {
             const QSizeF s = QSizeF(picture.size()).scaled(p.rect.size(), Qt::KeepAspectRatio);
             p.item.rect = QRectF(p.rect.left() + (p.rect.width() - s.width()) / 2,
-                                 p.rect.top() + (p.rect.height() - s.height()) / 2, s.width(),
-                                 s.height());
+                                 p.rect.top() + (p.rect.height() - s.height()) / 2, s.width(), s.height());
         }
     }
 
     void buildRich(RichText &rt, RunState &run, Placed &p)
     {
-        const QString text =
-            rt.field.isEmpty() ? rt.text : boundValue(rt.field, rt.pipeline, run).toString();
+        const QString text = rt.field.isEmpty() ? rt.text : boundValue(rt.field, rt.pipeline, run).toString();
         auto doc = std::make_shared<QTextDocument>();
         doc->documentLayout()->setPaintDevice(m_doc.layoutDevice.get());
         doc->setDocumentMargin(0);
@@ -872,8 +879,8 @@ private:
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         doc->setDefaultTextOption(option);
         doc->setTextWidth(p.rect.width());
-        const bool html = rt.format == RichText::Format::Html ||
-                          (rt.format == RichText::Format::Auto && Qt::mightBeRichText(text));
+        const bool html =
+            rt.format == RichText::Format::Html || (rt.format == RichText::Format::Auto && Qt::mightBeRichText(text));
         if (html)
             doc->setHtml(text);
         else
@@ -940,10 +947,7 @@ private:
 
 // --- ReportContext -----------------------------------------------------------
 
-const Report &ReportContext::report() const
-{
-    return *m_run->report;
-}
+const Report &ReportContext::report() const { return *m_run->report; }
 
 Value ReportContext::value(const QString &field) const
 {
@@ -960,30 +964,15 @@ Value ReportContext::value(const QString &field) const
     return pipe->value(field);
 }
 
-int ReportContext::pageNumber() const
-{
-    return m_run->engine->pageNumber();
-}
+int ReportContext::pageNumber() const { return m_run->engine->pageNumber(); }
 
-int ReportContext::line() const
-{
-    return m_run->line;
-}
+int ReportContext::line() const { return m_run->line; }
 
-int ReportContext::recordNo() const
-{
-    return m_run->recordNo;
-}
+int ReportContext::recordNo() const { return m_run->recordNo; }
 
-bool ReportContext::continued() const
-{
-    return m_run->continued;
-}
+bool ReportContext::continued() const { return m_run->continued; }
 
-const ReportContext *ReportContext::master() const
-{
-    return m_run->master ? &m_run->master->ctx : nullptr;
-}
+const ReportContext *ReportContext::master() const { return m_run->master ? &m_run->master->ctx : nullptr; }
 
 Document layoutReport(Report &report)
 {

@@ -1,11 +1,11 @@
 #include "platform/report/ReportOutput.h"
 
+#include "platform/base/GravadorArquivo.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportProgress.h"
-#include "platform/base/GravadorArquivo.h"
 
-#include <QDesktopServices>
 #include <QBuffer>
+#include <QDesktopServices>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
@@ -64,18 +64,16 @@ bool addAuthor(QByteArray &pdf, const QString &author)
     const qsizetype objOffset = pdf.size() + update.size();
     update += infoNum + " 0 obj\n" + dict + "\nendobj\n";
     const qsizetype xrefOffset = pdf.size() + update.size();
-    update += "xref\n" + infoNum + " 1\n" +
-              QByteArray::number(objOffset).rightJustified(10, '0') + " 00000 n \n";
-    update += "trailer\n<<" + trailerDict + "/Prev " + startMatch.captured(1).toLatin1() +
-              "\n>>\nstartxref\n" + QByteArray::number(xrefOffset) + "\n%%EOF\n";
+    update += "xref\n" + infoNum + " 1\n" + QByteArray::number(objOffset).rightJustified(10, '0') + " 00000 n \n";
+    update += "trailer\n<<" + trailerDict + "/Prev " + startMatch.captured(1).toLatin1() + "\n>>\nstartxref\n"
+              + QByteArray::number(xrefOffset) + "\n%%EOF\n";
     pdf += update;
     return true;
 }
 
 } // namespace
 
-void writePdf(const Document &doc, const QString &fileName, const QString &title,
-              const QString &author)
+void writePdf(const Document &doc, const QString &fileName, const QString &title, const QString &author)
 {
     const QString failure = QStringLiteral("Não foi possível gravar o arquivo \"%1\"").arg(fileName);
     // Made whole in memory, then written beside its name and renamed into
@@ -125,10 +123,7 @@ namespace {
 ReportWindows s_windows;
 } // namespace
 
-ReportWindows setReportWindows(ReportWindows windows)
-{
-    return std::exchange(s_windows, std::move(windows));
-}
+ReportWindows setReportWindows(ReportWindows windows) { return std::exchange(s_windows, std::move(windows)); }
 
 void Report::print()
 {

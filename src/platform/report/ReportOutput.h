@@ -12,8 +12,7 @@ namespace orb::report {
 // Writes the pages to fileName (replacing it), fonts embedded, with the
 // document's title and author. Raises ReportError when the file cannot be
 // written; no partial file is left then.
-void writePdf(const Document &doc, const QString &fileName, const QString &title,
-              const QString &author);
+void writePdf(const Document &doc, const QString &fileName, const QString &title, const QString &author);
 // Lays the report out and writes it with its pdfSettings.
 void writePdf(Report &report, const QString &fileName);
 

@@ -28,10 +28,7 @@ void MemoryPipeline::addRow(std::vector<Value> row)
     m_rows.push_back(std::move(row));
 }
 
-void MemoryPipeline::setFilter(std::function<bool(const MemoryPipeline &)> filter)
-{
-    m_filter = std::move(filter);
-}
+void MemoryPipeline::setFilter(std::function<bool(const MemoryPipeline &)> filter) { m_filter = std::move(filter); }
 
 void MemoryPipeline::skipFiltered()
 {

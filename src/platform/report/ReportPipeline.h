@@ -52,7 +52,11 @@ public:
 
     void setFields(const QStringList &fields) { m_fields = fields; }
     void addRow(std::vector<Value> row);
-    void clear() { m_rows.clear(); m_pos = 0; }
+    void clear()
+    {
+        m_rows.clear();
+        m_pos = 0;
+    }
     // A row passes when the function answers true; an empty function shows all.
     void setFilter(std::function<bool(const MemoryPipeline &)> filter);
 

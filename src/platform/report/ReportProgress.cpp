@@ -6,19 +6,10 @@ namespace {
 ProgressWatcher *g_current = nullptr;
 }
 
-ProgressWatcher *currentProgress()
-{
-    return g_current;
-}
+ProgressWatcher *currentProgress() { return g_current; }
 
-ScopedProgress::ScopedProgress(ProgressWatcher *w) : m_previous(g_current)
-{
-    g_current = w;
-}
+ScopedProgress::ScopedProgress(ProgressWatcher *w) : m_previous(g_current) { g_current = w; }
 
-ScopedProgress::~ScopedProgress()
-{
-    g_current = m_previous;
-}
+ScopedProgress::~ScopedProgress() { g_current = m_previous; }
 
 } // namespace orb::report

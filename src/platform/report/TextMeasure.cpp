@@ -15,10 +15,7 @@ constexpr double kDoubt = 0.5;
 // Kerning, ligatures and contextual forms move a shaped width off the sum of
 // its characters' advances; in Latin text by far less than this (and kerning
 // only ever narrows it).
-bool surelyFits(double unshaped, double width)
-{
-    return unshaped >= 0 && unshaped * 1.02 + 1 <= width;
-}
+bool surelyFits(double unshaped, double width) { return unshaped >= 0 && unshaped * 1.02 + 1 <= width; }
 
 constexpr int kLayoutFlags = Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask | Qt::TextWordWrap;
 
@@ -126,16 +123,19 @@ template <class F> bool TextMeasure::words(QStringView text, bool breaking, F &&
         // Only words a line breaks at their spaces alone, or after a hyphen
         // between letters, as in "COTA-PARTE".
         const bool dash = word.size() == 1 && word[0] == u'-';
-        double gap = spaces > 0 ? spaces * m_space + (spaces - 1) * betweenSpaces + pairKerning(QLatin1Char(' '), word.front()) : 0;
+        double gap = spaces > 0
+                         ? spaces * m_space + (spaces - 1) * betweenSpaces + pairKerning(QLatin1Char(' '), word.front())
+                         : 0;
         qsizetype start = 0;
         for (qsizetype q = 0; q < word.size(); ++q) {
             const Char &i = info(word[q]);
-            const bool hyphen = breaking && word[q] == u'-' && q > 0 && q + 1 < word.size() && word[q - 1].isLetter() &&
-                                word[q + 1].isLetter();
+            const bool hyphen = breaking && word[q] == u'-' && q > 0 && q + 1 < word.size() && word[q - 1].isLetter()
+                                && word[q + 1].isLetter();
             if (!i.usable || (breaking && !i.inWord && !dash && !hyphen))
                 return false;
             if (hyphen) {
-                each(gap, wordWidth(word.mid(start, q + 1 - start)) + pairKerning(word[q], word[q + 1]), double(i.overhang));
+                each(gap, wordWidth(word.mid(start, q + 1 - start)) + pairKerning(word[q], word[q + 1]),
+                     double(i.overhang));
                 gap = 0;
                 start = q + 1;
             }
@@ -156,8 +156,8 @@ bool TextMeasure::fitsOneLine(const QString &text, double width)
     if (surelyFits(unshaped(text), width))
         return true;
     double total = 0;
-    if (words(text, false, [&](double gap, double w, double) { total += gap + w; }) &&
-        std::abs(total - width - kAllowance) > kDoubt)
+    if (words(text, false, [&](double gap, double w, double) { total += gap + w; })
+        && std::abs(total - width - kAllowance) > kDoubt)
         return total <= width + kAllowance;
     return m_metrics.horizontalAdvance(text) <= width + kAllowance;
 }

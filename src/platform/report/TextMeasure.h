@@ -39,10 +39,10 @@ public:
 private:
     struct Char {
         float advance = 0;
-        float overhang = 0;    // how far the glyph reaches past its advance
+        float overhang = 0; // how far the glyph reaches past its advance
         bool known = false;
-        bool usable = false;   // of the font itself, and simple to lay out
-        bool inWord = false;   // never breaks a line beside a letter
+        bool usable = false; // of the font itself, and simple to lay out
+        bool inWord = false; // never breaks a line beside a letter
     };
     const Char &info(QChar c);
     double unshaped(QStringView text); // -1 when a character is not usable
@@ -60,7 +60,7 @@ private:
     double m_space = 0;
     std::array<Char, 0x250> m_chars; // Latin, with every Portuguese letter
     QHash<quint32, double> m_pairs;
-    QHash<QString, double> m_words; // shaped whole
+    QHash<QString, double> m_words;  // shaped whole
     QHash<qint64, double> m_heights; // by lines and flags
     struct Shaped {
         QString text;

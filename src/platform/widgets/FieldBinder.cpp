@@ -70,8 +70,9 @@ void FieldBinder::unbind(QWidget *w)
     if (!find(w))
         return;
     disconnect(w, nullptr, this, nullptr);
-    m_bindings.erase(std::remove_if(m_bindings.begin(), m_bindings.end(), [&](const Binding &b) { return b.widget == w; }),
-                     m_bindings.end());
+    m_bindings.erase(
+        std::remove_if(m_bindings.begin(), m_bindings.end(), [&](const Binding &b) { return b.widget == w; }),
+        m_bindings.end());
 }
 
 void FieldBinder::show(Binding &b)

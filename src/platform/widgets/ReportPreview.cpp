@@ -19,8 +19,7 @@ ReportPreviewDialog::ReportPreviewDialog(Document doc, const QString &caption, Q
     printer().setFullPage(true); // after the layout, which resets it
     printer().setDocName(caption);
     setWindowTitle(caption.isEmpty() ? QStringLiteral("Visualização") : caption);
-    connect(this, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter *p) { printDocument(m_doc, *p); });
+    connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *p) { printDocument(m_doc, *p); });
 }
 
 void showPreview(Report &report, QWidget *parent)

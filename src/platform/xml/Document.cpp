@@ -144,10 +144,7 @@ QString Element::attribute(const QString &name) const
     return fromUtf8(m_node.attribute(toUtf8(name).c_str()).value());
 }
 
-bool Element::hasAttribute(const QString &name) const
-{
-    return bool(m_node.attribute(toUtf8(name).c_str()));
-}
+bool Element::hasAttribute(const QString &name) const { return bool(m_node.attribute(toUtf8(name).c_str())); }
 
 void Element::setText(const QString &text)
 {
@@ -156,10 +153,7 @@ void Element::setText(const QString &text)
     m_node.append_child(pugi::node_pcdata).set_value(toUtf8(text).c_str());
 }
 
-void Element::setText(std::int64_t value)
-{
-    setText(QString::number(value));
-}
+void Element::setText(std::int64_t value) { setText(QString::number(value)); }
 
 void Element::setText(double value)
 {
@@ -221,8 +215,8 @@ void Document::setDeclaration(const QString &version, const QString &encoding)
 void Document::addComment(const QString &text)
 {
     pugi::xml_node c = documentElement().m_node
-        ? m_doc->insert_child_before(pugi::node_comment, documentElement().m_node)
-        : m_doc->append_child(pugi::node_comment);
+                           ? m_doc->insert_child_before(pugi::node_comment, documentElement().m_node)
+                           : m_doc->append_child(pugi::node_comment);
     c.set_value(toUtf8(text).c_str());
 }
 
@@ -261,18 +255,15 @@ void Document::save(const QString &path, const std::atomic<bool> *cancela) const
 
 namespace {
 
-[[noreturn]] void notWellFormed(const std::string &why)
-{
-    throw XmlError("XML inválido: " + why);
-}
+[[noreturn]] void notWellFormed(const std::string &why) { throw XmlError("XML inválido: " + why); }
 
 // What pugixml takes but XML 1.0 refuses, looked at in a tree read without
 // decoding references and as a fragment, so that text beside the root stays.
 void checkWellFormed(const QByteArray &data)
 {
     pugi::xml_document raw;
-    const unsigned flags = (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_declaration
-        | pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype | pugi::parse_fragment;
+    const unsigned flags = (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_declaration | pugi::parse_comments
+                           | pugi::parse_pi | pugi::parse_doctype | pugi::parse_fragment;
     const pugi::xml_parse_result r = raw.load_buffer(data.constData(), static_cast<size_t>(data.size()), flags);
     if (!r)
         notWellFormed(std::string(r.description()) + " na posição " + std::to_string(r.offset));
@@ -313,9 +304,9 @@ void checkWellFormed(const QByteArray &data)
 Document Document::parse(const QByteArray &data)
 {
     Document d;
-    const pugi::xml_parse_result r = d.m_doc->load_buffer(
-        data.constData(), static_cast<size_t>(data.size()),
-        pugi::parse_default | pugi::parse_declaration | pugi::parse_comments);
+    const pugi::xml_parse_result r =
+        d.m_doc->load_buffer(data.constData(), static_cast<size_t>(data.size()),
+                             pugi::parse_default | pugi::parse_declaration | pugi::parse_comments);
     if (!r) {
         std::ostringstream msg;
         msg << "XML inválido na posição " << r.offset << ": " << r.description();
@@ -331,8 +322,8 @@ Document Document::load(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw XmlError(QStringLiteral("Não foi possível abrir o arquivo %1: %2")
-                           .arg(path, f.errorString()).toStdString());
+        throw XmlError(
+            QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(path, f.errorString()).toStdString());
     return parse(f.readAll());
 }
 

@@ -29,9 +29,9 @@ public:
     bool isNull() const { return !m_node; }
     explicit operator bool() const { return bool(m_node); }
 
-    QString name() const;        // as written: "aux:Orcamento"
-    QString prefix() const;      // "aux", or empty
-    QString localName() const;   // "Orcamento"
+    QString name() const;      // as written: "aux:Orcamento"
+    QString prefix() const;    // "aux", or empty
+    QString localName() const; // "Orcamento"
     // The namespace the element's prefix (or the default one) is bound to.
     QString namespaceUri() const;
 
@@ -43,7 +43,7 @@ public:
     void declareNamespace(const QString &prefix, const QString &uri);
 
     void setAttribute(const QString &name, const QString &value);
-    QString attribute(const QString &name) const;   // empty when absent
+    QString attribute(const QString &name) const; // empty when absent
     bool hasAttribute(const QString &name) const;
 
     // The element's content becomes this text alone.

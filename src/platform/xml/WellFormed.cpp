@@ -50,8 +50,7 @@ std::optional<DuplicateAttribute> duplicateAttribute(pugi::xml_node root)
     std::optional<DuplicateAttribute> found;
     std::unordered_set<std::string_view> seen;
     forEachNode(root, [&](pugi::xml_node n) {
-        if (found || n.type() != pugi::node_element || !n.first_attribute()
-            || !n.first_attribute().next_attribute())
+        if (found || n.type() != pugi::node_element || !n.first_attribute() || !n.first_attribute().next_attribute())
             return;
         seen.clear();
         for (pugi::xml_attribute a : n.attributes())
@@ -68,7 +67,7 @@ namespace {
 bool allowedChar(char32_t c)
 {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
-        || (c >= 0x10000 && c <= 0x10FFFF);
+           || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
 } // namespace

@@ -28,8 +28,7 @@ constexpr bool isSpecialAscii(char16_t c, Escape how)
     return false;
 }
 
-template <Escape How>
-constexpr std::array<bool, 128> specialTable()
+template <Escape How> constexpr std::array<bool, 128> specialTable()
 {
     std::array<bool, 128> t{};
     for (char16_t c = 0; c < 128; ++c)
@@ -37,8 +36,7 @@ constexpr std::array<bool, 128> specialTable()
     return t;
 }
 
-template <Escape How>
-char *encode(char *dst, const char16_t *p, const char16_t *const end)
+template <Escape How> char *encode(char *dst, const char16_t *p, const char16_t *const end)
 {
     static constexpr std::array<bool, 128> special = specialTable<How>();
     while (p < end) {

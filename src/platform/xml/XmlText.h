@@ -10,11 +10,11 @@
 namespace orb::xml {
 
 enum class Escape {
-    None,        // only forbidden characters are left out (the DOM escapes itself)
-    Text,        // & < > escaped
-    TextNoAmp,   // & left out, < > escaped (the entries file drops every "&")
-    Attribute,   // & < " escaped
-    Comment,     // "--" broken up and a closing "-" padded, so "-->" stays the end
+    None,      // only forbidden characters are left out (the DOM escapes itself)
+    Text,      // & < > escaped
+    TextNoAmp, // & left out, < > escaped (the entries file drops every "&")
+    Attribute, // & < " escaped
+    Comment,   // "--" broken up and a closing "-" padded, so "-->" stays the end
 };
 
 // Upper bound of the bytes encodeUtf8 writes for a text of n UTF-16 units.

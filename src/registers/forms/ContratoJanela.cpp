@@ -105,10 +105,7 @@ ContratoJanela::~ContratoJanela()
     delete m_esc.data();
 }
 
-bool Pendentes(orb::ds::DataSet &ds)
-{
-    return ds.active() && (ds.modified() || ds.changeCount() > 0);
-}
+bool Pendentes(orb::ds::DataSet &ds) { return ds.active() && (ds.modified() || ds.changeCount() > 0); }
 
 void Descarta(orb::ds::DataSet &ds)
 {
@@ -159,8 +156,8 @@ bool AvisaDataRecusada(QWidget *editor)
     auto *d = qobject_cast<orb::TEvCustomDateEdit *>(editor);
     if (!d || d->LeavingText())
         return false;
-    MessageDlg(QStringLiteral("Data Inválida: %1!\rA data da célula não foi alterada.").arg(d->displayText()), mtWarning,
-               mbOK);
+    MessageDlg(QStringLiteral("Data Inválida: %1!\rA data da célula não foi alterada.").arg(d->displayText()),
+               mtWarning, mbOK);
     return true;
 }
 

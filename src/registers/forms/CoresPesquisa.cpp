@@ -9,7 +9,7 @@ void CoresPesquisa::paint(QPainter *p, const QStyleOptionViewItem &opcao, const 
     QStyleOptionViewItem o = opcao;
     initStyleOption(&o, indice);
     const bool escolhida = o.state & QStyle::State_Selected;
-    const QColor fundo = escolhida ? QColor(247, 222, 156)
+    const QColor fundo = escolhida                 ? QColor(247, 222, 156)
                          : (indice.row() % 2 == 0) ? QColor(239, 239, 230)
                                                    : QColor(247, 247, 239);
     p->fillRect(o.rect, fundo);

@@ -22,23 +22,26 @@ using Colunas = QList<QPair<QString, QString>>;
 
 Colunas colunasDe(AbaTabela aba)
 {
-    auto c = [](const char *f, const char *t) { return QPair<QString, QString>(QString::fromLatin1(f), QString::fromUtf8(t)); };
+    auto c = [](const char *f, const char *t) {
+        return QPair<QString, QString>(QString::fromLatin1(f), QString::fromUtf8(t));
+    };
     switch (aba) {
     case AbaTabela::Receita:
     case AbaTabela::Orcamentaria:
-        return {c("EXP_ORB", "ORB"), c("COD_ORB", "PLANO ORB [F2]"), c("FICHA", "Ficha"), c("CODRE", "RECEITA"),
-                c("NOMRE", "DESCRIÇÃO"), c("BALCOEMP", "CONTA")};
+        return {c("EXP_ORB", "ORB"),   c("COD_ORB", "PLANO ORB [F2]"), c("FICHA", "Ficha"),
+                c("CODRE", "RECEITA"), c("NOMRE", "DESCRIÇÃO"),        c("BALCOEMP", "CONTA")};
     case AbaTabela::Despesa:
-        return {c("EXP_ORB", "ORB"), c("COD_ORB", "PLANO ORB [F2]"), c("FICHA", "Ficha"), c("CODLO", "COD. DESPESA"),
-                c("NOME", "DESCRIÇÃO"), c("BALCOEMP", "CONTA")};
+        return {c("EXP_ORB", "ORB"),        c("COD_ORB", "PLANO ORB [F2]"), c("FICHA", "Ficha"),
+                c("CODLO", "COD. DESPESA"), c("NOME", "DESCRIÇÃO"),         c("BALCOEMP", "CONTA")};
     case AbaTabela::Deducao:
-        return {c("COD_ORB", "PLANO ORB [F2]"), c("CODRE", "REFERÊNCIA"), c("FICHA", "Ficha"),
-                c("CODRE_REF", "RECEITA"), c("CODRE_ORIGEM", "ORIGEM"), c("NOMRE", "DESCRIÇÃO")};
+        return {c("COD_ORB", "PLANO ORB [F2]"), c("CODRE", "REFERÊNCIA"),    c("FICHA", "Ficha"),
+                c("CODRE_REF", "RECEITA"),      c("CODRE_ORIGEM", "ORIGEM"), c("NOMRE", "DESCRIÇÃO")};
     case AbaTabela::FichaExtra:
         return {c("EMPRESA", "Entidade"), c("EXTRA", "Ficha Extra"), c("DESCRICAO", "Descrição"),
                 c("TIPO_ORB", "Tipo Extra ORB [F2]")};
     case AbaTabela::Obras:
-        return {c("CODOBRA", "OBRA"), c("NEMPG", "EMPENHO"), c("DATAE", "DATA"), c("VADEM", "VALOR"), c("NOME", "CREDOR")};
+        return {c("CODOBRA", "OBRA"), c("NEMPG", "EMPENHO"), c("DATAE", "DATA"), c("VADEM", "VALOR"),
+                c("NOME", "CREDOR")};
     }
     return {};
 }
@@ -49,7 +52,8 @@ const char *const TFM9::EnderecoPortaria303 =
     "https://www.gov.br/tesouronacional/pt-br/search?SearchableText=Portaria%20STN%20303%202005";
 
 TFM9::TFM9(orb::db::Connection &conexao, TudmGeral &geral, int exercicio, const QString &pastaTabelas, QWidget *parent)
-    : QDialog(parent), ContratoJanela(this), m_logica(std::make_unique<TRelacionamentoTabelas>(conexao, geral, exercicio, pastaTabelas))
+    : QDialog(parent), ContratoJanela(this),
+      m_logica(std::make_unique<TRelacionamentoTabelas>(conexao, geral, exercicio, pastaTabelas))
 {
     setObjectName(QStringLiteral("FM9"));
     setWindowTitle(QStringLiteral("Relacionamento das Tabelas"));
@@ -74,18 +78,16 @@ TFM9::TFM9(orb::db::Connection &conexao, TudmGeral &geral, int exercicio, const 
     m_abas->addTab(criaAba(AbaTabela::Obras, "tConta", false), QStringLiteral("EMPENHOS RELACIONADOS A OBRAS"));
     m_abas->addTab(criaAba(AbaTabela::Receita, "tReceita", true), QStringLiteral("FICHA DE RECEITA"));
     m_abas->addTab(criaAba(AbaTabela::Despesa, "tDespesa", true), QStringLiteral("FICHA DE DESPESA"));
-    m_abas->addTab(criaAba(AbaTabela::Orcamentaria, "tabOrcamentaria", true),
-                   QStringLiteral("RECEITA ORÇAMENTÁRIA"));
+    m_abas->addTab(criaAba(AbaTabela::Orcamentaria, "tabOrcamentaria", true), QStringLiteral("RECEITA ORÇAMENTÁRIA"));
     m_abas->addTab(criaAba(AbaTabela::Deducao, "tabDeducao", false), QStringLiteral("RECEITA DE DEDUÇÃO"));
-    m_abas->addTab(criaAba(AbaTabela::FichaExtra, "tFichaExtra", false),
-                   QStringLiteral("FICHAS EXTRAORÇAMENTÁRIAS"));
+    m_abas->addTab(criaAba(AbaTabela::FichaExtra, "tFichaExtra", false), QStringLiteral("FICHAS EXTRAORÇAMENTÁRIAS"));
     l->addWidget(m_abas, 1);
 
     auto *rodape = new QHBoxLayout;
-    rodape->addWidget(PainelDicas({QStringLiteral("Setas de Direção = Navegação"),
-                                   QStringLiteral("F2 - para Relacionar com o ORB ")},
-                                  this),
-                      1);
+    rodape->addWidget(
+        PainelDicas({QStringLiteral("Setas de Direção = Navegação"), QStringLiteral("F2 - para Relacionar com o ORB ")},
+                    this),
+        1);
     // Kept out of sight, as the form always had it.
     auto *portaria = new RotuloClicavel(QStringLiteral("PORTARIA Nº 303, DE 28 DE ABRIL DE 2005"), this);
     portaria->setObjectName(QStringLiteral("lblPortaria"));
@@ -106,7 +108,7 @@ TFM9::TFM9(orb::db::Connection &conexao, TudmGeral &geral, int exercicio, const 
         ExecutaProtegido(
             [this] {
                 m_logica->Filtra(cboEnt->currentIndex() < 0 ? std::nullopt
-                                                             : std::optional<int>(cboEnt->currentData().toInt()));
+                                                            : std::optional<int>(cboEnt->currentData().toInt()));
                 atualiza();
             },
             this);
@@ -154,22 +156,21 @@ QWidget *TFM9::criaAba(AbaTabela aba, const char *nome, bool marcacao)
     m_grades.insert(int(aba), g);
     l->addWidget(g, 1);
     connect(g, &GradeRelacionamento::teclaF2, this, [this, aba] { escolhe(aba); });
-    connect(g, &GradeRelacionamento::cliqueCaixa, this, [this, aba] {
-        ExecutaProtegido([this, aba] { m_logica->AlternaExportar(aba); }, this);
-    });
+    connect(g, &GradeRelacionamento::cliqueCaixa, this,
+            [this, aba] { ExecutaProtegido([this, aba] { m_logica->AlternaExportar(aba); }, this); });
     auto *barra = new QHBoxLayout;
     barra->addWidget(new QLabel(QStringLiteral("ORB-QZ: "), w));
     barra->addStretch();
     if (aba == AbaTabela::Orcamentaria) {
-        lblCorrigidas = new QLabel(QStringLiteral("Algumas Receitas foram Corrigidas Automáticamente, Clique em \"Salvar\""), w);
+        lblCorrigidas =
+            new QLabel(QStringLiteral("Algumas Receitas foram Corrigidas Automáticamente, Clique em \"Salvar\""), w);
         lblCorrigidas->setObjectName(QStringLiteral("lblCorrigidas"));
         lblCorrigidas->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
         lblCorrigidas->hide();
         barra->addWidget(lblCorrigidas);
         QPushButton *auto_ = Botao("btnClassificacao", QStringLiteral("Classificação Automática"), w);
-        connect(auto_, &QPushButton::clicked, this, [this] {
-            ExecutaProtegido([this] { m_logica->ClassificacaoAutomatica(); }, this);
-        });
+        connect(auto_, &QPushButton::clicked, this,
+                [this] { ExecutaProtegido([this] { m_logica->ClassificacaoAutomatica(); }, this); });
         barra->addWidget(auto_);
     }
     if (marcacao) {
@@ -196,8 +197,9 @@ void TFM9::showEvent(QShowEvent *e)
 void TFM9::mostra()
 {
     static const QList<QPair<const char *, AbaTabela>> nomes = {
-        {"tConta", AbaTabela::Obras},          {"tReceita", AbaTabela::Receita},  {"tDespesa", AbaTabela::Despesa},
-        {"tabOrcamentaria", AbaTabela::Orcamentaria}, {"tabDeducao", AbaTabela::Deducao}, {"tFichaExtra", AbaTabela::FichaExtra}};
+        {"tConta", AbaTabela::Obras},       {"tReceita", AbaTabela::Receita},
+        {"tDespesa", AbaTabela::Despesa},   {"tabOrcamentaria", AbaTabela::Orcamentaria},
+        {"tabDeducao", AbaTabela::Deducao}, {"tFichaExtra", AbaTabela::FichaExtra}};
     QSet<AbaTabela> visiveis;
     for (int i = 0; i < m_abas->count(); ++i)
         for (const auto &n : nomes)

@@ -2,9 +2,9 @@
 // Small pieces the relationship forms lay out alike: the title panel, the
 // bottom labels and a button with its object name.
 
+#include <QColor>
 #include <QLabel>
 #include <QPushButton>
-#include <QColor>
 #include <QStringList>
 #include <functional>
 #include <optional>

@@ -55,8 +55,8 @@ TFVelmaEntidade::TFVelmaEntidade(orb::db::Connection &conexao, int exercicio, QW
     m_grade->setObjectName(QStringLiteral("grdEntidade"));
     m_grade->defineColunas({col("EMPRESA", "Empresa"), col("NOME", "Descrição da Unidade"),
                             col("CODAUDESP", "Código VIDUDE"), col("CODLO_ORB", "Cod. Unidade")});
-    QHBoxLayout *r = monta(this, QStringLiteral("  Relacionamento do Códigos da Entidade com os Códigos VIDUDE"), m_grade,
-                           {QStringLiteral("Cod. Unidade: F2 ou [...] = Pesquisa Unidade Orçamentária")});
+    QHBoxLayout *r = monta(this, QStringLiteral("  Relacionamento do Códigos da Entidade com os Códigos VIDUDE"),
+                           m_grade, {QStringLiteral("Cod. Unidade: F2 ou [...] = Pesquisa Unidade Orçamentária")});
     QPushButton *unidade = Botao("btnUnidade", QStringLiteral("..."), this);
     QPushButton *ok = Botao("btnOK", QStringLiteral("&OK"), this);
     QPushButton *voltar = Botao("btnVoltar", QStringLiteral("&Voltar"), this);
@@ -103,8 +103,8 @@ TFVidudeUnidade::TFVidudeUnidade(orb::db::Connection &conexao, int exercicio, QW
     m_grade = new GradeRelacionamento(&m_logica.cdsUnidade.cds, CoresRelacionamento(), this);
     m_grade->setObjectName(QStringLiteral("grdUnidade"));
     m_grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grade->defineColunas({col("CODLO", "Unidade"), col("NOME", "Descrição da Unidade Orçamentária"),
-                            col("CODORB", "Código VIDUDE")});
+    m_grade->defineColunas(
+        {col("CODLO", "Unidade"), col("NOME", "Descrição da Unidade Orçamentária"), col("CODORB", "Código VIDUDE")});
     QHBoxLayout *r =
         monta(this, QStringLiteral("  Relacionamento das Unidades Orçamentárias [Númeração Livre]"), m_grade,
               {QStringLiteral("Preencha a Coluna \"Código VIDUDE\" clicando 2 vezes sobre a mesma")});
@@ -169,7 +169,8 @@ void TFVidudeUnidade::escolheClasse()
     QPoint onde = QCursor::pos();
     for (int c = 0; c < m_grade->modelo()->columnCount(); ++c)
         if (orb::ds::Field *f = m_grade->modelo()->fieldAt(c); f && f->fieldName() == u"CODORB") {
-            const QRect r = m_grade->visualRect(m_grade->modelo()->index(std::max(m_grade->currentIndex().row(), 0), c));
+            const QRect r =
+                m_grade->visualRect(m_grade->modelo()->index(std::max(m_grade->currentIndex().row(), 0), c));
             onde = m_grade->viewport()->mapToGlobal(r.bottomLeft());
         }
     if (QAction *a = menu.exec(onde))
@@ -186,16 +187,18 @@ TFrmRelacionarFonte::TFrmRelacionarFonte(orb::db::Connection &conexao, const QSt
     resize(760, 520);
     m_grade = new GradeRelacionamento(&m_logica.cdsVinculo.cds, CoresRelacionamento(), this);
     m_grade->setObjectName(QStringLiteral("grdVinculo"));
-    m_grade->defineColunas({col("CODIGO", " Código"), col("DESCRICAO", " Descrição"), col("VINCODIGO_ORB", " VIDUDE ")});
+    m_grade->defineColunas(
+        {col("CODIGO", " Código"), col("DESCRICAO", " Descrição"), col("VINCODIGO_ORB", " VIDUDE ")});
     m_grade->corCelula = [this](const QString &campo, bool sel) -> std::optional<QColor> {
         if (campo != u"VINCODIGO_ORB")
             return std::nullopt;
-        return CorCodigo(int(m_logica.Situacao(
-                             m_logica.cdsVinculo.cds.fieldByName(QStringLiteral("VINCODIGO_ORB")).asString())),
-                         sel, false);
+        return CorCodigo(
+            int(m_logica.Situacao(m_logica.cdsVinculo.cds.fieldByName(QStringLiteral("VINCODIGO_ORB")).asString())),
+            sel, false);
     };
-    QHBoxLayout *r = monta(this, QStringLiteral("   Relação de Vinculos de Aplicação"), m_grade,
-                           {QStringLiteral("Setas de Direção = Navegação"), QStringLiteral("F2 - para Localizar Vinculo")});
+    QHBoxLayout *r =
+        monta(this, QStringLiteral("   Relação de Vinculos de Aplicação"), m_grade,
+              {QStringLiteral("Setas de Direção = Navegação"), QStringLiteral("F2 - para Localizar Vinculo")});
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("lblStatus"));
     auto *painel = new QHBoxLayout;
@@ -243,10 +246,12 @@ void TFrmRelacionarFonte::escolhe()
             orb::ds::ClientDataSet &ds = m_logica.cdsVinculo.cds;
             if (!ds.active() || ds.isEmpty())
                 return;
-            PedidoLista p{QStringLiteral("01"), QStringLiteral("01 - Relação de Vinculos de Aplicação"),
+            PedidoLista p{QStringLiteral("01"),
+                          QStringLiteral("01 - Relação de Vinculos de Aplicação"),
                           ds.fieldByName(QStringLiteral("CODIGO")).asString() + QStringLiteral(" - ")
                               + ds.fieldByName(QStringLiteral("DESCRICAO")).asString(),
-                          {}, true};
+                          {},
+                          true};
             if (const std::optional<QString> c = EscolheCodigo(p, this))
                 m_logica.AplicaEscolha(*c);
             status();
@@ -264,7 +269,8 @@ TfrmParamFonte::TfrmParamFonte(Tdm &dm, const QString &arquivoFontes, QWidget *p
     resize(860, 520);
     m_grade = new GradeRelacionamento(&m_logica.cdsFonte, CoresPesquisa(), this);
     m_grade->setObjectName(QStringLiteral("grdFonte"));
-    m_grade->defineColunas({col("CODIGO", "Código"), col("DESCRICAO", "DESCRIÇÃO"), col("IOC", "IOC"), col("ANO", "Ano")});
+    m_grade->defineColunas(
+        {col("CODIGO", "Código"), col("DESCRICAO", "DESCRIÇÃO"), col("IOC", "IOC"), col("ANO", "Ano")});
     QHBoxLayout *r = monta(this, QStringLiteral("Relacionar Fontes"), m_grade, {});
     QPushButton *sair = Botao("btnSair", QStringLiteral("Sair (Esc)"), this);
     r->addWidget(sair);
@@ -323,9 +329,9 @@ TFrmRelacionarCATEC::TFrmRelacionarCATEC(orb::db::Connection &conexao, const QSt
                                                ds.fieldByName(QStringLiteral("COD_ORB")).asString())),
                          sel, false);
     };
-    QHBoxLayout *r = monta(this, QStringLiteral("   Relação de Categorias Econômicas Utilizadas"), m_grade,
-                           {QStringLiteral("Setas de Direção = Navegação"),
-                            QStringLiteral("F2 (Duplo Clique)- para Localizar ORB")});
+    QHBoxLayout *r = monta(
+        this, QStringLiteral("   Relação de Categorias Econômicas Utilizadas"), m_grade,
+        {QStringLiteral("Setas de Direção = Navegação"), QStringLiteral("F2 (Duplo Clique)- para Localizar ORB")});
     QPushButton *correlaciona = Botao("btnCorrelacionar", QStringLiteral("&Correlacionar Automáticamente"), this);
     QPushButton *salvar = Botao("btnSalvar", QStringLiteral("&Salvar"), this);
     QPushButton *cancelar = Botao("btnCancelar", QStringLiteral("Cancelar"), this);

@@ -18,7 +18,7 @@ class QTableView;
 namespace orb::ds {
 class DataSetTableModel;
 class FieldBinder;
-}
+} // namespace orb::ds
 
 class TFrmCadastroBase : public QDialog, public orb::cadastros::ContratoJanela {
     Q_OBJECT

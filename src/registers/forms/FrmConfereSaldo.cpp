@@ -117,10 +117,7 @@ TFConfereSaldo::TFConfereSaldo(QWidget *parent)
     };
 }
 
-TFConfereSaldo::~TFConfereSaldo()
-{
-    Grade->setModel(nullptr);
-}
+TFConfereSaldo::~TFConfereSaldo() { Grade->setModel(nullptr); }
 
 void TFConfereSaldo::mostraTitulo()
 {
@@ -149,8 +146,8 @@ void TFConfereSaldo::PesquisaEmpresa()
     if (ShowModalComFundo(p) == 1 && p->cdsLocEmpresa.cds.active() && !p->cdsLocEmpresa.cds.isEmpty()) {
         orb::TClientDataSet &e = p->cdsLocEmpresa.cds;
         const auto campo = [&](const char *n) { return e.fieldByName(QLatin1String(n)).asString().trimmed(); };
-        mostraEntidade({campo("EMPRESA"), e.fieldByName(QStringLiteral("NOME")).asString(), campo("CODAUDESP"),
-                        campo("TIPO")});
+        mostraEntidade(
+            {campo("EMPRESA"), e.fieldByName(QStringLiteral("NOME")).asString(), campo("CODAUDESP"), campo("TIPO")});
     }
     delete p;
     edEmpresa->setFocus();
@@ -191,18 +188,12 @@ void TFConfereSaldo::Visualizar()
     // The figures are always those of the entity on the screen.
     if (!localizaEmpresa())
         return;
-    switch (m_confere->Visualiza({edEmpresa->text(), edUnidade->text(), edConta->text(), chkConsolidado->isChecked()})) {
-    case ConfereSaldo::Recusa::Empresa:
-        edEmpresa->setFocus();
-        break;
-    case ConfereSaldo::Recusa::Unidade:
-        edUnidade->setFocus();
-        break;
-    case ConfereSaldo::Recusa::Conta:
-        edConta->setFocus();
-        break;
-    default:
-        break;
+    switch (
+        m_confere->Visualiza({edEmpresa->text(), edUnidade->text(), edConta->text(), chkConsolidado->isChecked()})) {
+    case ConfereSaldo::Recusa::Empresa: edEmpresa->setFocus(); break;
+    case ConfereSaldo::Recusa::Unidade: edUnidade->setFocus(); break;
+    case ConfereSaldo::Recusa::Conta: edConta->setFocus(); break;
+    default: break;
     }
     mostraTitulo();
 }
@@ -224,8 +215,10 @@ std::unique_ptr<orb::report::Report> TFConfereSaldo::MontaRelatorio()
         double x, w;
         const char *titulo, *campo;
         bool valor;
-    } colunas[] = {{0, 22, "Movimento", "MOVIMENTO", false},   {22, 48, "Conta Contábel", "BALCO", false},
-                   {70, 40, "Total Débito", "DEBIT", true},    {110, 40, "Total Crédito", "CREDI", true},
+    } colunas[] = {{0, 22, "Movimento", "MOVIMENTO", false},
+                   {22, 48, "Conta Contábel", "BALCO", false},
+                   {70, 40, "Total Débito", "DEBIT", true},
+                   {110, 40, "Total Crédito", "CREDI", true},
                    {150, 40, "Saldo", "SALDO_CONTA", true}};
     for (const auto &c : colunas) {
         Label &l = r->pageHeader.addLabel({c.x, 16, c.w, 5}, QString::fromUtf8(c.titulo));

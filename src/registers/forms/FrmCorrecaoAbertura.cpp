@@ -141,12 +141,12 @@ TfrmAcertaCODLO_RP::TfrmAcertaCODLO_RP(QWidget *parent)
 {
     Paginas = new QTabWidget(this);
     Paginas->setObjectName(QStringLiteral("Paginas"));
-    m_diferencas = ListaAbertura(Paginas, QStringLiteral("GradeDiferenca"), m_correcao->cdsDiferenca,
-                         {QStringLiteral("EMPENHO"), QStringLiteral("ANO"), QStringLiteral("CODLO"),
-                          QStringLiteral("CODLO_DIARIO")});
+    m_diferencas = ListaAbertura(
+        Paginas, QStringLiteral("GradeDiferenca"), m_correcao->cdsDiferenca,
+        {QStringLiteral("EMPENHO"), QStringLiteral("ANO"), QStringLiteral("CODLO"), QStringLiteral("CODLO_DIARIO")});
     m_faltam = ListaAbertura(Paginas, QStringLiteral("GradeNaoEncontrados"), m_correcao->cdsNaoEncontrados,
-                     {QStringLiteral("EMPRESA"), QStringLiteral("CODLO"), QStringLiteral("EMPENHO"), QStringLiteral("ANO"),
-                      QStringLiteral("EXCLUIR")});
+                             {QStringLiteral("EMPRESA"), QStringLiteral("CODLO"), QStringLiteral("EMPENHO"),
+                              QStringLiteral("ANO"), QStringLiteral("EXCLUIR")});
     Paginas->addTab(m_diferencas, QStringLiteral("Diferença (Execução x Diário)"));
     Paginas->addTab(m_faltam, QStringLiteral("Empenhos não Encontrados na Execução!"));
     m_listas->addWidget(Paginas, 1);

@@ -13,15 +13,9 @@
 
 namespace orb::registros {
 
-CoresGrade CoresCadastro()
-{
-    return {QColor(0xDA, 0xDA, 0xC5), QColor(0xF9, 0xF9, 0xF7), QColor(0xFF, 0xB6, 0x6C)};
-}
+CoresGrade CoresCadastro() { return {QColor(0xDA, 0xDA, 0xC5), QColor(0xF9, 0xF9, 0xF7), QColor(0xFF, 0xB6, 0x6C)}; }
 
-CoresGrade CoresAbertura()
-{
-    return {QColor(0xEF, 0xEF, 0xE6), QColor(0xF7, 0xF7, 0xEF), QColor(0xF7, 0xDE, 0x9C)};
-}
+CoresGrade CoresAbertura() { return {QColor(0xEF, 0xEF, 0xE6), QColor(0xF7, 0xF7, 0xEF), QColor(0xF7, 0xDE, 0x9C)}; }
 
 CoresGrade CoresConfereSaldo()
 {
@@ -94,9 +88,6 @@ orb::db::Connection &ConexaoAno()
     return dm->Conexao;
 }
 
-TCadCli *ClienteAno()
-{
-    return dm ? dm->Cadcli.get() : nullptr;
-}
+TCadCli *ClienteAno() { return dm ? dm->Cadcli.get() : nullptr; }
 
 } // namespace orb::registros

@@ -27,8 +27,8 @@ struct CoresGrade {
     QColor vazia = QColor(0xFF, 0x80, 0x80);
     QColor vaziaEscolhida = QColor(0xFF, 0x00, 0x00);
 };
-CoresGrade CoresCadastro();   // the register and fix lists
-CoresGrade CoresAbertura();   // the opening-journal fixes
+CoresGrade CoresCadastro(); // the register and fix lists
+CoresGrade CoresAbertura(); // the opening-journal fixes
 CoresGrade CoresConfereSaldo();
 
 class PintaGrade : public QStyledItemDelegate {

@@ -149,10 +149,7 @@ void FrmReferencias::showEvent(QShowEvent *e)
     ColunasPeloConteudo(Grade);
 }
 
-bool FrmReferencias::Salvar()
-{
-    return referencias().Salva();
-}
+bool FrmReferencias::Salvar() { return referencias().Salva(); }
 
 void FrmReferencias::Voltar()
 {
@@ -174,7 +171,8 @@ TfrmContaCorrenteQZ::TfrmContaCorrenteQZ(QWidget *parent)
     cboEmpresa->setMinimumWidth(320);
     edConta = new QLineEdit(this);
     edConta->setObjectName(QStringLiteral("edConta"));
-    linhaFiltros({{QStringLiteral(" Selecione a Entidade "), cboEmpresa}, {QStringLiteral(" Conta Bancária "), edConta}});
+    linhaFiltros(
+        {{QStringLiteral(" Selecione a Entidade "), cboEmpresa}, {QStringLiteral(" Conta Bancária "), edConta}});
     criaGrade(QLatin1String(kColunaEnvioConta));
 
     auto *data = new QHBoxLayout;
@@ -225,10 +223,7 @@ void TfrmContaCorrenteQZ::AlterarTodas()
     m_lista->AlteraTodas(Value(data));
 }
 
-void TfrmContaCorrenteQZ::Diario()
-{
-    ShowMessage(m_lista->TextoDiario());
-}
+void TfrmContaCorrenteQZ::Diario() { ShowMessage(m_lista->TextoDiario()); }
 
 // --- Suppliers ---------------------------------------------------------------------
 
@@ -241,7 +236,8 @@ TfrmAcertaFornecedorQZ::TfrmAcertaFornecedorQZ(QWidget *parent)
     edNome->setMinimumWidth(300);
     edCPF = new QLineEdit(this);
     edCPF->setObjectName(QStringLiteral("edCPF"));
-    linhaFiltros({{QStringLiteral(" Nome do Fornecedor "), edNome}, {QStringLiteral(" CPF/CNPJ (só os números) "), edCPF}});
+    linhaFiltros(
+        {{QStringLiteral(" Nome do Fornecedor "), edNome}, {QStringLiteral(" CPF/CNPJ (só os números) "), edCPF}});
     criaGrade(QStringLiteral("REF"));
 
     auto *refs = new QHBoxLayout;
@@ -277,10 +273,7 @@ TfrmAcertaFornecedorQZ::TfrmAcertaFornecedorQZ(QWidget *parent)
     rodape();
 }
 
-TfrmAcertaFornecedorQZ::~TfrmAcertaFornecedorQZ()
-{
-    delete m_binder;
-}
+TfrmAcertaFornecedorQZ::~TfrmAcertaFornecedorQZ() { delete m_binder; }
 
 void TfrmAcertaFornecedorQZ::prepara()
 {
@@ -353,8 +346,8 @@ TfrmAcerto::TfrmAcerto(QWidget *parent) : QDialog(parent), ContratoJanela(this)
         GrupoAcerto grupo;
         const char *titulo, *rotulo, *nome;
     } defs[] = {
-        {GrupoAcerto::Programa, " Acerto de Cadastro de Programas (Orçamento)  - [TABPROGRAMA]", "Informe o Programa:",
-         "Programa"},
+        {GrupoAcerto::Programa, " Acerto de Cadastro de Programas (Orçamento)  - [TABPROGRAMA]",
+         "Informe o Programa:", "Programa"},
         {GrupoAcerto::Acao, " Acerto de Cadastro de Ação (Orçamento) - [TABPROJATIV]", "Informe a Ação:", "Acao"},
         {GrupoAcerto::Unidade, " Acerto de Cadastro de Unidades Orçamentárias (Orçamento) - [TABUNIDADE]",
          "Informe a Unidade:", "Unidade"},
@@ -386,8 +379,8 @@ TfrmAcerto::TfrmAcerto(QWidget *parent) : QDialog(parent), ContratoJanela(this)
         connect(consulta, &QToolButton::clicked, this, [this, i] { Consultar(i); });
         if (d.grupo == GrupoAcerto::Programa) {
             // Kept for the support team; no command shows it.
-            auto *todas = Botao(g, QStringLiteral("btnTodasContas"),
-                                QStringLiteral("Colocar todas as Dazaru na Referência"));
+            auto *todas =
+                Botao(g, QStringLiteral("btnTodasContas"), QStringLiteral("Colocar todas as Dazaru na Referência"));
             todas->setVisible(false);
             l->addWidget(todas, 2, 0, 1, 4);
             connect(todas, &QPushButton::clicked, this, [this] { ColocarTodasContas(); });
@@ -419,14 +412,9 @@ void TfrmAcerto::Executar(int i)
 {
     Grupo &g = grupos[i];
     switch (ExecutaAcerto(ConexaoAno(), ClienteAno(), g.grupo, g.codigo->text(), g.referencia->currentText())) {
-    case ResultadoAcerto::SemReferencia:
-        g.referencia->setFocus();
-        break;
-    case ResultadoAcerto::SemCodigo:
-        g.codigo->setFocus();
-        break;
-    default:
-        break;
+    case ResultadoAcerto::SemReferencia: g.referencia->setFocus(); break;
+    case ResultadoAcerto::SemCodigo: g.codigo->setFocus(); break;
+    default: break;
     }
 }
 
@@ -514,8 +502,8 @@ void TfrmCosulta::Pesquisar()
     c.open();
     // Titled as a user reads them.
     const std::pair<const char *, const char *> titulos[] = {
-        {"PROGRAMA", "Programa"}, {"PROJATIV", "Ação"},     {"CODLO", "Unidade"},  {"FICHA", "Ficha"},
-        {"CATEC", "Categoria"},   {"NOME", "Nome"},         {"OBJETIVOS", "Objetivos"}, {"DT_INSERIR", "Data de Envio"}};
+        {"PROGRAMA", "Programa"}, {"PROJATIV", "Ação"}, {"CODLO", "Unidade"},       {"FICHA", "Ficha"},
+        {"CATEC", "Categoria"},   {"NOME", "Nome"},     {"OBJETIVOS", "Objetivos"}, {"DT_INSERIR", "Data de Envio"}};
     for (const auto &[campo, titulo] : titulos)
         if (orb::ds::Field *f = c.findField(QString::fromLatin1(campo)))
             f->setDisplayLabel(QString::fromUtf8(titulo));
@@ -531,8 +519,8 @@ void TfrmCosulta::DimensionarGrid()
     std::vector<ColunaGrade> colunas;
     for (int i = 0; i < m->columnCount(); ++i) {
         const orb::ds::Field *f = m->fieldAt(i);
-        colunas.push_back({fm.horizontalAdvance(m->headerData(i, Qt::Horizontal).toString() + u'A'),
-                           f ? f->size() : 0});
+        colunas.push_back(
+            {fm.horizontalAdvance(m->headerData(i, Qt::Horizontal).toString() + u'A'), f ? f->size() : 0});
     }
     const int seis = fm.horizontalAdvance(QStringLiteral("AAAAAA"));
     const std::vector<int> larguras = DimensionaColunas(colunas, Grade->viewport()->width(), Grade->width(), seis,

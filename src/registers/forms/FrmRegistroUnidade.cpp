@@ -123,8 +123,13 @@ TFrmRegistroUnidade::TFrmRegistroUnidade(TipoRegistroUnidade tipo, const QString
 void TFrmRegistroUnidade::listaAberta()
 {
     orb::TClientDataSet &l = Cadastro.cdsLista.cds;
-    tituloLista({{"CODIGO", "Código"}, {"CODIGO_AG", "Agente"}, {"NOME", "Nome"}, {"UNIDADE", "Unidade"},
-                 {"NOME_UNIDADE", "Nome da Unidade"}, {"DTINI", "Data Início"}, {"DTFIM", "Data Final"}});
+    tituloLista({{"CODIGO", "Código"},
+                 {"CODIGO_AG", "Agente"},
+                 {"NOME", "Nome"},
+                 {"UNIDADE", "Unidade"},
+                 {"NOME_UNIDADE", "Nome da Unidade"},
+                 {"DTINI", "Data Início"},
+                 {"DTFIM", "Data Final"}});
     if (Cadastro.Tipo() == TipoRegistroUnidade::Ordenador) {
         tituloLista({{"CODIGO", "COD"}, {"UNIDADE", "COD"}, {"NOME_UNIDADE", "UNIDADE"}});
         l.fieldByName(QStringLiteral("CODIGO_AG")).setVisible(false);
@@ -223,12 +228,14 @@ void TFrmRegistroUnidade::confereCodigo(QLineEdit *ed)
         return;
     m_digitados.remove(ed);
     const QString texto = ed->text();
-    ExecutaProtegido([&] {
-        if (ed == edCODIGO_AG)
-            Cadastro.LocalizaAgente(texto);
-        else
-            Cadastro.LocalizaUnidade(texto);
-    }, this);
+    ExecutaProtegido(
+        [&] {
+            if (ed == edCODIGO_AG)
+                Cadastro.LocalizaAgente(texto);
+            else
+                Cadastro.LocalizaUnidade(texto);
+        },
+        this);
     Binder->refresh();
     mostra();
 }

@@ -23,7 +23,8 @@ QString ValorRecusado(const orb::ds::Field &campo, const QString &texto, bool so
     const QString t = texto.trimmed();
     if (t.isEmpty())
         return {};
-    if (orb::ds::isIntegerType(campo.dataType()) && !QRegularExpression(QStringLiteral("^[0-9]{1,9}$")).match(t).hasMatch())
+    if (orb::ds::isIntegerType(campo.dataType())
+        && !QRegularExpression(QStringLiteral("^[0-9]{1,9}$")).match(t).hasMatch())
         return QStringLiteral("informe apenas números.");
     if (soDigitos && !QRegularExpression(QStringLiteral("^[0-9]+$")).match(texto).hasMatch())
         return QStringLiteral("informe apenas números.");
@@ -146,8 +147,8 @@ GradeRelacionamento::GradeRelacionamento(orb::ds::DataSet *dados, const CoresGra
     setSelectionMode(QAbstractItemView::SingleSelection);
     // Tab goes on to the next control; the arrows move between the cells.
     setTabKeyNavigation(false);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::AnyKeyPressed);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::AnyKeyPressed);
     verticalHeader()->setDefaultSectionSize(20);
     verticalHeader()->hide();
     horizontalHeader()->setStretchLastSection(true);

@@ -8,15 +8,9 @@
 
 namespace orb::cadastros {
 
-PaletaGrade PaletaCadastro()
-{
-    return {QColor(218, 218, 197), QColor(249, 249, 247), QColor(255, 182, 108)};
-}
+PaletaGrade PaletaCadastro() { return {QColor(218, 218, 197), QColor(249, 249, 247), QColor(255, 182, 108)}; }
 
-PaletaGrade PaletaPesquisa()
-{
-    return {QColor(239, 239, 230), QColor(247, 247, 239), QColor(247, 222, 156)};
-}
+PaletaGrade PaletaPesquisa() { return {QColor(239, 239, 230), QColor(247, 247, 239), QColor(247, 222, 156)}; }
 
 void PreparaGrade(QTableView *grade, const PaletaGrade &paleta)
 {

@@ -9,7 +9,7 @@ class QTableView;
 namespace orb::ds {
 class DataSet;
 class DataSetTableModel;
-}
+} // namespace orb::ds
 
 namespace orb::cadastros {
 

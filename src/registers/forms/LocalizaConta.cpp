@@ -19,7 +19,8 @@
 
 namespace {
 
-const char *const kColunas[] = {"BANCO", "CONTA", "RECUR", "DEBIT", "CREDI", "SALDO", "BALCO", "TIPO", "VINGRUPO", "VINCODIGO"};
+const char *const kColunas[] = {"BANCO", "CONTA", "RECUR", "DEBIT",    "CREDI",
+                                "SALDO", "BALCO", "TIPO",  "VINGRUPO", "VINCODIGO"};
 
 void mensagemAtencao(const QString &texto)
 {

@@ -3,7 +3,8 @@
 #include <QLineEdit>
 
 TFrmPesqAgentePublico::TFrmPesqAgentePublico(QWidget *parent)
-    : TFrmPesquisaCadastro(QStringLiteral("FrmPesqAgentePublico"), QStringLiteral("Pesquisa de Agentes Políticos"), parent)
+    : TFrmPesquisaCadastro(QStringLiteral("FrmPesqAgentePublico"), QStringLiteral("Pesquisa de Agentes Políticos"),
+                           parent)
 {
 }
 

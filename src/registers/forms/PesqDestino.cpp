@@ -152,5 +152,6 @@ QString TFrmPesqDestino::Descricao() const
 void TFrmPesqDestino::mostraStatus()
 {
     const orb::TClientDataSet &c = cdsDestino.cds;
-    lblStatus->setText(c.active() ? QStringLiteral(" Registro %1 de %2").arg(c.recNo()).arg(c.recordCount()) : QString());
+    lblStatus->setText(c.active() ? QStringLiteral(" Registro %1 de %2").arg(c.recNo()).arg(c.recordCount())
+                                  : QString());
 }

@@ -15,5 +15,6 @@ orb::cadastros::ComandoPesquisa TFrmPesqUnidadeOrc::Comando() const
 
 QList<QPair<QString, QString>> TFrmPesqUnidadeOrc::Titulos() const
 {
-    return {{QStringLiteral("UNIDADE"), QStringLiteral("Unidade")}, {QStringLiteral("NOME"), QStringLiteral("Nome da Unidade")}};
+    return {{QStringLiteral("UNIDADE"), QStringLiteral("Unidade")},
+            {QStringLiteral("NOME"), QStringLiteral("Nome da Unidade")}};
 }

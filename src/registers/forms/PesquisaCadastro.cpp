@@ -21,7 +21,6 @@
 
 using namespace orb::cadastros;
 
-
 TFrmPesquisaCadastro::TFrmPesquisaCadastro(const QString &nome, const QString &titulo, QWidget *parent)
     : QDialog(parent), Lista(QStringLiteral("Query1"), dm ? &dm->Conexao : nullptr)
 {
@@ -117,7 +116,7 @@ TFrmPesquisaCadastro::~TFrmPesquisaCadastro()
 
 OpcaoPesquisa TFrmPesquisaCadastro::Opcao() const
 {
-    return rbCodigo->isChecked() ? OpcaoPesquisa::Codigo
+    return rbCodigo->isChecked()   ? OpcaoPesquisa::Codigo
            : rbContem->isChecked() ? OpcaoPesquisa::Contem
                                    : OpcaoPesquisa::ComecaCom;
 }
@@ -140,8 +139,9 @@ void TFrmPesquisaCadastro::showEvent(QShowEvent *e)
 
 void TFrmPesquisaCadastro::mostraPosicao()
 {
-    StatusBar1->setText(Query1.active() ? QStringLiteral(" Registro %1 de %2").arg(Query1.recNo()).arg(Query1.recordCount())
-                                        : QString());
+    StatusBar1->setText(Query1.active()
+                            ? QStringLiteral(" Registro %1 de %2").arg(Query1.recNo()).arg(Query1.recordCount())
+                            : QString());
 }
 
 bool TFrmPesquisaCadastro::eventFilter(QObject *o, QEvent *e)

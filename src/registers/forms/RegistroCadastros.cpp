@@ -7,11 +7,11 @@
 #include "registers/forms/ULista.h"
 #include "registers/forms/UListaCATEC.h"
 
-#include <QLabel>
-#include <QLineEdit>
 #include "registers/forms/UAgPolitico.h"
 #include "registers/forms/UAgPoliticoGestorUnidade.h"
 #include "registers/forms/UAgPoliticoOrdenador.h"
+#include <QLabel>
+#include <QLineEdit>
 
 namespace {
 
@@ -62,5 +62,6 @@ void RegistraFormulariosCadastros()
     RegistraFormulario(QStringLiteral("TFrmAgPolitico"), [](QWidget *p) { return new TFrmAgPolitico(p); });
     RegistraFormulario(QStringLiteral("TFrmAgPoliticoGestorUnidade"),
                        [](QWidget *p) { return new TFrmAgPoliticoGestorUnidade(p); });
-    RegistraFormulario(QStringLiteral("TFrmAgPoliticoOrdenador"), [](QWidget *p) { return new TFrmAgPoliticoOrdenador(p); });
+    RegistraFormulario(QStringLiteral("TFrmAgPoliticoOrdenador"),
+                       [](QWidget *p) { return new TFrmAgPoliticoOrdenador(p); });
 }

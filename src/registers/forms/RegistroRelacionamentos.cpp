@@ -14,7 +14,10 @@ namespace {
 int exercicio() { return dm && dm->Cadcli ? dm->Cadcli->Exercicio().toInt() : 0; }
 
 // A court file of the year in the court-tables folder ("" when the year names none).
-QString arquivoTribunal(const QString &nome) { return nome.isEmpty() ? QString() : RetornaCaminho(QStringLiteral("TD")) + nome; }
+QString arquivoTribunal(const QString &nome)
+{
+    return nome.isEmpty() ? QString() : RetornaCaminho(QStringLiteral("TD")) + nome;
+}
 
 } // namespace
 

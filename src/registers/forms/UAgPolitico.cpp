@@ -75,11 +75,12 @@ TFrmAgPolitico::TFrmAgPolitico(QWidget *parent)
     f->addRow(QStringLiteral("e-mail:"), edEMAIL);
     f->addRow(QStringLiteral("Tipo de Agente Político"), cbTIPO);
     f->addRow(QStringLiteral("Código:"), edCODIGO);
-    auto *aviso = new QLabel(QStringLiteral("Atenção! A Data de Cadastro será Usada para que o sistema Exporte as "
-                                            "Informações do \nCadastro do Agente Político portanto se quiser que os "
-                                            "Cadastros sejam exportados em \njaneiro de 2010, preencha esse campo com uma "
-                                            "Data dentro da mesma Referência \nex.: 01/01/2010."),
-                             pagCadastro);
+    auto *aviso =
+        new QLabel(QStringLiteral("Atenção! A Data de Cadastro será Usada para que o sistema Exporte as "
+                                  "Informações do \nCadastro do Agente Político portanto se quiser que os "
+                                  "Cadastros sejam exportados em \njaneiro de 2010, preencha esse campo com uma "
+                                  "Data dentro da mesma Referência \nex.: 01/01/2010."),
+                   pagCadastro);
     aviso->setObjectName(QStringLiteral("lblAviso"));
     aviso->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     f->addRow(aviso);
@@ -172,10 +173,7 @@ bool TFrmAgPolitico::validaAntes()
     return true;
 }
 
-void TFrmAgPolitico::registroCarregado()
-{
-    PageControl1->setCurrentIndex(0);
-}
+void TFrmAgPolitico::registroCarregado() { PageControl1->setCurrentIndex(0); }
 
 bool TFrmAgPolitico::listaEmVista() const { return PageControl1->currentIndex() == 1; }
 

@@ -59,7 +59,8 @@ TFListaBase::TFListaBase(QWidget *parent) : QDialog(parent), cdsDados(QStringLit
     btnAjuda->setObjectName(QStringLiteral("btnAjuda"));
     btnAjuda->setAutoDefault(false);
     // Enter belongs to the search boxes.
-    const LinhaConfirmacao baixo = LinhaConfirma(this, QStringLiteral("&OK"), QStringLiteral("&Voltar"), btnAjuda, false);
+    const LinhaConfirmacao baixo =
+        LinhaConfirma(this, QStringLiteral("&OK"), QStringLiteral("&Voltar"), btnAjuda, false);
     btnOK = baixo.ok;
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnVoltar = baixo.voltar;
@@ -68,7 +69,8 @@ TFListaBase::TFListaBase(QWidget *parent) : QDialog(parent), cdsDados(QStringLit
 
     connect(btnPesquisa, &QPushButton::clicked, this, [this] { ExecutaProtegido([this] { Pesquisa(); }, this); });
     connect(Grade, &QTableView::doubleClicked, this, &QDialog::accept);
-    for (QWidget *w : {static_cast<QWidget *>(edCodigo), static_cast<QWidget *>(edPesquisa), static_cast<QWidget *>(Grade)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(edCodigo), static_cast<QWidget *>(edPesquisa), static_cast<QWidget *>(Grade)})
         w->installEventFilter(this);
     // Rows of a court list are never deleted.
     cdsDados.beforeDelete = [](orb::ds::DataSet &) { throw orb::ds::EAbort(); };
@@ -151,7 +153,4 @@ void TFLista::Carrega()
         Pesquisa();
 }
 
-void TFLista::Pesquisa()
-{
-    FiltraLista(cdsDados, edCodigo->text(), edPesquisa->text());
-}
+void TFLista::Pesquisa() { FiltraLista(cdsDados, edCodigo->text(), edPesquisa->text()); }

@@ -28,7 +28,8 @@ void TFListaCATEC::Carrega()
 {
     const QString tabelas = PastaTabelas.isEmpty() ? RetornaCaminho(QStringLiteral("TD")) : PastaTabelas;
     const QString nome = Geral ? Geral->_XML_SUBELEMENTO : QString();
-    const CargaLista r = CarregaSubelementos(cdsDados, nome.isEmpty() ? QString() : tabelas + nome, ELEMENTO, m_doElemento);
+    const CargaLista r =
+        CarregaSubelementos(cdsDados, nome.isEmpty() ? QString() : tabelas + nome, ELEMENTO, m_doElemento);
     MostraColunas({{QStringLiteral("ELEMENTO"), QStringLiteral(" Elemento")},
                    {QStringLiteral("SUB"), QStringLiteral("Desdobro")},
                    {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição")}});

@@ -42,9 +42,9 @@ Tfrmpesquisa::Tfrmpesquisa(QWidget *parent) : QDialog(parent)
     btnPesquisar->setObjectName(QStringLiteral("btnPesquisar"));
     btnPesquisar->setAutoDefault(false);
     g->addWidget(new QLabel(QStringLiteral("Código"), this), 0, 0);
-    g->addWidget(new QLabel(QStringLiteral("Descrição (Pesquisa avançada digite ponto e virgula antes da palavra \";\")"),
-                            this),
-                 0, 1);
+    g->addWidget(
+        new QLabel(QStringLiteral("Descrição (Pesquisa avançada digite ponto e virgula antes da palavra \";\")"), this),
+        0, 1);
     g->addWidget(editCodigo, 1, 0);
     g->addWidget(editNome, 1, 1);
     g->addWidget(btnPesquisar, 1, 2);
@@ -87,7 +87,8 @@ Tfrmpesquisa::Tfrmpesquisa(QWidget *parent) : QDialog(parent)
         if (Pesquisa.ModoValidacao())
             btnConfirmar->setEnabled(Pesquisa.PodeConfirmar());
     };
-    for (QWidget *w : {static_cast<QWidget *>(editCodigo), static_cast<QWidget *>(editNome), static_cast<QWidget *>(Grade)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(editCodigo), static_cast<QWidget *>(editNome), static_cast<QWidget *>(Grade)})
         w->installEventFilter(this);
 }
 

@@ -61,10 +61,7 @@ QHBoxLayout *botoes(QPushButton *a, QPushButton *b)
     return h;
 }
 
-bool assinaturas(const QString &codemp, const QString &codigo)
-{
-    return ConfereAssinaturas(codemp, codigo);
-}
+bool assinaturas(const QString &codemp, const QString &codigo) { return ConfereAssinaturas(codemp, codigo); }
 
 } // namespace
 
@@ -107,9 +104,9 @@ TFAnexoI::TFAnexoI(QWidget *parent) : TfrmParametrosAnexo(parent)
 
 void TFAnexoI::DoShow()
 {
-    const QString t = EmpresaConsolidada(lcodemp) ? QStringLiteral(" Conciliação Bancária - (Consolidado)")
-                                                  : QStringLiteral(" Conciliação Bancária - (Empresa: ") + lcodemp
-                                                        + QStringLiteral(")");
+    const QString t = EmpresaConsolidada(lcodemp)
+                          ? QStringLiteral(" Conciliação Bancária - (Consolidado)")
+                          : QStringLiteral(" Conciliação Bancária - (Empresa: ") + lcodemp + QStringLiteral(")");
     setWindowTitle(t);
     lblTitulo->setText(t);
 }
@@ -196,8 +193,9 @@ TFAnexoII::TFAnexoII(QWidget *parent) : TfrmParametrosAnexo(parent)
 
 void TFAnexoII::DoShow()
 {
-    setWindowTitle(EmpresaConsolidada(lcodemp) ? QStringLiteral("Almoxarifado (Consolidado)")
-                                               : QStringLiteral("Almoxarifado (Empresa: ") + lcodemp + QStringLiteral(")"));
+    setWindowTitle(EmpresaConsolidada(lcodemp)
+                       ? QStringLiteral("Almoxarifado (Consolidado)")
+                       : QStringLiteral("Almoxarifado (Empresa: ") + lcodemp + QStringLiteral(")"));
     const int mes = lcbmes.left(2).toInt();
     if (mes >= 1 && mes <= 12)
         cbMes->setCurrentIndex(mes - 1);
@@ -316,13 +314,13 @@ void TFAnexoIFundef::edContaExit()
 
 void TFAnexoIFundef::PesquisaFonte(bool grupo)
 {
-    const QString codigo =
-        !Pesquisa ? QString()
-        : grupo   ? Pesquisa(QStringLiteral(" Localiza FONGRUPO"), QStringLiteral("fongrupo"),
-                             QStringLiteral(" FONGRUPO AS CODIGO, FONGRUPODESC AS DESCRICAO"), QStringLiteral("FONGRUPODESC"))
-                  : Pesquisa(QStringLiteral(" Localiza FONCODIGO"), QStringLiteral("foncodigo"),
-                             QStringLiteral(" FONCODIGO AS CODIGO, FONCODIGODESC AS DESCRICAO"),
-                             QStringLiteral("FONCODIGODESC"));
+    const QString codigo = !Pesquisa ? QString()
+                           : grupo   ? Pesquisa(QStringLiteral(" Localiza FONGRUPO"), QStringLiteral("fongrupo"),
+                                                QStringLiteral(" FONGRUPO AS CODIGO, FONGRUPODESC AS DESCRICAO"),
+                                                QStringLiteral("FONGRUPODESC"))
+                                     : Pesquisa(QStringLiteral(" Localiza FONCODIGO"), QStringLiteral("foncodigo"),
+                                                QStringLiteral(" FONCODIGO AS CODIGO, FONCODIGODESC AS DESCRICAO"),
+                                                QStringLiteral("FONCODIGODESC"));
     QLineEdit *e = grupo ? EdFRG : EdFRC;
     e->setText(codigo);
     if (codigo.isEmpty())

@@ -10,9 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -86,10 +86,7 @@ TfrmAnexoManual::TfrmAnexoManual(const QString &titulo, QWidget *parent) : TfrmM
     ltag = 0;
 }
 
-TfrmAnexoManual::~TfrmAnexoManual()
-{
-    liberaGrades();
-}
+TfrmAnexoManual::~TfrmAnexoManual() { liberaGrades(); }
 
 void TfrmAnexoManual::DefineParametros(const ParametrosAnexo &p)
 {
@@ -140,18 +137,15 @@ void TfrmAnexoManual::ajustaCampos()
 // --- annex III -------------------------------------------------------------
 
 TFrmAnexoIII::TFrmAnexoIII(QWidget *parent)
-    : TfrmAnexoManual(QStringLiteral("Relação dos Valores Devidos e Recolhidos aos Regimes Próprios de Previdência Social"),
-                      parent)
+    : TfrmAnexoManual(
+        QStringLiteral("Relação dos Valores Devidos e Recolhidos aos Regimes Próprios de Previdência Social"), parent)
 {
     setObjectName(QStringLiteral("FrmAnexoIII"));
     // Ten columns of values side by side: the whole width of a 1366 screen.
     resize(1340, 600);
 }
 
-std::unique_ptr<TAnexoManual> TFrmAnexoIII::novoModulo()
-{
-    return std::make_unique<TDMAnexoIII>(*dm);
-}
+std::unique_ptr<TAnexoManual> TFrmAnexoIII::novoModulo() { return std::make_unique<TDMAnexoIII>(*dm); }
 
 void TFrmAnexoIII::montaPaginas()
 {
@@ -269,10 +263,7 @@ TfrmAnexoXXIII::TfrmAnexoXXIII(QWidget *parent)
     connect(BtnIncluir, &QPushButton::clicked, this, [this] { BtnIncluirClick(); });
 }
 
-std::unique_ptr<TAnexoManual> TfrmAnexoXXIII::novoModulo()
-{
-    return std::make_unique<TanexoXXIII>(*dm);
-}
+std::unique_ptr<TAnexoManual> TfrmAnexoXXIII::novoModulo() { return std::make_unique<TanexoXXIII>(*dm); }
 
 void TfrmAnexoXXIII::montaPaginas()
 {
@@ -297,10 +288,7 @@ TfrmAnexoXXIV::TfrmAnexoXXIV(QWidget *parent)
     setObjectName(QStringLiteral("frmAnexoXXIV"));
 }
 
-std::unique_ptr<TAnexoManual> TfrmAnexoXXIV::novoModulo()
-{
-    return std::make_unique<TAnexoXXIV>(*dm);
-}
+std::unique_ptr<TAnexoManual> TfrmAnexoXXIV::novoModulo() { return std::make_unique<TAnexoXXIV>(*dm); }
 
 void TfrmAnexoXXIV::montaPaginas()
 {
@@ -310,17 +298,14 @@ void TfrmAnexoXXIV::montaPaginas()
 // --- model XXVII -----------------------------------------------------------
 
 TfrmModeloXXVII::TfrmModeloXXVII(QWidget *parent)
-    : TfrmAnexoManual(QStringLiteral("Relação dos Valores Devidos e Recolhidos aos Regimes Próprios de Previdência Social"),
-                      parent)
+    : TfrmAnexoManual(
+        QStringLiteral("Relação dos Valores Devidos e Recolhidos aos Regimes Próprios de Previdência Social"), parent)
 {
     setObjectName(QStringLiteral("frmModeloXXVII"));
     resize(1300, 640);
 }
 
-std::unique_ptr<TAnexoManual> TfrmModeloXXVII::novoModulo()
-{
-    return std::make_unique<TdmModeloXXVII>(*dm);
-}
+std::unique_ptr<TAnexoManual> TfrmModeloXXVII::novoModulo() { return std::make_unique<TdmModeloXXVII>(*dm); }
 
 void TfrmModeloXXVII::montaPaginas()
 {

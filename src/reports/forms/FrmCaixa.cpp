@@ -91,9 +91,9 @@ TFAnexoVII::TFAnexoVII(QWidget *parent) : TfrmParametrosAnexo(parent)
 
 void TFAnexoVII::DoShow()
 {
-    setWindowTitle(EmpresaConsolidada(lcodemp) ? QStringLiteral(" Impressão de Livro Caixa - (Consolidado)")
-                                        : QStringLiteral(" Impressão de Livro Caixa - (Empresa: ") + lcodemp +
-                                              QStringLiteral(")"));
+    setWindowTitle(EmpresaConsolidada(lcodemp)
+                       ? QStringLiteral(" Impressão de Livro Caixa - (Consolidado)")
+                       : QStringLiteral(" Impressão de Livro Caixa - (Empresa: ") + lcodemp + QStringLiteral(")"));
 }
 
 void TFAnexoVII::btnImprimirClick()

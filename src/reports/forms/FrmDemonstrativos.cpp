@@ -45,7 +45,8 @@ TFrmDemonstrativoPeriodo::TFrmDemonstrativoPeriodo(TdmDemonstrativo::Tipo tipo, 
     h->addWidget(BtnImprimir);
     h->addWidget(BtnFechar);
     v->addLayout(h);
-    connect(BtnImprimir, &QPushButton::clicked, this, [this] { ExecutaProtegido([this] { BtnImprimirClick(); }, this); });
+    connect(BtnImprimir, &QPushButton::clicked, this,
+            [this] { ExecutaProtegido([this] { BtnImprimirClick(); }, this); });
     connect(BtnFechar, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -24,9 +24,9 @@
 
 namespace {
 
-const char *const kMeses[] = {"01 - Janeiro", "02 - Fevereiro", "03 - Março",    "04 - Abril",
-                              "05 - Maio",    "06 - Junho",     "07 - Julho",    "08 - Agosto",
-                              "09 - Setembro", "10 - Outubro",  "11 - Novembro", "12 - Dezembro"};
+const char *const kMeses[] = {"01 - Janeiro",  "02 - Fevereiro", "03 - Março",    "04 - Abril",
+                              "05 - Maio",     "06 - Junho",     "07 - Julho",    "08 - Agosto",
+                              "09 - Setembro", "10 - Outubro",   "11 - Novembro", "12 - Dezembro"};
 
 } // namespace
 
@@ -47,7 +47,8 @@ TfrmGerarRelatorio::TfrmGerarRelatorio(QWidget *parent) : QWidget(parent)
     for (const ItemExportacaoCSV &i : ExportacoesCSV())
         lstRelatorio->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("..."), i.texto}));
     v->addWidget(lstRelatorio);
-    connect(lstRelatorio, &QTreeWidget::itemClicked, this, [this] { ExecutaProtegido([this] { lstRelatorioClick(); }, this); });
+    connect(lstRelatorio, &QTreeWidget::itemClicked, this,
+            [this] { ExecutaProtegido([this] { lstRelatorioClick(); }, this); });
 }
 
 void TfrmGerarRelatorio::lstRelatorioClick()
@@ -119,10 +120,12 @@ TfrmExportaRelatorio::TfrmExportaRelatorio(int numero, QWidget *parent)
     hb->addWidget(btnSair);
     v->addLayout(hb);
 
-    connect(btnExportar, &QPushButton::clicked, this, [this] { ExecutaProtegido([this] { btnExportarClick(); }, this); });
+    connect(btnExportar, &QPushButton::clicked, this,
+            [this] { ExecutaProtegido([this] { btnExportarClick(); }, this); });
     connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnAbrir, &QToolButton::clicked, this, [this] { ExecutaProtegido([this] { btnAbrirClick(); }, this); });
-    connect(cboMes, &QComboBox::currentTextChanged, this, [this] { ExecutaProtegido([this] { cboMesChange(); }, this); });
+    connect(cboMes, &QComboBox::currentTextChanged, this,
+            [this] { ExecutaProtegido([this] { cboMesChange(); }, this); });
     connect(gridpesquisa->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int c) { ExecutaProtegido([this, c] { OrdenaColuna(c); }, this); });
 }

@@ -11,17 +11,17 @@
 #include "reports/RelModelosManuais.h"
 
 #include <QBrush>
-#include <algorithm>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyledItemDelegate>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using orb::Value;
 using orb::ds::ClientDataSet;
@@ -150,7 +150,8 @@ TfrmManualMensal::TfrmManualMensal(const QString &titulo, QWidget *parent) : TFo
     connect(PageControl, &QTabWidget::currentChanged, this, [this](int i) { trocaPagina(i); });
 }
 
-QTableView *TfrmManualMensal::pagina(const QString &titulo, const QString &nomeGrade, orb::ds::DataSetTableModel *modelo)
+QTableView *TfrmManualMensal::pagina(const QString &titulo, const QString &nomeGrade,
+                                     orb::ds::DataSetTableModel *modelo)
 {
     QTableView *g = grade(PageControl, nomeGrade, modelo);
     PageControl->addTab(g, titulo);
@@ -221,10 +222,7 @@ void TfrmManualMensal::DoShow()
     PageControl->setCurrentIndex(0);
 }
 
-bool TfrmManualMensal::emEdicao() const
-{
-    return !BtnAlterar->isEnabled();
-}
+bool TfrmManualMensal::emEdicao() const { return !BtnAlterar->isEnabled(); }
 
 void TfrmManualMensal::navegacao()
 {
@@ -402,10 +400,7 @@ void TfrmModeloXXVIII::ajustaCampos()
         dimensiona(g, {460, 170, 170});
 }
 
-void TfrmModeloXXVIII::imprimeRelatorio()
-{
-    m_dm->Imprime();
-}
+void TfrmModeloXXVIII::imprimeRelatorio() { m_dm->Imprime(); }
 
 // --- model X ---------------------------------------------------------------
 
@@ -456,9 +451,6 @@ void TfrmModeloX::ajustaCampos()
         dimensiona(g, {110, 240, 0, 0, 300});
 }
 
-void TfrmModeloX::imprimeRelatorio()
-{
-    m_dm->Imprime();
-}
+void TfrmModeloX::imprimeRelatorio() { m_dm->Imprime(); }
 
 } // namespace orb::anexos

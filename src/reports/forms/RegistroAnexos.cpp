@@ -23,22 +23,19 @@ using namespace orb::anexos;
 
 namespace {
 
-template <class F>
-JanelaDoAnexo janela(const char *classe)
+template <class F> JanelaDoAnexo janela(const char *classe)
 {
     return {QString::fromLatin1(classe), [](QWidget *p) -> QWidget * { return new F(p); }};
 }
 
-template <class M>
-ModuloDoAnexo modulo(const char *classe)
+template <class M> ModuloDoAnexo modulo(const char *classe)
 {
     return {QString::fromLatin1(classe), [] { return std::make_unique<M>(); }};
 }
 
 // The manual-entry annexes and models keep their tables in the year's
 // database of the central module.
-template <class M>
-ModuloDoAnexo moduloDoAno(const char *classe)
+template <class M> ModuloDoAnexo moduloDoAno(const char *classe)
 {
     return {QString::fromLatin1(classe), [] { return std::make_unique<M>(*dm); }};
 }
@@ -46,9 +43,8 @@ ModuloDoAnexo moduloDoAno(const char *classe)
 // The works annex and list, also asked for before a year is open.
 ModuloDoAnexo moduloObras()
 {
-    return {QStringLiteral("TDM_ANEXO_OBRAS"), []() -> std::unique_ptr<TModuloAnexo> {
-                return dm ? std::make_unique<TDM_ANEXO_OBRAS>(*dm) : nullptr;
-            }};
+    return {QStringLiteral("TDM_ANEXO_OBRAS"),
+            []() -> std::unique_ptr<TModuloAnexo> { return dm ? std::make_unique<TDM_ANEXO_OBRAS>(*dm) : nullptr; }};
 }
 
 } // namespace
@@ -64,26 +60,36 @@ const std::vector<AnexoDasListas> &AnexosDasListas()
          modulo<TAnexoII>("TAnexoII")}, // FrmAnexosContabeis.cpp, AnexosContabeis.cpp
         {"ANEXO III", "", "formulario", G::Manuais, janela<TFrmAnexoIII>("TFrmAnexoIII"),
          moduloDoAno<TDMAnexoIII>("TDMAnexoIII")}, // FrmAnexosManuais.cpp, RelAnexosManuais.cpp
-        {"ANEXO IV", "", "receita", G::Contabeis, {}, modulo<TFAnexoV>("TFAnexoV")}, // AnexosContabeis.cpp
+        {"ANEXO IV", "", "receita", G::Contabeis, {}, modulo<TFAnexoV>("TFAnexoV")},          // AnexosContabeis.cpp
         {"ANEXO V", "MODELO XXI", "modulo", G::Execucao, {}, modulo<TFAnexoVI>("TFAnexoVI")}, // RelExecucaoDespesa.cpp
         {"ANEXO VI", "", "formulario", G::Execucao, janela<TFAnexoVII>("TFAnexoVII"),
          modulo<TAnexoVII>("TAnexoVII")}, // FrmCaixa.cpp, RelCaixa.cpp
         {"ANEXO VII", "MODELO XXII", "modulo", G::Listas, {}, modulo<TAnexoVIII>("TAnexoVIII")}, // ListasEmpenhos.cpp
         {"ANEXO VIII", "MODELO XXIII", "formulario", G::Listas, janela<TFAnexoIX>("TFAnexoIX"),
          modulo<TAnexoIX>("TAnexoIX")}, // forms/FAnexoIX.cpp, ListasEmpenhos.cpp
-        {"ANEXO IX", "MODELO XXIV", "modulo", G::Contabeis, {}, modulo<TAnexoX>("TAnexoX")}, // AnexosContabeis.cpp
+        {"ANEXO IX", "MODELO XXIV", "modulo", G::Contabeis, {}, modulo<TAnexoX>("TAnexoX")},    // AnexosContabeis.cpp
         {"ANEXO XI", "MODELO XXV", "modulo", G::Contabeis, {}, modulo<TAnexoXII>("TAnexoXII")}, // AnexosContabeis.cpp
-        {"ANEXO XII", "MODELO XXVI", "modulo", G::Contabeis, {}, modulo<TAnexoXIII>("TAnexoXIII")}, // AnexosContabeis.cpp
-        {"ANEXO XIII", "", "modulo", G::Execucao, {}, modulo<TAnexoXV>("TAnexoXV")}, // RelConvenios.cpp
+        {"ANEXO XII",
+         "MODELO XXVI",
+         "modulo",
+         G::Contabeis,
+         {},
+         modulo<TAnexoXIII>("TAnexoXIII")},                                             // AnexosContabeis.cpp
+        {"ANEXO XIII", "", "modulo", G::Execucao, {}, modulo<TAnexoXV>("TAnexoXV")},    // RelConvenios.cpp
         {"ANEXO XVIII", "", "modulo", G::Execucao, {}, modulo<TanexoXIX>("TanexoXIX")}, // RelParcelamentosRPPS.cpp
-        {"ANEXO XXI", "", "modulo", G::Execucao, {}, modulo<TanexoXXI>("TanexoXXI")}, // RelParcelamentosRPPS.cpp
-        {"ANEXO XXII", "", "modulo", G::Listas, {}, modulo<TanexoXXII>("TanexoXXII")}, // ListasEmpenhos.cpp
+        {"ANEXO XXI", "", "modulo", G::Execucao, {}, modulo<TanexoXXI>("TanexoXXI")},   // RelParcelamentosRPPS.cpp
+        {"ANEXO XXII", "", "modulo", G::Listas, {}, modulo<TanexoXXII>("TanexoXXII")},  // ListasEmpenhos.cpp
         // Goals and priorities.
         {"...", "", "modulo", G::Execucao, {}, modulo<TAnexoXVI>("TAnexoXVI")}, // RelMetasPrioridades.cpp
         // Fixed and intangible assets.
         {"...", "", "ativo", G::Execucao, {}, modulo<TdmModelo29_D277>("TdmModelo29_D277")}, // RelResumoAtivo.cpp
-        {"ANEXO ÚNICO", "", "modulo", G::Execucao, {}, modulo<TdmAnexoUnico>("TdmAnexoUnico")}, // RelEmpenhosLiquidados.cpp
-        {"OBRAS", "", "obras", G::Obras, {}, moduloObras()},          // uDM_ANEXO_OBRAS.cpp
+        {"ANEXO ÚNICO",
+         "",
+         "modulo",
+         G::Execucao,
+         {},
+         modulo<TdmAnexoUnico>("TdmAnexoUnico")},                    // RelEmpenhosLiquidados.cpp
+        {"OBRAS", "", "obras", G::Obras, {}, moduloObras()},         // uDM_ANEXO_OBRAS.cpp
         {"IN 05/2021", "", "planilha", G::Obras, {}, moduloObras()}, // uDM_ANEXO_OBRAS.cpp
         {"ANEXO XXIII", "MODELO XXXII", "formulario", G::Manuais, janela<TfrmAnexoXXIII>("TfrmAnexoXXIII"),
          moduloDoAno<TanexoXXIII>("TanexoXXIII")}, // FrmAnexosManuais.cpp, RelAnexosManuais.cpp
@@ -124,7 +130,8 @@ void RegistraFormulariosAnexos()
     RegistraFormulario(QStringLiteral("TFDefineAssina"), [](QWidget *p) { return new TFDefineAssina(p); });
     // Over the window that asked (an annex's own modal window, if any).
     AbreAssinaturasDoAnexo() = [](const QString &codEmp, const QString &anexo) {
-        QWidget *pai = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+        QWidget *pai =
+            QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
         TFDefineAssina f(pai);
         f.EmpresaInicial = codEmp;
         f.AnexoInicial = anexo;
@@ -133,17 +140,8 @@ void RegistraFormulariosAnexos()
     RegistraAnexosDoGrupo(GrupoAnexos::Listas);
 }
 
-void RegistraAnexosContabeis()
-{
-    RegistraAnexosDoGrupo(GrupoAnexos::Contabeis);
-}
+void RegistraAnexosContabeis() { RegistraAnexosDoGrupo(GrupoAnexos::Contabeis); }
 
-void RegistraFormulariosAnexosExecucao()
-{
-    RegistraAnexosDoGrupo(GrupoAnexos::Execucao);
-}
+void RegistraFormulariosAnexosExecucao() { RegistraAnexosDoGrupo(GrupoAnexos::Execucao); }
 
-void RegistraFormulariosAnexosManuais()
-{
-    RegistraAnexosDoGrupo(GrupoAnexos::Manuais);
-}
+void RegistraFormulariosAnexosManuais() { RegistraAnexosDoGrupo(GrupoAnexos::Manuais); }

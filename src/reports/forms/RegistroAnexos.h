@@ -28,8 +28,8 @@ struct AnexoDasListas {
     const char *portaria;  // the entry's caption in the ordinance list, "" when it has none
     const char *acao;      // what the entry does ("tipo" of its action)
     GrupoAnexos grupo;
-    JanelaDoAnexo janela;  // the parameter or entry window the entry opens
-    ModuloDoAnexo modulo;  // the module that prints
+    JanelaDoAnexo janela; // the parameter or entry window the entry opens
+    ModuloDoAnexo modulo; // the module that prints
 };
 
 // The table, in the order of the resolution list, then the models only the

@@ -16,10 +16,10 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
@@ -161,7 +161,9 @@ void TfrmListaAnexos::FormShow()
         e.open();
         for (e.first(); !e.eof(); e.next()) {
             const int codigo = e.fieldByName(QStringLiteral("EMPRESA")).asInteger();
-            cboEnt->addItem(QStringLiteral("%1 - %2").arg(codigo, 2, 10, QLatin1Char('0')).arg(e.fieldByName(QStringLiteral("NOME")).asString()),
+            cboEnt->addItem(QStringLiteral("%1 - %2")
+                                .arg(codigo, 2, 10, QLatin1Char('0'))
+                                .arg(e.fieldByName(QStringLiteral("NOME")).asString()),
                             codigo);
         }
     }
@@ -197,15 +199,9 @@ void TfrmListaAnexos::lstMunicipaisClick(int indice)
     selecao.Clique(indice, *this);
 }
 
-void TfrmListaAnexos::FocaMes()
-{
-    CBMES->setFocus();
-}
+void TfrmListaAnexos::FocaMes() { CBMES->setFocus(); }
 
-void TfrmListaAnexos::MostraVinculo(bool visivel)
-{
-    GVin->setVisible(visivel);
-}
+void TfrmListaAnexos::MostraVinculo(bool visivel) { GVin->setVisible(visivel); }
 
 void TfrmListaAnexos::MarcaEntrada(int indice)
 {

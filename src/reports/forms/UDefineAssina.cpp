@@ -180,7 +180,8 @@ void TFDefineAssina::mostra()
 void TFDefineAssina::MudaTipo(int lado, const QString &tipo)
 {
     const LadosAssinatura atual = LadosNaTela();
-    const std::optional<LadoAssinatura> l = dm ? LadoDoTipo(dm->Conexao, VarCodEMP, tipo, atual[std::size_t(lado)]) : std::nullopt;
+    const std::optional<LadoAssinatura> l =
+        dm ? LadoDoTipo(dm->Conexao, VarCodEMP, tipo, atual[std::size_t(lado)]) : std::nullopt;
     if (l) {
         Lado &w = lados[lado];
         w.edNome->setText(l->nome.toUpper());

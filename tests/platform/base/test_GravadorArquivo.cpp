@@ -1,6 +1,6 @@
+#include "platform/base/ErroArquivo.h"
 #include "platform/base/GravadorArquivo.h"
 #include "platform/base/GravadorArquivoTeste.h"
-#include "platform/base/ErroArquivo.h"
 
 #include "MorteColocaPasta.h"
 
@@ -35,7 +35,8 @@ void grava(const QString &caminho, const QByteArray &dados)
 QMap<QString, QByteArray> conteudo(const QString &pasta)
 {
     QMap<QString, QByteArray> m;
-    for (const QFileInfo &i : QDir(pasta).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo &i :
+         QDir(pasta).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         if (i.isDir()) {
             const QMap<QString, QByteArray> sub = conteudo(i.filePath());
             for (auto it = sub.begin(); it != sub.end(); ++it)
@@ -87,7 +88,8 @@ TEST(GravadorArquivo, AFailureAtAnyStepKeepsTheEarlierFileAndSaysWhy)
     } casos[] = {
         {"at the first byte", 0, ENOSPC, false, "não há espaço livre no disco"},
         {"half-way", 150000, ENOSPC, false, "não há espaço livre no disco"},
-        {"in the last buffer, which only the final flush writes", 299990, ENOSPC, false, "não há espaço livre no disco"},
+        {"in the last buffer, which only the final flush writes", 299990, ENOSPC, false,
+         "não há espaço livre no disco"},
         {"quota at the start of the second buffer", 65536, EDQUOT, false, "a cota de disco do usuário foi excedida"},
         {"at fsync", 0, EIO, true, "erro de leitura ou gravação no disco"},
     };
@@ -221,8 +223,9 @@ TEST(ColocaPasta, TheNewFilesTakeThePlaceOfTheOldOnesAndOthersFilesStay)
         teste::EtapasColocaPasta([&](const char *e) { etapas.push_back(e); });
         ColocaPasta(p.trabalho + u'/', p.destino + u'/', kProprios);
         EXPECT_EQ(conteudo(p.destino), p.com(p.novos));
-        EXPECT_EQ(QDir(p.dir.filePath(QStringLiteral("3"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                  QStringList{"contabil"});
+        EXPECT_EQ(
+            QDir(p.dir.filePath(QStringLiteral("3"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"contabil"});
         const std::vector<std::string> esperadas =
             recusa ? std::vector<std::string>{"inicio", "ligados", "afastada", "colocada", "devolvidos", "removida"}
                    : std::vector<std::string>{"inicio", "ligados", "trocadas", "devolvidos", "removida"};
@@ -290,16 +293,19 @@ TEST(ColocaPasta, AKillBetweenAnyTwoStepsLeavesOneRunsFilesAfterTheRepair)
             ASSERT_TRUE(orb::test::MataColocaPasta(p.trabalho, p.destino, kProprios, etapa, m.recusa));
             const QMap<QString, QByteArray> agora = p.proprios();
             if (!m.recusa) {
-                EXPECT_TRUE(agora == p.antigos || agora == p.novos) << QStringList(agora.keys()).join(u',').toStdString();
+                EXPECT_TRUE(agora == p.antigos || agora == p.novos)
+                    << QStringList(agora.keys()).join(u',').toStdString();
             }
             ReparaPasta(p.trabalho, p.destino, kProprios);
             const QMap<QString, QByteArray> depois = p.proprios();
-            EXPECT_TRUE(depois == p.antigos || depois == p.novos) << QStringList(depois.keys()).join(u',').toStdString();
+            EXPECT_TRUE(depois == p.antigos || depois == p.novos)
+                << QStringList(depois.keys()).join(u',').toStdString();
             if (!m.recusa) {
                 EXPECT_EQ(depois, agora) << "the repair takes no run's files back";
             }
             EXPECT_EQ(conteudo(p.destino), p.com(depois));
-            EXPECT_EQ(QDir(p.dir.filePath(QStringLiteral("3"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            EXPECT_EQ(QDir(p.dir.filePath(QStringLiteral("3")))
+                          .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                       QStringList{"contabil"});
         }
     }

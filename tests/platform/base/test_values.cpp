@@ -14,7 +14,11 @@ TEST(Decimal, ParsesBothSeparatorsAndRejectsNonNumbers)
         const char16_t *text;
         std::int64_t units;
         int scale;
-    } ok[] = {{u"0", 0, 0}, {u"-0.10", -10, 2}, {u"1234,56", 123456, 2}, {u" +7 ", 7, 0}, {u"9223372036854775807", INT64_MAX, 0}};
+    } ok[] = {{u"0", 0, 0},
+              {u"-0.10", -10, 2},
+              {u"1234,56", 123456, 2},
+              {u" +7 ", 7, 0},
+              {u"9223372036854775807", INT64_MAX, 0}};
     for (const Case &c : ok) {
         const auto d = Decimal::parse(c.text);
         ASSERT_TRUE(d.has_value()) << QString::fromUtf16(c.text).toStdString();
@@ -34,8 +38,8 @@ TEST(Decimal, ArithmeticIsExactAndRoundsHalfAwayFromZero)
         const char16_t *in;
         int scale;
         const char *out;
-    } rounding[] = {{u"2.675", 2, "2.68"}, {u"-2.675", 2, "-2.68"}, {u"2.665", 2, "2.67"}, {u"0.004", 2, "0.00"},
-                    {u"-0.005", 2, "-0.01"}, {u"1.5", 0, "2"}, {u"-1.5", 0, "-2"}, {u"12", 2, "12.00"}};
+    } rounding[] = {{u"2.675", 2, "2.68"},   {u"-2.675", 2, "-2.68"}, {u"2.665", 2, "2.67"}, {u"0.004", 2, "0.00"},
+                    {u"-0.005", 2, "-0.01"}, {u"1.5", 0, "2"},        {u"-1.5", 0, "-2"},    {u"12", 2, "12.00"}};
     for (const Case &c : rounding)
         EXPECT_EQ(Decimal::fromString(c.in).rounded(c.scale).toString(), QString::fromUtf8(c.out));
     EXPECT_EQ(Decimal::fromString(u"10").divided(Decimal::fromInt(3), 2).toString(), QStringLiteral("3.33"));
@@ -111,12 +115,27 @@ TEST(Decimal, FromDoubleRoundsOnceFromTheShortestDigits)
         int scale;
         const char *out;
     } cases[] = {
-        {0.1249996, 2, "0.12"},   {0.125, 2, "0.13"},      {0.4999996, 0, "0"},        {0.5, 0, "1"},
-        {-0.4999996, 0, "0"},     {-0.5, 0, "-1"},         {2.3449999, 2, "2.34"},     {2.345, 2, "2.35"},
-        {1.0049999999, 2, "1.00"}, {1.005, 2, "1.01"},     {2.675, 2, "2.68"},         {-2.675, 2, "-2.68"},
-        {0.1 + 0.2, 2, "0.30"},   {1e-20, 2, "0.00"},      {0.005, 2, "0.01"},         {0.0049999, 2, "0.00"},
-        {1e14, 2, "100000000000000.00"}, {-1e14, 2, "-100000000000000.00"},
-        {92000000000000000.0, 2, "92000000000000000.00"}, {123.456, 0, "123"},          {7, 4, "7.0000"},
+        {0.1249996, 2, "0.12"},
+        {0.125, 2, "0.13"},
+        {0.4999996, 0, "0"},
+        {0.5, 0, "1"},
+        {-0.4999996, 0, "0"},
+        {-0.5, 0, "-1"},
+        {2.3449999, 2, "2.34"},
+        {2.345, 2, "2.35"},
+        {1.0049999999, 2, "1.00"},
+        {1.005, 2, "1.01"},
+        {2.675, 2, "2.68"},
+        {-2.675, 2, "-2.68"},
+        {0.1 + 0.2, 2, "0.30"},
+        {1e-20, 2, "0.00"},
+        {0.005, 2, "0.01"},
+        {0.0049999, 2, "0.00"},
+        {1e14, 2, "100000000000000.00"},
+        {-1e14, 2, "-100000000000000.00"},
+        {92000000000000000.0, 2, "92000000000000000.00"},
+        {123.456, 0, "123"},
+        {7, 4, "7.0000"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Decimal::fromDouble(c.in, c.scale).toString(), QString::fromUtf8(c.out)) << c.in << " @" << c.scale;
@@ -144,12 +163,18 @@ TEST(Value, TextDatesAreDigitsOfADayMonthAndYear)
         const char16_t *text;
         QDate expected; // invalid: no date
     } cases[] = {
-        {u"31/01/2025", QDate(2025, 1, 31)},   {u"1/2/25", QDate(2025, 2, 1)},
-        {u"01/02/99", QDate(1999, 2, 1)},      {u" 1/ 2/2025 ", QDate(2025, 2, 1)},
-        {u"31/01/880112000", QDate()},         {u"+1/01/2025", QDate()},
-        {u"-1/01/2025", QDate()},              {u"01/01/-2025", QDate()},
-        {u"001/01/2025", QDate()},             {u"31/02/2025", QDate()},
-        {u"/01/2025", QDate()},                {u"3l/01/2025", QDate()},
+        {u"31/01/2025", QDate(2025, 1, 31)},
+        {u"1/2/25", QDate(2025, 2, 1)},
+        {u"01/02/99", QDate(1999, 2, 1)},
+        {u" 1/ 2/2025 ", QDate(2025, 2, 1)},
+        {u"31/01/880112000", QDate()},
+        {u"+1/01/2025", QDate()},
+        {u"-1/01/2025", QDate()},
+        {u"01/01/-2025", QDate()},
+        {u"001/01/2025", QDate()},
+        {u"31/02/2025", QDate()},
+        {u"/01/2025", QDate()},
+        {u"3l/01/2025", QDate()},
     };
     for (const auto &c : cases)
         EXPECT_EQ(orb::br::parseDate(c.text), c.expected) << QString::fromUtf16(c.text).toStdString();

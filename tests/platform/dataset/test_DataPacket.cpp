@@ -14,7 +14,6 @@
 using namespace orb;
 using namespace orb::ds;
 
-
 namespace {
 
 struct TypedValue {
@@ -143,7 +142,8 @@ TEST(DataPacket, UnmergedChangeLogSurvivesTheFile)
     EXPECT_EQ(back.changeCount(), 4);
     QStringList rows;
     for (back.first(); !back.eof(); back.next())
-        rows << back.fieldByName(QStringLiteral("ID")).asString() + u'=' + back.fieldByName(QStringLiteral("NOME")).asString();
+        rows << back.fieldByName(QStringLiteral("ID")).asString() + u'='
+                    + back.fieldByName(QStringLiteral("NOME")).asString();
     EXPECT_EQ(rows, (QStringList{"1=um", "2=", "4=n4", "5=novo"}));
     back.locate(QStringLiteral("ID"), Value(2));
     EXPECT_EQ(back.updateStatus(), UpdateStatus::Modified);
@@ -183,10 +183,9 @@ TEST(DataPacket, ReadsTheThreeTextFormsOfOtherPrograms)
     const Case cases[] = {
         {"character references", QByteArray(kOneLine).replace("%1", "Educa&#231;&#227;o B&#225;sica &#8364;")},
         {"raw Windows-1252", QByteArray(kOneLine).replace("%1", accents)},
-        {"declared UTF-8",
-         QByteArray(kOneLine)
-             .replace("%1", QStringLiteral("Educação Básica €").toUtf8())
-             .replace("version=\"1.0\"", "version=\"1.0\" encoding=\"UTF-8\"")},
+        {"declared UTF-8", QByteArray(kOneLine)
+                               .replace("%1", QStringLiteral("Educação Básica €").toUtf8())
+                               .replace("version=\"1.0\"", "version=\"1.0\" encoding=\"UTF-8\"")},
     };
     for (const Case &c : cases) {
         ClientDataSet cds;
@@ -239,8 +238,8 @@ TEST(DataPacket, BrokenFileRaisesAndLeavesTheDatasetAsItWas)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("LOG_ERROS.XML"));
     const QByteArray broken[] = {
-        good.left(good.size() / 2),                                 // truncated
-        good.left(good.indexOf("</ROWDATA>")),                      // cut before the end
+        good.left(good.size() / 2),                                   // truncated
+        good.left(good.indexOf("</ROWDATA>")),                        // cut before the end
         QByteArray("<DATAPACKET><METADATA></METADATA></DATAPACKET>"), // no FIELDS
         QByteArray("not xml at all"),
         QByteArray(good).replace("fieldtype=\"i4\"", "fieldtype=\"i9\""),
@@ -311,7 +310,9 @@ TEST(DataPacket, ControlCharactersAreLeftOutOfTheFile)
     ClientDataSet cds;
     cds.fieldDefs().add(QStringLiteral("T"), FieldType::String, 10);
     cds.createDataSet();
-    cds.appendRecord({QStringLiteral("a\x01" "b\x1F" "c")});
+    cds.appendRecord({QStringLiteral("a\x01"
+                                     "b\x1F"
+                                     "c")});
     ClientDataSet back;
     back.loadFromXml(cds.saveToXml());
     back.first();
@@ -359,8 +360,9 @@ QString rangeMessage(const RangeCase &c)
 TEST(DataPacket, IntegerOutOfItsTypeRaisesTheRangeErrorAndKeepsTheDataset)
 {
     for (const RangeCase &c : kIntegerRanges) {
-        const QByteArray xml = QByteArray("<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA>"
-                                          "<FIELDS><FIELD attrname=\"N\" fieldtype=\"")
+        const QByteArray xml =
+            QByteArray("<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA>"
+                       "<FIELDS><FIELD attrname=\"N\" fieldtype=\"")
             + c.packetType + "\"/></FIELDS><PARAMS/></METADATA><ROWDATA><ROW N=\"1\"/><ROW N=\"" + c.text
             + "\"/></ROWDATA></DATAPACKET>";
         ClientDataSet cds(QStringLiteral("cdsFaixa"));
@@ -443,9 +445,10 @@ TEST(DataPacket, GapMidnightsLoadSaveAndSetAsTheyAre)
             const QByteArray day = QDate(g.year, g.month, g.day).toString(QStringLiteral("yyyyMMdd")).toLatin1();
             rows += "<ROW D=\"" + day + "\" DH=\"" + day + "T00:00:00000\" TS=\"" + day + "T00:00:00000\"/>";
         }
-        const QByteArray xml = "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
-                               "<FIELD attrname=\"D\" fieldtype=\"date\"/><FIELD attrname=\"DH\" fieldtype=\"dateTime\"/>"
-                               "<FIELD attrname=\"TS\" fieldtype=\"SQLdateTime\"/></FIELDS><PARAMS/></METADATA><ROWDATA>"
+        const QByteArray xml =
+            "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+            "<FIELD attrname=\"D\" fieldtype=\"date\"/><FIELD attrname=\"DH\" fieldtype=\"dateTime\"/>"
+            "<FIELD attrname=\"TS\" fieldtype=\"SQLdateTime\"/></FIELDS><PARAMS/></METADATA><ROWDATA>"
             + rows + "</ROWDATA></DATAPACKET>";
         ClientDataSet cds(QStringLiteral("cdsDatas"));
         cds.loadFromXml(xml);

@@ -11,7 +11,6 @@
 using namespace orb;
 using namespace orb::ds;
 
-
 namespace {
 
 // A small table of accounts: CODIGO, NOME, VALOR, DATA.
@@ -115,7 +114,8 @@ TEST_F(Contas, ErrorsCarryTheTextsTheTranslatorRecognises)
         valor.setAsInteger(500);
         FAIL();
     } catch (const DataSetError &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("500 is not a valid value for field 'VALOR'. The allowed range is 0 to 100"));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("500 is not a valid value for field 'VALOR'. The allowed range is 0 to 100"));
     }
     cds.cancel();
     // Texts that are no value of the field's type, in the framework's words.
@@ -172,8 +172,8 @@ TEST_F(Contas, EventsRunInTheFrameworkOrder)
     EXPECT_EQ(cds.fieldByName(QStringLiteral("CODIGO")).asInteger(), 9);
     cds.first();
     cds.deleteRecord();
-    EXPECT_EQ(log, (QStringList{"beforeInsert", "onNewRecord", "afterInsert", "beforePost", "afterPost",
-                                "beforeScroll", "afterScroll", "beforeDelete", "afterDelete"}));
+    EXPECT_EQ(log, (QStringList{"beforeInsert", "onNewRecord", "afterInsert", "beforePost", "afterPost", "beforeScroll",
+                                "afterScroll", "beforeDelete", "afterDelete"}));
 }
 
 TEST_F(Contas, PostErrorHandlerCanAbortSilently)
@@ -250,11 +250,11 @@ TEST_F(Contas, LocateMatchesExactlyUnlessAskedAndLeavesTheCursorOnAMiss)
         {"NOME", "caixa", loCaseInsensitive, 3},
         {"NOME", "Apl", 0, 0},
         {"NOME", "apl", loPartialKey | loCaseInsensitive, 2},
-        {"CODIGO", "5", 0, 5},      // text against an integer field
+        {"CODIGO", "5", 0, 5}, // text against an integer field
         {"CODIGO", 7, 0, 0},
         {"VALOR", Decimal(-300, 2), 0, 5},
         {"DATA", QDate(2025, 2, 1), 0, 1},
-        {"DATA", Value(), 0, 2},    // null finds the null
+        {"DATA", Value(), 0, 2}, // null finds the null
     };
     for (const Case &c : cases) {
         cds.first();

@@ -130,19 +130,17 @@ TEST_F(Wrapper, ProvisionalKeysNeverRepeatAmongManyRows)
 
 TEST_F(Wrapper, DeveloperModeReportsEmptyRequiredFieldsBeforeAPost)
 {
-    const QString expected = QStringLiteral("** ANALISE APENAS EM DESIGN        **\r** CAMPOS REQUERIDOS SEM PREENCHER **\r"
-                                            "**cdsReq**\rNOME()\rOBS()\r");
+    const QString expected =
+        QStringLiteral("** ANALISE APENAS EM DESIGN        **\r** CAMPOS REQUERIDOS SEM PREENCHER **\r"
+                       "**cdsReq**\rNOME()\rOBS()\r");
     struct Case {
         QStringList args;
         bool report;
     };
     const Case cases[] = {
-        {{"orbqz", "-", "123", "Fulano"}, false},
-        {{"orbqz", "-", "design"}, true},
-        {{"orbqz", "-", "design", "ignorapk"}, true},
-        {{"orbqz", "-", "Design"}, false},
-        {{"orbqz", "-", "123", "ignorapk"}, false},
-        {{}, false},
+        {{"orbqz", "-", "123", "Fulano"}, false},     {{"orbqz", "-", "design"}, true},
+        {{"orbqz", "-", "design", "ignorapk"}, true}, {{"orbqz", "-", "Design"}, false},
+        {{"orbqz", "-", "123", "ignorapk"}, false},   {{}, false},
     };
     for (const Case &c : cases) {
         InterceptSettings::setCommandLine(c.args);

@@ -154,10 +154,11 @@ TEST_F(Grid, TypedValuesSurviveTabEnterAndArrows)
     int avisos = 0;
     static int *contador = nullptr;
     contador = &avisos;
-    const QtMessageHandler anterior = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
-        if (m.contains(QLatin1String("commitData")))
-            ++*contador;
-    });
+    const QtMessageHandler anterior =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
+            if (m.contains(QLatin1String("commitData")))
+                ++*contador;
+        });
     const auto digita = orb::test::DigitaNoFoco;
     const auto tecla = orb::test::TeclaNoFoco;
     view.setFocus();

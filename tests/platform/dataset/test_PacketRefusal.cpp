@@ -23,7 +23,7 @@ namespace {
 QByteArray packetXml(const QByteArray &fields, const QByteArray &rows, const QByteArray &params = "<PARAMS/>")
 {
     return "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA><FIELDS>" + fields
-        + "</FIELDS>" + params + "</METADATA><ROWDATA>" + rows + "</ROWDATA></DATAPACKET>";
+           + "</FIELDS>" + params + "</METADATA><ROWDATA>" + rows + "</ROWDATA></DATAPACKET>";
 }
 
 // A dataset holding one row (ID 42) before each refused packet.
@@ -151,10 +151,10 @@ TEST_F(Refusal, DecimalValuesOutOfRangeRaiseTheRangeError)
          "-9223372036854775807", "9223372036854775807"},
         {R"(<FIELD attrname="VALOR" fieldtype="fixed" DECIMALS="0" WIDTH="18"/>)", "99999999999999999999",
          "-9223372036854775807", "9223372036854775807"},
-        {R"(<FIELD attrname="VALOR" fieldtype="fixed" DECIMALS="2" WIDTH="18"/>)", "1e300",
-         "-92233720368547758,07", "92233720368547758,07"},
-        {R"(<FIELD attrname="VALOR" fieldtype="fixedFMT" DECIMALS="18" WIDTH="18"/>)", "10",
-         "-9,223372036854775807", "9,223372036854775807"},
+        {R"(<FIELD attrname="VALOR" fieldtype="fixed" DECIMALS="2" WIDTH="18"/>)", "1e300", "-92233720368547758,07",
+         "92233720368547758,07"},
+        {R"(<FIELD attrname="VALOR" fieldtype="fixedFMT" DECIMALS="18" WIDTH="18"/>)", "10", "-9,223372036854775807",
+         "9,223372036854775807"},
         {R"(<FIELD attrname="VALOR" fieldtype="r8" SUBTYPE="Money"/>)", "-1E30", "-922337203685477,5807",
          "922337203685477,5807"},
     };
@@ -163,8 +163,9 @@ TEST_F(Refusal, DecimalValuesOutOfRangeRaiseTheRangeError)
             target.loadFromXml(packetXml(c.field, QByteArray("<ROW VALOR=\"") + c.value + "\"/>"));
             ADD_FAILURE() << c.value << ": loaded";
         } catch (const DataSetError &e) {
-            EXPECT_TRUE(e.message().contains(QStringLiteral("is not a valid value for field 'VALOR'. The allowed range is %1 to %2")
-                                                 .arg(QString::fromLatin1(c.min), QString::fromLatin1(c.max))))
+            EXPECT_TRUE(e.message().contains(
+                QStringLiteral("is not a valid value for field 'VALOR'. The allowed range is %1 to %2")
+                    .arg(QString::fromLatin1(c.min), QString::fromLatin1(c.max))))
                 << c.value << ": " << e.message().toStdString();
         }
         expectEarlierRows(c.value);
@@ -177,28 +178,31 @@ TEST_F(Refusal, DuplicatesAndMixedNestedContentAreRefused)
         const char *what;
         QByteArray bytes;
     } cases[] = {
-        {"field named twice", packetXml(R"(<FIELD attrname="A" fieldtype="i4"/><FIELD attrname="A" fieldtype="i4"/>)",
-                                     R"(<ROW A="1"/>)")},
+        {"field named twice",
+         packetXml(R"(<FIELD attrname="A" fieldtype="i4"/><FIELD attrname="A" fieldtype="i4"/>)", R"(<ROW A="1"/>)")},
         {"names differing in case only",
-         packetXml(R"(<FIELD attrname="Nome" fieldtype="string" WIDTH="5"/><FIELD attrname="NOME" fieldtype="string" WIDTH="5"/>)",
-                R"(<ROW Nome="a" NOME="b"/>)")},
+         packetXml(
+             R"(<FIELD attrname="Nome" fieldtype="string" WIDTH="5"/><FIELD attrname="NOME" fieldtype="string" WIDTH="5"/>)",
+             R"(<ROW Nome="a" NOME="b"/>)")},
         {"accented names differing in case only",
          packetXml(R"(<FIELD attrname="AÇÃO" fieldtype="i4"/><FIELD attrname="ação" fieldtype="i4"/>)", R"(<ROW/>)")},
         {"row attribute twice", packetXml(R"(<FIELD attrname="A" fieldtype="i4"/>)", R"(<ROW A="1" A="2"/>)")},
         {"parameter twice", packetXml(R"(<FIELD attrname="A" fieldtype="i4"/>)", R"(<ROW A="1"/>)",
-                                   R"(<PARAMS LCID="1046" LCID="1033"/>)")},
+                                      R"(<PARAMS LCID="1046" LCID="1033"/>)")},
         {"text beside the rows of a nested dataset",
-         packetXml(R"(<FIELD attrname="ID" fieldtype="i4"/><FIELD attrname="ITENS" fieldtype="nested"><FIELDS><FIELD attrname="Q" fieldtype="i4"/></FIELDS><PARAMS/></FIELD>)",
-                   R"(<ROW ID="1"><ITENS>(<ROWITENS Q="7"/></ITENS></ROW>)")},
+         packetXml(
+             R"(<FIELD attrname="ID" fieldtype="i4"/><FIELD attrname="ITENS" fieldtype="nested"><FIELDS><FIELD attrname="Q" fieldtype="i4"/></FIELDS><PARAMS/></FIELD>)",
+             R"(<ROW ID="1"><ITENS>(<ROWITENS Q="7"/></ITENS></ROW>)")},
         {"text beside the fields of a nested dataset",
-         packetXml(R"(<FIELD attrname="ITENS" fieldtype="nested">(<FIELDS><FIELD attrname="Q" fieldtype="i4"/></FIELDS></FIELD>)",
-                   "")},
+         packetXml(
+             R"(<FIELD attrname="ITENS" fieldtype="nested">(<FIELDS><FIELD attrname="Q" fieldtype="i4"/></FIELDS></FIELD>)",
+             "")},
         {"field attribute twice", packetXml(R"(<FIELD attrname="A" fieldtype="i4" X="1" X="2"/>)", R"(<ROW A="1"/>)")},
     };
     for (const auto &c : cases) {
         const QString message = refusalFromFile(c.bytes);
-        EXPECT_TRUE(message.startsWith(QStringLiteral("Invalid data packet in file"))) << c.what << ": "
-                                                                                         << message.toStdString();
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Invalid data packet in file")))
+            << c.what << ": " << message.toStdString();
         expectEarlierRows(c.what);
     }
 }
@@ -253,7 +257,8 @@ TEST_F(Refusal, NestingBeyondTheLimitIsRefused)
 
 TEST_F(Refusal, InconsistentChangeLogIsRefused)
 {
-    const QByteArray fields = R"(<FIELD attrname="ID" fieldtype="i4"/><FIELD attrname="NOME" fieldtype="string" WIDTH="9"/>)";
+    const QByteArray fields =
+        R"(<FIELD attrname="ID" fieldtype="i4"/><FIELD attrname="NOME" fieldtype="string" WIDTH="9"/>)";
     struct Case {
         const char *what;
         QByteArray rows, params;
@@ -268,8 +273,7 @@ TEST_F(Refusal, InconsistentChangeLogIsRefused)
          R"(<ROW RowState="1" ID="1" NOME="a"/><ROW RowState="8" NOME="b"/><ROW RowState="8" NOME="c"/>)",
          R"(<PARAMS CHANGE_LOG="2 1 8 3 1 8"/>)"},
         {"two changes after one original, no log",
-         R"(<ROW RowState="1" ID="1" NOME="a"/><ROW RowState="8" NOME="b"/><ROW RowState="8" NOME="c"/>)",
-         "<PARAMS/>"},
+         R"(<ROW RowState="1" ID="1" NOME="a"/><ROW RowState="8" NOME="b"/><ROW RowState="8" NOME="c"/>)", "<PARAMS/>"},
         {"change of an original that is also deleted (RowState 3)",
          R"(<ROW RowState="3" ID="1" NOME="a"/><ROW RowState="8" NOME="b"/>)", R"(<PARAMS CHANGE_LOG="2 1 8"/>)"},
         {"deletion linked to a plain row", R"(<ROW ID="1" NOME="a"/><ROW RowState="2" ID="1" NOME="a"/>)",
@@ -277,14 +281,14 @@ TEST_F(Refusal, InconsistentChangeLogIsRefused)
     };
     for (const auto &c : cases) {
         const QString message = refusalFromFile(packetXml(fields, c.rows, c.params));
-        EXPECT_TRUE(message.startsWith(QStringLiteral("Invalid data packet in file"))) << c.what << ": "
-                                                                                         << message.toStdString();
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Invalid data packet in file")))
+            << c.what << ": " << message.toStdString();
         expectEarlierRows(c.what);
     }
     // A change of a change (the log chains the versions) is one row.
-    target.loadFromXml(packetXml(fields,
-                              R"(<ROW RowState="1" ID="1" NOME="a"/><ROW RowState="8" NOME="b"/><ROW RowState="8" NOME="c"/>)",
-                              R"(<PARAMS CHANGE_LOG="2 1 8 3 2 8"/>)"));
+    target.loadFromXml(packetXml(
+        fields, R"(<ROW RowState="1" ID="1" NOME="a"/><ROW RowState="8" NOME="b"/><ROW RowState="8" NOME="c"/>)",
+        R"(<PARAMS CHANGE_LOG="2 1 8 3 2 8"/>)"));
     ASSERT_EQ(target.recordCount(), 1);
     target.first();
     EXPECT_EQ(target.fieldByName(QStringLiteral("NOME")).asString(), QStringLiteral("c"));
@@ -315,8 +319,9 @@ TEST_F(Refusal, PacketWithoutTheIndexOrFilterFieldKeepsTheDataset)
              c.setFiltered(true);
          }},
     };
-    const QByteArray withCodigo = packetXml(R"(<FIELD attrname="ID" fieldtype="i4"/><FIELD attrname="CODIGO" fieldtype="string" WIDTH="4"/>)",
-                                         R"(<ROW ID="2" CODIGO="0002"/><ROW ID="1" CODIGO="0001"/>)");
+    const QByteArray withCodigo =
+        packetXml(R"(<FIELD attrname="ID" fieldtype="i4"/><FIELD attrname="CODIGO" fieldtype="string" WIDTH="4"/>)",
+                  R"(<ROW ID="2" CODIGO="0002"/><ROW ID="1" CODIGO="0001"/>)");
     const QByteArray withoutCodigo = packetXml(R"(<FIELD attrname="ID" fieldtype="i4"/>)", R"(<ROW ID="7"/>)");
     for (const auto &c : cases) {
         ClientDataSet cds(QStringLiteral("cdsCodigos"));
@@ -396,18 +401,21 @@ TEST_F(Refusal, DatesAndTimesWithOtherThanDigitsAreRefused)
     const struct {
         const char *type, *value;
     } bad[] = {
-        {"date", "-0250131"}, {"date", "+2025013"}, {"date", " 2025013"}, {"dateTime", "-0250131T10:15:00000"},
-        {"time", "+1:15:00000"}, {"time", "10:-5:00000"}, {"time", "10:15: 1000"}, {"SQLdateTime", "20250131T10:15:00-10"},
+        {"date", "-0250131"},    {"date", "+2025013"},
+        {"date", " 2025013"},    {"dateTime", "-0250131T10:15:00000"},
+        {"time", "+1:15:00000"}, {"time", "10:-5:00000"},
+        {"time", "10:15: 1000"}, {"SQLdateTime", "20250131T10:15:00-10"},
     };
     for (const auto &c : bad) {
-        const QString message = refusalFromFile(
-            packetXml(QByteArray("<FIELD attrname=\"D\" fieldtype=\"") + c.type + "\"/>",
-                      QByteArray("<ROW D=\"") + c.value + "\"/>"));
-        EXPECT_TRUE(message.contains(QStringLiteral("is not a valid value for field D"))) << c.value << ": "
-                                                                                            << message.toStdString();
+        const QString message =
+            refusalFromFile(packetXml(QByteArray("<FIELD attrname=\"D\" fieldtype=\"") + c.type + "\"/>",
+                                      QByteArray("<ROW D=\"") + c.value + "\"/>"));
+        EXPECT_TRUE(message.contains(QStringLiteral("is not a valid value for field D")))
+            << c.value << ": " << message.toStdString();
         expectEarlierRows(c.value);
     }
-    target.loadFromXml(packetXml(R"(<FIELD attrname="D" fieldtype="dateTime"/>)", R"(<ROW D="00010101T00:00:00000"/>)"));
+    target.loadFromXml(
+        packetXml(R"(<FIELD attrname="D" fieldtype="dateTime"/>)", R"(<ROW D="00010101T00:00:00000"/>)"));
     target.first();
     EXPECT_EQ(target.fieldByName(QStringLiteral("D")).asDateTime().date(), QDate(1, 1, 1));
 }

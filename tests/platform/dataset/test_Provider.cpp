@@ -15,7 +15,6 @@
 using namespace orb;
 using namespace orb::ds;
 
-
 namespace {
 
 const char kSchema[] = R"(

@@ -10,8 +10,9 @@ using orb::test::TestDatabase;
 
 namespace {
 
-const QSet<QString> kClientes = {QStringLiteral("PT_CADPAT"), QStringLiteral("PT_MOVBEM"), QStringLiteral("CADOBRA"),
-                                 QStringLiteral("ORBQZ_ORDENADOR"), QStringLiteral("DESFOR"), QStringLiteral("CADCLI")};
+const QSet<QString> kClientes = {QStringLiteral("PT_CADPAT"), QStringLiteral("PT_MOVBEM"),
+                                 QStringLiteral("CADOBRA"),   QStringLiteral("ORBQZ_ORDENADOR"),
+                                 QStringLiteral("DESFOR"),    QStringLiteral("CADCLI")};
 
 struct Caso {
     const char *nome;
@@ -27,28 +28,31 @@ const Caso kCasos[] = {
     {"parametro a esquerda", "SELECT P.X FROM PT_CADPAT P WHERE :DB = P.DB", ""},
     {"contexto da sessao",
      "SELECT * FROM PT_CADPAT P WHERE P.DB = CAST(RDB$GET_CONTEXT('USER_SESSION', '_DB') AS INTEGER)", ""},
-    {"juncao com uma tabela solta",
-     "SELECT * FROM PT_MOVBEM M JOIN PT_CADPAT P ON P.CODIGO = M.CODIGO WHERE M.DB = 1", "PT_CADPAT"},
+    {"juncao com uma tabela solta", "SELECT * FROM PT_MOVBEM M JOIN PT_CADPAT P ON P.CODIGO = M.CODIGO WHERE M.DB = 1",
+     "PT_CADPAT"},
     {"juncao ligada pelo DB",
      "SELECT * FROM PT_MOVBEM M JOIN PT_CADPAT P ON P.CODIGO = M.CODIGO AND P.DB = M.DB WHERE M.DB = 1", ""},
-    {"ligacao em cadeia, ao contrario",
-     "SELECT * FROM PT_MOVBEM M, PT_CADPAT P WHERE M.DB = P.DB AND P.DB = 2", ""},
-    {"duas tabelas ligadas entre si, nenhuma limitada",
-     "SELECT * FROM PT_MOVBEM M JOIN PT_CADPAT P ON P.DB = M.DB", "PT_MOVBEM,PT_CADPAT"},
+    {"ligacao em cadeia, ao contrario", "SELECT * FROM PT_MOVBEM M, PT_CADPAT P WHERE M.DB = P.DB AND P.DB = 2", ""},
+    {"duas tabelas ligadas entre si, nenhuma limitada", "SELECT * FROM PT_MOVBEM M JOIN PT_CADPAT P ON P.DB = M.DB",
+     "PT_MOVBEM,PT_CADPAT"},
     {"DB sem alias com duas tabelas de cliente e so uma coluna", "SELECT * FROM PT_MOVBEM, PT_CADPAT WHERE DB = 1",
      "PT_MOVBEM,PT_CADPAT"},
     {"DB sem alias com uma tabela de cliente e outra nao",
      "SELECT * FROM PT_MOVBEM M JOIN TABELA_LIVRE L ON L.X = M.X WHERE DB = 1", ""},
-    {"sub-select solto", "SELECT * FROM PT_CADPAT P WHERE P.DB = 1 AND EXISTS (SELECT 1 FROM CADOBRA O WHERE O.SEQUENCIAL = P.OBRA)",
+    {"sub-select solto",
+     "SELECT * FROM PT_CADPAT P WHERE P.DB = 1 AND EXISTS (SELECT 1 FROM CADOBRA O WHERE O.SEQUENCIAL = P.OBRA)",
      "CADOBRA"},
     {"sub-select ligado ao de fora",
-     "SELECT * FROM PT_CADPAT P WHERE P.DB = 1 AND EXISTS (SELECT 1 FROM CADOBRA O WHERE O.SEQUENCIAL = P.OBRA AND O.DB = P.DB)",
+     "SELECT * FROM PT_CADPAT P WHERE P.DB = 1 AND EXISTS (SELECT 1 FROM CADOBRA O WHERE O.SEQUENCIAL = P.OBRA AND "
+     "O.DB = P.DB)",
      ""},
-    {"sub-select nao limita o de fora", "SELECT * FROM PT_CADPAT P WHERE EXISTS (SELECT 1 FROM CADOBRA O WHERE O.DB = 1 AND P.DB = 1)",
-     "PT_CADPAT"},
-    {"sub-select na lista", "SELECT P.X, (SELECT FIRST 1 D.NOME FROM DESFOR D WHERE D.CODIF = P.FORN) AS NOME FROM PT_CADPAT P WHERE P.DB = 1",
+    {"sub-select nao limita o de fora",
+     "SELECT * FROM PT_CADPAT P WHERE EXISTS (SELECT 1 FROM CADOBRA O WHERE O.DB = 1 AND P.DB = 1)", "PT_CADPAT"},
+    {"sub-select na lista",
+     "SELECT P.X, (SELECT FIRST 1 D.NOME FROM DESFOR D WHERE D.CODIF = P.FORN) AS NOME FROM PT_CADPAT P WHERE P.DB = 1",
      "DESFOR"},
-    {"sub-select de valor do primeiro cliente", "SELECT (SELECT FIRST 1 CADCLI.MEXER FROM CADCLI) FROM RDB$DATABASE", "CADCLI"},
+    {"sub-select de valor do primeiro cliente", "SELECT (SELECT FIRST 1 CADCLI.MEXER FROM CADCLI) FROM RDB$DATABASE",
+     "CADCLI"},
     {"derivada", "SELECT * FROM (SELECT X FROM PT_CADPAT WHERE DB = 3) Q WHERE Q.X > 0", ""},
     {"uniao: cada parte por si",
      "SELECT X FROM PT_CADPAT WHERE DB = 1 UNION ALL SELECT X FROM PT_MOVBEM WHERE EMPRESA = 1", "PT_MOVBEM"},
@@ -72,22 +76,24 @@ const Caso kCasos[] = {
     {"tabela que nao e de cliente", "SELECT * FROM TABELA_LIVRE WHERE X = 1", ""},
     {"coluna que termina em DB nao e o DB", "SELECT * FROM PT_CADPAT P WHERE P.CODDB = 1", "PT_CADPAT"},
     {"comparacao que nao e igualdade", "SELECT * FROM PT_CADPAT P WHERE P.DB >= 1", "PT_CADPAT"},
-    {"texto e comentario nao contam",
-     "SELECT 'FROM CADOBRA' FROM PT_CADPAT P /* P.DB = 1 */ WHERE P.X = 'DB = 1'", "PT_CADPAT"},
+    {"texto e comentario nao contam", "SELECT 'FROM CADOBRA' FROM PT_CADPAT P /* P.DB = 1 */ WHERE P.X = 'DB = 1'",
+     "PT_CADPAT"},
     {"marcada entre clientes", "SELECT COUNT(*) FROM CADCLI /* todos os clientes: quantos clientes a base tem */", ""},
     {"procedimento selecionavel", "SELECT * FROM PEGA_NUMERO(:X) Z", ""},
     {"fragmento ligado ao de fora",
      " (exists (select z.vingrupo from CADOBRA z where z.vingrupo = O.vingrupo and z.DB = O.DB)) ", ""},
     {"fragmento solto", " (exists (select z.vingrupo from CADOBRA z where z.vingrupo = O.vingrupo)) ", "CADOBRA"},
     {"extract e substring nao abrem clausulas",
-     "SELECT * FROM PT_MOVBEM M WHERE EXTRACT(MONTH FROM M.DATA) = 3 AND SUBSTRING(M.X FROM 1 FOR 2) = 'A' AND M.DB = 1",
+     "SELECT * FROM PT_MOVBEM M WHERE EXTRACT(MONTH FROM M.DATA) = 3 AND SUBSTRING(M.X FROM 1 FOR 2) = 'A' AND M.DB = "
+     "1",
      ""},
     {"case na condicao nao a encerra",
      "SELECT * FROM PT_MOVBEM M WHERE CASE WHEN M.X = 1 THEN M.Y ELSE M.Z END = :V AND M.DB = 1", ""},
-    {"is not distinct from", "SELECT * FROM PT_MOVBEM M JOIN PT_CADPAT P ON P.DB IS NOT DISTINCT FROM M.DB WHERE M.DB = 1",
-     ""},
-    {"left join e order by", "SELECT * FROM PT_MOVBEM M LEFT JOIN PT_CADPAT P ON P.CODIGO = M.CODIGO AND P.DB = M.DB "
-                             "WHERE M.DB = 1 ORDER BY M.DATA",
+    {"is not distinct from",
+     "SELECT * FROM PT_MOVBEM M JOIN PT_CADPAT P ON P.DB IS NOT DISTINCT FROM M.DB WHERE M.DB = 1", ""},
+    {"left join e order by",
+     "SELECT * FROM PT_MOVBEM M LEFT JOIN PT_CADPAT P ON P.CODIGO = M.CODIGO AND P.DB = M.DB "
+     "WHERE M.DB = 1 ORDER BY M.DATA",
      ""},
 };
 
@@ -109,7 +115,8 @@ TEST(ClientScope, ACrossingMarkNeedsItsReasonAndIsCounted)
     EXPECT_TRUE(marcada.tables.isEmpty());
     EXPECT_EQ(marcada.reason.toStdString(), "quantos clientes a base tem");
 
-    const auto semMotivo = checkClientScope(QStringLiteral("SELECT COUNT(*) FROM CADCLI /* todos os clientes: */"), kClientes);
+    const auto semMotivo =
+        checkClientScope(QStringLiteral("SELECT COUNT(*) FROM CADCLI /* todos os clientes: */"), kClientes);
     EXPECT_FALSE(semMotivo.crossing);
     EXPECT_EQ(semMotivo.tables.join(u',').toStdString(), "CADCLI");
 }

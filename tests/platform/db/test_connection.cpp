@@ -1,5 +1,5 @@
-#include "TestDatabase.h"
 #include "ScopedTimeZone.h"
+#include "TestDatabase.h"
 
 #include "platform/db/Connection.h"
 
@@ -37,10 +37,10 @@ protected:
         db = makeDatabase(GetParam());
         if (!db)
             GTEST_SKIP() << "Firebird server not available (ORB_TEST_FB_SERVER unset)";
-        conn().execute(QStringLiteral(
-            "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(60), COD CHAR(6),"
-            " VALOR NUMERIC(15,2), DATA DATE, HORA TIME, MOMENTO TIMESTAMP, OBS BLOB SUB_TYPE TEXT,"
-            " ARQ BLOB SUB_TYPE BINARY, TAXA DOUBLE PRECISION, GRANDE BIGINT)"));
+        conn().execute(
+            QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(60), COD CHAR(6),"
+                           " VALOR NUMERIC(15,2), DATA DATE, HORA TIME, MOMENTO TIMESTAMP, OBS BLOB SUB_TYPE TEXT,"
+                           " ARQ BLOB SUB_TYPE BINARY, TAXA DOUBLE PRECISION, GRANDE BIGINT)"));
     }
     Connection &conn() { return db->conn(); }
     std::unique_ptr<TestDatabase> db;
@@ -54,7 +54,8 @@ TEST_P(ConnectionTest, TextRoundTripsThroughTheWin1252Database)
                                QStringLiteral("ação, côco, pão, Ü, ç, ª, ±, €"), QString(), QStringLiteral("")};
     auto ins = conn().prepare(QStringLiteral("INSERT INTO T (ID, NOME) VALUES (:ID, :NOME)"));
     for (int i = 0; i < texts.size(); ++i) {
-        ins->setParams({{QStringLiteral("ID"), i}, {QStringLiteral("nome"), texts[i].isNull() ? Value() : Value(texts[i])}});
+        ins->setParams(
+            {{QStringLiteral("ID"), i}, {QStringLiteral("nome"), texts[i].isNull() ? Value() : Value(texts[i])}});
         EXPECT_EQ(ins->execute(), 1);
     }
     const ResultSet rs = conn().query(QStringLiteral("SELECT ID, NOME FROM T ORDER BY ID"));
@@ -83,8 +84,10 @@ TEST_P(ConnectionTest, CharacterOutsideWin1252IsAnErrorNotAQuestionMark)
 
 TEST_P(ConnectionTest, CharKeepsItsTrailingBlanks)
 {
-    conn().execute(QStringLiteral("INSERT INTO T (ID, COD) VALUES (1, :C)"), {{QStringLiteral("C"), QStringLiteral("ab")}});
-    conn().execute(QStringLiteral("INSERT INTO T (ID, COD) VALUES (2, :C)"), {{QStringLiteral("C"), QStringLiteral("çã")}});
+    conn().execute(QStringLiteral("INSERT INTO T (ID, COD) VALUES (1, :C)"),
+                   {{QStringLiteral("C"), QStringLiteral("ab")}});
+    conn().execute(QStringLiteral("INSERT INTO T (ID, COD) VALUES (2, :C)"),
+                   {{QStringLiteral("C"), QStringLiteral("çã")}});
     const ResultSet rs = conn().query(QStringLiteral("SELECT COD FROM T ORDER BY ID"));
     EXPECT_EQ(rs.rows[0][0].toString(), QStringLiteral("ab    "));
     EXPECT_EQ(rs.rows[1][0].toString(), QStringLiteral("çã    "));
@@ -95,8 +98,11 @@ TEST_P(ConnectionTest, CharKeepsItsTrailingBlanks)
 TEST_P(ConnectionTest, NumericValuesAreExact)
 {
     auto ins = conn().prepare(QStringLiteral("INSERT INTO T (ID, VALOR) VALUES (:ID, :VALOR)"));
-    const std::vector<Value> values = {Decimal(10, 2), Decimal::fromString(u"0.20"), QStringLiteral("0,30"),
-                                       Decimal::fromString(u"9999999999999.99"), Decimal::fromString(u"-9999999999999.98"),
+    const std::vector<Value> values = {Decimal(10, 2),
+                                       Decimal::fromString(u"0.20"),
+                                       QStringLiteral("0,30"),
+                                       Decimal::fromString(u"9999999999999.99"),
+                                       Decimal::fromString(u"-9999999999999.98"),
                                        std::int64_t(7)};
     for (size_t i = 0; i < values.size(); ++i) {
         ins->setParams({{QStringLiteral("ID"), int(i)}, {QStringLiteral("VALOR"), values[i]}});
@@ -112,7 +118,8 @@ TEST_P(ConnectionTest, NumericValuesAreExact)
               QStringLiteral("9999999999999.99"));
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT VALOR FROM T WHERE ID = 5")).toDecimal(), Decimal(700, 2));
     // A value with more decimals than the column is rounded by the engine, not truncated through double.
-    conn().execute(QStringLiteral("UPDATE T SET VALOR = :V WHERE ID = 0"), {{QStringLiteral("V"), Decimal::fromString(u"2.675")}});
+    conn().execute(QStringLiteral("UPDATE T SET VALOR = :V WHERE ID = 0"),
+                   {{QStringLiteral("V"), Decimal::fromString(u"2.675")}});
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT VALOR FROM T WHERE ID = 0")).toDecimal(), Decimal(268, 2));
 }
 
@@ -140,7 +147,8 @@ TEST_P(ConnectionTest, BlobsRoundTrip)
 TEST_P(ConnectionTest, DatesTimesAndNulls)
 {
     auto ins = conn().prepare(QStringLiteral("INSERT INTO T (ID, DATA, HORA, MOMENTO) VALUES (:ID, :D, :H, :M)"));
-    ins->setParams({{QStringLiteral("ID"), 1}, {QStringLiteral("D"), QDate(1899, 12, 30)},
+    ins->setParams({{QStringLiteral("ID"), 1},
+                    {QStringLiteral("D"), QDate(1899, 12, 30)},
                     {QStringLiteral("H"), QTime(23, 59, 58, 123)},
                     {QStringLiteral("M"), QDateTime(QDate(2025, 1, 31), QTime(10, 15, 0))}});
     ins->execute();
@@ -170,7 +178,8 @@ TEST_P(ConnectionTest, GapMidnightsTravelAsWallClockValues)
         int id = 0;
         for (const auto &g : orb::test::kSaoPauloGapDays) {
             const QDate day(g.year, g.month, g.day);
-            ins->setParams({{QStringLiteral("ID"), ++id}, {QStringLiteral("D"), day},
+            ins->setParams({{QStringLiteral("ID"), ++id},
+                            {QStringLiteral("D"), day},
                             {QStringLiteral("M"), QDateTime(day, QTime(0, 0))}});
             ins->execute();
         }
@@ -184,7 +193,8 @@ TEST_P(ConnectionTest, GapMidnightsTravelAsWallClockValues)
             ASSERT_EQ(rs.rows.size(), 1u) << zone << " " << day.toString().toStdString();
             EXPECT_EQ(rs.rows[0][0].toDate(), day);
             EXPECT_EQ(rs.rows[0][1].toDateTime(), orb::wallClock(day));
-            EXPECT_EQ(rs.rows[0][2].toString(), day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00.0000"));
+            EXPECT_EQ(rs.rows[0][2].toString(),
+                      day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00.0000"));
             EXPECT_EQ(rs.rows[0][3].toDateTime(), orb::wallClock(day));
         }
     }
@@ -193,8 +203,7 @@ TEST_P(ConnectionTest, GapMidnightsTravelAsWallClockValues)
 TEST_P(ConnectionTest, DuplicatedColumnNamesStayApart)
 {
     conn().execute(QStringLiteral("INSERT INTO T (ID, NOME) VALUES (1, 'a')"));
-    const ResultSet rs = conn().query(
-        QStringLiteral("SELECT 2024 AS ANO_DOC, T.NOME, 2025 AS ANO_DOC, T.ID FROM T"));
+    const ResultSet rs = conn().query(QStringLiteral("SELECT 2024 AS ANO_DOC, T.NOME, 2025 AS ANO_DOC, T.ID FROM T"));
     ASSERT_EQ(rs.columns.size(), 4u);
     EXPECT_EQ(rs.columns[0].alias, QStringLiteral("ANO_DOC"));
     EXPECT_EQ(rs.columns[2].alias, QStringLiteral("ANO_DOC"));
@@ -209,7 +218,8 @@ TEST_P(ConnectionTest, NamedParametersRepeatAndQuotesAreLeftAlone)
 {
     conn().execute(QStringLiteral("INSERT INTO T (ID, NOME, COD) VALUES (:ID, ':ID não é parâmetro', :ID)"),
                    {{QStringLiteral("ID"), 5}});
-    auto s = conn().prepare(QStringLiteral("SELECT NOME, COD FROM T WHERE ID = :id -- :nada\n AND ID >= :ID /* :outro */"));
+    auto s =
+        conn().prepare(QStringLiteral("SELECT NOME, COD FROM T WHERE ID = :id -- :nada\n AND ID >= :ID /* :outro */"));
     EXPECT_EQ(s->paramNames(), QStringList{QStringLiteral("ID")});
     s->setParam(QStringLiteral("ID"), 5);
     Cursor c = s->open();
@@ -272,9 +282,12 @@ TEST_P(ConnectionTest, LockConflictBetweenTwoConnections)
     monitor.connect();
     for (int i = 0; i < 100; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (monitor.scalar(QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$ATTACHMENT_ID = :A AND MON$STATE = 1"),
-                           {{QStringLiteral("A"), otherId}})
-                .toInt() > 0)
+        if (monitor
+                .scalar(QStringLiteral(
+                            "SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$ATTACHMENT_ID = :A AND MON$STATE = 1"),
+                        {{QStringLiteral("A"), otherId}})
+                .toInt()
+            > 0)
             break;
     }
     conn().commit();
@@ -357,10 +370,12 @@ TEST_P(ConnectionTest, ProceduresGeneratorsDdlAndSystemTables)
 
     conn().execute(QStringLiteral("ALTER TABLE T ADD NOVO VARCHAR(10)"));
     conn().execute(QStringLiteral("UPDATE T SET NOVO = 'x'"));
-    EXPECT_EQ(conn().scalar(QStringLiteral(
-                  "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'T' AND RDB$FIELD_NAME = 'NOVO'"))
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        conn()
+            .scalar(QStringLiteral(
+                "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'T' AND RDB$FIELD_NAME = 'NOVO'"))
+            .toInt(),
+        1);
     EXPECT_GE(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS")).toInt(), 1);
     EXPECT_TRUE(conn().serverVersion().startsWith(QStringLiteral("3.")));
 }
@@ -449,7 +464,8 @@ TEST(ConnectionServer, WrongLoginAndLostConnection)
     const auto id = victim.scalar(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")).toInt64();
     Connection killer(db.params());
     killer.connect();
-    killer.execute(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = :ID"), {{QStringLiteral("ID"), id}});
+    killer.execute(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = :ID"),
+                   {{QStringLiteral("ID"), id}});
     try {
         victim.scalar(QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
         FAIL() << "statement ran on a cut attachment";

@@ -34,7 +34,10 @@ protected:
         conn().execute(QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(20))"));
     }
     Connection &conn() { return db->conn(); }
-    void insere(int id) { conn().execute(QStringLiteral("INSERT INTO T (ID) VALUES (:ID)"), {{QStringLiteral("ID"), id}}); }
+    void insere(int id)
+    {
+        conn().execute(QStringLiteral("INSERT INTO T (ID) VALUES (:ID)"), {{QStringLiteral("ID"), id}});
+    }
     std::set<int> ids()
     {
         std::set<int> r;
@@ -47,11 +50,11 @@ protected:
 
 struct CasoEscrita {
     const char *nome;
-    bool aberta;          // the caller has a transaction open, with row 1 written in it
+    bool aberta; // the caller has a transaction open, with row 1 written in it
     SeAberta seAberta;
     Fim fim;
-    bool abertaDepois;    // the caller's transaction still open after the scope
-    std::set<int> vistas; // rows the connection sees right after the scope
+    bool abertaDepois;      // the caller's transaction still open after the scope
+    std::set<int> vistas;   // rows the connection sees right after the scope
     std::set<int> gravadas; // rows kept once the caller commits what is still open
 };
 
@@ -191,7 +194,8 @@ TEST_P(TransacoesTest, ConsultaLeColunasPeloNomeComNulosVazios)
 {
     conn().execute(QStringLiteral("INSERT INTO T (ID, NOME) VALUES (1, 'um')"));
     conn().execute(QStringLiteral("INSERT INTO T (ID) VALUES (2)"));
-    const Consulta q(conn(), QStringLiteral("SELECT ID, NOME, CAST(NULL AS DATE) AS DIA FROM T WHERE ID >= :DE ORDER BY ID"),
+    const Consulta q(conn(),
+                     QStringLiteral("SELECT ID, NOME, CAST(NULL AS DATE) AS DIA FROM T WHERE ID >= :DE ORDER BY ID"),
                      {{QStringLiteral("DE"), 1}});
     ASSERT_EQ(q.linhas(), 2);
     EXPECT_FALSE(q.vazia());

@@ -31,8 +31,7 @@ TEST(DataSetPipeline, ReportRunsOverADataSetWithItsDisplayFormats)
     report.detail.addField({30, 0, 40, 5}, QStringLiteral("DEBIT")); // the field's format
     report.summary.height = 5;
     report.summary.addTotal({30, 0, 40, 5}, QStringLiteral("DEBIT"), QStringLiteral("#,0.00"));
-    EXPECT_EQ(layoutReport(report).pageTexts(0),
-              (QStringList{"01", "1.234,56", "02", "-0,50", "1.234,06"}));
+    EXPECT_EQ(layoutReport(report).pageTexts(0), (QStringList{"01", "1.234,56", "02", "-0,50", "1.234,06"}));
     EXPECT_TRUE(cds.eof());
 }
 

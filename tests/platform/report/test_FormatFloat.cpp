@@ -21,16 +21,16 @@ const DecCase kDecimalCases[] = {
     {"#,0.00;-#,0.00", "1234567.891", "1.234.567,89"},
     {"#,0.00;-#,0.00", "-1234.5", "-1.234,50"},
     {"#,0.00;-#,0.00", "0", "0,00"},
-    {"#,0.00;-#,0.00", "0.005", "0,01"},   // half away from zero
+    {"#,0.00;-#,0.00", "0.005", "0,01"}, // half away from zero
     {"#,0.00;-#,0.00", "-0.005", "-0,01"},
-    {"#,0.00;-#,0.00", "-0.004", "0,00"},  // rounds to zero: no sign
+    {"#,0.00;-#,0.00", "-0.004", "0,00"}, // rounds to zero: no sign
     {"#,0.00;-#,0.00", "999.995", "1.000,00"},
     {"##,##0.00", "1234.5", "1.234,50"},
-    {"##,##0.00", "-12", "-12,00"},        // no negative section: leading minus
+    {"##,##0.00", "-12", "-12,00"}, // no negative section: leading minus
     {"##,##0.00", "0.5", "0,50"},
     {",#0.00", "123456.7", "123.456,70"},
     {"#,0.####;-#,0.####", "1.23456", "1,2346"},
-    {"#,0.####;-#,0.####", "2", "2"},      // optional decimals: no comma left
+    {"#,0.####;-#,0.####", "2", "2"}, // optional decimals: no comma left
     {"#,0.####;-#,0.####", "-1500.25", "-1.500,25"},
     {"#,0.00#;-#,0.00#", "1.5", "1,50"},
     {"#,0.00#;-#,0.00#", "1.2345", "1,235"},
@@ -39,14 +39,14 @@ const DecCase kDecimalCases[] = {
     {"#,0.00;(#,0.00)", "5", "5,00"},
     {"#,0.00;(#,0.00)", "-0.001", "0,00"}, // not "(0,00)"
     {"00000", "42", "00042"},
-    {"00000", "1234567", "1234567"},       // more digits than the mask
+    {"00000", "1234567", "1234567"}, // more digits than the mask
     {"00000", "-42", "-00042"},
     {"0", "2.5", "3"},
     {"#", "0", ""},
     {"#.##", "0.5", ",5"},
     {".00", "12.5", "12,50"},
     {"#,0.00;-#,0.00;'zero'", "0", "zero"},
-    {"#,0.00;;\"nada\"", "-3", "-3,00"},   // empty negative section: positive one
+    {"#,0.00;;\"nada\"", "-3", "-3,00"}, // empty negative section: positive one
     {"R$ #,0.00", "-1234", "-R$ 1.234,00"},
     {"000-000", "123456", "123-456"},
     {"\"Nº \"0", "7", "Nº 7"},
@@ -58,8 +58,7 @@ TEST(FormatFloat, MasksOverExactDecimals)
 {
     for (const DecCase &c : kDecimalCases) {
         const Decimal d = Decimal::fromString(QString::fromUtf8(c.value));
-        EXPECT_EQ(formatFloat(QString::fromUtf8(c.mask), d), QString::fromUtf8(c.expected))
-            << c.mask << " " << c.value;
+        EXPECT_EQ(formatFloat(QString::fromUtf8(c.mask), d), QString::fromUtf8(c.expected)) << c.mask << " " << c.value;
     }
 }
 
@@ -72,7 +71,7 @@ struct DoubleCase {
 TEST(FormatFloat, DoublesRoundAsTheirDecimalText)
 {
     const DoubleCase cases[] = {
-        {"#,0.00;-#,0.00", 1.005, "1,01"},     // 1.00499999... in binary
+        {"#,0.00;-#,0.00", 1.005, "1,01"}, // 1.00499999... in binary
         {"#,0.00;-#,0.00", 2.675, "2,68"},
         {"#,0.00;-#,0.00", -1234567.125, "-1.234.567,13"},
         {"#,0.####;-#,0.####", 0.1 + 0.2, "0,3"},
@@ -100,8 +99,7 @@ TEST(DisplayFormat, ValuesUnderMasks)
     EXPECT_EQ(orb::formatValue(orb::Value(QDate(2025, 3, 7)), u""), "07/03/2025");
     EXPECT_EQ(orb::formatValue(orb::Value(QDate(2025, 3, 7)), u"d 'de' mmmm 'de' yyyy"),
               QString::fromUtf8("7 de março de 2025"));
-    EXPECT_EQ(orb::formatValue(orb::Value(QDateTime(QDate(2025, 12, 31), QTime(9, 5, 3))),
-                               u"dd/mm/yy hh:mm:ss"),
+    EXPECT_EQ(orb::formatValue(orb::Value(QDateTime(QDate(2025, 12, 31), QTime(9, 5, 3))), u"dd/mm/yy hh:mm:ss"),
               "31/12/25 09:05:03");
 }
 

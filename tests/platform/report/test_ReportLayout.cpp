@@ -29,10 +29,10 @@ const DrawItem *findText(const Document &doc, int page, const QString &text)
 TEST(ReportLayout, GrowingRichTextPushesTheRestOfTheBandAndTheNextBandDown)
 {
     MemoryPipeline rows({"NEMPG", "PRODU"});
-    const QString longText = QStringLiteral(
-        "Aquisição de equipamentos de informática para a secretaria de educação, conforme "
-        "processo licitatório, com entrega parcelada e garantia de doze meses, incluídos "
-        "instalação, treinamento e manutenção preventiva durante todo o período contratado.");
+    const QString longText =
+        QStringLiteral("Aquisição de equipamentos de informática para a secretaria de educação, conforme "
+                       "processo licitatório, com entrega parcelada e garantia de doze meses, incluídos "
+                       "instalação, treinamento e manutenção preventiva durante todo o período contratado.");
     rows.addRow({Value(1), Value(longText)});
     rows.addRow({Value(2), Value("Curto")});
 
@@ -42,7 +42,7 @@ TEST(ReportLayout, GrowingRichTextPushesTheRestOfTheBandAndTheNextBandDown)
     report.detail.addField({0, 0, 20, 5}, "NEMPG", "00000");
     RichText &produ = report.detail.addRichText({25, 0, 60, 5}, {});
     produ.field = "PRODU";
-    report.detail.addLabel({25, 6, 60, 5}, "abaixo");     // below the text: moves with it
+    report.detail.addLabel({25, 6, 60, 5}, "abaixo"); // below the text: moves with it
     report.detail.addLine({0, 11, 190, 1}, Line::Position::Bottom);
 
     const Document doc = layoutReport(report);
@@ -97,9 +97,14 @@ TEST(ReportLayout, TextsShrinkToFitTheirBoxes)
         bool wrapped;
         const char *text;
     } cases[] = {
-        {8, false, "9.999.999.999,99"},  {12, false, "9.999.999.999,99"}, {16, false, "9.999.999.999,99"},
-        {20, false, "9.999.999.999,99"}, {30, false, "9.999.999.999,99"}, {60, false, "9.999.999.999,99"},
-        {12, true, "Valor Total R$\nContrapartida"}, {18, true, "Nome do Informativo da Publicação"},
+        {8, false, "9.999.999.999,99"},
+        {12, false, "9.999.999.999,99"},
+        {16, false, "9.999.999.999,99"},
+        {20, false, "9.999.999.999,99"},
+        {30, false, "9.999.999.999,99"},
+        {60, false, "9.999.999.999,99"},
+        {12, true, "Valor Total R$\nContrapartida"},
+        {18, true, "Nome do Informativo da Publicação"},
         {60, true, "Valor Total R$\nContrapartida"},
     };
     for (const auto &c : cases) {
@@ -127,8 +132,8 @@ TEST(ReportLayout, TextsShrinkToFitTheirBoxes)
         if (c.wrapped) {
             EXPECT_LE(need.height(), 8 * kUnitsPerMm + 1);
         }
-        const bool fitsAsDesigned = needDesigned.width() <= box + 0.5 &&
-                                    (!c.wrapped || needDesigned.height() <= 8 * kUnitsPerMm + 0.5);
+        const bool fitsAsDesigned =
+            needDesigned.width() <= box + 0.5 && (!c.wrapped || needDesigned.height() <= 8 * kUnitsPerMm + 0.5);
         if (fitsAsDesigned) {
             EXPECT_EQ(printed.pixelSize(), qRound(designed));
         } else {
@@ -154,8 +159,8 @@ TEST(ReportLayout, ShrinkingStopsAtAReadableSizeAndTheTextWrapsInATallerRow)
         {"CLASSIFICAÇÃO ORB/QZ", 22, 8, true, 6},
         {"NOME DA ENTIDADE", 14, 8, true, 6},
         {"ERRO ENCONTRADO NA CONTA", 18, 7, true, 6},
-        {"9.999.999.999,99", 8, 7, false, 2}, // one word: smaller, whole
-        {"CONTA COMPLETA", 40, 8, false, 8}, // fits as designed
+        {"9.999.999.999,99", 8, 7, false, 2},           // one word: smaller, whole
+        {"CONTA COMPLETA", 40, 8, false, 8},            // fits as designed
         {"TOTAL DA DESPESA EMPENHADA", 16, 5, true, 5}, // designed below the floor: kept
     };
     for (const auto &c : cases) {
@@ -213,7 +218,8 @@ TEST(ReportLayout, TheWidestAmountOfEachColumnTypeFitsAtItsSize)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.tipo);
         const QString formato = QString::fromLatin1(c.formato);
-        EXPECT_TRUE(widestAmount(formato).contains(QStringLiteral("999.999.999.999,99"))) << widestAmount(formato).toStdString();
+        EXPECT_TRUE(widestAmount(formato).contains(QStringLiteral("999.999.999.999,99")))
+            << widestAmount(formato).toStdString();
         Font f;
         f.pointSize = c.pontos;
         f.bold = c.negrito;
@@ -421,8 +427,11 @@ TEST(ReportLayout, TotalsPerGroupOfEveryKind)
     struct {
         TotalKind kind;
         const char *name;
-    } kinds[] = {{TotalKind::Sum, "soma"}, {TotalKind::Count, "conta"}, {TotalKind::Min, "menor"},
-                 {TotalKind::Max, "maior"}, {TotalKind::Average, "media"}};
+    } kinds[] = {{TotalKind::Sum, "soma"},
+                 {TotalKind::Count, "conta"},
+                 {TotalKind::Min, "menor"},
+                 {TotalKind::Max, "maior"},
+                 {TotalKind::Average, "media"}};
     double x = 0;
     for (const auto &k : kinds) {
         g.footer.addTotal({x, 0, 30, 5}, "V", "#,0.00", &g, k.kind).name = k.name;
@@ -431,8 +440,8 @@ TEST(ReportLayout, TotalsPerGroupOfEveryKind)
     report.summary.height = 5;
     report.summary.addTotal({0, 0, 30, 5}, "V", "#,0.00");
     const QStringList texts = layoutReport(report).pageTexts(0);
-    EXPECT_EQ(texts, (QStringList{"12,00", "3,00", "-2,00", "9,00", "4,00",  // group A
-                                  "8,00", "2,00", "4,00", "4,00", "4,00",    // group B
+    EXPECT_EQ(texts, (QStringList{"12,00", "3,00", "-2,00", "9,00", "4,00", // group A
+                                  "8,00", "2,00", "4,00", "4,00", "4,00",   // group B
                                   "20,00"}));
 }
 
@@ -446,13 +455,10 @@ TEST(ReportLayout, GroupsOnAnExpressionNestInsideFieldGroups)
     Group &unit = report.addGroup("UNIDADE");
     unit.header.height = 5;
     unit.header.addField({0, 0, 30, 5}, "UNIDADE");
-    Group &first = report.addGroup([](const ReportContext &c) {
-        return Value(c.value("CONTA").toString().left(1));
-    });
+    Group &first = report.addGroup([](const ReportContext &c) { return Value(c.value("CONTA").toString().left(1)); });
     first.header.height = 5;
-    first.header.addCalc({0, 0, 30, 5}, [](const ReportContext &c) {
-        return Value("Classe " + c.value("CONTA").toString().left(1));
-    });
+    first.header.addCalc({0, 0, 30, 5},
+                         [](const ReportContext &c) { return Value("Classe " + c.value("CONTA").toString().left(1)); });
     first.footer.height = 5;
     first.footer.addTotal({0, 0, 30, 5}, "CONTA", {}, &first, TotalKind::Count);
     report.detail.height = 5;

@@ -10,13 +10,13 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QProcess>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -55,8 +55,7 @@ struct GroupedReport {
         fillGrouped(data, rows);
         report.pipeline = &data;
         report.title.height = 12;
-        report.title.addLabel({0, 0, 190, 8}, QStringLiteral("RELAÇÃO DE EMPENHOS EMITIDOS"))
-            .font.pointSize = 14;
+        report.title.addLabel({0, 0, 190, 8}, QStringLiteral("RELAÇÃO DE EMPENHOS EMITIDOS")).font.pointSize = 14;
         report.pageHeader.height = 8;
         report.pageHeader.addLabel({0, 0, 100, 5}, QStringLiteral("Prefeitura Municipal de São João"));
         report.pageHeader.addLine({0, 0, 190, 7}, Line::Position::Bottom);
@@ -70,19 +69,16 @@ struct GroupedReport {
         group->footer.addCalc({0, 1, 100, 5}, [](const ReportContext &c) {
             return Value(QStringLiteral("Total do ") + c.value(QStringLiteral("GRUPO")).toString());
         });
-        group->footer.addTotal({140, 1, 50, 5}, QStringLiteral("VALOR"), kMoney, group).alignment =
-            Qt::AlignRight;
+        group->footer.addTotal({140, 1, 50, 5}, QStringLiteral("VALOR"), kMoney, group).alignment = Qt::AlignRight;
 
         report.detail.height = 5;
         report.detail.addField({0, 0, 20, 5}, QStringLiteral("CODIGO"), QStringLiteral("00000"));
         report.detail.addField({22, 0, 110, 5}, QStringLiteral("DESCRICAO"));
-        report.detail.addField({140, 0, 50, 5}, QStringLiteral("VALOR"), kMoney).alignment =
-            Qt::AlignRight;
+        report.detail.addField({140, 0, 50, 5}, QStringLiteral("VALOR"), kMoney).alignment = Qt::AlignRight;
 
         report.summary.height = 8;
         report.summary.addLabel({0, 2, 60, 5}, QStringLiteral("TOTAL GERAL"));
-        report.summary.addTotal({140, 2, 50, 5}, QStringLiteral("VALOR"), kMoney).alignment =
-            Qt::AlignRight;
+        report.summary.addTotal({140, 2, 50, 5}, QStringLiteral("VALOR"), kMoney).alignment = Qt::AlignRight;
         report.noDataText = QStringLiteral("Nenhum dado encontrado");
     }
 };
@@ -106,10 +102,7 @@ protected:
     QTemporaryDir m_dir;
 };
 
-int count(const QString &text, const QString &what)
-{
-    return int(text.count(what));
-}
+int count(const QString &text, const QString &what) { return int(text.count(what)); }
 
 TEST_F(ReportPdf, GroupedReportShowsTitleHeadersTotalsAndPageNumbers)
 {
@@ -131,9 +124,8 @@ TEST_F(ReportPdf, GroupedReportShowsTitleHeadersTotalsAndPageNumbers)
     const struct {
         const char *label;
         const char *total;
-    } totals[] = {{"Total do Grupo 1", "820.010,00"},
-                  {"Total do Grupo 2", "2.420.010,00"},
-                  {"Total do Grupo 3", "4.020.010,00"}};
+    } totals[] = {
+        {"Total do Grupo 1", "820.010,00"}, {"Total do Grupo 2", "2.420.010,00"}, {"Total do Grupo 3", "4.020.010,00"}};
     for (const auto &t : totals) {
         const QRegularExpression line(QStringLiteral("%1\\s+%2").arg(t.label, QRegularExpression::escape(t.total)));
         EXPECT_TRUE(line.match(all).hasMatch()) << t.label;
@@ -149,8 +141,7 @@ TEST_F(ReportPdf, FontsAreEmbedded)
 {
     GroupedReport g(10);
     write(g.report, QStringLiteral("fontes.pdf"));
-    const QStringList lines =
-        orb::test::runTool("pdffonts", {file("fontes.pdf")}).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines = orb::test::runTool("pdffonts", {file("fontes.pdf")}).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_GT(lines.size(), 2); // two heading lines, then one per font
     for (int i = 2; i < lines.size(); ++i)
         // columns emb, sub, uni: embedded, with a Unicode map for the accents
@@ -218,7 +209,8 @@ TEST_F(ReportPdf, GroupHeaderRepeatsOnEveryPageTheGroupRunsOnTo)
             EXPECT_GT(semCabecalho, 0);
         // The group's totals are not disturbed by the repeated headers.
         EXPECT_TRUE(QRegularExpression(QStringLiteral("Total do Grupo 1\\s+820\\.010,00"))
-                        .match(pages.join(QString())).hasMatch());
+                        .match(pages.join(QString()))
+                        .hasMatch());
     }
 }
 
@@ -304,10 +296,18 @@ TEST_F(ReportPdf, SubReportPerRowWithNestedChild)
     };
 
     const QString text = write(report, QStringLiteral("sub.pdf")).join(u'\f');
-    const QStringList order = {"Caixa", "Saldo inicial", "10,00", "Suprimento", "2.500,50",
-                               "nota do suprimento", "2.510,50", "Bancos",
+    const QStringList order = {"Caixa",
+                               "Saldo inicial",
+                               "10,00",
+                               "Suprimento",
+                               "2.500,50",
+                               "nota do suprimento",
+                               "2.510,50",
+                               "Bancos",
                                QString::fromUtf8("Sem Movimento no Período"),
-                               QString::fromUtf8("Aplicações"), "Resgate", "(0,99)"};
+                               QString::fromUtf8("Aplicações"),
+                               "Resgate",
+                               "(0,99)"};
     qsizetype at = 0;
     for (const QString &s : order) {
         const qsizetype found = text.indexOf(s, at);
@@ -338,9 +338,8 @@ TEST_F(ReportPdf, LogoFromBlobInJpegAndPng)
         image.pipeline = &client;
         const QString name = QStringLiteral("logo_%1.pdf").arg(format);
         const QStringList pages = write(g.report, name);
-        const QStringList listed = orb::test::runTool("pdfimages", {"-list", file(name)})
-                                       .split(u'\n', Qt::SkipEmptyParts)
-                                       .mid(2);
+        const QStringList listed =
+            orb::test::runTool("pdfimages", {"-list", file(name)}).split(u'\n', Qt::SkipEmptyParts).mid(2);
         ASSERT_EQ(listed.size(), pages.size()); // on every page
         QSet<QString> objects;
         for (const QString &l : listed) {
@@ -483,8 +482,9 @@ TEST_F(ReportPdf, AFailedOrKilledWriteLeavesTheEarlierPdfWhole)
     env.insert(QStringLiteral("ORB_TESTE_PDF"), file("ORBQZ_ANX07_03.PDF"));
     env.insert(QStringLiteral("ORB_TESTE_BYTES"), QString::number(bom.size() / 2));
     filho.setProcessEnvironment(env);
-    filho.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ReportPdfGravacao.DISABLED_MorreAMeio"),
-                                                         QStringLiteral("--gtest_also_run_disabled_tests")});
+    filho.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ReportPdfGravacao.DISABLED_MorreAMeio"),
+                 QStringLiteral("--gtest_also_run_disabled_tests")});
     ASSERT_TRUE(filho.waitForFinished(120000));
     EXPECT_EQ(filho.exitStatus(), QProcess::CrashExit) << "killed half-way";
     soOBom();

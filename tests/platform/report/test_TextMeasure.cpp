@@ -77,7 +77,11 @@ TEST_P(MedidaTextos, EveryWidthAgreesWithTheShapedMeasure)
                 const QFontMetricsF fm(desenhada);
                 const bool quebra = item.flags & Qt::TextWordWrap;
                 const bool projetadoQuebrado = item.rect.left() > 60 * kUnitsPerMm; // the right-hand column
-                SCOPED_TRACE(QStringLiteral("%1 em %2 mm%3").arg(item.text).arg(largura).arg(quebra ? ", quebrado" : "").toStdString());
+                SCOPED_TRACE(QStringLiteral("%1 em %2 mm%3")
+                                 .arg(item.text)
+                                 .arg(largura)
+                                 .arg(quebra ? ", quebrado" : "")
+                                 .toStdString());
                 if (quebra && !projetadoQuebrado) {
                     // Too small below the floor: wrapped at the floor in a
                     // taller row, every line inside it.
@@ -85,7 +89,8 @@ TEST_P(MedidaTextos, EveryWidthAgreesWithTheShapedMeasure)
                     QFont piso = impressa;
                     piso.setPixelSize(qRound(std::min(6.0, f.pontos) * kUnitsPerPoint));
                     bool palavraLarga = false; // a word wider than the box at the floor prints smaller
-                    for (const QString &p : item.text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+                    for (const QString &p :
+                         item.text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
                         palavraLarga = palavraLarga || QFontMetricsF(piso).horizontalAdvance(p) > w + 0.5;
                     if (!palavraLarga) {
                         EXPECT_GE(impressa.pixelSize(), piso.pixelSize());

@@ -1,6 +1,6 @@
+#include "platform/base/ErroArquivo.h"
 #include "platform/xml/Document.h"
 #include "platform/xml/WellFormed.h"
-#include "platform/base/ErroArquivo.h"
 
 #include "support/XmlLint.h"
 
@@ -49,23 +49,23 @@ TEST(XmlDocument, FrameLayoutAndPrefixRule)
     lei.addChild(QStringLiteral("ano")).setText(QStringLiteral("2025"));
     orc.addChild(QStringLiteral("vazio"));
 
-    const QByteArray expected =
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-        "<!--VARENTIS SOC. CIVIL LTDA - SOFTWARE-->\n"
-        "<!--ENVIADO POR: ana-->\n"
-        "<aux:CadastrosAuxiliares xmlns:aux=\"" + kAux.toUtf8() + "\" xmlns:gen=\"" + kGen.toUtf8()
-        + "\" xmlns:tab=\"" + kTab.toUtf8() + "\">\n"
-        "  <aux:PrestacaoDazaru>\n"
-        "    <aux:codigoUnidGestora>001</aux:codigoUnidGestora>\n"
-        "  </aux:PrestacaoDazaru>\n"
-        "  <aux:Orcamento>\n"
-        "    <gen:numero>12</gen:numero>\n"
-        "    <gen:lei>\n"
-        "      <gen:ano>2025</gen:ano>\n"
-        "    </gen:lei>\n"
-        "    <aux:vazio />\n"
-        "  </aux:Orcamento>\n"
-        "</aux:CadastrosAuxiliares>\n";
+    const QByteArray expected = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                "<!--VARENTIS SOC. CIVIL LTDA - SOFTWARE-->\n"
+                                "<!--ENVIADO POR: ana-->\n"
+                                "<aux:CadastrosAuxiliares xmlns:aux=\""
+                                + kAux.toUtf8() + "\" xmlns:gen=\"" + kGen.toUtf8() + "\" xmlns:tab=\"" + kTab.toUtf8()
+                                + "\">\n"
+                                  "  <aux:PrestacaoDazaru>\n"
+                                  "    <aux:codigoUnidGestora>001</aux:codigoUnidGestora>\n"
+                                  "  </aux:PrestacaoDazaru>\n"
+                                  "  <aux:Orcamento>\n"
+                                  "    <gen:numero>12</gen:numero>\n"
+                                  "    <gen:lei>\n"
+                                  "      <gen:ano>2025</gen:ano>\n"
+                                  "    </gen:lei>\n"
+                                  "    <aux:vazio />\n"
+                                  "  </aux:Orcamento>\n"
+                                  "</aux:CadastrosAuxiliares>\n";
     EXPECT_EQ(d.toByteArray().toStdString(), expected.toStdString());
 
     EXPECT_EQ(orc.namespaceUri(), kAux);
@@ -101,14 +101,13 @@ TEST(XmlDocument, ChildLookupMatchesWithOrWithoutPrefix)
     Element header = root.addChild(QStringLiteral("PrestacaoDazaru"));
     root.addChild(QStringLiteral("gen:numero")).setText(QStringLiteral("7"));
 
-    struct Case { const char *name; bool found; };
+    struct Case {
+        const char *name;
+        bool found;
+    };
     const Case cases[] = {
-        {"PrestacaoDazaru", true},
-        {"aux:PrestacaoDazaru", true},
-        {"gen:PrestacaoDazaru", false},
-        {"Prestacao", false},
-        {"numero", true},
-        {"gen:numero", true},
+        {"PrestacaoDazaru", true}, {"aux:PrestacaoDazaru", true}, {"gen:PrestacaoDazaru", false}, {"Prestacao", false},
+        {"numero", true},          {"gen:numero", true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(!root.child(QString::fromUtf8(c.name)).isNull(), c.found) << c.name;
@@ -131,7 +130,10 @@ TEST(XmlDocument, SetChildValueAddsOnceThenReplaces)
 
 TEST(XmlDocument, NumbersAreWrittenWithAPointWhateverTheLocale)
 {
-    struct Case { double v; const char *text; };
+    struct Case {
+        double v;
+        const char *text;
+    };
     const Case cases[] = {{5.5, "5.5"}, {100.0, "100"}, {-0.25, "-0.25"}, {0.1, "0.1"}};
     Document d = auxFrame();
     Element e = d.documentElement().addChild(QStringLiteral("n"));
@@ -148,8 +150,7 @@ TEST(XmlDocument, HostileTextStillMakesAWellFormedFile)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("CadastrosAuxiliares.xml"));
-    const QString nasty = QStringLiteral("A & B <C> \"q\" ]]> ") + QChar(0x01) + QChar(0x1F)
-                          + QStringLiteral(" fim");
+    const QString nasty = QStringLiteral("A & B <C> \"q\" ]]> ") + QChar(0x01) + QChar(0x1F) + QStringLiteral(" fim");
     Document d;
     d.addComment(QStringLiteral("ENVIADO POR: a--b-"));
     d.setDeclaration(QStringLiteral("1.0"), QStringLiteral("utf-8"));
@@ -205,10 +206,7 @@ TEST(XmlDocument, DeclarationIsFirstAndUtf8Only)
     EXPECT_THROW(d.setDeclaration(QStringLiteral("1.0"), QStringLiteral("windows-1252")), XmlError);
 }
 
-TEST(XmlDocument, MalformedInputRaises)
-{
-    EXPECT_THROW(Document::parse("<a><b></a>"), XmlError);
-}
+TEST(XmlDocument, MalformedInputRaises) { EXPECT_THROW(Document::parse("<a><b></a>"), XmlError); }
 
 // XML 1.0 well-formedness beyond matching tags.
 TEST(XmlDocument, TextThatIsNotWellFormedIsRefused)
@@ -243,8 +241,9 @@ TEST(XmlDocument, TextThatIsNotWellFormedIsRefused)
     for (const auto &c : bad)
         EXPECT_THROW(Document::parse(c.text), XmlError) << c.what;
 
-    const Document ok = Document::parse("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- c -->\n"
-                                        "<a x=\"&amp;&lt;&gt;&quot;&apos;&#231;&#xE7;\">t\xc3\xa7<![CDATA[&foo; <b>]]></a>\n");
+    const Document ok =
+        Document::parse("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- c -->\n"
+                        "<a x=\"&amp;&lt;&gt;&quot;&apos;&#231;&#xE7;\">t\xc3\xa7<![CDATA[&foo; <b>]]></a>\n");
     EXPECT_EQ(ok.documentElement().attribute(QStringLiteral("x")), QStringLiteral("&<>\"'çç"));
     EXPECT_EQ(ok.documentElement().text(), QStringLiteral("tç"));
 }
@@ -262,7 +261,8 @@ TEST(XmlDocument, WrittenTextNeverCarriesForbiddenCharacters)
     EXPECT_FALSE(written.contains('\x01'));
     const Document back = Document::parse(written);
     EXPECT_EQ(back.documentElement().child(QStringLiteral("Item")).text(), QStringLiteral("xy"));
-    EXPECT_EQ(back.documentElement().child(QStringLiteral("Item")).attribute(QStringLiteral("obs")), QStringLiteral("pq"));
+    EXPECT_EQ(back.documentElement().child(QStringLiteral("Item")).attribute(QStringLiteral("obs")),
+              QStringLiteral("pq"));
 }
 
 // No document of the program nests more than a few levels: one nested deeper

@@ -7,7 +7,11 @@ using orb::xml::toUtf8;
 
 TEST(XmlText, EscapesPerPlaceAndDropsWhatXmlForbids)
 {
-    struct Case { std::u16string in; Escape how; std::string out; };
+    struct Case {
+        std::u16string in;
+        Escape how;
+        std::string out;
+    };
     const Case cases[] = {
         {u"a&b<c>d\"e", Escape::Text, "a&amp;b&lt;c&gt;d\"e"},
         {u"a&b<c>d\"e", Escape::TextNoAmp, "ab&lt;c&gt;d\"e"},
@@ -23,6 +27,5 @@ TEST(XmlText, EscapesPerPlaceAndDropsWhatXmlForbids)
         {u"", Escape::Attribute, ""},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(toUtf8(QStringView(c.in.data(), qsizetype(c.in.size())), c.how), c.out)
-            << std::string(c.out);
+        EXPECT_EQ(toUtf8(QStringView(c.in.data(), qsizetype(c.in.size())), c.how), c.out) << std::string(c.out);
 }

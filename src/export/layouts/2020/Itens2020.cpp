@@ -21,20 +21,13 @@ const EscritorItem *Escritor(int tipo)
     case 5:
     case 6:
     case 16:
-    case 20:
-        return itens2021::Escritor(tipo);
-    case 10:
-        return itens::AnulacaoEmpenho(11, false);
-    case 11:
-        return itens::LiquidacaoEmpenho(false);
-    case 12:
-        return itens::BancoCadastro(12, false);
-    case 15:
-        return itens::LiquidacaoRP(false);
-    case 17:
-        return itens::CreditosSoDigitos();
-    default:
-        return itens2022::Escritor(tipo);
+    case 20: return itens2021::Escritor(tipo);
+    case 10: return itens::AnulacaoEmpenho(11, false);
+    case 11: return itens::LiquidacaoEmpenho(false);
+    case 12: return itens::BancoCadastro(12, false);
+    case 15: return itens::LiquidacaoRP(false);
+    case 17: return itens::CreditosSoDigitos();
+    default: return itens2022::Escritor(tipo);
     }
 }
 

@@ -14,20 +14,14 @@ const EscritorItem *Escritor(int tipo)
     switch (tipo) {
     case 2:
     case 12:
-    case 16:
-        return itens::BancoCadastro(tipo);
-    case 3:
-        return itens::CredorValidado();
+    case 16: return itens::BancoCadastro(tipo);
+    case 3: return itens::CredorValidado();
     case 4:
     case 5:
-    case 6:
-        return itens::ReceitaInteira(tipo);
-    case 17:
-        return itens::CreditosPeloFornecedor();
-    case 20:
-        return itens::CompetenciaPorLinha(false, true);
-    default:
-        return itens2024::Escritor(tipo);
+    case 6: return itens::ReceitaInteira(tipo);
+    case 17: return itens::CreditosPeloFornecedor();
+    case 20: return itens::CompetenciaPorLinha(false, true);
+    default: return itens2024::Escritor(tipo);
     }
 }
 

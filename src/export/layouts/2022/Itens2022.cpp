@@ -10,16 +10,12 @@ namespace orb::exporta::itens2022 {
 const EscritorItem *Escritor(int tipo)
 {
     switch (tipo) {
-    case 1:
-        return itens::Disponibilidade(itens::GrupoTipo8::Formatado);
+    case 1: return itens::Disponibilidade(itens::GrupoTipo8::Formatado);
     case 2:
     case 12:
-    case 16:
-        return itens::ClassePelaConta(tipo);
-    case 20:
-        return itens::CompetenciaPorLinha(true);
-    default:
-        return itens::Escritor(tipo);
+    case 16: return itens::ClassePelaConta(tipo);
+    case 20: return itens::CompetenciaPorLinha(true);
+    default: return itens::Escritor(tipo);
     }
 }
 

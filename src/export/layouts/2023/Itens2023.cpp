@@ -9,12 +9,9 @@ namespace orb::exporta::itens2023 {
 const EscritorItem *Escritor(int tipo)
 {
     switch (tipo) {
-    case 1:
-        return itens::Disponibilidade(itens::GrupoTipo8::Nenhum);
-    case 10:
-        return itens::AnulacaoEmpenho(10);
-    default:
-        return itens::Escritor(tipo);
+    case 1: return itens::Disponibilidade(itens::GrupoTipo8::Nenhum);
+    case 10: return itens::AnulacaoEmpenho(10);
+    default: return itens::Escritor(tipo);
     }
 }
 

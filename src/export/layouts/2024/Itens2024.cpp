@@ -9,12 +9,9 @@ namespace orb::exporta::itens2024 {
 const EscritorItem *Escritor(int tipo)
 {
     switch (tipo) {
-    case 1:
-        return itens::Disponibilidade(itens::GrupoTipo8::Formatado);
-    case 10:
-        return itens::AnulacaoEmpenho(10);
-    default:
-        return itens::Escritor(tipo);
+    case 1: return itens::Disponibilidade(itens::GrupoTipo8::Formatado);
+    case 10: return itens::AnulacaoEmpenho(10);
+    default: return itens::Escritor(tipo);
     }
 }
 

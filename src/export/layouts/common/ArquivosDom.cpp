@@ -59,11 +59,10 @@ const SecoesArquivo &TdmGeralAnual::SecoesCadastrosSemMetas()
 
 const SecoesArquivo &TdmGeralAnual::SecoesEmpenhos() const
 {
-    static const SecoesArquivo s{
-        {&TdmGeralAnual::Empenhos, &TdmGeralAnual::Retencao, &TdmGeralAnual::RestosInscritos},
-        {},
-        {&TdmGeralAnual::RestosInscritos},
-        {}};
+    static const SecoesArquivo s{{&TdmGeralAnual::Empenhos, &TdmGeralAnual::Retencao, &TdmGeralAnual::RestosInscritos},
+                                 {},
+                                 {&TdmGeralAnual::RestosInscritos},
+                                 {}};
     return s;
 }
 
@@ -111,8 +110,8 @@ void TdmGeralAnual::Gera_CadastrosAuxiliares()
     auto documento = std::make_unique<orb::xml::Document>();
     orb::xml::Document &doc = *documento;
     vXMLDoc = &doc;
-    NodeCadastrosAuxiliares = IniciaDocumento(doc, QStringLiteral("aux:CadastrosAuxiliares"), QStringLiteral("aux"),
-                                              NamespacesCadastros());
+    NodeCadastrosAuxiliares =
+        IniciaDocumento(doc, QStringLiteral("aux:CadastrosAuxiliares"), QStringLiteral("aux"), NamespacesCadastros());
     NodePrestacao = NodeCadastrosAuxiliares;
     LimpaDocumento limpa{vXMLDoc, NodeCadastrosAuxiliares, NodePrestacao};
 
@@ -130,7 +129,8 @@ void TdmGeralAnual::Gera_EmpenhoseRP()
     g._lblStatusCaption = QStringLiteral("CADASTROS DE EMPENHOS E RESTOS");
     orb::xml::Document doc;
     vXMLDoc = &doc;
-    NodeEmpenhoseRP = IniciaDocumento(doc, QStringLiteral("emp:EmpenhoseRP"), QStringLiteral("emp"), NamespacesEmpenhos());
+    NodeEmpenhoseRP =
+        IniciaDocumento(doc, QStringLiteral("emp:EmpenhoseRP"), QStringLiteral("emp"), NamespacesEmpenhos());
     NodePrestacao = NodeEmpenhoseRP;
     LimpaDocumento limpa{vXMLDoc, NodeEmpenhoseRP, NodePrestacao};
 

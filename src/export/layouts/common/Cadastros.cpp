@@ -61,13 +61,14 @@ void termosSobrepostos(SecaoArquivo &s, orb::db::Connection &c, const QString &t
     const QString noPeriodo = QStringLiteral("(%1.DTINI BETWEEN ") + g.sDtIni + QStringLiteral(" AND ") + g.sDtFim
                               + QStringLiteral(" OR %1.DTFIM BETWEEN ") + g.sDtIni + QStringLiteral(" AND ") + g.sDtFim
                               + QStringLiteral(")");
-    const Consulta q(c, QStringLiteral("SELECT DISTINCT O1.UNIDADE FROM %1 O1 INNER JOIN %1 O2 ON O2.UNIDADE = O1.UNIDADE "
-                                       "AND O2.PK_%1 <> O1.PK_%1 AND O2.DTINI <= ")
-                            .arg(tabela)
-                            + fim.arg(QStringLiteral("O1")) + QStringLiteral(" AND O1.DTINI <= ") + fim.arg(QStringLiteral("O2"))
-                            + QStringLiteral(" AND O2.CODIGO_AG <> O1.CODIGO_AG") + g.FiltroCliente(QStringLiteral("O2"))
-                            + QStringLiteral(" WHERE ") + noPeriodo.arg(QStringLiteral("O1")) + g.FiltroCliente(QStringLiteral("O1"))
-                            + QStringLiteral(" ORDER BY 1"));
+    const Consulta q(
+        c, QStringLiteral("SELECT DISTINCT O1.UNIDADE FROM %1 O1 INNER JOIN %1 O2 ON O2.UNIDADE = O1.UNIDADE "
+                          "AND O2.PK_%1 <> O1.PK_%1 AND O2.DTINI <= ")
+                   .arg(tabela)
+               + fim.arg(QStringLiteral("O1")) + QStringLiteral(" AND O1.DTINI <= ") + fim.arg(QStringLiteral("O2"))
+               + QStringLiteral(" AND O2.CODIGO_AG <> O1.CODIGO_AG") + g.FiltroCliente(QStringLiteral("O2"))
+               + QStringLiteral(" WHERE ") + noPeriodo.arg(QStringLiteral("O1")) + g.FiltroCliente(QStringLiteral("O1"))
+               + QStringLiteral(" ORDER BY 1"));
     for (int i = 0; i < q.linhas(); ++i) {
         const QString unidade = q.texto(i, QStringLiteral("UNIDADE"));
         if (unidades && !unidades->contains(ChaveTexto(unidade)))
@@ -109,7 +110,8 @@ std::pair<orb::Decimal, orb::Decimal> TdmGeralAnual::VerificaOrcamento(SecaoArqu
     if (q.linhas() > 1)
         s.Erro(QStringLiteral("PPA"), u8("MAIS DE UMA LEI DO PPA CADASTRADA, FOI ENVIADA A PRIMEIRA"), ppa);
     if (!DataValida(q.data(0, QStringLiteral("DTPUBLICA_LOA"))))
-        s.Erro({}, u8("DATA DA PUBLICAÇÃO DA LOA"), QStringLiteral("INFORME NO MODULO PPA/LDO MENU LEI DO PPA, DATA DA LEI"));
+        s.Erro({}, u8("DATA DA PUBLICAÇÃO DA LOA"),
+               QStringLiteral("INFORME NO MODULO PPA/LDO MENU LEI DO PPA, DATA DA LEI"));
     if (q.texto(0, QStringLiteral("PERC_LOA")).isEmpty())
         s.Erro({}, u8("PERCENTUAL AUTORIZADO PARA SUPLEMENTAÇÃO DA LOA INVALIDO"),
                u8("INFORME NO MODULO ORÇAMENTO MENU PARAMETROS, Nº DA LEI"));
@@ -145,23 +147,25 @@ void TdmGeralAnual::Orcamento()
     // One parameter row and one guidelines law are expected of the client:
     // the first by key answers, and a second is refused rather than ending
     // the statement.
-    const QString ldo = QStringLiteral("FROM PPA_CADASTRO L WHERE L.TIPO_LANC = 'NV' AND L.MODULO = 'LDO'")
-                        + FiltroCliente("L");
-    const QString primeiraLdo = QStringLiteral("(SELECT FIRST 1 %1 ") + ldo + QStringLiteral(" ORDER BY L.PK_PPA_CADASTRO)");
+    const QString ldo =
+        QStringLiteral("FROM PPA_CADASTRO L WHERE L.TIPO_LANC = 'NV' AND L.MODULO = 'LDO'") + FiltroCliente("L");
+    const QString primeiraLdo =
+        QStringLiteral("(SELECT FIRST 1 %1 ") + ldo + QStringLiteral(" ORDER BY L.PK_PPA_CADASTRO)");
     const QString parametro = QStringLiteral("(SELECT FIRST 1 O.%1 FROM PARAMORC O WHERE 1 = 1") + FiltroCliente("O")
                               + QStringLiteral(" ORDER BY O.PK_PARAMORC)");
     const Consulta q(
         *m_ctx.conexao,
         QStringLiteral("SELECT CAST(:ANO AS VARCHAR(4)) AS ANO, ") + parametro.arg(QStringLiteral("DTPUBLICACAO"))
             + QStringLiteral(" AS DTPUBLICA_LOA, ") + parametro.arg(QStringLiteral("PERCE"))
-            + QStringLiteral(" AS PERC_LOA, ") + parametro.arg(QStringLiteral("LEI")) + QStringLiteral(" AS NUMERO_LOA, ")
-            + primeiraLdo.arg(QStringLiteral("L.DTPUBL")) + QStringLiteral(" AS DTPUBLICA_LDO, ")
-            + primeiraLdo.arg(QStringLiteral("IIF(L.LEI<>'',L.LEI,L.CODLEI)")) + QStringLiteral(" AS LEI_LDO, ")
-            + primeiraLdo.arg(QStringLiteral("L.ANOINI"))
+            + QStringLiteral(" AS PERC_LOA, ") + parametro.arg(QStringLiteral("LEI"))
+            + QStringLiteral(" AS NUMERO_LOA, ") + primeiraLdo.arg(QStringLiteral("L.DTPUBL"))
+            + QStringLiteral(" AS DTPUBLICA_LDO, ") + primeiraLdo.arg(QStringLiteral("IIF(L.LEI<>'',L.LEI,L.CODLEI)"))
+            + QStringLiteral(" AS LEI_LDO, ") + primeiraLdo.arg(QStringLiteral("L.ANOINI"))
             + QStringLiteral(" AS ANO_LDO, (SELECT COUNT(*) FROM PARAMORC O WHERE 1 = 1") + FiltroCliente("O")
             + QStringLiteral(") AS PARAMETROS, (SELECT COUNT(*) ") + ldo
-            + QStringLiteral(") AS LEIS_LDO,   IIF(P.LEI<>'',P.LEI,P.CODLEI) AS LEI_PPA,   P.DTPUBL AS DTPUBLICA_PPA,   "
-                             "P.ANOINI AS ANO_PPA,   (SELECT SUM(D.DOTAC) FROM DESDIS D")
+            + QStringLiteral(
+                ") AS LEIS_LDO,   IIF(P.LEI<>'',P.LEI,P.CODLEI) AS LEI_PPA,   P.DTPUBL AS DTPUBLICA_PPA,   "
+                "P.ANOINI AS ANO_PPA,   (SELECT SUM(D.DOTAC) FROM DESDIS D")
             + FiltroCliente("D", QStringLiteral("WHERE"))
             + QStringLiteral(") AS DESPESA_FIXADA,   (SELECT SUM(R.TOTOR) FROM RECDIS R")
             + FiltroCliente("R", QStringLiteral("WHERE"))
@@ -199,10 +203,11 @@ void TdmGeralAnual::Decretos()
                      QStringLiteral("SELECT DECRETONUM AS DECRETO, COALESCE(LEI, (SELECT FIRST 1 PARAMORC.LEI FROM "
                                     "PARAMORC")
                          + g.FiltroCliente(QStringLiteral("PARAMORC"), QStringLiteral("WHERE"))
-                         + QStringLiteral(")) AS \"LEI\", DTLAN, DATAPUB FROM CADDECRETO WHERE (DTLAN >= ")
-                         + g.sDtIni + QStringLiteral(" AND DTLAN <= ") + g.sDtFim + QStringLiteral(")")
+                         + QStringLiteral(")) AS \"LEI\", DTLAN, DATAPUB FROM CADDECRETO WHERE (DTLAN >= ") + g.sDtIni
+                         + QStringLiteral(" AND DTLAN <= ") + g.sDtFim + QStringLiteral(")")
                          + g.FiltroCliente(QStringLiteral("CADDECRETO")));
-    const QString solucao = QStringLiteral("INFORME NO MODULO DAZARU MENU DESPESA, 5-MONUTENCAO DE DOTACAO, 1-SUPLEMENTACAO");
+    const QString solucao =
+        QStringLiteral("INFORME NO MODULO DAZARU MENU DESPESA, 5-MONUTENCAO DE DOTACAO, 1-SUPLEMENTACAO");
     if (!s.Linhas(q.linhas()))
         return;
     for (int i = 0; i < q.linhas(); ++i) {
@@ -233,12 +238,13 @@ void TdmGeralAnual::Metas()
         s.Fecha();
         return;
     }
-    const Consulta q(*m_ctx.conexao,
-                     QStringLiteral("SELECT M.COD, CAST(COALESCE(M.VCRRA,0) AS NUMERIC(14,2)) VALOR, C.LEI, C.ANOINI FROM "
-                                    "LDO_META M LEFT JOIN PPA_CADASTRO C ON C.ANOINI = M.ANO")
-                         + Geral().FiltroCliente(QStringLiteral("C"))
-                         + QStringLiteral(" WHERE TIPO_LANC = 'NV' AND C.MODULO = 'LDO'")
-                         + Geral().FiltroCliente(QStringLiteral("M")));
+    const Consulta q(
+        *m_ctx.conexao,
+        QStringLiteral("SELECT M.COD, CAST(COALESCE(M.VCRRA,0) AS NUMERIC(14,2)) VALOR, C.LEI, C.ANOINI FROM "
+                       "LDO_META M LEFT JOIN PPA_CADASTRO C ON C.ANOINI = M.ANO")
+            + Geral().FiltroCliente(QStringLiteral("C"))
+            + QStringLiteral(" WHERE TIPO_LANC = 'NV' AND C.MODULO = 'LDO'")
+            + Geral().FiltroCliente(QStringLiteral("M")));
     if (q.vazia()) {
         s.Erro(QStringLiteral("0"), u8("CADASTRO NÃO ENCONTRADO"),
                QStringLiteral("INFORME NO MODULO PPA/LDO MENU PROGRAMAS DA LDO, DIGIT. ANEXOS"));
@@ -286,33 +292,36 @@ void TdmGeralAnual::UnidadeOrcamentaria()
     QString sql =
         QStringLiteral("SELECT DISTINCT  T.CODLO AS \"UNIDADE\", ") + nome
         + QStringLiteral(" AS \"NOME\",    T.CODORB AS TIPO   FROM TABUNIDADE T    INNER JOIN DESDIS D ON D.CODLO   = "
-                         "T.CODLO") + g.FiltroCliente(QStringLiteral("D"))
-        + QStringLiteral("    INNER JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA") + g.FiltroCliente(QStringLiteral("E"))
-        + QStringLiteral(" WHERE (D.EXTRA = 'N') AND ((NOT T.CODLO IS NULL) AND (T.CODLO <> '')) ")
-        + fim + g.FiltroCliente(QStringLiteral("T")) + QStringLiteral(" UNION ");
+                         "T.CODLO")
+        + g.FiltroCliente(QStringLiteral("D")) + QStringLiteral("    INNER JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA")
+        + g.FiltroCliente(QStringLiteral("E"))
+        + QStringLiteral(" WHERE (D.EXTRA = 'N') AND ((NOT T.CODLO IS NULL) AND (T.CODLO <> '')) ") + fim
+        + g.FiltroCliente(QStringLiteral("T")) + QStringLiteral(" UNION ");
     const QString cabeca = QStringLiteral("SELECT DISTINCT P.CODLO_ANT AS \"UNIDADE\", ") + nome
                            + QStringLiteral(",    T.CODORB AS TIPO  ");
-    sql += cabeca
-           + QStringLiteral(" FROM DESPES P    INNER JOIN TABUNIDADE T ON T.CODLO = P.CODLO_ANT")
+    sql += cabeca + QStringLiteral(" FROM DESPES P    INNER JOIN TABUNIDADE T ON T.CODLO = P.CODLO_ANT")
            + g.FiltroCliente(QStringLiteral("T")) + QStringLiteral("    LEFT JOIN DESDIS D ON D.FICHA   = P.FICHA")
-           + g.FiltroCliente(QStringLiteral("D")) + QStringLiteral("    LEFT JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA")
+           + g.FiltroCliente(QStringLiteral("D"))
+           + QStringLiteral("    LEFT JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA")
            + g.FiltroCliente(QStringLiteral("E"))
            + QStringLiteral(" WHERE (NOT E.EMPRESA IS NULL) AND ((NOT P.CODLO_ANT IS NULL) AND (P.CODLO_ANT <> '')) ")
            + fim + g.FiltroCliente(QStringLiteral("P")) + QStringLiteral(" UNION ");
-    sql += cabeca + QStringLiteral(" FROM CALCULA_APAGAR(") + g.sDtIni
-           + QStringLiteral(") C    INNER JOIN DESDIS D ON D.FICHA = C.FICHA") + g.FiltroCliente(QStringLiteral("D"))
-           + QStringLiteral("    INNER JOIN DESPES P  ON P.PKEMP = C.PKEMP") + g.FiltroCliente(QStringLiteral("P"))
-           + QStringLiteral("   LEFT  JOIN TABUNIDADE T  ON T.CODLO = P.CODLO_ANT") + g.FiltroCliente(QStringLiteral("T"))
-           + QStringLiteral("    LEFT  JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA") + g.FiltroCliente(QStringLiteral("E"))
-           + QStringLiteral(" WHERE (D.BALCO LIKE '3211%')   AND (C.VADEM > 0) AND ((NOT P.CODLO_ANT IS NULL) "
-                            "AND (P.CODLO_ANT <> ''))")
-           + fim;
+    sql +=
+        cabeca + QStringLiteral(" FROM CALCULA_APAGAR(") + g.sDtIni
+        + QStringLiteral(") C    INNER JOIN DESDIS D ON D.FICHA = C.FICHA") + g.FiltroCliente(QStringLiteral("D"))
+        + QStringLiteral("    INNER JOIN DESPES P  ON P.PKEMP = C.PKEMP") + g.FiltroCliente(QStringLiteral("P"))
+        + QStringLiteral("   LEFT  JOIN TABUNIDADE T  ON T.CODLO = P.CODLO_ANT") + g.FiltroCliente(QStringLiteral("T"))
+        + QStringLiteral("    LEFT  JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA") + g.FiltroCliente(QStringLiteral("E"))
+        + QStringLiteral(" WHERE (D.BALCO LIKE '3211%')   AND (C.VADEM > 0) AND ((NOT P.CODLO_ANT IS NULL) "
+                         "AND (P.CODLO_ANT <> ''))")
+        + fim;
     if (janeiro) {
         sql += QStringLiteral(" UNION SELECT DISTINCT    T.CODLO AS \"UNIDADE\", ") + nome
                + QStringLiteral(",    T.CODORB AS TIPO  FROM TABEMPRESA E    INNER  JOIN TABUNIDADE T ON T.CODLO = "
-                                "E.CODLO_ORB") + g.FiltroCliente(QStringLiteral("T"))
-               + QStringLiteral(" WHERE ((NOT E.CODLO_ORB IS NULL) AND (E.CODLO_ORB <> '')) ")
-               + empresa + g.FiltroCliente(QStringLiteral("E"));
+                                "E.CODLO_ORB")
+               + g.FiltroCliente(QStringLiteral("T"))
+               + QStringLiteral(" WHERE ((NOT E.CODLO_ORB IS NULL) AND (E.CODLO_ORB <> '')) ") + empresa
+               + g.FiltroCliente(QStringLiteral("E"));
         if (!empresa.isEmpty() && m_regras.unidadesTipo6)
             sql += QStringLiteral(" UNION SELECT DISTINCT    T.CODLO AS \"UNIDADE\", ") + nome
                    + QStringLiteral(",    T.CODORB AS TIPO  FROM TABUNIDADE T WHERE T.CODORB = '6' ")
@@ -358,8 +367,8 @@ void TdmGeralAnual::Programas()
     // Only programmes with an allocation (of the exported entity): tested
     // apart, so the PPA amounts are summed once per action.
     if (Regras().cadastrosDaEntidade && !_Consolidado)
-        condicoes << QStringLiteral("EXISTS (SELECT 1 FROM DESORC E WHERE E.FK_TABPROGRAMA = A.PK_TABPROGRAMA ") + _EMPRESA
-                         + g.FiltroCliente(QStringLiteral("E")) + QStringLiteral(")");
+        condicoes << QStringLiteral("EXISTS (SELECT 1 FROM DESORC E WHERE E.FK_TABPROGRAMA = A.PK_TABPROGRAMA ")
+                         + _EMPRESA + g.FiltroCliente(QStringLiteral("E")) + QStringLiteral(")");
     if (!FILTRA_DATA.isEmpty())
         condicoes << FILTRA_DATA;
     if (g.Cliente >= 0)
@@ -372,8 +381,10 @@ void TdmGeralAnual::Programas()
             "PPA_CADASTRO P WHERE P.TIPO_LANC = 'AL' AND P.MODULO = 'ALT'%1) AS ALT_ANO_LEI, "
             "COALESCE(SUM(IIF(D.CATEGORIA = 3,D.ANO1+D.ANO2+D.ANO3+D.ANO4,0)),0) CORRENTE, "
             "COALESCE(SUM(IIF(D.CATEGORIA = 4,D.ANO1+D.ANO2+D.ANO3+D.ANO4,0)),0) CAPITAL FROM TABPROGRAMA A LEFT JOIN "
-            "PPATABPROGRAMAS B ON B.PROGRAMA = A.PROGRAMA%2 LEFT JOIN PPA_PROGRAMA C ON C.PROGRAMA = A.PROGRAMA%3 LEFT JOIN "
-            "PPA_ACOES D ON D.CODPROG = C.CODPROG%4 LEFT JOIN PPA_CADASTRO P ON P.CODLEI = C.CODLEI AND P.MODULO = 'PPA'%1 ")
+            "PPATABPROGRAMAS B ON B.PROGRAMA = A.PROGRAMA%2 LEFT JOIN PPA_PROGRAMA C ON C.PROGRAMA = A.PROGRAMA%3 LEFT "
+            "JOIN "
+            "PPA_ACOES D ON D.CODPROG = C.CODPROG%4 LEFT JOIN PPA_CADASTRO P ON P.CODLEI = C.CODLEI AND P.MODULO = "
+            "'PPA'%1 ")
             .arg(g.FiltroCliente(QStringLiteral("P")), g.FiltroCliente(QStringLiteral("B")),
                  g.FiltroCliente(QStringLiteral("C")), g.FiltroCliente(QStringLiteral("D")))
         + (condicoes.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condicoes.join(QStringLiteral(" AND ")))
@@ -425,17 +436,20 @@ void TdmGeralAnual::Acao()
     const qsizetype primeiro = empresa.indexOf(QStringLiteral("E."));
     if (primeiro >= 0)
         empresa.replace(primeiro, 2, QStringLiteral("DESORC."));
-    const QString juncao = (_Consolidado || !Regras().cadastrosDaEntidade
-                                ? QStringLiteral(" LEFT JOIN DESORC ON DESORC.PROJATIV = TABPROJATIV.PROJATIV ")
-                                : QStringLiteral("INNER JOIN DESORC ON DESORC.PROJATIV = TABPROJATIV.PROJATIV ") + empresa)
-                           + g.FiltroCliente(QStringLiteral("DESORC"));
-    const QString doCliente = FILTRA_DATA.isEmpty() ? g.FiltroCliente(QStringLiteral("TABPROJATIV"), QStringLiteral("WHERE"))
-                                                    : g.FiltroCliente(QStringLiteral("TABPROJATIV"));
-    const Consulta q(*m_ctx.conexao,
-                     QStringLiteral("SELECT DISTINCT TABPROJATIV.PROJATIV, TABPROJATIV.NOME,  CASE  WHEN TABPROJATIV.TIPO "
-                                    "= '1' THEN '1'  WHEN TABPROJATIV.TIPO = '2' THEN '2'  WHEN TABPROJATIV.TIPO IN ('3', "
-                                    "'4') THEN '0'  END AS TIPO  FROM TABPROJATIV ")
-                         + juncao + FILTRA_DATA + doCliente);
+    const QString juncao =
+        (_Consolidado || !Regras().cadastrosDaEntidade
+             ? QStringLiteral(" LEFT JOIN DESORC ON DESORC.PROJATIV = TABPROJATIV.PROJATIV ")
+             : QStringLiteral("INNER JOIN DESORC ON DESORC.PROJATIV = TABPROJATIV.PROJATIV ") + empresa)
+        + g.FiltroCliente(QStringLiteral("DESORC"));
+    const QString doCliente = FILTRA_DATA.isEmpty()
+                                  ? g.FiltroCliente(QStringLiteral("TABPROJATIV"), QStringLiteral("WHERE"))
+                                  : g.FiltroCliente(QStringLiteral("TABPROJATIV"));
+    const Consulta q(
+        *m_ctx.conexao,
+        QStringLiteral("SELECT DISTINCT TABPROJATIV.PROJATIV, TABPROJATIV.NOME,  CASE  WHEN TABPROJATIV.TIPO "
+                       "= '1' THEN '1'  WHEN TABPROJATIV.TIPO = '2' THEN '2'  WHEN TABPROJATIV.TIPO IN ('3', "
+                       "'4') THEN '0'  END AS TIPO  FROM TABPROJATIV ")
+            + juncao + FILTRA_DATA + doCliente);
     if (!s.Linhas(q.linhas()))
         return;
     for (int i = 0; i < q.linhas(); ++i) {
@@ -467,12 +481,13 @@ void TdmGeralAnual::AgentePolitico()
     // Only the agents who manage a unit of the exported entity's allocations.
     const bool daEntidade = Regras().cadastrosDaEntidade && !_Consolidado;
     const QString sql =
-        QStringLiteral("SELECT DISTINCT A.CODIGO, A.CPF, A.RG, A.ORGAO, A.NOME, A.MUNICIPIO, A.UF, A.EMAIL, A.TIPO, A.DATA "
-                       "FROM ORBQZ_AGENTEPOLITICO A ")
+        QStringLiteral(
+            "SELECT DISTINCT A.CODIGO, A.CPF, A.RG, A.ORGAO, A.NOME, A.MUNICIPIO, A.UF, A.EMAIL, A.TIPO, A.DATA "
+            "FROM ORBQZ_AGENTEPOLITICO A ")
         + (!daEntidade ? QString()
-                        : QStringLiteral("INNER JOIN ORBQZ_GESTOR G ON G.FK_ORBQZ_AGENTEPOLITICO = "
-                                         "A.PK_ORBQZ_AGENTEPOLITICO INNER JOIN DESORC E ON E.CODLO = G.UNIDADE ")
-                              + g.FiltroCliente(QStringLiteral("E")) + g.FiltroCliente(QStringLiteral("G")))
+                       : QStringLiteral("INNER JOIN ORBQZ_GESTOR G ON G.FK_ORBQZ_AGENTEPOLITICO = "
+                                        "A.PK_ORBQZ_AGENTEPOLITICO INNER JOIN DESORC E ON E.CODLO = G.UNIDADE ")
+                             + g.FiltroCliente(QStringLiteral("E")) + g.FiltroCliente(QStringLiteral("G")))
         + QStringLiteral("WHERE (NOT A.TIPO IS NULL) ") + (daEntidade ? _EMPRESA : QString()) + FILTRA_DATA
         + g.FiltroCliente(QStringLiteral("A"));
     const Consulta q(*m_ctx.conexao, sql);
@@ -526,15 +541,17 @@ void TdmGeralAnual::Ordenador()
     // The units of the exported entities, read once: as a sub-select of the
     // terms' query they were read again for every term. No unit means no row.
     QString unidades =
-        QStringLiteral("SELECT DISTINCT    T.CODLO AS \"UNIDADE\"  FROM TABUNIDADE T    INNER JOIN DESDIS D               "
-                       "ON D.CODLO   = T.CODLO    INNER JOIN TABEMPRESA E           ON E.EMPRESA = D.EMPRESA WHERE "
-                       "(D.EXTRA = 'N') AND ((NOT T.CODLO IS NULL) AND (T.CODLO <> '')) ")
+        QStringLiteral(
+            "SELECT DISTINCT    T.CODLO AS \"UNIDADE\"  FROM TABUNIDADE T    INNER JOIN DESDIS D               "
+            "ON D.CODLO   = T.CODLO    INNER JOIN TABEMPRESA E           ON E.EMPRESA = D.EMPRESA WHERE "
+            "(D.EXTRA = 'N') AND ((NOT T.CODLO IS NULL) AND (T.CODLO <> '')) ")
         + empresa + g.FiltroCliente(QStringLiteral("T")) + g.FiltroCliente(QStringLiteral("D"))
         + g.FiltroCliente(QStringLiteral("E"))
-        + QStringLiteral(" UNION SELECT DISTINCT    P.CODLO_ANT AS \"UNIDADE\"  FROM DESPES P    INNER JOIN TABUNIDADE T  "
-                         "        ON T.CODLO = P.CODLO_ANT    LEFT JOIN DESDIS D               ON D.FICHA   = P.FICHA    "
-                         "LEFT JOIN TABEMPRESA E           ON E.EMPRESA = D.EMPRESA WHERE (NOT E.EMPRESA IS NULL) AND "
-                         "((NOT P.CODLO_ANT IS NULL) AND (P.CODLO_ANT <> '')) ")
+        + QStringLiteral(
+            " UNION SELECT DISTINCT    P.CODLO_ANT AS \"UNIDADE\"  FROM DESPES P    INNER JOIN TABUNIDADE T  "
+            "        ON T.CODLO = P.CODLO_ANT    LEFT JOIN DESDIS D               ON D.FICHA   = P.FICHA    "
+            "LEFT JOIN TABEMPRESA E           ON E.EMPRESA = D.EMPRESA WHERE (NOT E.EMPRESA IS NULL) AND "
+            "((NOT P.CODLO_ANT IS NULL) AND (P.CODLO_ANT <> '')) ")
         + empresa + g.FiltroCliente(QStringLiteral("P")) + g.FiltroCliente(QStringLiteral("T"))
         + g.FiltroCliente(QStringLiteral("D")) + g.FiltroCliente(QStringLiteral("E"))
         + QStringLiteral(" UNION SELECT DISTINCT    P.CODLO_ANT AS \"UNIDADE\"  FROM CALCULA_APAGAR(") + g.sDtIni
@@ -546,27 +563,34 @@ void TdmGeralAnual::Ordenador()
         + QStringLiteral(" WHERE     (D.BALCO LIKE '3211%') "
                          "AND (C.VADEM > 0) AND ((NOT P.CODLO_ANT IS NULL) AND (P.CODLO_ANT <> '')) ")
         + empresa + g.FiltroCliente(QStringLiteral("D")) + g.FiltroCliente(QStringLiteral("P"))
-        + QStringLiteral(" UNION SELECT DISTINCT    T.CODLO AS \"UNIDADE\"  FROM TABEMPRESA E    LEFT  JOIN TABUNIDADE T "
-                         "ON T.CODLO = E.CODLO_ORB") + g.FiltroCliente(QStringLiteral("T"))
-        + QStringLiteral("  WHERE ((NOT E.CODLO_ORB IS NULL) AND (E.CODLO_ORB <> '')) ")
-        + empresa + g.FiltroCliente(QStringLiteral("E"));
+        + QStringLiteral(
+            " UNION SELECT DISTINCT    T.CODLO AS \"UNIDADE\"  FROM TABEMPRESA E    LEFT  JOIN TABUNIDADE T "
+            "ON T.CODLO = E.CODLO_ORB")
+        + g.FiltroCliente(QStringLiteral("T"))
+        + QStringLiteral("  WHERE ((NOT E.CODLO_ORB IS NULL) AND (E.CODLO_ORB <> '')) ") + empresa
+        + g.FiltroCliente(QStringLiteral("E"));
     if (!empresa.isEmpty() && m_regras.unidadesTipo6)
-        unidades += QStringLiteral(" UNION SELECT DISTINCT    T.CODLO AS \"UNIDADE\"  FROM TABUNIDADE T WHERE T.CODORB = '6' ")
-                    + g.FiltroCliente(QStringLiteral("T"));
+        unidades +=
+            QStringLiteral(" UNION SELECT DISTINCT    T.CODLO AS \"UNIDADE\"  FROM TABUNIDADE T WHERE T.CODORB = '6' ")
+            + g.FiltroCliente(QStringLiteral("T"));
     const QSet<QString> daEntidade = unidadesDe(*m_ctx.conexao, unidades);
     const QString parte =
-        QStringLiteral("SELECT DISTINCT       O.UNIDADE AS UNIDADE, A.CPF,       O.%1  AS \"DATA\",       '%2' AS "
-                       "\"TIPO\" FROM ORBQZ_ORDENADOR O INNER JOIN ORBQZ_AGENTEPOLITICO A ON A.CODIGO = O.CODIGO_AG "
-                       "INNER JOIN TABUNIDADE T           ON T.CODLO     =  O.UNIDADE%3 LEFT JOIN TABEMPRESA              "
-                       "ON TABEMPRESA.CODLO_ORB = T.CODLO%4 WHERE     (O.%1 between ")
+        QStringLiteral(
+            "SELECT DISTINCT       O.UNIDADE AS UNIDADE, A.CPF,       O.%1  AS \"DATA\",       '%2' AS "
+            "\"TIPO\" FROM ORBQZ_ORDENADOR O INNER JOIN ORBQZ_AGENTEPOLITICO A ON A.CODIGO = O.CODIGO_AG "
+            "INNER JOIN TABUNIDADE T           ON T.CODLO     =  O.UNIDADE%3 LEFT JOIN TABEMPRESA              "
+            "ON TABEMPRESA.CODLO_ORB = T.CODLO%4 WHERE     (O.%1 between ")
         + g.sDtIni + QStringLiteral(" and ") + g.sDtFim + QStringLiteral(" )") + g.FiltroCliente(QStringLiteral("O"))
         + g.FiltroCliente(QStringLiteral("A"));
-    const QString doClienteT = g.FiltroCliente(QStringLiteral("T")), doClienteE = g.FiltroCliente(QStringLiteral("TABEMPRESA"));
-    const Consulta q(*m_ctx.conexao, parte.arg(QStringLiteral("DTFIM"), QStringLiteral("2"), doClienteT, doClienteE)
-                                         + QStringLiteral(" UNION ALL ")
-                                         + parte.arg(QStringLiteral("DTINI"), QStringLiteral("1"), doClienteT, doClienteE)
-                                         + QStringLiteral(" ORDER by 3, 4"));
-    termosSobrepostos(s, *m_ctx.conexao, QStringLiteral("ORBQZ_ORDENADOR"), &daEntidade, g, QStringLiteral("ORDENADORES"));
+    const QString doClienteT = g.FiltroCliente(QStringLiteral("T")),
+                  doClienteE = g.FiltroCliente(QStringLiteral("TABEMPRESA"));
+    const Consulta q(*m_ctx.conexao,
+                     parte.arg(QStringLiteral("DTFIM"), QStringLiteral("2"), doClienteT, doClienteE)
+                         + QStringLiteral(" UNION ALL ")
+                         + parte.arg(QStringLiteral("DTINI"), QStringLiteral("1"), doClienteT, doClienteE)
+                         + QStringLiteral(" ORDER by 3, 4"));
+    termosSobrepostos(s, *m_ctx.conexao, QStringLiteral("ORBQZ_ORDENADOR"), &daEntidade, g,
+                      QStringLiteral("ORDENADORES"));
     QList<int> linhas;
     for (int i = 0; i < q.linhas(); ++i)
         if (daEntidade.contains(ChaveTexto(q.texto(i, QStringLiteral("UNIDADE")))))
@@ -598,8 +622,8 @@ void TdmGeralAnual::Gestor()
         QStringLiteral("SELECT DISTINCT A.CPF, G.UNIDADE, G.DTINI AS \"DATA_ATO\", G.%1 AS \"DATA\", '%2' AS \"TIPO\" "
                        "FROM ORBQZ_GESTOR G INNER JOIN ORBQZ_AGENTEPOLITICO A ON G.CODIGO_AG = A.CODIGO LEFT JOIN "
                        "TABEMPRESA E ON E.CODLO_ORB = G.UNIDADE")
-        + g.FiltroCliente(QStringLiteral("E")) + QStringLiteral("  WHERE (G.%1 BETWEEN ")
-        + g.sDtIni + QStringLiteral(" AND ") + g.sDtFim + QStringLiteral(") ") + empresa + g.FiltroCliente(QStringLiteral("G"))
+        + g.FiltroCliente(QStringLiteral("E")) + QStringLiteral("  WHERE (G.%1 BETWEEN ") + g.sDtIni
+        + QStringLiteral(" AND ") + g.sDtFim + QStringLiteral(") ") + empresa + g.FiltroCliente(QStringLiteral("G"))
         + g.FiltroCliente(QStringLiteral("A")) + u' ';
     QString sql = parte.arg(QStringLiteral("DTINI"), QStringLiteral("1")) + QStringLiteral("UNION ALL ")
                   + parte.arg(QStringLiteral("DTFIM"), QStringLiteral("2"));
@@ -611,10 +635,10 @@ void TdmGeralAnual::Gestor()
     sql += QStringLiteral(" ORDER by  2, 4");
     const Consulta q(*m_ctx.conexao, sql);
     const QSet<QString> daEntidade =
-        empresa.isEmpty() ? QSet<QString>()
-                           : unidadesDe(*m_ctx.conexao,
-                                        QStringLiteral("SELECT E.CODLO_ORB AS UNIDADE FROM TABEMPRESA E WHERE 1 = 1 ") + empresa
-                                            + g.FiltroCliente(QStringLiteral("E")));
+        empresa.isEmpty()
+            ? QSet<QString>()
+            : unidadesDe(*m_ctx.conexao, QStringLiteral("SELECT E.CODLO_ORB AS UNIDADE FROM TABEMPRESA E WHERE 1 = 1 ")
+                                             + empresa + g.FiltroCliente(QStringLiteral("E")));
     termosSobrepostos(s, *m_ctx.conexao, QStringLiteral("ORBQZ_GESTOR"), empresa.isEmpty() ? nullptr : &daEntidade, g,
                       QStringLiteral("GESTORES"));
     if (!s.Linhas(q.linhas()))

@@ -18,8 +18,8 @@ const char *const kCadastros = "CadastrosAuxiliares";
 
 void TdmGeralAnual::OrcamentoComAlteracao()
 {
-    SecaoArquivo s(*this, QStringLiteral("Orcamento"), QString::fromLatin1(kCadastros), QStringLiteral("1. ORCAMENTO"), 1,
-                   u8("ORÇAMENTO"));
+    SecaoArquivo s(*this, QStringLiteral("Orcamento"), QString::fromLatin1(kCadastros), QStringLiteral("1. ORCAMENTO"),
+                   1, u8("ORÇAMENTO"));
     if (!Janeiro()) {
         s.Nada();
         s.Fecha();
@@ -34,24 +34,26 @@ void TdmGeralAnual::OrcamentoComAlteracao()
     };
     const QString parametro = QStringLiteral("(SELECT FIRST 1 O.%1 FROM PARAMORC O WHERE 1 = 1") + FiltroCliente("O")
                               + QStringLiteral(" ORDER BY O.PK_PARAMORC)");
-    const QString meta = QStringLiteral("(SELECT FIRST 1 COALESCE(A.VALOR, 0) FROM ANEXO_RREO_06 A WHERE A.BIMESTRE = 1 AND "
-                                        "A.CODIGO = %1")
-                         + FiltroCliente("A") + QStringLiteral(" ORDER BY A.PK_ANEXO_RREO_06)");
+    const QString meta =
+        QStringLiteral("(SELECT FIRST 1 COALESCE(A.VALOR, 0) FROM ANEXO_RREO_06 A WHERE A.BIMESTRE = 1 AND "
+                       "A.CODIGO = %1")
+        + FiltroCliente("A") + QStringLiteral(" ORDER BY A.PK_ANEXO_RREO_06)");
     const Consulta q(
         *m_ctx.conexao,
         QStringLiteral("SELECT CAST(:ANO AS VARCHAR(4)) AS ANO, P.DTPUBL AS DTPUBLICA_LOA, ")
-            + parametro.arg(QStringLiteral("PERCE")) + QStringLiteral(" AS PERC_LOA, ") + parametro.arg(QStringLiteral("LEI"))
-            + QStringLiteral(" AS NUMERO_LOA, ") + primeira("LDO", "NV", "DTPUBL") + QStringLiteral(" AS DTPUBLICA_LDO, ")
-            + primeira("LDO", "NV", "LEI") + QStringLiteral(" AS LEI_LDO, P.LEI AS LEI_PPA, P.DTPUBL AS DTPUBLICA_PPA, ")
+            + parametro.arg(QStringLiteral("PERCE")) + QStringLiteral(" AS PERC_LOA, ")
+            + parametro.arg(QStringLiteral("LEI")) + QStringLiteral(" AS NUMERO_LOA, ")
+            + primeira("LDO", "NV", "DTPUBL") + QStringLiteral(" AS DTPUBLICA_LDO, ") + primeira("LDO", "NV", "LEI")
+            + QStringLiteral(" AS LEI_LDO, P.LEI AS LEI_PPA, P.DTPUBL AS DTPUBLICA_PPA, ")
             + primeira("ALT", "AL", "LEI") + QStringLiteral(" AS ALT_LEI_PPA, ") + primeira("ALT", "AL", "DTPUBL")
             + QStringLiteral(" AS ALT_DTPUBLICA_PPA, (SELECT COUNT(*) FROM PARAMORC O WHERE 1 = 1") + FiltroCliente("O")
             + QStringLiteral(") AS PARAMETROS, (SELECT COUNT(*) FROM PPA_CADASTRO L WHERE L.TIPO_LANC = 'NV' AND "
                              "L.MODULO = 'LDO'")
-            + FiltroCliente("L")
-            + QStringLiteral(") AS LEIS_LDO, (SELECT SUM(D.DOTAC) FROM DESDIS D") + FiltroCliente("D", QStringLiteral("WHERE"))
+            + FiltroCliente("L") + QStringLiteral(") AS LEIS_LDO, (SELECT SUM(D.DOTAC) FROM DESDIS D")
+            + FiltroCliente("D", QStringLiteral("WHERE"))
             + QStringLiteral(") AS DESPESA_FIXADA, (SELECT SUM(R.TOTOR) FROM RECDIS R")
-            + FiltroCliente("R", QStringLiteral("WHERE")) + QStringLiteral(") AS RECEITA_PREVISTA, ")
-            + meta.arg(57) + QStringLiteral(" AS META_PRIMARIO, ") + meta.arg(61)
+            + FiltroCliente("R", QStringLiteral("WHERE")) + QStringLiteral(") AS RECEITA_PREVISTA, ") + meta.arg(57)
+            + QStringLiteral(" AS META_PRIMARIO, ") + meta.arg(61)
             + QStringLiteral(" AS META_NOMINAL FROM PPA_CADASTRO P WHERE P.TIPO_LANC = 'NV' AND P.MODULO = 'PPA'")
             + FiltroCliente("P") + QStringLiteral(" ORDER BY P.PK_PPA_CADASTRO"),
         {{QStringLiteral("ANO"), orb::Value(m_ctx.exercicio)}});
@@ -93,11 +95,11 @@ void TdmGeralAnual::OrcamentoComAlteracao()
 void TdmGeralAnual::ProgramasSemValores(bool soComDotacao)
 {
     TudmGeral &g = Geral();
-    SecaoArquivo s(*this, QStringLiteral("Programas"), QString::fromLatin1(kCadastros), QStringLiteral("3. PROGRAMAS"), 3,
-                   QStringLiteral("PROGRAMAS"));
+    SecaoArquivo s(*this, QStringLiteral("Programas"), QString::fromLatin1(kCadastros), QStringLiteral("3. PROGRAMAS"),
+                   3, QStringLiteral("PROGRAMAS"));
     FILTRA_DATA = Janeiro() ? QString()
-                            : QStringLiteral(" WHERE (A.DT_INSERIR >= ") + g.sDtIni + QStringLiteral(" AND A.DT_INSERIR<= ")
-                                  + g.sDtFim + QStringLiteral(")");
+                            : QStringLiteral(" WHERE (A.DT_INSERIR >= ") + g.sDtIni
+                                  + QStringLiteral(" AND A.DT_INSERIR<= ") + g.sDtFim + QStringLiteral(")");
     const Consulta q(*m_ctx.conexao,
                      QStringLiteral("SELECT DISTINCT A.PROGRAMA, A.NOME, B.OBJETIVOS FROM TABPROGRAMA A LEFT JOIN "
                                     "PPATABPROGRAMAS B ON B.PROGRAMA = A.PROGRAMA")
@@ -106,8 +108,8 @@ void TdmGeralAnual::ProgramasSemValores(bool soComDotacao)
                                                + g.FiltroCliente(QStringLiteral("C"))
                                          : QString())
                          + FILTRA_DATA
-                         + g.FiltroCliente(QStringLiteral("A"), FILTRA_DATA.isEmpty() ? QStringLiteral("WHERE")
-                                                                                      : QStringLiteral("AND")));
+                         + g.FiltroCliente(QStringLiteral("A"),
+                                           FILTRA_DATA.isEmpty() ? QStringLiteral("WHERE") : QStringLiteral("AND")));
     if (!s.Linhas(q.linhas()))
         return;
     for (int i = 0; i < q.linhas(); ++i) {
@@ -136,16 +138,18 @@ void TdmGeralAnual::CadastroDazaruComoGravado()
     // The cash row of the exported entity: its number, not the form's text.
     const QString caixa =
         PeriodoContasBancarias()
-            ? QStringLiteral("UNION SELECT   '000000000000' AS CONTA,   '000' AS BANCO,   '000000' AS AGENCIA,   'CONTA "
-                             "CAIXA' AS RECUR,   '111110100' AS BALCO_ORB,   %1 AS EMPRESA,   '000000000000' AS CONTAC,   "
-                             "'0' AS CLASSQZ FROM CADCLI ")
+            ? QStringLiteral(
+                  "UNION SELECT   '000000000000' AS CONTA,   '000' AS BANCO,   '000000' AS AGENCIA,   'CONTA "
+                  "CAIXA' AS RECUR,   '111110100' AS BALCO_ORB,   %1 AS EMPRESA,   '000000000000' AS CONTAC,   "
+                  "'0' AS CLASSQZ FROM CADCLI ")
                       .arg(g.Empresa)
                   + g.FiltroCliente(QStringLiteral("CADCLI"), QStringLiteral("WHERE"))
             : QString();
-    const Consulta q(*m_ctx.conexao,
-                     QStringLiteral("SELECT DESCON.CONTA, DESCON.BANCO, DESCON.AGENCIA, DESCON.RECUR, DESCON.BALCO_ORB, "
-                                    "DESCON.EMPRESA, DESCON.CONTAC, DESCON.CLASSQZ FROM DESCON ")
-                         + FILTRA_DATA + g.FiltroEmpresa(QStringLiteral("DESCON.EMPRESA")) + caixa);
+    const Consulta q(
+        *m_ctx.conexao,
+        QStringLiteral("SELECT DESCON.CONTA, DESCON.BANCO, DESCON.AGENCIA, DESCON.RECUR, DESCON.BALCO_ORB, "
+                       "DESCON.EMPRESA, DESCON.CONTAC, DESCON.CLASSQZ FROM DESCON ")
+            + FILTRA_DATA + g.FiltroEmpresa(QStringLiteral("DESCON.EMPRESA")) + caixa);
     if (!s.Linhas(q.linhas()))
         return;
     for (int i = 0; i < q.linhas(); ++i) {

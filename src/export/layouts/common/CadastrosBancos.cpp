@@ -54,12 +54,14 @@ void TdmGeralAnual::VerificaClasseCaixa(SecaoArquivo &s)
     // A cash account with a bank classification spoils the journal's items.
     // The class is text: compared as a number, one empty class would make
     // the database refuse the whole statement.
-    const Consulta caixas(c, QStringLiteral("SELECT DESCON.CONTA, DESCON.RECUR, DESCON.EMPRESA, DESCON.CLASSQZ from DESCON "
-                                            "where DESCON.BALCO_ORB LIKE '111110100%' AND TRIM(DESCON.CLASSQZ) <> '0' ")
-                                 + filtro + g.FiltroCliente(QStringLiteral("DESCON")));
+    const Consulta caixas(
+        c, QStringLiteral("SELECT DESCON.CONTA, DESCON.RECUR, DESCON.EMPRESA, DESCON.CLASSQZ from DESCON "
+                          "where DESCON.BALCO_ORB LIKE '111110100%' AND TRIM(DESCON.CLASSQZ) <> '0' ")
+               + filtro + g.FiltroCliente(QStringLiteral("DESCON")));
     for (int i = 0; i < caixas.linhas(); ++i)
         s.Erro(caixas.texto(i, QStringLiteral("CONTA")),
-               u8("CLASSIF. QZ INVÁLIDA PARA CONTA CAIXA, ENTIDADE [") + caixas.texto(i, QStringLiteral("EMPRESA")) + u']',
+               u8("CLASSIF. QZ INVÁLIDA PARA CONTA CAIXA, ENTIDADE [") + caixas.texto(i, QStringLiteral("EMPRESA"))
+                   + u']',
                u8("NO DAZARU, DAZARU CORRENTES, MANUTENCAO, MUDE PARA O TIPO \"CONTA PADRÃO\", ATENÇÃO: SERÁ "
                   "NECESSÁRIO REFAZER OS LANÇAMENTOS DO VEDEZE/RURUV."));
     if (!caixas.vazia()
@@ -67,7 +69,6 @@ void TdmGeralAnual::VerificaClasseCaixa(SecaoArquivo &s)
                          "Deseja Interromper a Geração dos Arquivos?"),
                       QStringLiteral(" Aviso")))
         throw orb::ds::EAbort();
-
 }
 
 void TdmGeralAnual::VerificaContaBancaria(SecaoArquivo &s, const QString &conta, const QString &balco,
@@ -92,15 +93,17 @@ bool TdmGeralAnual::PeriodoContasBancarias()
 {
     TudmGeral &g = Geral();
     if (Janeiro()) {
-        FILTRA_DATA = QStringLiteral(" WHERE DESCON.BALCO_ORB NOT LIKE '111110100%' ") + g.FiltroCliente(QStringLiteral("DESCON"));
+        FILTRA_DATA = QStringLiteral(" WHERE DESCON.BALCO_ORB NOT LIKE '111110100%' ")
+                      + g.FiltroCliente(QStringLiteral("DESCON"));
         return true;
     }
     const QString periodo = QStringLiteral(" AND (DESCON.DT_INSERIR_CORVALIA >= ") + g.sDtIni
                             + QStringLiteral(" AND DESCON.DT_INSERIR_CORVALIA<= ") + g.sDtFim + QStringLiteral(")");
     FILTRA_DATA = QStringLiteral(" WHERE DESCON.BALCO_ORB NOT LIKE '111110100%'") + periodo
                   + g.FiltroCliente(QStringLiteral("DESCON"));
-    return m_ctx.conexao->scalar(QStringLiteral("SELECT COUNT(*) AS TOT FROM DESCON WHERE DESCON.BALCO_ORB LIKE '111110100%'")
-                                 + periodo + g.FiltroCliente(QStringLiteral("DESCON")))
+    return m_ctx.conexao
+               ->scalar(QStringLiteral("SELECT COUNT(*) AS TOT FROM DESCON WHERE DESCON.BALCO_ORB LIKE '111110100%'")
+                        + periodo + g.FiltroCliente(QStringLiteral("DESCON")))
                .toInt()
            > 0;
 }
@@ -115,27 +118,30 @@ void TdmGeralAnual::CadastroDazaru()
     const QString filtro = g.FiltroEmpresa(QStringLiteral("DESCON.EMPRESA"));
 
     VerificaClasseCaixa(s);
-    const QString caixa = PeriodoContasBancarias()
-                              ? QStringLiteral("UNION SELECT   '0000000000' AS CONTA,   '000' AS BANCO,   '0000' AS AGENCIA,  "
-                                               "'111110100' AS BALCO_ORB,  '0' AS CLASSQZ FROM CADCLI ")
-                                    + g.FiltroCliente(QStringLiteral("CADCLI"), QStringLiteral("WHERE"))
-                              : QString();
+    const QString caixa =
+        PeriodoContasBancarias()
+            ? QStringLiteral("UNION SELECT   '0000000000' AS CONTA,   '000' AS BANCO,   '0000' AS AGENCIA,  "
+                             "'111110100' AS BALCO_ORB,  '0' AS CLASSQZ FROM CADCLI ")
+                  + g.FiltroCliente(QStringLiteral("CADCLI"), QStringLiteral("WHERE"))
+            : QString();
     const Consulta q(c, QStringLiteral("SELECT DISTINCT  (select x.numero from pega_numero(descon.conta) x) conta,   "
                                        "DESCON.BANCO,   replace(DESCON.AGENCIA,'-','') agencia, DESCON.BALCO_ORB,   ")
-                            + ExpressaoClasseConta(QStringLiteral("DESCON")) + QStringLiteral(" AS CLASSQZ   FROM DESCON ")
-                            + FILTRA_DATA + filtro + caixa);
+                            + ExpressaoClasseConta(QStringLiteral("DESCON"))
+                            + QStringLiteral(" AS CLASSQZ   FROM DESCON ") + FILTRA_DATA + filtro + caixa);
     if (!s.Linhas(q.linhas()))
         return;
 
     // The title and the account with its digit, of exactly this account of
     // the exported entities (the cash row: of their cash account).
     const QString entidade = g.FiltroEmpresa(QStringLiteral("D.EMPRESA"));
-    auto tituloBanco = c.prepare(QStringLiteral("SELECT FIRST 1 D.RECUR, D.CONTAC FROM DESCON D WHERE (select x.numero from "
-                                                "pega_numero(D.CONTA) x) = :CONTA AND D.BALCO_ORB = :BALCO ")
-                                 + entidade + g.FiltroCliente(QStringLiteral("D")) + QStringLiteral(" ORDER BY D.PK_DESCON"));
-    auto tituloCaixa = c.prepare(QStringLiteral("SELECT FIRST 1 D.RECUR, D.CONTAC FROM DESCON D WHERE D.BALCO_ORB "
-                                                "STARTING WITH :BALCO ")
-                                 + entidade + g.FiltroCliente(QStringLiteral("D")) + QStringLiteral(" ORDER BY D.PK_DESCON"));
+    auto tituloBanco =
+        c.prepare(QStringLiteral("SELECT FIRST 1 D.RECUR, D.CONTAC FROM DESCON D WHERE (select x.numero from "
+                                 "pega_numero(D.CONTA) x) = :CONTA AND D.BALCO_ORB = :BALCO ")
+                  + entidade + g.FiltroCliente(QStringLiteral("D")) + QStringLiteral(" ORDER BY D.PK_DESCON"));
+    auto tituloCaixa =
+        c.prepare(QStringLiteral("SELECT FIRST 1 D.RECUR, D.CONTAC FROM DESCON D WHERE D.BALCO_ORB "
+                                 "STARTING WITH :BALCO ")
+                  + entidade + g.FiltroCliente(QStringLiteral("D")) + QStringLiteral(" ORDER BY D.PK_DESCON"));
 
     for (int i = 0; i < q.linhas(); ++i) {
         const QString conta = q.texto(i, QStringLiteral("CONTA")).trimmed();
@@ -188,10 +194,11 @@ void TdmGeralAnual::ConciliacaoBancaria()
                    QStringLiteral("7. CONCILIACAOBANCARIA"), 7, u8("CONCILIAÇÃO BANCARIA"));
     const Value empresa(g.Empresa);
     const QString janeiro = QStringLiteral("01.") + m_ctx.exercicio;
-    const Value jaTem = c.scalar(QStringLiteral("SELECT COALESCE(MAX(ID),0) AS TOT FROM VIDUDE_CONCILIA WHERE REF = :REF "
-                                                "AND EMPRESA = :EMPRESA")
-                                     + g.FiltroCliente(QString()),
-                                 {{QStringLiteral("REF"), Value(janeiro)}, {QStringLiteral("EMPRESA"), empresa}});
+    const Value jaTem =
+        c.scalar(QStringLiteral("SELECT COALESCE(MAX(ID),0) AS TOT FROM VIDUDE_CONCILIA WHERE REF = :REF "
+                                "AND EMPRESA = :EMPRESA")
+                     + g.FiltroCliente(QString()),
+                 {{QStringLiteral("REF"), Value(janeiro)}, {QStringLiteral("EMPRESA"), empresa}});
     bool gravou = true;
     if (jaTem.toInt64() == 0)
         gravou = GRAVA_ConciliacaoBancaria(janeiro, g.Empresa) && gravou;
@@ -201,12 +208,13 @@ void TdmGeralAnual::ConciliacaoBancaria()
         s.estado = QStringLiteral("0");
     g._lblStatusCaption = QStringLiteral("7. CONCILIACAOBANCARIA");
 
-    const Consulta q(c,
-                     QStringLiteral("SELECT C.\"BANCO\", REPLACE(C.\"AGENCIA\",'-','') AGENCIA, C.\"CONTA\",  C.TIPOCONTA, "
-                                    "C.ID, C.TIPOCONCILIA, C.DESCRICAO, C.DATAFATO, C.CHEQUE, C.DOC, C.VALOR,  C.SALDOBAN, "
-                                    "C.SALDOCON FROM VIDUDE_CONCILIA C WHERE C.REF = :REF AND C.EMPRESA = :EMPRESA ")
-                         + g.FiltroCliente(QStringLiteral("C")) + QStringLiteral(" ORDER BY C.ID"),
-                     {{QStringLiteral("REF"), Value(referencia)}, {QStringLiteral("EMPRESA"), empresa}});
+    const Consulta q(
+        c,
+        QStringLiteral("SELECT C.\"BANCO\", REPLACE(C.\"AGENCIA\",'-','') AGENCIA, C.\"CONTA\",  C.TIPOCONTA, "
+                       "C.ID, C.TIPOCONCILIA, C.DESCRICAO, C.DATAFATO, C.CHEQUE, C.DOC, C.VALOR,  C.SALDOBAN, "
+                       "C.SALDOCON FROM VIDUDE_CONCILIA C WHERE C.REF = :REF AND C.EMPRESA = :EMPRESA ")
+            + g.FiltroCliente(QStringLiteral("C")) + QStringLiteral(" ORDER BY C.ID"),
+        {{QStringLiteral("REF"), Value(referencia)}, {QStringLiteral("EMPRESA"), empresa}});
     if (!s.Linhas(q.linhas()))
         return;
     for (int i = 0; i < q.linhas(); ++i) {
@@ -264,8 +272,9 @@ void TdmGeralAnual::Fornecedores()
     GRAVA_Fornecedores(referencia);
     g._lblStatusCaption = QStringLiteral("10. FORNECEDORES");
 
-    const Consulta q(c, QStringLiteral("SELECT * FROM VIDUDE_FORNECEDOR WHERE REF = :REF AND EMPRESA = :EMPRESA ")
-                            + g.FiltroCliente(QString()) + QStringLiteral(" ORDER BY CPFCNPJ"),
+    const Consulta q(c,
+                     QStringLiteral("SELECT * FROM VIDUDE_FORNECEDOR WHERE REF = :REF AND EMPRESA = :EMPRESA ")
+                         + g.FiltroCliente(QString()) + QStringLiteral(" ORDER BY CPFCNPJ"),
                      {{QStringLiteral("REF"), Value(referencia)}, {QStringLiteral("EMPRESA"), empresa}});
     if (q.vazia()) {
         g.StatusFornecedores = QStringLiteral("3");
@@ -277,7 +286,8 @@ void TdmGeralAnual::Fornecedores()
         static const QString zeros(14, u'0');
         for (int i = 0; i < q.linhas(); ++i) {
             const QString documento = VALIDA_CPF_CNPJ(q.texto(i, QStringLiteral("CPFCNPJ")));
-            const QString tipo = documento != zeros ? q.texto(i, QStringLiteral("TIPO")).trimmed() : QStringLiteral("3");
+            const QString tipo =
+                documento != zeros ? q.texto(i, QStringLiteral("TIPO")).trimmed() : QStringLiteral("3");
             orb::xml::Element f = NodeCadastrosAuxiliares.addChild(QStringLiteral("Fornecedor"));
             Filho(f, "cpfCnpjCredor", documento);
             Filho(f, "nomeDenoOuRazaJuridica", q.texto(i, QStringLiteral("NOME")));
@@ -292,9 +302,11 @@ void TdmGeralAnual::Fornecedores()
             Filho(end, "gen:telefoneFixo", q.texto(i, QStringLiteral("FONE")));
             Filho(end, "gen:telefoneCelular", q.texto(i, QStringLiteral("FONE")));
             Filho(f, "tipoCredor", tipo);
-            const bool nacional = tipo == QLatin1String("1") || tipo == QLatin1String("2") || tipo == QLatin1String("3");
+            const bool nacional =
+                tipo == QLatin1String("1") || tipo == QLatin1String("2") || tipo == QLatin1String("3");
             if (m_regras.fornecedorEstrangeiro)
-                Filho(f, "identificadorFornEstrangeiro", nacional ? ZerosEsquerdaFixo(QStringLiteral("0"), 44) : QString());
+                Filho(f, "identificadorFornEstrangeiro",
+                      nacional ? ZerosEsquerdaFixo(QStringLiteral("0"), 44) : QString());
             s.Conta();
         }
     }

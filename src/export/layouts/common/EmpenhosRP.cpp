@@ -22,8 +22,8 @@ const char *const kHistoricoVazio = "NADA FOI INFORMADO NO HISTORICO DO EMPENHO 
 struct Regras {
     int secao;
     const char *titulo;
-    bool elemento13;        // element 13 of group 1 is exempt too
-    bool tipoEX;            // TPEM "EX" is an ordinary commitment
+    bool elemento13; // element 13 of group 1 is exempt too
+    bool tipoEX;     // TPEM "EX" is an ordinary commitment
     const char *erroCredor;
     bool solucaoComEmpenho; // the supplier's guidance names the commitment
     bool comEntidade;       // the sub-element, group and application messages name the entity
@@ -116,8 +116,8 @@ public:
             return zeros;
         const QString codif = l("CODIF");
         if (l("TEM_CREDOR") != QLatin1String("S"))
-            erro(QStringLiteral("FORNECEDOR ") + codif, s("FORNECEDOR ") + codif + s(" DO EMPENHO ") + l("NEMPG")
-                                                      + s(" NÃO ESTÁ CADASTRADO"),
+            erro(QStringLiteral("FORNECEDOR ") + codif,
+                 s("FORNECEDOR ") + codif + s(" DO EMPENHO ") + l("NEMPG") + s(" NÃO ESTÁ CADASTRADO"),
                  solucaoCredor(l));
         const QString insmf = l("INSMF");
         if (insmf.isEmpty())
@@ -188,8 +188,8 @@ public:
         if (tabela.findKey({orb::Value(elemento), orb::Value(QStringLiteral("99"))}))
             return QStringLiteral("99");
         erro(l("NEMPG"),
-             s("SUBELEMENTO INFORMADO NO EMPENHO - [") + natureza + QStringLiteral(" (") + sub + s(") ]")
-                 + entidade(l) + s("NÃO É VÁLIDO"),
+             s("SUBELEMENTO INFORMADO NO EMPENHO - [") + natureza + QStringLiteral(" (") + sub + s(") ]") + entidade(l)
+                 + s("NÃO É VÁLIDO"),
              s(kSolucaoEmpenho));
         return sub;
     }
@@ -214,8 +214,8 @@ public:
         };
         if (!pergunta([&] { return v && v->VALIDA_GRUPO_FR(grupo); }))
             erro(nempg,
-                 s("FONTE DE RECURSO INFORMADA NO EMPENHO - [") + grupo + (r.comEntidade ? QStringLiteral(" ]") : QStringLiteral("]"))
-                     + entidade(l) + s("NÃO É VÁLIDO"),
+                 s("FONTE DE RECURSO INFORMADA NO EMPENHO - [") + grupo
+                     + (r.comEntidade ? QStringLiteral(" ]") : QStringLiteral("]")) + entidade(l) + s("NÃO É VÁLIDO"),
                  solucao);
         orb::ds::ClientDataSet &aplicacoes = m.Contexto().xml->cdsVINGRUPO;
         if (aplicacoes.active() && !aplicacoes.findKey({orb::Value(vingrupo)}))
@@ -340,7 +340,8 @@ QString contratoObra(const QString &obra, const QString &doCliente)
 
 // --- Commitments of the period --------------------------------------------------
 
-ProcessoLicitatorio ProcessoDoEmpenho(const QString &licit, const QString &numlic, const QString &exercicio, bool restos)
+ProcessoLicitatorio ProcessoDoEmpenho(const QString &licit, const QString &numlic, const QString &exercicio,
+                                      bool restos)
 {
     ProcessoLicitatorio p;
     static const struct {
@@ -401,83 +402,86 @@ void TdmGeralAnual::Empenhos()
     orb::DataSetTrio &q = m_ctx.xml->cdsAux;
     // The row's key stands where the history would: a 4000-character column
     // would make the DISTINCT sort carry it for every row.
-    q.Abre(QStringLiteral(
-               "SELECT DISTINCT B.EMPRESA, B.CODLO AS UNIDADE, B.FUNCAO, B.SUBFUNCAO, B.PROGRAMA, B.PROJATIV, "
-               "A.CATEGORIA, A.GRUPO, A.MODALIDADE, A.ELEMENTO, A.DESDOBRO, "
-               "(SELECT FIRST 1 T.COD_ORB FROM TABCATEC T WHERE T.CATEC = A.CATEC")
-           + g.FiltroCliente(QStringLiteral("T"))
-           + QStringLiteral(" ORDER BY T.COD_ORB) AS DESDOBRO_ORB, "
-               "A.LICIT, A.PROCLIC AS NUMLIC, A.NEMPG, A.TPEM, A.DATAE, A.VADEM, C.INSMF, C.AUDESP_NUMERO, C.CODTIP, "
-               "COALESCE(C.CODIF, A.CODIF) AS CODIF, CASE WHEN C.CODIF IS NULL THEN 'N' ELSE 'S' END AS TEM_CREDOR, "
-               "A.PK_DESPES, O.NUMERO, COALESCE(A.FONRO, '9999') AS FONRO, A.VINGRUPO, "
-               "COALESCE(B.FONINDUSO, A.FRI) AS FONINDUSO, B.FONGRUPO, "
-               "CASE WHEN EXISTS (SELECT 1 FROM VINCODIGO V WHERE V.VINGRUPO = A.VINGRUPO AND "
-               "V.VINCODIGO = A.VINCODIGO")
-           + g.FiltroCliente(QStringLiteral("V"))
-           + QStringLiteral(") THEN 'S' ELSE 'N' END AS TEM_VINCULO, "
-               "W.SACOP AS NUMCONTRATOORB "
-               "FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA")
-           + g.FiltroCliente(QStringLiteral("B")) + QStringLiteral(" LEFT JOIN DESFOR C ON C.CODIF = A.CODIF")
-           + g.FiltroCliente(QStringLiteral("C")) + QStringLiteral(" LEFT JOIN CADOBRA O ON O.SEQUENCIAL = A.CODOBRA")
-           + g.FiltroCliente(QStringLiteral("O")) + QStringLiteral(" LEFT JOIN CONTRATOS W ON W.CODIGO = A.CONTRATO")
-           + g.FiltroCliente(QStringLiteral("W"))
-           + QStringLiteral(" WHERE (A.VADEM <> 0) AND (B.EXTRA = 'N') AND A.DATAE BETWEEN ")
-           + g.sDtIni + QStringLiteral(" AND ") + g.sDtFim + g.FiltroEmpresa(QStringLiteral("B.EMPRESA"))
-           + g.FiltroCliente(QStringLiteral("A"))
-           + (Regras().empenhosPorData ? QStringLiteral(" ORDER BY B.CODLO, A.DATAE, A.NEMPG")
-                                       : QStringLiteral(" ORDER BY B.CODLO, A.NEMPG")));
+    q.Abre(
+        QStringLiteral("SELECT DISTINCT B.EMPRESA, B.CODLO AS UNIDADE, B.FUNCAO, B.SUBFUNCAO, B.PROGRAMA, B.PROJATIV, "
+                       "A.CATEGORIA, A.GRUPO, A.MODALIDADE, A.ELEMENTO, A.DESDOBRO, "
+                       "(SELECT FIRST 1 T.COD_ORB FROM TABCATEC T WHERE T.CATEC = A.CATEC")
+        + g.FiltroCliente(QStringLiteral("T"))
+        + QStringLiteral(
+            " ORDER BY T.COD_ORB) AS DESDOBRO_ORB, "
+            "A.LICIT, A.PROCLIC AS NUMLIC, A.NEMPG, A.TPEM, A.DATAE, A.VADEM, C.INSMF, C.AUDESP_NUMERO, C.CODTIP, "
+            "COALESCE(C.CODIF, A.CODIF) AS CODIF, CASE WHEN C.CODIF IS NULL THEN 'N' ELSE 'S' END AS TEM_CREDOR, "
+            "A.PK_DESPES, O.NUMERO, COALESCE(A.FONRO, '9999') AS FONRO, A.VINGRUPO, "
+            "COALESCE(B.FONINDUSO, A.FRI) AS FONINDUSO, B.FONGRUPO, "
+            "CASE WHEN EXISTS (SELECT 1 FROM VINCODIGO V WHERE V.VINGRUPO = A.VINGRUPO AND "
+            "V.VINCODIGO = A.VINCODIGO")
+        + g.FiltroCliente(QStringLiteral("V"))
+        + QStringLiteral(") THEN 'S' ELSE 'N' END AS TEM_VINCULO, "
+                         "W.SACOP AS NUMCONTRATOORB "
+                         "FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA")
+        + g.FiltroCliente(QStringLiteral("B")) + QStringLiteral(" LEFT JOIN DESFOR C ON C.CODIF = A.CODIF")
+        + g.FiltroCliente(QStringLiteral("C")) + QStringLiteral(" LEFT JOIN CADOBRA O ON O.SEQUENCIAL = A.CODOBRA")
+        + g.FiltroCliente(QStringLiteral("O")) + QStringLiteral(" LEFT JOIN CONTRATOS W ON W.CODIGO = A.CONTRATO")
+        + g.FiltroCliente(QStringLiteral("W"))
+        + QStringLiteral(" WHERE (A.VADEM <> 0) AND (B.EXTRA = 'N') AND A.DATAE BETWEEN ") + g.sDtIni
+        + QStringLiteral(" AND ") + g.sDtFim + g.FiltroEmpresa(QStringLiteral("B.EMPRESA"))
+        + g.FiltroCliente(QStringLiteral("A"))
+        + (Regras().empenhosPorData ? QStringLiteral(" ORDER BY B.CODLO, A.DATAE, A.NEMPG")
+                                    : QStringLiteral(" ORDER BY B.CODLO, A.NEMPG")));
     // The period's histories by key, cleaned as they are written. Read as
     // the blob itself and cut here as produ() cuts it: a 4000-character
     // column would cost every row its whole width.
     QHash<qint64, QString> historicos;
-    for (const auto &h : m_ctx.conexao
-                             ->query(QStringLiteral("SELECT A.PK_DESPES, A.PRODU")
-                                     + QStringLiteral(" AS PRODU FROM DESPES A WHERE (A.VADEM <> 0) AND A.DATAE BETWEEN ")
-                                     + g.sDtIni + QStringLiteral(" AND ") + g.sDtFim + g.FiltroCliente(QStringLiteral("A")))
-                             .rows)
+    for (const auto &h :
+         m_ctx.conexao
+             ->query(QStringLiteral("SELECT A.PK_DESPES, A.PRODU")
+                     + QStringLiteral(" AS PRODU FROM DESPES A WHERE (A.VADEM <> 0) AND A.DATAE BETWEEN ") + g.sDtIni
+                     + QStringLiteral(" AND ") + g.sDtFim + g.FiltroCliente(QStringLiteral("A")))
+             .rows)
         historicos.insert(h[0].toInt64(), Escrita::historico(h[1].toString().left(4000)));
     const OrdenadoresUnidade &ordenadores = Ordenadores();
     percorre(*this, q.cds, e.estado, [&](const Registro &l) {
-            const QString nempg = l("NEMPG");
-            const QString unidade = l("UNIDADE");
-            const QString credor = e.credor(l);
-            const QDate data = l.campo("DATAE").asDate();
-            const OrdenadoresUnidade::Vigente ordenador = ordenadores.Em(unidade, data);
-            const QString ag = LimpaTexto(ordenador.cpf).trimmed();
-            if (ag.isEmpty())
-                e.erro(unidade, s("UNIDADE ORÇ. SEM ORDENADOR DE DESPESA"), s(kSolucaoOrdenador));
-            else if (ordenador.cpfs > 1)
-                e.erro(unidade,
-                       s("UNIDADE ORÇ. COM MAIS DE UM ORDENADOR DE DESPESA NA DATA DO EMPENHO ") + nempg
-                           + s(" (PERÍODOS SOBREPOSTOS)"),
-                       s(kSolucaoOrdenador));
-            if (l("TEM_VINCULO") != QLatin1String("S"))
-                e.erro(nempg,
-                       s("CÓDIGO DE APLICAÇÃO INFORMADO NO EMPENHO - [") + l("VINGRUPO") + s(" ] NÃO CADASTRADO NA "
-                                                                                           "ENTIDADE  ")
-                           + l("EMPRESA"),
-                       s(kSolucaoEmpenho));
-            const QString historico = historicos.value(l.campo("PK_DESPES").asLargeInt(), Escrita::historico({}));
-            const QString sub = e.subelemento(l, Escrita::natureza(l));
-            e.fontes(l);
+        const QString nempg = l("NEMPG");
+        const QString unidade = l("UNIDADE");
+        const QString credor = e.credor(l);
+        const QDate data = l.campo("DATAE").asDate();
+        const OrdenadoresUnidade::Vigente ordenador = ordenadores.Em(unidade, data);
+        const QString ag = LimpaTexto(ordenador.cpf).trimmed();
+        if (ag.isEmpty())
+            e.erro(unidade, s("UNIDADE ORÇ. SEM ORDENADOR DE DESPESA"), s(kSolucaoOrdenador));
+        else if (ordenador.cpfs > 1)
+            e.erro(unidade,
+                   s("UNIDADE ORÇ. COM MAIS DE UM ORDENADOR DE DESPESA NA DATA DO EMPENHO ") + nempg
+                       + s(" (PERÍODOS SOBREPOSTOS)"),
+                   s(kSolucaoOrdenador));
+        if (l("TEM_VINCULO") != QLatin1String("S"))
+            e.erro(nempg,
+                   s("CÓDIGO DE APLICAÇÃO INFORMADO NO EMPENHO - [") + l("VINGRUPO")
+                       + s(" ] NÃO CADASTRADO NA "
+                           "ENTIDADE  ")
+                       + l("EMPRESA"),
+                   s(kSolucaoEmpenho));
+        const QString historico = historicos.value(l.campo("PK_DESPES").asLargeInt(), Escrita::historico({}));
+        const QString sub = e.subelemento(l, Escrita::natureza(l));
+        e.fontes(l);
 
-            orb::xml::Element emp = NodeEmpenhoseRP.addChild(elemento);
-            e.classificacao(emp, l);
-            e.fonteRecurso(emp, l);
-            emp.addChild(QStringLiteral("codigoSubeDespesa"))
-                .setText(FormataCodigo(l("ELEMENTO"), 2) + FormataCodigo(sub, 2));
-            emp.addChild(QStringLiteral("anoEmisEmpenho")).setText(QString::number(data.year()).rightJustified(4, u'0'));
-            emp.addChild(QStringLiteral("numeroEmpenho")).setText(FormataCodigo(DEVOLVE_NEMPG(nempg, g.TipoNEMPG), 7));
-            emp.addChild(QStringLiteral("dataEmisEmpenho")).setText(FormataDataXML(data));
-            e.licitacao(emp, l, false);
-            Escrita::historicoEmpenho(emp, historico);
-            emp.addChild(QStringLiteral("cpfOrdeDespesa")).setText(FormataCodigo(SoNumeros(ordenador.cpf), 11));
-            emp.addChild(QStringLiteral("cpfCnpjCredor")).setText(credor);
-            emp.addChild(QStringLiteral("codigoAplicacao")).setText(FormataCodigo(l("VINGRUPO"), 3));
-            emp.addChild(QStringLiteral("tipoEmpenho")).setText(e.tipoEmpenho(l("TPEM")));
-            emp.addChild(QStringLiteral("valorEmpenho")).setText(Escrita::valor(l.campo("VADEM")));
-            emp.addChild(QStringLiteral("numeroContOrb")).setText(contratoOrb(l("NUMCONTRATOORB")));
-            return true;
+        orb::xml::Element emp = NodeEmpenhoseRP.addChild(elemento);
+        e.classificacao(emp, l);
+        e.fonteRecurso(emp, l);
+        emp.addChild(QStringLiteral("codigoSubeDespesa"))
+            .setText(FormataCodigo(l("ELEMENTO"), 2) + FormataCodigo(sub, 2));
+        emp.addChild(QStringLiteral("anoEmisEmpenho")).setText(QString::number(data.year()).rightJustified(4, u'0'));
+        emp.addChild(QStringLiteral("numeroEmpenho")).setText(FormataCodigo(DEVOLVE_NEMPG(nempg, g.TipoNEMPG), 7));
+        emp.addChild(QStringLiteral("dataEmisEmpenho")).setText(FormataDataXML(data));
+        e.licitacao(emp, l, false);
+        Escrita::historicoEmpenho(emp, historico);
+        emp.addChild(QStringLiteral("cpfOrdeDespesa")).setText(FormataCodigo(SoNumeros(ordenador.cpf), 11));
+        emp.addChild(QStringLiteral("cpfCnpjCredor")).setText(credor);
+        emp.addChild(QStringLiteral("codigoAplicacao")).setText(FormataCodigo(l("VINGRUPO"), 3));
+        emp.addChild(QStringLiteral("tipoEmpenho")).setText(e.tipoEmpenho(l("TPEM")));
+        emp.addChild(QStringLiteral("valorEmpenho")).setText(Escrita::valor(l.campo("VADEM")));
+        emp.addChild(QStringLiteral("numeroContOrb")).setText(contratoOrb(l("NUMCONTRATOORB")));
+        return true;
     });
     FechaSecao(elemento, arquivo, e.estado);
 }
@@ -542,26 +546,28 @@ QString TdmGeralAnual::ComandoRetencao() const
                        "FROM CONDIA_ORB D INNER JOIN TABEMPRESA T ON T.EMPRESA = D.UG")
         + db("T") + QStringLiteral("WHERE ");
     if (_Consolidado)
-        sql += incorporadas + QStringLiteral("D.DATAE") + periodo + QStringLiteral(" AND D.IE <> 1 AND D.EVENTO LIKE '3.R.060%' ")
-               + contas.arg(QStringLiteral("D.BALCO")) + db("D")
+        sql += incorporadas + QStringLiteral("D.DATAE") + periodo
+               + QStringLiteral(" AND D.IE <> 1 AND D.EVENTO LIKE '3.R.060%' ") + contas.arg(QStringLiteral("D.BALCO"))
+               + db("D")
                + QStringLiteral(" AND COALESCE (T.INCORPORADO,'N') = 'S' GROUP BY 1, 2, 3, 4, 5, 6 "
                                 "HAVING SUM(D.CREDI - D.DEBIT) <> 0 ");
     if (g.Mes() == 1) {
-        sql += QStringLiteral(" UNION SELECT A.CODLO UNIDADE, A.NEMPG, CAST(A.ANO_EMPENHO AS VARCHAR(4)) ANOEMPENHO, "
-                              "CAST(F.INSMF AS VARCHAR(20)) CPFCNPJ, CAST(COALESCE (E.TIPO_ORB, 5) AS VARCHAR(4)) TIPO, "
-                              "CAST(A.NUMLIQ AS VARCHAR(20)) NUMLIQ, SUM(A.SALDO) VAREC "
-                              "FROM DESPES_RETENCAO_SALDO A INNER JOIN EXTRA E ON E.EMPRESA = A.EMPRESA AND "
-                              "E.EXTRA = A.FICHA_EXTRA")
-               + db("E") + QStringLiteral("INNER JOIN TABEMPRESA T ON T.EMPRESA = A.EMPRESA") + db("T")
-               + QStringLiteral("LEFT JOIN DESFOR F ON F.CODIF = E.CODIF") + db("F")
-               + QStringLiteral("WHERE A.ANO_EMPENHO > 2018 ")
-               + QString(_EMPRESA).replace(QStringLiteral("E.EMPRESA"), QStringLiteral(" A.EMPRESA"))
-               + contas.arg(QStringLiteral("E.BALCO_ORB")) + db("A")
-               + QStringLiteral(" AND COALESCE (T.INCORPORADO,'N') <> 'S' GROUP BY 1, 2, 3, 4, 5, 6 "
-                                "HAVING SUM(A.SALDO) <> 0 ");
+        sql +=
+            QStringLiteral(" UNION SELECT A.CODLO UNIDADE, A.NEMPG, CAST(A.ANO_EMPENHO AS VARCHAR(4)) ANOEMPENHO, "
+                           "CAST(F.INSMF AS VARCHAR(20)) CPFCNPJ, CAST(COALESCE (E.TIPO_ORB, 5) AS VARCHAR(4)) TIPO, "
+                           "CAST(A.NUMLIQ AS VARCHAR(20)) NUMLIQ, SUM(A.SALDO) VAREC "
+                           "FROM DESPES_RETENCAO_SALDO A INNER JOIN EXTRA E ON E.EMPRESA = A.EMPRESA AND "
+                           "E.EXTRA = A.FICHA_EXTRA")
+            + db("E") + QStringLiteral("INNER JOIN TABEMPRESA T ON T.EMPRESA = A.EMPRESA") + db("T")
+            + QStringLiteral("LEFT JOIN DESFOR F ON F.CODIF = E.CODIF") + db("F")
+            + QStringLiteral("WHERE A.ANO_EMPENHO > 2018 ")
+            + QString(_EMPRESA).replace(QStringLiteral("E.EMPRESA"), QStringLiteral(" A.EMPRESA"))
+            + contas.arg(QStringLiteral("E.BALCO_ORB")) + db("A")
+            + QStringLiteral(" AND COALESCE (T.INCORPORADO,'N') <> 'S' GROUP BY 1, 2, 3, 4, 5, 6 "
+                             "HAVING SUM(A.SALDO) <> 0 ");
         if (_Consolidado)
-            sql += incorporadas + QStringLiteral("D.ANO_DOC > 2018 AND D.IE = 1 ") + contas.arg(QStringLiteral("D.BALCO"))
-                   + db("D")
+            sql += incorporadas + QStringLiteral("D.ANO_DOC > 2018 AND D.IE = 1 ")
+                   + contas.arg(QStringLiteral("D.BALCO")) + db("D")
                    + QStringLiteral(" AND COALESCE (T.INCORPORADO,'N') = 'S' GROUP BY 1, 2, 3, 4, 5, 6 "
                                     "HAVING SUM(D.CREDI - D.DEBIT) <> 0 ");
     }
@@ -575,18 +581,18 @@ QString TdmGeralAnual::ComandoRetencaoOrcamentaria(const QString &tipo) const
 {
     const TudmGeral &g = Geral();
     const auto db = [&g](const char *alias) { return FiltroClienteEntre(g.Cliente, QLatin1String(alias)); };
-    return QStringLiteral("SELECT C.CODLO AS UNIDADE, B.NEMPG, CAST(EXTRACT(YEAR FROM B.DATAE) AS VARCHAR(4)) AS ANOEMPENHO, "
-                          "COALESCE(F.INSMF, DES.INSMF) AS CPFCNPJ, CAST(")
+    return QStringLiteral(
+               "SELECT C.CODLO AS UNIDADE, B.NEMPG, CAST(EXTRACT(YEAR FROM B.DATAE) AS VARCHAR(4)) AS ANOEMPENHO, "
+               "COALESCE(F.INSMF, DES.INSMF) AS CPFCNPJ, CAST(")
            + tipo
            + QStringLiteral(
                " AS VARCHAR(4)) AS TIPO, "
                "CASE WHEN CAST(VL.VADEM AS NUMERIC(14,2)) < 0 THEN VL.NUMSUBA ELSE VL.NUMSUB END AS NUMLIQ, "
                "SUM(A.VAREC) AS VAREC ")
-           + juncoesRetencao(g.Cliente, QString()) + QStringLiteral("LEFT JOIN DESFOR DES ON DES.CODIF = D.CODFOR") + db("DES")
-           + QStringLiteral("LEFT JOIN EXTRA EX ON EX.EMPRESA = D.EMPRESA AND EX.EXTRA = D.FICHA_EXTRA") + db("EX")
-           + QStringLiteral("WHERE (A.DTLAN >= ")
-           + g.sDtIni + QStringLiteral(" AND A.DTLAN <= ") + g.sDtFim + QStringLiteral(")")
-           + g.FiltroEmpresa(QStringLiteral("C.EMPRESA")) + db("A")
+           + juncoesRetencao(g.Cliente, QString()) + QStringLiteral("LEFT JOIN DESFOR DES ON DES.CODIF = D.CODFOR")
+           + db("DES") + QStringLiteral("LEFT JOIN EXTRA EX ON EX.EMPRESA = D.EMPRESA AND EX.EXTRA = D.FICHA_EXTRA")
+           + db("EX") + QStringLiteral("WHERE (A.DTLAN >= ") + g.sDtIni + QStringLiteral(" AND A.DTLAN <= ") + g.sDtFim
+           + QStringLiteral(")") + g.FiltroEmpresa(QStringLiteral("C.EMPRESA")) + db("A")
            + QStringLiteral(" AND A.VAREC > 0 AND C.EXTRA = 'N' GROUP BY 1, 2, 3, 4, 5, 6");
 }
 
@@ -597,17 +603,18 @@ QString TdmGeralAnual::TipoRetencaoPeloNome()
     static const struct {
         const char *palavras[2];
         const char *tipo;
-    } linhas[] = {{{"ISS", nullptr}, "1"},         {{"IRRF", nullptr}, "2"},        {{"CONSIGNAÇÕES", nullptr}, "5"},
-                  {{"INSS", "SAÚDE"}, "6"},        {{"INSS", "FUNDEB"}, "7"},       {{"INSS", "EDUCAÇÃO"}, "8"},
-                  {{"INSS", "CAMARA"}, "9"},       {{"INSS", "DEMAIS"}, "10"},      {{"PREVID", "SAÚDE"}, "11"},
-                  {{"PREVID", "FUNDEB"}, "12"},    {{"PREVID", "EDUCAÇÃO"}, "13"},  {{"PREVID", "CAMARA"}, "14"},
-                  {{"PREVID", "DEMAIS"}, "15"},    {{"CONSIGNADO", nullptr}, "18"}, {{"PENSÃO", nullptr}, "19"},
-                  {{"SINDICAL", nullptr}, "20"},   {{"FALTAS", nullptr}, "21"}};
+    } linhas[] = {{{"ISS", nullptr}, "1"},       {{"IRRF", nullptr}, "2"},        {{"CONSIGNAÇÕES", nullptr}, "5"},
+                  {{"INSS", "SAÚDE"}, "6"},      {{"INSS", "FUNDEB"}, "7"},       {{"INSS", "EDUCAÇÃO"}, "8"},
+                  {{"INSS", "CAMARA"}, "9"},     {{"INSS", "DEMAIS"}, "10"},      {{"PREVID", "SAÚDE"}, "11"},
+                  {{"PREVID", "FUNDEB"}, "12"},  {{"PREVID", "EDUCAÇÃO"}, "13"},  {{"PREVID", "CAMARA"}, "14"},
+                  {{"PREVID", "DEMAIS"}, "15"},  {{"CONSIGNADO", nullptr}, "18"}, {{"PENSÃO", nullptr}, "19"},
+                  {{"SINDICAL", nullptr}, "20"}, {{"FALTAS", nullptr}, "21"}};
     QString r = QStringLiteral("CASE");
     for (const auto &l : linhas) {
         r += QStringLiteral(" WHEN UPPER(W.NOMRE) LIKE '%") + QString::fromUtf8(l.palavras[0]) + QStringLiteral("%'");
         if (l.palavras[1])
-            r += QStringLiteral(" AND UPPER(W.NOMRE) LIKE '%") + QString::fromUtf8(l.palavras[1]) + QStringLiteral("%'");
+            r +=
+                QStringLiteral(" AND UPPER(W.NOMRE) LIKE '%") + QString::fromUtf8(l.palavras[1]) + QStringLiteral("%'");
         r += QStringLiteral(" THEN '") + QString::fromLatin1(l.tipo) + u'\'';
     }
     return r + QStringLiteral(" ELSE '5' END");
@@ -624,32 +631,31 @@ void TdmGeralAnual::Retencao()
     orb::DataSetTrio &q = m_ctx.xml->cdsAux;
     q.Abre(ComandoRetencao() + QStringLiteral(" ORDER BY 1, 2, 3, 6, 5, 4"));
     percorre(*this, q.cds, estado, [&](const Registro &l) {
-            const QString nempg = l("NEMPG");
-            const QString ano = l("ANOEMPENHO");
-            const QString numliq = l("NUMLIQ");
-            const orb::Decimal varec = l.campo("VAREC").asDecimal();
-            if (varec <= orb::Decimal()) {
-                // The file holds no sign: a negative balance would go as a positive one.
-                g.ESCREVE_ERRO(16, QStringLiteral("RETENCAO DE EMPENHOS"),
-                               nempg + u'/' + ano + u'/' + numliq + u'/' + l("TIPO").trimmed(),
-                               s("RETENÇÃO DO EMPENHO ") + nempg + u'/' + ano + s(" (LIQUIDAÇÃO ") + numliq
-                                   + s(") COM SALDO NEGATIVO OU ZERADO (") + FormataValor(2, varec)
-                                   + s("), NÃO EXPORTADA"),
-                               s("VERIFIQUE AS RETENÇÕES E OS SALDOS DE RETENÇÃO DO EMPENHO"));
-                estado = QStringLiteral("0");
-                return false;
-            }
-            orb::xml::Element r = NodeEmpenhoseRP.addChild(elemento);
-            r.addChild(QStringLiteral("codigoUnidOrcamentaria")).setText(FormataCodigo(l("UNIDADE"), 6));
-            r.addChild(QStringLiteral("anoEmisEmpenho")).setText(FormataCodigo(ano, 4));
-            r.addChild(QStringLiteral("numeroEmpenho")).setText(FormataCodigo(DEVOLVE_NEMPG(nempg, g.TipoNEMPG), 7));
-            r.addChild(QStringLiteral("numeroDocuLiquidacao"))
-                .setText(Regras().largura.retencao ? QntCaracterNumLiq(numliq, ano, 7) : FormataCodigo(numliq, 7));
-            r.addChild(QStringLiteral("tipoRetencao")).setText(l("TIPO").trimmed());
-            r.addChild(QStringLiteral("tipoOrigRetencao")).setText(QStringLiteral("2"));
-            r.addChild(QStringLiteral("cpfCnpjCredor")).setText(VALIDA_CPF_CNPJ(tirapontosCPF(l("CPFCNPJ"))));
-            r.addChild(QStringLiteral("valorRetencao")).setText(FormataValorZeros(FormataValor(2, varec), 16));
-            return true;
+        const QString nempg = l("NEMPG");
+        const QString ano = l("ANOEMPENHO");
+        const QString numliq = l("NUMLIQ");
+        const orb::Decimal varec = l.campo("VAREC").asDecimal();
+        if (varec <= orb::Decimal()) {
+            // The file holds no sign: a negative balance would go as a positive one.
+            g.ESCREVE_ERRO(16, QStringLiteral("RETENCAO DE EMPENHOS"),
+                           nempg + u'/' + ano + u'/' + numliq + u'/' + l("TIPO").trimmed(),
+                           s("RETENÇÃO DO EMPENHO ") + nempg + u'/' + ano + s(" (LIQUIDAÇÃO ") + numliq
+                               + s(") COM SALDO NEGATIVO OU ZERADO (") + FormataValor(2, varec) + s("), NÃO EXPORTADA"),
+                           s("VERIFIQUE AS RETENÇÕES E OS SALDOS DE RETENÇÃO DO EMPENHO"));
+            estado = QStringLiteral("0");
+            return false;
+        }
+        orb::xml::Element r = NodeEmpenhoseRP.addChild(elemento);
+        r.addChild(QStringLiteral("codigoUnidOrcamentaria")).setText(FormataCodigo(l("UNIDADE"), 6));
+        r.addChild(QStringLiteral("anoEmisEmpenho")).setText(FormataCodigo(ano, 4));
+        r.addChild(QStringLiteral("numeroEmpenho")).setText(FormataCodigo(DEVOLVE_NEMPG(nempg, g.TipoNEMPG), 7));
+        r.addChild(QStringLiteral("numeroDocuLiquidacao"))
+            .setText(Regras().largura.retencao ? QntCaracterNumLiq(numliq, ano, 7) : FormataCodigo(numliq, 7));
+        r.addChild(QStringLiteral("tipoRetencao")).setText(l("TIPO").trimmed());
+        r.addChild(QStringLiteral("tipoOrigRetencao")).setText(QStringLiteral("2"));
+        r.addChild(QStringLiteral("cpfCnpjCredor")).setText(VALIDA_CPF_CNPJ(tirapontosCPF(l("CPFCNPJ"))));
+        r.addChild(QStringLiteral("valorRetencao")).setText(FormataValorZeros(FormataValor(2, varec), 16));
+        return true;
     });
     FechaSecao(elemento, arquivo, estado);
 }
@@ -661,8 +667,8 @@ namespace {
 // One part of an unpaid-commitment query: one row per commitment in a derived
 // table, then grouped, so no join can repeat an amount.
 struct ParteRestos {
-    QString codigos;     // the code columns, named
-    QString origem;      // FROM ... WHERE ... (without the entity filter)
+    QString codigos; // the code columns, named
+    QString origem;  // FROM ... WHERE ... (without the entity filter)
     QString tipoRP, valor, vadem;
 };
 
@@ -679,10 +685,10 @@ QString parteRestos(const ParteRestos &p, const QString &filtro, const QString &
            + QStringLiteral(", A.LICIT, A.PROCLIC AS NUMLIC, A.NEMPG, A.TPEM, A.DATAE, C.INSMF, C.AUDESP_NUMERO, "
                             "C.CODTIP, COALESCE(C.CODIF, A.CODIF) AS CODIF, "
                             "CASE WHEN C.CODIF IS NULL THEN 'N' ELSE 'S' END AS TEM_CREDOR, A.VINGRUPO, ")
-           + produ(QStringLiteral("A.PRODU")) + QStringLiteral(" AS PRODU, ") + contratoObra(QStringLiteral("O.SEQUENCIAL"), contratoCliente)
-           + QStringLiteral(" AS NUMCONTRATOORB, ") + p.tipoRP + QStringLiteral(" AS TIPORP, ") + p.valor
-           + QStringLiteral(" AS VALOR, ") + p.vadem + QStringLiteral(" AS VALOR_RP ") + p.origem + filtro
-           + QStringLiteral(") R GROUP BY ") + colunas;
+           + produ(QStringLiteral("A.PRODU")) + QStringLiteral(" AS PRODU, ")
+           + contratoObra(QStringLiteral("O.SEQUENCIAL"), contratoCliente) + QStringLiteral(" AS NUMCONTRATOORB, ")
+           + p.tipoRP + QStringLiteral(" AS TIPORP, ") + p.valor + QStringLiteral(" AS VALOR, ") + p.vadem
+           + QStringLiteral(" AS VALOR_RP ") + p.origem + filtro + QStringLiteral(") R GROUP BY ") + colunas;
 }
 
 // The code columns of a part: unit, programme code and classification, with
@@ -713,7 +719,8 @@ QString TdmGeralAnual::ComandoRestosInscritos() const
     const QString exercicio = QString::number(ok ? ano : g.DtIni.year());
     const QString filtro = g.FiltroEmpresa(QStringLiteral("B.EMPRESA")) + g.FiltroCliente(QStringLiteral("A"))
                            + g.FiltroCliente(QStringLiteral("B")) + g.FiltroCliente(QStringLiteral("D"));
-    const QString credorObra = g.FiltroCliente(QStringLiteral("C")) + QStringLiteral(" LEFT JOIN CADOBRA O ON O.SEQUENCIAL = A.CODOBRA")
+    const QString credorObra = g.FiltroCliente(QStringLiteral("C"))
+                               + QStringLiteral(" LEFT JOIN CADOBRA O ON O.SEQUENCIAL = A.CODOBRA")
                                + g.FiltroCliente(QStringLiteral("O")) + u' ';
     QList<ParteRestos> partes;
     QString juncao;
@@ -723,18 +730,21 @@ QString TdmGeralAnual::ComandoRestosInscritos() const
                           QStringLiteral("A.CATEC_ANT"), QStringLiteral("A.FRG"), QStringLiteral("A.FRG"),
                           g.FiltroCliente(QStringLiteral("T")));
         const QString origem =
-            QStringLiteral("FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA INNER JOIN TABEMPRESA D ON D.EMPRESA = "
-                           "B.EMPRESA LEFT JOIN DESFOR C ON C.CODIF = A.CODIF")
-            + credorObra + QStringLiteral("WHERE (B.BALCO LIKE '3211%') AND EXTRACT(YEAR FROM A.DATAE) < ")
-            + exercicio + u' ';
+            QStringLiteral(
+                "FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA INNER JOIN TABEMPRESA D ON D.EMPRESA = "
+                "B.EMPRESA LEFT JOIN DESFOR C ON C.CODIF = A.CODIF")
+            + credorObra + QStringLiteral("WHERE (B.BALCO LIKE '3211%') AND EXTRACT(YEAR FROM A.DATAE) < ") + exercicio
+            + u' ';
         // What the commitment still owes: its amount less its liquidations of earlier years.
         const QString aberto =
             QStringLiteral("(CAST(A.VADEM AS NUMERIC(14,2)) - COALESCE((SELECT CAST(SUM(Z.VADEM) AS NUMERIC(14,2)) "
-                           "FROM VIEWLIQ Z WHERE Z.PKEMP = A.PKEMP AND Z.DB IS NOT DISTINCT FROM A.DB AND EXTRACT(YEAR FROM Z.DATAE) < ")
+                           "FROM VIEWLIQ Z WHERE Z.PKEMP = A.PKEMP AND Z.DB IS NOT DISTINCT FROM A.DB AND EXTRACT(YEAR "
+                           "FROM Z.DATAE) < ")
             + exercicio + QStringLiteral("), 0))");
         partes << ParteRestos{codigos,
-                              origem + QStringLiteral("AND (B.RPROC = 'N') AND (EXTRACT(YEAR FROM A.DATAE) >= 2013) "
-                                                      "AND A.BALCO_DEBITO LIKE ('2%') AND ")
+                              origem
+                                  + QStringLiteral("AND (B.RPROC = 'N') AND (EXTRACT(YEAR FROM A.DATAE) >= 2013) "
+                                                   "AND A.BALCO_DEBITO LIKE ('2%') AND ")
                                   + aberto + QStringLiteral(" <> 0 "),
                               QStringLiteral("'3'"), QStringLiteral("0"), aberto}
                << ParteRestos{codigos, origem + QStringLiteral("AND (B.RPROC = 'S') "), QStringLiteral("'1'"),
@@ -765,15 +775,17 @@ QString TdmGeralAnual::ComandoRestosInscritos() const
         // taken by the first part unless it is of type EX, by the last then:
         // never by both.
         partes << ParteRestos{codigos,
-                              origem + QStringLiteral("(Z.PROCESSADO > 0) AND ((B.EXTRA = 'N') OR (B.BALCO LIKE '3211%')) "
-                                                      "AND (COALESCE(A.TPEM, '') <> 'EX')")
+                              origem
+                                  + QStringLiteral("(Z.PROCESSADO > 0) AND ((B.EXTRA = 'N') OR (B.BALCO LIKE '3211%')) "
+                                                   "AND (COALESCE(A.TPEM, '') <> 'EX')")
                                   + liquidado,
                               QStringLiteral("'1'"), QStringLiteral("Z.NPROCESSADO"), QStringLiteral("Z.PROCESSADO")}
                << ParteRestos{codigos, origem + QStringLiteral("(Z.NPROCESSADO > 0) AND (B.EXTRA = 'N') "),
                               QStringLiteral("CASE WHEN (A.BALCO_DEBITO LIKE '2%') THEN '3' ELSE '2' END"),
                               QStringLiteral("Z.PROCESSADO"), QStringLiteral("Z.NPROCESSADO")}
                << ParteRestos{codigos,
-                              origem + QStringLiteral("(Z.PROCESSADO > 0) AND (B.BALCO LIKE '3211%') AND (A.TPEM = 'EX')")
+                              origem
+                                  + QStringLiteral("(Z.PROCESSADO > 0) AND (B.BALCO LIKE '3211%') AND (A.TPEM = 'EX')")
                                   + liquidado,
                               QStringLiteral("'1'"), QStringLiteral("Z.NPROCESSADO"), QStringLiteral("Z.PROCESSADO")};
         juncao = QStringLiteral(" UNION ALL ");
@@ -802,52 +814,53 @@ void TdmGeralAnual::RestosInscritos()
     orb::DataSetTrio &q = m_ctx.xml->cdsAux;
     q.Abre(sql + QStringLiteral(" ORDER BY 3, 19, 17, 31"));
     percorre(*this, q.cds, e.estado, [&](const Registro &l) {
-            const QString nempg = l("NEMPG");
-            const QString unidade = l("UNIDADE");
-            bool sobreposto = false;
-            const QString autorizador = OrdenadorRestos(unidade, sobreposto);
-            if (sobreposto)
-                e.erro(l("CODLO"),
-                       s("UNIDADE ORÇ. COM MAIS DE UM ORDENADOR DE DESPESA NO INÍCIO DO PERÍODO (PERÍODOS SOBREPOSTOS)"),
-                       s(kSolucaoOrdenador), Regras().secaoOrdenadorRestos);
-            QString credor;
-            if (l("CODLO_ANT").left(2) == QLatin1String("99")) {
-                e.erro(nempg + u'/' + l("EMPRESA"), s("EMPENHO/ENTIDADE - UNIDADE ORÇAMENTÁRIA INVÁLIDA"),
-                       s("INFORME NO MODULO DAZARU MENU DESPESA > \"EMPENHOS\", ALTERE E CORRIJA A UNIDADE "
-                         "ORÇAMENTÁRIA"));
-            } else {
-                credor = e.credor(l);
-                if (LimpaTexto(autorizador).trimmed().isEmpty())
-                    e.erro(l("CODLO"), s("UNIDADE ORÇ. SEM ORDENADOR DE DESPESA"),
-                           s("INFORME NESSE MÓDULO NO MENU \"CADASTROS AUXILIARES\"> \"CADASTRO DE ORDENADORES DE "
-                             "DESPESA"), Regras().secaoOrdenadorRestos);
-                if (l("FUNCAO").isEmpty() || l("SUBFUNCAO").isEmpty() || l("PROGRAMA").isEmpty()
-                    || l("PROJATIV").isEmpty())
-                    e.erro(nempg, s("EMPENHO - FUNCAO, SUB, PROG,PROJATIV IVALIDO"),
-                           s("INFORME NO MODULO DAZARU MENU DESPESA > 7 > 9 (CLIQUE EM MANUTENCAO TIPO)"));
-            }
-            const QString historico = Escrita::historico(l("PRODU"));
-            const QString sub = e.subelemento(l, Escrita::natureza(l));
-            e.fontes(l);
-            const QDate data = l.campo("DATAE").asDate();
+        const QString nempg = l("NEMPG");
+        const QString unidade = l("UNIDADE");
+        bool sobreposto = false;
+        const QString autorizador = OrdenadorRestos(unidade, sobreposto);
+        if (sobreposto)
+            e.erro(l("CODLO"),
+                   s("UNIDADE ORÇ. COM MAIS DE UM ORDENADOR DE DESPESA NO INÍCIO DO PERÍODO (PERÍODOS SOBREPOSTOS)"),
+                   s(kSolucaoOrdenador), Regras().secaoOrdenadorRestos);
+        QString credor;
+        if (l("CODLO_ANT").left(2) == QLatin1String("99")) {
+            e.erro(nempg + u'/' + l("EMPRESA"), s("EMPENHO/ENTIDADE - UNIDADE ORÇAMENTÁRIA INVÁLIDA"),
+                   s("INFORME NO MODULO DAZARU MENU DESPESA > \"EMPENHOS\", ALTERE E CORRIJA A UNIDADE "
+                     "ORÇAMENTÁRIA"));
+        } else {
+            credor = e.credor(l);
+            if (LimpaTexto(autorizador).trimmed().isEmpty())
+                e.erro(l("CODLO"), s("UNIDADE ORÇ. SEM ORDENADOR DE DESPESA"),
+                       s("INFORME NESSE MÓDULO NO MENU \"CADASTROS AUXILIARES\"> \"CADASTRO DE ORDENADORES DE "
+                         "DESPESA"),
+                       Regras().secaoOrdenadorRestos);
+            if (l("FUNCAO").isEmpty() || l("SUBFUNCAO").isEmpty() || l("PROGRAMA").isEmpty() || l("PROJATIV").isEmpty())
+                e.erro(nempg, s("EMPENHO - FUNCAO, SUB, PROG,PROJATIV IVALIDO"),
+                       s("INFORME NO MODULO DAZARU MENU DESPESA > 7 > 9 (CLIQUE EM MANUTENCAO TIPO)"));
+        }
+        const QString historico = Escrita::historico(l("PRODU"));
+        const QString sub = e.subelemento(l, Escrita::natureza(l));
+        e.fontes(l);
+        const QDate data = l.campo("DATAE").asDate();
 
-            orb::xml::Element rp = NodeEmpenhoseRP.addChild(elemento);
-            e.classificacao(rp, l);
-            rp.addChild(QStringLiteral("codigoSubeDespesa")).setText(FormataCodigo(l("ELEMENTO"), 2) + FormataCodigo(sub, 2));
-            e.fonteRecurso(rp, l);
-            rp.addChild(QStringLiteral("anoEmisEmpenho")).setText(QString::number(data.year()).rightJustified(4, u'0'));
-            rp.addChild(QStringLiteral("numeroEmpenho")).setText(FormataCodigo(DEVOLVE_NEMPG(nempg, g.TipoNEMPG), 7));
-            rp.addChild(QStringLiteral("dataEmisEmpenho")).setText(FormataDataXML(data));
-            e.licitacao(rp, l, true);
-            Escrita::historicoEmpenho(rp, historico);
-            rp.addChild(QStringLiteral("cpfOrdeDespesa")).setText(FormataCodigo(SoNumeros(autorizador), 11));
-            rp.addChild(QStringLiteral("cpfCnpjCredor")).setText(credor);
-            rp.addChild(QStringLiteral("codigoAplicacao")).setText(FormataCodigo(l("VINGRUPO"), 3));
-            rp.addChild(QStringLiteral("tipoEmpenho")).setText(e.tipoEmpenho(l("TPEM")));
-            rp.addChild(QStringLiteral("valorEmpenho")).setText(Escrita::valor(l.campo("VADEM")));
-            rp.addChild(QStringLiteral("tipoRestPagar")).setText(l("TIPORP"));
-            rp.addChild(QStringLiteral("numeroContOrb")).setText(contratoOrb(l("NUMCONTRATOORB")));
-            return true;
+        orb::xml::Element rp = NodeEmpenhoseRP.addChild(elemento);
+        e.classificacao(rp, l);
+        rp.addChild(QStringLiteral("codigoSubeDespesa"))
+            .setText(FormataCodigo(l("ELEMENTO"), 2) + FormataCodigo(sub, 2));
+        e.fonteRecurso(rp, l);
+        rp.addChild(QStringLiteral("anoEmisEmpenho")).setText(QString::number(data.year()).rightJustified(4, u'0'));
+        rp.addChild(QStringLiteral("numeroEmpenho")).setText(FormataCodigo(DEVOLVE_NEMPG(nempg, g.TipoNEMPG), 7));
+        rp.addChild(QStringLiteral("dataEmisEmpenho")).setText(FormataDataXML(data));
+        e.licitacao(rp, l, true);
+        Escrita::historicoEmpenho(rp, historico);
+        rp.addChild(QStringLiteral("cpfOrdeDespesa")).setText(FormataCodigo(SoNumeros(autorizador), 11));
+        rp.addChild(QStringLiteral("cpfCnpjCredor")).setText(credor);
+        rp.addChild(QStringLiteral("codigoAplicacao")).setText(FormataCodigo(l("VINGRUPO"), 3));
+        rp.addChild(QStringLiteral("tipoEmpenho")).setText(e.tipoEmpenho(l("TPEM")));
+        rp.addChild(QStringLiteral("valorEmpenho")).setText(Escrita::valor(l.campo("VADEM")));
+        rp.addChild(QStringLiteral("tipoRestPagar")).setText(l("TIPORP"));
+        rp.addChild(QStringLiteral("numeroContOrb")).setText(contratoOrb(l("NUMCONTRATOORB")));
+        return true;
     });
     FechaSecao(elemento, arquivo, e.estado);
 }

@@ -21,8 +21,7 @@ using orb::Value;
 using orb::db::Params;
 
 const char *const kSolucaoFornecedor = "INFORME NO MODULO DAZARU MENU CADASTROS AUXILIARES, 3-FORNECEDORES";
-const char *const kSolucaoEntidade =
-    "*INFORME NO MODULO DAZARU MENU PARAMETROS 5-SISTEMA >> 2-INFORMAÇÕES DA ENTIDADE";
+const char *const kSolucaoEntidade = "*INFORME NO MODULO DAZARU MENU PARAMETROS 5-SISTEMA >> 2-INFORMAÇÕES DA ENTIDADE";
 const char *const kFolha = "FOLHA (INTERNO)";
 
 QString u8(const char *s) { return QString::fromUtf8(s); }
@@ -43,11 +42,14 @@ QString condicaoFolha(const QString &p, bool porDesdobro)
                + u')';
     };
     const QString ant = p + QStringLiteral(".CATEC_ANT");
-    return QStringLiteral("(") + regra(p + QStringLiteral(".CATEGORIA"), p + QStringLiteral(".GRUPO"),
-                                       p + QStringLiteral(".ELEMENTO"), p + QStringLiteral(".DESDOBRO"))
+    return QStringLiteral("(")
+           + regra(p + QStringLiteral(".CATEGORIA"), p + QStringLiteral(".GRUPO"), p + QStringLiteral(".ELEMENTO"),
+                   p + QStringLiteral(".DESDOBRO"))
            + QStringLiteral(" OR ")
-           + regra(QStringLiteral("SUBSTRING(%1 FROM 1 FOR 1)").arg(ant), QStringLiteral("SUBSTRING(%1 FROM 3 FOR 1)").arg(ant),
-                   QStringLiteral("SUBSTRING(%1 FROM 8 FOR 2)").arg(ant), QStringLiteral("SUBSTRING(%1 FROM 11 FOR 2)").arg(ant))
+           + regra(QStringLiteral("SUBSTRING(%1 FROM 1 FOR 1)").arg(ant),
+                   QStringLiteral("SUBSTRING(%1 FROM 3 FOR 1)").arg(ant),
+                   QStringLiteral("SUBSTRING(%1 FROM 8 FOR 2)").arg(ant),
+                   QStringLiteral("SUBSTRING(%1 FROM 11 FOR 2)").arg(ant))
            + QStringLiteral(")");
 }
 
@@ -65,25 +67,24 @@ std::pair<QDate, QDate> mesDaReferencia(const QString &ref)
 // What makes a staged reconciliation item the same item: its entity and
 // reference (the query's), account, kind, date, document and amount.
 QString chaveItemConciliacao(const QString &banco, const QString &agencia, const QString &conta, const QString &tipo,
-                             const QDate &data, const QString &cheque, const QString &documento, const orb::Decimal &valor)
+                             const QDate &data, const QString &cheque, const QString &documento,
+                             const orb::Decimal &valor)
 {
-    return QStringList{banco.trimmed(), agencia.trimmed(), conta.trimmed(), tipo.trimmed(),
-                       data.toString(Qt::ISODate), cheque.trimmed(), documento.trimmed(), valor.toString(u'.', 2)}
+    return QStringList{banco.trimmed(),     agencia.trimmed(),          conta.trimmed(),
+                       tipo.trimmed(),      data.toString(Qt::ISODate), cheque.trimmed(),
+                       documento.trimmed(), valor.toString(u'.', 2)}
         .join(QChar(0x1f));
 }
 
-QString ouPadrao(const QString &valor, const QString &padrao)
-{
-    return valor.trimmed().isEmpty() ? padrao : valor;
-}
+QString ouPadrao(const QString &valor, const QString &padrao) { return valor.trimmed().isEmpty() ? padrao : valor; }
 
 // A period short of its whole month (months 13 and 14 are whole): its
 // staging adds to what the month's full runs staged and sent, never takes
 // any of it away.
 bool periodoParcial(const TudmGeral &g)
 {
-    return g.Mes() <= 12 && (g.DtIni.day() != 1 || g.DtFim.day() != g.DtFim.daysInMonth()
-                             || g.DtIni.month() != g.DtFim.month());
+    return g.Mes() <= 12
+           && (g.DtIni.day() != 1 || g.DtFim.day() != g.DtFim.daysInMonth() || g.DtIni.month() != g.DtFim.month());
 }
 
 // Why a staging failed, in Portuguese; the engine's own words only as a detail.
@@ -99,8 +100,9 @@ QString motivoFalha(const std::exception &e)
         case K::MissingObject: motivo = QStringLiteral("O BANCO DE DADOS ESTÁ DESATUALIZADO"); break;
         case K::Transliteration: motivo = QStringLiteral("CARACTERE NÃO ACEITO PELO BANCO DE DADOS"); break;
         default:
-            motivo = f->hasCode(orb::db::gds::check_constraint) ? QStringLiteral("O BANCO DE DADOS RECUSOU UM DOS VALORES")
-                                                                 : QStringLiteral("ERRO NO BANCO DE DADOS");
+            motivo = f->hasCode(orb::db::gds::check_constraint)
+                         ? QStringLiteral("O BANCO DE DADOS RECUSOU UM DOS VALORES")
+                         : QStringLiteral("ERRO NO BANCO DE DADOS");
             break;
         }
     }
@@ -121,23 +123,24 @@ bool TdmGeralAnual::GRAVA_Fornecedores(const QString &REFERENCIA)
     };
 
     // Every entity must be a supplier of its own (it receives transfers).
-    const Consulta entidades(c, QStringLiteral("SELECT DISTINCT E.CGC, E.NOME FROM TABEMPRESA E WHERE (E.TIPO IN (1, 2) "
-                                               "OR COALESCE(E.CGC, '') NOT IN (SELECT COALESCE(X.CGC, '') FROM "
-                                               "TABEMPRESA X WHERE X.TIPO IN (1, 2)")
-                                    + g.FiltroCliente(QStringLiteral("X")) + QStringLiteral("))")
-                                    + g.FiltroCliente(QStringLiteral("E")));
+    const Consulta entidades(
+        c, QStringLiteral("SELECT DISTINCT E.CGC, E.NOME FROM TABEMPRESA E WHERE (E.TIPO IN (1, 2) "
+                          "OR COALESCE(E.CGC, '') NOT IN (SELECT COALESCE(X.CGC, '') FROM "
+                          "TABEMPRESA X WHERE X.TIPO IN (1, 2)")
+               + g.FiltroCliente(QStringLiteral("X")) + QStringLiteral("))") + g.FiltroCliente(QStringLiteral("E")));
     for (int i = 0; i < entidades.linhas(); ++i) {
         const QString cgc = entidades.texto(i, QStringLiteral("CGC"));
-        const Value n = c.scalar(QStringLiteral("SELECT COUNT(*) FROM DESFOR WHERE INSMF = :CGC") + g.FiltroCliente(QString()),
-                                 {{QStringLiteral("CGC"), Value(cgc)}});
+        const Value n =
+            c.scalar(QStringLiteral("SELECT COUNT(*) FROM DESFOR WHERE INSMF = :CGC") + g.FiltroCliente(QString()),
+                     {{QStringLiteral("CGC"), Value(cgc)}});
         if (n.toInt() == 0)
             erro(cgc, u8("FORNECEDOR NÃO CADASTRADO [") + entidades.texto(i, QStringLiteral("NOME")) + u']',
                  u8("FAÇA O CADASTRO NO MODULO DAZARU MENU CADASTROS AUXILIARES, 3-FORNECEDORES"));
     }
 
-    const Consulta duplos(c, QStringLiteral("SELECT INSMF, COUNT(*) AS TOT FROM DESFOR WHERE COALESCE(TRIM(INSMF), '') <> '' ")
-                                 + g.FiltroCliente(QString())
-                                 + QStringLiteral(" GROUP BY INSMF HAVING COUNT(*) > 1 ORDER BY 2, 1"));
+    const Consulta duplos(
+        c, QStringLiteral("SELECT INSMF, COUNT(*) AS TOT FROM DESFOR WHERE COALESCE(TRIM(INSMF), '') <> '' ")
+               + g.FiltroCliente(QString()) + QStringLiteral(" GROUP BY INSMF HAVING COUNT(*) > 1 ORDER BY 2, 1"));
     for (int i = 0; i < duplos.linhas(); ++i)
         erro(duplos.texto(i, QStringLiteral("INSMF")), QStringLiteral("FORNECEDOR EM DUPLICIDADE"),
              u8("INFORME NESSE MESMO MÓDULO EM UTILITÁRIOS > ACERTA CADASTRO DUPLICADOS"));
@@ -156,7 +159,8 @@ bool TdmGeralAnual::GRAVA_Fornecedores(const QString &REFERENCIA)
     if (mes == 1 && !periodoParcial(g))
         c.execute(QStringLiteral("DELETE FROM VIDUDE_FORNECEDOR WHERE EMPRESA = :EMPRESA AND REF NOT LIKE :ANO")
                       + g.FiltroCliente(QString()),
-                  {{QStringLiteral("EMPRESA"), Value(g.Empresa)}, {QStringLiteral("ANO"), Value(QStringLiteral("%.") + m_ctx.exercicio)}});
+                  {{QStringLiteral("EMPRESA"), Value(g.Empresa)},
+                   {QStringLiteral("ANO"), Value(QStringLiteral("%.") + m_ctx.exercicio)}});
 
     // The month's suppliers: those of the commitments up to the month's end
     // and those the month's journal names, plus the payroll in January.
@@ -170,36 +174,38 @@ bool TdmGeralAnual::GRAVA_Fornecedores(const QString &REFERENCIA)
     QString sql =
         QStringLiteral("SELECT ") + colunas
         + QStringLiteral(" FROM DESFOR F WHERE EXISTS (SELECT 1 FROM DESPES P INNER JOIN DESDIS D ON D.FICHA = P.FICHA")
-        + g.FiltroCliente(QStringLiteral("D")) + QStringLiteral(" WHERE P.CODIF = F.CODIF") + g.FiltroCliente(QStringLiteral("P"))
-        + QStringLiteral(" AND P.DATAE + 0 <= ")
-        + fim + QStringLiteral(" AND ") + orcamentario.arg(QStringLiteral("D"))
-        + QStringLiteral(" AND P.VADEM <> 0 ") + g.FiltroEmpresa(QStringLiteral("D.EMPRESA")) + QStringLiteral(")")
+        + g.FiltroCliente(QStringLiteral("D")) + QStringLiteral(" WHERE P.CODIF = F.CODIF")
+        + g.FiltroCliente(QStringLiteral("P")) + QStringLiteral(" AND P.DATAE + 0 <= ") + fim + QStringLiteral(" AND ")
+        + orcamentario.arg(QStringLiteral("D")) + QStringLiteral(" AND P.VADEM <> 0 ")
+        + g.FiltroEmpresa(QStringLiteral("D.EMPRESA")) + QStringLiteral(")")
         + g.FiltroCliente(QStringLiteral("F"))
         // A supplier with payroll commitments of its own is the payroll's,
         // unless it is of kind 01 or 02.
         + QStringLiteral(" AND (F.CODTIP IN ('01', '02') OR NOT EXISTS (SELECT 1 FROM DESPES Q INNER JOIN DESDIS QD ON "
                          "QD.FICHA = Q.FICHA")
         + g.FiltroCliente(QStringLiteral("QD")) + QStringLiteral(" WHERE Q.CODIF = F.CODIF")
-        + g.FiltroCliente(QStringLiteral("Q")) + QStringLiteral(" AND Q.DATAE + 0 <= ")
-        + fim + QStringLiteral(" AND Q.VADEM <> 0 AND ") + orcamentario.arg(QStringLiteral("QD"))
-        + QStringLiteral(" AND ") + condicaoFolha(QStringLiteral("Q"), m_regras.folhaPorDesdobro) + g.FiltroEmpresa(QStringLiteral("QD.EMPRESA"))
+        + g.FiltroCliente(QStringLiteral("Q")) + QStringLiteral(" AND Q.DATAE + 0 <= ") + fim
+        + QStringLiteral(" AND Q.VADEM <> 0 AND ") + orcamentario.arg(QStringLiteral("QD")) + QStringLiteral(" AND ")
+        + condicaoFolha(QStringLiteral("Q"), m_regras.folhaPorDesdobro) + g.FiltroEmpresa(QStringLiteral("QD.EMPRESA"))
         + QStringLiteral("))")
         // The journal's: each supplier asks the journal's index on its
         // identifier for a row of the month, rather than every row of the
         // month looking up its supplier.
         + QStringLiteral(" UNION SELECT ") + colunas
-        + QStringLiteral(" FROM DESFOR F WHERE COALESCE(TRIM(F.INSMF), '') <> '' AND EXISTS (SELECT 1 FROM CONDIA_ORB E "
-                         "WHERE E.FORN_IDENT = F.AUDESP_NUMERO AND E.DATAE BETWEEN ")
-        + inicio + QStringLiteral(" AND ") + fim + g.FiltroEmpresa(QStringLiteral("E.UG")) + g.FiltroCliente(QStringLiteral("E"))
-        + QStringLiteral(")") + g.FiltroCliente(QStringLiteral("F"));
+        + QStringLiteral(
+            " FROM DESFOR F WHERE COALESCE(TRIM(F.INSMF), '') <> '' AND EXISTS (SELECT 1 FROM CONDIA_ORB E "
+            "WHERE E.FORN_IDENT = F.AUDESP_NUMERO AND E.DATAE BETWEEN ")
+        + inicio + QStringLiteral(" AND ") + fim + g.FiltroEmpresa(QStringLiteral("E.UG"))
+        + g.FiltroCliente(QStringLiteral("E")) + QStringLiteral(")") + g.FiltroCliente(QStringLiteral("F"));
     Params params;
     if (mes == 1) {
-        sql += QStringLiteral(" UNION SELECT '00.000.000/0000-00', 'FOLHA DE PAGAMENTO', 0, "
-                              "COALESCE(NULLIF(TRIM(E.ENDERECO), ''), 'SEM ENDERECO'), '000', "
-                              "COALESCE(NULLIF(TRIM(E.BAIRRO), ''), 'SEM BAIRRO'), COALESCE(NULLIF(TRIM(E.CEP), ''), "
-                              "'00000000'), COALESCE(NULLIF(TRIM(E.FONE), ''), '0000-0000'), NULL, NULL FROM TABEMPRESA E "
-                              "WHERE E.EMPRESA = :EMPRESA")
-               + g.FiltroCliente(QStringLiteral("E"));
+        sql +=
+            QStringLiteral(" UNION SELECT '00.000.000/0000-00', 'FOLHA DE PAGAMENTO', 0, "
+                           "COALESCE(NULLIF(TRIM(E.ENDERECO), ''), 'SEM ENDERECO'), '000', "
+                           "COALESCE(NULLIF(TRIM(E.BAIRRO), ''), 'SEM BAIRRO'), COALESCE(NULLIF(TRIM(E.CEP), ''), "
+                           "'00000000'), COALESCE(NULLIF(TRIM(E.FONE), ''), '0000-0000'), NULL, NULL FROM TABEMPRESA E "
+                           "WHERE E.EMPRESA = :EMPRESA")
+            + g.FiltroCliente(QStringLiteral("E"));
         params.push_back({QStringLiteral("EMPRESA"), Value(g.Empresa)});
     }
     sql += QStringLiteral(" ORDER BY 3, 1");
@@ -208,7 +214,8 @@ bool TdmGeralAnual::GRAVA_Fornecedores(const QString &REFERENCIA)
         return true;
 
     // The client's city and state stand for a supplier's missing ones.
-    const Consulta cliente(c, QStringLiteral("SELECT FIRST 1 CID, EST FROM CADCLI") + g.FiltroCliente(QString(), QStringLiteral("WHERE")));
+    const Consulta cliente(c, QStringLiteral("SELECT FIRST 1 CID, EST FROM CADCLI")
+                                  + g.FiltroCliente(QString(), QStringLiteral("WHERE")));
     const QString cidadeCliente = cliente.vazia() ? QString() : cliente.texto(0, QStringLiteral("CID"));
     const QString ufCliente = cliente.vazia() ? QString() : cliente.texto(0, QStringLiteral("EST"));
 
@@ -218,21 +225,26 @@ bool TdmGeralAnual::GRAVA_Fornecedores(const QString &REFERENCIA)
 
     try {
         EscritaAtomica escrita(c);
-        const Params chave = {{QStringLiteral("REF"), Value(REFERENCIA)}, {QStringLiteral("EMPRESA"), Value(g.Empresa)}};
+        const Params chave = {{QStringLiteral("REF"), Value(REFERENCIA)},
+                              {QStringLiteral("EMPRESA"), Value(g.Empresa)}};
         // A partial period adds to what the month's full runs staged and sent.
         if (!periodoParcial(g))
             c.execute(QStringLiteral("DELETE FROM VIDUDE_FORNECEDOR WHERE REF = :REF AND EMPRESA = :EMPRESA")
                           + g.FiltroCliente(QString()),
                       chave);
         QSet<QString> enviados;
-        const Consulta ja(c, QStringLiteral("SELECT CPFCNPJ FROM VIDUDE_FORNECEDOR WHERE EMPRESA = :EMPRESA") + g.FiltroCliente(QString()),
+        const Consulta ja(c,
+                          QStringLiteral("SELECT CPFCNPJ FROM VIDUDE_FORNECEDOR WHERE EMPRESA = :EMPRESA")
+                              + g.FiltroCliente(QString()),
                           {{QStringLiteral("EMPRESA"), Value(g.Empresa)}});
         for (int i = 0; i < ja.linhas(); ++i)
             enviados.insert(ja.texto(i, QStringLiteral("CPFCNPJ")));
-        auto insercao = c.prepare(QStringLiteral(
-            "INSERT INTO VIDUDE_FORNECEDOR (DB, EMPRESA, CPFCNPJ, REF, NOME, ENDERECO, NUMERO, BAIRRO, CEP, FONE, TIPO, UF, "
-            "CIDADE) VALUES (%1, :EMPRESA, :CPFCNPJ, :REF, :NOME, :ENDERECO, :NUMERO, :BAIRRO, :CEP, :FONE, :TIPO, :UF, "
-            ":CIDADE)").arg(g.Cliente));
+        auto insercao = c.prepare(QStringLiteral("INSERT INTO VIDUDE_FORNECEDOR (DB, EMPRESA, CPFCNPJ, REF, NOME, "
+                                                 "ENDERECO, NUMERO, BAIRRO, CEP, FONE, TIPO, UF, "
+                                                 "CIDADE) VALUES (%1, :EMPRESA, :CPFCNPJ, :REF, :NOME, :ENDERECO, "
+                                                 ":NUMERO, :BAIRRO, :CEP, :FONE, :TIPO, :UF, "
+                                                 ":CIDADE)")
+                                      .arg(g.Cliente));
 
         for (int i = 0; i < lista.linhas(); ++i) {
             const QString insmf = lista.texto(i, QStringLiteral("INSMF")).trimmed();
@@ -286,14 +298,16 @@ bool TdmGeralAnual::GRAVA_Fornecedores(const QString &REFERENCIA)
                     {QStringLiteral("CPFCNPJ"), Value(documento)},
                     {QStringLiteral("REF"), Value(REFERENCIA)},
                     {QStringLiteral("NOME"), Value(LimpaTexto(nome))},
-                    {QStringLiteral("ENDERECO"),
-                     Value(ouPadrao(LimpaTexto(lista.texto(i, QStringLiteral("ENDER"))), QStringLiteral("NAO INFORMADO")))},
-                    {QStringLiteral("NUMERO"), Value(ouPadrao(SoNumeros(lista.texto(i, QStringLiteral("NUMERO"))), QStringLiteral("0")))},
-                    {QStringLiteral("BAIRRO"),
-                     Value(ouPadrao(LimpaTexto(lista.texto(i, QStringLiteral("BAIRRO"))), QStringLiteral("NAO INFORMADO")))},
-                    {QStringLiteral("CEP"), Value(ouPadrao(SoNumeros(lista.texto(i, QStringLiteral("CEP"))), QStringLiteral("00000000")))},
-                    {QStringLiteral("FONE"),
-                     Value(ouPadrao(LimpaTexto(lista.texto(i, QStringLiteral("TELEF"))), QStringLiteral("NAO INFORMADO")))},
+                    {QStringLiteral("ENDERECO"), Value(ouPadrao(LimpaTexto(lista.texto(i, QStringLiteral("ENDER"))),
+                                                                QStringLiteral("NAO INFORMADO")))},
+                    {QStringLiteral("NUMERO"),
+                     Value(ouPadrao(SoNumeros(lista.texto(i, QStringLiteral("NUMERO"))), QStringLiteral("0")))},
+                    {QStringLiteral("BAIRRO"), Value(ouPadrao(LimpaTexto(lista.texto(i, QStringLiteral("BAIRRO"))),
+                                                              QStringLiteral("NAO INFORMADO")))},
+                    {QStringLiteral("CEP"),
+                     Value(ouPadrao(SoNumeros(lista.texto(i, QStringLiteral("CEP"))), QStringLiteral("00000000")))},
+                    {QStringLiteral("FONE"), Value(ouPadrao(LimpaTexto(lista.texto(i, QStringLiteral("TELEF"))),
+                                                            QStringLiteral("NAO INFORMADO")))},
                     {QStringLiteral("TIPO"), Value(tipo)},
                     {QStringLiteral("UF"), Value(LimpaTexto(uf))},
                     {QStringLiteral("CIDADE"), Value(LimpaTexto(cidade))},
@@ -309,8 +323,8 @@ bool TdmGeralAnual::GRAVA_Fornecedores(const QString &REFERENCIA)
         throw; // a stop: the staging is undone with the run
     } catch (const std::exception &e) {
         // Nothing of the reference changed: the earlier staging stands.
-        erro(REFERENCIA, u8("FALHA AO GRAVAR OS FORNECEDORES DA REFERÊNCIA ") + REFERENCIA + QStringLiteral(": ")
-                             + motivoFalha(e),
+        erro(REFERENCIA,
+             u8("FALHA AO GRAVAR OS FORNECEDORES DA REFERÊNCIA ") + REFERENCIA + QStringLiteral(": ") + motivoFalha(e),
              u8("EXPORTE O MÊS NOVAMENTE; PERSISTINDO, VERIFIQUE O CADASTRO DOS FORNECEDORES"));
         return false;
     }
@@ -325,7 +339,7 @@ bool TdmGeralAnual::GRAVA_ConciliacaoBancaria(const QString &REFERENCIA, int EMP
     const auto [primeiroDia, dataRef] = mesDaReferencia(REFERENCIA);
     const int mesExportado = g.Mes();
     const QString grupos = (mesExportado == 13 || mesExportado == 14) ? QStringLiteral(" AND A.GRUPO = 0 ")
-                                                                       : QStringLiteral(" AND A.GRUPO <= 4 ");
+                                                                      : QStringLiteral(" AND A.GRUPO <= 4 ");
 
     g._lblStatusCaption = QStringLiteral("7. GRAVANDO ... CONCILIACAOBANCARIA");
     const QString caixa = QStringLiteral("B.BALCO LIKE '3111%'");
@@ -359,18 +373,18 @@ bool TdmGeralAnual::GRAVA_ConciliacaoBancaria(const QString &REFERENCIA, int EMP
         // outside transactions (it is brought level when the run commits).
         QHash<QString, QList<qint64>> numeros;
         {
-            const Consulta ja(c,
-                              QStringLiteral("SELECT ID, BANCO, AGENCIA, CONTA, TIPOCONCILIA, DATAFATO, CHEQUE, DOC, VALOR "
-                                             "FROM VIDUDE_CONCILIA WHERE REF = :REF AND EMPRESA = :EMPRESA")
-                                  + g.FiltroCliente(QString()) + QStringLiteral(" ORDER BY ID"),
-                              chave);
+            const Consulta ja(
+                c,
+                QStringLiteral("SELECT ID, BANCO, AGENCIA, CONTA, TIPOCONCILIA, DATAFATO, CHEQUE, DOC, VALOR "
+                               "FROM VIDUDE_CONCILIA WHERE REF = :REF AND EMPRESA = :EMPRESA")
+                    + g.FiltroCliente(QString()) + QStringLiteral(" ORDER BY ID"),
+                chave);
             for (int i = 0; i < ja.linhas(); ++i)
-                numeros[chaveItemConciliacao(ja.texto(i, QStringLiteral("BANCO")), ja.texto(i, QStringLiteral("AGENCIA")),
-                                             ja.texto(i, QStringLiteral("CONTA")),
-                                             ja.texto(i, QStringLiteral("TIPOCONCILIA")),
-                                             ja.data(i, QStringLiteral("DATAFATO")), ja.texto(i, QStringLiteral("CHEQUE")),
-                                             ja.texto(i, QStringLiteral("DOC")),
-                                             ja.valor(i, QStringLiteral("VALOR")).toDecimal())]
+                numeros[chaveItemConciliacao(
+                            ja.texto(i, QStringLiteral("BANCO")), ja.texto(i, QStringLiteral("AGENCIA")),
+                            ja.texto(i, QStringLiteral("CONTA")), ja.texto(i, QStringLiteral("TIPOCONCILIA")),
+                            ja.data(i, QStringLiteral("DATAFATO")), ja.texto(i, QStringLiteral("CHEQUE")),
+                            ja.texto(i, QStringLiteral("DOC")), ja.valor(i, QStringLiteral("VALOR")).toDecimal())]
                     .append(ja.valor(i, QStringLiteral("ID")).toInt64());
         }
         // A partial period keeps the month's items and adds the new ones.
@@ -389,11 +403,14 @@ bool TdmGeralAnual::GRAVA_ConciliacaoBancaria(const QString &REFERENCIA, int EMP
             for (const QList<qint64> &ids : std::as_const(numeros))
                 for (qint64 id : ids)
                     ultimo = std::max(ultimo, id);
-            auto insercao = c.prepare(QStringLiteral(
-                "INSERT INTO VIDUDE_CONCILIA (DB, ID, EMPRESA, REF, BANCO, AGENCIA, CONTA, TIPOCONTA, TIPOCONCILIA, "
-                "DESCRICAO, DATAFATO, CHEQUE, DOC, VALOR, SALDO, SALDOBAN, SALDOCON) VALUES (%1, :ID, :EMPRESA, :REF, "
-                ":BANCO, :AGENCIA, :CONTA, :TIPOCONTA, :TIPOCONCILIA, :DESCRICAO, :DATAFATO, :CHEQUE, :DOC, :VALOR, 0, "
-                ":SALDOBAN, :SALDOCON)").arg(g.Cliente));
+            auto insercao = c.prepare(QStringLiteral("INSERT INTO VIDUDE_CONCILIA (DB, ID, EMPRESA, REF, BANCO, "
+                                                     "AGENCIA, CONTA, TIPOCONTA, TIPOCONCILIA, "
+                                                     "DESCRICAO, DATAFATO, CHEQUE, DOC, VALOR, SALDO, SALDOBAN, "
+                                                     "SALDOCON) VALUES (%1, :ID, :EMPRESA, :REF, "
+                                                     ":BANCO, :AGENCIA, :CONTA, :TIPOCONTA, :TIPOCONCILIA, :DESCRICAO, "
+                                                     ":DATAFATO, :CHEQUE, :DOC, :VALOR, 0, "
+                                                     ":SALDOBAN, :SALDOCON)")
+                                          .arg(g.Cliente));
             for (int i = 0; i < lista.linhas(); ++i) {
                 const QString grupo = lista.texto(i, QStringLiteral("GRUPO")).trimmed();
                 const QString banco = FormataCodigo(lista.texto(i, QStringLiteral("BANCO")), 3);

@@ -65,9 +65,9 @@ const EscritorItem *CreditosPeloFornecedor();
 // (17) with the creditor's digits always, no zeros (2020).
 const EscritorItem *CreditosSoDigitos();
 
-const EscritorItem *Genericos(int tipo);  // (0), (21), (1), (2), (3)
+const EscritorItem *Genericos(int tipo);     // (0), (21), (1), (2), (3)
 const EscritorItem *Orcamentarios(int tipo); // (4) to (10)
-const EscritorItem *Execucao(int tipo);   // (11) to (20)
+const EscritorItem *Execucao(int tipo);      // (11) to (20)
 
 // "gen:ioc" of the funding source: the row's use identifier unless it is
 // empty or "0" ("1").

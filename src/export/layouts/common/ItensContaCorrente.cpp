@@ -13,17 +13,19 @@ namespace orb::exporta {
 
 namespace {
 
-const QString kNatureza = QStringLiteral("CASE      WHEN COALESCE(CONDIA_ORB.DEBIT,0) = 0 THEN '2'      ELSE '1'    END");
-const QString kTipo = QStringLiteral("CASE      WHEN CONPLA_ORB.ESPECIFIC = '' THEN '(0)'      WHEN CONPLA_ORB.ESPECIFIC IS "
-                                     "NULL THEN '(0)'      ELSE TRIM(SUBSTRING(CONPLA_ORB.ESPECIFIC FROM 1 FOR 4))    END");
-const QString kValor =
-    QStringLiteral("CASE      WHEN COALESCE(CONDIA_ORB.DEBIT,0) = 0 THEN CONDIA_ORB.CREDI      ELSE CONDIA_ORB.DEBIT    END");
+const QString kNatureza =
+    QStringLiteral("CASE      WHEN COALESCE(CONDIA_ORB.DEBIT,0) = 0 THEN '2'      ELSE '1'    END");
+const QString kTipo =
+    QStringLiteral("CASE      WHEN CONPLA_ORB.ESPECIFIC = '' THEN '(0)'      WHEN CONPLA_ORB.ESPECIFIC IS "
+                   "NULL THEN '(0)'      ELSE TRIM(SUBSTRING(CONPLA_ORB.ESPECIFIC FROM 1 FOR 4))    END");
+const QString kValor = QStringLiteral(
+    "CASE      WHEN COALESCE(CONDIA_ORB.DEBIT,0) = 0 THEN CONDIA_ORB.CREDI      ELSE CONDIA_ORB.DEBIT    END");
 
 QString cabeca(const QString &inicio, bool soma)
 {
-    return QStringLiteral("SELECT ") + inicio + QStringLiteral("  ") + kNatureza + QStringLiteral(" AS TIPONATULANCAMENTO,    ")
-           + kTipo + QStringLiteral(" AS ESPECIFIC,    ") + (soma ? QStringLiteral("SUM(") + kValor + QStringLiteral(")") : kValor)
-           + QStringLiteral(" AS VALOR, ");
+    return QStringLiteral("SELECT ") + inicio + QStringLiteral("  ") + kNatureza
+           + QStringLiteral(" AS TIPONATULANCAMENTO,    ") + kTipo + QStringLiteral(" AS ESPECIFIC,    ")
+           + (soma ? QStringLiteral("SUM(") + kValor + QStringLiteral(")") : kValor) + QStringLiteral(" AS VALOR, ");
 }
 
 const QString kColunaSequencia = QStringLiteral("SEQ_VIDUDE_ORB");
@@ -50,7 +52,8 @@ QString resolveCliente(QString sql, int cliente)
 {
     static const QRegularExpression marca(QStringLiteral("\\{CLIENTE:(\\w+)\\}"));
     for (auto m = marca.match(sql); m.hasMatch(); m = marca.match(sql, m.capturedStart()))
-        sql.replace(m.capturedStart(), m.capturedLength(), FiltroClienteDB(cliente, m.captured(1), QStringLiteral("AND")));
+        sql.replace(m.capturedStart(), m.capturedLength(),
+                    FiltroClienteDB(cliente, m.captured(1), QStringLiteral("AND")));
     return sql;
 }
 
@@ -114,7 +117,8 @@ void ItemContexto::verificaDocumentoZerado(int secao, const QString &titulo, con
         erro(secao, titulo, sequencia,
              QString::fromUtf8("CPF/CNPJ \"%1\" INVÁLIDO, ENVIADO COMO ZEROS, Nº VIDUDE = ").arg(documento.trimmed())
                  + sequencia,
-             QString::fromUtf8("CORRIJA O CPF/CNPJ DO CREDOR NO CADASTRO DE FORNECEDORES E GERE NOVAMENTE O VEDEZE/RURUV"));
+             QString::fromUtf8(
+                 "CORRIJA O CPF/CNPJ DO CREDOR NO CADASTRO DE FORNECEDORES E GERE NOVAMENTE O VEDEZE/RURUV"));
 }
 
 void ItemContexto::verificaData(int secao, const QString &titulo, const QString &coluna, const QString &qual)
@@ -191,8 +195,8 @@ void ItemContexto::verificaGrupoFonte(int secao, const QString &titulo, const QS
     }
     if (!aceito)
         erro(secao, titulo, sequencia, QStringLiteral("FONTE DE RECURSO INVÁLIDO"),
-             QStringLiteral("CORRIJA NO MODULO \"VEDEZE RURUV\", Nº VIDUDE = ") + sequencia + QStringLiteral(" CONTA = ")
-                 + balco());
+             QStringLiteral("CORRIJA NO MODULO \"VEDEZE RURUV\", Nº VIDUDE = ") + sequencia
+                 + QStringLiteral(" CONTA = ") + balco());
 }
 
 // --- The month's rows of each type -------------------------------------------------
@@ -228,14 +232,14 @@ QString ItensMes::ComandoTipo(const EscritorItem &e, const orb::pcasp::IPCASP &r
     const int lista = e.tipoLista >= 0 ? e.tipoLista : tipo;
     orb::pcasp::PCASPVariant s;
     regras.RetornaCamposContaCorrente(lista, QStringLiteral("S"), s);
-    QString sql = resolveCliente(e.cabeca.isEmpty() ? CabecaItem() : e.cabeca, cliente) + grupoSeguro(s.toText()) + QStringLiteral(" , CONDIA_ORB.SEQ_VIDUDE AS ")
-                  + kColunaSequencia + QStringLiteral(" FROM CONDIA_ORB ")
-                  + QStringLiteral("INNER JOIN CONPLA_ORB ON CONPLA_ORB.BALCO = CONDIA_ORB.BALCO ")
-                  + FiltroClienteDB(cliente, QStringLiteral("CONPLA_ORB"), QStringLiteral("AND"))
-                  + resolveCliente(e.juncoes, cliente)
-                  + QStringLiteral("WHERE (") + kTipo + QStringLiteral(" = :TIPO) AND (CONDIA_ORB.SEQ_VIDUDE BETWEEN ")
-                  + QStringLiteral(":SEQ_INI AND :SEQ_FIM) ")
-                  + FiltroClienteDB(cliente, QStringLiteral("CONDIA_ORB"), QStringLiteral("AND"));
+    QString sql =
+        resolveCliente(e.cabeca.isEmpty() ? CabecaItem() : e.cabeca, cliente) + grupoSeguro(s.toText())
+        + QStringLiteral(" , CONDIA_ORB.SEQ_VIDUDE AS ") + kColunaSequencia + QStringLiteral(" FROM CONDIA_ORB ")
+        + QStringLiteral("INNER JOIN CONPLA_ORB ON CONPLA_ORB.BALCO = CONDIA_ORB.BALCO ")
+        + FiltroClienteDB(cliente, QStringLiteral("CONPLA_ORB"), QStringLiteral("AND"))
+        + resolveCliente(e.juncoes, cliente) + QStringLiteral("WHERE (") + kTipo
+        + QStringLiteral(" = :TIPO) AND (CONDIA_ORB.SEQ_VIDUDE BETWEEN ") + QStringLiteral(":SEQ_INI AND :SEQ_FIM) ")
+        + FiltroClienteDB(cliente, QStringLiteral("CONDIA_ORB"), QStringLiteral("AND"));
     if (e.agrupa) {
         orb::pcasp::PCASPVariant g;
         regras.RetornaCamposContaCorrente(lista, QStringLiteral("G"), g);
@@ -258,8 +262,8 @@ ItensMes::Fluxo &ItensMes::fluxo(const QString &tipo, int numero, const Escritor
     auto f = std::make_shared<Fluxo>();
     f->escritor = &e;
     f->elemento = QString::fromLatin1(e.elemento);
-    f->comando =
-        m_modulo.Contexto().conexao->prepare(ComandoTipo(e, *m_modulo.Contexto().regras, numero, m_modulo.Contexto().cliente));
+    f->comando = m_modulo.Contexto().conexao->prepare(
+        ComandoTipo(e, *m_modulo.Contexto().regras, numero, m_modulo.Contexto().cliente));
     f->comando->setParam(QStringLiteral("TIPO"), orb::Value(tipo));
     f->comando->setParam(QStringLiteral("SEQ_INI"), orb::Value(m_seqInicial));
     f->comando->setParam(QStringLiteral("SEQ_FIM"), orb::Value(m_seqFinal));

@@ -39,7 +39,9 @@ QString ExpressaoTipo();
 // repeated name).
 class LinhaItem {
 public:
-    LinhaItem(const orb::db::Cursor &cursor, const QHash<QString, int> &colunas) : m_cursor(cursor), m_colunas(colunas) {}
+    LinhaItem(const orb::db::Cursor &cursor, const QHash<QString, int> &colunas) : m_cursor(cursor), m_colunas(colunas)
+    {
+    }
     bool tem(const QString &coluna) const { return m_colunas.contains(coluna); }
     const orb::Value &valor(const QString &coluna) const;
     // The value as read ("" for null).
@@ -54,12 +56,12 @@ class ItemContexto;
 
 // What a type adds to the frame.
 struct EscritorItem {
-    const char *nome;        // "ContaGenerica": the kind's dataset names
-    const char *elemento;    // "cc:ContaGenerica"
-    QString titulo;          // status caption, with its trailing blank
-    int tipoLista = -1;      // the type asked of the rules (-1: the type itself)
-    QString cabeca;          // the head; CabecaItem() when empty
-    QString juncoes;         // joins after the chart's
+    const char *nome;     // "ContaGenerica": the kind's dataset names
+    const char *elemento; // "cc:ContaGenerica"
+    QString titulo;       // status caption, with its trailing blank
+    int tipoLista = -1;   // the type asked of the rules (-1: the type itself)
+    QString cabeca;       // the head; CabecaItem() when empty
+    QString juncoes;      // joins after the chart's
     // Grouped types: the items after "GROUP BY " before the rules' "G" text.
     bool agrupa = false;
     QString agrupamento;
@@ -86,8 +88,8 @@ public:
     IKelXmlSaxBuilder &b;
     const EscritorItem &escritor;
     const QString &elementoEscritor; // escritor.elemento
-    const QString &sequencia; // SEQ_VIDUDE as text
-    const QString &tipo;      // "(0)" .. "(21)"
+    const QString &sequencia;        // SEQ_VIDUDE as text
+    const QString &tipo;             // "(0)" .. "(21)"
     const LinhaItem &linha;
 
     QString texto(const QString &coluna) const { return linha.texto(coluna); }

@@ -26,19 +26,23 @@ QString colunaTipoMovimento()
 {
     const QString consig = QStringLiteral("(CONDIA_ORB.BALCO LIKE '2188%' OR CONDIA_ORB.BALCO LIKE '2288%')");
     const QString estorno = QStringLiteral("COALESCE(CONDIA_ORB.ESTORNO,'N')");
-    return QStringLiteral("CASE WHEN CONDIA_ORB.IE = 1 AND ") + consig + QStringLiteral(" THEN 1 WHEN CONDIA_ORB.IE = 1 THEN 9 ")
-           + QStringLiteral("WHEN COALESCE(CONDIA_ORB.DEBIT,0) = 0 AND ") + estorno + QStringLiteral(" = 'S' AND ") + consig
-           + QStringLiteral(" THEN 3 WHEN COALESCE(CONDIA_ORB.DEBIT,0) = 0 AND ") + estorno + QStringLiteral(" = 'N' AND ")
-           + consig + QStringLiteral(" THEN 2 WHEN COALESCE(CONDIA_ORB.CREDI,0) = 0 AND ") + estorno
-           + QStringLiteral(" = 'S' AND ") + consig + QStringLiteral(" THEN 2 WHEN COALESCE(CONDIA_ORB.CREDI,0) = 0 AND ")
-           + estorno + QStringLiteral(" = 'N' AND ") + consig + QStringLiteral(" THEN 3 ELSE 9 END AS TIPOMOVIMENTO, ");
+    return QStringLiteral("CASE WHEN CONDIA_ORB.IE = 1 AND ") + consig
+           + QStringLiteral(" THEN 1 WHEN CONDIA_ORB.IE = 1 THEN 9 ")
+           + QStringLiteral("WHEN COALESCE(CONDIA_ORB.DEBIT,0) = 0 AND ") + estorno + QStringLiteral(" = 'S' AND ")
+           + consig + QStringLiteral(" THEN 3 WHEN COALESCE(CONDIA_ORB.DEBIT,0) = 0 AND ") + estorno
+           + QStringLiteral(" = 'N' AND ") + consig
+           + QStringLiteral(" THEN 2 WHEN COALESCE(CONDIA_ORB.CREDI,0) = 0 AND ") + estorno
+           + QStringLiteral(" = 'S' AND ") + consig
+           + QStringLiteral(" THEN 2 WHEN COALESCE(CONDIA_ORB.CREDI,0) = 0 AND ") + estorno
+           + QStringLiteral(" = 'N' AND ") + consig + QStringLiteral(" THEN 3 ELSE 9 END AS TIPOMOVIMENTO, ");
 }
 
 // The movement as the older layouts number it: no reversal flag.
 QString colunaTipoMovimentoSemEstorno()
 {
     const QString consig = QStringLiteral("(CONDIA_ORB.BALCO LIKE '2188%' OR CONDIA_ORB.BALCO LIKE '2288%')");
-    return QStringLiteral("CASE WHEN CONDIA_ORB.IE = 1 AND ") + consig + QStringLiteral(" THEN 1 WHEN CONDIA_ORB.IE = 1 THEN 9 ")
+    return QStringLiteral("CASE WHEN CONDIA_ORB.IE = 1 AND ") + consig
+           + QStringLiteral(" THEN 1 WHEN CONDIA_ORB.IE = 1 THEN 9 ")
            + QStringLiteral("WHEN COALESCE(CONDIA_ORB.DEBIT,0) = 0 AND ") + consig
            + QStringLiteral(" THEN 2 WHEN COALESCE(CONDIA_ORB.CREDI,0) = 0 AND ") + consig
            + QStringLiteral(" THEN 3 ELSE 9 END AS TIPOMOVIMENTO, ");
@@ -157,7 +161,10 @@ void unidade(ItemContexto &c)
 {
     c.elemento(QStringLiteral("cc:codigoUnidOrcamentaria"), FormataCodigo(c.texto(QStringLiteral("CODLO")), 6));
 }
-void anoEmissao(ItemContexto &c) { c.elemento(QStringLiteral("cc:anoEmisEmpenho"), c.texto(QStringLiteral("ANO_DOC"))); }
+void anoEmissao(ItemContexto &c)
+{
+    c.elemento(QStringLiteral("cc:anoEmisEmpenho"), c.texto(QStringLiteral("ANO_DOC")));
+}
 
 // The unpaid-commitment kind missing on a liquidation or a payment.
 void verificaTipoRP(ItemContexto &c, int secao, const QString &titulo)
@@ -172,7 +179,8 @@ void verificaTipoRP(ItemContexto &c, int secao, const QString &titulo)
 QString liquidacaoEmpenho(ItemContexto &c)
 {
     const QString numero = c.texto(QStringLiteral("NUMLIQ"));
-    return largura(c).empenho ? c.modulo.QntCaracterNumLiq(numero, anoData(c, "DATA_XML"), 7) : FormataCodigo(numero, 7);
+    return largura(c).empenho ? c.modulo.QntCaracterNumLiq(numero, anoData(c, "DATA_XML"), 7)
+                              : FormataCodigo(numero, 7);
 }
 
 void liquidacao(ItemContexto &c)
@@ -258,7 +266,8 @@ void inscritoOuCancelado(ItemContexto &c, bool inscricao)
     if (inscricao)
         c.verificaData(13, s("INSCRIÇÃO DE RP"), QStringLiteral("DTREF"), s("DA INSCRIÇÃO"));
     else
-        c.verificaData(14, QStringLiteral("CANCELAMENTO DE RP"), QStringLiteral("DATA_XML"), QStringLiteral("DO CANCELAMENTO"));
+        c.verificaData(14, QStringLiteral("CANCELAMENTO DE RP"), QStringLiteral("DATA_XML"),
+                       QStringLiteral("DO CANCELAMENTO"));
     QString quando;
     if (inscricao) {
         // Balances carried over before the year are inscribed on its first day.
@@ -387,10 +396,10 @@ void unidadeTransferencia(ItemContexto &c, const UnidadeTransferencia &u)
     c.fechaItem();
 }
 
-const UnidadeTransferencia kRecebedor{18, "ORGAORECEBEDOR", "ORGÃO RECEBEDOR", "UNIDADE ORÇAMENTÁRIA DO RECEBEDOR INVÁLIDA",
-                                      "cc:codigoUnidOrcaRecebedora"};
-const UnidadeTransferencia kConcessor{19, "ORGAOCONCESSOR", "ORGÃO CONCESSOR", "UNIDADE ORÇAMENTÁRIA DO CONCESSOR INVÁLIDA",
-                                      "cc:codigoUnidOrcaConcessora"};
+const UnidadeTransferencia kRecebedor{18, "ORGAORECEBEDOR", "ORGÃO RECEBEDOR",
+                                      "UNIDADE ORÇAMENTÁRIA DO RECEBEDOR INVÁLIDA", "cc:codigoUnidOrcaRecebedora"};
+const UnidadeTransferencia kConcessor{19, "ORGAOCONCESSOR", "ORGÃO CONCESSOR",
+                                      "UNIDADE ORÇAMENTÁRIA DO CONCESSOR INVÁLIDA", "cc:codigoUnidOrcaConcessora"};
 
 // --- (20) ---------------------------------------------------------------------------
 
@@ -429,7 +438,8 @@ void competencia(ItemContexto &c, bool tipoExtra, bool semRetencao)
     unidade(c);
     c.elemento(QStringLiteral("cc:anoEmisEmpenho"), anoDoc.isEmpty() ? anoAnterior : anoDoc);
     if (balco.startsWith(QLatin1String("2188")) && (ndoc.startsWith(u'D') || ndoc.startsWith(u'R')))
-        c.erro(20, titulo, ndoc, s("LANÇAMENTO DE ABERTURA SEM CORRELACIONAMENTO DE EMPENHO VÁLIDO!  Nº VIDUDE = ") + c.sequencia,
+        c.erro(20, titulo, ndoc,
+               s("LANÇAMENTO DE ABERTURA SEM CORRELACIONAMENTO DE EMPENHO VÁLIDO!  Nº VIDUDE = ") + c.sequencia,
                s("FAÇA O RELACIONAMENTO CORRETO"));
     c.elemento(QStringLiteral("cc:numeroEmpenho"), numeroEmpenho(c));
     c.atributoSupeFinanceiro(20, titulo);
@@ -460,38 +470,80 @@ void competencia(ItemContexto &c, bool tipoExtra, bool semRetencao)
     c.fechaItem();
 }
 
-QString agrupamentoNatureza() { return ExpressaoNatureza() + QStringLiteral(", ") + ExpressaoTipo() + QStringLiteral(", "); }
+QString agrupamentoNatureza()
+{
+    return ExpressaoNatureza() + QStringLiteral(", ") + ExpressaoTipo() + QStringLiteral(", ");
+}
 
 // (12) grouped by the type's columns and the head's class, if any; without
 // grouping, one item per journal line.
 EscritorItem escritorPagamento(const QString &cabeca, const QString &agrupamento, Banco banco, bool agrupa = true)
 {
-    return {"PagamentoEmpenho", "cc:PagamentoEmpenho", QStringLiteral("12. PAGAMENTO DE EMPENHO "), -1, cabeca, {}, agrupa,
-            agrupamento, {}, [banco](ItemContexto &c) { pagamento(c, banco); }};
+    return {"PagamentoEmpenho",
+            "cc:PagamentoEmpenho",
+            QStringLiteral("12. PAGAMENTO DE EMPENHO "),
+            -1,
+            cabeca,
+            {},
+            agrupa,
+            agrupamento,
+            {},
+            [banco](ItemContexto &c) { pagamento(c, banco); }};
 }
 EscritorItem escritorPagamentoRP(const QString &cabeca, Banco banco)
 {
-    return {"PagamentoRP", "cc:PagamentoRP", QStringLiteral("16. PAGAMENTO DE RP "), -1, cabeca, {}, false, {}, {},
+    return {"PagamentoRP",
+            "cc:PagamentoRP",
+            QStringLiteral("16. PAGAMENTO DE RP "),
+            -1,
+            cabeca,
+            {},
+            false,
+            {},
+            {},
             [banco](ItemContexto &c) { pagamentoRP(c, banco); }};
 }
 
 EscritorItem escritorCreditos(const QString &cabeca, EnvioCredor envio)
 {
-    return {"CreditosAPagar", "cc:CreditosAPagar", QStringLiteral("17. CREDITOS A PAGAR "), -1, cabeca, {}, false, {},
-            {}, [envio](ItemContexto &c) { creditos(c, envio); }};
+    return {"CreditosAPagar",
+            "cc:CreditosAPagar",
+            QStringLiteral("17. CREDITOS A PAGAR "),
+            -1,
+            cabeca,
+            {},
+            false,
+            {},
+            {},
+            [envio](ItemContexto &c) { creditos(c, envio); }};
 }
 
 // (11) summed by the type's columns, or one item per journal line.
 EscritorItem escritorLiquidacao(bool agrupa)
 {
-    return {"LiquidacaoEmpenho", "cc:LiquidacaoEmpenho", s("11. LIQUIDAÇÃO DE EMPENHO "), -1,
-            agrupa ? CabecaItemSomada() : CabecaItem(), {}, agrupa, agrupa ? agrupamentoNatureza() : QString(), {},
+    return {"LiquidacaoEmpenho",
+            "cc:LiquidacaoEmpenho",
+            s("11. LIQUIDAÇÃO DE EMPENHO "),
+            -1,
+            agrupa ? CabecaItemSomada() : CabecaItem(),
+            {},
+            agrupa,
+            agrupa ? agrupamentoNatureza() : QString(),
+            {},
             liquidacao};
 }
 
 EscritorItem escritorLiquidacaoRP(bool documentoHabil)
 {
-    return {"LiquidacaoRP", "cc:LiquidacaoRP", s("15. LIQUIDAÇÃO DE RP "), -1, {}, {}, false, {}, {},
+    return {"LiquidacaoRP",
+            "cc:LiquidacaoRP",
+            s("15. LIQUIDAÇÃO DE RP "),
+            -1,
+            {},
+            {},
+            false,
+            {},
+            {},
             [documentoHabil](ItemContexto &c) { liquidacaoRP(c, documentoHabil); }};
 }
 
@@ -506,22 +558,44 @@ const EscritorItem *Execucao(int tipo)
     static const EscritorItem ePagamento =
         escritorPagamento(CabecaItemSomada() + colunaClasse(),
                           agrupamentoNatureza() + expressaoClasse() + QStringLiteral(", "), Banco::Cortado);
-    static const EscritorItem eInscricao{"InscricaoRP", "cc:InscricaoRP", s("13. INSCRIÇÃO DE RP "), -1,
-                                         {}, {}, false, {}, {}, inscricao};
-    static const EscritorItem eCancelamento{"CancelamentoRP", "cc:CancelamentoRP", QStringLiteral("14. CANCELAMENTO DE RP "),
-                                            -1, {}, {}, false, {}, {}, cancelamento};
+    static const EscritorItem eInscricao{
+        "InscricaoRP", "cc:InscricaoRP", s("13. INSCRIÇÃO DE RP "), -1, {}, {}, false, {}, {}, inscricao};
+    static const EscritorItem eCancelamento{
+        "CancelamentoRP", "cc:CancelamentoRP", QStringLiteral("14. CANCELAMENTO DE RP "), -1, {}, {}, false, {}, {},
+        cancelamento};
     static const EscritorItem eLiquidacaoRP = escritorLiquidacaoRP(true);
     static const EscritorItem ePagamentoRP = escritorPagamentoRP(CabecaItem() + colunaClasse(), Banco::Cortado);
     static const EscritorItem eCreditos = escritorCreditos({}, EnvioCredor::PeloTamanho);
-    static const EscritorItem eRecebedor{"UnidOrcamentariaRecebedor", "cc:UnidOrcamentariaRecebedor",
-                                         QStringLiteral("18. ORGAO RECEBEDOR "), -1, {}, {}, false, {}, {},
+    static const EscritorItem eRecebedor{"UnidOrcamentariaRecebedor",
+                                         "cc:UnidOrcamentariaRecebedor",
+                                         QStringLiteral("18. ORGAO RECEBEDOR "),
+                                         -1,
+                                         {},
+                                         {},
+                                         false,
+                                         {},
+                                         {},
                                          [](ItemContexto &c) { unidadeTransferencia(c, kRecebedor); }};
-    static const EscritorItem eConcessor{"UnidOrcamentariaConcesso", "cc:UnidOrcamentariaConcesso",
-                                         QStringLiteral("19. ORGAO CONCESSOR "), -1, {}, {}, false, {}, {},
+    static const EscritorItem eConcessor{"UnidOrcamentariaConcesso",
+                                         "cc:UnidOrcamentariaConcesso",
+                                         QStringLiteral("19. ORGAO CONCESSOR "),
+                                         -1,
+                                         {},
+                                         {},
+                                         false,
+                                         {},
+                                         {},
                                          [](ItemContexto &c) { unidadeTransferencia(c, kConcessor); }};
-    static const EscritorItem eCompetencia{"Competencia", "cc:Competencia", QStringLiteral("20. COMPETENCIA "), -1,
-                                           CabecaItemSomada() + colunaTipoMovimento(), {}, true, QStringLiteral("1,2,4,"),
-                                           {}, [](ItemContexto &c) { competencia(c, false, false); }};
+    static const EscritorItem eCompetencia{"Competencia",
+                                           "cc:Competencia",
+                                           QStringLiteral("20. COMPETENCIA "),
+                                           -1,
+                                           CabecaItemSomada() + colunaTipoMovimento(),
+                                           {},
+                                           true,
+                                           QStringLiteral("1,2,4,"),
+                                           {},
+                                           [](ItemContexto &c) { competencia(c, false, false); }};
     switch (tipo) {
     case 11: return &eLiquidacao;
     case 12: return &ePagamento;
@@ -560,9 +634,16 @@ const EscritorItem *ClassePelaConta(int tipo)
 const EscritorItem *CompetenciaPorLinha(bool tipoExtra, bool semRetencao)
 {
     static const auto escritor = [](bool extra, bool semRet) {
-        return EscritorItem{"Competencia", "cc:Competencia", QStringLiteral("20. COMPETENCIA "), -1,
+        return EscritorItem{"Competencia",
+                            "cc:Competencia",
+                            QStringLiteral("20. COMPETENCIA "),
+                            -1,
                             CabecaItem() + colunaTipoMovimentoSemEstorno() + (extra ? colunaTipoExtra() : QString()),
-                            {}, false, {}, {}, [extra, semRet](ItemContexto &c) { competencia(c, extra, semRet); }};
+                            {},
+                            false,
+                            {},
+                            {},
+                            [extra, semRet](ItemContexto &c) { competencia(c, extra, semRet); }};
     };
     static const EscritorItem comExtra = escritor(true, false);
     static const EscritorItem semExtra = escritor(false, false);
@@ -573,7 +654,8 @@ const EscritorItem *CompetenciaPorLinha(bool tipoExtra, bool semRetencao)
 const EscritorItem *BancoCadastro(int tipo, bool agrupa)
 {
     // No class in the head: the kind comes from the line or the register.
-    static const EscritorItem ePagamento = escritorPagamento(CabecaItemSomada(), agrupamentoNatureza(), Banco::Cadastro);
+    static const EscritorItem ePagamento =
+        escritorPagamento(CabecaItemSomada(), agrupamentoNatureza(), Banco::Cadastro);
     static const EscritorItem ePagamentoPorLinha = escritorPagamento({}, {}, Banco::Cadastro, false);
     static const EscritorItem ePagamentoRP = escritorPagamentoRP({}, Banco::Cadastro);
     switch (tipo) {

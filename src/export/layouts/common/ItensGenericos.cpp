@@ -82,7 +82,8 @@ QString grupoDaConta(ItemContexto &c)
         return *achado;
     QString sql = QStringLiteral("SELECT FIRST 1 FONGRUPO FROM CONDIA_ORB WHERE CONTA_XML = :CONTA AND UG = :UG "
                                  "AND FONGRUPO IS NOT NULL AND FONGRUPO <> '' AND FONGRUPO <> '0'");
-    orb::db::Params p{{QStringLiteral("CONTA"), orb::Value(conta)}, {QStringLiteral("UG"), c.linha.valor(QStringLiteral("UG"))}};
+    orb::db::Params p{{QStringLiteral("CONTA"), orb::Value(conta)},
+                      {QStringLiteral("UG"), c.linha.valor(QStringLiteral("UG"))}};
     const int cliente = c.modulo.Contexto().cliente; // the run's client
     if (cliente >= 0) {
         sql += QStringLiteral(" AND DB = :DB");
@@ -144,7 +145,8 @@ void domicilio(ItemContexto &c, RegraDomicilio regra)
     c.elemento(QStringLiteral("gen:ioc"), ioc(c));
     const bool temGrupo = !grupo.isEmpty() && grupo != QLatin1String("0");
     const QString outro = temGrupo ? grupo : grupoDaConta(c);
-    c.elemento(QStringLiteral("gen:tipoFontRecurso"), outro.isEmpty() ? QStringLiteral("000") : FormataCodigo(outro, 3));
+    c.elemento(QStringLiteral("gen:tipoFontRecurso"),
+               outro.isEmpty() ? QStringLiteral("000") : FormataCodigo(outro, 3));
     c.elemento(QString::fromLatin1(c.modulo.Regras().elementoCompFonte), complementoDomicilio(c, regra));
     c.fecha(QStringLiteral("cc:fonteRecurso"));
 
@@ -178,14 +180,30 @@ void credor(ItemContexto &c, bool validaDigitos)
 
 EscritorItem escritorDomicilio(RegraDomicilio regra, const QString &cabeca)
 {
-    return {"DomicilioBancario", "cc:DomicilioBancario", s("2. DOMICÍLIO BANCÁRIO "), -1, cabeca, {}, false, {}, {},
+    return {"DomicilioBancario",
+            "cc:DomicilioBancario",
+            s("2. DOMICÍLIO BANCÁRIO "),
+            -1,
+            cabeca,
+            {},
+            false,
+            {},
+            {},
             [regra](ItemContexto &c) { domicilio(c, regra); }};
 }
 
 EscritorItem escritorCredor(bool validaDigitos)
 {
-    return {"CredorFornecedor", "cc:CredorFornecedor", QStringLiteral("3. CREDOR/FORNECEDOR "), -1, {}, {}, false, {},
-            {}, [validaDigitos](ItemContexto &c) { credor(c, validaDigitos); }};
+    return {"CredorFornecedor",
+            "cc:CredorFornecedor",
+            QStringLiteral("3. CREDOR/FORNECEDOR "),
+            -1,
+            {},
+            {},
+            false,
+            {},
+            {},
+            [validaDigitos](ItemContexto &c) { credor(c, validaDigitos); }};
 }
 
 EscritorItem escritorDisponibilidade(GrupoTipo8 regra)
@@ -195,8 +213,8 @@ EscritorItem escritorDisponibilidade(GrupoTipo8 regra)
             QStringLiteral("1. DISPONIBILIDADE FINANCEIRA "),
             -1,
             CabecaItemTipoEmpresa(),
-            QStringLiteral("INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = CONDIA_ORB.UG") + CondicaoCliente(QStringLiteral("TABEMPRESA"))
-                + u' ',
+            QStringLiteral("INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = CONDIA_ORB.UG")
+                + CondicaoCliente(QStringLiteral("TABEMPRESA")) + u' ',
             false,
             {},
             {},
@@ -255,9 +273,9 @@ std::optional<QString> ClasseCadastro(ItemContexto &c)
 
 const EscritorItem *DomicilioPelaConta()
 {
-    static const EscritorItem e = escritorDomicilio(
-        RegraDomicilio::PelaConta,
-        CabecaItem() + QStringLiteral("   ") + ExpressaoClassePelaConta() + QStringLiteral(" AS CLASSQZ, "));
+    static const EscritorItem e =
+        escritorDomicilio(RegraDomicilio::PelaConta, CabecaItem() + QStringLiteral("   ") + ExpressaoClassePelaConta()
+                                                         + QStringLiteral(" AS CLASSQZ, "));
     return &e;
 }
 
@@ -269,22 +287,17 @@ const EscritorItem *CredorValidado()
 
 const EscritorItem *Genericos(int tipo)
 {
-    static const EscritorItem eGenerica{"ContaGenerica", "cc:ContaGenerica", s("21. CONTA GENÉRICA "), 21,
-                                        {}, {}, false, {}, {}, generica};
+    static const EscritorItem eGenerica{
+        "ContaGenerica", "cc:ContaGenerica", s("21. CONTA GENÉRICA "), 21, {}, {}, false, {}, {}, generica};
     static const EscritorItem eDomicilio = escritorDomicilio(RegraDomicilio::Gravada, {});
     static const EscritorItem eCredor = escritorCredor(false);
     switch (tipo) {
     case 0:
-    case 21:
-        return &eGenerica;
-    case 1:
-        return Disponibilidade(GrupoTipo8::Texto);
-    case 2:
-        return &eDomicilio;
-    case 3:
-        return &eCredor;
-    default:
-        return nullptr;
+    case 21: return &eGenerica;
+    case 1: return Disponibilidade(GrupoTipo8::Texto);
+    case 2: return &eDomicilio;
+    case 3: return &eCredor;
+    default: return nullptr;
     }
 }
 

@@ -40,7 +40,8 @@ QString codigoReceita(ItemContexto &c, const Receita &r, bool inteiro)
     const QString relacionado = c.modulo.DEVOLVE_RECEITA(codre);
     const QString codigo = inteiro ? relacionado : relacionado.left(8);
     if (codigo.trimmed().isEmpty())
-        c.erro(r.secao, s(r.titulo), codre, s("RELACIONAMENTO DA TABELA VÁZIO OU INCONSISTENTE, Nº VIDUDE = ") + c.sequencia,
+        c.erro(r.secao, s(r.titulo), codre,
+               s("RELACIONAMENTO DA TABELA VÁZIO OU INCONSISTENTE, Nº VIDUDE = ") + c.sequencia,
                QStringLiteral("INFORME NO MENU LATERAL RELACIONAMENTO DAS TABELAS"));
     return codigo;
 }
@@ -98,25 +99,24 @@ void classificacao(ItemContexto &c, int secao, const QString &titulo)
     const QString cdcatec = c.texto(QStringLiteral("CDCATEC"));
     const QString funcao = c.texto(QStringLiteral("CDFUNCAO"));
     c.elemento(QStringLiteral("cc:codigoUnidOrcamentaria"), FormataCodigo(c.texto(QStringLiteral("CODLO")), 6));
-    c.elemento(QStringLiteral("cc:codigoFuncao"),
-               QString::number(inteiro(c, secao, titulo, funcao, funcao,
-                                       s("CÓDIGO DA FUNÇÃO INVÁLIDO (\"") + funcao + s("\"), Nº VIDUDE = ")
-                                           + c.sequencia)));
+    c.elemento(QStringLiteral("cc:codigoFuncao"), QString::number(inteiro(c, secao, titulo, funcao, funcao,
+                                                                          s("CÓDIGO DA FUNÇÃO INVÁLIDO (\"") + funcao
+                                                                              + s("\"), Nº VIDUDE = ") + c.sequencia)));
     const QString subfuncao = c.texto(QStringLiteral("CDSUBFUNCAO"));
     c.elemento(QStringLiteral("cc:codigoSubFuncao"),
                !c.modulo.Regras().subfuncaoInteira
                    ? subfuncao
                    : QString::number(inteiro(c, secao, titulo, subfuncao, subfuncao,
-                                             s("CÓDIGO DA SUBFUNÇÃO INVÁLIDO (\"") + subfuncao
-                                                 + s("\"), Nº VIDUDE = ") + c.sequencia)));
+                                             s("CÓDIGO DA SUBFUNÇÃO INVÁLIDO (\"") + subfuncao + s("\"), Nº VIDUDE = ")
+                                                 + c.sequencia)));
     c.elemento(QStringLiteral("cc:codigoPrograma"), c.texto(QStringLiteral("CDPROGRAMA")));
     c.elemento(QStringLiteral("cc:codigoAcao"), c.texto(QStringLiteral("CDPROJATIV")));
     c.elemento(QStringLiteral("cc:codigoCateEconomica"), cdcatec.left(1));
     c.elemento(QStringLiteral("cc:codigoNatuDespesa"), cdcatec.mid(2, 1));
     c.elemento(QStringLiteral("cc:codigoModaAplicacao"), cdcatec.mid(4, 2));
-    const qint64 elemento = inteiro(c, secao, titulo, elementoDespesa(c), cdcatec,
-                                    s("CATEGORIA ECONOMICA INVÁLIDA, O ELEMENTO NÃO É NUMÉRICO, Nº VIDUDE = ")
-                                        + c.sequencia);
+    const qint64 elemento =
+        inteiro(c, secao, titulo, elementoDespesa(c), cdcatec,
+                s("CATEGORIA ECONOMICA INVÁLIDA, O ELEMENTO NÃO É NUMÉRICO, Nº VIDUDE = ") + c.sequencia);
     c.elemento(QStringLiteral("cc:codigoElemDespesa"), FormataCodigo(QString::number(elemento), 2));
 }
 
@@ -202,10 +202,12 @@ void anulacao(ItemContexto &c, int secao, bool comAnulado)
     const QString unidade = FormataCodigo(c.texto(QStringLiteral("CODLO")), 6);
     c.trace(numero);
     c.abreItem();
-    c.elemento(comAnulado ? QStringLiteral("cc:codigoUnidOrcaEmpeAnulacao") : QStringLiteral("cc:codigoUnidOrcamentaria"),
+    c.elemento(comAnulado ? QStringLiteral("cc:codigoUnidOrcaEmpeAnulacao")
+                          : QStringLiteral("cc:codigoUnidOrcamentaria"),
                unidade);
     c.elemento(QStringLiteral("cc:numeroEmpAnulacao"), numero);
-    c.elemento(QStringLiteral("cc:dataEmisAnulacao"), FormataDataXML(c.linha.valor(QStringLiteral("DATA_XML")).toDate()));
+    c.elemento(QStringLiteral("cc:dataEmisAnulacao"),
+               FormataDataXML(c.linha.valor(QStringLiteral("DATA_XML")).toDate()));
     c.verificaData(secao, s("ANULAÇÃO DE EMPENHO"), QStringLiteral("DATA_XML"), s("DA ANULAÇÃO"));
     const QString tipo = c.texto(QStringLiteral("TIPO_MOV"));
     if (tipo.trimmed().isEmpty()) {
@@ -225,8 +227,8 @@ void anulacao(ItemContexto &c, int secao, bool comAnulado)
 EscritorItem escritorReceita(const char *nome, const char *elemento, const char *titulo, const Receita &r,
                              bool codigoInteiro)
 {
-    return {nome, elemento, s(titulo), -1, {}, {}, false, {}, {},
-            [&r, codigoInteiro](ItemContexto &c) { receita(c, r, codigoInteiro); }};
+    return {nome, elemento, s(titulo), -1, {},
+            {},   false,    {},        {}, [&r, codigoInteiro](ItemContexto &c) { receita(c, r, codigoInteiro); }};
 }
 
 // (4), (5), (6) by type, the court's code cut or whole.
@@ -249,7 +251,15 @@ const EscritorItem *escritorReceita(int tipo, bool codigoInteiro)
 
 EscritorItem escritorAnulacao(int secao, bool comAnulado)
 {
-    return {"AnulacaoEmpenho", "cc:AnulacaoEmpenho", s("10. ANULAÇÃO DE EMPENHO "), -1, {}, {}, false, {}, {},
+    return {"AnulacaoEmpenho",
+            "cc:AnulacaoEmpenho",
+            s("10. ANULAÇÃO DE EMPENHO "),
+            -1,
+            {},
+            {},
+            false,
+            {},
+            {},
             [secao, comAnulado](ItemContexto &c) { anulacao(c, secao, comAnulado); }};
 }
 
@@ -267,12 +277,28 @@ const EscritorItem *AnulacaoEmpenho(int secao, bool comAnulado)
 // Revenue, appropriation and commitment items: (4) to (10).
 const EscritorItem *Orcamentarios(int tipo)
 {
-    static const EscritorItem eDotacao{"DotacaoOrcamentaria", "cc:DotacaoOrcamentaria", s("7. DOTAÇÃO ORÇAMENTÁRIA "), -1,
-                                       {}, {}, false, {}, elementoZerado, dotacao};
-    static const EscritorItem eAlteracao{"AltDotacaoOrcamentaria", "cc:AltDotacaoOrcamentaria",
-                                         s("8. ALTERAÇÃO DA DOTAÇÃO ORÇAMENTÁRIA "), -1, {}, {}, false, {}, {}, alteracao};
-    static const EscritorItem eEmissao{"EmissaoEmpenho", "cc:EmissaoEmpenho", s("9. EMISSÃO DE EMPENHO "), -1, {}, {},
-                                       false, {}, {}, emissao};
+    static const EscritorItem eDotacao{"DotacaoOrcamentaria",
+                                       "cc:DotacaoOrcamentaria",
+                                       s("7. DOTAÇÃO ORÇAMENTÁRIA "),
+                                       -1,
+                                       {},
+                                       {},
+                                       false,
+                                       {},
+                                       elementoZerado,
+                                       dotacao};
+    static const EscritorItem eAlteracao{"AltDotacaoOrcamentaria",
+                                         "cc:AltDotacaoOrcamentaria",
+                                         s("8. ALTERAÇÃO DA DOTAÇÃO ORÇAMENTÁRIA "),
+                                         -1,
+                                         {},
+                                         {},
+                                         false,
+                                         {},
+                                         {},
+                                         alteracao};
+    static const EscritorItem eEmissao{
+        "EmissaoEmpenho", "cc:EmissaoEmpenho", s("9. EMISSÃO DE EMPENHO "), -1, {}, {}, false, {}, {}, emissao};
     switch (tipo) {
     case 4:
     case 5:

@@ -121,9 +121,9 @@ void TdmGeralAnual::Gera_LancamentosContabeis()
     // of looked up for every line.
     const QString juncao = QStringLiteral(" FROM CONDIA_ORB A INNER JOIN CONPLA_ORB P ON P.BALCO = A.BALCO")
                            + g.FiltroCliente(QStringLiteral("P"))
-                           + QStringLiteral(" INNER JOIN TABEMPRESA E ON E.EMPRESA + 0 = A.UG") + g.FiltroCliente(QStringLiteral("E"))
-                           + QStringLiteral(" WHERE A.DATAE")
-                           + periodo + QStringLiteral("AND A.BALCO IS NOT NULL AND A.SEQ_VIDUDE IS NOT NULL") + movimento
+                           + QStringLiteral(" INNER JOIN TABEMPRESA E ON E.EMPRESA + 0 = A.UG")
+                           + g.FiltroCliente(QStringLiteral("E")) + QStringLiteral(" WHERE A.DATAE") + periodo
+                           + QStringLiteral("AND A.BALCO IS NOT NULL AND A.SEQ_VIDUDE IS NOT NULL") + movimento
                            + g.FiltroEmpresa(QStringLiteral("A.UG")) + g.FiltroCliente(QStringLiteral("A"));
     // The entries' headers and their current-account types from one read of
     // the month's join: per entry, the distinct headers and the distinct
@@ -135,12 +135,13 @@ void TdmGeralAnual::Gera_LancamentosContabeis()
     {
         std::unordered_map<int, std::size_t> lugar; // an entry's place in entradas
         orb::db::Cursor c = m_ctx.conexao->open(
-            QStringLiteral("SELECT A.SEQ_VIDUDE, CASE WHEN A.ESTORNO = 'S' THEN '2' ELSE '1' END AS TIPOLANC, A.DATAE, "
-                           "CASE WHEN A.IE < 4 THEN '1' WHEN A.IE < 32 THEN '2' WHEN A.IE < 34 THEN '3' WHEN A.IE = 34 "
-                           "THEN '4' ELSE '0' END AS TIPO, CASE WHEN SUBSTRING(A.BALCO FROM 1 FOR 1) IN ('5', '6') THEN "
-                           "COALESCE(A.CODLO, E.CODLO_ORB) ELSE E.CODLO_ORB END AS CODLO_ORB, CASE WHEN P.ESPECIFIC = '' "
-                           "THEN '(0)' WHEN P.ESPECIFIC IS NULL THEN '(0)' ELSE TRIM(SUBSTRING(P.ESPECIFIC FROM 1 FOR 4)) "
-                           "END AS ESPECIFIC")
+            QStringLiteral(
+                "SELECT A.SEQ_VIDUDE, CASE WHEN A.ESTORNO = 'S' THEN '2' ELSE '1' END AS TIPOLANC, A.DATAE, "
+                "CASE WHEN A.IE < 4 THEN '1' WHEN A.IE < 32 THEN '2' WHEN A.IE < 34 THEN '3' WHEN A.IE = 34 "
+                "THEN '4' ELSE '0' END AS TIPO, CASE WHEN SUBSTRING(A.BALCO FROM 1 FOR 1) IN ('5', '6') THEN "
+                "COALESCE(A.CODLO, E.CODLO_ORB) ELSE E.CODLO_ORB END AS CODLO_ORB, CASE WHEN P.ESPECIFIC = '' "
+                "THEN '(0)' WHEN P.ESPECIFIC IS NULL THEN '(0)' ELSE TRIM(SUBSTRING(P.ESPECIFIC FROM 1 FOR 4)) "
+                "END AS ESPECIFIC")
             + juncao);
         while (c.next()) {
             const int seq = int(c.value(0).toInt64());
@@ -233,12 +234,13 @@ void TdmGeralAnual::Gera_LancamentosContabeis()
                 // Rows of one entry that differ in reversal, date, movement or
                 // unit: the entry is written once, with its own items, and
                 // logged once.
-                g.ESCREVE_ERRO(0, QStringLiteral("LANCAMENTO CONTABIL"), sequencia,
-                               QStringLiteral("LANÇAMENTO COM PARTIDAS DIVERGENTES (ESTORNO, DATA, TIPO DE MOVIMENTO OU "
-                                              "UNIDADE ORÇAMENTÁRIA), Nº VIDUDE = ")
-                                   + sequencia,
-                               QStringLiteral("EFETUE NOVAMENTE OS LANÇAMENTOS DE ROTINA NO MÓDULO DIÁRIO/RAZÃO PARA O "
-                                              "PERÍODO!"));
+                g.ESCREVE_ERRO(
+                    0, QStringLiteral("LANCAMENTO CONTABIL"), sequencia,
+                    QStringLiteral("LANÇAMENTO COM PARTIDAS DIVERGENTES (ESTORNO, DATA, TIPO DE MOVIMENTO OU "
+                                   "UNIDADE ORÇAMENTÁRIA), Nº VIDUDE = ")
+                        + sequencia,
+                    QStringLiteral("EFETUE NOVAMENTE OS LANÇAMENTOS DE ROTINA NO MÓDULO DIÁRIO/RAZÃO PARA O "
+                                   "PERÍODO!"));
                 g.StatusArquivoXML = QStringLiteral("0");
             }
         }

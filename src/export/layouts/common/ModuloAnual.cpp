@@ -201,10 +201,9 @@ QString TdmGeralAnual::QntCaracterNumLiq(const QString &NUMLIQ, const QString &A
     int largura = qnt;
     if (!ANO_DOC.isEmpty()) {
         if (!m_numLiqLido) {
-            const orb::db::ResultSet r =
-                m_ctx.conexao->query(QStringLiteral("SELECT * FROM ORBQZ_NUM_LIQUIDACAO")
-                                     + FiltroClienteDB(m_ctx.cliente, QString(), QStringLiteral("WHERE"))
-                                     + QStringLiteral(" ORDER BY ANO"));
+            const orb::db::ResultSet r = m_ctx.conexao->query(
+                QStringLiteral("SELECT * FROM ORBQZ_NUM_LIQUIDACAO")
+                + FiltroClienteDB(m_ctx.cliente, QString(), QStringLiteral("WHERE")) + QStringLiteral(" ORDER BY ANO"));
             const int iAno = r.columnIndex(QStringLiteral("ANO"));
             const int iQnt = r.columnIndex(QStringLiteral("QNT"));
             for (const auto &linha : r.rows) {
@@ -285,8 +284,7 @@ QList<QPair<QString, QString>> filhosCabecalho(const CabecalhoArquivo &c)
 } // namespace
 
 orb::xml::Element TdmGeralAnual::IniciaDocumento(orb::xml::Document &doc, const QString &raiz,
-                                                 const QString &prefixoRaiz,
-                                                 const QList<NamespaceArquivo> &namespaces)
+                                                 const QString &prefixoRaiz, const QList<NamespaceArquivo> &namespaces)
 {
     for (const QString &c : Comentarios())
         doc.addComment(c);

@@ -8,8 +8,8 @@
 #include "export/UdmGeral.h"
 #include "export/UdmXML.h"
 #include "export/layouts/common/ItensContaCorrente.h"
-#include "export/udmLContabil.h"
 #include "export/uKelXmlSaxBuilder.h"
+#include "export/udmLContabil.h"
 #include "pcasp/uTPCASP.h"
 #include "platform/db/Transacoes.h"
 #include "platform/xml/Document.h"
@@ -88,15 +88,15 @@ struct RegrasLayout {
     // Where a liquidation number takes its width from the year's table
     // (otherwise the fixed width).
     struct LarguraLiquidacao {
-        bool empenho = true;                 // liquidation and payment items (11, 12)
-        bool inscricao = true;               // inscription (13) of the kind "1"
-        bool inscritoSemLiquidacao = false;  // inscription of another kind (13): "0" at the table's width
-        bool cancelamentoAte2017 = true;     // cancellation (14) of a 2015 to 2017 commitment
-        bool cancelamentoDesde2018 = true;   // cancellation (14) from 2018
-        bool liquidacaoRP = true;            // unpaid liquidation (15)
-        bool pagamentoRP = true;             // unpaid payment (16)
-        bool competencia = true;             // accrual (20)
-        bool retencao = true;                // withholding records
+        bool empenho = true;                // liquidation and payment items (11, 12)
+        bool inscricao = true;              // inscription (13) of the kind "1"
+        bool inscritoSemLiquidacao = false; // inscription of another kind (13): "0" at the table's width
+        bool cancelamentoAte2017 = true;    // cancellation (14) of a 2015 to 2017 commitment
+        bool cancelamentoDesde2018 = true;  // cancellation (14) from 2018
+        bool liquidacaoRP = true;           // unpaid liquidation (15)
+        bool pagamentoRP = true;            // unpaid payment (16)
+        bool competencia = true;            // accrual (20)
+        bool retencao = true;               // withholding records
         // The layouts up to 2022: the table only in the inscription and the
         // accrual.
         static LarguraLiquidacao InscricaoECompetencia()
@@ -246,8 +246,7 @@ public:
     int vRegistros = 0;
 
     // Section status rows (through the shared state's status list).
-    void ESCREVE_ESTATUS_XML(const QString &ELEMENTO, const QString &ARQUIVO, const QString &CONDICAO,
-                             int REGISTROS);
+    void ESCREVE_ESTATUS_XML(const QString &ELEMENTO, const QString &ARQUIVO, const QString &CONDICAO, int REGISTROS);
 
     // The document cleaned and without "-" when its check digits are right
     // (14 characters as a CNPJ, else as a CPF); fourteen zeros otherwise.
@@ -432,7 +431,8 @@ struct ProcessoLicitatorio {
     bool numeroLongo = false; // longer than its six places: written whole
 };
 // restos: the unpaid commitments' rules (a dropped number leaves the year).
-ProcessoLicitatorio ProcessoDoEmpenho(const QString &licit, const QString &numlic, const QString &exercicio, bool restos);
+ProcessoLicitatorio ProcessoDoEmpenho(const QString &licit, const QString &numlic, const QString &exercicio,
+                                      bool restos);
 
 // File names of the set.
 inline const char *ArquivoCadastrosAuxiliares() { return "CadastrosAuxiliares.xml"; }

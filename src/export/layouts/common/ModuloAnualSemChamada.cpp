@@ -41,11 +41,9 @@ bool TdmGeralAnual::UNIDADE_ORCAMENTARIA_DUPLICADA()
             p.relatorio->deviceType = QStringLiteral("Screen");
             p.relatorio->print();
         };
-    return VerificaUnidadesDuplicadas(*m_ctx.conexao, Geral().FiltroEmpresa(QStringLiteral("E.EMPRESA")),
-                                      m_ctx.exercicio.toInt(), m_ctx.cliente,
-                                      QString::fromUtf8(texto2023 ? kMensagemUnidadesDuplicadas2023
-                                                                  : kMensagemUnidadesDuplicadas),
-                                      mostra);
+    return VerificaUnidadesDuplicadas(
+        *m_ctx.conexao, Geral().FiltroEmpresa(QStringLiteral("E.EMPRESA")), m_ctx.exercicio.toInt(), m_ctx.cliente,
+        QString::fromUtf8(texto2023 ? kMensagemUnidadesDuplicadas2023 : kMensagemUnidadesDuplicadas), mostra);
 }
 
 bool TdmGeralAnual::VerificaRP() { return Geral().VerificaRP(); }

@@ -18,9 +18,9 @@ public:
     OrdenadoresUnidade(orb::db::Connection &c, int cliente);
 
     struct Vigente {
-        QString cpf;      // of the term that began last (the greater code on the same day); empty: none
-        int cpfs = 0;     // distinct CPFs of the terms in force
-        int termos = 0;   // the terms in force
+        QString cpf;    // of the term that began last (the greater code on the same day); empty: none
+        int cpfs = 0;   // distinct CPFs of the terms in force
+        int termos = 0; // the terms in force
     };
     // The terms of the unit in force on the date (DTINI <= date <= DTFIM).
     Vigente Em(const QString &unidade, const QDate &data) const;

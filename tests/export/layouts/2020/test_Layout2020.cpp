@@ -29,13 +29,13 @@ TEST(ProcessoLicitatorio2020, ModalityNumberAndYear)
         {"PREGAO ELETRONICO", "00012/20", false, 0, "00012", "2020", false},
         {"CONCORRENCIA", "45", false, 1, "000045", "2020", false},
         {"TOMADA DE PRECOS", "123456/21", false, 2, "23456", "2021", false}, // the last five before the slash
-        {"CONVITE", "12/2020", false, 3, "12", "2020", false},                 // a four-digit year whole
-        {"CONVITE", "", false, 3, "000000", "0000", false},                    // no process
+        {"CONVITE", "12/2020", false, 3, "12", "2020", false},               // a four-digit year whole
+        {"CONVITE", "", false, 3, "000000", "0000", false},                  // no process
         {"DISPENSA DE LICITACAO", "7/20", false, 6, "000000", "0000", false},
-        {"DISPENSA DE LICITACAO", "7/20", true, 6, "", "2020", false},         // the unpaid keep the year
+        {"DISPENSA DE LICITACAO", "7/20", true, 6, "", "2020", false}, // the unpaid keep the year
         {"", "7/20", false, 9, "000000", "0000", false},
-        {"INEXIGIBILIDADE", "1234567", false, 8, "1234567", "2020", true},   // sent whole, and logged
-        {"pregao", "3/20", false, 9, "000000", "0000", false},                 // the texts are compared as written
+        {"INEXIGIBILIDADE", "1234567", false, 8, "1234567", "2020", true}, // sent whole, and logged
+        {"pregao", "3/20", false, 9, "000000", "0000", false},             // the texts are compared as written
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(std::string(c.licit) + " " + c.numlic + (c.restos ? " restos" : ""));
@@ -77,20 +77,29 @@ TEST_P(Diferencas2020, CommitmentElements)
     insere("VINCODIGO", {{"VINGRUPO", Value("999")}, {"VINCODIGO", Value("0")}});
     insere("CONTRATOS", {{"CODIGO", Value(1)}, {"SACOP", Value("CONTRATO-0001-DE-2020-XYZ")}});
     ficha(1);
-    empenho(1, 1, dia(2, 10), {{"LICIT", Value("PREGAO ELETRONICO")}, {"PROCLIC", Value("00012/20")}, {"CONTRATO", Value(1)}});
+    empenho(1, 1, dia(2, 10),
+            {{"LICIT", Value("PREGAO ELETRONICO")}, {"PROCLIC", Value("00012/20")}, {"CONTRATO", Value(1)}});
     auto m = secao(2, true);
     corre(*m, [](auto &a) { a.Empenhos(); });
-    QStringList ordem = {"emp:codigoUnidOrcamentaria", "emp:codigoFuncao", "emp:codigoSubFuncao", "emp:codigoPrograma",
-                         "emp:codigoAcao", "emp:codigoCateEconomica", "emp:codigoNatuDespesa", "emp:codigoModaAplicacao",
-                         "emp:codigoElemDespesa", "emp:fonteRecurso", "emp:codigoSubeDespesa", "emp:anoEmisEmpenho",
-                         "emp:numeroEmpenho", "emp:dataEmisEmpenho"};
+    QStringList ordem = {"emp:codigoUnidOrcamentaria", "emp:codigoFuncao",        "emp:codigoSubFuncao",
+                         "emp:codigoPrograma",         "emp:codigoAcao",          "emp:codigoCateEconomica",
+                         "emp:codigoNatuDespesa",      "emp:codigoModaAplicacao", "emp:codigoElemDespesa",
+                         "emp:fonteRecurso",           "emp:codigoSubeDespesa",   "emp:anoEmisEmpenho",
+                         "emp:numeroEmpenho",          "emp:dataEmisEmpenho"};
     if (em2020())
-        ordem << "emp:tipoModaLicitacao" << "emp:naProcLicitatorio";
-    ordem << "emp:historicoEmpenho" << "emp:cpfOrdeDespesa" << "emp:cpfCnpjCredor" << "emp:codigoAplicacao"
-          << "emp:tipoEmpenho" << "emp:valorEmpenho" << "emp:numeroContOrb";
+        ordem << "emp:tipoModaLicitacao"
+              << "emp:naProcLicitatorio";
+    ordem << "emp:historicoEmpenho"
+          << "emp:cpfOrdeDespesa"
+          << "emp:cpfCnpjCredor"
+          << "emp:codigoAplicacao"
+          << "emp:tipoEmpenho"
+          << "emp:valorEmpenho"
+          << "emp:numeroContOrb";
     EXPECT_EQ(filhos(*m, "emp:Empenho"), ordem);
     EXPECT_EQ(filhos(*m, "emp:fonteRecurso"),
-              (QStringList{"gen:ioc", "gen:tipoFontRecurso", em2020() ? "gen:anoIngrFontRecurso" : "gen:tipoCompFontRecurso"}));
+              (QStringList{"gen:ioc", "gen:tipoFontRecurso",
+                           em2020() ? "gen:anoIngrFontRecurso" : "gen:tipoCompFontRecurso"}));
     EXPECT_EQ(em(*m, "emp:numeroContOrb"),
               QStringList{em2020() ? "CONTRATO-0001-DE-2020-XYZ" : "CONTRATO-0001-DE-202"}); // 20 characters
     if (em2020()) {
@@ -129,8 +138,7 @@ namespace {
 
 // One run of a demo month through the run routine, with the form's choices
 // (changed by the caller) and every question at its default answer.
-template <class Ajuste>
-FimExecucao ExecutaDemo(DemoPequena &demo, const QTemporaryDir &saidas, int mes, Ajuste ajusta)
+template <class Ajuste> FimExecucao ExecutaDemo(DemoPequena &demo, const QTemporaryDir &saidas, int mes, Ajuste ajusta)
 {
     SessaoExportacao sessao(*demo.ano, *demo.plano, 1);
     sessao.geral().setArquivoLogErros(saidas.filePath(QStringLiteral("LOG_ERROS.XML")));
@@ -153,14 +161,16 @@ TEST(Correcoes2020, OnlyAJanuary2020RunOfTheClientRelabelsTheGroups)
 {
     DemoPequena demo(300, 2020);
     // Another client's row that the correction must leave alone.
-    demo.ano->execute(QStringLiteral("INSERT INTO CONDIA_ORB (SEQUENCIA, SEQ_VIDUDE, DB, UG, DATAE, IE, BALCO, FONGRUPO, "
-                                     "DEBIT) VALUES (0, 999999, 2, 1, '2020-01-02', 1, '721110000', '110', 1)"));
+    demo.ano->execute(
+        QStringLiteral("INSERT INTO CONDIA_ORB (SEQUENCIA, SEQ_VIDUDE, DB, UG, DATAE, IE, BALCO, FONGRUPO, "
+                       "DEBIT) VALUES (0, 999999, 2, 1, '2020-01-02', 1, '721110000', '110', 1)"));
     const auto grupos = [&] {
         QStringList r;
         for (const auto &l : demo.ano
-                                 ->query(QStringLiteral("SELECT /* todos os clientes: os grupos de cada cliente */ DB, FONGRUPO, COUNT(*) "
-                                                        "FROM CONDIA_ORB WHERE BALCO IN "
-                                                        "('721110000', '821110100') GROUP BY 1, 2 ORDER BY 1, 2"))
+                                 ->query(QStringLiteral(
+                                     "SELECT /* todos os clientes: os grupos de cada cliente */ DB, FONGRUPO, COUNT(*) "
+                                     "FROM CONDIA_ORB WHERE BALCO IN "
+                                     "('721110000', '821110100') GROUP BY 1, 2 ORDER BY 1, 2"))
                                  .rows)
             r << l[0].toString() + u'|' + l[1].toString().trimmed() + u'|' + l[2].toString();
         return r;
@@ -184,23 +194,27 @@ TEST(Correcoes2020, OnlyAJanuary2020RunOfTheClientRelabelsTheGroups)
     // 979; the other client's row keeps its 110.
     corre(1, false);
     const QStringList depois = grupos();
-    EXPECT_TRUE(depois.filter(QRegularExpression(QStringLiteral("^1\\|(11[0234]|970)\\|"))).isEmpty()) << depois.join(' ').toStdString();
+    EXPECT_TRUE(depois.filter(QRegularExpression(QStringLiteral("^1\\|(11[0234]|970)\\|"))).isEmpty())
+        << depois.join(' ').toStdString();
     EXPECT_FALSE(depois.filter(QRegularExpression(QStringLiteral("^1\\|116\\|"))).isEmpty());
     EXPECT_FALSE(depois.filter(QRegularExpression(QStringLiteral("^1\\|979\\|"))).isEmpty());
     EXPECT_TRUE(depois.contains(QStringLiteral("2|110|1")));
-    EXPECT_GT(demo.ano->scalar(QStringLiteral("SELECT COUNT(*) FROM CONDIA_ORB WHERE FONTE_STN = '1.116.0000' AND DB = 1"))
-                  .toInt(),
-              0);
+    EXPECT_GT(
+        demo.ano->scalar(QStringLiteral("SELECT COUNT(*) FROM CONDIA_ORB WHERE FONTE_STN = '1.116.0000' AND DB = 1"))
+            .toInt(),
+        0);
 }
 
 // A January run of another year leaves such groups as they are.
 TEST(Correcoes2020, NotInAnotherYear)
 {
     DemoPequena demo(300, 2021);
-    demo.ano->execute(QStringLiteral("INSERT INTO CONDIA_ORB (SEQUENCIA, SEQ_VIDUDE, DB, UG, DATAE, IE, BALCO, FONGRUPO, "
-                                     "DEBIT) VALUES (0, 999999, 1, 1, '2021-01-02', 1, '721110000', '110', 1)"));
+    demo.ano->execute(
+        QStringLiteral("INSERT INTO CONDIA_ORB (SEQUENCIA, SEQ_VIDUDE, DB, UG, DATAE, IE, BALCO, FONGRUPO, "
+                       "DEBIT) VALUES (0, 999999, 1, 1, '2021-01-02', 1, '721110000', '110', 1)"));
     QTemporaryDir saidas;
     ExecutaDemo(demo, saidas, 1, [](EscolhasExportacao &) {});
-    EXPECT_EQ(demo.ano->scalar(QStringLiteral("SELECT FONGRUPO FROM CONDIA_ORB WHERE SEQ_VIDUDE = 999999 AND DB = 1")).toString(),
+    EXPECT_EQ(demo.ano->scalar(QStringLiteral("SELECT FONGRUPO FROM CONDIA_ORB WHERE SEQ_VIDUDE = 999999 AND DB = 1"))
+                  .toString(),
               QStringLiteral("110"));
 }

@@ -31,10 +31,10 @@ TEST_P(Itens2020, LiquidationsAndPaymentsLineByLine)
 {
     conta(QStringLiteral("622130300"), QStringLiteral("(11)"));
     conta(QStringLiteral("622130400"), QStringLiteral("(12)"));
-    const std::vector<Coluna> comum = {{"NDOC", Value("5")}, {"NUMLIQ", Value("7")}, {"DATA_XML", Value(dia(2, 10))},
-                                       {"BANCO", Value("001")}, {"AGENCIA", Value("1234")},
-                                       {"CONTA_XML", Value("12345")}, {"CONTA_TIPO", Value("1")},
-                                       {"FONGRUPO", Value("1")}};
+    const std::vector<Coluna> comum = {
+        {"NDOC", Value("5")},       {"NUMLIQ", Value("7")},     {"DATA_XML", Value(dia(2, 10))},
+        {"BANCO", Value("001")},    {"AGENCIA", Value("1234")}, {"CONTA_XML", Value("12345")},
+        {"CONTA_TIPO", Value("1")}, {"FONGRUPO", Value("1")}};
     linha(1, "622130300", "", "100", comum);
     linha(1, "622130300", "", "50", comum);
     linha(2, "622130400", "", "100", comum);
@@ -62,28 +62,105 @@ TEST_P(Itens2020, BankAccountOfDomicileAndPayments)
     conta(QStringLiteral("632210100"), QStringLiteral("(16)"));
     verificaBancos(
         {
-            {"(2) check digit a letter, kind 5", "111111901", {"001", "1234", "12345", "X", "5", ""}, //
-             "001234", "00000012345X", "5", "1234", "0000012345", "1"},
-            {"(2) no kind, account in the register", "111111901", {"001", "1234", "12345", "7", "", "1111"}, //
-             "001234", "000000123457", "2", "1234", "0000123457", "1"},
-            {"(2) no kind, account not in the register", "111111901", {"001", "1234", "12345", "7", "", "9999"}, //
-             "001234", "000000123457", "", "1234", "0000123457", "1"},
-            {"(2) neither kind nor account", "111111901", {"001", "1234", "12345", "7", "", ""}, //
-             "001234", "000000123457", "", "1234", "0000123457", "1"},
-            {"(12) check digit a letter, kind 2", "622130400", {"001", "1234", "12345", "X", "2", "1111"}, //
-             "001234", "00000012345X", "2", "1234", "0000012345", "1"},
-            {"(12) no kind, account in the register", "622130400", {"001", "1234", "12345", "", "", "1111"}, //
-             "001234", "000000012345", "2", "1234", "0000012345", "1"},
-            {"(12) neither kind nor account", "622130400", {"001", "1234", "12345", "", "", ""}, //
-             "001234", "000000012345", kAusente, "1234", "0000012345", "1"},
-            {"(12) no bank: cash, whatever kind", "622130400", {"", "1234", "12345", "", "5", "1111"}, //
-             "001234", "000000012345", "0", "1234", "0000012345", "0"},
-            {"(16) agency 12345, check digit 6, kind 6", "632210100", {"001", "12345", "12345", "6", "6", ""}, //
-             "012345", "000000123456", "6", "2345", "0000123456", "1"},
-            {"(16) no kind, account not in the register", "632210100", {"001", "1234", "12345", "", "", "9999"}, //
-             "001234", "000000012345", "", "1234", "0000012345", "1"},
-            {"(16) neither kind nor account", "632210100", {"001", "1234", "12345", "", "", ""}, //
-             "001234", "000000012345", kAusente, "1234", "0000012345", "1"},
+            {"(2) check digit a letter, kind 5",
+             "111111901",
+             {"001", "1234", "12345", "X", "5", ""}, //
+             "001234",
+             "00000012345X",
+             "5",
+             "1234",
+             "0000012345",
+             "1"},
+            {"(2) no kind, account in the register",
+             "111111901",
+             {"001", "1234", "12345", "7", "", "1111"}, //
+             "001234",
+             "000000123457",
+             "2",
+             "1234",
+             "0000123457",
+             "1"},
+            {"(2) no kind, account not in the register",
+             "111111901",
+             {"001", "1234", "12345", "7", "", "9999"}, //
+             "001234",
+             "000000123457",
+             "",
+             "1234",
+             "0000123457",
+             "1"},
+            {"(2) neither kind nor account",
+             "111111901",
+             {"001", "1234", "12345", "7", "", ""}, //
+             "001234",
+             "000000123457",
+             "",
+             "1234",
+             "0000123457",
+             "1"},
+            {"(12) check digit a letter, kind 2",
+             "622130400",
+             {"001", "1234", "12345", "X", "2", "1111"}, //
+             "001234",
+             "00000012345X",
+             "2",
+             "1234",
+             "0000012345",
+             "1"},
+            {"(12) no kind, account in the register",
+             "622130400",
+             {"001", "1234", "12345", "", "", "1111"}, //
+             "001234",
+             "000000012345",
+             "2",
+             "1234",
+             "0000012345",
+             "1"},
+            {"(12) neither kind nor account",
+             "622130400",
+             {"001", "1234", "12345", "", "", ""}, //
+             "001234",
+             "000000012345",
+             kAusente,
+             "1234",
+             "0000012345",
+             "1"},
+            {"(12) no bank: cash, whatever kind",
+             "622130400",
+             {"", "1234", "12345", "", "5", "1111"}, //
+             "001234",
+             "000000012345",
+             "0",
+             "1234",
+             "0000012345",
+             "0"},
+            {"(16) agency 12345, check digit 6, kind 6",
+             "632210100",
+             {"001", "12345", "12345", "6", "6", ""}, //
+             "012345",
+             "000000123456",
+             "6",
+             "2345",
+             "0000123456",
+             "1"},
+            {"(16) no kind, account not in the register",
+             "632210100",
+             {"001", "1234", "12345", "", "", "9999"}, //
+             "001234",
+             "000000012345",
+             "",
+             "1234",
+             "0000012345",
+             "1"},
+            {"(16) neither kind nor account",
+             "632210100",
+             {"001", "1234", "12345", "", "", ""}, //
+             "001234",
+             "000000012345",
+             kAusente,
+             "1234",
+             "0000012345",
+             "1"},
         },
         em2020());
 }
@@ -92,8 +169,8 @@ TEST_P(Itens2020, BankAccountOfDomicileAndPayments)
 // gen:anoIngrFontRecurso.
 TEST_P(Itens2020, DomicileSourceComplement)
 {
-    verificaComplementoDomicilio(em2020(), doAno(QStringLiteral("gen:anoIngrFontRecurso"),
-                                                 QStringLiteral("gen:tipoCompFontRecurso")));
+    verificaComplementoDomicilio(
+        em2020(), doAno(QStringLiteral("gen:anoIngrFontRecurso"), QStringLiteral("gen:tipoCompFontRecurso")));
 }
 
 // The creditor (3): 2020 judges the document by its check digits, 2022 by
@@ -141,10 +218,15 @@ TEST_P(Itens2020, ItemChildren)
     conta(QStringLiteral("622130200"), QStringLiteral("(10)"));
     conta(QStringLiteral("632110000"), QStringLiteral("(15)"));
     conta(QStringLiteral("218810101"), QStringLiteral("(20)"));
-    const std::vector<Coluna> comum = {{"NDOC", Value("5")}, {"NDOCA", Value("4")}, {"NDOC_TIPO", Value("1")},
-                                       {"TIPO_MOV", Value("1")}, {"ANO_DOC", Value(QString::number(exercicio - 1))},
-                                       {"NUMLIQ", Value("7")}, {"DATA_XML", Value(dia(2, 10))},
-                                       {"FORN_IDENT", Value("11222333000181")}, {"TIPO_RECURSO", Value("1")}};
+    const std::vector<Coluna> comum = {{"NDOC", Value("5")},
+                                       {"NDOCA", Value("4")},
+                                       {"NDOC_TIPO", Value("1")},
+                                       {"TIPO_MOV", Value("1")},
+                                       {"ANO_DOC", Value(QString::number(exercicio - 1))},
+                                       {"NUMLIQ", Value("7")},
+                                       {"DATA_XML", Value(dia(2, 10))},
+                                       {"FORN_IDENT", Value("11222333000181")},
+                                       {"TIPO_RECURSO", Value("1")}};
     linha(1, "622130200", "10", "", comum);
     linha(2, "632110000", "10", "", comum);
     linha(3, "218810101", "", "10", comum);
@@ -171,8 +253,8 @@ TEST_P(Itens2020, ItemChildren)
                 "cc:tipoIDCL", "cc:competencia", "cc:tipoRegiConsignacao", "cc:numeroDocuLiquidacao",
                 "cc:codigoContContabil"}),
          lista({"cc:codigoUnidOrcamentaria", "cc:anoEmisEmpenho", "cc:numeroEmpenho", "cc:atributoSupeFinanceiro",
-                "cc:tipoIDCL", "cc:competencia", "cc:tipoRegiConsignacao", "cc:numeroDocuLiquidacao",
-                "cc:tipoRetencao", "cc:cpfCnpjCredor", "cc:codigoContContabil"})},
+                "cc:tipoIDCL", "cc:competencia", "cc:tipoRegiConsignacao", "cc:numeroDocuLiquidacao", "cc:tipoRetencao",
+                "cc:cpfCnpjCredor", "cc:codigoContContabil"})},
     };
     for (const Caso &c : casos)
         EXPECT_EQ(filhos(c.elemento), doAno(c.em2020, c.em2022)) << c.elemento;
@@ -199,9 +281,12 @@ TEST_P(Itens2020, LiquidationNumberWidths)
     for (const Caso &c : casos) {
         conta(s(c.balco), s(c.tipo));
         linha(seq++, s(c.balco), "10", "",
-              {{"NDOC", Value("5")}, {"NDOC_TIPO", Value(s(c.tipoRP))},
-               {"ANO_DOC", Value(QString::number(exercicio - 1))}, {"NUMLIQ", Value("123")},
-               {"DATA_XML", Value(dia(2, 10))}, {"DTREF", Value(dia(1, 2))}});
+              {{"NDOC", Value("5")},
+               {"NDOC_TIPO", Value(s(c.tipoRP))},
+               {"ANO_DOC", Value(QString::number(exercicio - 1))},
+               {"NUMLIQ", Value("123")},
+               {"DATA_XML", Value(dia(2, 10))},
+               {"DTREF", Value(dia(1, 2))}});
     }
     geral().DefineMes(2, exercicio);
     lancamentos();
@@ -228,9 +313,10 @@ TEST_P(Itens2020, AccrualsWithoutDate)
 
     EXPECT_EQ(textos(QStringLiteral("cc:anoEmisEmpenho")), (QStringList{anterior, anterior}));
     EXPECT_EQ(textos(QStringLiteral("gen:ano")), (QStringList{anterior, anterior}));
-    EXPECT_EQ(textos(QStringLiteral("gen:mes")), (QStringList{doAno(QStringLiteral("12"), QStringLiteral("02")), "12"}));
+    EXPECT_EQ(textos(QStringLiteral("gen:mes")),
+              (QStringList{doAno(QStringLiteral("12"), QStringLiteral("02")), "12"}));
     EXPECT_EQ(errosDaSecao(20), doAno(QStringList{}, QStringList{s("20|1|LANÇAMENTO COM CPF/CNPJ INVALIDO!"),
-                                                                   s("20|2|LANÇAMENTO COM CPF/CNPJ INVALIDO!")}));
+                                                                 s("20|2|LANÇAMENTO COM CPF/CNPJ INVALIDO!")}));
 }
 
 // Revenue (4) to (6) with the court's code whole, the subfunction of (7)
@@ -247,8 +333,10 @@ TEST_P(Itens2020, RevenueSubfunctionAndSurplusText)
     }
     conta(QStringLiteral("522110000"), QStringLiteral("(7)"));
     conta(QStringLiteral("522190100"), QStringLiteral("(8)"));
-    const std::vector<Coluna> classificacao = {{"CDCATEC", Value("3.3.90.30")}, {"CDFUNCAO", Value("04")},
-                                               {"CDSUBFUNCAO", Value("061")}, {"FONGRUPO", Value("1")},
+    const std::vector<Coluna> classificacao = {{"CDCATEC", Value("3.3.90.30")},
+                                               {"CDFUNCAO", Value("04")},
+                                               {"CDSUBFUNCAO", Value("061")},
+                                               {"FONGRUPO", Value("1")},
                                                {"NUMEROATO", Value("15/2020")}};
     linha(seq++, "522110000", "10", "", classificacao);
     linha(seq++, "522190100", "10", "", classificacao);
@@ -278,8 +366,12 @@ protected:
     // A payment line of February with a bank account, and what else it holds.
     void pagamento(int seq, const char *balco, const char *valor, std::vector<Coluna> outras)
     {
-        std::vector<Coluna> c = {{"BANCO", Value("001")}, {"CONTA_XML", Value("1234")}, {"NDOC", Value("5")},
-                                 {"NDOC_TIPO", Value("1")}, {"NUMLIQ", Value("7")}, {"FONGRUPO", Value("1")},
+        std::vector<Coluna> c = {{"BANCO", Value("001")},
+                                 {"CONTA_XML", Value("1234")},
+                                 {"NDOC", Value("5")},
+                                 {"NDOC_TIPO", Value("1")},
+                                 {"NUMLIQ", Value("7")},
+                                 {"FONGRUPO", Value("1")},
                                  {"DATA_XML", Value(QDate(2020, 2, 10))}};
         c.insert(c.end(), outras.begin(), outras.end());
         linha(seq, s(balco), "", valor, c);
@@ -293,7 +385,8 @@ protected:
 // neither breaks the query nor misses its row.
 TEST_F(Falhas2020, BankKindLookupTakesTheAccountAsAValue)
 {
-    insere("DESCON", {{"CONTA", Value("12'34")}, {"BANCO", Value("1")}, {"CLASSQZ", Value("2")}, {"EMPRESA", Value(1)}});
+    insere("DESCON",
+           {{"CONTA", Value("12'34")}, {"BANCO", Value("1")}, {"CLASSQZ", Value("2")}, {"EMPRESA", Value(1)}});
     conta(QStringLiteral("622130400"), QStringLiteral("(12)"));
     conta(QStringLiteral("632210100"), QStringLiteral("(16)"));
     pagamento(1, "622130400", "10", {{"CONTA", Value("12'34")}});
@@ -318,8 +411,11 @@ TEST_F(Falhas2020, SubfunctionNotANumber)
 {
     conta(QStringLiteral("522110000"), QStringLiteral("(7)"));
     conta(QStringLiteral("522190100"), QStringLiteral("(8)"));
-    const std::vector<Coluna> c = {{"CDCATEC", Value("3.3.90.30")}, {"CDFUNCAO", Value("04")},
-                                   {"CDSUBFUNCAO", Value("A1")}, {"FONGRUPO", Value("1")}, {"NUMEROATO", Value("1")}};
+    const std::vector<Coluna> c = {{"CDCATEC", Value("3.3.90.30")},
+                                   {"CDFUNCAO", Value("04")},
+                                   {"CDSUBFUNCAO", Value("A1")},
+                                   {"FONGRUPO", Value("1")},
+                                   {"NUMEROATO", Value("1")}};
     linha(1, "522110000", "10", "", c);
     linha(2, "522190100", "10", "", c);
     lancamentos();

@@ -21,12 +21,18 @@ protected:
         l.sort();
         return l;
     }
-    void contaBancaria(const char *conta, const char *agencia, const QVariant &classe, const char *recur = "BANCO DO BRASIL")
+    void contaBancaria(const char *conta, const char *agencia, const QVariant &classe,
+                       const char *recur = "BANCO DO BRASIL")
     {
-        insere("DESCON", {{"CONTA", Value(s(conta))}, {"AGENCIA", Value(agencia)}, {"BANCO", Value("1")},
-                          {"BALCO", Value("1112")}, {"BALCO_ORB", Value("111111901")},
-                          {"CLASSQZ", classe.isNull() ? Value() : Value(classe.toString())}, {"EMPRESA", Value(1)},
-                          {"RECUR", Value(recur)}, {"SALDOINICIAL", Value(dec("100"))},
+        insere("DESCON", {{"CONTA", Value(s(conta))},
+                          {"AGENCIA", Value(agencia)},
+                          {"BANCO", Value("1")},
+                          {"BALCO", Value("1112")},
+                          {"BALCO_ORB", Value("111111901")},
+                          {"CLASSQZ", classe.isNull() ? Value() : Value(classe.toString())},
+                          {"EMPRESA", Value(1)},
+                          {"RECUR", Value(recur)},
+                          {"SALDOINICIAL", Value(dec("100"))},
                           {"DT_INSERIR_CORVALIA", Value(dia(1, 1))}});
         abertura(conta, dec("100"));
     }
@@ -39,12 +45,20 @@ protected:
 // laws' own years and no alteration or result elements.
 TEST_P(Diferencas2021, BudgetRecord)
 {
-    insere("PPA_CADASTRO", {{"CODLEI", Value(1)}, {"MODULO", Value("PPA")}, {"TIPO_LANC", Value("NV")}, {"LEI", Value("7")},
-                            {"DTPUBL", Value(QDate(2017, 12, 1))}, {"ANOINI", Value(2018)}});
-    insere("PPA_CADASTRO", {{"CODLEI", Value(2)}, {"MODULO", Value("LDO")}, {"TIPO_LANC", Value("NV")}, {"LEI", Value("11")},
-                            {"DTPUBL", Value(QDate(exercicio - 1, 7, 1))}, {"ANOINI", Value(exercicio - 1)}});
-    insere("PARAMORC", {{"LEI", Value("110")}, {"DTPUBLICACAO", Value(QDate(exercicio - 1, 12, 20))},
-                        {"PERCE", Value(dec("10"))}});
+    insere("PPA_CADASTRO", {{"CODLEI", Value(1)},
+                            {"MODULO", Value("PPA")},
+                            {"TIPO_LANC", Value("NV")},
+                            {"LEI", Value("7")},
+                            {"DTPUBL", Value(QDate(2017, 12, 1))},
+                            {"ANOINI", Value(2018)}});
+    insere("PPA_CADASTRO", {{"CODLEI", Value(2)},
+                            {"MODULO", Value("LDO")},
+                            {"TIPO_LANC", Value("NV")},
+                            {"LEI", Value("11")},
+                            {"DTPUBL", Value(QDate(exercicio - 1, 7, 1))},
+                            {"ANOINI", Value(exercicio - 1)}});
+    insere("PARAMORC",
+           {{"LEI", Value("110")}, {"DTPUBLICACAO", Value(QDate(exercicio - 1, 12, 20))}, {"PERCE", Value(dec("10"))}});
     auto sem = secao(1);
     corre(*sem, [](auto &a) { a.Orcamento(); });
     const QString ano = QString::number(exercicio);
@@ -56,12 +70,18 @@ TEST_P(Diferencas2021, BudgetRecord)
     EXPECT_EQ(em(*sem, "aux:metaResuPrimEmValoCorrente"), em2021() ? QStringList{"0"} : QStringList{});
     EXPECT_EQ(em(*sem, "aux:metaResuNomiEmValoCorrente"), em2021() ? QStringList{"0"} : QStringList{});
     // The plan law's and the guidelines law's years.
-    EXPECT_EQ(em(*sem, "gen:ano"), em2021() ? (QStringList{ano, ano, ano}) : (QStringList{QString::number(exercicio - 1), "2018"}));
+    EXPECT_EQ(em(*sem, "gen:ano"),
+              em2021() ? (QStringList{ano, ano, ano}) : (QStringList{QString::number(exercicio - 1), "2018"}));
     // 2021's budget law is published with the plan law.
-    EXPECT_EQ(em(*sem, "aux:dataPublLoa"), QStringList{em2021() ? "2017-12-01" : QString::number(exercicio - 1) + "-12-20"});
+    EXPECT_EQ(em(*sem, "aux:dataPublLoa"),
+              QStringList{em2021() ? "2017-12-01" : QString::number(exercicio - 1) + "-12-20"});
 
-    insere("PPA_CADASTRO", {{"CODLEI", Value(3)}, {"MODULO", Value("ALT")}, {"TIPO_LANC", Value("AL")}, {"LEI", Value("15")},
-                            {"DTPUBL", Value(QDate(exercicio - 1, 12, 3))}, {"ANOINI", Value(exercicio)}});
+    insere("PPA_CADASTRO", {{"CODLEI", Value(3)},
+                            {"MODULO", Value("ALT")},
+                            {"TIPO_LANC", Value("AL")},
+                            {"LEI", Value("15")},
+                            {"DTPUBL", Value(QDate(exercicio - 1, 12, 3))},
+                            {"ANOINI", Value(exercicio)}});
     insere("ANEXO_RREO_06", {{"BIMESTRE", Value(1)}, {"CODIGO", Value(57)}, {"VALOR", Value(dec("-1500"))}});
     insere("ANEXO_RREO_06", {{"BIMESTRE", Value(1)}, {"CODIGO", Value(61)}, {"VALOR", Value(dec("2500.5"))}});
     insere("ANEXO_RREO_06", {{"BIMESTRE", Value(2)}, {"CODIGO", Value(57)}, {"VALOR", Value(dec("9"))}});
@@ -73,10 +93,10 @@ TEST_P(Diferencas2021, BudgetRecord)
             for (const orb::xml::Element &e : a.doc.documentElement().children().last().children())
                 filhos << e.name();
         });
-        EXPECT_EQ(filhos, (QStringList{"aux:anoVigeLoa", "aux:dataPublLoa", "aux:percentualAutoSuplLoa", "aux:numeroLoa",
-                                       "aux:dataPublLdo", "aux:numeroLdo", "aux:numeroLeiPpa", "aux:dataPublPpa",
-                                       "aux:numeroLeiAltePpa", "aux:dataPublAltePpa", "aux:valorRecePrevista",
-                                       "aux:valorDespFixada", "aux:metaResuPrimEmValoCorrente",
+        EXPECT_EQ(filhos, (QStringList{"aux:anoVigeLoa", "aux:dataPublLoa", "aux:percentualAutoSuplLoa",
+                                       "aux:numeroLoa", "aux:dataPublLdo", "aux:numeroLdo", "aux:numeroLeiPpa",
+                                       "aux:dataPublPpa", "aux:numeroLeiAltePpa", "aux:dataPublAltePpa",
+                                       "aux:valorRecePrevista", "aux:valorDespFixada", "aux:metaResuPrimEmValoCorrente",
                                        "aux:metaResuNomiEmValoCorrente"}));
         EXPECT_EQ(em(*com, "aux:dataPublAltePpa"), QStringList{QString::number(exercicio - 1) + "-12-03"});
         EXPECT_EQ(em(*com, "aux:metaResuPrimEmValoCorrente"), QStringList{"-0000000001500.00"});
@@ -109,14 +129,24 @@ TEST_P(Diferencas2021, UnitsTermsProgrammesAndDecrees)
     EXPECT_EQ(unidades, em2021() ? (QStringList{"020100", "020100", "020100", "020200", "020200", "020200"})
                                  : (QStringList{"020200", "020200", "020200"}));
 
-    insere("TABPROGRAMA", {{"PK_TABPROGRAMA", Value(1)}, {"PROGRAMA", Value("1")}, {"NOME", Value("SAUDE")},
-                           {"CLASSIF", Value("1")}, {"DT_INSERIR", Value(dia(1, 5))}});
-    insere("TABPROGRAMA", {{"PK_TABPROGRAMA", Value(2)}, {"PROGRAMA", Value("2")}, {"NOME", Value("SEM ORCAMENTO")},
-                           {"CLASSIF", Value("1")}, {"DT_INSERIR", Value(dia(1, 5))}});
-    insere("DESORC", {{"FK_TABPROGRAMA", Value(1)}, {"PROGRAMA", Value("1")}, {"EMPRESA", Value(1)},
-                      {"PROJATIV", Value("2001")}, {"CODLO", Value("020100")}});
-    insere("CADDECRETO", {{"DECRETONUM", Value(4)}, {"LEI", Value("9")}, {"DTLAN", Value(dia(1, 10))},
-                          {"DATAPUB", Value(dia(1, 11))}});
+    insere("TABPROGRAMA", {{"PK_TABPROGRAMA", Value(1)},
+                           {"PROGRAMA", Value("1")},
+                           {"NOME", Value("SAUDE")},
+                           {"CLASSIF", Value("1")},
+                           {"DT_INSERIR", Value(dia(1, 5))}});
+    insere("TABPROGRAMA", {{"PK_TABPROGRAMA", Value(2)},
+                           {"PROGRAMA", Value("2")},
+                           {"NOME", Value("SEM ORCAMENTO")},
+                           {"CLASSIF", Value("1")},
+                           {"DT_INSERIR", Value(dia(1, 5))}});
+    insere("DESORC", {{"FK_TABPROGRAMA", Value(1)},
+                      {"PROGRAMA", Value("1")},
+                      {"EMPRESA", Value(1)},
+                      {"PROJATIV", Value("2001")},
+                      {"CODLO", Value("020100")}});
+    insere(
+        "CADDECRETO",
+        {{"DECRETONUM", Value(4)}, {"LEI", Value("9")}, {"DTLAN", Value(dia(1, 10))}, {"DATAPUB", Value(dia(1, 11))}});
     auto p = secao(1);
     corre(*p, [](auto &a) {
         a.Programas();
@@ -135,9 +165,14 @@ TEST_P(Diferencas2021, BankAccountsAndReconciliation)
 {
     contaBancaria("12345-6", "1234-5", "5");
     contaBancaria("45678-9", "1234-5", QVariant());
-    insere("DESCON", {{"CONTA", Value("")}, {"AGENCIA", Value("1234-5")}, {"BANCO", Value("1")},
-                      {"BALCO_ORB", Value("111111901")}, {"CLASSQZ", Value("5")}, {"EMPRESA", Value(1)},
-                      {"RECUR", Value("CONTA SEM NUMERO")}, {"DT_INSERIR_CORVALIA", Value(dia(1, 1))}});
+    insere("DESCON", {{"CONTA", Value("")},
+                      {"AGENCIA", Value("1234-5")},
+                      {"BANCO", Value("1")},
+                      {"BALCO_ORB", Value("111111901")},
+                      {"CLASSQZ", Value("5")},
+                      {"EMPRESA", Value(1)},
+                      {"RECUR", Value("CONTA SEM NUMERO")},
+                      {"DT_INSERIR_CORVALIA", Value(dia(1, 1))}});
     geral().OnPergunta = [](const QString &, const QString &) { return false; };
     auto jan = secao(1);
     corre(*jan, [](auto &a) { a.CadastroDazaru(); });
@@ -157,8 +192,9 @@ TEST_P(Diferencas2021, BankAccountsAndReconciliation)
     corre(*conc, [](auto &a) { a.ConciliacaoBancaria(); });
     // Staged: 2021 without the balances, the class as recorded ("X" for
     // none); 2024 with them, the class in the court's numbers.
-    const auto staged = ano().query(QStringLiteral("SELECT DISTINCT TIPOCONTA, IIF(SALDOBAN IS NULL, 'nulo', 'saldo') "
-                                                   "FROM VIDUDE_CONCILIA ORDER BY 1"))
+    const auto staged = ano()
+                            .query(QStringLiteral("SELECT DISTINCT TIPOCONTA, IIF(SALDOBAN IS NULL, 'nulo', 'saldo') "
+                                                  "FROM VIDUDE_CONCILIA ORDER BY 1"))
                             .rows;
     QStringList linhas;
     for (const auto &l : staged)
@@ -181,10 +217,18 @@ TEST_P(Diferencas2021, CommitmentsWithholdingsAndUnpaid)
 {
     fornecedor(1, "01", "111.444.777-35");
     insere("VINCODIGO", {{"VINGRUPO", Value("999")}, {"VINCODIGO", Value("0")}});
-    insere("DESDIS", {{"FICHA", Value(1)}, {"EMPRESA", Value(1)}, {"EXTRA", Value("N")}, {"CODLO", Value("020100")},
-                      {"FUNCAO", Value("04")}, {"SUBFUNCAO", Value("061")}, {"PROGRAMA", Value("0002")},
-                      {"PROJATIV", Value("2001")}, {"CFPRO", Value("04.061.0002.2001")}, {"CATEC", Value("3.3.90.08.00")},
-                      {"FONINDUSO", Value("0")}, {"FONGRUPO", Value(grupoLivre())}});
+    insere("DESDIS", {{"FICHA", Value(1)},
+                      {"EMPRESA", Value(1)},
+                      {"EXTRA", Value("N")},
+                      {"CODLO", Value("020100")},
+                      {"FUNCAO", Value("04")},
+                      {"SUBFUNCAO", Value("061")},
+                      {"PROGRAMA", Value("0002")},
+                      {"PROJATIV", Value("2001")},
+                      {"CFPRO", Value("04.061.0002.2001")},
+                      {"CATEC", Value("3.3.90.08.00")},
+                      {"FONINDUSO", Value("0")},
+                      {"FONGRUPO", Value(grupoLivre())}});
     empenho(1, 1, dia(2, 20), {{"ELEMENTO", Value("08")}, {"DESDOBRO", Value("53")}, {"CATEC", Value("3.3.90.08.53")}});
     empenho(2, 1, dia(2, 5));
     auto fev = secao(2, true);
@@ -203,17 +247,22 @@ TEST_P(Diferencas2021, CommitmentsWithholdingsAndUnpaid)
         int ficha;
         const char *codre, *nome, *tipo2021;
     };
-    const Receita receitas[] = {{90, "9001", "RETENCAO ISS", "1"}, {91, "9002", "INSS PATRONAL", "5"},
-                                {92, "9003", "inss fundeb", "7"}};
-    insere("DESLIQ", {{"PKEMP", Value(2)}, {"NUMSUB", Value(3)}, {"DATAE", Value(dia(2, 6))}, {"VADEM", Value(dec("1000"))}});
+    const Receita receitas[] = {
+        {90, "9001", "RETENCAO ISS", "1"}, {91, "9002", "INSS PATRONAL", "5"}, {92, "9003", "inss fundeb", "7"}};
+    insere("DESLIQ",
+           {{"PKEMP", Value(2)}, {"NUMSUB", Value(3)}, {"DATAE", Value(dia(2, 6))}, {"VADEM", Value(dec("1000"))}});
     insere("DESSUB", {{"PKEMP", Value(2)}, {"NUMSUB", Value(1)}, {"NUMLIQ", Value(3)}});
     insere("ORDPAG", {{"ORDPG", Value(100)}, {"EMPRESA", Value(1)}});
     insere("SUBORD", {{"ORDPG", Value(100)}, {"PKEMP", Value(2)}, {"NUMSUB", Value(1)}});
     QStringList tipos;
     for (const Receita &r : receitas) {
         insere("RECTAB", {{"CODRE", Value(r.codre)}, {"NOMRE", Value(s(r.nome))}});
-        insere("RECDIS", {{"FICHA", Value(r.ficha)}, {"EMPRESA", Value(1)}, {"EXTRA", Value("S")}, {"CODRE", Value(r.codre)}});
-        insere("RECEIT", {{"FICHA", Value(r.ficha)}, {"PKEMP", Value(2)}, {"NUMSUB", Value(1)}, {"DTLAN", Value(dia(2, 7))},
+        insere("RECDIS",
+               {{"FICHA", Value(r.ficha)}, {"EMPRESA", Value(1)}, {"EXTRA", Value("S")}, {"CODRE", Value(r.codre)}});
+        insere("RECEIT", {{"FICHA", Value(r.ficha)},
+                          {"PKEMP", Value(2)},
+                          {"NUMSUB", Value(1)},
+                          {"DTLAN", Value(dia(2, 7))},
                           {"VAREC", Value(dec("10"))}});
         tipos << s(r.tipo2021);
     }
@@ -241,8 +290,9 @@ TEST_P(Diferencas2021, StagedSuppliersWithoutThePayrollSubElements)
 {
     fornecedor(5, "03", "60.701.190/0001-04");
     ficha(1);
-    empenho(5, 1, dia(1, 10),
-            {{"CODIF", Value(5)}, {"ELEMENTO", Value("36")}, {"DESDOBRO", Value("07")}, {"CATEC", Value("3.3.90.36.07")}});
+    empenho(
+        5, 1, dia(1, 10),
+        {{"CODIF", Value(5)}, {"ELEMENTO", Value("36")}, {"DESDOBRO", Value("07")}, {"CATEC", Value("3.3.90.36.07")}});
     auto jan = secao(1);
     corre(*jan, [](auto &a) { a.Fornecedores(); });
     EXPECT_EQ(em(*jan, "aux:cpfCnpjCredor").contains(QStringLiteral("60701190000104")), em2021());

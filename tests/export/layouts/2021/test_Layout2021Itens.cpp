@@ -18,8 +18,11 @@ protected:
 
     void fornecedor(int codif, const char *numero, const char *insmf)
     {
-        insere("DESFOR", {{"CODIF", Value(codif)}, {"NOME", Value("FORNECEDOR")}, {"AUDESP_NUMERO", Value(s(numero))},
-                          {"INSMF", Value(s(insmf))}, {"CODTIP", Value("02")}});
+        insere("DESFOR", {{"CODIF", Value(codif)},
+                          {"NOME", Value("FORNECEDOR")},
+                          {"AUDESP_NUMERO", Value(s(numero))},
+                          {"INSMF", Value(s(insmf))},
+                          {"CODTIP", Value("02")}});
     }
 };
 
@@ -38,28 +41,105 @@ TEST_P(Itens2021, BankAccountOfDomicileAndPayments)
     conta(QStringLiteral("632210100"), QStringLiteral("(16)"));
     verificaBancos(
         {
-            {"(2) check digit a letter, kind 5", "111111901", {"001", "1234", "12345", "X", "5", ""}, //
-             "001234", "00000012345X", "5", "1234", "0000012345", "1"},
-            {"(2) no kind, account in the register", "111111901", {"001", "1234", "12345", "6", "", "1111"}, //
-             "001234", "000000123456", "2", "1234", "0000123456", ""},
-            {"(2) no kind, account not in the register", "111111901", {"001", "1234", "12345", "6", "", "9999"}, //
-             "001234", "000000123456", "", "1234", "0000123456", ""},
-            {"(2) neither kind nor account", "111111901", {"001", "1234", "12345", "6", "", ""}, //
-             "001234", "000000123456", "", "1234", "0000123456", ""},
-            {"(12) agency 01234, no check digit, kind 5", "622130400", {"001", "01234", "12345", "", "5", ""}, //
-             "001234", "000000012345", "5", "1234", "0000012345", "1"},
-            {"(12) no kind, account in the register", "622130400", {"001", "1234", "12345", "X", "", "1111"}, //
-             "001234", "00000012345X", "2", "1234", "0000012345", ""},
-            {"(12) neither kind nor account", "622130400", {"001", "1234", "12345", "", "", ""}, //
-             "001234", "000000012345", kAusente, "1234", "0000012345", ""},
-            {"(12) no bank: cash, whatever kind and account", "622130400", {"", "1234", "12345", "", "5", "1111"}, //
-             "001234", "000000012345", "0", "1234", "0000012345", "0"},
-            {"(16) agency 12345, check digit 6, kind 6", "632210100", {"001", "12345", "12345", "6", "6", ""}, //
-             "012345", "000000123456", "6", "2345", "0000123456", "2"},
-            {"(16) no kind, account not in the register", "632210100", {"001", "1234", "12345", "", "", "9999"}, //
-             "001234", "000000012345", "", "1234", "0000012345", ""},
-            {"(16) neither kind nor account", "632210100", {"001", "1234", "12345", "", "", ""}, //
-             "001234", "000000012345", kAusente, "1234", "0000012345", ""},
+            {"(2) check digit a letter, kind 5",
+             "111111901",
+             {"001", "1234", "12345", "X", "5", ""}, //
+             "001234",
+             "00000012345X",
+             "5",
+             "1234",
+             "0000012345",
+             "1"},
+            {"(2) no kind, account in the register",
+             "111111901",
+             {"001", "1234", "12345", "6", "", "1111"}, //
+             "001234",
+             "000000123456",
+             "2",
+             "1234",
+             "0000123456",
+             ""},
+            {"(2) no kind, account not in the register",
+             "111111901",
+             {"001", "1234", "12345", "6", "", "9999"}, //
+             "001234",
+             "000000123456",
+             "",
+             "1234",
+             "0000123456",
+             ""},
+            {"(2) neither kind nor account",
+             "111111901",
+             {"001", "1234", "12345", "6", "", ""}, //
+             "001234",
+             "000000123456",
+             "",
+             "1234",
+             "0000123456",
+             ""},
+            {"(12) agency 01234, no check digit, kind 5",
+             "622130400",
+             {"001", "01234", "12345", "", "5", ""}, //
+             "001234",
+             "000000012345",
+             "5",
+             "1234",
+             "0000012345",
+             "1"},
+            {"(12) no kind, account in the register",
+             "622130400",
+             {"001", "1234", "12345", "X", "", "1111"}, //
+             "001234",
+             "00000012345X",
+             "2",
+             "1234",
+             "0000012345",
+             ""},
+            {"(12) neither kind nor account",
+             "622130400",
+             {"001", "1234", "12345", "", "", ""}, //
+             "001234",
+             "000000012345",
+             kAusente,
+             "1234",
+             "0000012345",
+             ""},
+            {"(12) no bank: cash, whatever kind and account",
+             "622130400",
+             {"", "1234", "12345", "", "5", "1111"}, //
+             "001234",
+             "000000012345",
+             "0",
+             "1234",
+             "0000012345",
+             "0"},
+            {"(16) agency 12345, check digit 6, kind 6",
+             "632210100",
+             {"001", "12345", "12345", "6", "6", ""}, //
+             "012345",
+             "000000123456",
+             "6",
+             "2345",
+             "0000123456",
+             "2"},
+            {"(16) no kind, account not in the register",
+             "632210100",
+             {"001", "1234", "12345", "", "", "9999"}, //
+             "001234",
+             "000000012345",
+             "",
+             "1234",
+             "0000012345",
+             ""},
+            {"(16) neither kind nor account",
+             "632210100",
+             {"001", "1234", "12345", "", "", ""}, //
+             "001234",
+             "000000012345",
+             kAusente,
+             "1234",
+             "0000012345",
+             ""},
         },
         em2021());
     EXPECT_EQ(porItem("cc:codigoBanco").mid(7, 1), QStringList{"000"});
@@ -138,8 +218,10 @@ TEST_P(Itens2021, SubfunctionAsNumber)
 {
     conta(QStringLiteral("522110000"), QStringLiteral("(7)"));
     conta(QStringLiteral("522190100"), QStringLiteral("(8)"));
-    const std::vector<Coluna> classificacao = {{"CDCATEC", Value("3.3.90.30")}, {"CDFUNCAO", Value("04")},
-                                               {"CDSUBFUNCAO", Value("061")}, {"FONGRUPO", Value("1")}};
+    const std::vector<Coluna> classificacao = {{"CDCATEC", Value("3.3.90.30")},
+                                               {"CDFUNCAO", Value("04")},
+                                               {"CDSUBFUNCAO", Value("061")},
+                                               {"FONGRUPO", Value("1")}};
     linha(1, "522110000", "10", "", classificacao);
     auto alteracao = classificacao;
     alteracao.push_back({"NUMEROATO", Value("15/2021")});
@@ -171,19 +253,21 @@ TEST_P(Itens2021, LiquidationNumberWidths)
         {"(13) inscription of kind 2", "532100000", "(13)", "2", "00000000", "0000000", {}},
         {"(14) cancellation of kind 1 from 2018", "632910000", "(14)", "1", "0000123", "00000123", {}},
         {"(15) unpaid liquidation", "632110000", "(15)", "1", "0000123", "00000123", {}},
-        {"(16) unpaid payment of a 2016 act", "632210100", "(16)", "1", "000123", "00000123",
+        {"(16) unpaid payment of a 2016 act",
+         "632210100",
+         "(16)",
+         "1",
+         "000123",
+         "00000123",
          {{"ATO_DATA", Value(QDate(2016, 3, 1))}}},
         {"(20) accrual", "218810101", "(20)", "", "00000123", "00000123", {}},
     };
     int seq = 1;
     for (const Caso &c : casos) {
         conta(s(c.balco), s(c.tipo));
-        std::vector<Coluna> colunas = {{"NDOC", Value("5")},
-                                       {"NDOC_TIPO", Value(s(c.tipoRP))},
-                                       {"ANO_DOC", anterior},
-                                       {"NUMLIQ", Value("123")},
-                                       {"DATA_XML", Value(dia(2, 10))},
-                                       {"DTREF", Value(dia(1, 2))}};
+        std::vector<Coluna> colunas = {
+            {"NDOC", Value("5")},     {"NDOC_TIPO", Value(s(c.tipoRP))}, {"ANO_DOC", anterior},
+            {"NUMLIQ", Value("123")}, {"DATA_XML", Value(dia(2, 10))},   {"DTREF", Value(dia(1, 2))}};
         colunas.insert(colunas.end(), c.outras.begin(), c.outras.end());
         linha(seq++, s(c.balco), "10", "", colunas);
     }
@@ -203,8 +287,8 @@ TEST_P(Itens2021, AccrualsLineByLine)
 {
     conta(QStringLiteral("218810101"), QStringLiteral("(20)"));
     const Value anterior(QString::number(exercicio - 1));
-    const std::vector<Coluna> comum = {{"NDOC", Value("5")}, {"ANO_DOC", anterior}, {"NUMLIQ", Value("7")},
-                                       {"TIPO_RECURSO", Value("1")}};
+    const std::vector<Coluna> comum = {
+        {"NDOC", Value("5")}, {"ANO_DOC", anterior}, {"NUMLIQ", Value("7")}, {"TIPO_RECURSO", Value("1")}};
     auto reverso = comum;
     reverso.push_back({"ESTORNO", Value("S")});
     linha(1, "218810101", "", "100", comum);
@@ -268,12 +352,18 @@ protected:
 // code with a quote neither breaks the query nor misses its row.
 TEST_F(Falhas2021, BankKindLookupTakesTheAccountAsAValue)
 {
-    insere("DESCON", {{"CONTA", Value("12'34")}, {"BANCO", Value("1")}, {"CLASSQZ", Value("2")}, {"EMPRESA", Value(1)}});
+    insere("DESCON",
+           {{"CONTA", Value("12'34")}, {"BANCO", Value("1")}, {"CLASSQZ", Value("2")}, {"EMPRESA", Value(1)}});
     conta(QStringLiteral("622130400"), QStringLiteral("(12)"));
     for (int seq : {1, 2})
         linha(seq, "622130400", "", "10",
-              {{"BANCO", Value("001")}, {"CONTA_XML", Value("1234")}, {"CONTA", Value("12'34")}, {"NDOC", Value("5")},
-               {"NUMLIQ", Value("7")}, {"DATA_XML", Value(dia(2, 10))}, {"FONGRUPO", Value("1")}});
+              {{"BANCO", Value("001")},
+               {"CONTA_XML", Value("1234")},
+               {"CONTA", Value("12'34")},
+               {"NDOC", Value("5")},
+               {"NUMLIQ", Value("7")},
+               {"DATA_XML", Value(dia(2, 10))},
+               {"FONGRUPO", Value("1")}});
     lancamentos();
     EXPECT_EQ(textos(QStringLiteral("cc:tipoContBancaria")), (QStringList{"2", "2"}));
 }
@@ -284,12 +374,18 @@ TEST_F(Falhas2021, SubfunctionNotANumber)
 {
     conta(QStringLiteral("522110000"), QStringLiteral("(7)"));
     conta(QStringLiteral("522190100"), QStringLiteral("(8)"));
-    const std::vector<Coluna> c = {{"CDCATEC", Value("3.3.90.30")}, {"CDFUNCAO", Value("04")},
-                                   {"CDSUBFUNCAO", Value("A1")}, {"FONGRUPO", Value("1")}, {"NUMEROATO", Value("1")}};
+    const std::vector<Coluna> c = {{"CDCATEC", Value("3.3.90.30")},
+                                   {"CDFUNCAO", Value("04")},
+                                   {"CDSUBFUNCAO", Value("A1")},
+                                   {"FONGRUPO", Value("1")},
+                                   {"NUMEROATO", Value("1")}};
     linha(1, "522110000", "10", "", c);
     linha(2, "522190100", "10", "", c);
-    linha(3, "522110000", "10", "", {{"CDCATEC", Value("3.3.90.30")}, {"CDFUNCAO", Value("04")},
-                                     {"CDSUBFUNCAO", Value("122")}, {"FONGRUPO", Value("1")}});
+    linha(3, "522110000", "10", "",
+          {{"CDCATEC", Value("3.3.90.30")},
+           {"CDFUNCAO", Value("04")},
+           {"CDSUBFUNCAO", Value("122")},
+           {"FONGRUPO", Value("1")}});
     lancamentos();
     EXPECT_EQ(textos(QStringLiteral("cc:codigoSubFuncao")), (QStringList{"0", "0", "122"}));
     EXPECT_EQ(errosDaSecao(7), QStringList{s("7|A1|CÓDIGO DA SUBFUNÇÃO INVÁLIDO (\"A1\"), Nº VIDUDE = 1")});

@@ -27,9 +27,14 @@ protected:
     }
     void contaBancaria(const char *conta, const char *balcoOrb, const char *classe)
     {
-        insere("DESCON", {{"CONTA", Value(conta)}, {"AGENCIA", Value("1234-5")}, {"BANCO", Value("1")},
-                          {"BALCO", Value("1112")}, {"BALCO_ORB", Value(balcoOrb)}, {"CLASSQZ", Value(classe)},
-                          {"EMPRESA", Value(1)}, {"SALDOINICIAL", Value(dec("100"))},
+        insere("DESCON", {{"CONTA", Value(conta)},
+                          {"AGENCIA", Value("1234-5")},
+                          {"BANCO", Value("1")},
+                          {"BALCO", Value("1112")},
+                          {"BALCO_ORB", Value(balcoOrb)},
+                          {"CLASSQZ", Value(classe)},
+                          {"EMPRESA", Value(1)},
+                          {"SALDOINICIAL", Value(dec("100"))},
                           {"DT_INSERIR_CORVALIA", Value(dia(1, 1))}});
         abertura(conta, dec("100"));
     }
@@ -85,9 +90,16 @@ TEST_P(Diferencas2022, BankAccountClassUnitsOfClassSixAndCommitments)
 
     // Month 13: an unpaid commitment of an allocation without source group
     // is "001" in 2022; later the commitment's own group comes first.
-    insere("DESDIS", {{"FICHA", Value(3)}, {"EMPRESA", Value(1)}, {"EXTRA", Value("N")}, {"CODLO", Value("020100")},
-                      {"FUNCAO", Value("04")}, {"SUBFUNCAO", Value("122")}, {"PROGRAMA", Value("0002")},
-                      {"PROJATIV", Value("2001")}, {"CFPRO", Value("04.122.0002.2001")}, {"CATEC", Value("3.3.90.30.00")},
+    insere("DESDIS", {{"FICHA", Value(3)},
+                      {"EMPRESA", Value(1)},
+                      {"EXTRA", Value("N")},
+                      {"CODLO", Value("020100")},
+                      {"FUNCAO", Value("04")},
+                      {"SUBFUNCAO", Value("122")},
+                      {"PROGRAMA", Value("0002")},
+                      {"PROJATIV", Value("2001")},
+                      {"CFPRO", Value("04.122.0002.2001")},
+                      {"CATEC", Value("3.3.90.30.00")},
                       {"FONINDUSO", Value("0")}});
     ano().execute(QStringLiteral("DELETE FROM DESPES"));
     empenho(3, 3, dia(3, 1), {{"FRG", Value("600")}});
@@ -101,21 +113,31 @@ TEST_P(Diferencas2022, BankAccountClassUnitsOfClassSixAndCommitments)
 // the extra-budget account's creditor and net every row.
 TEST_P(Diferencas2022, Withholdings)
 {
-    fornecedor(1, "02", "11.222.333/0001-81");   // the commitment's creditor
-    fornecedor(2, "02", "60.701.190/0001-04");   // the withholding body
-    insere("EXTRA", {{"EMPRESA", Value(1)}, {"EXTRA", Value(50)}, {"BALCO_ORB", Value("218810101")},
-                     {"TIPO_ORB", Value(1)}, {"CODIF", Value(2)}});
+    fornecedor(1, "02", "11.222.333/0001-81"); // the commitment's creditor
+    fornecedor(2, "02", "60.701.190/0001-04"); // the withholding body
+    insere("EXTRA", {{"EMPRESA", Value(1)},
+                     {"EXTRA", Value(50)},
+                     {"BALCO_ORB", Value("218810101")},
+                     {"TIPO_ORB", Value(1)},
+                     {"CODIF", Value(2)}});
     ficha(1);
     empenho(1, 1, dia(2, 1), {{"CODLO_ANT", Value("020200")}});
     insere("RECTAB", {{"CODRE", Value("9999")}, {"NOMRE", Value("INSS")}});
-    insere("RECDIS", {{"FICHA", Value(90)}, {"EMPRESA", Value(1)}, {"EXTRA", Value("S")}, {"CODRE", Value("9999")},
+    insere("RECDIS", {{"FICHA", Value(90)},
+                      {"EMPRESA", Value(1)},
+                      {"EXTRA", Value("S")},
+                      {"CODRE", Value("9999")},
                       {"FICHA_EXTRA", Value(50)}});
-    insere("DESLIQ", {{"PKEMP", Value(1)}, {"NUMSUB", Value(3)}, {"DATAE", Value(dia(2, 2))}, {"VADEM", Value(dec("1000"))}});
+    insere("DESLIQ",
+           {{"PKEMP", Value(1)}, {"NUMSUB", Value(3)}, {"DATAE", Value(dia(2, 2))}, {"VADEM", Value(dec("1000"))}});
     insere("DESSUB", {{"PKEMP", Value(1)}, {"NUMSUB", Value(1)}, {"NUMLIQ", Value(3)}});
     insere("ORDPAG", {{"ORDPG", Value(100)}, {"EMPRESA", Value(1)}});
     insere("SUBORD", {{"ORDPG", Value(100)}, {"PKEMP", Value(1)}, {"NUMSUB", Value(1)}});
     for (const char *valor : {"30", "-10"})
-        insere("RECEIT", {{"FICHA", Value(90)}, {"PKEMP", Value(1)}, {"NUMSUB", Value(1)}, {"DTLAN", Value(dia(2, 3))},
+        insere("RECEIT", {{"FICHA", Value(90)},
+                          {"PKEMP", Value(1)},
+                          {"NUMSUB", Value(1)},
+                          {"DTLAN", Value(dia(2, 3))},
                           {"VAREC", Value(dec(valor))}});
     auto m = secao(2, true);
     corre(*m, [](auto &a) { a.Retencao(); });
@@ -134,21 +156,28 @@ TEST_P(Diferencas2022, ItemWriters)
 {
     insere("ORBQZ_NUM_LIQUIDACAO", {{"ANO", Value(exercicio - 1)}, {"QNT", Value(8)}});
     insere("ORBQZ_NUM_LIQUIDACAO", {{"ANO", Value(exercicio)}, {"QNT", Value(8)}});
-    insere("EXTRA", {{"EMPRESA", Value(1)}, {"EXTRA", Value(50)}, {"BALCO_ORB", Value("218810101")}, {"TIPO_ORB", Value(3)}});
+    insere("EXTRA",
+           {{"EMPRESA", Value(1)}, {"EXTRA", Value(50)}, {"BALCO_ORB", Value("218810101")}, {"TIPO_ORB", Value(3)}});
     const Value anterior(QString::number(exercicio - 1));
     const Value fevereiro(dia(2, 10));
-    const std::vector<Coluna> banco = {{"BANCO", Value("001")}, {"AGENCIA", Value("1234")}, {"CONTA_XML", Value("12345")}};
+    const std::vector<Coluna> banco = {
+        {"BANCO", Value("001")}, {"AGENCIA", Value("1234")}, {"CONTA_XML", Value("12345")}};
     const auto com = [](std::vector<Coluna> a, const std::vector<Coluna> &b) {
         a.insert(a.end(), b.begin(), b.end());
         return a;
     };
-    for (const auto &[balco, tipo] : std::vector<std::pair<const char *, const char *>>{
-             {"111111901", "(2)"}, {"114410001", "(2)"}, {"622130400", "(12)"}, {"632210100", "(16)"},
-             {"218810101", "(20)"}, {"532100000", "(13)"}, {"632910000", "(14)"}, {"632110000", "(15)"}})
+    for (const auto &[balco, tipo] : std::vector<std::pair<const char *, const char *>>{{"111111901", "(2)"},
+                                                                                        {"114410001", "(2)"},
+                                                                                        {"622130400", "(12)"},
+                                                                                        {"632210100", "(16)"},
+                                                                                        {"218810101", "(20)"},
+                                                                                        {"532100000", "(13)"},
+                                                                                        {"632910000", "(14)"},
+                                                                                        {"632110000", "(15)"}})
         conta(QString::fromLatin1(balco), QString::fromLatin1(tipo));
     const std::vector<Coluna> empenho = {{"NDOC", Value("5")}, {"NUMLIQ", Value("7")}, {"DATA_XML", fevereiro}};
-    const std::vector<Coluna> retido = {{"NDOC", Value("5")}, {"ANO_DOC", anterior}, {"NUMLIQ", Value("7")},
-                                        {"FORN_IDENT", Value("11222333000181")}};
+    const std::vector<Coluna> retido = {
+        {"NDOC", Value("5")}, {"ANO_DOC", anterior}, {"NUMLIQ", Value("7")}, {"FORN_IDENT", Value("11222333000181")}};
     linha(1, "111111901", "10", "", com(banco, {{"CONTA_TIPO", Value("6")}}));
     linha(2, "114410001", "10", "", com(banco, {{"CONTA_TIPO", Value("5")}}));
     linha(3, "622130400", "", "10", com(com(banco, empenho), {{"CONTA_TIPO", Value("6")}}));
@@ -162,10 +191,16 @@ TEST_P(Diferencas2022, ItemWriters)
     linha(8, "532100000", "10", "",
           {{"NDOC", Value("9")}, {"NDOC_TIPO", Value("2")}, {"ANO_DOC", anterior}, {"DTREF", Value(dia(1, 2))}});
     linha(9, "632910000", "10", "",
-          {{"NDOC", Value("9")}, {"NDOC_TIPO", Value("1")}, {"ANO_DOC", anterior}, {"NUMLIQ", Value("45")},
+          {{"NDOC", Value("9")},
+           {"NDOC_TIPO", Value("1")},
+           {"ANO_DOC", anterior},
+           {"NUMLIQ", Value("45")},
            {"DATA_XML", fevereiro}});
     linha(10, "632110000", "10", "",
-          {{"NDOC", Value("9")}, {"NDOC_TIPO", Value("1")}, {"ANO_DOC", anterior}, {"NUMLIQ", Value("7")},
+          {{"NDOC", Value("9")},
+           {"NDOC_TIPO", Value("1")},
+           {"ANO_DOC", anterior},
+           {"NUMLIQ", Value("7")},
            {"DATA_XML", fevereiro}});
     geral().DefineMes(2, exercicio);
     lancamentos();
@@ -174,8 +209,10 @@ TEST_P(Diferencas2022, ItemWriters)
     EXPECT_EQ(textos(QStringLiteral("cc:tipoContBancaria")),
               em2022() ? (QStringList{"1", "2", "1", "1"}) : (QStringList{"2", "1", "2", "2"}));
     // (20): one item a line in 2022, the entry's equal lines summed later.
-    EXPECT_EQ(textos(QStringLiteral("cc:tipoRegiConsignacao")), em2022() ? (QStringList{"2", "2", "2"}) : (QStringList{"2", "3"}));
-    EXPECT_EQ(textos(QStringLiteral("cc:tipoRetencao")), em2022() ? (QStringList{"1", "1", "3"}) : (QStringList{"1", ""}));
+    EXPECT_EQ(textos(QStringLiteral("cc:tipoRegiConsignacao")),
+              em2022() ? (QStringList{"2", "2", "2"}) : (QStringList{"2", "3"}));
+    EXPECT_EQ(textos(QStringLiteral("cc:tipoRetencao")),
+              em2022() ? (QStringList{"1", "1", "3"}) : (QStringList{"1", ""}));
     EXPECT_EQ(errosDaSecao(20).filter(QStringLiteral("SEM TIPO DE RETENCAO")),
               em2022() ? QStringList{} : QStringList{s("20|7|LANÇAMENTO SEM TIPO DE RETENCAO VALIDO!")});
 
@@ -191,7 +228,8 @@ TEST_P(Diferencas2022, ItemWriters)
         {"(16) pagamento de RP sem ato", fixo, fixo, fixo},
         {"(20) competência", tabela, fixo, tabela},
         {"(20) competência estornada", tabela, fixo, tabela},
-        {"(13) inscrição não processada", QStringLiteral("00000000"), QStringLiteral("0000000"), QStringLiteral("0000000")},
+        {"(13) inscrição não processada", QStringLiteral("00000000"), QStringLiteral("0000000"),
+         QStringLiteral("0000000")},
         {"(14) cancelamento de 2018 em diante", QStringLiteral("0000045"), QStringLiteral("00000045"),
          QStringLiteral("00000045")},
         {"(15) liquidação de RP", fixo, tabela, tabela},

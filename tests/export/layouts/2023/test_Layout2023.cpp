@@ -20,9 +20,14 @@ protected:
     bool ate2023() const { return exercicio <= 2023; }
     void contaBancaria(const char *conta, const char *saldo)
     {
-        insere("DESCON", {{"CONTA", Value(conta)}, {"AGENCIA", Value("1234-5")}, {"BANCO", Value("1")},
-                          {"BALCO", Value("1112")}, {"BALCO_ORB", Value("111111901")}, {"CLASSQZ", Value("5")},
-                          {"EMPRESA", Value(1)}, {"SALDOINICIAL", Value(dec(saldo))},
+        insere("DESCON", {{"CONTA", Value(conta)},
+                          {"AGENCIA", Value("1234-5")},
+                          {"BANCO", Value("1")},
+                          {"BALCO", Value("1112")},
+                          {"BALCO_ORB", Value("111111901")},
+                          {"CLASSQZ", Value("5")},
+                          {"EMPRESA", Value(1)},
+                          {"SALDOINICIAL", Value(dec(saldo))},
                           {"DT_INSERIR_CORVALIA", Value(dia(1, 1))}});
         abertura(conta, dec(saldo));
     }
@@ -34,11 +39,15 @@ TEST_P(Diferencas, RegisterSections)
 {
     // Fiscal targets: 2022's and 2023's annex numbers them 16, 19, 21, 20, 1
     // and 9.
-    insere("PPA_CADASTRO", {{"CODLEI", Value(2)}, {"MODULO", Value("LDO")}, {"TIPO_LANC", Value("NV")},
-                            {"LEI", Value("8")}, {"ANOINI", Value(exercicio)}});
+    insere("PPA_CADASTRO", {{"CODLEI", Value(2)},
+                            {"MODULO", Value("LDO")},
+                            {"TIPO_LANC", Value("NV")},
+                            {"LEI", Value("8")},
+                            {"ANOINI", Value(exercicio)}});
     for (int cod : {1, 3, 5, 6, 7, 8, 9, 16, 19, 20, 21})
-        insere("LDO_META", {{"COD", Value(QString::number(cod))}, {"VCRRA", Value(orb::Decimal(cod, 0))},
-                            {"ANO", Value(exercicio)}});
+        insere(
+            "LDO_META",
+            {{"COD", Value(QString::number(cod))}, {"VCRRA", Value(orb::Decimal(cod, 0))}, {"ANO", Value(exercicio)}});
     auto jan = secao(1);
     corre(*jan, [](auto &a) { a.Metas(); });
     const auto valor = [](int cod) { return QStringLiteral("00000000000%1.00").arg(cod, 2, 10, QChar(u'0')); };
@@ -55,13 +64,16 @@ TEST_P(Diferencas, RegisterSections)
     // Two programmes without a name: one row each under its code in 2023;
     // one row under the empty name in the other years.
     for (int p : {1, 2})
-        insere("TABPROGRAMA", {{"PK_TABPROGRAMA", Value(p)}, {"PROGRAMA", Value(QString::number(p))},
-                               {"NOME", Value("")}, {"CLASSIF", Value("1")}, {"DT_INSERIR", Value(dia(1, 5))}});
+        insere("TABPROGRAMA", {{"PK_TABPROGRAMA", Value(p)},
+                               {"PROGRAMA", Value(QString::number(p))},
+                               {"NOME", Value("")},
+                               {"CLASSIF", Value("1")},
+                               {"DT_INSERIR", Value(dia(1, 5))}});
     auto prog = secao(1);
     corre(*prog, [](auto &a) { a.Programas(); });
-    EXPECT_EQ(errosDaSecao(3), em2023() ? (QStringList{"3|1|DENOMINACAO DO PROGRAMA INVALIDO",
-                                                       "3|2|DENOMINACAO DO PROGRAMA INVALIDO"})
-                                        : QStringList{"3||DENOMINACAO DO PROGRAMA INVALIDO"});
+    EXPECT_EQ(errosDaSecao(3),
+              em2023() ? (QStringList{"3|1|DENOMINACAO DO PROGRAMA INVALIDO", "3|2|DENOMINACAO DO PROGRAMA INVALIDO"})
+                       : QStringList{"3||DENOMINACAO DO PROGRAMA INVALIDO"});
 
     // The reconciliation item ends with its amount up to 2023, with the two
     // month-end balances later.
@@ -81,12 +93,19 @@ TEST_P(Diferencas, CommitmentSectionsAndItems)
     // A withholding still open from the year before, in January: 2023 writes
     // its liquidation at seven digits whatever the table says; 2022 does not
     // carry such balances.
-    insere("EXTRA", {{"EMPRESA", Value(1)}, {"EXTRA", Value(50)}, {"BALCO_ORB", Value("218810101")},
-                     {"TIPO_ORB", Value(1)}, {"CODIF", Value(1)}});
+    insere("EXTRA", {{"EMPRESA", Value(1)},
+                     {"EXTRA", Value(50)},
+                     {"BALCO_ORB", Value("218810101")},
+                     {"TIPO_ORB", Value(1)},
+                     {"CODIF", Value(1)}});
     fornecedor(1, "02", "11.222.333/0001-81");
-    insere("DESPES_RETENCAO_SALDO", {{"EMPRESA", Value(1)}, {"CODLO", Value("020100")}, {"NEMPG", Value("7")},
-                                     {"ANO_EMPENHO", Value(exercicio - 1)}, {"NUMLIQ", Value("1")},
-                                     {"FICHA_EXTRA", Value(50)}, {"SALDO", Value(dec("10"))}});
+    insere("DESPES_RETENCAO_SALDO", {{"EMPRESA", Value(1)},
+                                     {"CODLO", Value("020100")},
+                                     {"NEMPG", Value("7")},
+                                     {"ANO_EMPENHO", Value(exercicio - 1)},
+                                     {"NUMLIQ", Value("1")},
+                                     {"FICHA_EXTRA", Value(50)},
+                                     {"SALDO", Value(dec("10"))}});
     auto ret = secao(1, true);
     corre(*ret, [](auto &a) { a.Retencao(); });
     EXPECT_EQ(em(*ret, "emp:numeroDocuLiquidacao"),
@@ -110,9 +129,12 @@ TEST_P(Diferencas, CommitmentSectionsAndItems)
     conta("218810101", "(20)");
     conta("532100000", "(13)");
     linha(1, "631100000", "10", "", {{"NDOC", Value("5")}, {"NUMLIQ", Value("7")}, {"DATA_XML", Value(dia(2, 10))}});
-    linha(2, "218810101", "", "10", {{"NDOC", Value("5")}, {"NUMLIQ", Value("7")}, {"ANO_DOC", Value(QString::number(exercicio))}});
+    linha(2, "218810101", "", "10",
+          {{"NDOC", Value("5")}, {"NUMLIQ", Value("7")}, {"ANO_DOC", Value(QString::number(exercicio))}});
     linha(3, "532100000", "10", "",
-          {{"NDOC", Value("9")}, {"NUMLIQ", Value("7")}, {"ANO_DOC", Value(QString::number(exercicio - 1))},
+          {{"NDOC", Value("9")},
+           {"NUMLIQ", Value("7")},
+           {"ANO_DOC", Value(QString::number(exercicio - 1))},
            {"DTREF", Value(dia(1, 2))}});
     geral().DefineMes(2, exercicio);
     lancamentos();

@@ -2,10 +2,10 @@
 // differently from 2025, the faults of the shared sections on their
 // databases, the routines every module offers, and their demos' files.
 
-#include "export/DemoFixture.h"
-#include "export/AnoFixture.h"
-#include "export/ExportacaoFixture.h"
 #include "XmlLint.h"
+#include "export/AnoFixture.h"
+#include "export/DemoFixture.h"
+#include "export/ExportacaoFixture.h"
 
 #include "core/ScriptedDialogs.h"
 #include "platform/dataset/DataSetError.h"
@@ -18,16 +18,16 @@ using namespace orb::exporta;
 using namespace orb::exporta::test;
 using orb::Value;
 
-
 // --- The frame of the year ------------------------------------------------------
 
 using Quadro = PorAno;
 
 TEST_P(Quadro, TheYearsNamespacesHeaderAndSectionsByMonth)
 {
-    const QStringList mensal = {"Orcamento",   "UnidadeOrcamentaria", "Programas", "Acao",
-                                "CadastroContaBancaria", "Decreto",   "ConciliacaoBancaria", "Fornecedor",
-                                "AgentePolitico", "Ordenador", "Gestor"};
+    const QStringList mensal = {
+        "Orcamento", "UnidadeOrcamentaria", "Programas",  "Acao",           "CadastroContaBancaria",
+        "Decreto",   "ConciliacaoBancaria", "Fornecedor", "AgentePolitico", "Ordenador",
+        "Gestor"};
     // 2020 and 2021 send no fiscal targets; 2022 sends them with every entity's
     // registers, later years only with the municipality's.
     const QStringList metas = exercicio <= 2021 ? QStringList{} : QStringList{"Metas Fiscais LDO"};
@@ -66,21 +66,22 @@ TEST_P(Quadro, TheYearsNamespacesHeaderAndSectionsByMonth)
     const QString cadastros = texto("CadastrosAuxiliares.xml");
     EXPECT_TRUE(cadastros.contains(QStringLiteral("<aux:CadastrosAuxiliares xmlns:aux=") + host
                                    + QStringLiteral("cadastrosAuxiliares\" xmlns:gen=") + host
-                                   + QStringLiteral("genericos\" xmlns:tab=") + host + QStringLiteral("tabelasInternas\">")))
+                                   + QStringLiteral("genericos\" xmlns:tab=") + host
+                                   + QStringLiteral("tabelasInternas\">")))
         << cadastros.toStdString();
     const QString empenhos = texto("EmpenhoseRP.xml");
-    EXPECT_TRUE(empenhos.contains(QStringLiteral("<emp:EmpenhoseRP xmlns:emp=") + host + QStringLiteral("empenhoseRP\" xmlns:gen=")
-                                  + host + QStringLiteral("genericos\" xmlns:tab=") + host
-                                  + QStringLiteral("tabelasInternas\" xmlns:aux=") + host
-                                  + QStringLiteral("cadastrosAuxiliares\">")));
+    EXPECT_TRUE(empenhos.contains(
+        QStringLiteral("<emp:EmpenhoseRP xmlns:emp=") + host + QStringLiteral("empenhoseRP\" xmlns:gen=") + host
+        + QStringLiteral("genericos\" xmlns:tab=") + host + QStringLiteral("tabelasInternas\" xmlns:aux=") + host
+        + QStringLiteral("cadastrosAuxiliares\">")));
     EXPECT_TRUE(empenhos.contains(QStringLiteral("<emp:PrestacaoDazaru>")));
     for (const char *nome : {"CadastrosAuxiliares.xml", "EmpenhoseRP.xml"}) {
         QStringList filhos;
         for (const orb::xml::Element &e : documento(nome).documentElement().children().first().children())
             filhos << e.name();
-        EXPECT_EQ(filhos, (QStringList{"aux:codigoUnidGestora", "aux:nomeUnidGestora", "aux:cpfContador", "aux:cpfGestor",
-                                       "aux:anoReferencia", "aux:mesReferencia", "aux:versaoXml", "aux:diaInicPresDazaru",
-                                       "aux:diaFinaPresDazaru"}))
+        EXPECT_EQ(filhos, (QStringList{"aux:codigoUnidGestora", "aux:nomeUnidGestora", "aux:cpfContador",
+                                       "aux:cpfGestor", "aux:anoReferencia", "aux:mesReferencia", "aux:versaoXml",
+                                       "aux:diaInicPresDazaru", "aux:diaFinaPresDazaru"}))
             << nome;
     }
 }
@@ -91,11 +92,18 @@ using Registros = PorAno;
 
 TEST_P(Registros, ProgrammesActionsAndAgentsOfAnotherEntity)
 {
-    insere("TABPROGRAMA", {{"PK_TABPROGRAMA", Value(1)}, {"PROGRAMA", Value("1")}, {"NOME", Value("SAUDE")},
-                           {"CLASSIF", Value("1")}, {"DT_INSERIR", Value(dia(1, 5))}});
-    insere("TABPROJATIV", {{"PROJATIV", Value("2001")}, {"NOME", Value("ACAO")}, {"TIPO", Value("1")},
+    insere("TABPROGRAMA", {{"PK_TABPROGRAMA", Value(1)},
+                           {"PROGRAMA", Value("1")},
+                           {"NOME", Value("SAUDE")},
+                           {"CLASSIF", Value("1")},
                            {"DT_INSERIR", Value(dia(1, 5))}});
-    insere("DESORC", {{"FK_TABPROGRAMA", Value(1)}, {"PROGRAMA", Value("1")}, {"EMPRESA", Value(1)}, {"PROJATIV", Value("2001")},
+    insere(
+        "TABPROJATIV",
+        {{"PROJATIV", Value("2001")}, {"NOME", Value("ACAO")}, {"TIPO", Value("1")}, {"DT_INSERIR", Value(dia(1, 5))}});
+    insere("DESORC", {{"FK_TABPROGRAMA", Value(1)},
+                      {"PROGRAMA", Value("1")},
+                      {"EMPRESA", Value(1)},
+                      {"PROJATIV", Value("2001")},
                       {"CODLO", Value("020100")}});
     agente(1, "111.444.777-35", dia(1, 10));
     termo("ORBQZ_GESTOR", 1, "020100", dia(1, 1), dia(12, 31));
@@ -139,14 +147,16 @@ TEST_P(Faltas, AgentsWithoutACpfAndCashAccountsWithoutAClassAreRefusedNotFatal)
     auto m = secao(1);
     corre(*m, [](auto &a) { a.AgentePolitico(); });
     EXPECT_EQ(em(*m, "aux:cpfAgenPolitico"), (QStringList{"", "", "11144477735"}));
-    EXPECT_EQ(errosDaSecao(11), (QStringList{s("11|---|CPF AGENTE POLITICO INVALIDO"), s("11||CPF AGENTE POLITICO INVALIDO")}));
+    EXPECT_EQ(errosDaSecao(11),
+              (QStringList{s("11|---|CPF AGENTE POLITICO INVALIDO"), s("11||CPF AGENTE POLITICO INVALIDO")}));
 
     // A cash account without a class among the cash accounts: a refusal, not
     // a statement the database throws out.
-    insere("DESCON", {{"CONTA", Value("CX1")}, {"BALCO_ORB", Value("111110100")}, {"CLASSQZ", Value("")},
-                      {"EMPRESA", Value(1)}});
-    insere("DESCON", {{"CONTA", Value("CX2")}, {"BALCO_ORB", Value("111110100")}, {"CLASSQZ", Value("0")},
-                      {"EMPRESA", Value(1)}});
+    insere("DESCON",
+           {{"CONTA", Value("CX1")}, {"BALCO_ORB", Value("111110100")}, {"CLASSQZ", Value("")}, {"EMPRESA", Value(1)}});
+    insere(
+        "DESCON",
+        {{"CONTA", Value("CX2")}, {"BALCO_ORB", Value("111110100")}, {"CLASSQZ", Value("0")}, {"EMPRESA", Value(1)}});
     int perguntas = 0;
     geral().OnPergunta = [&](const QString &, const QString &) {
         ++perguntas;
@@ -173,8 +183,12 @@ TEST_P(Faltas, EmptyBudgetsUnitlessEntitiesAndOldManagerTermsDoNotStopOrRepeat)
 {
     // January without any budget line: the totals are refused and written
     // as zero.
-    insere("PPA_CADASTRO", {{"CODLEI", Value(1)}, {"MODULO", Value("PPA")}, {"TIPO_LANC", Value("NV")},
-                            {"LEI", Value("7")}, {"DTPUBL", Value(QDate(2021, 12, 1))}, {"ANOINI", Value(2022)}});
+    insere("PPA_CADASTRO", {{"CODLEI", Value(1)},
+                            {"MODULO", Value("PPA")},
+                            {"TIPO_LANC", Value("NV")},
+                            {"LEI", Value("7")},
+                            {"DTPUBL", Value(QDate(2021, 12, 1))},
+                            {"ANOINI", Value(2022)}});
     auto jan = secao(1);
     corre(*jan, [](auto &a) { a.Orcamento(); });
     EXPECT_EQ(em(*jan, "aux:valorRecePrevista"), QStringList{"0000000000000.00"});
@@ -232,8 +246,10 @@ TEST_P(Faltas, CommitmentsWithOverlappingTermsBadCodesAndSeveralLiquidations)
 
     // Month 13: a commitment liquidated twice in the year is listed once
     // per kind, with its own amounts (500 processed, 500 not).
-    insere("DESLIQ", {{"PKEMP", Value(1)}, {"NUMSUB", Value(1)}, {"DATAE", Value(dia(3, 1))}, {"VADEM", Value(dec("300"))}});
-    insere("DESLIQ", {{"PKEMP", Value(1)}, {"NUMSUB", Value(2)}, {"DATAE", Value(dia(4, 1))}, {"VADEM", Value(dec("200"))}});
+    insere("DESLIQ",
+           {{"PKEMP", Value(1)}, {"NUMSUB", Value(1)}, {"DATAE", Value(dia(3, 1))}, {"VADEM", Value(dec("300"))}});
+    insere("DESLIQ",
+           {{"PKEMP", Value(1)}, {"NUMSUB", Value(2)}, {"DATAE", Value(dia(4, 1))}, {"VADEM", Value(dec("200"))}});
     ano().execute(QStringLiteral("DELETE FROM DESPES WHERE PKEMP = 2"));
     auto rp = secao(13, true);
     corre(*rp, [](auto &a) { a.RestosInscritos(); });
@@ -245,13 +261,21 @@ TEST_P(Faltas, CommitmentsWithOverlappingTermsBadCodesAndSeveralLiquidations)
 // key is sent and the second refused, where the statement used to fail.
 TEST_P(Faltas, TwoBudgetParametersOrGuidelinesLawsSendTheFirstAndAreRefused)
 {
-    insere("PPA_CADASTRO", {{"CODLEI", Value(1)}, {"MODULO", Value("PPA")}, {"TIPO_LANC", Value("NV")},
-                            {"LEI", Value("7")}, {"DTPUBL", Value(QDate(exercicio - 1, 12, 1))}, {"ANOINI", Value(exercicio)}});
+    insere("PPA_CADASTRO", {{"CODLEI", Value(1)},
+                            {"MODULO", Value("PPA")},
+                            {"TIPO_LANC", Value("NV")},
+                            {"LEI", Value("7")},
+                            {"DTPUBL", Value(QDate(exercicio - 1, 12, 1))},
+                            {"ANOINI", Value(exercicio)}});
     for (const char *lei : {"11", "12"}) {
-        insere("PPA_CADASTRO", {{"CODLEI", Value(2)}, {"MODULO", Value("LDO")}, {"TIPO_LANC", Value("NV")},
-                                {"LEI", Value(lei)}, {"DTPUBL", Value(QDate(exercicio - 1, 7, 1))},
+        insere("PPA_CADASTRO", {{"CODLEI", Value(2)},
+                                {"MODULO", Value("LDO")},
+                                {"TIPO_LANC", Value("NV")},
+                                {"LEI", Value(lei)},
+                                {"DTPUBL", Value(QDate(exercicio - 1, 7, 1))},
                                 {"ANOINI", Value(exercicio)}});
-        insere("PARAMORC", {{"LEI", Value(QString::fromLatin1(lei) + u'0')}, {"DTPUBLICACAO", Value(QDate(exercicio - 1, 12, 20))},
+        insere("PARAMORC", {{"LEI", Value(QString::fromLatin1(lei) + u'0')},
+                            {"DTPUBLICACAO", Value(QDate(exercicio - 1, 12, 20))},
                             {"PERCE", Value(dec("10"))}});
     }
     auto jan = secao(1);
@@ -276,8 +300,8 @@ TEST_F(Layout2024, RoutinesOfferedByTheModule)
     // number whatever the sign; another event the next; another entity's
     // line and a line on an account outside the chart keep theirs.
     auto lancamento = [&](const char *nome, const char *balco, std::vector<Coluna> outras) {
-        std::vector<Coluna> c = {{"DISCRI", Value(s(nome))}, {"EVENTO", Value("E1")}, {"CHAVE", Value("K1")},
-                                 {"SEQ_VIDUDE", Value(-1)}};
+        std::vector<Coluna> c = {
+            {"DISCRI", Value(s(nome))}, {"EVENTO", Value("E1")}, {"CHAVE", Value("K1")}, {"SEQ_VIDUDE", Value(-1)}};
         for (auto &o : outras)
             c.push_back(o);
         linha(0, QString::fromLatin1(balco), QStringLiteral("1,00"), QString(), c);
@@ -289,10 +313,11 @@ TEST_F(Layout2024, RoutinesOfferedByTheModule)
     lancamento("outra entidade", "111110100", {{"UG", Value(2)}, {"SEQ_VIDUDE", Value(777)}});
     lancamento("fora do plano", "999999999", {{"SEQ_VIDUDE", Value(555)}});
     // 3,001 lines of one entry.
-    ano().execute(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 3001) DO BEGIN "
-                                 "INSERT INTO CONDIA_ORB (SEQUENCIA, SEQ_VIDUDE, DATAE, UG, IE, ESTORNO, DISCRI, BALCO, "
-                                 "DEBIT, EVENTO, CHAVE) VALUES (0, -1, '2024-02-12', 1, 5, 'N', 'lote', '521110000', 1, "
-                                 "'E9', 'K9'); I = I + 1; END END"));
+    ano().execute(
+        QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 3001) DO BEGIN "
+                       "INSERT INTO CONDIA_ORB (SEQUENCIA, SEQ_VIDUDE, DATAE, UG, IE, ESTORNO, DISCRI, BALCO, "
+                       "DEBIT, EVENTO, CHAVE) VALUES (0, -1, '2024-02-12', 1, 5, 'N', 'lote', '521110000', 1, "
+                       "'E9', 'K9'); I = I + 1; END END"));
     auto m = modulo();
     ScriptedDialogs dialogos;
     {
@@ -318,8 +343,11 @@ TEST_F(Layout2024, RoutinesOfferedByTheModule)
         const char *numero, *ano;
         int largura;
         const char *esperado;
-    } larguras[] = {{"123", "2024", 7, "00000123"}, {"123", "2023", 7, "0000123"}, {"123", "2022", 7, "0000123"},
-                    {"123", "", 7, "0000123"},      {"1.234", "", 6, "001234"}};
+    } larguras[] = {{"123", "2024", 7, "00000123"},
+                    {"123", "2023", 7, "0000123"},
+                    {"123", "2022", 7, "0000123"},
+                    {"123", "", 7, "0000123"},
+                    {"1.234", "", 6, "001234"}};
     auto n = modulo();
     for (const auto &l : larguras)
         EXPECT_EQ(n->QntCaracterNumLiq(s(l.numero), s(l.ano), l.largura), s(l.esperado)) << l.numero << ' ' << l.ano;
@@ -427,10 +455,11 @@ TEST_P(Quadro, TheEntriesFileOfTheYear)
         EXPECT_EQ(linha->registros, QString::number(m.entradas.size()));
         EXPECT_TRUE(orb::test::isWellFormedXml(arquivo("LancamentosContabeis.xml")));
         EXPECT_EQ(textos(QStringLiteral("lan:numeroRegiOuLancamento")), m.entradas);
-        EXPECT_TRUE(texto.contains(QStringLiteral("<lan:LancamentosContabeis xmlns:lan=\"http://www.orb.qz.gov.br/vidude%1/"
-                                                  "xml/LancamentosContabeis\" xmlns:cc=\"http://www.orb.qz.gov.br/vidude%1/"
-                                                  "xml/dazaruCorrentes\"")
-                                       .arg(exercicio)));
+        EXPECT_TRUE(
+            texto.contains(QStringLiteral("<lan:LancamentosContabeis xmlns:lan=\"http://www.orb.qz.gov.br/vidude%1/"
+                                          "xml/LancamentosContabeis\" xmlns:cc=\"http://www.orb.qz.gov.br/vidude%1/"
+                                          "xml/dazaruCorrentes\"")
+                               .arg(exercicio)));
         EXPECT_FALSE(texto.contains(QStringLiteral("cpfControlador")));
         EXPECT_EQ(textos(QStringLiteral("aux:anoReferencia")), QStringList{QString::number(exercicio)});
     }

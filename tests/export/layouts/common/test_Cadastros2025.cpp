@@ -84,8 +84,11 @@ protected:
     void empenho(int pkemp, int codif, const QDate &data, const QString &elemento = QStringLiteral("30"),
                  int empresa = 1)
     {
-        insere("DESDIS", {{"FICHA", Value(pkemp)}, {"EMPRESA", Value(empresa)}, {"EXTRA", Value("N")},
-                          {"CODLO", Value("020100")}, {"BALCO", Value("3211")}});
+        insere("DESDIS", {{"FICHA", Value(pkemp)},
+                          {"EMPRESA", Value(empresa)},
+                          {"EXTRA", Value("N")},
+                          {"CODLO", Value("020100")},
+                          {"BALCO", Value("3211")}});
         insere("DESPES", {{"PKEMP", Value(pkemp)},
                           {"FICHA", Value(pkemp)},
                           {"NEMPG", Value(QString::number(pkemp))},
@@ -152,12 +155,21 @@ TEST_F(Cadastros2025, SectionOrderAndStatesOfAnEmptyMonth)
 
 TEST_F(Cadastros2025, BudgetLawOfJanuary)
 {
-    insere("PARAMORC", {{"LEI", Value("12")}, {"PERCE", Value(orb::Decimal::fromString(u"12.5"))},
+    insere("PARAMORC", {{"LEI", Value("12")},
+                        {"PERCE", Value(orb::Decimal::fromString(u"12.5"))},
                         {"DTPUBLICACAO", Value(QDate(2024, 12, 20))}});
-    insere("PPA_CADASTRO", {{"CODLEI", Value(1)}, {"MODULO", Value("PPA")}, {"TIPO_LANC", Value("NV")},
-                            {"LEI", Value("7")}, {"DTPUBL", Value(QDate(2021, 12, 1))}, {"ANOINI", Value(2022)}});
-    insere("PPA_CADASTRO", {{"CODLEI", Value(2)}, {"MODULO", Value("LDO")}, {"TIPO_LANC", Value("NV")},
-                            {"LEI", Value("")}, {"DTPUBL", Value(QDate(2024, 7, 1))}, {"ANOINI", Value(2025)}});
+    insere("PPA_CADASTRO", {{"CODLEI", Value(1)},
+                            {"MODULO", Value("PPA")},
+                            {"TIPO_LANC", Value("NV")},
+                            {"LEI", Value("7")},
+                            {"DTPUBL", Value(QDate(2021, 12, 1))},
+                            {"ANOINI", Value(2022)}});
+    insere("PPA_CADASTRO", {{"CODLEI", Value(2)},
+                            {"MODULO", Value("LDO")},
+                            {"TIPO_LANC", Value("NV")},
+                            {"LEI", Value("")},
+                            {"DTPUBL", Value(QDate(2024, 7, 1))},
+                            {"ANOINI", Value(2025)}});
     insere("DESDIS", {{"FICHA", Value(1)}, {"DOTAC", Value(orb::Decimal::fromString(u"1000.25"))}});
     insere("DESDIS", {{"FICHA", Value(2)}, {"DOTAC", Value(orb::Decimal::fromString(u"234.25"))}});
 
@@ -195,8 +207,12 @@ TEST_F(Cadastros2025, BudgetLawOfJanuary)
 TEST_F(Cadastros2025, BudgetLawRefusalsShareOneKey)
 {
     insere("PARAMORC", {{"LEI", Value("12")}});
-    insere("PPA_CADASTRO", {{"CODLEI", Value(1)}, {"MODULO", Value("PPA")}, {"TIPO_LANC", Value("NV")},
-                            {"LEI", Value("7")}, {"DTPUBL", Value(QDate(2021, 12, 1))}, {"ANOINI", Value(2022)}});
+    insere("PPA_CADASTRO", {{"CODLEI", Value(1)},
+                            {"MODULO", Value("PPA")},
+                            {"TIPO_LANC", Value("NV")},
+                            {"LEI", Value("7")},
+                            {"DTPUBL", Value(QDate(2021, 12, 1))},
+                            {"ANOINI", Value(2022)}});
     insere("DESDIS", {{"FICHA", Value(1)}, {"DOTAC", Value(orb::Decimal::fromString(u"1"))}});
     insere("RECDIS", {{"FICHA", Value(1)}, {"TOTOR", Value(orb::Decimal::fromString(u"1"))}});
     auto m = secao(1);
@@ -230,8 +246,10 @@ TEST_F(Cadastros2025, DecreesAndTheirLawFallbacks)
         geral().IniciaLogErros();
         if (*c.leiOrcamento)
             insere("PARAMORC", {{"LEI", Value(c.leiOrcamento)}});
-        insere("CADDECRETO", {{"DECRETONUM", Value(5)}, {"LEI", *c.leiDecreto ? Value(c.leiDecreto) : Value()},
-                              {"DTLAN", Value(QDate(2025, 2, 3))}, {"DATAPUB", Value(QDate(2025, 2, 4))}});
+        insere("CADDECRETO", {{"DECRETONUM", Value(5)},
+                              {"LEI", *c.leiDecreto ? Value(c.leiDecreto) : Value()},
+                              {"DTLAN", Value(QDate(2025, 2, 3))},
+                              {"DATAPUB", Value(QDate(2025, 2, 4))}});
         insere("CADDECRETO", {{"DECRETONUM", Value(6)}, {"LEI", Value("1")}, {"DTLAN", Value(QDate(2025, 3, 3))}});
         auto m = secao(2);
         m->Decretos();
@@ -244,8 +262,11 @@ TEST_F(Cadastros2025, DecreesAndTheirLawFallbacks)
 
 TEST_F(Cadastros2025, FiscalTargetsInTheirOrder)
 {
-    insere("PPA_CADASTRO", {{"CODLEI", Value(2)}, {"MODULO", Value("LDO")}, {"TIPO_LANC", Value("NV")},
-                            {"LEI", Value("44")}, {"ANOINI", Value(2025)}});
+    insere("PPA_CADASTRO", {{"CODLEI", Value(2)},
+                            {"MODULO", Value("LDO")},
+                            {"TIPO_LANC", Value("NV")},
+                            {"LEI", Value("44")},
+                            {"ANOINI", Value(2025)}});
     const char *valores[][2] = {{"1", "100.5"}, {"3", "-200"}, {"5", "7"}};
     for (const auto &v : valores)
         insere("LDO_META", {{"COD", Value(QString::fromLatin1(v[0]).toInt())},
@@ -258,28 +279,40 @@ TEST_F(Cadastros2025, FiscalTargetsInTheirOrder)
     ASSERT_EQ(metas.size(), 1);
     QStringList nomes;
     for (const auto &e : metas[0].children())
-        nomes << e.name() + u'=' + (e.children().isEmpty() ? e.text() : e.childValue("gen:numero") + u'/' + e.childValue("gen:ano"));
-    EXPECT_EQ(nomes, (QStringList{"aux:metaResuPrimEmValoCorrente=0000000000007.00",
-                                  "aux:receitaValoCorrLdo=0000000000100.50", "aux:despesaValoCorrLdo=0000000000200.00",
-                                  "aux:numeroAnoLeiLdo=000044/2025"}));
+        nomes << e.name() + u'='
+                     + (e.children().isEmpty() ? e.text()
+                                               : e.childValue("gen:numero") + u'/' + e.childValue("gen:ano"));
+    EXPECT_EQ(nomes,
+              (QStringList{"aux:metaResuPrimEmValoCorrente=0000000000007.00", "aux:receitaValoCorrLdo=0000000000100.50",
+                           "aux:despesaValoCorrLdo=0000000000200.00", "aux:numeroAnoLeiLdo=000044/2025"}));
 }
 
 // --- Units, programmes, actions ------------------------------------------------
 
 TEST_F(Cadastros2025, UnitsOfThePeriodAndUnknownCodes)
 {
-    insere("TABUNIDADE", {{"CODLO", Value("020100")}, {"NOME", Value("SECRETARIA DE OBRAS")}, {"CODORB", Value("1")},
+    insere("TABUNIDADE", {{"CODLO", Value("020100")},
+                          {"NOME", Value("SECRETARIA DE OBRAS")},
+                          {"CODORB", Value("1")},
                           {"DT_INSERIR", Value(QDate(2025, 1, 2))}});
-    insere("TABUNIDADE", {{"CODLO", Value("020200")}, {"NOME", Value("SECRETARIA DE SAUDE")}, {"CODORB", Value("2")},
+    insere("TABUNIDADE", {{"CODLO", Value("020200")},
+                          {"NOME", Value("SECRETARIA DE SAUDE")},
+                          {"CODORB", Value("2")},
                           {"DT_INSERIR", Value(QDate(2025, 3, 10))}});
-    insere("TABUNIDADE", {{"CODLO", Value("090000")}, {"NOME", Value("FUNDO")}, {"CODORB", Value("6")},
+    insere("TABUNIDADE", {{"CODLO", Value("090000")},
+                          {"NOME", Value("FUNDO")},
+                          {"CODORB", Value("6")},
                           {"DT_INSERIR", Value(QDate(2025, 1, 2))}});
     insere("DESDIS", {{"FICHA", Value(1)}, {"EMPRESA", Value(1)}, {"EXTRA", Value("N")}, {"CODLO", Value("020200")}});
     // A commitment still payable whose unit is not in this year's register,
     // with a quote in its code.
     insere("DESDIS", {{"FICHA", Value(2)}, {"EMPRESA", Value(1)}, {"EXTRA", Value("S")}, {"BALCO", Value("3211")}});
-    insere("DESPES", {{"PKEMP", Value(9)}, {"FICHA", Value(2)}, {"TPEM", Value("RP")}, {"DATAE", Value(QDate(2024, 5, 1))},
-                      {"VADEM", Value(orb::Decimal::fromString(u"50"))}, {"CODLO_ANT", Value("99'01")}});
+    insere("DESPES", {{"PKEMP", Value(9)},
+                      {"FICHA", Value(2)},
+                      {"TPEM", Value("RP")},
+                      {"DATAE", Value(QDate(2024, 5, 1))},
+                      {"VADEM", Value(orb::Decimal::fromString(u"50"))},
+                      {"CODLO_ANT", Value("99'01")}});
 
     auto mar = secao(3);
     mar->UnidadeOrcamentaria();
@@ -316,20 +349,29 @@ TEST_F(Cadastros2025, ProgrammesTextsAmountsAndAllocations)
         QString objetivos;
     } programas[] = {{1, "1", longo, "1", objetivos}, {2, "2", "GESTAO", "3", {}}};
     for (const Programa &p : programas) {
-        insere("TABPROGRAMA", {{"PK_TABPROGRAMA", Value(p.pk)}, {"PROGRAMA", Value(p.codigo)}, {"NOME", Value(p.nome)},
-                               {"CLASSIF", Value(p.classif)}, {"DT_INSERIR", Value(QDate(2025, 1, 5))}});
+        insere("TABPROGRAMA", {{"PK_TABPROGRAMA", Value(p.pk)},
+                               {"PROGRAMA", Value(p.codigo)},
+                               {"NOME", Value(p.nome)},
+                               {"CLASSIF", Value(p.classif)},
+                               {"DT_INSERIR", Value(QDate(2025, 1, 5))}});
         if (!p.objetivos.isEmpty())
             insere("PPATABPROGRAMAS", {{"PROGRAMA", Value(p.codigo)}, {"OBJETIVOS", Value(p.objetivos)}});
         insere("PPA_PROGRAMA", {{"CODPROG", Value(p.pk)}, {"PROGRAMA", Value(p.codigo)}, {"CODLEI", Value(1)}});
     }
-    insere("PPA_CADASTRO", {{"CODLEI", Value(1)}, {"MODULO", Value("PPA")}, {"TIPO_LANC", Value("NV")},
-                            {"LEI", Value("7")}, {"DTLEI", Value(QDate(2021, 11, 1))}});
+    insere("PPA_CADASTRO", {{"CODLEI", Value(1)},
+                            {"MODULO", Value("PPA")},
+                            {"TIPO_LANC", Value("NV")},
+                            {"LEI", Value("7")},
+                            {"DTLEI", Value(QDate(2021, 11, 1))}});
     // Programme 1: one current action of 4 x 100 and one capital action, and
     // three allocations of the entity.
     for (int cat : {3, 4})
-        insere("PPA_ACOES", {{"CODPROG", Value(1)}, {"CATEGORIA", Value(cat)},
-                             {"ANO1", Value(orb::Decimal::fromString(u"100"))}, {"ANO2", Value(orb::Decimal::fromString(u"100"))},
-                             {"ANO3", Value(orb::Decimal::fromString(u"100"))}, {"ANO4", Value(orb::Decimal::fromString(cat == 3 ? u"100" : u"0.5"))}});
+        insere("PPA_ACOES", {{"CODPROG", Value(1)},
+                             {"CATEGORIA", Value(cat)},
+                             {"ANO1", Value(orb::Decimal::fromString(u"100"))},
+                             {"ANO2", Value(orb::Decimal::fromString(u"100"))},
+                             {"ANO3", Value(orb::Decimal::fromString(u"100"))},
+                             {"ANO4", Value(orb::Decimal::fromString(cat == 3 ? u"100" : u"0.5"))}});
     for (int i = 0; i < 3; ++i)
         insere("DESORC", {{"FK_TABPROGRAMA", Value(1)}, {"EMPRESA", Value(1)}, {"PROJATIV", Value("2001")}});
     insere("DESORC", {{"FK_TABPROGRAMA", Value(2)}, {"EMPRESA", Value(2)}, {"PROJATIV", Value("2002")}});
@@ -346,8 +388,11 @@ TEST_F(Cadastros2025, ProgrammesTextsAmountsAndAllocations)
     EXPECT_EQ(em(*m, "gen:ano"), QStringList{"2021"});
 
     // Consolidated: every programme; an alteration law stands for all.
-    insere("PPA_CADASTRO", {{"CODLEI", Value(3)}, {"MODULO", Value("ALT")}, {"TIPO_LANC", Value("AL")},
-                            {"LEI", Value("90")}, {"DTPUBL", Value(QDate(2024, 6, 1))}});
+    insere("PPA_CADASTRO", {{"CODLEI", Value(3)},
+                            {"MODULO", Value("ALT")},
+                            {"TIPO_LANC", Value("AL")},
+                            {"LEI", Value("90")},
+                            {"DTPUBL", Value(QDate(2024, 6, 1))}});
     auto c = secao(1);
     c->DefineEntidade(1, true, true);
     c->Programas();
@@ -383,8 +428,11 @@ TEST_F(Cadastros2025, ProgrammeAndActionTextsWithLineBreaks)
     int pk = 0;
     for (const Caso &c : programas) {
         ++pk;
-        insere("TABPROGRAMA", {{"PK_TABPROGRAMA", Value(pk)}, {"PROGRAMA", Value(c.codigo)}, {"NOME", Value(c.nome)},
-                               {"CLASSIF", Value("1")}, {"DT_INSERIR", Value(QDate(2025, 1, 5))}});
+        insere("TABPROGRAMA", {{"PK_TABPROGRAMA", Value(pk)},
+                               {"PROGRAMA", Value(c.codigo)},
+                               {"NOME", Value(c.nome)},
+                               {"CLASSIF", Value("1")},
+                               {"DT_INSERIR", Value(QDate(2025, 1, 5))}});
         insere("PPATABPROGRAMAS", {{"PROGRAMA", Value(c.codigo)}, {"OBJETIVOS", Value(c.objetivos)}});
     }
     const struct {
@@ -396,7 +444,9 @@ TEST_F(Cadastros2025, ProgrammeAndActionTextsWithLineBreaks)
         {"2003", s("Manutenção\r\n"), "MANUTENCAO"},
     };
     for (const auto &a : acoes)
-        insere("TABPROJATIV", {{"PROJATIV", Value(a.codigo)}, {"NOME", Value(a.nome)}, {"TIPO", Value("1")},
+        insere("TABPROJATIV", {{"PROJATIV", Value(a.codigo)},
+                               {"NOME", Value(a.nome)},
+                               {"TIPO", Value("1")},
                                {"DT_INSERIR", Value(QDate(2025, 1, 5))}});
 
     auto m = secao(1);
@@ -417,9 +467,12 @@ TEST_F(Cadastros2025, ProgrammeAndActionTextsWithLineBreaks)
 
 TEST_F(Cadastros2025, ActionsKindsAndEntity)
 {
-    const char *tipos[][3] = {{"2001", "1", "1"}, {"2002", "2", "2"}, {"2003", "3", "0"}, {"2004", "4", "0"}, {"2005", "5", ""}};
+    const char *tipos[][3] = {
+        {"2001", "1", "1"}, {"2002", "2", "2"}, {"2003", "3", "0"}, {"2004", "4", "0"}, {"2005", "5", ""}};
     for (const auto &t : tipos) {
-        insere("TABPROJATIV", {{"PROJATIV", Value(t[0])}, {"NOME", Value("ACAO")}, {"TIPO", Value(t[1])},
+        insere("TABPROJATIV", {{"PROJATIV", Value(t[0])},
+                               {"NOME", Value("ACAO")},
+                               {"TIPO", Value(t[1])},
                                {"DT_INSERIR", Value(QDate(2025, 1, 5))}});
         insere("DESORC", {{"EMPRESA", Value(QString::fromLatin1(t[0]) == "2005" ? 2 : 1)}, {"PROJATIV", Value(t[0])}});
     }
@@ -448,9 +501,14 @@ TEST_F(Cadastros2025, BankAccountsNumbersAndCheckDigits)
         {"77", "", "0003", "000", "APLICACAO", "1", 1},
     };
     for (const Conta &c : contas)
-        insere("DESCON", {{"CONTA", Value(c.conta)}, {"CONTAC", *c.contac ? Value(c.contac) : Value()},
-                          {"AGENCIA", Value(c.agencia)}, {"BANCO", Value(c.banco)}, {"RECUR", Value(c.recur)},
-                          {"BALCO_ORB", Value("111111901")}, {"CLASSQZ", Value(c.classe)}, {"EMPRESA", Value(c.empresa)},
+        insere("DESCON", {{"CONTA", Value(c.conta)},
+                          {"CONTAC", *c.contac ? Value(c.contac) : Value()},
+                          {"AGENCIA", Value(c.agencia)},
+                          {"BANCO", Value(c.banco)},
+                          {"RECUR", Value(c.recur)},
+                          {"BALCO_ORB", Value("111111901")},
+                          {"CLASSQZ", Value(c.classe)},
+                          {"EMPRESA", Value(c.empresa)},
                           {"DT_INSERIR_CORVALIA", Value(QDate(2025, 1, 2))}});
     auto m = secao(1);
     m->CadastroDazaru();
@@ -482,10 +540,14 @@ TEST_F(Cadastros2025, BankAccountsNumbersAndCheckDigits)
 
 TEST_F(Cadastros2025, BankAccountRefusalsAndTheCashQuestion)
 {
-    insere("DESCON", {{"CONTA", Value("55")}, {"AGENCIA", Value("")}, {"BANCO", Value("0")}, {"RECUR", Value("ABC")},
-                      {"BALCO_ORB", Value("111111901")}, {"EMPRESA", Value(1)}});
-    insere("DESCON", {{"CONTA", Value("CX")}, {"BALCO_ORB", Value("111110100")}, {"CLASSQZ", Value("5")},
+    insere("DESCON", {{"CONTA", Value("55")},
+                      {"AGENCIA", Value("")},
+                      {"BANCO", Value("0")},
+                      {"RECUR", Value("ABC")},
+                      {"BALCO_ORB", Value("111111901")},
                       {"EMPRESA", Value(1)}});
+    insere("DESCON",
+           {{"CONTA", Value("CX")}, {"BALCO_ORB", Value("111110100")}, {"CLASSQZ", Value("5")}, {"EMPRESA", Value(1)}});
     QStringList perguntas;
     geral().OnPergunta = [&](const QString &p, const QString &) {
         perguntas << p;
@@ -510,9 +572,14 @@ class ConciliacaoBancaria2025 : public Cadastros2025 {
 protected:
     void contaBancaria(const char *conta, int empresa, const char *saldo)
     {
-        insere("DESCON", {{"CONTA", Value(conta)}, {"AGENCIA", Value("1234-5")}, {"BANCO", Value("1")},
-                          {"BALCO", Value("1112")}, {"BALCO_ORB", Value("111111901")}, {"CLASSQZ", Value("5")},
-                          {"EMPRESA", Value(empresa)}, {"SALDOINICIAL", Value(orb::Decimal::fromString(QString::fromLatin1(saldo)))},
+        insere("DESCON", {{"CONTA", Value(conta)},
+                          {"AGENCIA", Value("1234-5")},
+                          {"BANCO", Value("1")},
+                          {"BALCO", Value("1112")},
+                          {"BALCO_ORB", Value("111111901")},
+                          {"CLASSQZ", Value("5")},
+                          {"EMPRESA", Value(empresa)},
+                          {"SALDOINICIAL", Value(orb::Decimal::fromString(QString::fromLatin1(saldo)))},
                           {"DT_INSERIR_CORVALIA", Value(QDate(2025, 1, 1))}});
         abertura(conta, orb::Decimal::fromString(QString::fromLatin1(saldo)));
     }
@@ -529,8 +596,11 @@ TEST_F(ConciliacaoBancaria2025, StagedAndWrittenPerEntityAndMonth)
 {
     contaBancaria("4567-8", 1, "1234.5");
     // A cheque of the month's last days, not yet debited.
-    insere("ORDCAI", {{"CONTA", Value("4567-8")}, {"DTLAN", Value(QDate(2025, 2, 27))}, {"CHEQN", Value("981")},
-                      {"NOME", Value("PAGAMENTO/FORNECEDOR")}, {"DEBIT", Value(orb::Decimal::fromString(u"34.5"))}});
+    insere("ORDCAI", {{"CONTA", Value("4567-8")},
+                      {"DTLAN", Value(QDate(2025, 2, 27))},
+                      {"CHEQN", Value("981")},
+                      {"NOME", Value("PAGAMENTO/FORNECEDOR")},
+                      {"DEBIT", Value(orb::Decimal::fromString(u"34.5"))}});
     auto m = secao(2);
     m->ConciliacaoBancaria();
     EXPECT_EQ(estagiadas("01.2025", 1), 1); // January staged first
@@ -544,7 +614,8 @@ TEST_F(ConciliacaoBancaria2025, StagedAndWrittenPerEntityAndMonth)
     EXPECT_EQ(em(*m, "aux:numeroDocDebiAutomatico"), (QStringList{"00000000000", "00000000000"}));
     EXPECT_EQ(em(*m, "aux:dataFatoConciliado"), (QStringList{"2025-02-01", "2025-02-28"}));
     EXPECT_EQ(em(*m, "aux:descricaoSobrValoConciliado"),
-              (QStringList{"PAGAMENTO FORNECEDOR COMPLEMENTO DE HISTORICO - CO", "SALDO CONTABIL COMPLEMENTO DE HISTORICO - COMPLEME"}));
+              (QStringList{"PAGAMENTO FORNECEDOR COMPLEMENTO DE HISTORICO - CO",
+                           "SALDO CONTABIL COMPLEMENTO DE HISTORICO - COMPLEME"}));
     EXPECT_EQ(em(*m, "aux:valorConciliado"), (QStringList{"0000000000034.50", "0000000001200.00"}));
     EXPECT_EQ(em(*m, "aux:saldoContNoUltiDiaMes"), (QStringList{"0000000001200.00", "0000000001200.00"}));
     const QStringList numeros = em(*m, "aux:numeroSequencial");
@@ -597,8 +668,9 @@ TEST_F(ConciliacaoBancaria2025, AFailedStagingKeepsTheEarlierRowsAndSaysSo)
     EXPECT_EQ(em(*m, "aux:ConciliacaoBancaria").size(), 1);
     ASSERT_EQ(erros().size(), 1);
     // The reason in Portuguese first, the engine's words after it.
-    EXPECT_TRUE(erros()[0].startsWith(s("7|02.2025|FALHA AO GRAVAR A CONCILIAÇÃO BANCARIA DA REFERÊNCIA 02.2025: O BANCO "
-                                        "DE DADOS RECUSOU UM DOS VALORES (DETALHE: ")))
+    EXPECT_TRUE(
+        erros()[0].startsWith(s("7|02.2025|FALHA AO GRAVAR A CONCILIAÇÃO BANCARIA DA REFERÊNCIA 02.2025: O BANCO "
+                                "DE DADOS RECUSOU UM DOS VALORES (DETALHE: ")))
         << erros()[0].toStdString();
     EXPECT_EQ(ultima().estado, 0);
 }
@@ -636,7 +708,8 @@ TEST_F(Cadastros2025, SuppliersStagedOncePerEntityAndYear)
     EXPECT_EQ(em(*mar, "aux:tipoCredor"), QStringList{"1"});
     // February again: its own reference restaged, March's kept.
     secao(2)->Fornecedores();
-    EXPECT_EQ(estagiados(), (QStringList{"01.2025|000000000000-00", "03.2025|111444777-35", "02.2025|114447770001-61"}));
+    EXPECT_EQ(estagiados(),
+              (QStringList{"01.2025|000000000000-00", "03.2025|111444777-35", "02.2025|114447770001-61"}));
 
     // Another entity stages the same supplier under its own rows.
     entidade(2, 2, QStringLiteral("030100"));
@@ -654,7 +727,8 @@ TEST_F(Cadastros2025, SuppliersStagedOncePerEntityAndYear)
     geral().DefineFiltroEmpresa(1);
     auto jan = secao(1);
     jan->Fornecedores();
-    EXPECT_EQ(estagiados(), (QStringList{"01.2025|000000000000-00", "03.2025|111444777-35", "02.2025|114447770001-61"}));
+    EXPECT_EQ(estagiados(),
+              (QStringList{"01.2025|000000000000-00", "03.2025|111444777-35", "02.2025|114447770001-61"}));
     EXPECT_EQ(em(*jan, "aux:nomeDenoOuRazaJuridica"), QStringList{"FOLHA DE PAGAMENTO"});
     EXPECT_EQ(em(*jan, "aux:tipoCredor"), QStringList{"3"});
     EXPECT_EQ(estagiados(2).size(), 2);
@@ -665,10 +739,10 @@ TEST_F(Cadastros2025, SupplierChecksAndThePayrollTest)
     ano().execute(QStringLiteral("UPDATE CADCLI SET CID = 'CIDADE', EST = 'QZ'"));
     ano().execute(QStringLiteral("UPDATE TABEMPRESA SET CGC = '22.222.222/0001-22', NOME = 'CAMARA'"));
     fornecedor(2, "FORNECEDOR COMUM LTDA", "11.444.777/0001-61");
-    fornecedor(3, "SERVIDOR DA FOLHA", "529.982.247-25");          // payroll commitments of its own
-    fornecedor(4, "AUTONOMO DA FOLHA", "390.533.447-05", "01");      // the same, but of kind 01
-    fornecedor(5, "CPF ERRADO DA SILVA", "111.444.777-00");          // check digits fail
-    fornecedor(6, "CURTO", "");                                      // no document, short name
+    fornecedor(3, "SERVIDOR DA FOLHA", "529.982.247-25");       // payroll commitments of its own
+    fornecedor(4, "AUTONOMO DA FOLHA", "390.533.447-05", "01"); // the same, but of kind 01
+    fornecedor(5, "CPF ERRADO DA SILVA", "111.444.777-00");     // check digits fail
+    fornecedor(6, "CURTO", "");                                 // no document, short name
     empenho(20, 2, QDate(2025, 2, 1));
     empenho(21, 3, QDate(2025, 2, 1), QStringLiteral("46"));
     empenho(22, 4, QDate(2025, 2, 1), QStringLiteral("46"));
@@ -705,7 +779,8 @@ TEST_F(Cadastros2025, AFailedSupplierStagingChangesNothing)
     ASSERT_EQ(estagiados().size(), 2);
     fornecedor(3, "RECUSADO PELO BANCO", "111.444.777-35");
     empenho(21, 3, QDate(2025, 2, 2));
-    ano().execute(QStringLiteral("ALTER TABLE VIDUDE_FORNECEDOR ADD CONSTRAINT CK_TESTE CHECK (NOME <> 'RECUSADO PELO BANCO')"));
+    ano().execute(
+        QStringLiteral("ALTER TABLE VIDUDE_FORNECEDOR ADD CONSTRAINT CK_TESTE CHECK (NOME <> 'RECUSADO PELO BANCO')"));
     geral().IniciaLogErros();
     auto m = secao(2);
     m->Fornecedores();
@@ -729,9 +804,14 @@ protected:
     void agente(int codigo, const char *cpf, const char *tipo, const QDate &data, const char *email = "joao@mail.qz",
                 const char *rg = "12345")
     {
-        insere("ORBQZ_AGENTEPOLITICO", {{"PK_ORBQZ_AGENTEPOLITICO", Value(codigo)}, {"CODIGO", Value(codigo)},
-                                        {"CPF", Value(cpf)}, {"RG", Value(rg)}, {"ORGAO", Value("SSP")},
-                                        {"NOME", Value("JOAO")}, {"EMAIL", Value(email)}, {"TIPO", Value(tipo)},
+        insere("ORBQZ_AGENTEPOLITICO", {{"PK_ORBQZ_AGENTEPOLITICO", Value(codigo)},
+                                        {"CODIGO", Value(codigo)},
+                                        {"CPF", Value(cpf)},
+                                        {"RG", Value(rg)},
+                                        {"ORGAO", Value("SSP")},
+                                        {"NOME", Value("JOAO")},
+                                        {"EMAIL", Value(email)},
+                                        {"TIPO", Value(tipo)},
                                         {"DATA", Value(data)}});
     }
 };
@@ -904,8 +984,8 @@ TEST(Cadastros2025Demo, EachClientStagesAndReplacesItsOwnRowsAlone)
     const auto estagio = [&](const char *tabela, const char *colunas, int db) {
         orb::db::Connection leitura(ano.conn().params());
         leitura.connect();
-        const orb::db::ResultSet r = leitura.query(
-            QStringLiteral("SELECT %1 FROM %2 WHERE DB = %3 ORDER BY 1, 2").arg(colunas, tabela).arg(db));
+        const orb::db::ResultSet r =
+            leitura.query(QStringLiteral("SELECT %1 FROM %2 WHERE DB = %3 ORDER BY 1, 2").arg(colunas, tabela).arg(db));
         QStringList l;
         for (std::size_t i = 0; i < r.rows.size(); ++i) {
             QStringList c;
@@ -918,7 +998,8 @@ TEST(Cadastros2025Demo, EachClientStagesAndReplacesItsOwnRowsAlone)
     const char *fornecedores = "EMPRESA, CPFCNPJ, REF, NOME";
     const char *conciliacao = "EMPRESA, ID, REF, CONTA, TIPOCONCILIA, VALOR";
     // January's registers of the client; the file's bytes.
-    const auto exporta = [&](int cliente, orb::test::TestDatabase *base = nullptr, orb::test::TestDatabase *pcasp = nullptr) {
+    const auto exporta = [&](int cliente, orb::test::TestDatabase *base = nullptr,
+                             orb::test::TestDatabase *pcasp = nullptr) {
         QTemporaryDir dir;
         SessaoExportacao sessao(base ? base->conn() : ano.conn(), pcasp ? pcasp->conn() : plano.conn(), cliente);
         TudmGeral &g = sessao.geral();

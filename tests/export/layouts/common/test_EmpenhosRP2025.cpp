@@ -22,26 +22,29 @@ protected:
                                      "VALUES (-1, 1, '529.982.247-25')"));
         ano().execute(QStringLiteral("INSERT INTO ORBQZ_ORDENADOR (PK_ORBQZ_ORDENADOR, CODIGO, CODIGO_AG, UNIDADE, "
                                      "DTINI, DTFIM) VALUES (-1, 1, 1, '020100', '2025-01-01', '2025-12-31')"));
-        ano().execute(QStringLiteral("INSERT INTO VINCODIGO (PK_VINCODIGO, VINGRUPO, VINCODIGO) VALUES (-1, '999', '0')"));
+        ano().execute(
+            QStringLiteral("INSERT INTO VINCODIGO (PK_VINCODIGO, VINGRUPO, VINCODIGO) VALUES (-1, '999', '0')"));
     }
 
     void ficha(int ficha, const char *extra, const char *balco)
     {
-        ano().execute(QStringLiteral("INSERT INTO DESDIS (PK_DESDIS, FICHA, EMPRESA, EXTRA, CODLO, FUNCAO, SUBFUNCAO, "
-                                     "PROGRAMA, PROJATIV, CFPRO, CATEC, FONINDUSO, FONGRUPO, BALCO) VALUES (-1, :F, 1, :X, "
-                                     "'020100', '04', '122', '0002', '2001', '04.122.0002.2001', '3.3.90.30.00', '0', "
-                                     "'500', :B)"),
-                      {{QStringLiteral("F"), Value(ficha)},
-                       {QStringLiteral("X"), Value(s(extra))},
-                       {QStringLiteral("B"), Value(s(balco))}});
+        ano().execute(
+            QStringLiteral("INSERT INTO DESDIS (PK_DESDIS, FICHA, EMPRESA, EXTRA, CODLO, FUNCAO, SUBFUNCAO, "
+                           "PROGRAMA, PROJATIV, CFPRO, CATEC, FONINDUSO, FONGRUPO, BALCO) VALUES (-1, :F, 1, :X, "
+                           "'020100', '04', '122', '0002', '2001', '04.122.0002.2001', '3.3.90.30.00', '0', "
+                           "'500', :B)"),
+            {{QStringLiteral("F"), Value(ficha)},
+             {QStringLiteral("X"), Value(s(extra))},
+             {QStringLiteral("B"), Value(s(balco))}});
     }
 
     void fornecedor(int codif, const char *tipo, const char *insmf)
     {
-        ano().execute(QStringLiteral("INSERT INTO DESFOR (PK_DESFOR, CODIF, NOME, INSMF, CODTIP) VALUES (-1, :C, 'F', :I, :T)"),
-                      {{QStringLiteral("C"), Value(codif)},
-                       {QStringLiteral("I"), Value(s(insmf))},
-                       {QStringLiteral("T"), Value(s(tipo))}});
+        ano().execute(
+            QStringLiteral("INSERT INTO DESFOR (PK_DESFOR, CODIF, NOME, INSMF, CODTIP) VALUES (-1, :C, 'F', :I, :T)"),
+            {{QStringLiteral("C"), Value(codif)},
+             {QStringLiteral("I"), Value(s(insmf))},
+             {QStringLiteral("T"), Value(s(tipo))}});
     }
 
     // A commitment of ficha 1 on 10/02/2025 with any other columns.
@@ -70,11 +73,12 @@ protected:
 
     void liquidacao(int pkemp, int numsub, const QDate &data, const char *valor)
     {
-        ano().execute(QStringLiteral("INSERT INTO DESLIQ (PK_DESLIQ, PKEMP, NUMSUB, DATAE, VADEM) VALUES (-1, :P, :N, :D, :V)"),
-                      {{QStringLiteral("P"), Value(pkemp)},
-                       {QStringLiteral("N"), Value(numsub)},
-                       {QStringLiteral("D"), Value(data)},
-                       {QStringLiteral("V"), Value(dec(valor))}});
+        ano().execute(
+            QStringLiteral("INSERT INTO DESLIQ (PK_DESLIQ, PKEMP, NUMSUB, DATAE, VADEM) VALUES (-1, :P, :N, :D, :V)"),
+            {{QStringLiteral("P"), Value(pkemp)},
+             {QStringLiteral("N"), Value(numsub)},
+             {QStringLiteral("D"), Value(data)},
+             {QStringLiteral("V"), Value(dec(valor))}});
     }
 
     void empenhos()
@@ -108,20 +112,20 @@ TEST_F(EmpenhosRP2025, CreditorByNatureAndSupplierType)
     } casos[] = {
         {"1", "11", "00", 3, "00000000000000", false}, // payroll: no supplier asked
         {"1", "13", "00", 1, "11144477735", false},    // 13 is exempt only for unpaid commitments
-        {"3", "08", "53", 3, "00000000000000", false},
-        {"3", "08", "54", 1, "11144477735", false},
-        {"3", "36", "07", 4, "00000000000000", false},
-        {"3", "30", "01", 2, "00000000000000", false},
-        {"3", "30", "01", 3, "00000000000000", true},
-        {"3", "30", "01", 4, "", true},
+        {"3", "08", "53", 3, "00000000000000", false}, {"3", "08", "54", 1, "11144477735", false},
+        {"3", "36", "07", 4, "00000000000000", false}, {"3", "30", "01", 2, "00000000000000", false},
+        {"3", "30", "01", 3, "00000000000000", true},  {"3", "30", "01", 4, "", true},
     };
     int n = 1;
     QStringList esperados, errosEsperados;
     for (const Caso &c : casos) {
         const QString nempg = QStringLiteral("%1").arg(n, 3, 10, QChar(u'0'));
         empenho(n, nempg,
-                {{"GRUPO", Value(s(c.grupo))}, {"ELEMENTO", Value(s(c.elemento))}, {"DESDOBRO", Value(s(c.desdobro))},
-                 {"CODIF", Value(c.codif)}, {"CATEC", Value()}});
+                {{"GRUPO", Value(s(c.grupo))},
+                 {"ELEMENTO", Value(s(c.elemento))},
+                 {"DESDOBRO", Value(s(c.desdobro))},
+                 {"CODIF", Value(c.codif)},
+                 {"CATEC", Value()}});
         esperados << s(c.credor);
         if (c.erro)
             errosEsperados << QStringLiteral("15|%1|CPF/CNPJ DO CREDOR INVALIDO").arg(c.codif);
@@ -151,7 +155,8 @@ TEST_F(EmpenhosRP2025, HistoryTypeSubElementAndAmount)
     int n = 1;
     for (const Caso &c : casos) {
         empenho(n, QString::number(n),
-                {{"PRODU", c.produ.isNull() ? Value() : Value(c.produ)}, {"TPEM", Value(s(c.tpem))},
+                {{"PRODU", c.produ.isNull() ? Value() : Value(c.produ)},
+                 {"TPEM", Value(s(c.tpem))},
                  {"CATEC", *c.catec ? Value(s(c.catec)) : Value()}});
         ++n;
     }
@@ -183,11 +188,11 @@ TEST_F(EmpenhosRP2025, RefusalsOfOneCommitmentGiveOneRowPerKey)
     empenhos();
     EXPECT_EQ(de("emp:Empenho").size(), 1);
     EXPECT_EQ(de("emp:cpfOrdeDespesa"), QStringList{QStringLiteral("00000000000")});
-    EXPECT_EQ(errosDaSecao(15), (QStringList{s("15|001|CÓDIGO DE APLICAÇÃO INFORMADO NO EMPENHO - [999 ] NÃO CADASTRADO NA "
-                                               "ENTIDADE  1"),
-                                             s("15|020100|UNIDADE ORÇ. SEM ORDENADOR DE DESPESA"),
-                                             s("15|9|CPF/CNPJ DO CREDOR INVALIDO"),
-                                             s("15|FORNECEDOR 9|FORNECEDOR 9 DO EMPENHO 001 NÃO ESTÁ CADASTRADO")}));
+    EXPECT_EQ(errosDaSecao(15),
+              (QStringList{s("15|001|CÓDIGO DE APLICAÇÃO INFORMADO NO EMPENHO - [999 ] NÃO CADASTRADO NA "
+                             "ENTIDADE  1"),
+                           s("15|020100|UNIDADE ORÇ. SEM ORDENADOR DE DESPESA"), s("15|9|CPF/CNPJ DO CREDOR INVALIDO"),
+                           s("15|FORNECEDOR 9|FORNECEDOR 9 DO EMPENHO 001 NÃO ESTÁ CADASTRADO")}));
     EXPECT_EQ(estado("Empenho"), 0);
 }
 
@@ -240,8 +245,10 @@ TEST_F(EmpenhosRP2025, YearEndListsACommitmentOnceWhateverItsLiquidations)
     liquidacao(1, 1, QDate(2025, 3, 1), "300");
     liquidacao(1, 2, QDate(2025, 4, 1), "200");
     ano().execute(QStringLiteral("INSERT INTO CADOBRA (PK_CADOBRA, SEQUENCIAL) VALUES (-1, 7)"));
-    ano().execute(QStringLiteral("INSERT INTO CONTRATOS (PK_CONTRATOS, CODIGO, SACOP, NUMOBRA) VALUES (-1, 1, 'C-1', 7)"));
-    ano().execute(QStringLiteral("INSERT INTO CONTRATOS (PK_CONTRATOS, CODIGO, SACOP, NUMOBRA) VALUES (-1, 2, 'C-2', 7)"));
+    ano().execute(
+        QStringLiteral("INSERT INTO CONTRATOS (PK_CONTRATOS, CODIGO, SACOP, NUMOBRA) VALUES (-1, 1, 'C-1', 7)"));
+    ano().execute(
+        QStringLiteral("INSERT INTO CONTRATOS (PK_CONTRATOS, CODIGO, SACOP, NUMOBRA) VALUES (-1, 2, 'C-2', 7)"));
     geral().DefineMes(13, 2025);
     empenhos();
     EXPECT_TRUE(de("emp:Empenho").isEmpty());
@@ -266,13 +273,14 @@ TEST_F(EmpenhosRP2025, NegativeWithholdingBalanceIsReportedNotSent)
                                {"020100", "003", "2018", "50", "99"},
                                {"020100", "004", "2023", "51", "77"}};
     for (auto &l : linhas)
-        ano().execute(QStringLiteral("INSERT INTO DESPES_RETENCAO_SALDO (PK_DESPES_RETENCAO_SALDO, EMPRESA, CODLO, NEMPG, "
-                                     "ANO_EMPENHO, NUMLIQ, FICHA_EXTRA, SALDO) VALUES (-1, 1, :U, :N, :A, '1', :F, :S)"),
-                      {{QStringLiteral("U"), Value(s(l[0]))},
-                       {QStringLiteral("N"), Value(s(l[1]))},
-                       {QStringLiteral("A"), Value(s(l[2]).toInt())},
-                       {QStringLiteral("F"), Value(s(l[3]).toInt())},
-                       {QStringLiteral("S"), Value(dec(l[4]))}});
+        ano().execute(
+            QStringLiteral("INSERT INTO DESPES_RETENCAO_SALDO (PK_DESPES_RETENCAO_SALDO, EMPRESA, CODLO, NEMPG, "
+                           "ANO_EMPENHO, NUMLIQ, FICHA_EXTRA, SALDO) VALUES (-1, 1, :U, :N, :A, '1', :F, :S)"),
+            {{QStringLiteral("U"), Value(s(l[0]))},
+             {QStringLiteral("N"), Value(s(l[1]))},
+             {QStringLiteral("A"), Value(s(l[2]).toInt())},
+             {QStringLiteral("F"), Value(s(l[3]).toInt())},
+             {QStringLiteral("S"), Value(dec(l[4]))}});
     empenhos();
     EXPECT_EQ(de("emp:numeroEmpenho"), QStringList{QStringLiteral("0000001")});
     EXPECT_EQ(de("emp:valorRetencao"), QStringList{QStringLiteral("0000000000150.25")});
@@ -291,8 +299,8 @@ TEST_F(EmpenhosRP2025, TiraPontosCPF)
     EXPECT_EQ(TdmGeral2025::tirapontosCPF(QString()), QString());
 }
 
-#include "export/DemoFixture.h"
 #include "XmlLint.h"
+#include "export/DemoFixture.h"
 
 TEST(EmpenhosRP2025Demo, JanuaryAMonthAndYearEndAreWellFormed)
 {

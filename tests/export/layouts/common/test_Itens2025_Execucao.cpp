@@ -55,9 +55,11 @@ protected:
     // The liquidation number's width chosen for a year.
     void larguraLiquidacao(int exercicio, int qnt)
     {
-        ano().execute(QStringLiteral("INSERT INTO ORBQZ_NUM_LIQUIDACAO (PK_ORBQZ_NUM_LIQUIDACAO, ANO, QNT) VALUES (:P, :A, :Q)"),
-                      {{QStringLiteral("P"), Value(exercicio)}, {QStringLiteral("A"), Value(exercicio)},
-                       {QStringLiteral("Q"), Value(qnt)}});
+        ano().execute(
+            QStringLiteral("INSERT INTO ORBQZ_NUM_LIQUIDACAO (PK_ORBQZ_NUM_LIQUIDACAO, ANO, QNT) VALUES (:P, :A, :Q)"),
+            {{QStringLiteral("P"), Value(exercicio)},
+             {QStringLiteral("A"), Value(exercicio)},
+             {QStringLiteral("Q"), Value(qnt)}});
     }
     // The error rows of one section, sorted.
     QStringList errosSecao(int secao)
@@ -76,9 +78,9 @@ TEST_F(ItensExecucao, CommitmentLiquidationSumsTheEntrysRowsPerGroup)
 {
     conta("631300000", "(11)");
     larguraLiquidacao(2025, 9);
-    const std::vector<Coluna> liq = {{"CODLO", t("12")},           {"NDOC", t("123")},
-                                     {"NUMLIQ", t("45")},          {"DATA_XML", Value(QDate(2025, 2, 10))},
-                                     {"UO", t("1")},               {"GRUPO", t("3")}};
+    const std::vector<Coluna> liq = {{"CODLO", t("12")},  {"NDOC", t("123")},
+                                     {"NUMLIQ", t("45")}, {"DATA_XML", Value(QDate(2025, 2, 10))},
+                                     {"UO", t("1")},      {"GRUPO", t("3")}};
     auto com = [&](std::vector<Coluna> mais) {
         std::vector<Coluna> r = liq;
         for (auto &m : mais)
@@ -96,15 +98,16 @@ TEST_F(ItensExecucao, CommitmentLiquidationSumsTheEntrysRowsPerGroup)
     // No liquidation number: one error row per commitment; its year's width.
     linha(3, "631300000", "1", "", com({{"NUMLIQ", Value()}}));
     linha(3, "631300000", "2", "", com({{"NUMLIQ", t(" ")}, {"UO", t("2")}}));
-    linha(4, "631300000", "3", "", com({{"NUMLIQ", Value()}, {"NDOC", t("124")}, {"DATA_XML", Value(QDate(2024, 12, 31))}}));
+    linha(4, "631300000", "3", "",
+          com({{"NUMLIQ", Value()}, {"NDOC", t("124")}, {"DATA_XML", Value(QDate(2024, 12, 31))}}));
     lancamentos();
 
     EXPECT_EQ(textos("lan:tipoNatuLancamento"), (QStringList{"1", "2", "1", "1", "1"}));
     EXPECT_EQ(textos("lan:valorLancado"), (QStringList{"0000000000030.31", "0000000000005.00", "0000000000001.00",
                                                        "0000000000002.00", "0000000000003.00"}));
     EXPECT_EQ(ordem("cc:LiquidacaoEmpenho"),
-              (QStringList{"cc:codigoUnidOrcamentaria", "cc:numeroEmpenho", "cc:numeroDocuLiquidacao", "cc:dataLiquidacao",
-                           "cc:tipoDocumento", "cc:numeroDocuHabil", "cc:codigoContContabil"}));
+              (QStringList{"cc:codigoUnidOrcamentaria", "cc:numeroEmpenho", "cc:numeroDocuLiquidacao",
+                           "cc:dataLiquidacao", "cc:tipoDocumento", "cc:numeroDocuHabil", "cc:codigoContContabil"}));
     const QList<Campos> i = itens("cc:LiquidacaoEmpenho");
     ASSERT_EQ(i.size(), 5);
     EXPECT_EQ(i[0]["cc:codigoUnidOrcamentaria"], "000012");
@@ -128,8 +131,9 @@ TEST_F(ItensExecucao, GroupedItemsComeInTheOrderOfTheirKeys)
     conta("631300000", "(11)");
     larguraLiquidacao(2025, 9);
     auto liq = [](const char *uo) {
-        return std::vector<Coluna>{{"CODLO", t("12")},  {"NDOC", t("123")}, {"NUMLIQ", t("45")},
-                                   {"DATA_XML", Value(QDate(2025, 2, 10))}, {"UO", t(uo)}, {"GRUPO", t("3")}};
+        return std::vector<Coluna>{{"CODLO", t("12")},  {"NDOC", t("123")},
+                                   {"NUMLIQ", t("45")}, {"DATA_XML", Value(QDate(2025, 2, 10))},
+                                   {"UO", t(uo)},       {"GRUPO", t("3")}};
     };
     linha(1, "631300000", "", "5", liq("1"));
     linha(1, "631300000", "7", "", liq("2"));
@@ -138,8 +142,7 @@ TEST_F(ItensExecucao, GroupedItemsComeInTheOrderOfTheirKeys)
     lancamentos();
 
     EXPECT_EQ(textos("lan:tipoNatuLancamento"), (QStringList{"1", "1", "2"}));
-    EXPECT_EQ(textos("lan:valorLancado"),
-              (QStringList{"0000000000003.00", "0000000000007.00", "0000000000009.00"}));
+    EXPECT_EQ(textos("lan:valorLancado"), (QStringList{"0000000000003.00", "0000000000007.00", "0000000000009.00"}));
 }
 
 TEST_F(ItensExecucao, CommitmentPaymentBlock)
@@ -149,10 +152,10 @@ TEST_F(ItensExecucao, CommitmentPaymentBlock)
         const char *banco, *agencia, *conta, *dv, *contaTipo, *induso, *grupo, *fonro, *forn;
         const char *eBanco, *eAgencia, *eConta, *eTipo, *eIoc, *eGrupo, *eCpf;
     } casos[] = {
-        {"1", "12345", "9876", "5", "5", "0", "500", "1500", "111.444.777-35", "001", "2345", "0000098765", "1", "1", "500",
-         "11144477735"},
-        {"237", "12", "9876", "X", "6", "", "501", "1501", "11.222.333/0001-81", "237", "0012", "0000009876", "2", "1", "501",
-         "11222333000181"},
+        {"1", "12345", "9876", "5", "5", "0", "500", "1500", "111.444.777-35", "001", "2345", "0000098765", "1", "1",
+         "500", "11144477735"},
+        {"237", "12", "9876", "X", "6", "", "501", "1501", "11.222.333/0001-81", "237", "0012", "0000009876", "2", "1",
+         "501", "11222333000181"},
         {"", "1", "55", "", "5", "2", "502", "", "111.444.777-00", "000", "0001", "0000000055", "0", "2", "502",
          "00000000000000"},
         {"0", "1", "55", "", "3", "3", nullptr, "", "", "000", "0001", "0000000055", "0", "3", "000", "00000000000000"},
@@ -161,23 +164,45 @@ TEST_F(ItensExecucao, CommitmentPaymentBlock)
     int seq = 1;
     for (const Caso &c : casos)
         linha(seq++, "632200000", "", "7",
-              {{"CODLO", t("020100")}, {"NDOC", t("77")}, {"NUMLIQ", t("8")}, {"ORDPGSEQ", t("31")},
-               {"VINGRUPO", t("110")}, {"DATA_XML", Value(QDate(2025, 2, 11))}, {"BANCO", t(c.banco)},
-               {"AGENCIA", t(c.agencia)}, {"CONTA_XML", t(c.conta)}, {"DVCONTA_XML", t(c.dv)}, {"CONTA_TIPO", t(c.contaTipo)},
-               {"FONINDUSO", t(c.induso)}, {"FONGRUPO", c.grupo ? t(c.grupo) : Value()}, {"FONRO", t(c.fonro)},
+              {{"CODLO", t("020100")},
+               {"NDOC", t("77")},
+               {"NUMLIQ", t("8")},
+               {"ORDPGSEQ", t("31")},
+               {"VINGRUPO", t("110")},
+               {"DATA_XML", Value(QDate(2025, 2, 11))},
+               {"BANCO", t(c.banco)},
+               {"AGENCIA", t(c.agencia)},
+               {"CONTA_XML", t(c.conta)},
+               {"DVCONTA_XML", t(c.dv)},
+               {"CONTA_TIPO", t(c.contaTipo)},
+               {"FONINDUSO", t(c.induso)},
+               {"FONGRUPO", c.grupo ? t(c.grupo) : Value()},
+               {"FONRO", t(c.fonro)},
                {"FORN_IDENT", t(c.forn)}});
     // Two payments alike in an entry are one item with their sum.
     linha(1, "632200000", "", "3",
-          {{"CODLO", t("020100")}, {"NDOC", t("77")}, {"NUMLIQ", t("8")}, {"ORDPGSEQ", t("31")}, {"VINGRUPO", t("110")},
-           {"DATA_XML", Value(QDate(2025, 2, 11))}, {"BANCO", t("1")}, {"AGENCIA", t("12345")}, {"CONTA_XML", t("9876")},
-           {"DVCONTA_XML", t("5")}, {"CONTA_TIPO", t("5")}, {"FONINDUSO", t("0")}, {"FONGRUPO", t("500")},
-           {"FONRO", t("1500")}, {"FORN_IDENT", t("111.444.777-35")}});
+          {{"CODLO", t("020100")},
+           {"NDOC", t("77")},
+           {"NUMLIQ", t("8")},
+           {"ORDPGSEQ", t("31")},
+           {"VINGRUPO", t("110")},
+           {"DATA_XML", Value(QDate(2025, 2, 11))},
+           {"BANCO", t("1")},
+           {"AGENCIA", t("12345")},
+           {"CONTA_XML", t("9876")},
+           {"DVCONTA_XML", t("5")},
+           {"CONTA_TIPO", t("5")},
+           {"FONINDUSO", t("0")},
+           {"FONGRUPO", t("500")},
+           {"FONRO", t("1500")},
+           {"FORN_IDENT", t("111.444.777-35")}});
     lancamentos();
 
     EXPECT_EQ(ordem("cc:PagamentoEmpenho"),
-              (QStringList{"cc:codigoUnidOrcamentaria", "cc:numeroEmpenho", "cc:numeroDocuLiquidacao", "cc:numeroDocuPagamento",
-                           "cc:fonteRecurso", "cc:codigoAplicacao", "cc:dataPagamento", "cc:codigoBanco", "cc:codigoAgencia",
-                           "cc:numeroContBancaria", "cc:tipoContBancaria", "cc:dadosPagamento", "cc:codigoContContabil"}));
+              (QStringList{"cc:codigoUnidOrcamentaria", "cc:numeroEmpenho", "cc:numeroDocuLiquidacao",
+                           "cc:numeroDocuPagamento", "cc:fonteRecurso", "cc:codigoAplicacao", "cc:dataPagamento",
+                           "cc:codigoBanco", "cc:codigoAgencia", "cc:numeroContBancaria", "cc:tipoContBancaria",
+                           "cc:dadosPagamento", "cc:codigoContContabil"}));
     const QList<Campos> i = itens("cc:PagamentoEmpenho");
     ASSERT_EQ(i.size(), int(std::size(casos)));
     EXPECT_EQ(textos("lan:valorLancado").first(), "0000000000010.00");
@@ -199,8 +224,9 @@ TEST_F(ItensExecucao, CommitmentPaymentBlock)
     }
     // The missing group reads as 0, which the court does not accept; the
     // CPF whose digits fail goes as zeros and says so.
-    EXPECT_EQ(errosSecao(12), (QStringList{s("12|3|CPF/CNPJ \"111.444.777-00\" INVÁLIDO, ENVIADO COMO ZEROS, Nº VIDUDE = 3"),
-                                           s("12|4|FONTE DE RECURSO INVÁLIDO")}));
+    EXPECT_EQ(errosSecao(12),
+              (QStringList{s("12|3|CPF/CNPJ \"111.444.777-00\" INVÁLIDO, ENVIADO COMO ZEROS, Nº VIDUDE = 3"),
+                           s("12|4|FONTE DE RECURSO INVÁLIDO")}));
 }
 
 TEST_F(ItensExecucao, UnpaidInscriptionAndCancellationKindAndLiquidationNumber)
@@ -212,12 +238,12 @@ TEST_F(ItensExecucao, UnpaidInscriptionAndCancellationKindAndLiquidationNumber)
         const char *balco, *tipo, *anoDoc;
         const char *eTipo, *eLiquidacao;
     } casos[] = {
-        {"532100000", "", "2014", "1", "1"},         {"632100000", "", "2015", "1", "0000321"},
-        {"532100000", "", "2016", "1", "000045"},    {"532100000", "", "2020", "1", "00000045"},
-        {"532100000", "", "2024", "1", "0000045"},   {"631200000", "", "2024", "3", "0000000"},
-        {"631100000", "", "2024", "2", "0000000"},   {"631300000", "", "2024", "2", "0000000"},
-        {"631100000", "3", "2024", "3", "0000000"},  {"631100000", "1", "2016", "1", "000045"},
-        {"532100000", "", nullptr, "1", "1"},        {"532100000", "", "20X4", "1", "1"},
+        {"532100000", "", "2014", "1", "1"},        {"632100000", "", "2015", "1", "0000321"},
+        {"532100000", "", "2016", "1", "000045"},   {"532100000", "", "2020", "1", "00000045"},
+        {"532100000", "", "2024", "1", "0000045"},  {"631200000", "", "2024", "3", "0000000"},
+        {"631100000", "", "2024", "2", "0000000"},  {"631300000", "", "2024", "2", "0000000"},
+        {"631100000", "3", "2024", "3", "0000000"}, {"631100000", "1", "2016", "1", "000045"},
+        {"532100000", "", nullptr, "1", "1"},       {"532100000", "", "20X4", "1", "1"},
     };
     int seq = 1;
     for (const Caso &c : casos) {
@@ -258,7 +284,11 @@ TEST_F(ItensExecucao, UnpaidInscriptionDateAndCancellation)
         linha(seq++, "532100000", "1", "", {{"DTREF", Value(d)}, {"NDOC", t("9")}, {"ANO_DOC", t("2024")}});
     // A cancellation is judged on its own row, whatever was inscribed before.
     linha(seq++, "632100000", "", "1",
-          {{"CODLO", t("3")}, {"NDOC", t("9")}, {"ANO_DOC", t("2024")}, {"NUMLIQ", t("6")}, {"DATA_XML", Value(QDate(2025, 2, 3))}});
+          {{"CODLO", t("3")},
+           {"NDOC", t("9")},
+           {"ANO_DOC", t("2024")},
+           {"NUMLIQ", t("6")},
+           {"DATA_XML", Value(QDate(2025, 2, 3))}});
     linha(seq++, "631200000", "", "1", {{"NDOC", t("9")}, {"ANO_DOC", t("2024")}, {"NUMLIQ", t("6")}});
     lancamentos();
     EXPECT_EQ(textos("cc:dataInscricao"), (QStringList{"2025-01-01", "2025-01-15", "2025-01-01"}));
@@ -285,26 +315,43 @@ TEST_F(ItensExecucao, UnpaidLiquidationAndPayment)
     conta("632200000", "(16)");
     // Liquidation and payment of a commitment without its kind.
     linha(1, "631400000", "1", "",
-          {{"CODLO", t("4")}, {"NDOC", t("55")}, {"ANO_DOC", t("2025")}, {"NUMLIQ", t("8")},
+          {{"CODLO", t("4")},
+           {"NDOC", t("55")},
+           {"ANO_DOC", t("2025")},
+           {"NUMLIQ", t("8")},
            {"DATA_XML", Value(QDate(2025, 2, 4))}});
     struct Caso {
         QDate ato;
         const char *anoDoc, *eLiquidacao;
     } casos[] = {
         {QDate(), "2025", "0000008"}, // no act: the number as recorded, no width lookup
-        {QDate(2014, 5, 1), "2024", "1"},         {QDate(2015, 5, 1), "2024", "0000055"},
-        {QDate(2017, 5, 1), "2024", "000008"},    {QDate(2019, 5, 1), "2024", "0000008"},
+        {QDate(2014, 5, 1), "2024", "1"},
+        {QDate(2015, 5, 1), "2024", "0000055"},
+        {QDate(2017, 5, 1), "2024", "000008"},
+        {QDate(2019, 5, 1), "2024", "0000008"},
         {QDate(2019, 5, 1), "2025", "000000008"}, // the width of the commitment's year
     };
     int seq = 2;
     for (const Caso &c : casos) {
         const int n = seq++;
         linha(n, "632200000", "", "2",
-              {{"CODLO", t("4")}, {"NDOC", t("55")}, {"ANO_DOC", t(c.anoDoc)}, {"NUMLIQ", t("8")}, {"ATO_DATA", Value(c.ato)},
-               {"NDOC_TIPO", n == 2 ? Value() : t("1")}, {"ORDPGSEQ", t("9")}, {"FONGRUPO", n == 3 ? Value() : t("500")},
-               {"FONRO", t("1500")}, {"FONINDUSO", t("1")}, {"BANCO", t("1")}, {"AGENCIA", t("12345")},
-               {"CONTA_XML", t("9876")}, {"DVCONTA_XML", t("5")}, {"CONTA_TIPO", t("6")},
-               {"DATA_XML", Value(QDate(2025, 2, 5))}, {"FORN_IDENT", t("11.222.333/0001-81")}});
+              {{"CODLO", t("4")},
+               {"NDOC", t("55")},
+               {"ANO_DOC", t(c.anoDoc)},
+               {"NUMLIQ", t("8")},
+               {"ATO_DATA", Value(c.ato)},
+               {"NDOC_TIPO", n == 2 ? Value() : t("1")},
+               {"ORDPGSEQ", t("9")},
+               {"FONGRUPO", n == 3 ? Value() : t("500")},
+               {"FONRO", t("1500")},
+               {"FONINDUSO", t("1")},
+               {"BANCO", t("1")},
+               {"AGENCIA", t("12345")},
+               {"CONTA_XML", t("9876")},
+               {"DVCONTA_XML", t("5")},
+               {"CONTA_TIPO", t("6")},
+               {"DATA_XML", Value(QDate(2025, 2, 5))},
+               {"FORN_IDENT", t("11.222.333/0001-81")}});
     }
     lancamentos();
 
@@ -352,12 +399,16 @@ TEST_F(ItensExecucao, CreditsPayableAndTransferUnits)
     conta("451200000", "(19)");
     struct Caso {
         const char *forn, *eCpf;
-    } casos[] = {{"111.444.777-35", "11144477735"}, {"ABCDEF", "00000000000000"}, {"ABCDEFGHIJKL", ""},
+    } casos[] = {{"111.444.777-35", "11144477735"},
+                 {"ABCDEF", "00000000000000"},
+                 {"ABCDEFGHIJKL", ""},
                  {nullptr, "00000000000000"}};
     int seq = 1;
     for (const Caso &c : casos)
         linha(seq++, "531700000", "1", "",
-              {{"CODLO", t("7")}, {"NDOC", t("12")}, {"DATAE", Value(QDate(2025, 2, 14))},
+              {{"CODLO", t("7")},
+               {"NDOC", t("12")},
+               {"DATAE", Value(QDate(2025, 2, 14))},
                {"FORN_IDENT", c.forn ? t(c.forn) : Value()}});
     linha(10, "351200000", "1", "", {{"ORGAORECEBEDOR", t("12")}});
     linha(11, "351200000", "1", "", {{"ORGAORECEBEDOR", t(" ")}});
@@ -369,15 +420,16 @@ TEST_F(ItensExecucao, CreditsPayableAndTransferUnits)
     ASSERT_EQ(c.size(), int(std::size(casos)));
     for (int n = 0; n < c.size(); ++n)
         EXPECT_EQ(c[n]["cc:cpfCnpjCredor"], casos[n].eCpf) << n;
-    EXPECT_EQ(ordem("cc:CreditosAPagar"), (QStringList{"cc:codigoUnidOrcamentaria", "cc:numeroEmpenho", "cc:dataCredito",
-                                                       "cc:cpfCnpjCredor", "cc:codigoContContabil"}));
+    EXPECT_EQ(ordem("cc:CreditosAPagar"), (QStringList{"cc:codigoUnidOrcamentaria", "cc:numeroEmpenho",
+                                                       "cc:dataCredito", "cc:cpfCnpjCredor", "cc:codigoContContabil"}));
     EXPECT_EQ(c[0]["cc:codigoUnidOrcamentaria"], "000007");
     EXPECT_EQ(c[0]["cc:numeroEmpenho"], "0000012");
     EXPECT_EQ(c[0]["cc:dataCredito"], "2025-02-14");
 
     EXPECT_EQ(textos("cc:codigoUnidOrcaRecebedora"), (QStringList{"000012", "000000"}));
     EXPECT_EQ(textos("cc:codigoUnidOrcaConcessora"), (QStringList{"000000", "000000"}));
-    EXPECT_EQ(ordem("cc:UnidOrcamentariaConcesso"), (QStringList{"cc:codigoUnidOrcaConcessora", "cc:codigoContContabil"}));
+    EXPECT_EQ(ordem("cc:UnidOrcamentariaConcesso"),
+              (QStringList{"cc:codigoUnidOrcaConcessora", "cc:codigoContContabil"}));
     EXPECT_EQ(errosSecao(18), QStringList{s("18|11|UNIDADE ORÇAMENTÁRIA DO RECEBEDOR INVÁLIDA")});
     EXPECT_EQ(errosSecao(19), QStringList{s("19|12|UNIDADE ORÇAMENTÁRIA DO CONCESSOR INVÁLIDA")});
     // Six letters are no document: zeros, and refused (no document at all is
@@ -396,14 +448,17 @@ TEST_F(ItensExecucao, CompetenceMovementKind)
         bool debito;
         const char *esperado;
     } casos[] = {
-        {"218810200", 1, "N", true, "1"},  {"351100000", 1, "N", true, "9"},  {"218810200", 5, "N", false, "2"},
-        {"228810200", 5, "S", false, "3"}, {"218810200", 5, "N", true, "3"},  {"218810200", 5, "S", true, "2"},
+        {"218810200", 1, "N", true, "1"},  {"351100000", 1, "N", true, "9"},      {"218810200", 5, "N", false, "2"},
+        {"228810200", 5, "S", false, "3"}, {"218810200", 5, "N", true, "3"},      {"218810200", 5, "S", true, "2"},
         {"351100000", 5, "N", false, "9"}, {"218810200", 5, nullptr, false, "2"},
     };
     int seq = 1;
     for (const Caso &c : casos)
         linha(seq++, s(c.balco), c.debito ? "1" : "", c.debito ? "" : "1",
-              {{"IE", Value(c.ie)}, {"ESTORNO", c.estorno ? t(c.estorno) : Value()}, {"NDOC", t("1")}, {"ANO_DOC", t("2025")}});
+              {{"IE", Value(c.ie)},
+               {"ESTORNO", c.estorno ? t(c.estorno) : Value()},
+               {"NDOC", t("1")},
+               {"ANO_DOC", t("2025")}});
     lancamentos();
     const QStringList m = textos("cc:tipoRegiConsignacao");
     ASSERT_EQ(m.size(), int(std::size(casos)));
@@ -416,9 +471,13 @@ TEST_F(ItensExecucao, CompetenceItem)
     larguraLiquidacao(2024, 8);
     for (const char *b : {"218810100", "218810200", "113110100", "351100000"})
         conta(s(b), "(20)");
-    const std::vector<Coluna> base = {{"CODLO", t("9")},       {"NDOC", t("41")},        {"ANO_DOC", t("2024")},
-                                      {"NUMLIQ", t("3")},      {"FORN_IDENT", t("11.222.333/0001-81")},
-                                      {"TIPO_RECURSO", t("01")}, {"ISF", t("P")}};
+    const std::vector<Coluna> base = {{"CODLO", t("9")},
+                                      {"NDOC", t("41")},
+                                      {"ANO_DOC", t("2024")},
+                                      {"NUMLIQ", t("3")},
+                                      {"FORN_IDENT", t("11.222.333/0001-81")},
+                                      {"TIPO_RECURSO", t("01")},
+                                      {"ISF", t("P")}};
     auto com = [&](std::vector<Coluna> mais) {
         std::vector<Coluna> r = base;
         for (auto &x : mais)
@@ -440,9 +499,9 @@ TEST_F(ItensExecucao, CompetenceItem)
     lancamentos();
 
     EXPECT_EQ(ordem("cc:Competencia"),
-              (QStringList{"cc:codigoUnidOrcamentaria", "cc:anoEmisEmpenho", "cc:numeroEmpenho", "cc:atributoSupeFinanceiro",
-                           "cc:tipoIDCL", "cc:competencia", "cc:tipoRegiConsignacao", "cc:numeroDocuLiquidacao",
-                           "cc:tipoRetencao", "cc:cpfCnpjCredor", "cc:codigoContContabil"}));
+              (QStringList{"cc:codigoUnidOrcamentaria", "cc:anoEmisEmpenho", "cc:numeroEmpenho",
+                           "cc:atributoSupeFinanceiro", "cc:tipoIDCL", "cc:competencia", "cc:tipoRegiConsignacao",
+                           "cc:numeroDocuLiquidacao", "cc:tipoRetencao", "cc:cpfCnpjCredor", "cc:codigoContContabil"}));
     const QList<Campos> i = itens("cc:Competencia");
     ASSERT_EQ(i.size(), 7);
     EXPECT_EQ(textos("lan:valorLancado").first(), "0000000000004.00");
@@ -469,9 +528,10 @@ TEST_F(ItensExecucao, CompetenceItem)
     EXPECT_EQ(i[0]["cc:numeroDocuLiquidacao"], "00000003");
     EXPECT_EQ(i[5]["cc:numeroEmpenho"], "000D123");
 
-    EXPECT_EQ(errosSecao(20),
-              (QStringList{s("20|113110100|IDENTIFICADOR DE SUPERAVIT FINANCEIRO INEXISTENTE, Nº VIDUDE = 7"),
-                           s("20|4|LANÇAMENTO SEM TIPO DE RETENCAO VALIDO!"), s("20|5|LANÇAMENTO COM CPF/CNPJ INVALIDO!"),
-                           s("20|D123|LANÇAMENTO DE ABERTURA SEM CORRELACIONAMENTO DE EMPENHO VÁLIDO!  Nº VIDUDE = 6")}));
+    EXPECT_EQ(
+        errosSecao(20),
+        (QStringList{s("20|113110100|IDENTIFICADOR DE SUPERAVIT FINANCEIRO INEXISTENTE, Nº VIDUDE = 7"),
+                     s("20|4|LANÇAMENTO SEM TIPO DE RETENCAO VALIDO!"), s("20|5|LANÇAMENTO COM CPF/CNPJ INVALIDO!"),
+                     s("20|D123|LANÇAMENTO DE ABERTURA SEM CORRELACIONAMENTO DE EMPENHO VÁLIDO!  Nº VIDUDE = 6")}));
     EXPECT_TRUE(orb::test::isWellFormedXml(arquivo("LancamentosContabeis.xml")));
 }

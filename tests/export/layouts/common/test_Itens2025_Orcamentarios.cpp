@@ -56,9 +56,9 @@ protected:
 TEST_F(Orcamentarios2025, EachTypeWritesItsChildrenInTheirOrder)
 {
     const QString fonte = QStringLiteral("cc:fonteRecurso[gen:ioc gen:tipoFontRecurso gen:tipoCompFontRecurso]");
-    const QString classificacao = QStringLiteral(
-        "cc:codigoUnidOrcamentaria cc:codigoFuncao cc:codigoSubFuncao cc:codigoPrograma cc:codigoAcao "
-        "cc:codigoCateEconomica cc:codigoNatuDespesa cc:codigoModaAplicacao cc:codigoElemDespesa");
+    const QString classificacao =
+        QStringLiteral("cc:codigoUnidOrcamentaria cc:codigoFuncao cc:codigoSubFuncao cc:codigoPrograma cc:codigoAcao "
+                       "cc:codigoCateEconomica cc:codigoNatuDespesa cc:codigoModaAplicacao cc:codigoElemDespesa");
     const struct Caso {
         const char *tipo, *balco, *elemento;
         QString filhos;
@@ -81,8 +81,10 @@ TEST_F(Orcamentarios2025, EachTypeWritesItsChildrenInTheirOrder)
     for (const Caso &c : casos) {
         conta(s(c.balco), s(c.tipo));
         linha(seq++, s(c.balco), "1", "",
-              {{"CDCATEC", Value(QStringLiteral("3.3.90.30"))}, {"CDFUNCAO", Value(QStringLiteral("04"))},
-               {"FONGRUPO", Value(QStringLiteral("500"))}, {"TIPO_MOV", Value(QStringLiteral("1"))},
+              {{"CDCATEC", Value(QStringLiteral("3.3.90.30"))},
+               {"CDFUNCAO", Value(QStringLiteral("04"))},
+               {"FONGRUPO", Value(QStringLiteral("500"))},
+               {"TIPO_MOV", Value(QStringLiteral("1"))},
                {"DATA_XML", Value(QDate(2025, 2, 10))}});
     }
     lancamentos();
@@ -127,7 +129,9 @@ TEST_F(Orcamentarios2025, RevenueCodesAndFundingSources)
     QStringList esperados;
     for (const Caso &c : casos) {
         linha(seq++, s(c.balco), "", "1",
-              {{"CODRE", Value(s(c.codre))}, {"FONRO", Value(s(c.fonro))}, {"FONINDUSO", Value(s(c.induso))},
+              {{"CODRE", Value(s(c.codre))},
+               {"FONRO", Value(s(c.fonro))},
+               {"FONINDUSO", Value(s(c.induso))},
                {"FONGRUPO", Value(s(c.grupo))}});
         esperados << s(c.escrito);
     }
@@ -164,9 +168,13 @@ TEST_F(Orcamentarios2025, BudgetAppropriation)
     QStringList esperados;
     for (const Caso &c : casos) {
         linha(seq++, s(c.balco), s(c.valor), "",
-              {{"CDCATEC", Value(s(c.cdcatec))}, {"CODLO", Value(s(c.codlo))}, {"CDFUNCAO", Value(s(c.funcao))},
-               {"CDSUBFUNCAO", Value(QStringLiteral("122"))}, {"CDPROGRAMA", Value(QStringLiteral("0001"))},
-               {"CDPROJATIV", Value(QStringLiteral("2001"))}, {"FONRO", Value(s(c.fonro))},
+              {{"CDCATEC", Value(s(c.cdcatec))},
+               {"CODLO", Value(s(c.codlo))},
+               {"CDFUNCAO", Value(s(c.funcao))},
+               {"CDSUBFUNCAO", Value(QStringLiteral("122"))},
+               {"CDPROGRAMA", Value(QStringLiteral("0001"))},
+               {"CDPROJATIV", Value(QStringLiteral("2001"))},
+               {"FONRO", Value(s(c.fonro))},
                {"FONGRUPO", Value(s(c.grupo))}});
         if (c.escrito)
             esperados << s(c.escrito);
@@ -183,10 +191,10 @@ TEST_F(Orcamentarios2025, BudgetAppropriation)
     // the export goes on.
     EXPECT_EQ(errosDaSecao(7),
               ordenado({s("7|3.1.90.00|CATEGORIA ECONOMICA INVÁLIDA, O ELEMENTO NÃO PODE SER \"00\""),
-                           s("7|3|FONTE DE RECURSO INVÁLIDO"),
-                           s("7|3.1.91.00|CATEGORIA ECONOMICA INVÁLIDA, O ELEMENTO NÃO PODE SER \"00\""),
-                           s("7|X1|CÓDIGO DA FUNÇÃO INVÁLIDO (\"X1\"), Nº VIDUDE = 5"),
-                           s("7|3.3.90.3X|CATEGORIA ECONOMICA INVÁLIDA, O ELEMENTO NÃO É NUMÉRICO, Nº VIDUDE = 5")}));
+                        s("7|3|FONTE DE RECURSO INVÁLIDO"),
+                        s("7|3.1.91.00|CATEGORIA ECONOMICA INVÁLIDA, O ELEMENTO NÃO PODE SER \"00\""),
+                        s("7|X1|CÓDIGO DA FUNÇÃO INVÁLIDO (\"X1\"), Nº VIDUDE = 5"),
+                        s("7|3.3.90.3X|CATEGORIA ECONOMICA INVÁLIDA, O ELEMENTO NÃO É NUMÉRICO, Nº VIDUDE = 5")}));
     EXPECT_EQ(geral().lstStatus.last().estado, 0);
 }
 
@@ -209,8 +217,11 @@ TEST_F(Orcamentarios2025, AppropriationAlteration)
     QStringList esperados;
     for (const Caso &c : casos) {
         linha(seq++, s(c.balco), "", "1",
-              {{"NUMEROATO", Value(s(c.ato))}, {"FONRO", Value(s(c.fonro))}, {"FONGRUPO", Value(s(c.grupo))},
-               {"CDCATEC", Value(QStringLiteral("3.3.90.30"))}, {"CDFUNCAO", Value(QStringLiteral("04"))},
+              {{"NUMEROATO", Value(s(c.ato))},
+               {"FONRO", Value(s(c.fonro))},
+               {"FONGRUPO", Value(s(c.grupo))},
+               {"CDCATEC", Value(QStringLiteral("3.3.90.30"))},
+               {"CDFUNCAO", Value(QStringLiteral("04"))},
                {"DECRETO_TIPOALT", Value(QStringLiteral("2"))}});
         esperados << s(c.escrito);
     }
@@ -231,7 +242,9 @@ TEST_F(Orcamentarios2025, CommitmentNumbersFollowTheNumberingFormat)
     for (const QString &n : numeros) {
         linha(seq++, QStringLiteral("622130000"), "1", "", {{"NDOC", Value(n)}});
         linha(seq++, QStringLiteral("622130100"), "1", "",
-              {{"NDOC", Value(n)}, {"NDOCA", Value(n)}, {"TIPO_MOV", Value(QStringLiteral("1"))},
+              {{"NDOC", Value(n)},
+               {"NDOCA", Value(n)},
+               {"TIPO_MOV", Value(QStringLiteral("1"))},
                {"DATA_XML", Value(QDate(2025, 2, 10))}});
     }
     const struct Caso {
@@ -256,14 +269,18 @@ TEST_F(Orcamentarios2025, CommitmentCancellation)
 {
     conta("622130100", "(10)");
     linha(1, "622130100", "1", "",
-          {{"NDOC", Value(QStringLiteral("45"))}, {"NDOCA", Value(QStringLiteral("12"))},
-           {"CODLO", Value(QStringLiteral("02.01"))}, {"DATA_XML", Value(QDate(2025, 2, 11))},
+          {{"NDOC", Value(QStringLiteral("45"))},
+           {"NDOCA", Value(QStringLiteral("12"))},
+           {"CODLO", Value(QStringLiteral("02.01"))},
+           {"DATA_XML", Value(QDate(2025, 2, 11))},
            {"TIPO_MOV", Value(QStringLiteral("1"))}});
     // Without kind or date, twice for one document.
     linha(2, "622130100", "1", "", {{"NDOC", Value(QStringLiteral("46"))}, {"NDOCA", Value(QStringLiteral("13"))}});
     linha(3, "622130100", "1", "",
-          {{"NDOC", Value(QStringLiteral("46"))}, {"NDOCA", Value(QStringLiteral("13"))},
-           {"TIPO_MOV", Value(QStringLiteral(" "))}, {"DATA_XML", Value(QDate(2025, 2, 12))}});
+          {{"NDOC", Value(QStringLiteral("46"))},
+           {"NDOCA", Value(QStringLiteral("13"))},
+           {"TIPO_MOV", Value(QStringLiteral(" "))},
+           {"DATA_XML", Value(QDate(2025, 2, 12))}});
     lancamentos();
     EXPECT_EQ(textos("cc:codigoUnidOrcaEmpeAnulacao"), (QStringList{"000201", "000000", "000000"}));
     EXPECT_EQ(textos("cc:codigoUnidOrcaEmpeAnulado"), (QStringList{"000201", "000000", "000000"}));

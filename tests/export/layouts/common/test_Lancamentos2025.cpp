@@ -33,8 +33,9 @@ TEST_F(Lancamentos2025, FileFrameHeaderAndLayout)
     const QString esperado =
         s("<!--VARENTIS SOC. CIVIL LTDA - SOFTWARE-->\r\n<!--ENVIADO POR: -->\r\n<!--VERSAO ORB-QZ: 1.2.3.4-->\r\n"
           "<!--VERSAO DAZIVU ZAVIV: -->\r\n<!--VERSAO EVENTOS: -->\r\n<lan:LancamentosContabeis xmlns:lan=\"")
-        + host + QStringLiteral("LancamentosContabeis\" xmlns:cc=\"") + host + QStringLiteral("dazaruCorrentes\" xmlns:gen=\"")
-        + host + QStringLiteral("genericos\" xmlns:tab=\"") + host + QStringLiteral("tabelasInternas\" xmlns:aux=\"") + host
+        + host + QStringLiteral("LancamentosContabeis\" xmlns:cc=\"") + host
+        + QStringLiteral("dazaruCorrentes\" xmlns:gen=\"") + host + QStringLiteral("genericos\" xmlns:tab=\"") + host
+        + QStringLiteral("tabelasInternas\" xmlns:aux=\"") + host
         + QStringLiteral("cadastrosAuxiliares\">\r\n\t<lan:PrestacaoDazaru>\r\n"
                          "\t\t<aux:codigoUnidGestora>1001</aux:codigoUnidGestora>\r\n"
                          "\t\t<aux:nomeUnidGestora>PREFEITURA MUNICIPAL</aux:nomeUnidGestora>\r\n"
@@ -145,7 +146,8 @@ TEST_F(Lancamentos2025, EntryFieldsAndHistories)
     conta("522110000", "(21)");
     // A reversal with a long history holding quotes, accents and a break.
     const QString longo = s("ESTORNO \"DO\" PAGAMENTO Nº 1 \r\nÀ CONTA ") + QString(140, u'X');
-    linha(5, "111110100", "", "4", {{"ESTORNO", Value(QStringLiteral("S"))}, {"DISCRI", Value(longo)}, {"IE", Value(2)}});
+    linha(5, "111110100", "", "4",
+          {{"ESTORNO", Value(QStringLiteral("S"))}, {"DISCRI", Value(longo)}, {"IE", Value(2)}});
     // Budget accounts take the row's unit; no history.
     linha(6, "522110000", "4", "", {{"CODLO", Value(QStringLiteral("0301"))}, {"DISCRI", Value()}});
     linha(8, "522110000", "4", "", {{"DISCRI", Value(QStringLiteral("   "))}});
@@ -246,12 +248,12 @@ TEST_F(Lancamentos2025, ItemFrame)
 {
     conta("111110100", "(21)");
     conta("111110200", {}, QStringLiteral("F"), true); // no complement: generic
-    conta("111110300", {});                           // empty complement: generic too
+    conta("111110300", {});                            // empty complement: generic too
     conta("211110100", "(21) TEXTO");
-    linha(1, "111110100", "", "1234.5");   // credit: nature 2, amount from the credit
-    linha(1, "111110200", "0", "-7.10");   // negative amount without sign
-    linha(1, "111110300", "0.004", "");    // rounds to zero: skipped
-    linha(1, "211110100", "", "");         // no amount at all: skipped
+    linha(1, "111110100", "", "1234.5"); // credit: nature 2, amount from the credit
+    linha(1, "111110200", "0", "-7.10"); // negative amount without sign
+    linha(1, "111110300", "0.004", "");  // rounds to zero: skipped
+    linha(1, "211110100", "", "");       // no amount at all: skipped
     linha(1, "111110300", "2", "");
     lancamentos();
     EXPECT_EQ(textos("lan:tipoNatuLancamento"), (QStringList{"2", "1", "2"}));
@@ -267,8 +269,8 @@ TEST_F(Lancamentos2025, SurplusAttribute)
         const char *escrito;
         bool erro;
     } casos[] = {
-        {"111110101", "X", "F", true},  {"211110101", "X", "F", false}, {"111110102", "P", "P", false},
-        {"111110103", "", "F", true},   {"111110104", "F", "F", false}, {"111110105", "S", "S", true},
+        {"111110101", "X", "F", true}, {"211110101", "X", "F", false}, {"111110102", "P", "P", false},
+        {"111110103", "", "F", true},  {"111110104", "F", "F", false}, {"111110105", "S", "S", true},
     };
     int seq = 1;
     for (const Caso &c : casos) {
@@ -299,17 +301,20 @@ TEST_F(Lancamentos2025, FinancialAvailability)
     } casos[] = {
         {"821110200", "3", "", 500, "2", "500", "9999"}, {"821110100", "3", "", 500, "1", "500", "9999"},
         {"111110100", "0", "", 500, "1", "500", "0000"}, {"111110100", "3", "15001", 500, "3", "500", "1500"},
-        {"721110000", "", "", 410, "1", "410", "1111"}, {"721110000", "", "", 420, "1", "420", "2111"},
-        {"821120000", "", "", 1, "1", "001", "9999"},   {"721110000", "", "1500", 500, "1", "500", "1500"},
+        {"721110000", "", "", 410, "1", "410", "1111"},  {"721110000", "", "", 420, "1", "420", "2111"},
+        {"821120000", "", "", 1, "1", "001", "9999"},    {"721110000", "", "1500", 500, "1", "500", "1500"},
     };
     for (const char *b : {"821110200", "821110100", "111110100", "721110000", "821120000"})
         conta(s(b), "(1)");
     int seq = 1;
     for (const Caso &c : casos)
         linha(seq++, s(c.balco), "1", "",
-              {{"FONINDUSO", Value(s(c.induso))}, {"FONRO", Value(s(c.fonro))}, {"FONGRUPO", Value(QString::number(c.grupo))}});
+              {{"FONINDUSO", Value(s(c.induso))},
+               {"FONRO", Value(s(c.fonro))},
+               {"FONGRUPO", Value(QString::number(c.grupo))}});
     lancamentos();
-    const QStringList ioc = textos("gen:ioc"), tipo = textos("gen:tipoFontRecurso"), comp = textos("gen:tipoCompFontRecurso");
+    const QStringList ioc = textos("gen:ioc"), tipo = textos("gen:tipoFontRecurso"),
+                      comp = textos("gen:tipoCompFontRecurso");
     ASSERT_EQ(ioc.size(), int(std::size(casos)));
     for (int i = 0; i < ioc.size(); ++i) {
         EXPECT_EQ(ioc[i], casos[i].ioc) << i;
@@ -346,8 +351,10 @@ TEST_F(Lancamentos2025, BankDomicile)
         int ie;
         const char *eBanco, *eAgencia, *eConta, *eTipo, *eGrupo, *eComp, *eRegistro;
     } casos[] = {
-        {"111110600", "1", "12345", "12345", "7", "5", "500", "1500", 2, "001", "2345", "0000123457", "1", "500", "1500", "3"},
-        {"111110600", "237", "12", "12345", "X", "6", "500", "0", 1, "237", "0012", "0000012345", "2", "500", "9999", "1"},
+        {"111110600", "1", "12345", "12345", "7", "5", "500", "1500", 2, "001", "2345", "0000123457", "1", "500",
+         "1500", "3"},
+        {"111110600", "237", "12", "12345", "X", "6", "500", "0", 1, "237", "0012", "0000012345", "2", "500", "9999",
+         "1"},
         {"111110600", "", "12", "999", "", "5", "800", "", 2, "000", "0012", "0000000999", "0", "800", "1111", "3"},
         {"113510400", "1", "1", "54321", "", "1", "0", "1500", 2, "001", "0001", "0000054321", "1", "502", "9999", "3"},
         {"111110600", "1", "1", "555", "", "1", "801", "", 2, "001", "0001", "0000000555", "1", "801", "2111", "3"},
@@ -356,11 +363,18 @@ TEST_F(Lancamentos2025, BankDomicile)
     int seq = 1;
     for (const Caso &c : casos)
         linha(seq++, s(c.balco), "1", "",
-              {{"BANCO", Value(s(c.banco))}, {"AGENCIA", Value(s(c.agencia))}, {"CONTA_XML", Value(s(c.conta))},
-               {"DVCONTA_XML", Value(s(c.dv))}, {"CONTA_TIPO", Value(s(c.tipo))}, {"FONGRUPO", Value(s(c.grupo))},
-               {"FONRO", Value(s(c.fonro))}, {"IE", Value(c.ie)}, {"TIPO_MOV", Value(QStringLiteral("3"))}});
+              {{"BANCO", Value(s(c.banco))},
+               {"AGENCIA", Value(s(c.agencia))},
+               {"CONTA_XML", Value(s(c.conta))},
+               {"DVCONTA_XML", Value(s(c.dv))},
+               {"CONTA_TIPO", Value(s(c.tipo))},
+               {"FONGRUPO", Value(s(c.grupo))},
+               {"FONRO", Value(s(c.fonro))},
+               {"IE", Value(c.ie)},
+               {"TIPO_MOV", Value(QStringLiteral("3"))}});
     // The group of account 54321 found on another row of the journal.
-    linha(50, "111110600", "0", "", {{"CONTA_XML", Value(QStringLiteral("54321"))}, {"FONGRUPO", Value(QStringLiteral("502"))}});
+    linha(50, "111110600", "0", "",
+          {{"CONTA_XML", Value(QStringLiteral("54321"))}, {"FONGRUPO", Value(QStringLiteral("502"))}});
     lancamentos();
     const QStringList banco = textos("cc:codigoBanco"), agencia = textos("cc:codigoAgencia"),
                       numero = textos("cc:numeroContBancaria"), tipo = textos("cc:tipoContBancaria"),
@@ -418,8 +432,8 @@ TEST_F(Lancamentos2025, Creditor)
     linha(4, "213110100", "", "1", {{"FORN_IDENT", Value()}});
     linha(4, "213110100", "", "2", {{"FORN_IDENT", Value(QStringLiteral(" "))}});
     lancamentos();
-    EXPECT_EQ(textos("cc:cpfCnpjCredor"), (QStringList{"11144477735", "11222333000181", "00000000000000",
-                                                        "00000000000000", "00000000000000"}));
+    EXPECT_EQ(textos("cc:cpfCnpjCredor"),
+              (QStringList{"11144477735", "11222333000181", "00000000000000", "00000000000000", "00000000000000"}));
     EXPECT_EQ(erros(), (QStringList{s("8|3|CPF/CNPJ \"1234567890\" INVÁLIDO, ENVIADO COMO ZEROS, Nº VIDUDE = 3"),
                                     s("8|4|CNPJ/CPF DO CREDOR/FORNECEDOR INVÁLIDO")}));
 }
@@ -444,8 +458,8 @@ TEST(ItensContaCorrente, TypeTexts)
     struct Caso {
         const char *texto;
         int numero;
-    } casos[] = {{"(0)", 0}, {"(1)", 1}, {"(21)", 21}, {"(22)", -1}, {"(-1)", -1}, {"(01)", -1}, {"1", -1}, {"", -1},
-                 {"( 1)", -1}};
+    } casos[] = {{"(0)", 0},   {"(1)", 1}, {"(21)", 21}, {"(22)", -1}, {"(-1)", -1},
+                 {"(01)", -1}, {"1", -1},  {"", -1},     {"( 1)", -1}};
     for (const Caso &c : casos)
         EXPECT_EQ(NumeroTipo(QString::fromLatin1(c.texto)), c.numero) << c.texto;
 }
