@@ -343,19 +343,16 @@ void TPesquisaGenerica::Pesquisa(const QString &codigo, const QString &nome)
         if (const qsizetype p = base.indexOf(QStringLiteral("ORDER BY"), 0, Qt::CaseInsensitive); p >= 0)
             base.truncate(p);
         QString sql = comCondicao(base, filtroDaBase()) + u'\n';
-        const bool temWhere = normaliza(sql).contains(QStringLiteral(" where "));
         const QString ordem = !CAMPO.isEmpty() ? QStringLiteral(" ORDER BY ") + CAMPO
                               : !FComandoSQLBase.contains(QStringLiteral("order by"), Qt::CaseInsensitive)
                                   ? QStringLiteral(" ORDER BY 2")
                                   : QString();
         const QString semPontos = QString(codigo).remove(u'.');
         if (!nome.isEmpty()) {
-            sql += (temWhere ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + QStringLiteral("UPPER(") + CAMPO
-                   + QStringLiteral(") LIKE :NOME") + ordem;
+            sql = comCondicao(sql, QStringLiteral("UPPER(") + CAMPO + QStringLiteral(") LIKE :NOME")) + ordem;
             params.push_back({QStringLiteral("NOME"), orb::Value(u'%' + nome.toUpper() + u'%')});
         } else if (!semPontos.trimmed().isEmpty()) {
-            sql += (temWhere ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + m_alias + u'.' + tabela
-                   + QStringLiteral(" LIKE :CODIGO") + ordem;
+            sql = comCondicao(sql, m_alias + u'.' + tabela + QStringLiteral(" LIKE :CODIGO")) + ordem;
             params.push_back({QStringLiteral("CODIGO"), orb::Value(u'%' + codigo + u'%')});
         }
         abre(sql, params);
