@@ -78,9 +78,13 @@ inline std::pair<double, long> leituraSimples(db::Connection &ano, int exercicio
 {
     QElapsedTimer t;
     t.start();
+    // The client's rows alone, as the export reads them.
+    const QString cliente =
+        ano.client() < 0 ? QString() : QStringLiteral(" AND C.DB = %1 AND P.DB = C.DB").arg(ano.client());
     const db::ResultSet r =
         ano.query(QStringLiteral("SELECT C.*, P.ESPECIFIC, P.IDENTIFICADOR_SUP_FINAN FROM CONDIA_ORB C "
-                                 "INNER JOIN CONPLA_ORB P ON P.BALCO = C.BALCO WHERE C.DATAE BETWEEN :INI AND :FIM"),
+                                 "INNER JOIN CONPLA_ORB P ON P.BALCO = C.BALCO WHERE C.DATAE BETWEEN :INI AND :FIM")
+                      + cliente,
                   {{QStringLiteral("INI"), Value(QDate(exercicio, 3, 1))},
                    {QStringLiteral("FIM"), Value(QDate(exercicio, 3, 31))}});
     return {ms(t), long(r.rows.size())};
