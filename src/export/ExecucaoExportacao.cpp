@@ -273,35 +273,6 @@ void limpaMes(const QString &pasta, int mes)
         QDir().rmdir(doMes);
 }
 
-// A symbolic link where the month's files or the run's folders go: nothing
-// is written through it, since the change of places would remove what the
-// link points to. Empty when there is none.
-QString linkNoCaminho(const QString &pasta, int mes)
-{
-    const QString destino = QDir::cleanPath(QFileInfo(ExecucaoExportacao::PastaDoMes(pasta, mes)).absoluteFilePath());
-    const QString doMes = QFileInfo(destino).absolutePath();
-    for (const QString &p :
-         {destino, QDir::cleanPath(QFileInfo(ExecucaoExportacao::PastaDeTrabalho(pasta, mes)).absoluteFilePath()),
-          destino + QStringLiteral(".anterior")}) {
-        const QFileInfo i(p);
-        if (!i.isSymLink())
-            continue;
-        const QString alvo = QDir::toNativeSeparators(i.symLinkTarget());
-        return QStringLiteral(
-                   "A pasta %1 é um link simbólico para %2. O sistema não grava os arquivos do mês através de um "
-                   "link, porque a troca dos arquivos anteriores pelos novos apagaria o que há em %2.\r"
-                   "Nada foi gravado: o link e os arquivos de %2 ficaram como estavam.\r")
-                   .arg(QDir::toNativeSeparators(p), alvo)
-               + (p == destino
-                      ? QStringLiteral("Troque o link por uma pasta, ou faça da pasta do mês (%1) o link, e gere os "
-                                       "arquivos novamente.")
-                            .arg(QDir::toNativeSeparators(doMes))
-                      : QStringLiteral("Remova o link (a pasta para onde ele aponta fica como está) e gere os "
-                                       "arquivos novamente."));
-    }
-    return {};
-}
-
 // The files left in a folder, named for the user.
 QString listaArquivos(const QStringList &nomes)
 {
@@ -459,6 +430,14 @@ bool ExecucaoExportacao::pergunta(const QString &texto, const QString &titulo, b
     return MessageBox(texto, titulo, MB_YESNO | (erro ? MB_ICONERROR : MB_ICONQUESTION)) == IDYES;
 }
 
+bool ExecucaoExportacao::confirma(const QString &texto, const QString &titulo)
+{
+    m_ultima = texto;
+    if (m_encerrando)
+        throw Parada{};
+    return MessageBox(texto, titulo, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
 MsgButton ExecucaoExportacao::dialogoRateio(const QString &texto)
 {
     m_ultima = texto;
@@ -511,11 +490,11 @@ bool ExecucaoExportacao::UNIDADE_ORCAMENTARIA_DUPLICADA()
                                       m_ctx.cliente, QString::fromUtf8(kMensagemUnidadesDuplicadas), MostraRelatorio);
 }
 
-// --- The checks of the data, before the drivers run ------------------------------
+// --- The checks, before anything is written ------------------------------------
 
-void ExecucaoExportacao::verifica(const EscolhasExportacao &e, int ano, int mes)
+ContextoVerificacoes ExecucaoExportacao::contextoVerificacoes(const EscolhasExportacao &e, int ano, int mes)
 {
-    ContextoVerificacoes x{
+    return ContextoVerificacoes{
         .escolhas = e,
         .ano = ano,
         .mes = mes,
@@ -529,10 +508,10 @@ void ExecucaoExportacao::verifica(const EscolhasExportacao &e, int ano, int mes)
         .interrompe = [this](const QString &motivo) { interrompe(motivo); },
         .pergunta = [this](const QString &texto, const QString &titulo,
                            bool erro) { return pergunta(texto, titulo, erro); },
+        .confirma = [this](const QString &texto, const QString &titulo) { return confirma(texto, titulo); },
         .dialogoRateio = [this](const QString &texto) { return dialogoRateio(texto); },
         .unidadesDuplicadas = [this] { return UNIDADE_ORCAMENTARIA_DUPLICADA(); },
     };
-    ExecutaVerificacoes(x);
 }
 
 // --- The form's choices, before anything runs ------------------------------------
@@ -587,61 +566,23 @@ bool ExecucaoExportacao::MesmaUnidadeGestora(const QString &cadastrada, const QS
     return cadastrada.trimmed() == informada.trimmed();
 }
 
-void ExecucaoExportacao::recusaEscolhas(const EscolhasExportacao &e, int ano)
-{
-    if (e.pasta.isEmpty() || !QFileInfo(e.pasta).isDir())
-        recusa(QStringLiteral("Caminho Onde Serão Salvos o Arquivos Não Existe ou Está Inacessível!\r")
-               + QDir::toNativeSeparators(e.pasta));
-    for (const QString &motivo : {RecusaUnidadeGestora(e.unidade), RecusaCPFs(e, ano)})
-        if (!motivo.isEmpty())
-            recusa(motivo);
-    // The files go under the managing unit: one that is not the entity's
-    // court code sends its data under another unit's name.
-    const QString cadastrada = c.scalar(QStringLiteral("SELECT FIRST 1 CODAUDESP FROM TABEMPRESA WHERE EMPRESA = :E")
-                                            + g.FiltroCliente(QString()),
-                                        {{QStringLiteral("E"), Value(g.Empresa)}})
-                                   .toString()
-                                   .trimmed();
-    const QString informada = e.unidade.trimmed();
-    if (!cadastrada.isEmpty() && !MesmaUnidadeGestora(cadastrada, informada)) {
-        m_ultima = QStringLiteral("A Unidade Gestora informada (%1) não é a cadastrada para a Entidade %2 (%3).\r"
-                                  "Deseja Gerar os Arquivos com a Unidade Gestora %1?")
-                       .arg(informada)
-                       .arg(g.Empresa)
-                       .arg(cadastrada);
-        if (m_encerrando)
-            throw Parada{};
-        if (MessageBox(m_ultima, kAtencao, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
-            interrompe();
-    }
-}
-
 // --- The run ----------------------------------------------------------------------
 
 FimExecucao ExecucaoExportacao::Executa(const EscolhasExportacao &escolhas)
 {
-    // The folder as the run uses it (its separator added).
-    EscolhasExportacao e = escolhas;
-    e.pasta = PastaSaida(e.pasta);
     bool anoOk = false;
     const int ano = m_ctx.exercicio.trimmed().toInt(&anoOk);
+    // A year without its layouts is told before the run touches anything.
     if (!ModoDesign && anoOk && ano > 2025) {
         m_ultima =
             QStringLiteral("Gerador de Arquivos Vidude ") + m_ctx.exercicio + QStringLiteral(", não está Disponível!");
         MessageBox(m_ultima, kAtencao, MB_OK | MB_ICONINFORMATION);
         return FimExecucao::Recusada;
     }
-    g.ErrosEncontrados = false;
-    g.ARQUIVOEXPORTAR = false;
-    m_removidos = false;
-    m_encerrando = false;
-    m_interrompida = false;
-    m_pastaMes.clear();
-    m_pastaTrabalho.clear();
-    m_criouPastaDoMes = false;
-    m_arquivosSemEstagio = false;
-    m_sobraAnterior.clear();
-    m_motivoInterrupcao.clear();
+    // The folder as the run uses it (its separator added).
+    EscolhasExportacao e = escolhas;
+    e.pasta = PastaSaida(e.pasta);
+    iniciaEstado();
 
     FimExecucao fim = FimExecucao::Recusada;
     // A termination signal stops the run as the Cancel button does, and
@@ -658,94 +599,16 @@ FimExecucao ExecucaoExportacao::Executa(const EscolhasExportacao &escolhas)
         // Before anything else: one run of a client at a time.
         travaCliente();
         g.IniciaLogErros();
-        // The period: a month of the list, and a partial period only inside
-        // that month of the database's year, so that no other month's files
-        // and staging are replaced.
         const int mes = e.mes.left(2).toInt();
-        if (e.mes.trimmed().isEmpty() || e.mes.startsWith(QStringLiteral("==")) || mes < 1 || mes > 14)
-            recusa(QStringLiteral("Escolha o Mês de Referência !"));
-        if (e.parcial) {
-            const QDate ini = QDate::fromString(e.dataInicial.trimmed(), QStringLiteral("dd/MM/yyyy"));
-            const QDate fimP = QDate::fromString(e.dataFinal.trimmed(), QStringLiteral("dd/MM/yyyy"));
-            const QString motivo =
-                anoOk ? RecusaPeriodoParcial(ini, fimP, mes, ano) : RecusaPeriodoParcial(ini, fimP, mes, ini.year());
-            if (!motivo.isEmpty())
-                recusa(motivo);
-            g.DefinePeriodo(ini, fimP);
-        } else {
-            QDate edicao, ini, fimM;
-            PeriodoDoMes(mes, ano, edicao, ini, fimM);
-            g.DefinePeriodo(ini, fimM);
-        }
-        g.cboMesVIDUDE = e.mes;
-
-        bool empresaOk = false;
-        const int empresa = e.empresa.trimmed().toInt(&empresaOk);
-        if (mes >= 13 && empresaOk && TipoEntidade(c, g, empresa) == QLatin1String("2"))
-            recusa(QStringLiteral(
-                "Movimentação do Mês 13 e ou 14 Não é Necessária para Entidades do Tipo Câmara ! Conforme "
-                "Nota Técnica nº 03/2015."));
-        if (m_ctx.exercicio.size() != 4 || !anoOk)
-            recusa(QStringLiteral("O Exercício (") + m_ctx.exercicio + QStringLiteral(") não é Válido!"));
-        if (e.empresa.trimmed().isEmpty())
-            recusa(QStringLiteral("Entidade Contábil, Não Pode Ficar Vázio!"));
-        if (!empresaOk)
-            recusa(QStringLiteral("Entidade Contábil Inválida: \"") + e.empresa.trimmed() + QStringLiteral("\"!"));
-        if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM TABEMPRESA WHERE EMPRESA = :E") + g.FiltroCliente(QString()),
-                     {{QStringLiteral("E"), Value(empresa)}})
-                .toInt64()
-            == 0)
-            recusa(QStringLiteral("A Entidade Contábil %1 não está cadastrada!\rInforme o código de uma entidade "
-                                  "cadastrada ou escolha-a na pesquisa ao lado do campo.")
-                       .arg(empresa),
-                   kInterrompido, true);
-        g.Empresa = empresa;
-        g.edEmpresa = QString::number(empresa);
-
         // Known before the questions, so that a stop says what became of the month's files.
         m_pastaMes = PastaDoMes(e.pasta, mes);
-        recusaEscolhas(e, ano);
-        // A folder the run cannot write is told now, not after the checks.
-        // The month's own folder ("<pasta>/3") too: the files change place in it.
-        {
-            const QString pastaMes = QDir::cleanPath(QFileInfo(PastaDoMes(e.pasta, mes)).absoluteFilePath());
-            for (const QString &pasta : {pastaMes, QFileInfo(pastaMes).absolutePath()}) {
-                const QString motivo = orb::MotivoPastaNaoGravavel(pasta);
-                if (motivo.isEmpty())
-                    continue;
-                // The month's own folder is named as it stands on disk.
-                const QString existente = orb::PastaExistente(pasta);
-                const bool propria = pasta != pastaMes && QFileInfo(existente).isDir();
-                recusa(QStringLiteral("Não é possível gravar os arquivos na pasta %1:\r%2.")
-                           .arg(QDir::toNativeSeparators(propria ? existente : pasta), motivo),
-                       kAtencao, true);
-            }
-        }
-
-        if (const QString link = linkNoCaminho(e.pasta, mes); !link.isEmpty())
-            recusa(link, kAtencao, true);
-
+        ContextoVerificacoes verificacoes = contextoVerificacoes(e, ano, mes);
+        VerificaEscolhas(verificacoes);
         // Remembered once the form's choices are taken: a refused one is not
         // offered again next time.
         salvaParametros(e, ano);
-        g.EnviadoPor = ParamStr(3);
-        verifica(e, ano, mes);
-
-        // January: the registers are sent whole.
-        if (g.DtIni.month() == 1 && mes == 1) {
-            const QString data = QStringLiteral("'01.01.") + m_ctx.exercicio + QStringLiteral("'");
-            const QString filtro = g.FiltroCliente(QString(), QStringLiteral("WHERE"));
-            orb::db::Transacao datas(c, orb::db::SeAberta::Deixa);
-            for (const char *t : {"DESDIS", "DESCON", "TABPROJATIV", "TABPROGRAMA", "TABUNIDADE"})
-                c.execute(QStringLiteral("UPDATE %1 SET DT_INSERIR = %2%3").arg(QLatin1String(t), data, filtro));
-            datas.Confirma();
-        }
-        const QString formato = c.scalar(QStringLiteral("SELECT FIRST 1 FORMATO_EMP FROM CADCLI")
-                                         + g.FiltroCliente(QString(), QStringLiteral("WHERE")))
-                                    .toString()
-                                    .trimmed();
-        g.TipoNEMPG = formato.isEmpty() ? QStringLiteral("P") : formato;
-
+        VerificaDados(verificacoes);
+        preparaDados(mes);
         fim = gera(e, ano, mes);
     } catch (const Parada &) {
         fim = m_interrompida ? FimExecucao::Interrompida : FimExecucao::Recusada;
@@ -765,60 +628,95 @@ FimExecucao ExecucaoExportacao::Executa(const EscolhasExportacao &escolhas)
     return fim;
 }
 
+void ExecucaoExportacao::iniciaEstado()
+{
+    g.ErrosEncontrados = false;
+    g.ARQUIVOEXPORTAR = false;
+    m_removidos = false;
+    m_encerrando = false;
+    m_interrompida = false;
+    m_pastaMes.clear();
+    m_pastaTrabalho.clear();
+    m_criouPastaDoMes = false;
+    m_arquivosSemEstagio = false;
+    m_sobraAnterior.clear();
+    m_motivoInterrupcao.clear();
+}
+
+void ExecucaoExportacao::preparaDados(int mes)
+{
+    // January: the registers are sent whole.
+    if (g.DtIni.month() == 1 && mes == 1) {
+        const QString data = QStringLiteral("'01.01.") + m_ctx.exercicio + QStringLiteral("'");
+        const QString filtro = g.FiltroCliente(QString(), QStringLiteral("WHERE"));
+        orb::db::Transacao datas(c, orb::db::SeAberta::Deixa);
+        for (const char *t : {"DESDIS", "DESCON", "TABPROJATIV", "TABPROGRAMA", "TABUNIDADE"})
+            c.execute(QStringLiteral("UPDATE %1 SET DT_INSERIR = %2%3").arg(QLatin1String(t), data, filtro));
+        datas.Confirma();
+    }
+    const QString formato = c.scalar(QStringLiteral("SELECT FIRST 1 FORMATO_EMP FROM CADCLI")
+                                     + g.FiltroCliente(QString(), QStringLiteral("WHERE")))
+                                .toString()
+                                .trimmed();
+    g.TipoNEMPG = formato.isEmpty() ? QStringLiteral("P") : formato;
+}
+
 FimExecucao ExecucaoExportacao::gera(const EscolhasExportacao &e, int ano, int mes)
 {
-    // Preparation. A stop asked for from here on is this run's.
+    preparaGeracao(mes);
+    // What killed runs left under the folder goes, when no other run works
+    // there; the folder stays held, shared, while this run works in it.
+    UsoDaPasta uso(e.pasta);
+    if (uso.sozinha())
+        limpaOutrosMeses(e.pasta, mes);
+    uso.compartilha();
+    preparaPastaDeTrabalho(e.pasta, mes);
+    // What the form chose, for the headers of the three files.
+    g.edUnidade = e.unidade;
+    g.lblNome = e.nomeEntidade;
+    g.edContador = e.contador;
+    g.edGestor = e.gestor;
+    g.edControlador = e.controlador;
+    g.ARQUIVOEXPORTAR = false;
+    try {
+        geraArquivos(e.consolidado, ano, mes);
+        // The run's staging stands or falls with its files.
+        colocaArquivos();
+        if (ModoDesign) {
+            const QString pasta = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+            QDir().mkpath(pasta);
+            g.cdsTEMP.saveToFile(pasta + QStringLiteral("/LancamentoContabil.xml"));
+        }
+    } catch (...) {
+        return falhaNaGeracao();
+    }
+    return FimExecucao::Sucesso;
+}
+
+void ExecucaoExportacao::preparaGeracao(int mes)
+{
+    // A stop asked for from here on is this run's. The errors the checks
+    // logged stay.
     g._Parar = false;
     g.lstStatus.clear();
     g.LinhaAtual = -1;
     g.Progresso1(false, false, 0);
     g._lblStatusCaption.clear();
-    g.ErrosEncontrados = false;
     g.TipoEntidade = TipoEntidade(c, g, g.Empresa);
     g.Progresso2(false, false, mes <= 12 ? 16 : 1);
+}
 
-    // What killed runs left under the folder goes, when no other run works there.
-    UsoDaPasta uso(e.pasta);
-    if (uso.sozinha())
-        limpaOutrosMeses(e.pasta, mes);
-    uso.compartilha();
+void ExecucaoExportacao::preparaPastaDeTrabalho(const QString &pasta, int mes)
+{
     // The month folder stays as it is until this run's files are whole.
     // A leftover that refuses the run is not this run's to remove.
-    recolhePastaDeTrabalho(e.pasta, mes);
-    m_pastaTrabalho = PastaDeTrabalho(e.pasta, mes);
+    recolhePastaDeTrabalho(pasta, mes);
+    m_pastaTrabalho = PastaDeTrabalho(pasta, mes);
     g.CaminhoTXT = m_pastaTrabalho;
 
     dialogs().processEvents();
     if (g._Parar)
         recusa(QStringLiteral("Operação Cancelada!!"));
-
-    // Revenue codes against the court's table.
-    const QString pastaTabelas = PastaTabelas.isEmpty() ? RetornaCaminho(QStringLiteral("TD")) : PastaTabelas;
-    if (!g._XML_RECEITA.isEmpty() && QFileInfo::exists(pastaTabelas + g._XML_RECEITA)) {
-        TdmXML::CarregaParametro(g.cdsXML_RECDIS, g._XML_RECEITA, QStringLiteral("CODIGO"), pastaTabelas);
-        QSet<QString> codigos;
-        orb::ds::Field &cod = g.cdsXML_RECDIS.fieldByName(QStringLiteral("CODIGO"));
-        for (g.cdsXML_RECDIS.first(); !g.cdsXML_RECDIS.eof(); g.cdsXML_RECDIS.next())
-            codigos.insert(cod.asString().trimmed());
-        bool algum = false;
-        for (const auto &l : c.query(QStringLiteral("SELECT COD_ORB FROM RECDIS WHERE EXTRA = 'N' AND CODRE NOT LIKE "
-                                                    "'9510%'")
-                                     + g.FiltroCliente(QString()) + QStringLiteral(" ORDER BY CODRE"))
-                                 .rows) {
-            const QString codOrb = l[0].toString();
-            if (!codigos.contains(SoNumeros(codOrb))) {
-                g.ESCREVE_ERRO(0, QStringLiteral("RELACIONAMENTO RECEITA"), codOrb,
-                               QStringLiteral("RECEITA NÃO ENCONTRA OU INEXISTENTE"),
-                               QStringLiteral("INFORME NESSE MODULO NO MENU RELACIONAMENTO VIDUDE, RECEITA"));
-                algum = true;
-            }
-        }
-        if (algum
-            && pergunta(QStringLiteral("Foram Encontrados Erros no Relacionamento da Receita!\r\nDeseja Interromper a "
-                                       "Exportação?"),
-                        kAtencao, true))
-            interrompe();
-    }
 
     // Generation, in the working folder: a stop or a failure leaves none of
     // this run's files and the month folder as it was.
@@ -831,123 +729,119 @@ FimExecucao ExecucaoExportacao::gera(const EscolhasExportacao &e, int ano, int m
                         motivo.isEmpty() ? orb::MotivoErroSistema(EACCES) : motivo),
                kAtencao, true);
     }
-    auto removeDaExecucao = [this] {
-        removePastaDeTrabalho();
-        m_removidos = true;
+}
+
+void ExecucaoExportacao::geraArquivos(bool consolidado, int ano, int mes)
+{
+    if (ModoDesign)
+        g.CriaTrace();
+    std::unique_ptr<TdmGeralAnual> modulo = CriaModulo ? CriaModulo(ano, m_ctx) : nullptr;
+    if (!modulo)
+        recusa(QStringLiteral("Gerador de Arquivos Vidude ") + m_ctx.exercicio
+               + QStringLiteral(", não está Disponível!"));
+    if (ano == 2020 && mes == 1)
+        CorrigeFontesJaneiro2020();
+    // The entity condition of the record writers.
+    if (g.TipoEntidade == QLatin1String("1")) {
+        modulo->_EMPRESA.clear();
+    } else if (consolidado && g.TipoEntidade == QLatin1String("8")) {
+        QStringList fundos;
+        for (const auto &l : c.query(QStringLiteral("SELECT DISTINCT EMPRESA FROM TABEMPRESA WHERE TIPO = 8")
+                                     + g.FiltroCliente(QString()) + QStringLiteral(" ORDER BY 1"))
+                                 .rows)
+            fundos << QString::number(l[0].toInt64());
+        modulo->_EMPRESA = QStringLiteral(" AND E.EMPRESA IN (") + fundos.join(u',') + QStringLiteral(") ");
+    } else {
+        modulo->DefineEntidade(g.Empresa, false, false);
+    }
+    modulo->_Consolidado = modulo->Regras().consolidado && g.TipoEntidade == QLatin1String("1") && consolidado;
+    // The sections' questions (a cash account without its bank, ...).
+    g.OnPergunta = [](const QString &pergunta, const QString &titulo) {
+        return MessageBox(pergunta, titulo, MB_YESNO | MB_ICONQUESTION) == IDYES;
     };
-    // What the form chose, for the headers of the three files.
-    g.edUnidade = e.unidade;
-    g.lblNome = e.nomeEntidade;
-    g.edContador = e.contador;
-    g.edGestor = e.gestor;
-    g.edControlador = e.controlador;
-    g.ARQUIVOEXPORTAR = false;
+    // The registers file is saved while the entries are read.
+    modulo->GravacaoParalela = true;
+    modulo->Gera_CadastrosAuxiliares();
+    modulo->Gera_LancamentosContabeis();
+    modulo->Gera_EmpenhoseRP();
+    modulo->AguardaGravacoes();
+}
+
+FimExecucao ExecucaoExportacao::falhaNaGeracao()
+{
+    // Whatever stopped the files, none of this run's stays.
+    removePastaDeTrabalho();
+    m_removidos = true;
     try {
-        if (ModoDesign)
-            g.CriaTrace();
-        std::unique_ptr<TdmGeralAnual> modulo = CriaModulo ? CriaModulo(ano, m_ctx) : nullptr;
-        if (!modulo)
-            recusa(QStringLiteral("Gerador de Arquivos Vidude ") + m_ctx.exercicio
-                   + QStringLiteral(", não está Disponível!"));
-        if (ano == 2020 && mes == 1)
-            CorrigeFontesJaneiro2020();
-        // The entity condition of the record writers.
-        if (g.TipoEntidade == QLatin1String("1")) {
-            modulo->_EMPRESA.clear();
-        } else if (e.consolidado && g.TipoEntidade == QLatin1String("8")) {
-            QStringList fundos;
-            for (const auto &l : c.query(QStringLiteral("SELECT DISTINCT EMPRESA FROM TABEMPRESA WHERE TIPO = 8")
-                                         + g.FiltroCliente(QString()) + QStringLiteral(" ORDER BY 1"))
-                                     .rows)
-                fundos << QString::number(l[0].toInt64());
-            modulo->_EMPRESA = QStringLiteral(" AND E.EMPRESA IN (") + fundos.join(u',') + QStringLiteral(") ");
-        } else {
-            modulo->DefineEntidade(g.Empresa, false, false);
-        }
-        modulo->_Consolidado = modulo->Regras().consolidado && g.TipoEntidade == QLatin1String("1") && e.consolidado;
-        // The sections' questions (a cash account without its bank, ...).
-        g.OnPergunta = [](const QString &pergunta, const QString &titulo) {
-            return MessageBox(pergunta, titulo, MB_YESNO | MB_ICONQUESTION) == IDYES;
-        };
-        // The registers file is saved while the entries are read.
-        modulo->GravacaoParalela = true;
-        modulo->Gera_CadastrosAuxiliares();
-        modulo->Gera_LancamentosContabeis();
-        modulo->Gera_EmpenhoseRP();
-        modulo->AguardaGravacoes();
-        modulo.reset();
-        // The run's staging stands or falls with its files.
-        colocaArquivos();
-        if (ModoDesign) {
-            const QString pasta = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-            QDir().mkpath(pasta);
-            g.cdsTEMP.saveToFile(pasta + QStringLiteral("/LancamentoContabil.xml"));
-        }
+        throw;
     } catch (const orb::ds::EAbort &) {
-        removeDaExecucao();
         g.MarcaNaoGravados();
         m_ultima = QStringLiteral("Operação Cancelada pelo Usuário!\r") + arquivosMantidos();
         if (!m_encerrando)
             MessageBox(m_ultima, QStringLiteral("Gerando Arquivo"), MB_OK | MB_ICONERROR);
         return FimExecucao::Cancelada;
     } catch (const Parada &) {
-        removeDaExecucao();
         g.MarcaNaoGravados();
         throw;
     } catch (const orb::FileWriteError &falha) {
         // Told here, whole: which file, where and why; the log stays.
-        removeDaExecucao();
         // A folder that failed is no file of the list: every file is unwritten.
         g.MarcaNaoGravados(falha.ehPasta() ? QString() : QFileInfo(falha.caminho()).fileName());
-        // A file of the working folder is told by the name it was to have.
-        QString caminho = falha.caminho();
-        const QString trabalho = QFileInfo(m_pastaTrabalho).absoluteFilePath();
-        if (!m_pastaTrabalho.isEmpty() && caminho.startsWith(trabalho))
-            caminho = QFileInfo(m_pastaMes).absoluteFilePath() + caminho.mid(trabalho.size());
-        m_ultima = (falha.ehPasta() ? QStringLiteral("Não foi possível gravar os arquivos na pasta %1:\r%2.\r")
-                                    : QStringLiteral("Não foi possível gravar o arquivo %1:\r%2.\r"))
-                       .arg(QDir::toNativeSeparators(caminho), falha.motivo())
-                   + arquivosMantidos();
+        m_ultima = textoFalhaDeGravacao(falha) + arquivosMantidos();
         if (!m_encerrando)
             MessageBox(m_ultima, QStringLiteral("Gerando Arquivo"), MB_OK | MB_ICONERROR);
         return FimExecucao::Falha;
     } catch (...) {
         g.MarcaNaoGravados();
-        removeDaExecucao();
         // A lost connection is told here, once, with what became of it.
-        bool viva = false;
-        try {
-            viva = c.isConnected() && !c.isLost() && c.ping();
-        } catch (const std::exception &) {
-        }
-        if (!viva) {
-            m_transacao.reset();
-            const Reconexao r = ReabreSePerdida(c);
-            m_ultima =
-                QStringLiteral("A geração dos arquivos foi interrompida porque a conexão com a Base de Dados foi "
-                               "perdida.\r")
-                + arquivosMantidos();
-            if (r.situacao == Reconexao::Reaberta)
-                m_ultima += QStringLiteral("\rA conexão já foi restabelecida: gere os arquivos novamente.");
-            else if (r.situacao == Reconexao::Adiada)
-                m_ultima +=
-                    QStringLiteral("\rA conexão ainda não pôde ser restabelecida: gere os arquivos novamente em "
-                                   "alguns instantes.");
-            else
-                m_ultima += QStringLiteral("\r\r") + r.falha;
-            if (!m_encerrando)
-                MessageBox(m_ultima, QStringLiteral("Gerando Arquivo"), MB_OK | MB_ICONERROR);
-            if (r.situacao == Reconexao::Inalcancavel)
-                SolicitaTermino();
+        if (conexaoPerdida())
             return FimExecucao::Falha;
-        }
         // The reason follows from the error handler; this says what became of the files.
         m_ultima = QStringLiteral("A geração dos arquivos foi interrompida por um erro.\r") + arquivosMantidos();
         if (!m_encerrando)
             MessageBox(m_ultima, QStringLiteral("Gerando Arquivo"), MB_OK | MB_ICONERROR);
         throw;
     }
-    return FimExecucao::Sucesso;
+}
+
+QString ExecucaoExportacao::textoFalhaDeGravacao(const orb::FileWriteError &falha) const
+{
+    // A file of the working folder is told by the name it was to have.
+    QString caminho = falha.caminho();
+    const QString trabalho = QFileInfo(m_pastaTrabalho).absoluteFilePath();
+    if (!m_pastaTrabalho.isEmpty() && caminho.startsWith(trabalho))
+        caminho = QFileInfo(m_pastaMes).absoluteFilePath() + caminho.mid(trabalho.size());
+    return (falha.ehPasta() ? QStringLiteral("Não foi possível gravar os arquivos na pasta %1:\r%2.\r")
+                            : QStringLiteral("Não foi possível gravar o arquivo %1:\r%2.\r"))
+        .arg(QDir::toNativeSeparators(caminho), falha.motivo());
+}
+
+bool ExecucaoExportacao::conexaoPerdida()
+{
+    bool viva = false;
+    try {
+        viva = c.isConnected() && !c.isLost() && c.ping();
+    } catch (const std::exception &) {
+    }
+    if (viva)
+        return false;
+    m_transacao.reset();
+    const Reconexao r = ReabreSePerdida(c);
+    m_ultima = QStringLiteral("A geração dos arquivos foi interrompida porque a conexão com a Base de Dados foi "
+                              "perdida.\r")
+               + arquivosMantidos();
+    if (r.situacao == Reconexao::Reaberta)
+        m_ultima += QStringLiteral("\rA conexão já foi restabelecida: gere os arquivos novamente.");
+    else if (r.situacao == Reconexao::Adiada)
+        m_ultima += QStringLiteral("\rA conexão ainda não pôde ser restabelecida: gere os arquivos novamente em "
+                                   "alguns instantes.");
+    else
+        m_ultima += QStringLiteral("\r\r") + r.falha;
+    if (!m_encerrando)
+        MessageBox(m_ultima, QStringLiteral("Gerando Arquivo"), MB_OK | MB_ICONERROR);
+    if (r.situacao == Reconexao::Inalcancavel)
+        SolicitaTermino();
+    return true;
 }
 
 void ExecucaoExportacao::terminaTransacao()

@@ -1,10 +1,11 @@
 #pragma once
-// The export run behind "Gerar Arquivos": the choices checked one by one,
-// the accounting data checked for what the court would refuse, the output
-// folder prepared, the run state copied into the shared export state, the
-// year's module created and its three drivers called, and one outcome
-// message. It asks and tells through Dialogs and shows its check reports
-// through a callback, so it runs without a window.
+// The export run behind "Gerar Arquivos": the form's choices and then the
+// accounting data checked for what the court would refuse (the lists of
+// VerificacoesExportacao), the data the files read prepared, the output
+// folder prepared, the year's module created and its three drivers called
+// in a working folder, the files put in place with the run's staging, and
+// one outcome message. It asks and tells through Dialogs and shows its
+// check reports through a callback, so it runs without a window.
 
 #include "core/Dialogs.h"
 #include "export/layouts/common/ModuloAnual.h"
@@ -18,6 +19,8 @@
 #include <memory>
 
 namespace orb::exporta {
+
+struct ContextoVerificacoes;
 
 // What the form gathered.
 struct EscolhasExportacao {
@@ -130,12 +133,35 @@ private:
     void removePastaDeTrabalho();
     void terminaTransacao();
     bool pergunta(const QString &texto, const QString &titulo = {}, bool erro = false);
+    // Yes or No, No the default.
+    bool confirma(const QString &texto, const QString &titulo);
     MsgButton dialogoRateio(const QString &texto);
-    // The folder, the managing unit and the CPFs, refused before any check runs.
-    void recusaEscolhas(const EscolhasExportacao &e, int ano);
-    // The accounting data checked for what the court would refuse.
-    void verifica(const EscolhasExportacao &e, int ano, int mes);
+    // What the checks need of the run: its choices, period and ways to ask and stop.
+    ContextoVerificacoes contextoVerificacoes(const EscolhasExportacao &e, int ano, int mes);
+    // What a run starts from: nothing of the previous one.
+    void iniciaEstado();
+    // What the files read of the data, set once the checks have passed:
+    // January's registers sent whole, the commitments' number format.
+    void preparaDados(int mes);
+    // The files written in the working folder and put in place; a stop or a
+    // failure leaves the month folder as it was.
     FimExecucao gera(const EscolhasExportacao &e, int ano, int mes);
+    // The form's status list and bars, and the stop request, for the generation.
+    void preparaGeracao(int mes);
+    // The leftover of this month cleared, the working folder made; a stop
+    // asked for by now is told.
+    void preparaPastaDeTrabalho(const QString &pasta, int mes);
+    // The year's module, its entity condition and its three drivers.
+    void geraArquivos(bool consolidado, int ano, int mes);
+    // Called while a failure of the generation is handled: the working
+    // folder goes, the status rows say so, and the failure is told; a
+    // refusal and an unknown failure go on to the caller.
+    FimExecucao falhaNaGeracao();
+    // The failure to write a file or folder, named as the month folder's.
+    QString textoFalhaDeGravacao(const orb::FileWriteError &falha) const;
+    // Whether the connection was lost; if so the run's transaction goes and
+    // the user is told what became of the connection.
+    bool conexaoPerdida();
     void salvaParametros(const EscolhasExportacao &e, int ano);
     void epilogo(FimExecucao &fim);
 

@@ -1,9 +1,16 @@
 #include "export/VerificacoesExportacao.h"
 
+#include "core/Aplicacao.h"
+#include "core/Caminhos.h"
 #include "export/Formatacao.h"
 #include "export/UdmXML.h"
 #include "export/layouts/common/Ordenadores.h"
+#include "platform/base/ErroArquivo.h"
 #include "validation/ListaVerificacoes.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
 
 namespace orb::exporta {
 
@@ -40,6 +47,15 @@ void interrompeDuplicadas(ContextoVerificacoes &x)
 {
     x.interrompe(QStringLiteral("Há unidades orçamentárias em mais de uma entidade; corrija-as conforme os relatórios "
                                 "mostrados.\r"));
+}
+
+// The fiscal year of the client's context, and whether it is a number.
+int exercicio(const ContextoVerificacoes &x, bool &numero) { return x.exportacao.exercicio.trimmed().toInt(&numero); }
+
+// The entity as typed, and whether it is a number.
+int empresaInformada(const ContextoVerificacoes &x, bool &numero)
+{
+    return x.escolhas.empresa.trimmed().toInt(&numero);
 }
 
 } // namespace
@@ -93,7 +109,167 @@ RelatorioVerificacao RelatorioCaracteristicasFicha(orb::db::ResultSet linhas)
     return r;
 }
 
-// --- The checks, in their order ----------------------------------------------------
+// --- The form's choices, in their order -----------------------------------------
+
+void MesDeReferencia(ContextoVerificacoes &x)
+{
+    const QString &mes = x.escolhas.mes;
+    if (mes.trimmed().isEmpty() || mes.startsWith(QStringLiteral("==")) || x.mes < 1 || x.mes > 14)
+        x.recusa(QStringLiteral("Escolha o Mês de Referência !"), kAtencao, false);
+}
+
+void PeriodoDaExecucao(ContextoVerificacoes &x)
+{
+    // A partial period only inside the month of the database's year, so that
+    // no other month's files and staging are replaced.
+    const EscolhasExportacao &e = x.escolhas;
+    if (e.parcial) {
+        const QDate ini = QDate::fromString(e.dataInicial.trimmed(), QStringLiteral("dd/MM/yyyy"));
+        const QDate fim = QDate::fromString(e.dataFinal.trimmed(), QStringLiteral("dd/MM/yyyy"));
+        bool anoOk = false;
+        const int ano = exercicio(x, anoOk);
+        const QString motivo = ExecucaoExportacao::RecusaPeriodoParcial(ini, fim, x.mes, anoOk ? ano : ini.year());
+        if (!motivo.isEmpty())
+            x.recusa(motivo, kAtencao, false);
+        x.g.DefinePeriodo(ini, fim);
+    } else {
+        QDate edicao, ini, fim;
+        ExecucaoExportacao::PeriodoDoMes(x.mes, x.ano, edicao, ini, fim);
+        x.g.DefinePeriodo(ini, fim);
+    }
+    x.g.cboMesVIDUDE = e.mes;
+}
+
+void MesesDaCamara(ContextoVerificacoes &x)
+{
+    bool empresaOk = false;
+    const int empresa = empresaInformada(x, empresaOk);
+    if (x.mes >= 13 && empresaOk && TipoEntidade(x.c, x.g, empresa) == QLatin1String("2"))
+        x.recusa(QStringLiteral("Movimentação do Mês 13 e ou 14 Não é Necessária para Entidades do Tipo Câmara ! "
+                                "Conforme Nota Técnica nº 03/2015."),
+                 kAtencao, false);
+}
+
+void ExercicioValido(ContextoVerificacoes &x)
+{
+    bool anoOk = false;
+    exercicio(x, anoOk);
+    if (x.exportacao.exercicio.size() != 4 || !anoOk)
+        x.recusa(QStringLiteral("O Exercício (") + x.exportacao.exercicio + QStringLiteral(") não é Válido!"), kAtencao,
+                 false);
+}
+
+void EntidadeCadastrada(ContextoVerificacoes &x)
+{
+    const QString digitada = x.escolhas.empresa.trimmed();
+    if (digitada.isEmpty())
+        x.recusa(QStringLiteral("Entidade Contábil, Não Pode Ficar Vázio!"), kAtencao, false);
+    bool empresaOk = false;
+    const int empresa = empresaInformada(x, empresaOk);
+    if (!empresaOk)
+        x.recusa(QStringLiteral("Entidade Contábil Inválida: \"") + digitada + QStringLiteral("\"!"), kAtencao, false);
+    if (x.c.scalar(QStringLiteral("SELECT COUNT(*) FROM TABEMPRESA WHERE EMPRESA = :E") + x.g.FiltroCliente(QString()),
+                   {{QStringLiteral("E"), Value(empresa)}})
+            .toInt64()
+        == 0)
+        x.recusa(QStringLiteral("A Entidade Contábil %1 não está cadastrada!\rInforme o código de uma entidade "
+                                "cadastrada ou escolha-a na pesquisa ao lado do campo.")
+                     .arg(empresa),
+                 kInterrompido, true);
+    x.g.Empresa = empresa;
+    x.g.edEmpresa = QString::number(empresa);
+}
+
+void PastaDeSaida(ContextoVerificacoes &x)
+{
+    const QString &pasta = x.escolhas.pasta;
+    if (pasta.isEmpty() || !QFileInfo(pasta).isDir())
+        x.recusa(QStringLiteral("Caminho Onde Serão Salvos o Arquivos Não Existe ou Está Inacessível!\r")
+                     + QDir::toNativeSeparators(pasta),
+                 kAtencao, false);
+}
+
+void UnidadeGestora(ContextoVerificacoes &x)
+{
+    if (const QString motivo = ExecucaoExportacao::RecusaUnidadeGestora(x.escolhas.unidade); !motivo.isEmpty())
+        x.recusa(motivo, kAtencao, false);
+}
+
+void DigitosDosCPFs(ContextoVerificacoes &x)
+{
+    if (const QString motivo = ExecucaoExportacao::RecusaCPFs(x.escolhas, x.ano); !motivo.isEmpty())
+        x.recusa(motivo, kAtencao, false);
+}
+
+void UnidadeDaEntidade(ContextoVerificacoes &x)
+{
+    // The files go under the managing unit: one that is not the entity's
+    // court code sends its data under another unit's name.
+    const QString cadastrada = x.c.scalar(QStringLiteral("SELECT FIRST 1 CODAUDESP FROM TABEMPRESA WHERE EMPRESA = :E")
+                                              + x.g.FiltroCliente(QString()),
+                                          {{QStringLiteral("E"), Value(x.g.Empresa)}})
+                                   .toString()
+                                   .trimmed();
+    const QString informada = x.escolhas.unidade.trimmed();
+    if (!cadastrada.isEmpty() && !ExecucaoExportacao::MesmaUnidadeGestora(cadastrada, informada)
+        && !x.confirma(QStringLiteral("A Unidade Gestora informada (%1) não é a cadastrada para a Entidade %2 (%3).\r"
+                                      "Deseja Gerar os Arquivos com a Unidade Gestora %1?")
+                           .arg(informada)
+                           .arg(x.g.Empresa)
+                           .arg(cadastrada),
+                       kAtencao))
+        x.interrompe({});
+}
+
+void PastaGravavel(ContextoVerificacoes &x)
+{
+    // Told now, not after the data's checks. The month's own folder
+    // ("<pasta>/3") too: the files change place in it.
+    const QString pastaMes =
+        QDir::cleanPath(QFileInfo(ExecucaoExportacao::PastaDoMes(x.escolhas.pasta, x.mes)).absoluteFilePath());
+    for (const QString &pasta : {pastaMes, QFileInfo(pastaMes).absolutePath()}) {
+        const QString motivo = orb::MotivoPastaNaoGravavel(pasta);
+        if (motivo.isEmpty())
+            continue;
+        // The month's own folder is named as it stands on disk.
+        const QString existente = orb::PastaExistente(pasta);
+        const bool propria = pasta != pastaMes && QFileInfo(existente).isDir();
+        x.recusa(QStringLiteral("Não é possível gravar os arquivos na pasta %1:\r%2.")
+                     .arg(QDir::toNativeSeparators(propria ? existente : pasta), motivo),
+                 kAtencao, true);
+    }
+}
+
+void PastaSemLink(ContextoVerificacoes &x)
+{
+    // Nothing is written through a link, since the change of places would
+    // remove what the link points to.
+    const QString destino =
+        QDir::cleanPath(QFileInfo(ExecucaoExportacao::PastaDoMes(x.escolhas.pasta, x.mes)).absoluteFilePath());
+    const QString doMes = QFileInfo(destino).absolutePath();
+    const QString trabalho =
+        QDir::cleanPath(QFileInfo(ExecucaoExportacao::PastaDeTrabalho(x.escolhas.pasta, x.mes)).absoluteFilePath());
+    for (const QString &p : {destino, trabalho, destino + QStringLiteral(".anterior")}) {
+        const QFileInfo i(p);
+        if (!i.isSymLink())
+            continue;
+        const QString alvo = QDir::toNativeSeparators(i.symLinkTarget());
+        x.recusa(
+            QStringLiteral("A pasta %1 é um link simbólico para %2. O sistema não grava os arquivos do mês através "
+                           "de um link, porque a troca dos arquivos anteriores pelos novos apagaria o que há em "
+                           "%2.\r"
+                           "Nada foi gravado: o link e os arquivos de %2 ficaram como estavam.\r")
+                    .arg(QDir::toNativeSeparators(p), alvo)
+                + (p == destino ? QStringLiteral("Troque o link por uma pasta, ou faça da pasta do mês (%1) o "
+                                                 "link, e gere os arquivos novamente.")
+                                      .arg(QDir::toNativeSeparators(doMes))
+                                : QStringLiteral("Remova o link (a pasta para onde ele aponta fica como está) e "
+                                                 "gere os arquivos novamente.")),
+            kAtencao, true);
+    }
+}
+
+// --- The accounting data, in its order ---------------------------------------------
 
 void VersoesDoCabecalho(ContextoVerificacoes &x)
 {
@@ -103,6 +279,7 @@ void VersoesDoCabecalho(ContextoVerificacoes &x)
                   {{QStringLiteral("REF"), Value(mesDoPeriodo(x.g))}});
     x.g.VersaoDiarioRazao = r.isEmpty() ? QString() : r.rows[0][0].toString();
     x.g.VersaoEventos = r.isEmpty() ? QString() : r.rows[0][1].toString();
+    x.g.EnviadoPor = ParamStr(3);
 }
 
 void BancoAtualizado(ContextoVerificacoes &x)
@@ -470,7 +647,57 @@ void OrcamentoEExecucao(ContextoVerificacoes &x)
         mostraEPergunta(x, RelatorioCaracteristicasFicha(r));
 }
 
-void ExecutaVerificacoes(ContextoVerificacoes &x)
+void ReceitasRelacionadas(ContextoVerificacoes &x)
+{
+    TudmGeral &g = x.g;
+    const QString pastaTabelas = x.pastaTabelas.isEmpty() ? RetornaCaminho(QStringLiteral("TD")) : x.pastaTabelas;
+    if (g._XML_RECEITA.isEmpty() || !QFileInfo::exists(pastaTabelas + g._XML_RECEITA))
+        return;
+    TdmXML::CarregaParametro(g.cdsXML_RECDIS, g._XML_RECEITA, QStringLiteral("CODIGO"), pastaTabelas);
+    QSet<QString> codigos;
+    orb::ds::Field &cod = g.cdsXML_RECDIS.fieldByName(QStringLiteral("CODIGO"));
+    for (g.cdsXML_RECDIS.first(); !g.cdsXML_RECDIS.eof(); g.cdsXML_RECDIS.next())
+        codigos.insert(cod.asString().trimmed());
+    bool algum = false;
+    for (const auto &l : x.c.query(QStringLiteral("SELECT COD_ORB FROM RECDIS WHERE EXTRA = 'N' AND CODRE NOT LIKE "
+                                                  "'9510%'")
+                                   + g.FiltroCliente(QString()) + QStringLiteral(" ORDER BY CODRE"))
+                             .rows) {
+        const QString codOrb = l[0].toString();
+        if (!codigos.contains(SoNumeros(codOrb))) {
+            g.ESCREVE_ERRO(0, QStringLiteral("RELACIONAMENTO RECEITA"), codOrb,
+                           QStringLiteral("RECEITA NÃO ENCONTRA OU INEXISTENTE"),
+                           QStringLiteral("INFORME NESSE MODULO NO MENU RELACIONAMENTO VIDUDE, RECEITA"));
+            algum = true;
+        }
+    }
+    // Yes stops the run; the errors logged are there to see.
+    if (algum
+        && x.pergunta(QStringLiteral("Foram Encontrados Erros no Relacionamento da Receita!\r\nDeseja Interromper a "
+                                     "Exportação?"),
+                      kAtencao, true))
+        x.interrompe({});
+}
+
+void VerificaEscolhas(ContextoVerificacoes &x)
+{
+    static const orb::validation::VerificacaoNomeada<ContextoVerificacoes> verificacoes[] = {
+        {"MesDeReferencia", MesDeReferencia},
+        {"PeriodoDaExecucao", PeriodoDaExecucao},
+        {"MesesDaCamara", MesesDaCamara},
+        {"ExercicioValido", ExercicioValido},
+        {"EntidadeCadastrada", EntidadeCadastrada},
+        {"PastaDeSaida", PastaDeSaida},
+        {"UnidadeGestora", UnidadeGestora},
+        {"DigitosDosCPFs", DigitosDosCPFs},
+        {"UnidadeDaEntidade", UnidadeDaEntidade},
+        {"PastaGravavel", PastaGravavel},
+        {"PastaSemLink", PastaSemLink},
+    };
+    orb::validation::ExecutaEmOrdem(verificacoes, x);
+}
+
+void VerificaDados(ContextoVerificacoes &x)
 {
     static const orb::validation::VerificacaoNomeada<ContextoVerificacoes> verificacoes[] = {
         {"VersoesDoCabecalho", VersoesDoCabecalho},
@@ -493,6 +720,7 @@ void ExecutaVerificacoes(ContextoVerificacoes &x)
         {"EncerramentoDeDezembro", EncerramentoDeDezembro},
         {"LancamentosSemSequencia", LancamentosSemSequencia},
         {"OrcamentoEExecucao", OrcamentoEExecucao},
+        {"ReceitasRelacionadas", ReceitasRelacionadas},
     };
     orb::validation::ExecutaEmOrdem(verificacoes, x);
 }

@@ -1,8 +1,8 @@
 #pragma once
-// What the run checks in the accounting data before the drivers run, one
-// function per check, in the order the run takes them. A check refuses,
-// asks or shows a report through the run's own ways, handed in with the
-// context, so each can be read and run alone.
+// What the run checks before it writes anything, one function per check, in
+// two lists taken in order: the form's choices, then the accounting data. A
+// check refuses, asks or shows a report through the run's own ways, handed
+// in with the context, so each can be read and run alone.
 
 #include "core/Dialogs.h"
 #include "export/ExecucaoExportacao.h"
@@ -15,8 +15,8 @@ namespace orb::exporta {
 // run; pergunta and dialogoRateio give the answer back.
 struct ContextoVerificacoes {
     const EscolhasExportacao &escolhas;
-    int ano = 0;                          // the fiscal year
-    int mes = 0;                          // the month of the list, 1 to 14
+    int ano = 0;                          // the fiscal year (0 when not a number)
+    int mes = 0;                          // the month of the list (its first check refuses one outside 1 to 14)
     const ContextoExportacao &exportacao; // the court's parameter datasets
     TudmGeral &g;
     orb::db::Connection &c;
@@ -31,6 +31,8 @@ struct ContextoVerificacoes {
     // Yes or No: an empty caption asks in a confirmation dialog, else in a
     // message box (error icon when asked).
     std::function<bool(const QString &texto, const QString &titulo, bool erro)> pergunta;
+    // Yes or No in a message box with No as its default.
+    std::function<bool(const QString &texto, const QString &titulo)> confirma;
     // The payments' split dialog: "Vou efetuar!" (Yes) or "Já efetuei!" (No).
     std::function<MsgButton(const QString &texto)> dialogoRateio;
     // Budget units used by more than one entity: true, their reports shown.
@@ -41,7 +43,36 @@ struct ContextoVerificacoes {
 
 using Verificacao = void (*)(ContextoVerificacoes &);
 
-// Reads the header's program and events versions of the reference month.
+// --- The form's choices -------------------------------------------------------
+
+// Refuses a run without a month of the list.
+void MesDeReferencia(ContextoVerificacoes &x);
+// Refuses a partial period outside the month; sets the run's period and month.
+void PeriodoDaExecucao(ContextoVerificacoes &x);
+// Refuses months 13 and 14 for a chamber.
+void MesesDaCamara(ContextoVerificacoes &x);
+// Refuses a fiscal year that is not four digits.
+void ExercicioValido(ContextoVerificacoes &x);
+// Refuses an empty, invalid or unregistered entity; the entity is kept for the run.
+void EntidadeCadastrada(ContextoVerificacoes &x);
+// Refuses an output folder that does not exist.
+void PastaDeSaida(ContextoVerificacoes &x);
+// Refuses a managing unit that cannot go into the files' headers.
+void UnidadeGestora(ContextoVerificacoes &x);
+// Refuses a CPF with wrong check digits (an empty one is refused by
+// CPFsInformados, among the data's checks, where the run has always told it).
+void DigitosDosCPFs(ContextoVerificacoes &x);
+// Asks whether to go on with a managing unit other than the entity's.
+void UnidadeDaEntidade(ContextoVerificacoes &x);
+// Refuses a month folder, or the folder that holds it, the run cannot write.
+void PastaGravavel(ContextoVerificacoes &x);
+// Refuses a symbolic link where the month's files or the run's folders go.
+void PastaSemLink(ContextoVerificacoes &x);
+
+// --- The accounting data --------------------------------------------------------
+
+// Reads the header's program and events versions of the reference month,
+// and who sends the files (the third program argument).
 void VersoesDoCabecalho(ContextoVerificacoes &x);
 // Refuses a database older than script 7211.
 void BancoAtualizado(ContextoVerificacoes &x);
@@ -82,9 +113,14 @@ void EncerramentoDeDezembro(ContextoVerificacoes &x);
 void LancamentosSemSequencia(ContextoVerificacoes &x);
 // Shows budget records that differ from their execution, and asks whether to go on.
 void OrcamentoEExecucao(ContextoVerificacoes &x);
+// Logs the revenue codes the court's table does not know and asks whether
+// that stops the run; without the table nothing is checked.
+void ReceitasRelacionadas(ContextoVerificacoes &x);
 
-// The checks, in the order the run takes them.
-void ExecutaVerificacoes(ContextoVerificacoes &x);
+// The form's choices, in the order the run refuses them.
+void VerificaEscolhas(ContextoVerificacoes &x);
+// The accounting data, in the order the run checks it.
+void VerificaDados(ContextoVerificacoes &x);
 
 // TABEMPRESA.TIPO of an entity, trimmed.
 QString TipoEntidade(orb::db::Connection &c, const TudmGeral &g, int empresa);

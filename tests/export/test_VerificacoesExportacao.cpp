@@ -68,6 +68,7 @@ protected:
                     ADD_FAILURE() << texto.toStdString();
                     return false;
                 },
+            .confirma = {},
             .dialogoRateio =
                 [&v, resposta](const QString &texto) {
                     v.dialogos << texto;
