@@ -1,4 +1,5 @@
 #include "core/AtualizacaoDefinicoes.h"
+#include "core/AtualizacaoDefinicoesTeste.h"
 #include "core/LogDBClasse.h"
 
 #include "platform/db/NoWaitTransaction.h"

@@ -108,10 +108,4 @@ void RegistraAtualizacoes(const orb::db::ConnectParams &ano, const RelatoAtualiz
 // The text as the log keeps it: lines broken as files are on this system.
 QString TextoDoLog(const QString &texto);
 
-// Test seam: called at each point of an update (after each of its
-// statements, before and after each commit) with the point's name.
-namespace teste {
-void PontosAtualizacao(std::function<void(const QString &)> gancho);
-}
-
 } // namespace orb::definicoes

@@ -1,4 +1,5 @@
 #include "export/uKelXmlSaxBuilder.h"
+#include "export/uKelXmlSaxBuilderTeste.h"
 
 #include "platform/base/ErroArquivo.h"
 #include "platform/base/GravadorArquivo.h"

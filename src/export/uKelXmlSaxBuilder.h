@@ -61,7 +61,7 @@ public:
     static constexpr std::size_t kTamanhoBloco = std::size_t(1) << 18;
     static constexpr int kBlocosNaFila = 8;
 
-    // tamanhoBloco 0: kTamanhoBloco (or the tests' size, teste::TamanhoBlocoSax).
+    // tamanhoBloco 0: kTamanhoBloco (or the tests' size).
     explicit TKelXmlSaxBuilder(const QString &fileName, std::size_t tamanhoBloco = 0);
     static IKelXmlSaxBuilderPtr Create(const QString &fileName);
     ~TKelXmlSaxBuilder() override;
@@ -140,11 +140,5 @@ private:
     bool m_published = false;  // the scratch file is the target now
     bool m_trailingGt = false; // the flush wrote a pending ">" the text does not hold yet
 };
-
-namespace teste {
-// The block size of the writers made from now on (0: the default): small
-// blocks put the writing thread to work on a small file.
-void TamanhoBlocoSax(std::size_t n);
-} // namespace teste
 
 } // namespace orb::exporta

@@ -11,6 +11,7 @@
 #include "app/Inicio.h"
 #include "core/Aplicacao.h"
 #include "core/AtualizacaoDefinicoes.h"
+#include "core/AtualizacaoDefinicoesTeste.h"
 #include "core/BaseDados.h"
 #include "core/Caminhos.h"
 #include "core/ScriptedDialogs.h"

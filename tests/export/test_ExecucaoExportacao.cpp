@@ -11,6 +11,7 @@
 #include "export/forms/FrmConfiguracao.h"
 #include "export/forms/FrmGeraArquivoXML.h"
 #include "export/uKelXmlSaxBuilder.h"
+#include "export/uKelXmlSaxBuilderTeste.h"
 #include "platform/db/NoWaitTransaction.h"
 
 #include <QCheckBox>
