@@ -836,11 +836,7 @@ FimExecucao ExecucaoExportacao::gera(const EscolhasExportacao &e, int ano, int m
         m_removidos = true;
     };
     // What the form chose, for the headers of the three files.
-    g.edUnidade = e.unidade;
-    g.lblNome = e.nomeEntidade;
-    g.edContador = e.contador;
-    g.edGestor = e.gestor;
-    g.edControlador = e.controlador;
+    g.Escolhas = e;
     g.ARQUIVOEXPORTAR = false;
     try {
         if (ModoDesign)

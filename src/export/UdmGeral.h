@@ -6,6 +6,7 @@
 // export's error log and the developer-mode trace of journal items. Besides,
 // the small services the annexes and relationship forms borrow.
 
+#include "export/EscolhasExportacao.h"
 #include "platform/base/Decimal.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetProvider.h"
@@ -76,10 +77,17 @@ public:
     QString edEmpresa;      // entity code as text (from the number)
     int Empresa = 0;
     QString cboMesVIDUDE; // "01 - Janeiro" .. "14 - Movimento 14"
-    QString edUnidade, lblNome;
-    QString edContador, edGestor, edControlador; // CPFs as typed
-    QString CaminhoTXT;                          // output folder, ending with the separator
-    QString TipoNEMPG;                           // "D", "M" or "P"
+    // The form's choices of the run, as the form gave them (the folder with
+    // its closing separator); the files' headers read them.
+    orb::exporta::EscolhasExportacao Escolhas;
+    const QString &edUnidade() const { return Escolhas.unidade; }
+    const QString &lblNome() const { return Escolhas.nomeEntidade; }
+    // CPFs as typed
+    const QString &edContador() const { return Escolhas.contador; }
+    const QString &edGestor() const { return Escolhas.gestor; }
+    const QString &edControlador() const { return Escolhas.controlador; }
+    QString CaminhoTXT; // output folder, ending with the separator
+    QString TipoNEMPG;  // "D", "M" or "P"
     bool ARQUIVOEXPORTAR = false;
     int vRegistros = 0;
     QString _lblStatusCaption;
