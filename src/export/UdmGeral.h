@@ -3,10 +3,11 @@
 // (period, entity, month, managing unit, the header's CPFs, output folder),
 // the progress and status callbacks that let a module run without a window,
 // the stop request, the names of the court's parameter files of the year, the
-// export's error log and the developer-mode trace of journal items. Besides,
-// the small services the annexes and relationship forms borrow.
+// export's error log and the developer-mode trace of journal items. The
+// services the annexes and forms borrow come from ServicosGeral.
 
 #include "export/EscolhasExportacao.h"
+#include "export/ServicosGeral.h"
 #include "platform/base/Decimal.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetProvider.h"
@@ -43,7 +44,7 @@ struct LinhaStatus {
     QString data = {}, tamanho = {}; // the older status writer's day and file size ("12,50 Kb")
 };
 
-class TudmGeral {
+class TudmGeral : public ServicosGeral {
 public:
     // Creation (DataModuleCreate): the parameter-file names of the year.
     explicit TudmGeral(const QString &exercicio = {}, orb::db::Connection *conexao = nullptr);
@@ -52,7 +53,6 @@ public:
     TudmGeral &operator=(const TudmGeral &) = delete;
 
     void DataModuleCreate(const QString &exercicio);
-    orb::db::Connection *Conexao() const { return m_conexao; }
 
     // --- Run state -------------------------------------------------------
     TProgresso FProgressoBar1, FProgressoBar2;
@@ -185,31 +185,7 @@ public:
     // --- Court tables ----------------------------------------------------
     orb::ds::ClientDataSet cdsXML_RECDIS; // budget revenue of the year
 
-    // --- Services for the annexes and forms ------------------------------
-    orb::ds::ClientDataSet CdsAssinatura;
-    orb::TFDQuery sqlEmpresa;
-    orb::DataSetTrio cdsREC;
-    orb::DataSetTrio cdsEntidade;
-    // Window title "Tribunal de Dazaru - CORVÁLIA (<version>)".
-    static QString TituloAssinaturas();
-    void CaptionForm(QObject *NameForm) const;
-    // "NOME", "ENDERECO", "CIDADE" or "CNPJ" of an entity for printed headers.
-    QString Retorna_Entidade(const QString &Campo, int Entidade);
-    // The signatories of an entity and annex (or of the entity with no annex)
-    // exist; else asks whether to define them now: No answers true, Yes
-    // opens the signatories form and answers false. The row found stays current.
-    bool VerificaAssinatura(const QString &CodEMP, const QString &CodAnexo);
-    // The signatories file in the stored-XML table (made empty when missing),
-    // loaded unfiltered into CdsAssinatura.
-    void CarregaAssinaturas();
-    static QString ArquivoAssinaturas();
-    // Opens the signatories form (the main window's signatures button).
-    std::function<void()> AbreAssinaturas;
-    void getListaTipoExtra(QStringList *lista) const;
-    QString searchTipoExtra(const QString &name) const;
-
 private:
-    orb::db::Connection *m_conexao;
     QString m_arquivoLog;
     void defineCamposLog();
 };
