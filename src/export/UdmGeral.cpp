@@ -39,8 +39,8 @@ ArquivosParametro ArquivosParametroDoAno(int ano)
 }
 
 TudmGeral::TudmGeral(const QString &exercicio, orb::db::Connection *conexao)
-    : ServicosGeral(conexao), cdsXML_Erros(QStringLiteral("cdsXML_Erros")), cdsTEMP(QStringLiteral("cdsTEMP")),
-      cdsXML_RECDIS(QStringLiteral("cdsXML_RECDIS"))
+    : ServicosGeral(conexao), cdsXML_RECDIS(QStringLiteral("cdsXML_RECDIS")),
+      cdsXML_Erros(QStringLiteral("cdsXML_Erros")), cdsTEMP(QStringLiteral("cdsTEMP"))
 {
     cdsXML_Erros.onCalcFields = [](orb::ds::DataSet &ds) {
         ds.fieldByName(QStringLiteral("RESUMO_SOULUCAO"))
