@@ -49,9 +49,9 @@ Figuras mede(int exercicio, int linhasMes)
         TudmGeral &g = sessao.geral();
         g.DefineMes(3, exercicio);
         g.DefineFiltroConsolidado({1, 2, 3});
-        g.edUnidade = QStringLiteral("1001");
-        g.lblNome = QStringLiteral("PREFEITURA");
-        g.edContador = g.edGestor = g.edControlador = QStringLiteral("111.444.777-35");
+        g.Escolhas.unidade = QStringLiteral("1001");
+        g.Escolhas.nomeEntidade = QStringLiteral("PREFEITURA");
+        g.Escolhas.contador = g.Escolhas.gestor = g.Escolhas.controlador = QStringLiteral("111.444.777-35");
         g.CaminhoTXT = saida;
         g.TipoNEMPG = QStringLiteral("P");
         g.IniciaLogErros();

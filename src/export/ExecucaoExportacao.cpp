@@ -672,11 +672,7 @@ FimExecucao ExecucaoExportacao::gera(const EscolhasExportacao &e, int ano, int m
     uso.compartilha();
     preparaPastaDeTrabalho(e.pasta, mes);
     // What the form chose, for the headers of the three files.
-    g.edUnidade = e.unidade;
-    g.lblNome = e.nomeEntidade;
-    g.edContador = e.contador;
-    g.edGestor = e.gestor;
-    g.edControlador = e.controlador;
+    g.Escolhas = e;
     g.ARQUIVOEXPORTAR = false;
     try {
         geraArquivos(e.consolidado, ano, mes);

@@ -8,6 +8,7 @@
 // check reports through a callback, so it runs without a window.
 
 #include "core/Dialogs.h"
+#include "export/EscolhasExportacao.h"
 #include "export/layouts/common/ModuloAnual.h"
 #include "platform/base/ErroArquivo.h"
 #include "platform/db/Connection.h"
@@ -21,18 +22,6 @@
 namespace orb::exporta {
 
 struct ContextoVerificacoes;
-
-// What the form gathered.
-struct EscolhasExportacao {
-    QString mes;                    // the month list's text ("03 - Março"); empty: none chosen
-    bool parcial = false;           // "Gerar Mês Parcial"
-    QString dataInicial, dataFinal; // the partial period as typed, dd/mm/yyyy
-    QString pasta;                  // output folder (the run adds a missing closing separator)
-    QString empresa;                // entity code as typed
-    QString unidade, nomeEntidade;
-    QString contador, gestor, controlador; // CPFs as typed (mask characters kept)
-    bool consolidado = false;
-};
 
 // A check's offending rows, for the form to print.
 struct RelatorioVerificacao {

@@ -1,11 +1,13 @@
 #pragma once
-// The shared export state: what the export form hands every yearly module
-// (period, entity, month, managing unit, the header's CPFs, output folder),
-// the progress and status callbacks that let a module run without a window,
-// the stop request, the names of the court's parameter files of the year, the
-// export's error log and the developer-mode trace of journal items. Besides,
-// the small services the annexes and relationship forms borrow.
+// The shared state of an export run: what the export form hands every yearly
+// module (its choices as given, the period, the entity and client, the output
+// folder), the court's parameter files of the year, the status list, the stop
+// request and the progress and question callbacks that let a module run
+// without a window; then the run's error log and the developer-mode trace of
+// journal items.
 
+#include "export/EscolhasExportacao.h"
+#include "export/ServicosGeral.h"
 #include "platform/base/Decimal.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetProvider.h"
@@ -42,7 +44,9 @@ struct LinhaStatus {
     QString data = {}, tamanho = {}; // the older status writer's day and file size ("12,50 Kb")
 };
 
-class TudmGeral {
+// The borrowed services come with the run's state, so whoever holds the
+// module (udmGeral) reaches both.
+class TudmGeral : public ServicosGeral {
 public:
     // Creation (DataModuleCreate): the parameter-file names of the year.
     explicit TudmGeral(const QString &exercicio = {}, orb::db::Connection *conexao = nullptr);
@@ -51,9 +55,93 @@ public:
     TudmGeral &operator=(const TudmGeral &) = delete;
 
     void DataModuleCreate(const QString &exercicio);
-    orb::db::Connection *Conexao() const { return m_conexao; }
 
-    // --- Run state -------------------------------------------------------
+    // === The run's state =================================================
+
+    // --- Choices ---------------------------------------------------------
+    // The form's choices of the run, as the form gave them (the folder with
+    // its closing separator); the files' headers read them.
+    orb::exporta::EscolhasExportacao Escolhas;
+    const QString &edUnidade() const { return Escolhas.unidade; }
+    const QString &lblNome() const { return Escolhas.nomeEntidade; }
+    // CPFs as typed
+    const QString &edContador() const { return Escolhas.contador; }
+    const QString &edGestor() const { return Escolhas.gestor; }
+    const QString &edControlador() const { return Escolhas.controlador; }
+    QString CaminhoTXT; // output folder, ending with the separator
+    QString TipoNEMPG;  // "D", "M" or "P"
+    QString EnviadoPor; // third program argument
+
+    // --- Period ----------------------------------------------------------
+    QString cboMesVIDUDE;   // "01 - Janeiro" .. "14 - Movimento 14"
+    QString sDtIni, sDtFim; // quoted 'dd.mm.yyyy', made only by DefinePeriodo
+    QDate DtIni, DtFim;
+    // A month 1 to 12 of the year, or 13 / 14 (31 December): the period and
+    // the month text.
+    void DefineMes(int mes, int ano);
+    // The period, kept typed; the quoted texts follow.
+    void DefinePeriodo(const QDate &inicio, const QDate &fim);
+    // The month code of cboMesVIDUDE (1 to 14; 0 when none is chosen).
+    int Mes() const;
+    static QString DataSQL(const QDate &d); // 'dd.mm.yyyy'
+    static QString NomeMes(int mes);        // the month list's item text
+
+    // --- Entity and client -----------------------------------------------
+    QString FILTRO_EMPRESA; // made only by DefineFiltroEmpresa / DefineFiltroConsolidado
+    QString edEmpresa;      // entity code as text (from the number)
+    int Empresa = 0;
+    QString TipoEntidade; // TABEMPRESA.TIPO of the entity, trimmed
+    // " AND (TABEMPRESA.EMPRESA IN (0,<n>)) "
+    void DefineFiltroEmpresa(int empresa);
+    // " AND (TABEMPRESA.EMPRESA IN (<a>,<b>) OR TABEMPRESA.EMPRESA IS NULL) "
+    void DefineFiltroConsolidado(const QList<int> &empresas);
+    // The entity filter with TABEMPRESA.EMPRESA replaced by a query's own column.
+    QString FiltroEmpresa(const QString &coluna) const;
+    // The run's client (DB number; -1 on a database of one client) and its
+    // filter " AND alias.DB = n ", which every statement on a table with a
+    // DB column carries. The services read the same client's revenue codes
+    // and entities.
+    int Cliente = -1;
+    void DefineCliente(int cliente);
+    QString FiltroCliente(const QString &alias, const QString &conector = QStringLiteral("AND")) const;
+
+    // --- The court's parameter files of the year -------------------------
+    QString _XML_FR, _XML_RECEITA, _XML_APLICACAO, _XML_SUBELEMENTO;
+    orb::ds::ClientDataSet cdsXML_RECDIS; // budget revenue of the year
+
+    // --- Sections and files ----------------------------------------------
+    // Shared by the export form and every yearly module.
+    QString VersaoDiarioRazao, VersaoEventos;
+    QString CondicaoSecao, CondicaoItens;
+    bool ARQUIVOEXPORTAR = false; // a file of the run was written
+    int vRegistros = 0;
+
+    // --- Status ----------------------------------------------------------
+    QString _lblStatusCaption;
+    QString StatusArquivoXML;   // state of LancamentosContabeis.xml
+    QString StatusFornecedores; // state of the supplier section
+    QList<LinhaStatus> lstStatus;
+    int LinhaAtual = -1;
+    // Told after every change of the list, with the row changed; the form
+    // repaints, scrolls, takes the focus and processes pending events.
+    std::function<void(int linha, bool nova)> OnStatus;
+    // CONDICAO "2" opens a row; "3" or no records: nothing written; else the
+    // count, the file and the state.
+    void ESCREVE_ESTATUS_XML(const QString &ELEMENTO, const QString &ARQUIVO, const QString &CONDICAO, int REGISTROS);
+    // The run's files were removed (a stop or a failure): every row of a
+    // written or running section shows it; the file that failed (its name)
+    // gets a row of its own when no section row names it.
+    void MarcaNaoGravados(const QString &falhou = {});
+
+    // --- Stop ------------------------------------------------------------
+    bool _Parar = false;
+    // Silent abort when the stop was asked for: the end of every section.
+    void VerificaParada() const;
+    // One record handled: the part bar advances, and a stop asked for ends
+    // the run here, so a stop never waits for the end of a long section.
+    void Avanca() const;
+
+    // --- Progress and questions ------------------------------------------
     TProgresso FProgressoBar1, FProgressoBar2;
     const TProgresso &OnProgresso1() const { return FProgressoBar1; }
     const TProgresso &OnProgresso2() const { return FProgressoBar2; }
@@ -70,89 +158,10 @@ public:
         return OnPergunta ? OnPergunta(pergunta, titulo) : false;
     }
 
-    QString sDtIni, sDtFim; // quoted 'dd.mm.yyyy', made only by DefinePeriodo
-    QDate DtIni, DtFim;
-    QString FILTRO_EMPRESA; // made only by DefineFiltroEmpresa / DefineFiltroConsolidado
-    QString edEmpresa;      // entity code as text (from the number)
-    int Empresa = 0;
-    QString cboMesVIDUDE; // "01 - Janeiro" .. "14 - Movimento 14"
-    QString edUnidade, lblNome;
-    QString edContador, edGestor, edControlador; // CPFs as typed
-    QString CaminhoTXT;                          // output folder, ending with the separator
-    QString TipoNEMPG;                           // "D", "M" or "P"
-    bool ARQUIVOEXPORTAR = false;
-    int vRegistros = 0;
-    QString _lblStatusCaption;
-    bool _Parar = false;
-    QString _XML_FR, _XML_RECEITA, _XML_APLICACAO, _XML_SUBELEMENTO;
-
-    // Run variables shared by the export form and every yearly module.
-    bool ErrosEncontrados = false;
-    QString TipoEntidade; // TABEMPRESA.TIPO of the entity, trimmed
-    QString CondicaoSecao, CondicaoItens;
-    QString EnviadoPor; // third program argument
-    QString VersaoDiarioRazao, VersaoEventos;
-    QString StatusArquivoXML;   // state of LancamentosContabeis.xml
-    QString StatusFornecedores; // state of the supplier section
-
-    // A month 1 to 12 of the year, or 13 / 14 (31 December): the period and
-    // the month text.
-    void DefineMes(int mes, int ano);
-    // The period, kept typed; the quoted texts follow.
-    void DefinePeriodo(const QDate &inicio, const QDate &fim);
-    // " AND (TABEMPRESA.EMPRESA IN (0,<n>)) "
-    void DefineFiltroEmpresa(int empresa);
-    // " AND (TABEMPRESA.EMPRESA IN (<a>,<b>) OR TABEMPRESA.EMPRESA IS NULL) "
-    void DefineFiltroConsolidado(const QList<int> &empresas);
-    // The entity filter with TABEMPRESA.EMPRESA replaced by a query's own column.
-    QString FiltroEmpresa(const QString &coluna) const;
-    // The run's client (DB number; -1 on a database of one client) and its
-    // filter " AND alias.DB = n ", which every statement on a table with a
-    // DB column carries.
-    int Cliente = -1;
-    void DefineCliente(int cliente);
-    QString FiltroCliente(const QString &alias, const QString &conector = QStringLiteral("AND")) const;
-    // The month code of cboMesVIDUDE (1 to 14; 0 when none is chosen).
-    int Mes() const;
-    static QString DataSQL(const QDate &d); // 'dd.mm.yyyy'
-    static QString NomeMes(int mes);        // the month list's item text
-
-    // Silent abort when the stop was asked for: the end of every section.
-    void VerificaParada() const;
-    // One record handled: the part bar advances, and a stop asked for ends
-    // the run here, so a stop never waits for the end of a long section.
-    void Avanca() const;
-    // The run's files were removed (a stop or a failure): every row of a
-    // written or running section shows it; the file that failed (its name)
-    // gets a row of its own when no section row names it.
-    void MarcaNaoGravados(const QString &falhou = {});
-
-    // --- Called by nothing in the program; kept in the module's published set
-    // Numbers the period's journal lines of the filtered entities for the
-    // court: one sequence per (movement kind, date, event, key, class, unit).
-    // All or nothing: a failure keeps the earlier numbers and answers false.
-    bool AcertaSequenciaVIDUDE();
-    // True when every journal group of unpaid commitments (accounts 53/63,
-    // opening or registration) has its unpaid commitment.
-    bool VerificaRP();
-    // True when the opening lines' bank accounts carry the account type of
-    // their register.
-    bool VerificaDazaru();
-    // The number of lines of a text file (for the older status writer, which
-    // nothing calls either); raises when it cannot be read.
-    static int QuantasLin(const QString &nomeDoArquivo);
-
-    // --- Status list -----------------------------------------------------
-    QList<LinhaStatus> lstStatus;
-    int LinhaAtual = -1;
-    // Told after every change of the list, with the row changed; the form
-    // repaints, scrolls, takes the focus and processes pending events.
-    std::function<void(int linha, bool nova)> OnStatus;
-    // CONDICAO "2" opens a row; "3" or no records: nothing written; else the
-    // count, the file and the state.
-    void ESCREVE_ESTATUS_XML(const QString &ELEMENTO, const QString &ARQUIVO, const QString &CONDICAO, int REGISTROS);
+    // === Error log and trace =============================================
 
     // --- Error log -------------------------------------------------------
+    bool ErrosEncontrados = false; // a row was logged in this run
     orb::ds::ClientDataSet cdsXML_Erros;
     // "LOG_ERROS.XML" in the program's folder unless set (tests).
     QString ArquivoLogErros() const;
@@ -174,34 +183,22 @@ public:
     void SALVA_LOG(const QString &SEQUENCIA, const QString &TIPONATUREZA, const QString &BALCO, const QString &TIPO,
                    const QString &OBS, const orb::Decimal &VALOR);
 
-    // --- Court tables ----------------------------------------------------
-    orb::ds::ClientDataSet cdsXML_RECDIS; // budget revenue of the year
-
-    // --- Services for the annexes and forms ------------------------------
-    orb::ds::ClientDataSet CdsAssinatura;
-    orb::TFDQuery sqlEmpresa;
-    orb::DataSetTrio cdsREC;
-    orb::DataSetTrio cdsEntidade;
-    // Window title "Tribunal de Dazaru - CORVÁLIA (<version>)".
-    static QString TituloAssinaturas();
-    void CaptionForm(QObject *NameForm) const;
-    // "NOME", "ENDERECO", "CIDADE" or "CNPJ" of an entity for printed headers.
-    QString Retorna_Entidade(const QString &Campo, int Entidade);
-    // The signatories of an entity and annex (or of the entity with no annex)
-    // exist; else asks whether to define them now: No answers true, Yes
-    // opens the signatories form and answers false. The row found stays current.
-    bool VerificaAssinatura(const QString &CodEMP, const QString &CodAnexo);
-    // The signatories file in the stored-XML table (made empty when missing),
-    // loaded unfiltered into CdsAssinatura.
-    void CarregaAssinaturas();
-    static QString ArquivoAssinaturas();
-    // Opens the signatories form (the main window's signatures button).
-    std::function<void()> AbreAssinaturas;
-    void getListaTipoExtra(QStringList *lista) const;
-    QString searchTipoExtra(const QString &name) const;
+    // === Called by nothing in the program; kept in the module's published set
+    // Numbers the period's journal lines of the filtered entities for the
+    // court: one sequence per (movement kind, date, event, key, class, unit).
+    // All or nothing: a failure keeps the earlier numbers and answers false.
+    bool AcertaSequenciaVIDUDE();
+    // True when every journal group of unpaid commitments (accounts 53/63,
+    // opening or registration) has its unpaid commitment.
+    bool VerificaRP();
+    // True when the opening lines' bank accounts carry the account type of
+    // their register.
+    bool VerificaDazaru();
+    // The number of lines of a text file (for the older status writer, which
+    // nothing calls either); raises when it cannot be read.
+    static int QuantasLin(const QString &nomeDoArquivo);
 
 private:
-    orb::db::Connection *m_conexao;
     QString m_arquivoLog;
     void defineCamposLog();
 };

@@ -36,7 +36,7 @@ bool TudmGeral::AcertaSequenciaVIDUDE()
 {
     _lblStatusCaption = QStringLiteral("PROCESSANDO NUMERAÇÃO DOS LANÇAMENTOS CONTÁBEIS ");
     auto espera = dialogs().pleaseWait(QStringLiteral("Aguarde\rAnalisando Lançamentos..."));
-    orb::db::Connection &c = *m_conexao;
+    orb::db::Connection &c = *Conexao();
     const QString periodo = QStringLiteral(" A.DATAE BETWEEN ") + sDtIni + QStringLiteral(" AND ") + sDtFim;
     const QString entidades = FiltroEmpresa(QStringLiteral("A.UG")) + FiltroCliente(QStringLiteral("A"));
     const QString deE = FiltroCliente(QStringLiteral("E")), deP = FiltroCliente(QStringLiteral("P"));
@@ -101,7 +101,7 @@ bool TudmGeral::AcertaSequenciaVIDUDE()
 
 bool TudmGeral::VerificaRP()
 {
-    orb::db::Connection &c = *m_conexao;
+    orb::db::Connection &c = *Conexao();
     const orb::db::ResultSet restos =
         c.query(QStringLiteral("SELECT DISTINCT D.EMPRESA, P.CODLO_ANT, P.ANO_RESTO, P.NEMPG FROM DESPES P "
                                "INNER JOIN DESDIS D ON D.FICHA = P.FICHA WHERE D.BALCO LIKE '3211%'")
@@ -131,7 +131,7 @@ bool TudmGeral::VerificaRP()
 
 bool TudmGeral::VerificaDazaru()
 {
-    orb::db::Connection &c = *m_conexao;
+    orb::db::Connection &c = *Conexao();
     QHash<QString, QString> tipos; // (entity, bank, agency, account) -> account type
     auto chave = [](const QString &empresa, const QString &banco, const QString &agencia, const QString &conta) {
         return QStringList{empresa.trimmed(), banco, agencia, conta}.join(QChar(0x1f));

@@ -2,6 +2,7 @@
 
 #include "core/Dialogs.h"
 #include "core/FuncoesGerais.h"
+#include "export/UdmGeral.h"
 #include "registers/ChaveObra.h"
 #include "registers/CondicoesSQL.h"
 
@@ -58,7 +59,7 @@ const char *const kArquivoDespesaExtra = "ORBQZ_DESPESAEXT_2014.XML";
 
 } // namespace
 
-TRelacionamentoTabelas::TRelacionamentoTabelas(orb::db::Connection &conexao, TudmGeral &geral, int exercicio,
+TRelacionamentoTabelas::TRelacionamentoTabelas(orb::db::Connection &conexao, ServicosGeral &servicos, int exercicio,
                                                const QString &pastaTabelas)
     : QRRECDIS(orb::DataSetTrio::Kind{QStringLiteral("QRRECDIS")}, &conexao),
       QRDESDIS(orb::DataSetTrio::Kind{QStringLiteral("QRDESDIS")}, &conexao),
@@ -66,7 +67,7 @@ TRelacionamentoTabelas::TRelacionamentoTabelas(orb::db::Connection &conexao, Tud
       cdsFichaExtra(orb::DataSetTrio::Kind{QStringLiteral("FichaExtra")}, &conexao),
       cdsEmpr(orb::DataSetTrio::Kind{QStringLiteral("Empr")}, &conexao), cdsXML_RECDIS(QStringLiteral("cdsXML_RECDIS")),
       cdsXML_RECDIS_EXT(QStringLiteral("cdsXML_RECDIS_EXT")), cdsXML_DESDIS(QStringLiteral("cdsXML_DESDIS")),
-      m_conexao(conexao), m_geral(geral), m_exercicio(exercicio), m_pasta(pastaTabelas)
+      m_conexao(conexao), m_servicos(servicos), m_exercicio(exercicio), m_pasta(pastaTabelas)
 {
     configura(QRRECDIS, {QStringLiteral("COD_ORB"), QStringLiteral("EXP_ORB")});
     configura(QRDESDIS, {QStringLiteral("COD_ORB"), QStringLiteral("EXP_ORB")});
@@ -98,7 +99,7 @@ TRelacionamentoTabelas::TRelacionamentoTabelas(orb::db::Connection &conexao, Tud
         ds.fieldByName(QStringLiteral("TIPO_ORB")).onGetText = [this](const orb::ds::Field &f) {
             if (f.isNull())
                 return QString();
-            const QString texto = m_geral.searchTipoExtra(f.asString());
+            const QString texto = m_servicos.searchTipoExtra(f.asString());
             return texto.isEmpty() ? f.asString().trimmed() + QStringLiteral(" - Tipo inválido (não existe no VIDUDE)")
                                    : texto;
         };
@@ -150,8 +151,8 @@ TabelaTribunal *TRelacionamentoTabelas::Tabela(AbaTabela aba)
 SituacaoCodigo TRelacionamentoTabelas::Situacao(AbaTabela aba, const QString &codigo)
 {
     if (aba == AbaTabela::FichaExtra && !codigo.trimmed().isEmpty())
-        return m_geral.searchTipoExtra(codigo.trimmed()).isEmpty() ? SituacaoCodigo::NaoEncontrado
-                                                                   : SituacaoCodigo::Encontrado;
+        return m_servicos.searchTipoExtra(codigo.trimmed()).isEmpty() ? SituacaoCodigo::NaoEncontrado
+                                                                      : SituacaoCodigo::Encontrado;
     TabelaTribunal *t = Tabela(aba);
     if (!t)
         return codigo.trimmed().isEmpty() ? SituacaoCodigo::Vazio : SituacaoCodigo::SemTabela;
@@ -161,7 +162,7 @@ SituacaoCodigo TRelacionamentoTabelas::Situacao(AbaTabela aba, const QString &co
 QList<QPair<int, QString>> TRelacionamentoTabelas::Entidades()
 {
     QList<QPair<int, QString>> itens{{0, QStringLiteral("00 - CONSOLIDADO")}};
-    ClientDataSet &e = m_geral.cdsEntidade.cds;
+    ClientDataSet &e = m_servicos.cdsEntidade.cds;
     if (!e.active())
         e.open();
     for (e.first(); !e.eof(); e.next()) {

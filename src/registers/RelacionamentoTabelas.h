@@ -5,7 +5,7 @@
 // codes, marking, picking and the save of every visible tab in one
 // transaction.
 
-#include "export/UdmGeral.h"
+#include "export/ServicosGeral.h"
 #include "registers/Relacionamentos.h"
 
 #include <QList>
@@ -27,7 +27,9 @@ struct PedidoLista {
 class TRelacionamentoTabelas {
 public:
     // pastaTabelas: the court-tables folder, ending with its separator.
-    TRelacionamentoTabelas(orb::db::Connection &conexao, TudmGeral &geral, int exercicio, const QString &pastaTabelas);
+    // servicos: the extra-budget kinds and the client's entities.
+    TRelacionamentoTabelas(orb::db::Connection &conexao, ServicosGeral &servicos, int exercicio,
+                           const QString &pastaTabelas);
 
     void setVisiveis(const QSet<AbaTabela> &abas) { m_visiveis = abas; }
     bool Visivel(AbaTabela a) const { return m_visiveis.contains(a); }
@@ -91,7 +93,7 @@ private:
     std::vector<Gravacao> gravacoes();
 
     orb::db::Connection &m_conexao;
-    TudmGeral &m_geral;
+    ServicosGeral &m_servicos;
     int m_exercicio;
     QString m_pasta;
     QSet<AbaTabela> m_visiveis;

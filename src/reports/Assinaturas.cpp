@@ -133,11 +133,12 @@ std::optional<LadoAssinatura> LadoDoTipo(orb::db::Connection &c, const QString &
     return r;
 }
 
-void ConfirmaAssinaturas(TudmGeral &geral, const QString &codEmp, const QString &anexo, const LadosAssinatura &lados)
+void ConfirmaAssinaturas(ServicosGeral &servicos, const QString &codEmp, const QString &anexo,
+                         const LadosAssinatura &lados)
 {
-    orb::ds::ClientDataSet &d = geral.CdsAssinatura;
+    orb::ds::ClientDataSet &d = servicos.CdsAssinatura;
     if (!d.active())
-        geral.CarregaAssinaturas();
+        servicos.CarregaAssinaturas();
     if (LocalizaAssinatura(d, codEmp, anexo))
         d.edit();
     else
@@ -154,7 +155,7 @@ void ConfirmaAssinaturas(TudmGeral &geral, const QString &codEmp, const QString 
     }
     d.post();
     d.mergeChangeLog();
-    dm->SAVE_XML_DB(d, TudmGeral::ArquivoAssinaturas());
+    dm->SAVE_XML_DB(d, ServicosGeral::ArquivoAssinaturas());
     MostraMensagem(QStringLiteral("Salvo com Sucesso!"), mtInformation);
 }
 

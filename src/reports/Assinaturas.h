@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-class TudmGeral;
+class ServicosGeral;
 namespace orb::db {
 class Connection;
 }
@@ -48,7 +48,8 @@ LadosAssinatura LadosDaAssinatura(orb::ds::DataSet &d, const QString &codEmp, co
 std::optional<LadoAssinatura> LadoDoTipo(orb::db::Connection &c, const QString &codEmp, const QString &tipo,
                                          const LadoAssinatura &atual);
 // Edits or inserts the record, stores the whole file and says so.
-void ConfirmaAssinaturas(TudmGeral &geral, const QString &codEmp, const QString &anexo, const LadosAssinatura &lados);
+void ConfirmaAssinaturas(ServicosGeral &servicos, const QString &codEmp, const QString &anexo,
+                         const LadosAssinatura &lados);
 
 // The signatory check before an annex prints. When the entity has none and
 // the user chooses to define them now, the signatories open on the annex's

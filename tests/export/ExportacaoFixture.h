@@ -157,11 +157,11 @@ protected:
             g.IniciaLogErros();
             g.DefineMes(2, exercicio);
             g.DefineFiltroEmpresa(1);
-            g.edUnidade = QStringLiteral("1001");
-            g.lblNome = QStringLiteral("PREFEITURA MUNICIPAL");
-            g.edContador = QStringLiteral("111.444.777-35");
-            g.edGestor = QStringLiteral("529.982.247-25");
-            g.edControlador = QStringLiteral("390.533.447-05");
+            g.Escolhas.unidade = QStringLiteral("1001");
+            g.Escolhas.nomeEntidade = QStringLiteral("PREFEITURA MUNICIPAL");
+            g.Escolhas.contador = QStringLiteral("111.444.777-35");
+            g.Escolhas.gestor = QStringLiteral("529.982.247-25");
+            g.Escolhas.controlador = QStringLiteral("390.533.447-05");
             g.CaminhoTXT = saida;
             g.TipoNEMPG = QStringLiteral("P");
         }

@@ -251,6 +251,37 @@ TEST(ServicosExportacao, EntityHeaderValues)
         EXPECT_EQ(g.Retorna_Entidade(k.campo, k.entidade), k.valor) << k.campo << " " << k.entidade;
 }
 
+// The relationship forms list the entities of the services' client: the one
+// given to services of their own, or the run's once it names one.
+TEST(ServicosExportacao, TheEntitiesAreThoseOfTheServicesClient)
+{
+    orb::test::TestDatabase db("nuve");
+    auto &c = db.conn();
+    c.execute("INSERT INTO TABEMPRESA (DB, EMPRESA, NOME, TIPO) VALUES (1, 1, 'PREFEITURA A', 1)");
+    c.execute("INSERT INTO TABEMPRESA (DB, EMPRESA, NOME, TIPO) VALUES (1, 2, 'CAMARA A', 2)");
+    c.execute("INSERT INTO TABEMPRESA (DB, EMPRESA, NOME, TIPO) VALUES (2, 1, 'PREFEITURA B', 1)");
+    auto nomes = [](orb::ds::ClientDataSet &e) {
+        e.close();
+        e.open();
+        QStringList r;
+        for (e.first(); !e.eof(); e.next())
+            r << e.fieldByName("NOME").asString();
+        r.sort();
+        return r;
+    };
+    const struct {
+        int cliente;
+        QStringList nomes;
+    } casos[] = {{1, {"CAMARA A", "PREFEITURA A"}}, {2, {"PREFEITURA B"}}, {1, {"CAMARA A", "PREFEITURA A"}}};
+    TudmGeral g({}, &c);
+    for (const auto &k : casos) {
+        ServicosGeral proprios(&c, k.cliente);
+        EXPECT_EQ(nomes(proprios.cdsEntidade.cds), k.nomes) << k.cliente;
+        g.DefineCliente(k.cliente);
+        EXPECT_EQ(nomes(g.cdsEntidade.cds), k.nomes) << k.cliente;
+    }
+}
+
 TEST(TabelasTribunal, LoadedByTheirKeysOrAClearMessage)
 {
     QTemporaryDir dir;

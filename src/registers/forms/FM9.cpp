@@ -51,9 +51,10 @@ Colunas colunasDe(AbaTabela aba)
 const char *const TFM9::EnderecoPortaria303 =
     "https://www.gov.br/tesouronacional/pt-br/search?SearchableText=Portaria%20STN%20303%202005";
 
-TFM9::TFM9(orb::db::Connection &conexao, TudmGeral &geral, int exercicio, const QString &pastaTabelas, QWidget *parent)
+TFM9::TFM9(orb::db::Connection &conexao, ServicosGeral &servicos, int exercicio, const QString &pastaTabelas,
+           QWidget *parent)
     : QDialog(parent), ContratoJanela(this),
-      m_logica(std::make_unique<TRelacionamentoTabelas>(conexao, geral, exercicio, pastaTabelas))
+      m_logica(std::make_unique<TRelacionamentoTabelas>(conexao, servicos, exercicio, pastaTabelas))
 {
     setObjectName(QStringLiteral("FM9"));
     setWindowTitle(QStringLiteral("Relacionamento das Tabelas"));

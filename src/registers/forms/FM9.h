@@ -24,7 +24,7 @@ public:
     // The national treasury's published 2005 revenue classification.
     static const char *const EnderecoPortaria303;
 
-    TFM9(orb::db::Connection &conexao, TudmGeral &geral, int exercicio, const QString &pastaTabelas,
+    TFM9(orb::db::Connection &conexao, ServicosGeral &servicos, int exercicio, const QString &pastaTabelas,
          QWidget *parent = nullptr);
     ~TFM9() override;
     TRelacionamentoTabelas &logica() { return *m_logica; }

@@ -238,11 +238,11 @@ CabecalhoArquivo TdmGeralAnual::Cabecalho() const
     c.versaoPrograma = m_ctx.versaoPrograma;
     c.versaoDiarioRazao = g.VersaoDiarioRazao;
     c.versaoEventos = g.VersaoEventos;
-    c.codigoUnidGestora = g.edUnidade;
-    c.nomeUnidGestora = g.lblNome;
-    c.cpfContador = SoNumeros(g.edContador);
-    c.cpfGestor = SoNumeros(g.edGestor);
-    c.cpfControlador = SoNumeros(g.edControlador);
+    c.codigoUnidGestora = g.edUnidade();
+    c.nomeUnidGestora = g.lblNome();
+    c.cpfContador = SoNumeros(g.edContador());
+    c.cpfGestor = SoNumeros(g.edGestor());
+    c.cpfControlador = SoNumeros(g.edControlador());
     c.anoReferencia = m_ctx.exercicio;
     c.mesReferencia = g.cboMesVIDUDE.left(2);
     c.diaInicial = g.sDtIni.mid(1, 2);
