@@ -52,6 +52,9 @@ void interrompeDuplicadas(ContextoVerificacoes &x)
 // The fiscal year of the client's context, and whether it is a number.
 int exercicio(const ContextoVerificacoes &x, bool &numero) { return x.exportacao.exercicio.trimmed().toInt(&numero); }
 
+// A folder, absolute and without its closing separator.
+QString absoluta(const QString &pasta) { return QDir::cleanPath(QFileInfo(pasta).absoluteFilePath()); }
+
 // The entity as typed, and whether it is a number.
 int empresaInformada(const ContextoVerificacoes &x, bool &numero)
 {
@@ -225,8 +228,7 @@ void PastaGravavel(ContextoVerificacoes &x)
 {
     // Told now, not after the data's checks. The month's own folder
     // ("<pasta>/3") too: the files change place in it.
-    const QString pastaMes =
-        QDir::cleanPath(QFileInfo(ExecucaoExportacao::PastaDoMes(x.escolhas.pasta, x.mes)).absoluteFilePath());
+    const QString pastaMes = absoluta(ExecucaoExportacao::PastaDoMes(x.escolhas.pasta, x.mes));
     for (const QString &pasta : {pastaMes, QFileInfo(pastaMes).absolutePath()}) {
         const QString motivo = orb::MotivoPastaNaoGravavel(pasta);
         if (motivo.isEmpty())
@@ -244,11 +246,9 @@ void PastaSemLink(ContextoVerificacoes &x)
 {
     // Nothing is written through a link, since the change of places would
     // remove what the link points to.
-    const QString destino =
-        QDir::cleanPath(QFileInfo(ExecucaoExportacao::PastaDoMes(x.escolhas.pasta, x.mes)).absoluteFilePath());
+    const QString destino = absoluta(ExecucaoExportacao::PastaDoMes(x.escolhas.pasta, x.mes));
     const QString doMes = QFileInfo(destino).absolutePath();
-    const QString trabalho =
-        QDir::cleanPath(QFileInfo(ExecucaoExportacao::PastaDeTrabalho(x.escolhas.pasta, x.mes)).absoluteFilePath());
+    const QString trabalho = absoluta(ExecucaoExportacao::PastaDeTrabalho(x.escolhas.pasta, x.mes));
     for (const QString &p : {destino, trabalho, destino + QStringLiteral(".anterior")}) {
         const QFileInfo i(p);
         if (!i.isSymLink())
