@@ -2,7 +2,6 @@
 #include "core/AtualizacaoDefinicoesTeste.h"
 #include "core/LogDBClasse.h"
 
-#include "platform/db/NoWaitTransaction.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -773,7 +772,7 @@ Resultado AtualizaBanco(const orb::db::ConnectParams &banco, const Definicoes &d
     // The steps the structure's transaction records: those before the first
     // step that writes rows.
     const int ateEstrutura = dados.isEmpty() ? r.passoPrograma : dados.first().numero - 1;
-    orb::db::startTransaction(c, false);
+    c.startTransaction({.espera = 0});
     try {
         reserva(c);
         // Another program may have finished it while this one waited.
@@ -799,7 +798,7 @@ Resultado AtualizaBanco(const orb::db::ConnectParams &banco, const Definicoes &d
         grava(c);
         if (!dados.isEmpty()) {
             // The structure is in place and usable; the rows' steps follow.
-            orb::db::startTransaction(c, false);
+            c.startTransaction({.espera = 0});
             reserva(c);
             const int feito = PassoDoBanco(c);
             if (feito < r.passoPrograma) {

@@ -3,7 +3,6 @@
 #include "platform/db/ClientScope.h"
 #include "platform/db/FbClient.h"
 #include "platform/db/GravacaoForcada.h"
-#include "platform/db/NoWaitTransaction.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -169,6 +168,37 @@ static ParsedSql parseParams(const QString &sql)
     return out;
 }
 
+// The table a statement writes or locks, for the message of a lock
+// conflict: the engine names the transaction that holds the row, not its table.
+QString tabelaDaInstrucao(const QString &sql)
+{
+    static const QRegularExpression escrita(
+        QStringLiteral(
+            R"(^\s*(?:UPDATE\s+OR\s+INSERT\s+INTO|INSERT\s+INTO|MERGE\s+INTO|DELETE\s+FROM|UPDATE)\s+("?[\w$]+"?))"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression travada(QStringLiteral(R"(\bFROM\s+("?[\w$]+"?)[\s\S]*\bWITH\s+LOCK\b)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QRegularExpressionMatch m = escrita.match(sql);
+    if (!m.hasMatch())
+        m = travada.match(sql);
+    if (!m.hasMatch())
+        return {};
+    QString t = m.captured(1);
+    return t.startsWith(u'"') ? t.mid(1, t.size() - 2) : t.toUpper();
+}
+
+// A lock conflict says which table the statement was after.
+[[noreturn]] void relancaNomeandoTabela(const QString &sql)
+{
+    try {
+        throw;
+    } catch (FbError &e) {
+        if (e.kind() == FbError::Kind::LockConflict && e.tabela().isEmpty())
+            e.setTabela(tabelaDaInstrucao(sql));
+        throw;
+    }
+}
+
 // ---------------------------------------------------------------------------
 
 struct CursorImplBase;
@@ -188,6 +218,8 @@ struct ConnectionImpl {
     bool readingClientTables = false;
     int scriptDepth = 0; // definitions' scripts run whole: their rows belong to no client
     int client = -1;
+    int lockTimeout = Connection::defaultLockTimeout();
+    Isolamento isolamento = Isolamento::Confirmada;
 
     ~ConnectionImpl() = default;
 
@@ -216,13 +248,30 @@ struct ConnectionImpl {
             throw FbError(QStringLiteral("Conexão com o banco de dados não está aberta"), {}, 0, FbError::Kind::Usage);
     }
 
-    void begin(bool wait = true)
+    void begin(const OpcoesTransacao &o = {})
     {
         requireConnected();
-        const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
-                                     static_cast<unsigned char>(wait ? isc_tpb_wait : isc_tpb_nowait)};
+        const int espera = o.espera < 0 ? lockTimeout : o.espera;
+        std::vector<unsigned char> tpb = {isc_tpb_version3,
+                                          static_cast<unsigned char>(o.somenteLeitura ? isc_tpb_read : isc_tpb_write)};
+        if (o.isolamento == Isolamento::Instantaneo) {
+            tpb.push_back(isc_tpb_concurrency);
+        } else {
+            tpb.push_back(isc_tpb_read_committed);
+            tpb.push_back(isc_tpb_rec_version);
+        }
+        if (espera <= 0) {
+            tpb.push_back(isc_tpb_nowait);
+        } else {
+            tpb.push_back(isc_tpb_wait);
+            tpb.push_back(isc_tpb_lock_timeout);
+            tpb.push_back(4);
+            for (int i = 0; i < 4; ++i)
+                tpb.push_back(static_cast<unsigned char>((unsigned(espera) >> (8 * i)) & 0xFF));
+        }
         ThrowStatusWrapper st(fb().status());
-        call([&] { tra = att->startTransaction(&st, sizeof tpb, tpb); });
+        call([&] { tra = att->startTransaction(&st, unsigned(tpb.size()), tpb.data()); });
+        isolamento = o.isolamento;
     }
 
     // A transaction for one statement run outside an explicit one.
@@ -827,8 +876,9 @@ bool Cursor::next()
     try {
         r = s->conn->call([&] { return d->rs->fetchNext(&st, s->outBuf.data()); });
     } catch (...) {
+        const QString sql = s->sql;
         close();
-        throw;
+        relancaNomeandoTabela(sql); // a row locked as it is fetched
     }
     if (r != IStatus::RESULT_OK) {
         close();
@@ -956,7 +1006,7 @@ int Statement::execute()
     } catch (...) {
         if (own)
             c->failAuto();
-        throw;
+        relancaNomeandoTabela(d->sql);
     }
     if (own)
         c->finishAuto();
@@ -987,7 +1037,7 @@ Cursor Statement::open()
     } catch (...) {
         if (impl->ownsTx)
             c->failAuto();
-        throw;
+        relancaNomeandoTabela(d->sql);
     }
     d->busy = true;
     c->cursors.insert(impl.get());
@@ -1162,17 +1212,90 @@ bool Connection::ping()
     }
 }
 
-void Connection::startTransaction() { orb::db::startTransaction(*this, true); }
+void Connection::startTransaction() { startTransaction(OpcoesTransacao{}); }
 
-void startTransaction(Connection &c, bool wait)
+void Connection::startTransaction(const OpcoesTransacao &opcoes)
 {
-    ConnectionImpl *d = c.impl();
     d->requireConnected();
     if (d->tra && d->explicitTx)
         throw FbError(QStringLiteral("Já existe uma transação ativa"), {}, 0, FbError::Kind::Usage);
+    // A transaction begun for a statement still open (its cursor) is taken
+    // over only when it is what was asked for.
+    if (d->tra && opcoes.isolamento != d->isolamento)
+        throw FbError(QStringLiteral("Há uma consulta aberta fora de transação"), {}, 0, FbError::Kind::Usage);
     if (!d->tra)
-        d->begin(wait);
+        d->begin(opcoes);
     d->explicitTx = true;
+}
+
+namespace {
+int g_defaultLockTimeout = 5;
+}
+
+void Connection::setDefaultLockTimeout(int segundos) { g_defaultLockTimeout = segundos; }
+int Connection::defaultLockTimeout() { return g_defaultLockTimeout; }
+void Connection::setLockTimeout(int segundos) { d->lockTimeout = segundos; }
+int Connection::lockTimeout() const { return d->lockTimeout; }
+Isolamento Connection::isolamento() const { return d->tra ? d->isolamento : Isolamento::Confirmada; }
+
+void *Connection::beginApart(const OpcoesTransacao &opcoes)
+{
+    // begin() sets the connection's handle: the connection's own is put back.
+    ITransaction *propria = d->tra;
+    const Isolamento isolamento = d->isolamento;
+    d->tra = nullptr;
+    try {
+        d->begin(opcoes);
+    } catch (...) {
+        d->tra = propria;
+        d->isolamento = isolamento;
+        throw;
+    }
+    ITransaction *apart = d->tra;
+    d->tra = propria;
+    d->isolamento = isolamento;
+    return apart;
+}
+
+int Connection::executeIn(void *transacao, const QString &sql, const Params &params)
+{
+    // The statement runs on the apart transaction as if it were the
+    // connection's explicit one; the connection's own comes back after.
+    struct Troca {
+        ConnectionImpl *d;
+        ITransaction *tra;
+        bool explicitTx;
+        Isolamento isolamento;
+        ~Troca()
+        {
+            d->tra = tra;
+            d->explicitTx = explicitTx;
+            d->isolamento = isolamento;
+        }
+    } troca{d.get(), d->tra, d->explicitTx, d->isolamento};
+    d->tra = static_cast<ITransaction *>(transacao);
+    d->explicitTx = true;
+    auto st = prepare(sql);
+    st->clearParams();
+    st->setParams(params);
+    return st->execute();
+}
+
+void Connection::endApart(void *transacao, bool commit)
+{
+    auto *t = static_cast<ITransaction *>(transacao);
+    ThrowStatusWrapper st(FbClient::instance().status());
+    try {
+        if (d->lost)
+            t->release();
+        else if (commit)
+            t->commit(&st);
+        else
+            t->rollback(&st);
+    } catch (const FbException &e) {
+        t->release();
+        d->raise(e);
+    }
 }
 
 void Connection::commit() { d->endTransaction(true); }

@@ -62,6 +62,21 @@ struct Column {
     bool nullable = true;
 };
 
+// How a transaction sees the others' work.
+enum class Isolamento {
+    Confirmada,  // each statement sees what was committed when it ran (read committed)
+    Instantaneo, // every statement sees the database as it stood when the transaction began (snapshot)
+};
+
+// A transaction's options. A statement that meets a row another transaction
+// holds waits `espera` seconds for it, then fails with a lock conflict: never
+// without limit, so nobody waits on a colleague without a word.
+struct OpcoesTransacao {
+    Isolamento isolamento = Isolamento::Confirmada;
+    int espera = -1; // seconds; 0 fails at once; -1 takes the connection's lock timeout
+    bool somenteLeitura = false;
+};
+
 enum class StatementType { Select, Insert, Update, Delete, Ddl, ExecProcedure, SelectForUpdate, SetGenerator, Other };
 
 class Connection;
@@ -167,9 +182,19 @@ public:
     bool ping();
 
     void startTransaction();
+    void startTransaction(const OpcoesTransacao &opcoes);
     void commit();
     void rollback();
     bool inTransaction() const;
+    // The open transaction's isolation (Confirmada when none is open).
+    Isolamento isolamento() const;
+    // Seconds a statement of this connection waits for a row another
+    // transaction holds, when its transaction's options do not say.
+    void setLockTimeout(int segundos);
+    int lockTimeout() const;
+    // The lock timeout of the connections made from now on (a few seconds).
+    static void setDefaultLockTimeout(int segundos);
+    static int defaultLockTimeout();
 
     // Prepared statement from this connection's cache (keyed by the SQL text).
     std::shared_ptr<Statement> prepare(const QString &sql);
@@ -200,6 +225,12 @@ public:
 
     // The engine's version text, e.g. "LI-V3.0.11.33637 Firebird 3.0".
     QString serverVersion();
+
+    // A transaction of this attachment apart from the connection's own, for
+    // TransacaoParalela (Transacoes.h): begun, run in and ended by handle.
+    void *beginApart(const OpcoesTransacao &opcoes);
+    int executeIn(void *transacao, const QString &sql, const Params &params);
+    void endApart(void *transacao, bool commit);
 
     // The library's own handles, for the layer's internals.
     ConnectionImpl *impl() const { return d.get(); }

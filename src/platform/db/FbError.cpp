@@ -32,7 +32,7 @@ FbError::Kind FbError::classify(const std::vector<std::intptr_t> &codes)
         return Kind::DuplicateKey;
     if (has(gds::foreign_key))
         return Kind::ForeignKey;
-    if (has(gds::lock_conflict) || has(gds::update_conflict) || has(gds::deadlock))
+    if (has(gds::lock_conflict) || has(gds::update_conflict) || has(gds::deadlock) || has(gds::lock_timeout))
         return Kind::LockConflict;
     if (has(gds::dsql_relation_err) || has(gds::dsql_field_err) || has(gds::dsql_procedure_err))
         return Kind::MissingObject;

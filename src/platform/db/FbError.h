@@ -24,6 +24,7 @@ constexpr std::intptr_t connect_reject = 335544421;
 constexpr std::intptr_t update_conflict = 335544451;
 constexpr std::intptr_t foreign_key = 335544466;
 constexpr std::intptr_t login = 335544472;
+constexpr std::intptr_t lock_timeout = 335544510;
 constexpr std::intptr_t except = 335544517;
 constexpr std::intptr_t shutdown = 335544528;
 constexpr std::intptr_t check_constraint = 335544558;
@@ -69,6 +70,10 @@ public:
     int sqlcode() const { return m_sqlcode; }
     bool hasCode(std::intptr_t code) const;
     Kind kind() const { return m_kind; }
+    // For a lock conflict: the table the statement wrote or locked, when the
+    // statement names it (the engine does not say which row was held).
+    const QString &tabela() const { return m_tabela; }
+    void setTabela(const QString &tabela) { m_tabela = tabela; }
 
     static Kind classify(const std::vector<std::intptr_t> &codes);
 
@@ -77,6 +82,7 @@ private:
     std::vector<std::intptr_t> m_codes;
     int m_sqlcode = 0;
     Kind m_kind = Kind::Other;
+    QString m_tabela;
 };
 
 } // namespace orb::db

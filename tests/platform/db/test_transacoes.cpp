@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <set>
 #include <stdexcept>
 
@@ -156,7 +158,7 @@ TEST_P(TransacoesTest, PropriaSemEsperaFalhaNaLinhaPresa)
     outra.startTransaction();
     outra.execute(QStringLiteral("UPDATE T SET NOME = 'outra' WHERE ID = 1"));
     try {
-        EscritaAtomica escrita(conn(), false);
+        EscritaAtomica escrita(conn(), {.espera = 0});
         conn().execute(QStringLiteral("UPDATE T SET NOME = 'esta' WHERE ID = 1"));
         FAIL() << "no conflict";
     } catch (const FbError &e) {
@@ -164,6 +166,103 @@ TEST_P(TransacoesTest, PropriaSemEsperaFalhaNaLinhaPresa)
     }
     EXPECT_FALSE(conn().inTransaction());
     outra.commit();
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT NOME FROM T WHERE ID = 1")).toString(), QStringLiteral("outra"));
+}
+
+TEST_P(TransacoesTest, UmMomentoNaoVeOQueOutroConfirmaDepois)
+{
+    insere(1);
+    Connection outra(db->params());
+    outra.connect();
+    {
+        LeituraDeUmMomento momento(conn());
+        EXPECT_EQ(conn().isolamento(), Isolamento::Instantaneo);
+        EXPECT_EQ(ids(), (std::set<int>{1}));
+        // A colleague's save during the read: neither its new row nor its change is seen.
+        outra.execute(QStringLiteral("INSERT INTO T (ID) VALUES (2)"));
+        outra.execute(QStringLiteral("UPDATE T SET NOME = 'outra' WHERE ID = 1"));
+        EXPECT_EQ(ids(), (std::set<int>{1}));
+        EXPECT_TRUE(conn().scalar(QStringLiteral("SELECT NOME FROM T WHERE ID = 1")).isNull());
+        // Its own writes it sees.
+        insere(3);
+        EXPECT_EQ(ids(), (std::set<int>{1, 3}));
+    }
+    EXPECT_FALSE(conn().inTransaction());
+    // The next read takes the colleague's save.
+    EXPECT_EQ(ids(), (std::set<int>{1, 2, 3}));
+}
+
+TEST_P(TransacoesTest, UmaLinhaPresaEEsperadaPorUmTempoENomeiaATabela)
+{
+    insere(1);
+    Connection outra(db->params());
+    outra.connect();
+    outra.startTransaction();
+    outra.execute(QStringLiteral("UPDATE T SET NOME = 'outra' WHERE ID = 1"));
+    struct Caso {
+        const char *nome;
+        OpcoesTransacao opcoes;
+        QString sql;
+        int minimoMs, maximoMs;
+    };
+    conn().setLockTimeout(1);
+    const Caso casos[] = {
+        {"sem espera", {.espera = 0}, QStringLiteral("UPDATE T SET NOME = 'esta' WHERE ID = 1"), 0, 900},
+        // The engine counts the wait in whole seconds of its own clock: a
+        // second is at least about half of one.
+        {"a da conexão", {}, QStringLiteral("DELETE FROM T WHERE ID = 1"), 400, 4000},
+        {"a da transação", {.espera = 3}, QStringLiteral("update t set nome = 'x' where id = 1"), 1900, 6000},
+        {"instantâneo", {.isolamento = Isolamento::Instantaneo},
+         QStringLiteral("SELECT ID FROM T WHERE ID = 1 WITH LOCK"), 400, 4000},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        QElapsedTimer relogio;
+        relogio.start();
+        try {
+            EscritaAtomica escrita(conn(), c.opcoes);
+            if (c.sql.startsWith(u'S'))
+                conn().query(c.sql);
+            else
+                conn().execute(c.sql);
+            ADD_FAILURE() << "no conflict";
+        } catch (const FbError &e) {
+            EXPECT_EQ(e.kind(), FbError::Kind::LockConflict);
+            EXPECT_EQ(e.tabela(), QStringLiteral("T"));
+        }
+        EXPECT_GE(relogio.elapsed(), c.minimoMs);
+        EXPECT_LE(relogio.elapsed(), c.maximoMs);
+        EXPECT_FALSE(conn().inTransaction());
+    }
+    outra.rollback();
+    EXPECT_TRUE(conn().scalar(QStringLiteral("SELECT NOME FROM T WHERE ID = 1")).isNull());
+}
+
+TEST_P(TransacoesTest, ATransacaoParalelaSeguraSoASuaLinhaEOutrosAVeemJa)
+{
+    insere(1);
+    insere(2);
+    Connection outra(db->params());
+    outra.connect();
+    outra.setLockTimeout(0);
+    {
+        TransacaoParalela trava(conn(), {.espera = 0});
+        EXPECT_EQ(
+            trava.Executa(QStringLiteral("UPDATE T SET NOME = 'trava' WHERE ID = :ID"), {{QStringLiteral("ID"), 1}}),
+            1);
+        // The connection's own work goes on apart, in its own snapshot.
+        EscritaAtomica trabalho(conn(), {.isolamento = Isolamento::Instantaneo});
+        EXPECT_TRUE(conn().scalar(QStringLiteral("SELECT NOME FROM T WHERE ID = 1")).isNull());
+        conn().execute(QStringLiteral("UPDATE T SET NOME = 'trabalho' WHERE ID = 2"));
+        // Another program meets the held row at once, and only that one.
+        EXPECT_THROW(outra.execute(QStringLiteral("UPDATE T SET NOME = 'outra' WHERE ID = 1")), FbError);
+        trabalho.Confirma();
+        EXPECT_EQ(outra.scalar(QStringLiteral("SELECT NOME FROM T WHERE ID = 2")).toString(),
+                  QStringLiteral("trabalho"));
+        EXPECT_THROW(outra.execute(QStringLiteral("UPDATE T SET NOME = 'outra' WHERE ID = 1")), FbError);
+    }
+    // Undone when the scope ends unconfirmed: the row is free again.
+    EXPECT_EQ(outra.execute(QStringLiteral("UPDATE T SET NOME = 'outra' WHERE ID = 1")), 1);
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT NOME FROM T WHERE ID = 1")).toString(), QStringLiteral("outra"));
 }
 
