@@ -501,15 +501,35 @@ const QHash<qint64, EntradaCodigo> &tabelaCodigos()
     return tabela;
 }
 
+const QHash<QString, QString> &nomesTabelas()
+{
+    static const QHash<QString, QString> nomes = [] {
+        carregaRecursos();
+        QHash<QString, QString> t;
+        QFile f(QStringLiteral(":/core/data/ErrosBanco.json"));
+        if (!f.open(QIODevice::ReadOnly))
+            return t;
+        const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object().value(u"tabelas").toObject();
+        for (auto i = o.begin(); i != o.end(); ++i)
+            if (i.key() != u"comment")
+                t.insert(i.key(), i.value().toString());
+        return t;
+    }();
+    return nomes;
+}
+
 void traduzCodigo(Variante v, const FbError &e)
 {
     const auto &tabela = tabelaCodigos();
     auto it = tabela.constFind(e.gdscode());
-    // A deadlock's own code is not in the table; the update conflict it
-    // carries is.
-    if (it == tabela.constEnd() && e.kind() == FbError::Kind::LockConflict)
-        it = tabela.constFind(orb::db::gds::update_conflict);
-    if (it != tabela.constEnd())
+    // A deadlock's or a wait's own code is not in the table; the update
+    // conflict it carries is. What is held and what to do follow it.
+    if (e.kind() == FbError::Kind::LockConflict) {
+        if (it == tabela.constEnd())
+            it = tabela.constFind(orb::db::gds::update_conflict);
+        mostra(v, Tipo::Geral,
+               (it != tabela.constEnd() ? it->texto + u'\r' : QString()) + TextoRegistroPreso(e.tabela()));
+    } else if (it != tabela.constEnd())
         mostra(v, Tipo::Geral, it->texto + (it->mensagem ? e.message() : QString()));
     else // a code the table lacks still says what failed
         mostra(v, Tipo::Geral, QStringLiteral("Erro no banco de dados (código %1):\r").arg(e.gdscode()) + e.message());
@@ -636,6 +656,16 @@ QString TextoConcorrencia(const QString &mensagem)
             return it->texto;
     }
     return {};
+}
+
+QString TextoRegistroPreso(const QString &tabela)
+{
+    const QString nome = nomesTabelas().value(tabela.toUpper());
+    const QString oque = tabela.isEmpty() ? QStringLiteral("um registro que esta operação precisa")
+                         : nome.isEmpty() ? QStringLiteral("um registro da tabela %1").arg(tabela.toUpper())
+                                          : QStringLiteral("um registro d%1 (tabela %2)").arg(nome, tabela.toUpper());
+    return QStringLiteral("Outro usuário está alterando %1 neste momento. Aguarde alguns instantes e tente novamente.")
+        .arg(oque);
 }
 
 void DefineServicosTradutor(const ServicosTradutor &servicos) { g_servicos = servicos; }

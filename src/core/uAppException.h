@@ -71,6 +71,9 @@ QString TextoCaractereRecusado(const QString &mensagem);
 // on the same row (a row gone or changed, an update conflict, a deadlock), the
 // system's own text; empty for any other message.
 QString TextoConcorrencia(const QString &mensagem);
+// For a record another user holds past the wait: what is held (the table by
+// the name the user knows it, when known) and what to do.
+QString TextoRegistroPreso(const QString &tabela);
 
 // Hands an exception to the handler in force; never throws.
 void TrataExcecao(QObject *Sender, std::exception_ptr E);

@@ -10,6 +10,7 @@
 #include "core/IniFile.h"
 #include "core/JanelasComunsLogica.h"
 #include "core/SinaisTermino.h"
+#include "core/uAppException.h"
 #include "export/Formatacao.h"
 #include "export/UnidadesDuplicadas.h"
 #include "export/VerificacoesExportacao.h"
@@ -222,20 +223,23 @@ void ExecucaoExportacao::travaCliente()
         if (f.kind() != orb::db::FbError::Kind::DuplicateKey && f.kind() != orb::db::FbError::Kind::LockConflict)
             throw;
     }
-    // Held by this transaction until the run ends; another run's hold
-    // refuses this one at once.
-    m_transacao = std::make_shared<EscritaAtomica>(c, false);
+    // Held apart until the run ends; another run's hold refuses this one at once.
+    m_trava = std::make_unique<orb::db::TransacaoParalela>(c, orb::db::OpcoesTransacao{.espera = 0});
     try {
-        c.execute(QStringLiteral("UPDATE VIDUDE_EXPORTACAO SET INICIO = CURRENT_TIMESTAMP WHERE CLIENTE = :C"),
-                  cliente);
+        m_trava->Executa(QStringLiteral("UPDATE VIDUDE_EXPORTACAO SET INICIO = CURRENT_TIMESTAMP WHERE CLIENTE = :C"),
+                         cliente);
     } catch (const orb::db::FbError &f) {
+        m_trava.reset();
         if (f.kind() != orb::db::FbError::Kind::LockConflict)
             throw;
-        m_transacao.reset();
-        recusa(QStringLiteral("Já existe uma exportação em andamento neste banco de dados. Aguarde o término e tente "
-                              "novamente."),
+        recusa(QStringLiteral("Já existe uma exportação em andamento deste cliente, feita por outro programa. Aguarde "
+                              "o término dela e tente novamente."),
                kAtencao, true);
     }
+    // From here on the run reads the month as it stood at this moment, its own
+    // staging included: a colleague's save during the run is the next run's.
+    m_transacao =
+        std::make_shared<EscritaAtomica>(c, orb::db::OpcoesTransacao{.isolamento = orb::db::Isolamento::Instantaneo});
 }
 
 QString ExecucaoExportacao::arquivosMantidos() const
@@ -617,6 +621,14 @@ FimExecucao ExecucaoExportacao::Executa(const EscolhasExportacao &escolhas)
         m_ultima = QStringLiteral("Operação Cancelada pelo Usuário!\r") + arquivosMantidos();
         if (!m_encerrando)
             MessageBox(m_ultima, QStringLiteral("Gerando Arquivo"), MB_OK | MB_ICONERROR);
+    } catch (const orb::db::FbError &f) {
+        fim = FimExecucao::Falha;
+        terminaTransacao();
+        if (f.kind() != orb::db::FbError::Kind::LockConflict) {
+            epilogo(fim);
+            throw;
+        }
+        registroPreso(f);
     } catch (...) {
         fim = FimExecucao::Falha;
         terminaTransacao();
@@ -787,17 +799,38 @@ FimExecucao ExecucaoExportacao::falhaNaGeracao()
         if (!m_encerrando)
             MessageBox(m_ultima, QStringLiteral("Gerando Arquivo"), MB_OK | MB_ICONERROR);
         return FimExecucao::Falha;
+    } catch (const orb::db::FbError &f) {
+        g.MarcaNaoGravados();
+        if (f.kind() != orb::db::FbError::Kind::LockConflict)
+            return falhaNoBanco();
+        registroPreso(f);
+        return FimExecucao::Falha;
     } catch (...) {
         g.MarcaNaoGravados();
-        // A lost connection is told here, once, with what became of it.
-        if (conexaoPerdida())
-            return FimExecucao::Falha;
-        // The reason follows from the error handler; this says what became of the files.
-        m_ultima = QStringLiteral("A geração dos arquivos foi interrompida por um erro.\r") + arquivosMantidos();
-        if (!m_encerrando)
-            MessageBox(m_ultima, QStringLiteral("Gerando Arquivo"), MB_OK | MB_ICONERROR);
-        throw;
+        return falhaNoBanco();
     }
+}
+
+FimExecucao ExecucaoExportacao::falhaNoBanco()
+{
+    // A lost connection is told here, once, with what became of it.
+    if (conexaoPerdida())
+        return FimExecucao::Falha;
+    // The reason follows from the error handler; this says what became of the files.
+    m_ultima = QStringLiteral("A geração dos arquivos foi interrompida por um erro.\r") + arquivosMantidos();
+    if (!m_encerrando)
+        MessageBox(m_ultima, QStringLiteral("Gerando Arquivo"), MB_OK | MB_ICONERROR);
+    throw;
+}
+
+void ExecucaoExportacao::registroPreso(const orb::db::FbError &f)
+{
+    // Waited for, and still held by a colleague: the run's work is undone
+    // whole, and the user knows what is held and that a new run will do.
+    m_ultima = QStringLiteral("A geração dos arquivos foi interrompida.\r") + TextoRegistroPreso(f.tabela()) + u'\r'
+               + arquivosMantidos();
+    if (!m_encerrando)
+        MessageBox(m_ultima, QStringLiteral("Gerando Arquivo"), MB_OK | MB_ICONWARNING);
 }
 
 QString ExecucaoExportacao::textoFalhaDeGravacao(const orb::FileWriteError &falha) const
@@ -822,6 +855,7 @@ bool ExecucaoExportacao::conexaoPerdida()
     if (viva)
         return false;
     m_transacao.reset();
+    m_trava.reset();
     const Reconexao r = ReabreSePerdida(c);
     m_ultima = QStringLiteral("A geração dos arquivos foi interrompida porque a conexão com a Base de Dados foi "
                               "perdida.\r")
@@ -842,8 +876,10 @@ bool ExecucaoExportacao::conexaoPerdida()
 
 void ExecucaoExportacao::terminaTransacao()
 {
-    // Undone unless the files went in place; the working folder goes too.
+    // Undone unless the files went in place; then the lock goes, once the
+    // next run can see what this one committed; the working folder goes too.
     m_transacao.reset();
+    m_trava.reset();
     removePastaDeTrabalho();
 }
 

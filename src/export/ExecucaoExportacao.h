@@ -148,6 +148,10 @@ private:
     FimExecucao falhaNaGeracao();
     // The failure to write a file or folder, named as the month folder's.
     QString textoFalhaDeGravacao(const orb::FileWriteError &falha) const;
+    // A row a colleague holds past the wait, told with what became of the files.
+    void registroPreso(const orb::db::FbError &f);
+    // Inside a catch: any other failure, a lost connection told once.
+    FimExecucao falhaNoBanco();
     // Whether the connection was lost; if so the run's transaction goes and
     // the user is told what became of the connection.
     bool conexaoPerdida();
@@ -158,8 +162,13 @@ private:
     TudmGeral &g;
     orb::db::Connection &c;
     QString m_ultima;
-    // The run's, from the lock to the end: one of its own that does not wait
-    // for rows another holds, or a savepoint of one already open.
+    // The one-run-per-client lock: this client's row, held from the start to
+    // the end of the run in a transaction of its own, so that another program
+    // sees it at once and it holds nothing else while the run asks questions.
+    std::unique_ptr<orb::db::TransacaoParalela> m_trava;
+    // The run's reads and staging, from the lock to the end: one snapshot of
+    // its own (the database as it stood when the run began), or a savepoint
+    // of a transaction already open.
     std::shared_ptr<EscritaAtomica> m_transacao;
     QString m_pastaMes, m_pastaTrabalho;
     bool m_interrompida = false;

@@ -81,8 +81,10 @@ TEST_F(Traducao, EngineCodesFromTheTable)
         {335544346, "Tabelas de Sistema Corrompidas"},
         {335544402, "Internal ERROR. msg"},
         {335544415, "Internal ERROR. msg"},
+        // A record another user holds also says what is held and what to do.
         {335544451, "A atualização atual conflita com outro processo na rede\rO Registro pode estar sendo atualizado "
-                    "por outro Usuário"},
+                    "por outro Usuário\rOutro usuário está alterando um registro que esta operação precisa neste "
+                    "momento. Aguarde alguns instantes e tente novamente."},
         {335544472, "Você não tem Acesso ao Banco de Dados. Erro de Acesso, contate o Administradormsg"},
         {335544517, "Exceção encontrata no banco de dados. msg"},
         {335544531, "Voce não pode entrar com um Registro NULO."},
@@ -104,17 +106,43 @@ TEST_F(Traducao, EngineCodesFromTheTable)
     EXPECT_EQ(d.last().text, QStringLiteral("Tabelas de Sistema Corrompidas"));
 }
 
-// The engine's deadlock leads its update conflict: the conflict's text, not
-// the engine's lines.
-TEST_F(Traducao, ADeadlockShowsTheUpdateConflictsText)
+// The engine's deadlock, or its wait run out, leads its update conflict: the
+// conflict's text, not the engine's lines, then what is held (the table by
+// the name the user knows, when the statement named one) and what to do.
+TEST_F(Traducao, ARecordHeldByAnotherUserShowsTheUpdateConflictsTextAndWhatIsHeld)
 {
-    app(FbError(
-        QStringLiteral("deadlock\nupdate conflicts with concurrent update\nconcurrent transaction number is 77"),
-        {gds::deadlock, gds::update_conflict, gds::random}));
-    ASSERT_EQ(d.messages().size(), 1u);
-    EXPECT_EQ(d.last().text,
-              QStringLiteral("A atualização atual conflita com outro processo na rede\rO Registro pode estar "
-                             "sendo atualizado por outro Usuário"));
+    struct Caso {
+        std::vector<std::intptr_t> codigos;
+        const char *tabela;
+        const char *oque;
+    };
+    const Caso casos[] = {
+        {{gds::deadlock, gds::update_conflict, gds::random}, "", "um registro que esta operação precisa"},
+        {{gds::lock_timeout, gds::deadlock, gds::update_conflict},
+         "DESCON",
+         "um registro das contas bancárias (tabela DESCON)"},
+        {{gds::lock_conflict, gds::random},
+         "orbqz_agentepolitico",
+         "um registro dos agentes políticos (tabela "
+         "ORBQZ_AGENTEPOLITICO)"},
+        {{gds::lock_timeout, gds::deadlock}, "T_DO_USUARIO", "um registro da tabela T_DO_USUARIO"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.tabela);
+        d.clear();
+        FbError e(QStringLiteral("deadlock\nupdate conflicts with concurrent update\nconcurrent transaction number is "
+                                 "77"),
+                  c.codigos);
+        ASSERT_EQ(e.kind(), FbError::Kind::LockConflict);
+        e.setTabela(QString::fromUtf8(c.tabela));
+        app(e);
+        ASSERT_EQ(d.messages().size(), 1u);
+        EXPECT_EQ(d.last().text,
+                  QStringLiteral("A atualização atual conflita com outro processo na rede\rO Registro pode estar "
+                                 "sendo atualizado por outro Usuário\rOutro usuário está alterando ")
+                      + QString::fromUtf8(c.oque)
+                      + QStringLiteral(" neste momento. Aguarde alguns instantes e tente novamente."));
+    }
 }
 
 TEST_F(Traducao, CodeOutsideTheTableStillSaysWhatFailed)

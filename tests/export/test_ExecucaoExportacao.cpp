@@ -12,7 +12,6 @@
 #include "export/forms/FrmGeraArquivoXML.h"
 #include "export/uKelXmlSaxBuilder.h"
 #include "export/uKelXmlSaxBuilderTeste.h"
-#include "platform/db/NoWaitTransaction.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -156,7 +155,7 @@ protected:
     {
         auto o = std::make_unique<orb::db::Connection>(s_demo->ano->params());
         o->connect();
-        orb::db::startTransaction(*o, false);
+        o->startTransaction({.espera = 0});
         EXPECT_EQ(
             o->execute(QStringLiteral("UPDATE VIDUDE_EXPORTACAO SET INICIO = CURRENT_TIMESTAMP WHERE CLIENTE = :C"),
                        {{QStringLiteral("C"), orb::Value(cliente)}}),
@@ -774,8 +773,8 @@ TEST_F(ExecucaoDemo, ARunThatDoesNotEndWellLeavesTheMonthFolderAsItWas)
          [&](TudmGeral &) { outra = seguraExportacao(cliente); },
          [](const QStringList &t) {
              EXPECT_EQ(t,
-                       QStringList{s("Já existe uma exportação em andamento neste banco de dados. Aguarde o término e "
-                                     "tente novamente.")});
+                       QStringList{s("Já existe uma exportação em andamento deste cliente, feita por outro programa. "
+                                     "Aguarde o término dela e tente novamente.")});
          }},
         {"interrupted at a question", FimExecucao::Interrompida,
          [&](TudmGeral &) {

@@ -14,6 +14,7 @@
 #include "TestDatabase.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -233,8 +234,8 @@ TEST_F(ExecucaoServidor, ASecondRunOfTheSameClientIsRefusedWhileOneRuns)
     ASSERT_TRUE(tentou);
     EXPECT_EQ(segunda.fim, FimExecucao::Recusada) << segunda.excecao.toStdString();
     EXPECT_EQ(segunda.mensagens,
-              QStringList{QString::fromUtf8("Já existe uma exportação em andamento neste banco de dados. "
-                                            "Aguarde o término e tente novamente.")});
+              QStringList{QString::fromUtf8("Já existe uma exportação em andamento deste cliente, feita por "
+                                            "outro programa. Aguarde o término dela e tente novamente.")});
     EXPECT_EQ(outroCliente.mensagens, QStringList{QString::fromUtf8("Escolha o Mês de Referência !")})
         << "another client's run is not held up";
     ASSERT_TRUE(primeira.fim == FimExecucao::Sucesso || primeira.fim == FimExecucao::ComErro)
@@ -298,4 +299,106 @@ TEST_F(ExecucaoServidor, AStagingThatCannotBeKeptTakesTheEarlierFilesBack)
         << terceira.excecao.toStdString();
     EXPECT_FALSE(bytes() == antes);
     EXPECT_NE(estagio(), estagiados);
+}
+
+// A colleague's save while the run writes its entries file (after the
+// registers file, before the commitments' file): the run's three files are
+// the month as it stood when the run began; the next run's take the save.
+// January, which sends the registers whole.
+TEST_F(ExecucaoServidor, AColleaguesCommitDuringTheRunChangesNothingInItsFilesAndShowsInTheNext)
+{
+    struct Mudanca {
+        const char *nome;
+        const char *sql;
+        const char *arquivo; // where the next run shows it
+        const char *novo;
+    };
+    const Mudanca mudancas[] = {
+        {"a register row", "UPDATE ORBQZ_AGENTEPOLITICO SET NOME = 'AGENTE RENOMEADO' WHERE DB = 1",
+         "CadastrosAuxiliares.xml", "AGENTE RENOMEADO"},
+        {"a journal line", "UPDATE CONDIA_ORB SET DISCRI = 'LINHA MUDADA' WHERE DB = 1 AND MES = 1",
+         "LancamentosContabeis.xml", "LINHA MUDADA"},
+        {"a commitment", "UPDATE DESPES SET PRODU = 'EMPENHO MUDADO' WHERE DB = 1", "EmpenhoseRP.xml",
+         "EMPENHO MUDADO"},
+        {"a supplier", "UPDATE DESFOR SET NOME = 'FORNECEDOR MUDADO' WHERE DB = 1", "CadastrosAuxiliares.xml",
+         "FORNECEDOR MUDADO"},
+    };
+    const auto janeiro = [](ContextoExportacao &, EscolhasExportacao &e) { e.mes = TudmGeral::NomeMes(1); };
+    mes = pasta + QStringLiteral("1/contabil/");
+    Corrida primeira = executa({}, janeiro);
+    ASSERT_TRUE(primeira.fim == FimExecucao::Sucesso || primeira.fim == FimExecucao::ComErro)
+        << primeira.excecao.toStdString();
+    QMap<QString, QString> antes = arquivos();
+    ASSERT_EQ(antes.size(), 3);
+    auto colega = abre(demo->lay.yearDatabase(2025));
+    colega->setClient(1);
+    for (const Mudanca &m : mudancas) {
+        SCOPED_TRACE(m.nome);
+        ASSERT_FALSE(antes[m.arquivo].contains(m.novo));
+        int salvas = 0;
+        const Corrida durante = executa([&](orb::db::Connection &) {
+            if (salvas++ == 0) {
+                EXPECT_GT(colega->execute(QString::fromUtf8(m.sql)), 0); // committed at once
+            }
+        }, janeiro);
+        ASSERT_GT(salvas, 0) << "the entries file was never written";
+        ASSERT_TRUE(durante.fim == FimExecucao::Sucesso || durante.fim == FimExecucao::ComErro)
+            << durante.excecao.toStdString() << durante.mensagens.join(" / ").toStdString();
+        const QMap<QString, QString> deste = arquivos();
+        ASSERT_EQ(deste.keys(), antes.keys());
+        for (const QString &a : antes.keys())
+            EXPECT_TRUE(deste[a] == antes[a]) << a.toStdString();
+        const Corrida proxima = executa({}, janeiro);
+        ASSERT_TRUE(proxima.fim == FimExecucao::Sucesso || proxima.fim == FimExecucao::ComErro)
+            << proxima.excecao.toStdString();
+        antes = arquivos();
+        EXPECT_TRUE(antes[m.arquivo].contains(m.novo));
+    }
+}
+
+// January dates the client's registers; a bank account a colleague is
+// saving is waited for a bounded time, then the run stops, says what is
+// held and what to do, and leaves the month and the database as they were.
+TEST_F(ExecucaoServidor, ARowAColleagueHoldsStopsTheRunWithinTheWaitAndNamesIt)
+{
+    const int espera = orb::db::Connection::defaultLockTimeout();
+    orb::db::Connection::setDefaultLockTimeout(1);
+    struct Restaura {
+        int s;
+        ~Restaura() { orb::db::Connection::setDefaultLockTimeout(s); }
+    } restaura{espera};
+    const auto janeiro = [](ContextoExportacao &, EscolhasExportacao &e) { e.mes = TudmGeral::NomeMes(1); };
+    auto colega = abre(demo->lay.yearDatabase(2025));
+    colega->setClient(1);
+    const auto datas = [&] {
+        return colega->query(QStringLiteral("SELECT PK_DESCON, DT_INSERIR FROM DESCON WHERE DB = 1 ORDER BY 1")).rows;
+    };
+    const auto antes = datas();
+    ASSERT_FALSE(antes.empty());
+    colega->startTransaction();
+    colega->execute(QStringLiteral("UPDATE DESCON SET BANCO = BANCO WHERE DB = 1 AND PK_DESCON = :K"),
+                    {{QStringLiteral("K"), antes.front()[0]}});
+    QElapsedTimer relogio;
+    relogio.start();
+    const Corrida presa = executa({}, janeiro);
+    const qint64 ms = relogio.elapsed();
+    colega->rollback();
+    EXPECT_EQ(presa.fim, FimExecucao::Falha) << presa.excecao.toStdString();
+    EXPECT_TRUE(presa.excecao.isEmpty()) << presa.excecao.toStdString();
+    EXPECT_EQ(presa.mensagens,
+              QStringList{QString::fromUtf8(
+                  "A geração dos arquivos foi interrompida.\rOutro usuário está alterando um registro das contas "
+                  "bancárias (tabela DESCON) neste momento. Aguarde alguns instantes e tente novamente.\rNenhum "
+                  "arquivo foi gravado.")});
+    EXPECT_LT(ms, 30000) << "the wait is bounded";
+    EXPECT_FALSE(QFileInfo::exists(pasta + QStringLiteral("1/contabil")));
+    const auto depois = datas();
+    ASSERT_EQ(depois.size(), antes.size());
+    for (std::size_t i = 0; i < antes.size(); ++i)
+        EXPECT_EQ(depois[i][1].toString(), antes[i][1].toString()) << "the run's dates were undone";
+
+    // Once the colleague is done, the same run goes through.
+    const Corrida livre = executa({}, janeiro);
+    EXPECT_TRUE(livre.fim == FimExecucao::Sucesso || livre.fim == FimExecucao::ComErro)
+        << livre.excecao.toStdString() << livre.mensagens.join(" / ").toStdString();
 }
