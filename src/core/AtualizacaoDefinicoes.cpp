@@ -2,7 +2,6 @@
 #include "core/AtualizacaoDefinicoesTeste.h"
 #include "core/LogDBClasse.h"
 
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>

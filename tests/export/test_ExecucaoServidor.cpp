@@ -336,11 +336,13 @@ TEST_F(ExecucaoServidor, AColleaguesCommitDuringTheRunChangesNothingInItsFilesAn
         SCOPED_TRACE(m.nome);
         ASSERT_FALSE(antes[m.arquivo].contains(m.novo));
         int salvas = 0;
-        const Corrida durante = executa([&](orb::db::Connection &) {
-            if (salvas++ == 0) {
-                EXPECT_GT(colega->execute(QString::fromUtf8(m.sql)), 0); // committed at once
-            }
-        }, janeiro);
+        const Corrida durante = executa(
+            [&](orb::db::Connection &) {
+                if (salvas++ == 0) {
+                    EXPECT_GT(colega->execute(QString::fromUtf8(m.sql)), 0); // committed at once
+                }
+            },
+            janeiro);
         ASSERT_GT(salvas, 0) << "the entries file was never written";
         ASSERT_TRUE(durante.fim == FimExecucao::Sucesso || durante.fim == FimExecucao::ComErro)
             << durante.excecao.toStdString() << durante.mensagens.join(" / ").toStdString();

@@ -212,8 +212,11 @@ TEST_P(TransacoesTest, UmaLinhaPresaEEsperadaPorUmTempoENomeiaATabela)
         // second is at least about half of one.
         {"a da conexão", {}, QStringLiteral("DELETE FROM T WHERE ID = 1"), 400, 4000},
         {"a da transação", {.espera = 3}, QStringLiteral("update t set nome = 'x' where id = 1"), 1900, 6000},
-        {"instantâneo", {.isolamento = Isolamento::Instantaneo},
-         QStringLiteral("SELECT ID FROM T WHERE ID = 1 WITH LOCK"), 400, 4000},
+        {"instantâneo",
+         {.isolamento = Isolamento::Instantaneo},
+         QStringLiteral("SELECT ID FROM T WHERE ID = 1 WITH LOCK"),
+         400,
+         4000},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
