@@ -4,6 +4,7 @@
 #include "core/Dialogs.h"
 #include "core/LogDBClasse.h"
 #include "core/SinaisTermino.h"
+#include "platform/db/Transacoes.h"
 
 #include <QFile>
 #include <QProcess>
@@ -393,6 +394,12 @@ bool TFDScripts::execScripts(const QString &_sqls, int _nroScript, bool usaTrans
     FNroScriptExec = _nroScript;
     FScriptExec = _sqls;
     FErrorScriptExec.clear();
+    // The caller's open transaction is taken over and ended with the script.
+    std::optional<orb::db::Transacao> script;
+    const auto abre = [&] {
+        if (!script)
+            script.emplace(_FDConnection, orb::db::SeAberta::Conclui);
+    };
     try {
         montaParametros(true);
         if (!_FDConnection.isConnected())
@@ -400,9 +407,9 @@ bool TFDScripts::execScripts(const QString &_sqls, int _nroScript, bool usaTrans
         const QString up = _sqls.toUpper();
         // A script that commits by itself runs in a transaction of its own
         // between its commits, not statement by statement.
-        if ((up.contains(QStringLiteral("COMMIT WORK;")) || up.contains(QStringLiteral("COMMIT;")))
-            && !_FDConnection.inTransaction())
-            _FDConnection.startTransaction();
+        if (up.contains(QStringLiteral("COMMIT WORK;")) || up.contains(QStringLiteral("COMMIT;"))
+            || _FDConnection.inTransaction())
+            abre();
         if (!logUsuarioSistema.trimmed().isEmpty()) {
             try {
                 TLogDB::GetInstance(&_FDConnection)->iniciaLog().logNomeUsuarioNUVE(logUsuarioSistema);
@@ -415,17 +422,17 @@ bool TFDScripts::execScripts(const QString &_sqls, int _nroScript, bool usaTrans
             } catch (...) {
             }
         }
-        if (usaTransaction && !_FDConnection.inTransaction())
-            _FDConnection.startTransaction();
+        if (usaTransaction)
+            abre();
         _FDConnection.executeScript(_sqls);
-        if (_FDConnection.inTransaction())
-            _FDConnection.commit();
+        if (script)
+            script->Confirma();
         montaParametros(false);
         return true;
     } catch (const std::exception &e) {
         Acrescenta(FErrorScriptExec, QString::fromUtf8(e.what()));
-        if (_FDConnection.inTransaction())
-            _FDConnection.rollback();
+        if (script)
+            script->Desfaz();
         return false;
     }
 }

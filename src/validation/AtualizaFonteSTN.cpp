@@ -2,6 +2,7 @@
 // gate, its repairs and its rows go to the database in one transaction.
 
 #include "core/BaseDados.h"
+#include "platform/db/Transacoes.h"
 #include "validation/Conversao.h"
 #include "validation/ListasPorAno.h"
 #include "validation/NUVE.Commit.h"
@@ -9,6 +10,7 @@
 
 #include <QRandomGenerator>
 #include <QSet>
+#include <optional>
 
 using orb::validation::ConjuntoCodigos;
 using orb::validation::LeDadosValidacao;
@@ -89,50 +91,42 @@ void TVerificacoesCadastro::atualizaFonteStn()
     const QJsonObject &e = ano->entrada;
     PreparaConexao();
     Qrx.setConnection(&Conexao);
+    // The repairs wait for the rows: the save below takes this transaction
+    // over and keeps both or neither; a failure before it undoes the repairs.
+    std::optional<orb::db::Transacao> reparos;
     if (sondaAbre(e.value(u"sondas").toArray(), StrToInt(Mexer))) {
-        // The repairs wait for the rows: the save keeps both or neither.
-        Conexao.startTransaction();
-        try {
-            executaPassos(e.value(u"reparos").toArray(), StrToInt(Mexer));
-            QrxGrava.close();
-            const QString sql = comCliente(QStringLiteral("SELECT * FROM FONTE_STN"));
-            QrxGrava.setSQL(sql);
-            if (FDB >= 0)
-                QrxGrava.paramByName(QStringLiteral("DB_CLIENTE")).value = orb::Value(FDB);
-            QrxGrava.open();
-            QrxGrava.setIndexFieldNames(QStringLiteral("FONTE_STN"));
-            // The data layer keeps key names out of the update keys; a
-            // rewritten row is found by its key.
-            orb::ds::Field &chave = QrxGrava.fieldByName(QStringLiteral("PK_FONTE_STN"));
-            chave.setProviderFlags(orb::ds::ProviderFlags(chave.providerFlags() | orb::ds::pfInKey));
+        reparos.emplace(Conexao);
+        executaPassos(e.value(u"reparos").toArray(), StrToInt(Mexer));
+        QrxGrava.close();
+        const QString sql = comCliente(QStringLiteral("SELECT * FROM FONTE_STN"));
+        QrxGrava.setSQL(sql);
+        if (FDB >= 0)
+            QrxGrava.paramByName(QStringLiteral("DB_CLIENTE")).value = orb::Value(FDB);
+        QrxGrava.open();
+        QrxGrava.setIndexFieldNames(QStringLiteral("FONTE_STN"));
+        // The data layer keeps key names out of the update keys; a
+        // rewritten row is found by its key.
+        orb::ds::Field &chave = QrxGrava.fieldByName(QStringLiteral("PK_FONTE_STN"));
+        chave.setProviderFlags(orb::ds::ProviderFlags(chave.providerFlags() | orb::ds::pfInKey));
 
-            const QJsonObject finais = e.value(u"finais").toObject();
-            const QStringList lista = especificacoes(e);
-            QStringList primeiros;
-            for (const QJsonValue &v : e.value(u"primeiros").toArray())
-                primeiros << v.toString();
-            const auto grava = [&](const QString &grupo, const QString &espec) {
-                const QJsonValue n = ano->nomes.value(espec);
-                const QJsonValue f = ano->funcoes.value(espec);
-                gravaFonteStn(grupo + u'.' + espec,
-                              n.isString() ? Texto(n.toString() + finais.value(grupo).toString()) : std::nullopt,
-                              f.isString() ? Texto(f.toString()) : std::nullopt);
-            };
-            for (const QString &p : primeiros)
-                grava(p.section(u'.', 0, 0), p.section(u'.', 1));
-            for (const QJsonValue &g : e.value(u"grupos").toArray())
-                for (const QString &espec : lista)
-                    if (!primeiros.contains(g.toString() + u'.' + espec))
-                        grava(g.toString(), espec);
-        } catch (...) {
-            try {
-                if (Conexao.isConnected() && Conexao.inTransaction())
-                    Conexao.rollback();
-            } catch (const std::exception &) {
-                // The attachment is gone and took the repairs with it.
-            }
-            throw;
-        }
+        const QJsonObject finais = e.value(u"finais").toObject();
+        const QStringList lista = especificacoes(e);
+        QStringList primeiros;
+        for (const QJsonValue &v : e.value(u"primeiros").toArray())
+            primeiros << v.toString();
+        const auto grava = [&](const QString &grupo, const QString &espec) {
+            const QJsonValue n = ano->nomes.value(espec);
+            const QJsonValue f = ano->funcoes.value(espec);
+            gravaFonteStn(grupo + u'.' + espec,
+                          n.isString() ? Texto(n.toString() + finais.value(grupo).toString()) : std::nullopt,
+                          f.isString() ? Texto(f.toString()) : std::nullopt);
+        };
+        for (const QString &p : primeiros)
+            grava(p.section(u'.', 0, 0), p.section(u'.', 1));
+        for (const QJsonValue &g : e.value(u"grupos").toArray())
+            for (const QString &espec : lista)
+                if (!primeiros.contains(g.toString() + u'.' + espec))
+                    grava(g.toString(), espec);
     }
     // A failed save undoes the repairs too and reaches the caller.
     TNUVECommit::New()->SalvarQuery({&QrxGrava}, false);

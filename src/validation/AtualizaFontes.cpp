@@ -6,6 +6,7 @@
 
 #include "core/BaseDados.h"
 #include "core/FuncoesGerais.h"
+#include "platform/db/Transacoes.h"
 #include "validation/Conversao.h"
 #include "validation/ListasPorAno.h"
 #include "validation/ManutencaoFontes.h"
@@ -138,7 +139,9 @@ void TVerificacoesCadastro::executaPorta(const QJsonObject &porta, int ano)
     if (!sondaAbre(porta.value(u"sondas").toArray(), ano))
         return;
     PreparaConexao();
-    Conexao.startTransaction();
+    // The step's rows all or none; undone when it fails (a lost attachment
+    // took the work with it).
+    orb::db::Transacao etapa(Conexao);
     const int antes = m_falhasPorta;
     try {
         executaPassos(porta.value(u"passos").toArray(), ano);
@@ -148,15 +151,9 @@ void TVerificacoesCadastro::executaPorta(const QJsonObject &porta, int ano)
                                          .arg(m_falhasPorta - antes)
                                          .arg(VErros)
                                          .toStdString());
-        Conexao.commit();
+        etapa.Confirma();
     } catch (...) {
         fechaAux();
-        try {
-            if (Conexao.isConnected() && Conexao.inTransaction())
-                Conexao.rollback();
-        } catch (const std::exception &) {
-            // The attachment is gone and took the work with it.
-        }
         throw;
     }
     const QJsonObject aviso = porta.value(u"aviso").toObject();

@@ -3,8 +3,10 @@
 // against the previous year's database; the client row records the repair.
 
 #include "core/FuncoesGerais.h"
+#include "platform/db/Transacoes.h"
 #include "validation/Verificacoes_Cadastro.h"
 
+#include <optional>
 #include <stdexcept>
 
 bool TVerificacoesCadastro::ConectaBancoAnterior(const QString &caminho)
@@ -41,6 +43,8 @@ void TVerificacoesCadastro::CorrigeEmpenhosExtras(orb::TClientDataSet &trabalho,
         CDSVERIFICA.close();
         ConexaoAnt.disconnect();
     };
+    // Taken over when the caller has one open, as the work ends it.
+    std::optional<orb::db::Transacao> correcao;
     try {
         const int a = ano();
         if (a <= 2011 || CORR_EXTRA == u"C" || CORR_EXTRA == u"V")
@@ -50,8 +54,7 @@ void TVerificacoesCadastro::CorrigeEmpenhosExtras(orb::TClientDataSet &trabalho,
         bool movido = false;
         int erros = 0;
         if (ConectaBancoAnterior(caminho)) {
-            if (!Conexao.inTransaction())
-                Conexao.startTransaction();
+            correcao.emplace(Conexao, orb::db::SeAberta::Conclui);
             marca(QStringLiteral("V"));
 
             CDSVERIFICA.close();
@@ -95,18 +98,18 @@ void TVerificacoesCadastro::CorrigeEmpenhosExtras(orb::TClientDataSet &trabalho,
         }
         if (erros > 0)
             throw std::runtime_error("carried commitments not all moved");
-        if (Conexao.inTransaction()) {
+        if (correcao) {
             if (movido)
                 marca(QStringLiteral("C"));
-            Conexao.commit();
+            correcao->Confirma();
         }
         fecha();
     } catch (const std::exception &) {
         try {
             if (CDSVERIFICA.state() == orb::ds::DataSetState::Edit)
                 CDSVERIFICA.cancel();
-            if (Conexao.inTransaction())
-                Conexao.rollback();
+            if (correcao)
+                correcao->Desfaz();
             trabalho.close();
             trabalho.setCommandText(QStringLiteral("UPDATE CADCLI SET CORR_EXTRA = NULL ")
                                     + RetornaFiltroDB(QString(), QStringLiteral("WHERE")));
