@@ -1,8 +1,7 @@
 #include "core/forms/InterceptTForm.h"
 
 #include "core/GAGoogleAnalytics.h"
-
-#include <QMetaProperty>
+#include "core/forms/LimiteCodigoVinculo.h"
 
 TForm::TForm(QWidget *parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
 
@@ -38,13 +37,6 @@ const QStringList &TForm::FormulariosExcluidos()
     return nomes;
 }
 
-const QStringList &TForm::EditsVinculoCodigo()
-{
-    static const QStringList nomes{QStringLiteral("EDITVINCCOD"), QStringLiteral("EDTVC"), QStringLiteral("EDVINCOD"),
-                                   QStringLiteral("EDVINCODIGO"), QStringLiteral("EDTVINCODIGO")};
-    return nomes;
-}
-
 void TForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -58,30 +50,5 @@ void TForm::DoShow()
     const QString classe = QString::fromLatin1(metaObject()->className());
     if (!FormulariosExcluidos().contains(classe, Qt::CaseSensitive))
         GoogleAnalyticsInstance()->PageView(classe, classe);
-    AtribuiPropriedade(LocalizaPrimeiroComponente(EditsVinculoCodigo()), QStringLiteral("MaxLength"), 4);
-}
-
-QObject *TForm::LocalizaPrimeiroComponente(const QStringList &nomes) const
-{
-    const QList<QObject *> todos = findChildren<QObject *>();
-    for (const QString &nome : nomes)
-        for (QObject *o : todos)
-            if (o->objectName().compare(nome, Qt::CaseInsensitive) == 0)
-                return o;
-    return nullptr;
-}
-
-void TForm::AtribuiPropriedade(QObject *componente, const QString &propriedade, const QVariant &valor)
-{
-    if (!componente)
-        return;
-    // Qt spells properties with a small first letter ("maxLength").
-    const QMetaObject *mo = componente->metaObject();
-    for (const QString &nome : {propriedade, propriedade.left(1).toLower() + propriedade.mid(1)}) {
-        const int i = mo->indexOfProperty(nome.toLatin1().constData());
-        if (i >= 0 && mo->property(i).isWritable()) {
-            mo->property(i).write(componente, valor);
-            return;
-        }
-    }
+    LimitaCodigoVinculo(*this);
 }
