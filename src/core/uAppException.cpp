@@ -292,7 +292,9 @@ bool casa(const Regra &r, const QString &m, const QString &maiusculo)
     return false;
 }
 
-QString mascara(QString texto)
+} // namespace
+
+QString MascaraSegredos(QString texto)
 {
     if (!g_servicos)
         return texto;
@@ -309,6 +311,10 @@ QString mascara(QString texto)
     return texto;
 }
 
+namespace {
+
+QString mascara(const QString &texto) { return MascaraSegredos(texto); }
+
 ClasseExcecao classeDe(const std::exception &e)
 {
     ClasseExcecao classe = ClasseExcecao::Outra;
@@ -320,12 +326,9 @@ ClasseExcecao classeDe(const std::exception &e)
 
 // A lost connection: reopened in silence, then one box. When it is back the
 // user may try again; when the database cannot be reached the opening
-// handler's message says so and the program ends. The engine's text comes
-// last, as a detail; the connection's parameters are never shown.
-const QString kNadaGravado =
-    QStringLiteral("Se um registro estava sendo gravado, ele não foi gravado: o que foi digitado "
-                   "se perdeu, e a Base de Dados continua íntegra.");
-
+// handler's message says so and the program ends (ConexaoPerdida.cpp). The
+// engine's text comes last, as a detail; the connection's parameters are
+// never shown.
 void reconecta(Variante v, const QString &m)
 {
     const QString detalhe = QStringLiteral("\r\rDetalhe: ") + mascara(m);
@@ -356,81 +359,6 @@ void reconecta(Variante v, const QString &m)
 }
 
 } // namespace
-
-void AvisaBancoInalcancavel(const QString &falha, const QString &detalhe)
-{
-    // A save that met it (a check of the window's included) wrote nothing.
-    MessageBox(QStringLiteral("FALHA DE CONEXÃO.\r") + mascara(falha) + QStringLiteral("\r\r") + kNadaGravado + detalhe,
-               QStringLiteral("Erro na Base de Dados"), MB_ICONERROR | MB_OK);
-    SolicitaTermino();
-}
-
-const QString kGravacaoReconectada = QStringLiteral(
-    "A conexão com a Base de Dados foi perdida e já foi restabelecida.\r\rOs dados não foram gravados, mas o que foi "
-    "digitado continua na janela: grave novamente.");
-
-Reconexao ReabreSePerdida(orb::db::Connection &conexao)
-{
-    bool viva = false;
-    try {
-        viva = conexao.isConnected() && !conexao.isLost() && conexao.ping();
-    } catch (const std::exception &) {
-        viva = false;
-    }
-    if (viva)
-        return {};
-    try {
-        if (conexao.inTransaction())
-            conexao.rollback();
-    } catch (const std::exception &) {
-        // A lost attachment's transaction goes with it.
-    }
-    Reconexao r;
-    try {
-        if (g_servicos && g_servicos->reconecta)
-            r.falha = g_servicos->reconecta();
-        if (r.falha.isEmpty() && (!conexao.isConnected() || conexao.isLost())) {
-            try {
-                conexao.disconnect();
-            } catch (const std::exception &) {
-            }
-            conexao.connect();
-        }
-        r.situacao = r.falha.isEmpty() ? Reconexao::Reaberta : Reconexao::Inalcancavel;
-        r.falha = mascara(r.falha);
-    } catch (const std::exception &) {
-        r.situacao = Reconexao::Adiada;
-        r.falha.clear();
-    }
-    return r;
-}
-
-bool ConexaoPerdidaNaGravacao(orb::db::Connection &conexao)
-{
-    const Reconexao r = ReabreSePerdida(conexao);
-    switch (r.situacao) {
-    case Reconexao::Viva: return false;
-    case Reconexao::Reaberta:
-        MessageBox(kGravacaoReconectada, QStringLiteral("Atenção"), MB_ICONWARNING | MB_OK);
-        break;
-    case Reconexao::Adiada:
-        MessageBox(
-            QStringLiteral("A conexão com a Base de Dados foi perdida e ainda não pôde ser restabelecida.\r\rOs "
-                           "dados não foram gravados, mas o que foi digitado continua na janela: grave novamente "
-                           "em alguns instantes."),
-            QStringLiteral("Atenção"), MB_ICONWARNING | MB_OK);
-        break;
-    case Reconexao::Inalcancavel:
-        MessageBox(
-            QStringLiteral("A conexão com a Base de Dados foi perdida e não pôde ser restabelecida; os dados não "
-                           "foram gravados.\r\r")
-                + r.falha,
-            QStringLiteral("Erro na Base de Dados"), MB_ICONERROR | MB_OK);
-        SolicitaTermino();
-        break;
-    }
-    return true;
-}
 
 namespace {
 
@@ -669,6 +597,8 @@ QString TextoRegistroPreso(const QString &tabela)
 }
 
 void DefineServicosTradutor(const ServicosTradutor &servicos) { g_servicos = servicos; }
+
+const ServicosTradutor *ServicosTradutorAtuais() { return g_servicos ? &*g_servicos : nullptr; }
 
 void RemoveServicosTradutor() { g_servicos.reset(); }
 

@@ -36,6 +36,10 @@ struct ServicosTradutor {
     std::function<QString(const QString &, const QString &)> filtroEntidade;
 };
 void DefineServicosTradutor(const ServicosTradutor &servicos);
+// The services in force, or none (the reconnection of ConexaoPerdida.h uses them).
+const ServicosTradutor *ServicosTradutorAtuais();
+// The text with the configured login and password masked.
+QString MascaraSegredos(QString texto);
 void RemoveServicosTradutor();
 
 // How the translator counts an exception of a layer above the platform's base
