@@ -52,6 +52,14 @@ ModuloDoAnexo moduloObras()
 const std::vector<AnexoDasListas> &AnexosDasListas()
 {
     using G = GrupoAnexos;
+    // One row an annex: its caption in the resolution's list and in the
+    // ordinance's, the selection's action, the step that registers it, its
+    // window and module classes, and (in the comment) the files that hold them.
+    // The classes keep the names they always had, which do not follow the
+    // captions: from "ANEXO IV" on the class is numbered one ahead ("ANEXO IV"
+    // is TFAnexoV, "ANEXO V" TFAnexoVI, "ANEXO IX" TAnexoX, "ANEXO XIII"
+    // TAnexoXV, ...). Look an annex up here by its caption, never by its
+    // class's number.
     // resolution list | ordinance list | action | step | window | module   // files: window, module
     static const std::vector<AnexoDasListas> tabela = {
         {"ANEXO I", "MODELO XVII", "formulario", G::Contabeis, janela<TFAnexoI>("TFAnexoI"),
