@@ -16,7 +16,8 @@ const QString kNadaGravado =
 void AvisaBancoInalcancavel(const QString &falha, const QString &detalhe)
 {
     // A save that met it (a check of the window's included) wrote nothing.
-    MessageBox(QStringLiteral("FALHA DE CONEXÃO.\r") + MascaraSegredos(falha) + QStringLiteral("\r\r") + kNadaGravado + detalhe,
+    MessageBox(QStringLiteral("FALHA DE CONEXÃO.\r") + MascaraSegredos(falha) + QStringLiteral("\r\r") + kNadaGravado
+                   + detalhe,
                QStringLiteral("Erro na Base de Dados"), MB_ICONERROR | MB_OK);
     SolicitaTermino();
 }
@@ -88,4 +89,3 @@ bool ConexaoPerdidaNaGravacao(orb::db::Connection &conexao)
     }
     return true;
 }
-
