@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <stdexcept>
@@ -185,6 +186,9 @@ int main(int argc, char **argv)
         auto chart = dbtool::createDatabase(layout.chartDatabase(), pcasp, false);
         std::printf("created the databases of %d, %d and the chart in %s\n", o.year, o.year - 1,
                     qPrintable(staging.path()));
+        // Rows of the later clients that these definitions cannot hold, by
+        // key: told once, after the demo.
+        QMap<QString, QStringList> leftOut;
         for (int k = 0; p.isSet(demo) && k < clientCount; ++k) {
             demo::DemoOptions ok = o;
             ok.client = o.client + k;
@@ -194,7 +198,14 @@ int main(int argc, char **argv)
                         "%d suppliers\n",
                         o.year, static_cast<unsigned long long>(o.seed), ok.client, s.entries, s.lines, s.commitments,
                         s.receipts, s.suppliers);
+            for (const demo::LeftOutRows &l : s.leftOut)
+                leftOut[QStringLiteral("%1 of %2 (key %3)").arg(l.column, l.table, l.key)]
+                    << QStringLiteral("%1 of client %2").arg(l.rows).arg(ok.client);
         }
+        for (auto it = leftOut.cbegin(); it != leftOut.cend(); ++it)
+            std::printf("these definitions hold each %s once in a database, not once per client: rows left out, "
+                        "%s\n",
+                        qPrintable(it.key()), qPrintable(it.value().join(QStringLiteral(", "))));
         // Made and filled without a sync at each commit; used, they keep every
         // commit on disk, so a power cut leaves databases the program opens.
         for (auto *c : {current.get(), previous.get(), chart.get()}) {
