@@ -91,6 +91,14 @@ template <class Fail> int upgradeDatabases(const dbtool::Layout &layout, const Q
     return 0;
 }
 
+// The definitions installed with the tool, or else the source tree's.
+QString definitionsFolder()
+{
+    const QString installed =
+        QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(ORB_INSTALLED_DB_DIR)));
+    return QFileInfo(installed).isDir() ? installed : QStringLiteral(ORB_DB_DIR);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -105,8 +113,11 @@ int main(int argc, char **argv)
     const QCommandLineOption out(QStringList{QStringLiteral("o"), QStringLiteral("out")},
                                  QStringLiteral("Output folder (the installation's database folder)."),
                                  QStringLiteral("folder"));
-    const QCommandLineOption ddl(QStringLiteral("ddl"), QStringLiteral("Folder of the definitions (nuve/, pcasp/)."),
-                                 QStringLiteral("folder"), QStringLiteral(ORB_DB_DIR));
+    const QString definitions = definitionsFolder();
+    const QCommandLineOption ddl(
+        QStringLiteral("ddl"),
+        QStringLiteral("Folder of the definitions (nuve/, pcasp/; default %1).").arg(definitions),
+        QStringLiteral("folder"), definitions);
     const QCommandLineOption year(QStringLiteral("year"), QStringLiteral("Fiscal year (default 2025)."),
                                   QStringLiteral("yyyy"), QStringLiteral("2025"));
     const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Fill the databases with the demo data."));
