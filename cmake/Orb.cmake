@@ -88,19 +88,30 @@ function(orb_tests name)
   target_compile_options(${name} PRIVATE ${ORB_WARNINGS})
   target_link_libraries(${name} PRIVATE orb_testsupport ${ARG_DEPS})
   target_precompile_headers(${name} REUSE_FROM orb_pch)
+  set(leaks OFF)
+  # The platform's own code is leak-free: its tests look for leaks.
+  if(name MATCHES "^test_platform_")
+    set(leaks ON)
+  endif()
+  orb_test_environment(env ${leaks})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${env}")
+endfunction()
+
+# The environment of a test: offscreen, the C locale, a statement that leaves
+# a client table open fails it and, in the sanitizers' build, every report
+# also lands in the build's folder (the child processes' included), so that
+# the run sees one that a test's exit code would hide. With leaks ON it looks
+# for leaks, leaving out what Qt and the client library keep until exit.
+function(orb_test_environment out leaks)
   set(env "QT_QPA_PLATFORM=offscreen;LC_ALL=C;ORB_SQL_CLIENTES=falha")
   if(ORB_SANITIZE)
-    # Every report also lands in the build's folder, the child processes'
-    # included, so that the run sees one that a test's exit code would hide.
     set(asan "log_path=${ORB_SANITIZER_REPORTS}/asan")
-    # The platform's own code is leak-free: its tests look for leaks, leaving
-    # out what Qt and the client library keep until exit.
-    if(name MATCHES "^test_platform_")
+    if(leaks)
       string(APPEND asan ":detect_leaks=1")
       list(APPEND env "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/lsan.supp:print_suppressions=0")
     endif()
     list(APPEND env "ASAN_OPTIONS=${asan}"
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=${ORB_SANITIZER_REPORTS}/ubsan")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${env}")
+  set(${out} "${env}" PARENT_SCOPE)
 endfunction()

@@ -25,6 +25,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 namespace orb::demo {
 
@@ -48,12 +49,21 @@ struct DemoOptions {
     QString courtTablesFolder;
 };
 
+// Rows of a later client that the database's definitions cannot hold: an
+// earlier version's unique key that leaves out the client column keeps a
+// number once in the whole database, and the first client wrote it.
+struct LeftOutRows {
+    QString table, key, column;
+    int rows = 0;
+};
+
 struct DemoSummary {
     int entries = 0;     // journal entries (SEQ_VIDUDE)
     int lines = 0;       // journal rows
     int commitments = 0; // DESPES rows, annulments included
     int receipts = 0;    // RECEIT rows
     int suppliers = 0;
+    std::vector<LeftOutRows> leftOut;
 };
 
 // Raises std::invalid_argument when the options cannot make a demo (no

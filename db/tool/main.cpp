@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <stdexcept>
@@ -90,6 +91,14 @@ template <class Fail> int upgradeDatabases(const dbtool::Layout &layout, const Q
     return 0;
 }
 
+// The definitions installed with the tool, or else the source tree's.
+QString definitionsFolder()
+{
+    const QString installed =
+        QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(ORB_INSTALLED_DB_DIR)));
+    return QFileInfo(installed).isDir() ? installed : QStringLiteral(ORB_DB_DIR);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -104,8 +113,11 @@ int main(int argc, char **argv)
     const QCommandLineOption out(QStringList{QStringLiteral("o"), QStringLiteral("out")},
                                  QStringLiteral("Output folder (the installation's database folder)."),
                                  QStringLiteral("folder"));
-    const QCommandLineOption ddl(QStringLiteral("ddl"), QStringLiteral("Folder of the definitions (nuve/, pcasp/)."),
-                                 QStringLiteral("folder"), QStringLiteral(ORB_DB_DIR));
+    const QString definitions = definitionsFolder();
+    const QCommandLineOption ddl(
+        QStringLiteral("ddl"),
+        QStringLiteral("Folder of the definitions (nuve/, pcasp/; default %1).").arg(definitions),
+        QStringLiteral("folder"), definitions);
     const QCommandLineOption year(QStringLiteral("year"), QStringLiteral("Fiscal year (default 2025)."),
                                   QStringLiteral("yyyy"), QStringLiteral("2025"));
     const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Fill the databases with the demo data."));
@@ -185,6 +197,9 @@ int main(int argc, char **argv)
         auto chart = dbtool::createDatabase(layout.chartDatabase(), pcasp, false);
         std::printf("created the databases of %d, %d and the chart in %s\n", o.year, o.year - 1,
                     qPrintable(staging.path()));
+        // Rows of the later clients that these definitions cannot hold, by
+        // key: told once, after the demo.
+        QMap<QString, QStringList> leftOut;
         for (int k = 0; p.isSet(demo) && k < clientCount; ++k) {
             demo::DemoOptions ok = o;
             ok.client = o.client + k;
@@ -194,7 +209,14 @@ int main(int argc, char **argv)
                         "%d suppliers\n",
                         o.year, static_cast<unsigned long long>(o.seed), ok.client, s.entries, s.lines, s.commitments,
                         s.receipts, s.suppliers);
+            for (const demo::LeftOutRows &l : s.leftOut)
+                leftOut[QStringLiteral("%1 of %2 (key %3)").arg(l.column, l.table, l.key)]
+                    << QStringLiteral("%1 of client %2").arg(l.rows).arg(ok.client);
         }
+        for (auto it = leftOut.cbegin(); it != leftOut.cend(); ++it)
+            std::printf("these definitions hold each %s once in a database, not once per client: rows left out, "
+                        "%s\n",
+                        qPrintable(it.key()), qPrintable(it.value().join(QStringLiteral(", "))));
         // Made and filled without a sync at each commit; used, they keep every
         // commit on disk, so a power cut leaves databases the program opens.
         for (auto *c : {current.get(), previous.get(), chart.get()}) {

@@ -91,7 +91,11 @@ void IniFile::load()
     if (!utf32 && (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))) {
         m_encoding = bytes.startsWith("\xFF\xFE") ? Encoding::Utf16Le : Encoding::Utf16Be;
         m_encodingKnown = true;
-        QStringDecoder utf16(m_encoding == Encoding::Utf16Le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        // A second mark after the first is text: dropped, the text after it
+        // could start with U+0000 and the file be written back beginning as
+        // the UTF-32 mark.
+        QStringDecoder utf16(m_encoding == Encoding::Utf16Le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                             QStringDecoder::Flag::ConvertInitialBom);
         text = utf16(bytes.mid(2));
     } else if (utf32 || semMarcaUtf16(bytes)) {
         // Read as one-byte text it would seem to lack every key.

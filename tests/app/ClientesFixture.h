@@ -29,12 +29,14 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,16 +59,7 @@ using orb::exporta::FimExecucao;
 struct Instalacao {
     Instalacao(int ano, const std::vector<int> &clientes, int linhas = 150)
     {
-        raiz = dir.path() + QStringLiteral("/NUVE/");
-        programa = dir.path() + QStringLiteral("/prog/");
-        QDir().mkpath(programa);
-        QFile ini(programa + QStringLiteral("NUVE.INI"));
-        if (ini.open(QIODevice::WriteOnly))
-            ini.write(QStringLiteral("[NUVE]\r\nAno=%1\r\nCaminho_Base_Dados=%2\r\nSO_Servidor=LINUX\r\n")
-                          .arg(ano)
-                          .arg(raiz)
-                          .toUtf8());
-        ini.close();
+        preparaPastas(ano);
         const dbtool::Layout lay{raiz, ano};
         const QString ddl = QStringLiteral(ORB_DB_DIR);
         auto atual =
@@ -84,13 +77,46 @@ struct Instalacao {
             o.courtTablesFolder = lay.tablesFolder();
             demo::generateDemo(*atual, anterior.get(), *plano, o);
         }
-        anoBase = ano;
+    }
+    // Made by the database tool from the definitions of a folder (an earlier
+    // version's, say), its demo of that many clients numbered from 1; what
+    // the tool printed and its exit code kept.
+    Instalacao(const QString &definicoes, int ano, int clientes, int linhas)
+    {
+        preparaPastas(ano);
+        QProcess ferramenta;
+        ferramenta.setProcessChannelMode(QProcess::MergedChannels);
+        ferramenta.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orb-make-databases"),
+                         {QStringLiteral("--ddl"), definicoes, QStringLiteral("--out"), raiz, QStringLiteral("--year"),
+                          QString::number(ano), QStringLiteral("--demo"), QStringLiteral("--clients"),
+                          QString::number(clientes), QStringLiteral("--lines"), QString::number(linhas)});
+        const bool terminou = ferramenta.waitForFinished(600000);
+        saidaFerramenta = QString::fromUtf8(ferramenta.readAll());
+        codigoFerramenta = terminou && ferramenta.exitStatus() == QProcess::NormalExit ? ferramenta.exitCode() : -1;
     }
     QString banco() const { return raiz + QStringLiteral("ARQ%1/NUVE%1.FDB").arg(anoBase); }
 
     QTemporaryDir dir;
     QString raiz, programa;
     int anoBase = 0;
+    QString saidaFerramenta;
+    int codigoFerramenta = -1;
+
+private:
+    // The program's folder with its settings file, naming the databases'.
+    void preparaPastas(int ano)
+    {
+        anoBase = ano;
+        raiz = dir.path() + QStringLiteral("/NUVE/");
+        programa = dir.path() + QStringLiteral("/prog/");
+        QDir().mkpath(programa);
+        QFile ini(programa + QStringLiteral("NUVE.INI"));
+        if (ini.open(QIODevice::WriteOnly))
+            ini.write(QStringLiteral("[NUVE]\r\nAno=%1\r\nCaminho_Base_Dados=%2\r\nSO_Servidor=LINUX\r\n")
+                          .arg(ano)
+                          .arg(raiz)
+                          .toUtf8());
+    }
 };
 
 // The program started on an installation for a client, as the family's main

@@ -2,6 +2,7 @@
 // (kept under tests/data), opened by the program as its users start it.
 
 #include "BaseDoPasso2.h"
+#include "ClientesFixture.h"
 #include "DatabaseMaker.h"
 #include "DemoData.h"
 #include "ProgramaTeste.h"
@@ -906,4 +907,56 @@ TEST_F(BaseAntiga, EmbeddedASecondProgramIsToldTheDatabaseIsInUseByAnother)
     CancelaTermino();
     EXPECT_TRUE(abreEFecha()) << scripted.texts().join(u'\n').toStdString();
     EXPECT_TRUE(scripted.messages().empty()) << scripted.texts().join(u'\n').toStdString();
+}
+
+// The database tool makes a demo of three clients from the definitions of
+// each earlier version. Their key of the goals' targets (UNQ1_META_ODS over
+// METAODS alone) holds a target once in a database: a later client's
+// targets that an earlier one holds are left out, and the tool says so once.
+// The program's first opening brings the databases up to date, and each
+// client's March comes out as a current demo's, byte for byte.
+TEST(BaseAntigaDaFerramenta, ThreeClientsOfEachEarlierDefinitionsExportAsACurrentDemo)
+{
+    using orb::test::clientes::Instalacao;
+    using orb::test::clientes::Programa;
+    const int clientes = 3, linhas = 150;
+    const QString aviso = QStringLiteral("these definitions hold each METAODS of META_ODS (key UNQ1_META_ODS) once in "
+                                         "a database, not once per client: rows left out");
+    const Instalacao atual(QStringLiteral(ORB_DB_DIR), 2025, clientes, linhas);
+    ASSERT_EQ(atual.codigoFerramenta, 0) << atual.saidaFerramenta.toStdString();
+    EXPECT_FALSE(atual.saidaFerramenta.contains(QStringLiteral("left out"))) << atual.saidaFerramenta.toStdString();
+    std::map<int, std::map<QString, QByteArray>> esperados;
+    for (int k = 1; k <= clientes; ++k) {
+        Programa p(atual, k);
+        ASSERT_TRUE(p.iniciado) << p.dialogos.texts().join(u'\n').toStdString();
+        esperados[k] = p.exporta();
+        ASSERT_EQ(p.fim, FimExecucao::Sucesso) << k << ": " << p.dialogos.texts().join(u'\n').toStdString();
+        ASSERT_EQ(esperados[k].size(), ExecucaoExportacao::ArquivosDoMes().size());
+    }
+    // Client k has two targets for each of 2 + k goals, the same numbers for
+    // every client: client 2 finds 6 of its 8 written by client 1, client 3
+    // 8 of its 10 by clients 1 and 2.
+    for (const char *versao : {"c494754", "68b25d0", "7b3c41b"}) {
+        SCOPED_TRACE(versao);
+        const Instalacao antiga(QStringLiteral(ORB_SOURCE_DIR "/tests/data/definitions-") + QLatin1String(versao), 2025,
+                                clientes, linhas);
+        ASSERT_EQ(antiga.codigoFerramenta, 0) << antiga.saidaFerramenta.toStdString();
+        EXPECT_EQ(antiga.saidaFerramenta.count(QStringLiteral("left out")), 1) << antiga.saidaFerramenta.toStdString();
+        EXPECT_TRUE(antiga.saidaFerramenta.contains(aviso + QStringLiteral(", 6 of client 2, 8 of client 3\n")))
+            << antiga.saidaFerramenta.toStdString();
+        for (int k = 1; k <= clientes; ++k) {
+            Programa p(antiga, k);
+            ASSERT_TRUE(p.iniciado) << p.dialogos.texts().join(u'\n').toStdString();
+            if (k == 1) {
+                EXPECT_TRUE(p.dialogos.texts().join(u'\n').contains(QStringLiteral(
+                    "A Base de Dados NUVE2025.FDB foi atualizada para as definições desta versão do sistema")))
+                    << p.dialogos.texts().join(u'\n').toStdString();
+            }
+            const std::map<QString, QByteArray> arquivos = p.exporta();
+            ASSERT_EQ(p.fim, FimExecucao::Sucesso) << k << ": " << p.dialogos.texts().join(u'\n').toStdString();
+            ASSERT_EQ(arquivos.size(), esperados[k].size()) << k;
+            for (const auto &[nome, bytes] : esperados[k])
+                EXPECT_TRUE(arquivos.at(nome) == bytes) << "client " << k << ": " << nome.toStdString() << " differs";
+        }
+    }
 }

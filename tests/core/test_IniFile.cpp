@@ -171,21 +171,31 @@ TEST_F(Ini, Utf16ByItsMarkAndAnEncodingThatCannotBeRead)
     };
     const QString antes = QStringLiteral("[NUVE]\r\nAno=2025\r\nCidade=São Tomé\r\n");
     const QString depois = QStringLiteral("[NUVE]\r\nAno=2024\r\nCidade=São Tomé\r\n");
+    // A second mark and U+0000 after the first are a line of text: written
+    // back as they came, not as the UTF-32 mark (FF FE 00 00).
+    const QString marcaENulo = QStringLiteral("\uFEFF") + QChar(0) + QStringLiteral("\r\n");
     const struct {
         const char *nome;
         QStringConverter::Encoding codificacao;
         const char *marca;
-    } casos[] = {{"little-endian", QStringConverter::Utf16LE, "\xFF\xFE"},
-                 {"big-endian", QStringConverter::Utf16BE, "\xFE\xFF"}};
+        QString primeiraLinha;
+    } casos[] = {{"little-endian", QStringConverter::Utf16LE, "\xFF\xFE", QString()},
+                 {"big-endian", QStringConverter::Utf16BE, "\xFE\xFF", QString()},
+                 {"little-endian, a second mark and U+0000 first", QStringConverter::Utf16LE, "\xFF\xFE", marcaENulo},
+                 {"big-endian, a second mark and U+0000 first", QStringConverter::Utf16BE, "\xFE\xFF", marcaENulo}};
     for (const auto &c : casos) {
-        grava(codifica(c.codificacao, c.marca, antes));
+        grava(codifica(c.codificacao, c.marca, c.primeiraLinha + antes));
         IniFile ini(arquivo());
         EXPECT_FALSE(ini.encodingUnreadable()) << c.nome;
         EXPECT_EQ(ini.readString(QStringLiteral("NUVE"), QStringLiteral("Ano")), QStringLiteral("2025")) << c.nome;
         EXPECT_EQ(ini.readString(QStringLiteral("NUVE"), QStringLiteral("Cidade")), QStringLiteral("São Tomé"))
             << c.nome;
         ini.writeString(QStringLiteral("NUVE"), QStringLiteral("Ano"), QStringLiteral("2024"));
-        EXPECT_EQ(conteudo(), codifica(c.codificacao, c.marca, depois)) << c.nome;
+        EXPECT_EQ(conteudo(), codifica(c.codificacao, c.marca, c.primeiraLinha + depois)) << c.nome;
+        // The next start reads what was written.
+        const IniFile relido(arquivo());
+        EXPECT_FALSE(relido.encodingUnreadable()) << c.nome;
+        EXPECT_EQ(relido.readString(QStringLiteral("NUVE"), QStringLiteral("Ano")), QStringLiteral("2024")) << c.nome;
     }
 
     const struct {

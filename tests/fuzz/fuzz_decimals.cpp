@@ -8,12 +8,26 @@
 #include "platform/base/Decimal.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
 using namespace orb;
 
 namespace {
+
+// The decimal places the text gives, its trailing zeros left out.
+int placesOf(QStringView text)
+{
+    text = text.trimmed();
+    const qsizetype sep = std::max(text.indexOf(u','), text.indexOf(u'.'));
+    if (sep < 0)
+        return 0;
+    qsizetype end = text.size();
+    while (end > sep + 1 && text[end - 1] == u'0')
+        --end;
+    return int(end - sep - 1);
+}
 
 void arithmetic(const Decimal &d)
 {
@@ -44,8 +58,11 @@ void arithmetic(const Decimal &d)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
-    if (const auto d = Decimal::parse(text))
+    if (const auto d = Decimal::parse(text)) {
+        // No digit cut: the value keeps every place the text gives.
+        FUZZ_CHECK(d->normalized().scale() == placesOf(text));
         arithmetic(*d);
+    }
     try {
         (void)Decimal::fromString(text);
     } catch (const DecimalError &) {

@@ -2,6 +2,9 @@
 
 #include "Generator.h"
 
+#include <QSet>
+#include <algorithm>
+
 namespace orb::demo::gen {
 
 namespace {
@@ -42,6 +45,21 @@ struct CarriedRow {
 const CarriedRow kCarriedInto2020[] = {
     {1, "110", 10}, {1, "112", 40}, {1, "113", 30}, {1, "114", 20}, {0, "970", 10},
 };
+
+// The unique key of the table over the column that leaves the client
+// column out (an earlier version's definitions), or an empty name.
+QString keyWithoutClient(Connection &c, const QString &table, const QString &column)
+{
+    const auto rows =
+        c.query(QStringLiteral("SELECT TRIM(I.RDB$INDEX_NAME) FROM RDB$INDICES I WHERE I.RDB$RELATION_NAME = :T AND "
+                               "I.RDB$UNIQUE_FLAG = 1 AND EXISTS (SELECT 1 FROM RDB$INDEX_SEGMENTS S WHERE "
+                               "S.RDB$INDEX_NAME = I.RDB$INDEX_NAME AND S.RDB$FIELD_NAME = :C) AND NOT EXISTS (SELECT "
+                               "1 FROM RDB$INDEX_SEGMENTS S WHERE S.RDB$INDEX_NAME = I.RDB$INDEX_NAME AND "
+                               "S.RDB$FIELD_NAME = 'DB') ORDER BY 1"),
+                {{QStringLiteral("T"), table}, {QStringLiteral("C"), column}})
+            .rows;
+    return rows.empty() ? QString() : rows[0][0].toString();
+}
 
 Source sourceOf(const SourceRow &r, const char *grupo)
 {
@@ -116,13 +134,35 @@ void Generator::writeCodeTables(Connection &c)
     const int extra = m_o.client - 1;
     Table objetivo(c, s("OBJETIVO_ODS"), names({"PK_OBJETIVO_ODS", "DB", "OBJETIVOODS", "OBJETIVOODSNOME"}));
     Table meta(c, s("META_ODS"), names({"PK_META_ODS", "DB", "FK_OBJETIVO_ODS", "METAODS", "METAODSNOME"}));
+    // Definitions whose key holds a target once in the database: the targets
+    // an earlier client wrote are left out, the others keep their keys.
+    LeftOutRows heldByOthers{s("META_ODS"), keyWithoutClient(c, s("META_ODS"), s("METAODS")), s("METAODS")};
+    QSet<std::int64_t> held;
+    if (!heldByOthers.key.isEmpty())
+        for (const auto &r : c.query(s("SELECT METAODS FROM META_ODS /* todos os clientes: the key of these "
+                                       "definitions holds a target once in the whole database */"))
+                                 .rows)
+            held.insert(r[0].toInt64());
     int npk = 0;
     for (int g = 0; g < std::min(3 + extra, int(std::size(goals))); ++g) {
         objetivo.insert({g + 1, db, goals[g].objetivo, s(goals[g].nome)});
-        for (int m : goals[g].metas)
-            meta.insert({++npk, db, g + 1, m,
+        for (int m : goals[g].metas) {
+            ++npk;
+            if (held.contains(m)) {
+                ++heldByOthers.rows;
+                continue;
+            }
+            meta.insert({npk, db, g + 1, m,
                          QStringLiteral("META %1.%2").arg(goals[g].objetivo).arg(m - goals[g].metas[0] + 1)});
+        }
     }
+    // The previous year's database, made by the same definitions, leaves out
+    // the same rows.
+    const bool told = std::any_of(m_sum.leftOut.begin(), m_sum.leftOut.end(), [&](const LeftOutRows &l) {
+        return l.table == heldByOthers.table && l.key == heldByOthers.key;
+    });
+    if (heldByOthers.rows && !told)
+        m_sum.leftOut.push_back(heldByOthers);
     Table municipio(c, s("TABMUNICIPIO"),
                     names({"PK_TABMUNICIPIO", "DB", "CODIGO", "LATITUDE_MINIMA", "LATITUDE_MAXIMA", "LONGITUDE_MINIMA",
                            "LONGITUDE_MAXIMA"}));

@@ -97,8 +97,13 @@ std::optional<Decimal> Decimal::parse(QStringView text)
         if (c.isDigit() && c.unicode() < 128) {
             seenDigit = true;
             if (seenSep) {
-                if (scale == kMaxScale)
-                    continue; // digits beyond the precision are dropped
+                if (scale == kMaxScale) {
+                    // Zeros beyond the precision change nothing; another
+                    // digit there does not fit.
+                    if (c != u'0')
+                        return std::nullopt;
+                    continue;
+                }
                 ++scale;
             }
             units = units * 10 + (c.unicode() - u'0');

@@ -25,6 +25,8 @@ public:
     static Decimal fromInt(std::int64_t v) { return Decimal(v, 0); }
 
     // Reads "123", "-0.10", "1234,56" (either separator, no thousands marks).
+    // A value beyond 64 bits or with a digit other than 0 past the 18th
+    // decimal place does not fit: no value.
     static std::optional<Decimal> parse(QStringView text);
     // Same, but raises DecimalError on a text that is not a number.
     static Decimal fromString(QStringView text);

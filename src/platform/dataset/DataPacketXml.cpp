@@ -629,6 +629,10 @@ std::shared_ptr<RecordStore> readPacket(const QByteArray &bytes)
         d.name = qs(f.attribute("attrname").value());
         if (d.name.isEmpty())
             fail(QStringLiteral("a FIELD without attrname"));
+        // A row's state is written as that attribute: its value and the
+        // state would be one attribute twice.
+        if (d.name == u"RowState")
+            fail(QStringLiteral("field RowState: the name is reserved for the row's state"));
         // Names are looked up without regard to case: two would be one.
         const QString key = d.name.toCaseFolded();
         if (folded.contains(key))

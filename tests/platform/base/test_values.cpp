@@ -18,16 +18,22 @@ TEST(Decimal, ParsesBothSeparatorsAndRejectsNonNumbers)
               {u"-0.10", -10, 2},
               {u"1234,56", 123456, 2},
               {u" +7 ", 7, 0},
-              {u"9223372036854775807", INT64_MAX, 0}};
+              {u"9223372036854775807", INT64_MAX, 0},
+              {u"0,000000000000000009", 9, 18},
+              // Zeros past the 18th place change nothing.
+              {u"1,5000000000000000000000", 1500000000000000000, 18}};
     for (const Case &c : ok) {
         const auto d = Decimal::parse(c.text);
         ASSERT_TRUE(d.has_value()) << QString::fromUtf16(c.text).toStdString();
         EXPECT_EQ(d->units(), c.units);
         EXPECT_EQ(d->scale(), c.scale);
     }
-    for (const char16_t *bad : {u"", u"abc", u"1.2.3", u"1.234,56", u"12a", u"-", u"9223372036854775808"})
+    // A digit past the 18th decimal place does not fit: no value, not one cut.
+    for (const char16_t *bad : {u"", u"abc", u"1.2.3", u"1.234,56", u"12a", u"-", u"9223372036854775808",
+                                u"1,9999999999999999999", u"0,0000000000000000009", u"-0.0000000000000000001"})
         EXPECT_FALSE(Decimal::parse(bad).has_value()) << QString::fromUtf16(bad).toStdString();
     EXPECT_THROW(Decimal::fromString(u"x"), orb::DecimalError);
+    EXPECT_THROW(Decimal::fromString(u"1,9999999999999999999"), orb::DecimalError);
 }
 
 TEST(Decimal, ArithmeticIsExactAndRoundsHalfAwayFromZero)

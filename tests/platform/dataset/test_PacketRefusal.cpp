@@ -157,6 +157,11 @@ TEST_F(Refusal, DecimalValuesOutOfRangeRaiseTheRangeError)
          "9,223372036854775807"},
         {R"(<FIELD attrname="VALOR" fieldtype="r8" SUBTYPE="Money"/>)", "-1E30", "-922337203685477,5807",
          "922337203685477,5807"},
+        // A digit past the 18th place is no value to cut.
+        {R"(<FIELD attrname="VALOR" fieldtype="fixedFMT" DECIMALS="18" WIDTH="18"/>)", "1,9999999999999999999",
+         "-9,223372036854775807", "9,223372036854775807"},
+        {R"(<FIELD attrname="VALOR" fieldtype="fixed" DECIMALS="2" WIDTH="15"/>)", "0.0000000000000000009",
+         "-92233720368547758,07", "92233720368547758,07"},
     };
     for (const auto &c : cases) {
         try {
@@ -198,6 +203,10 @@ TEST_F(Refusal, DuplicatesAndMixedNestedContentAreRefused)
              R"(<FIELD attrname="ITENS" fieldtype="nested">(<FIELDS><FIELD attrname="Q" fieldtype="i4"/></FIELDS></FIELD>)",
              "")},
         {"field attribute twice", packetXml(R"(<FIELD attrname="A" fieldtype="i4" X="1" X="2"/>)", R"(<ROW A="1"/>)")},
+        // Its values would be written beside the row's state, an attribute twice.
+        {"field named as the row's state",
+         packetXml(R"(<FIELD attrname="A" fieldtype="i4"/><FIELD attrname="RowState" fieldtype="i4"/>)",
+                   R"(<ROW A="1" RowState="4"/>)")},
     };
     for (const auto &c : cases) {
         const QString message = refusalFromFile(c.bytes);
