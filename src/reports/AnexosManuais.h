@@ -52,7 +52,6 @@ public:
     // The question and Excluir on Yes; true when deleted.
     bool ExcluirPerguntando();
 
-
     int blocos() const { return int(m_blocos.size()); }
     BlocoManual &bloco(int i) { return m_blocos[std::size_t(i)]; }
     orb::TClientDataSet &Bloco(const QString &dataset);
