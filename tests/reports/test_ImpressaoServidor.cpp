@@ -50,8 +50,9 @@ protected:
         if (!Servidor())
             GTEST_SKIP() << "Firebird server not available (ORB_TEST_FB_SERVER unset)";
         AnexoFixture::SetUp();
-        RegistraFormulariosAnexos();
-        RegistraFormulariosAnexosExecucao();
+        // The modules only: the lists' windows stay the test's.
+        RegistraAnexosDoGrupo(GrupoAnexos::Listas);
+        RegistraAnexosDoGrupo(GrupoAnexos::Execucao);
         assinaturas(QStringLiteral("0"), QString(), true, true, true); // no question
     }
     void preencheBanco() override
