@@ -191,8 +191,8 @@ QString TituloFalhaConexao(CausaFalhaConexao causa, const QString &arquivo = {})
 QString ProblemaAnoConfiguracao(const QString &arquivoIni, QString *titulo = nullptr);
 
 // The text of an error: the engine's or the dataset's message, or what();
-// a full disk told in Portuguese (the engine's text says nothing of what
-// was saved).
+// a full disk and a row another user holds told in Portuguese (the engine's
+// text says nothing of what was saved, nor what to do).
 QString TextoExcecao(const std::exception &e);
 // The name part of a path (after its last "/" or backslash); the store
 // keys its rows by it, upper-cased.

@@ -7,7 +7,9 @@
 #include "core/Dialogs.h"
 #include "core/DiscoCheio.h"
 #include "core/PublicacaoWeb.h"
+#include "core/uAppException.h"
 #include "platform/dataset/DataSetError.h"
+#include "platform/db/FbError.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -62,6 +64,8 @@ QString textoDoMotor(const std::exception &e)
 
 QString TextoExcecao(const std::exception &e)
 {
+    if (auto *fb = dynamic_cast<const orb::db::FbError *>(&e); fb && fb->kind() == orb::db::FbError::Kind::LockConflict)
+        return TextoRegistroPreso(fb->tabela());
     const QString m = textoDoMotor(e);
     const QString cheio = TextoDiscoCheio(m);
     return cheio.isEmpty() ? m : cheio;

@@ -239,10 +239,12 @@ bool TAnexoManual::ExcluirPerguntando()
     return true;
 }
 
-void TAnexoManual::Imprime()
+QStringList TAnexoManual::ArquivosDigitados()
 {
-    CARREGAR_XML();
-    TModuloAnexo::Imprime();
+    QStringList a;
+    for (const auto &b : m_blocos)
+        a << caminho(b);
+    return a;
 }
 
 // --- Annex III --------------------------------------------------------------

@@ -52,9 +52,6 @@ public:
     // The question and Excluir on Yes; true when deleted.
     bool ExcluirPerguntando();
 
-    // Reloads the stored blocks, then runs the frame.
-    void Imprime() override;
-
     int blocos() const { return int(m_blocos.size()); }
     BlocoManual &bloco(int i) { return m_blocos[std::size_t(i)]; }
     orb::TClientDataSet &Bloco(const QString &dataset);
@@ -66,6 +63,10 @@ public:
     static void DefineCampos(orb::ds::DataSet &ds, const QString &grupo);
 
 protected:
+    // A print reloads the stored blocks inside its moment, their files on
+    // disk stored before it.
+    QStringList ArquivosDigitados() override;
+    void CarregaDigitados() override { CARREGAR_XML(); }
     // After every load: handlers on the fresh fields.
     virtual void aposCarregar() {}
     // Before a block is stored.

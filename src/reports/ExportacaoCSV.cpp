@@ -4,6 +4,7 @@
 #include "core/FuncoesGerais.h"
 #include "core/JanelasComunsLogica.h"
 #include "export/Formatacao.h"
+#include "platform/db/Transacoes.h"
 
 #include <QDate>
 #include <QDir>
@@ -127,6 +128,8 @@ void ExportacaoCSV::abre()
     orb::TClientDataSet &c = lista.cds;
     c.close();
     c.setCommandText(SQL());
+    // The list's subqueries read one moment of the books.
+    orb::db::LeituraDeUmMomento momento(m_dm.Conexao);
     c.open();
 }
 

@@ -134,6 +134,9 @@ void TdmModeloXXVIII::CARREGAR_XML()
     CarregaArmazenado(m_d, cdsBlocoL, a[2], [this](ClientDataSet &t) { propoe(t, "L"); });
 }
 
+// The blocks a print loads itself (a form loads them before it prints).
+QStringList TdmModeloXXVIII::ArquivosDigitados() { return CdsBlocoED.active() ? QStringList() : Arquivos(); }
+
 void TdmModeloXXVIII::SOMA_LINHAS(ClientDataSet &bloco)
 {
     if (m_somando || bloco.fieldByName(QStringLiteral("nivel")).asInteger() == 1)
@@ -248,6 +251,15 @@ QString TdmModeloX::ArquivoRREO() const
 QString TdmModeloX::ArquivoRGF() const
 {
     return RetornaCaminho(QStringLiteral("D")) + QStringLiteral("ANEXOX_2025_%1_RGF.XML").arg(mes);
+}
+
+QStringList TdmModeloX::ArquivosDigitados()
+{
+    if (CdsRREO.active())
+        return {};
+    if (!cbmes.isEmpty())
+        mes = NumeroMes();
+    return {ArquivoRREO(), ArquivoRGF()};
 }
 
 void TdmModeloX::CARREGAR_XML()

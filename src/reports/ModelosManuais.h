@@ -60,6 +60,7 @@ public:
 protected:
     // The three blocks as they stand (loaded first when still closed).
     bool PreparaDados() override;
+    QStringList ArquivosDigitados() override;
 
 private:
     void defineCampos(orb::ds::ClientDataSet &t);
@@ -89,6 +90,7 @@ public:
 
 protected:
     bool PreparaDados() override;
+    QStringList ArquivosDigitados() override;
 
 private:
     void defineCampos(orb::ds::ClientDataSet &t);

@@ -4,6 +4,7 @@
 #include "core/Caminhos.h"
 #include "core/EsperaRelatorio.h"
 #include "export/UdmGeral.h"
+#include "platform/db/Transacoes.h"
 #include "platform/report/ImprimeParaArquivo.h"
 
 #include <QDir>
@@ -459,11 +460,22 @@ void TModuloAnexo::Imprime()
     if (!orb::report::currentProgress())
         espera.emplace();
     try {
-        if (!PreparaDados())
-            return;
-        AplicaLinhaVinculo();
-        AplicaTitulo();
-        MostraAssinaturas();
+        if (dm)
+            for (const QString &a : ArquivosDigitados())
+                dm->XML_DB_EXISTE(a);
+        {
+            // The datasets are read whole here: the pages are laid out from
+            // them after the moment has ended, so no preview keeps it open.
+            std::optional<orb::db::LeituraDeUmMomento> momento;
+            if (dm)
+                momento.emplace(dm->Conexao);
+            CarregaDigitados();
+            if (!PreparaDados())
+                return;
+            AplicaLinhaVinculo();
+            AplicaTitulo();
+            MostraAssinaturas();
+        }
         Visualiza();
         GravaPDF();
     } catch (const orb::report::ReportCancelled &) {

@@ -131,6 +131,9 @@ public:
     bool Consolidado() const { return EmpresaConsolidada(codemp); }
 
     // The whole frame: data, title, signatures, preview, PDF, publication.
+    // Everything the pages show is read in one snapshot (the database as it
+    // stood when the print began, whatever a colleague commits meanwhile);
+    // the preview and the publication's question come after it has ended.
     virtual void Imprime();
     // The works list's spreadsheet routine; nothing by default.
     virtual void Planilha() {}
@@ -168,6 +171,14 @@ protected:
     // Steps 1 to 5 of an annex: its questions and datasets. False stops the
     // print (nothing is previewed, written or published).
     virtual bool PreparaDados() { return true; }
+
+    // The typed tables a print reads beside the books (files kept in
+    // XMLFORFILES). Their files still on disk are stored before the print's
+    // moment begins, each in a transaction of its own that other programs
+    // see at once (the moment could not see a row committed after it
+    // began); CarregaDigitados reads them inside the moment.
+    virtual QStringList ArquivosDigitados() { return {}; }
+    virtual void CarregaDigitados() {}
 
     // The header lines at the top of a band, names ppCLNT1, ppEND_CGC,
     // ppAnexo (caption), ppTitulo, ppresolucao (norm title), ppReferencia,

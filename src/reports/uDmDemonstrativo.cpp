@@ -1,6 +1,7 @@
 #include "reports/uDmDemonstrativo.h"
 
 #include "core/FuncoesGerais.h"
+#include "platform/db/Transacoes.h"
 #include "platform/report/DataSetPipeline.h"
 #include "reports/ClienteRelatorio.h"
 
@@ -275,6 +276,8 @@ void TdmDemonstrativo::Monta(Tipo tipo, const QString &DataInicial, const QStrin
         t.createDataSet();
     }
     Valores.clear();
+    // Every line's query reads the same moment of the books.
+    orb::db::LeituraDeUmMomento momento(m_dm.Conexao);
     Montagem m{*this, ini, fim, r.value(QLatin1String("criterios")).toObject()};
     // The data's order is the fill order; a table prints by SEQ.
     for (const QJsonValue &l : r.value(QLatin1String("linhas")).toArray()) {

@@ -15,6 +15,10 @@
 
 class AnexoFixture : public BaseDadosFixture {
 protected:
+    AnexoFixture() = default;
+    // noServidor: the year's database on the run's Firebird server, as
+    // BaseDadosFixture opens it.
+    explicit AnexoFixture(bool noServidor) : BaseDadosFixture(noServidor) {}
     void SetUp() override
     {
         BaseDadosFixture::SetUp();

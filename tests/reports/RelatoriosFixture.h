@@ -14,6 +14,9 @@ using Coluna = std::pair<const char *, orb::Value>;
 
 class RelatoriosFixture : public BaseDadosFixture {
 protected:
+    RelatoriosFixture() = default;
+    // noServidor: the year's database on the run's Firebird server.
+    explicit RelatoriosFixture(bool noServidor) : BaseDadosFixture(noServidor) {}
     void SetUp() override
     {
         BaseDadosFixture::SetUp();

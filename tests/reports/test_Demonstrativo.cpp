@@ -8,12 +8,16 @@
 
 #include "RelatoriosFixture.h"
 
+#include "platform/db/ConexaoTeste.h"
+
 namespace {
 
 using Tipo = TdmDemonstrativo::Tipo;
 
 class DemonstrativoTest : public RelatoriosFixture {
 protected:
+    DemonstrativoTest() = default;
+    explicit DemonstrativoTest(bool noServidor) : RelatoriosFixture(noServidor) {}
     void SetUp() override
     {
         RelatoriosFixture::SetUp();
@@ -254,3 +258,50 @@ TEST_F(DemonstrativoTest, PrintedReportShowsHeaderTablesAndAmounts)
 }
 
 } // namespace
+
+namespace {
+
+// The second user is the test database's own connection.
+class DemonstrativoServidor : public DemonstrativoTest {
+protected:
+    DemonstrativoServidor() : DemonstrativoTest(true) {}
+    void SetUp() override
+    {
+        if (!Servidor())
+            GTEST_SKIP() << "Firebird server not available (ORB_TEST_FB_SERVER unset)";
+        DemonstrativoTest::SetUp();
+    }
+};
+
+} // namespace
+
+// A colleague doubles every liquidation while the health demonstrative is
+// being built, after its revenue lines, before its first liquidations' line:
+// every line is the books before the save; the next run's are after it.
+TEST_F(DemonstrativoServidor, AColleaguesCommitDuringTheRunChangesNoneOfItsLines)
+{
+    movimentosSaude(1);
+    TdmDemonstrativo dem(*d);
+    const auto tabelas = [&] {
+        std::vector<std::vector<double>> t;
+        for (int n = 1; n <= dem.Tabelas(Tipo::Saude); ++n)
+            t.push_back(valores(dem, Tipo::Saude, n));
+        return t;
+    };
+    dem.Monta(Tipo::Saude, ini, fim);
+    const auto antes = tabelas();
+    ASSERT_EQ(antes[1], (std::vector<double>{315, 80}));
+    bool salvou = false;
+    orb::db::teste::AntesDeCadaInstrucao([&](const QString &sql) {
+        if (!salvou && sql.contains(QStringLiteral("VIEWLIQ"))) {
+            salvou = true;
+            EXPECT_GT(conn().execute(QStringLiteral("UPDATE DESLIQ SET VADEM = VADEM * 2 WHERE DB = 1")), 0);
+        }
+    });
+    dem.Monta(Tipo::Saude, ini, fim);
+    orb::db::teste::AntesDeCadaInstrucao({});
+    ASSERT_TRUE(salvou);
+    EXPECT_EQ(tabelas(), antes);
+    dem.Monta(Tipo::Saude, ini, fim);
+    EXPECT_EQ(valores(dem, Tipo::Saude, 2), (std::vector<double>{630, 160}));
+}

@@ -2,6 +2,7 @@
 
 #include "PdfTools.h"
 #include "core/Aplicacao.h"
+#include "reports/AnexosManuais.h"
 #include "reports/forms/RegistroAnexos.h"
 
 #include <QFileInfo>
@@ -369,6 +370,38 @@ TEST_F(ModuloAnexo, EachEntitysPrintKeepsItsOwnFileHeaderAndPortalRow)
         EXPECT_TRUE(paginas[0].contains(QString::fromUtf8(c.cabecalho)));
         EXPECT_TRUE(paginas[0].contains(LinhaEntidade(QString::fromUtf8(c.cboent), QString::fromLatin1(c.codemp))));
     }
+}
+
+// A typed annex whose file is still on disk, as an installation from before
+// the files went into the database has it: the print stores it once, before
+// the moment it reads, and prints its values rather than the first-use rows.
+TEST_F(ModuloAnexo, ATypedFileStillOnDiskIsStoredOnceAndPrinted)
+{
+    TAnexoXXIV m(*d);
+    m.cbmes = QStringLiteral("05 - Maio");
+    const QString arquivo = m.caminho(m.bloco(0));
+    orb::ds::ClientDataSet t;
+    TAnexoManual::DefineCampos(t, QStringLiteral("XXIV"));
+    t.createDataSet();
+    t.appendRecord({Value(QStringLiteral("Janeiro")), Value(orb::Decimal::fromString(QStringLiteral("1234.56"))),
+                    Value(orb::Decimal::fromString(QStringLiteral("7.89")))});
+    t.mergeChangeLog();
+    const QByteArray bytes = t.saveToXml();
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    m.Imprime();
+    const auto linhas = conn()
+                            .query(QStringLiteral("SELECT ARQUIVO FROM XMLFORFILES WHERE DB = 1 AND NOMEARQUIVO = :N"),
+                                   {{QStringLiteral("N"), Value(QFileInfo(arquivo).fileName().toUpper())}})
+                            .rows;
+    ASSERT_EQ(linhas.size(), 1u);
+    EXPECT_EQ(linhas[0][0].toBytes(), bytes);
+    EXPECT_FALSE(QFile::exists(arquivo));
+    EXPECT_TRUE(pagina.contains(QStringLiteral("1.234,56"))) << pagina.join(u'|').toStdString();
+    EXPECT_FALSE(pagina.contains(QStringLiteral("Fevereiro")));
 }
 
 TEST_F(ModuloAnexo, DeveloperModeOffersToPublishWhateverTheClientAndUser)

@@ -322,6 +322,12 @@ int resolveUpdates(db::Connection &conn, DataSet &ds, const ResolveOptions &opt,
                 }
                 c.applied = true;
             } catch (const std::exception &e) {
+                // A row another user holds past the wait is no error of this
+                // record: the whole apply is undone and the conflict raised
+                // as it came, table and all, to be told and tried again.
+                if (auto *fb = dynamic_cast<const db::FbError *>(&e);
+                    fb && fb->kind() == db::FbError::Kind::LockConflict)
+                    throw;
                 std::vector<std::pair<QString, Value>> texts;
                 for (std::size_t i = 0; i < cols.size() && i < rec.newValues.size(); ++i)
                     texts.push_back({cols[i].field->displayLabel(), rec.newValues[i]});

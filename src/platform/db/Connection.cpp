@@ -1,5 +1,7 @@
 #include "platform/db/ConnectionImpl.h"
 
+#include "platform/db/ConexaoTeste.h"
+
 #include <algorithm>
 
 namespace orb::db {
@@ -231,9 +233,19 @@ void Connection::commit() { d->endTransaction(true); }
 void Connection::rollback() { d->endTransaction(false); }
 bool Connection::inTransaction() const { return d->tra != nullptr && d->explicitTx; }
 
+namespace {
+std::function<void(const QString &)> g_antesDeCadaInstrucao;
+} // namespace
+
+namespace teste {
+void AntesDeCadaInstrucao(std::function<void(const QString &)> gancho) { g_antesDeCadaInstrucao = std::move(gancho); }
+} // namespace teste
+
 std::shared_ptr<Statement> Connection::prepare(const QString &sql)
 {
     d->requireConnected();
+    if (g_antesDeCadaInstrucao)
+        g_antesDeCadaInstrucao(sql);
     auto it = d->cache.find(sql);
     if (it != d->cache.end() && !it.value()->d->busy)
         return it.value();

@@ -1,0 +1,169 @@
+// Two users of one year's database on a Firebird server: an annex printed
+// from the lists while a colleague saves is the books at one moment, and a
+// print's publication that meets a row the colleague holds waits a bounded
+// time, says what is held, and writes nothing.
+
+#include "AnexoFixture.h"
+
+#include "core/uAppException.h"
+#include "platform/db/ConexaoTeste.h"
+#include "reports/SelecaoAnexos.h"
+#include "reports/forms/RegistroAnexos.h"
+
+#include "DemoData.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+class Janela : public JanelaAnexos {
+public:
+    void FocaMes() override {}
+    void MostraVinculo(bool) override {}
+    void MarcaEntrada(int) override {}
+    bool AbreFormulario(const QString &, const ParametrosAnexo &) override { return false; }
+    int EscolheLayoutReceita() override { return 0; }
+    QString EscolheArquivoPlanilha(const QString &) override { return {}; }
+};
+
+// The scripted answers, each message with whether the print's connection
+// had a transaction open when it was shown.
+class DialogosVigiados : public ScriptedDialogs {
+public:
+    explicit DialogosVigiados(orb::db::Connection &c) : m_c(c) {}
+    MsgButton show(const DialogMessage &m) override
+    {
+        emTransacao << m_c.inTransaction();
+        return ScriptedDialogs::show(m);
+    }
+    QList<bool> emTransacao;
+
+private:
+    orb::db::Connection &m_c;
+};
+
+class ImpressaoServidor : public AnexoFixture {
+protected:
+    ImpressaoServidor() : AnexoFixture(true) {}
+    void SetUp() override
+    {
+        if (!Servidor())
+            GTEST_SKIP() << "Firebird server not available (ORB_TEST_FB_SERVER unset)";
+        AnexoFixture::SetUp();
+        // The modules only: the lists' windows stay the test's.
+        RegistraAnexosDoGrupo(GrupoAnexos::Listas);
+        RegistraAnexosDoGrupo(GrupoAnexos::Execucao);
+        assinaturas(QStringLiteral("0"), QString(), true, true, true); // no question
+    }
+    void preencheBanco() override
+    {
+        orb::demo::DemoOptions o;
+        o.year = 2025;
+        o.linesPerMonth = 200;
+        orb::demo::generateDemo(conn(), nullptr, plano.conn(), o);
+    }
+
+    // A click on the entry of the list for March; the first page's texts.
+    QString imprime(TSelecaoAnexos::Lista lista, int indice)
+    {
+        TSelecaoAnexos s(lista, 2025);
+        s.Mostra();
+        s.DefineMes(3);
+        pagina.clear();
+        previas = 0;
+        s.Clique(indice, janela);
+        EXPECT_EQ(previas, 1) << scripted.texts().join(u'/').toStdString();
+        return pagina.join(u'|');
+    }
+
+    orb::test::TestDatabase plano{QStringLiteral("pcasp"), QStringLiteral("ORB_PCASP.FDB")};
+    Janela janela;
+};
+
+// The colleague's save lands while the print runs: just before the print's
+// statement over the table the annex lists, after its first statements.
+TEST_F(ImpressaoServidor, AColleaguesCommitDuringAPrintChangesNothingInItAndShowsInTheNext)
+{
+    using Lista = TSelecaoAnexos::Lista;
+    struct Caso {
+        const char *nome;
+        Lista lista;
+        int indice;
+        const char *tabela; // the statement the save lands before
+        const char *sql;
+        const char *novo;
+    } const casos[] = {
+        {"ANEXO XIII of the resolution list", Lista::Resolucao, 12, "CADCONV",
+         "UPDATE DESFOR SET NOME = 'CONVENENTE MUDADO' WHERE DB = 1", "CONVENENTE MUDADO"},
+        {"MODELO XXII of the ordinance list", Lista::Portaria, 4, "DESPES",
+         "UPDATE DESFOR SET NOME = 'CREDOR MUDADO' WHERE DB = 1", "CREDOR MUDADO"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString antes = imprime(c.lista, c.indice);
+        ASSERT_FALSE(antes.isEmpty());
+        ASSERT_FALSE(antes.contains(QString::fromLatin1(c.novo)));
+        bool salvou = false;
+        orb::db::teste::AntesDeCadaInstrucao([&](const QString &sql) {
+            if (!salvou && sql.contains(QString::fromLatin1(c.tabela), Qt::CaseInsensitive)) {
+                salvou = true;
+                EXPECT_GT(conn().execute(QString::fromLatin1(c.sql)), 0); // committed at once
+            }
+        });
+        const QString durante = imprime(c.lista, c.indice);
+        orb::db::teste::AntesDeCadaInstrucao({});
+        ASSERT_TRUE(salvou) << "the print never read " << c.tabela;
+        EXPECT_EQ(durante, antes);
+        EXPECT_TRUE(imprime(c.lista, c.indice).contains(QString::fromLatin1(c.novo)));
+    }
+}
+
+// A reprint publishes again over the month's portal row; the colleague is
+// changing that row. The publication waits the lock timeout, then says what
+// is held and what to do; the row keeps its document. The question was
+// asked with nothing of the print held.
+TEST_F(ImpressaoServidor, APortalRowAColleagueHoldsStopsThePublicationWithinTheWaitAndNamesIt)
+{
+    const int espera = orb::db::Connection::defaultLockTimeout();
+    d->Conexao.setLockTimeout(1);
+    struct Restaura {
+        orb::db::Connection &c;
+        int s;
+        ~Restaura() { c.setLockTimeout(s); }
+    } restaura{d->Conexao, espera};
+    conn().execute(QStringLiteral("UPDATE CADCLI SET TRANSP_WEB = 'S' WHERE DB = 1"));
+    usuario(QStringLiteral("34"), u'S');
+    const auto documento = [&] {
+        return conn()
+            .scalar(QStringLiteral("SELECT PDF FROM TAB_TRANSP_WEB WHERE DB = 1 AND CODIGOREL = 'ANX15'"))
+            .toBytes();
+    };
+    scripted.answer(mbYes);
+    imprime(TSelecaoAnexos::Lista::Resolucao, 12);
+    const QByteArray publicado = documento();
+    ASSERT_FALSE(publicado.isEmpty()) << scripted.texts().join(u'/').toStdString();
+
+    // A document of its own for the reprint.
+    conn().execute(QStringLiteral("UPDATE DESFOR SET NOME = 'CONVENENTE MUDADO' WHERE DB = 1"));
+    DialogosVigiados vigiados(d->Conexao);
+    ScopedDialogs escopo(vigiados);
+    vigiados.answer(mbYes);
+    conn().startTransaction();
+    ASSERT_EQ(conn().execute(QStringLiteral(
+                  "UPDATE TAB_TRANSP_WEB SET RELATORIO = RELATORIO WHERE DB = 1 AND CODIGOREL = 'ANX15'")),
+              1);
+    QElapsedTimer relogio;
+    relogio.start();
+    imprime(TSelecaoAnexos::Lista::Resolucao, 12);
+    const qint64 ms = relogio.elapsed();
+    conn().rollback();
+    EXPECT_LT(ms, 30000) << "the wait is bounded";
+    const QStringList textos = vigiados.texts();
+    ASSERT_EQ(textos.size(), 2) << textos.join(u'/').toStdString();
+    EXPECT_EQ(textos[0], QStringLiteral("Deseja publicar ou republicar esse relatório no Portal da Transparência?"));
+    EXPECT_TRUE(textos[1].contains(TextoRegistroPreso(QStringLiteral("TAB_TRANSP_WEB")))) << textos[1].toStdString();
+    EXPECT_EQ(vigiados.emTransacao, (QList<bool>{false, false}));
+    EXPECT_EQ(documento(), publicado);
+}
+
+} // namespace
