@@ -205,18 +205,18 @@ TEST_P(TransacoesTest, UmaLinhaPresaEEsperadaPorUmTempoENomeiaATabela)
         QString sql;
         int minimoMs, maximoMs;
     };
-    conn().setLockTimeout(1);
+    conn().setLockTimeout(2);
     const Caso casos[] = {
         {"sem espera", {.espera = 0}, QStringLiteral("UPDATE T SET NOME = 'esta' WHERE ID = 1"), 0, 900},
-        // The engine counts the wait in whole seconds of its own clock: a
-        // second is at least about half of one.
-        {"a da conexão", {}, QStringLiteral("DELETE FROM T WHERE ID = 1"), 400, 4000},
+        // The engine counts the wait in whole seconds of its own clock: n
+        // seconds are more than n - 1.
+        {"a da conexão", {}, QStringLiteral("DELETE FROM T WHERE ID = 1"), 900, 5000},
         {"a da transação", {.espera = 3}, QStringLiteral("update t set nome = 'x' where id = 1"), 1900, 6000},
         {"instantâneo",
          {.isolamento = Isolamento::Instantaneo},
          QStringLiteral("SELECT ID FROM T WHERE ID = 1 WITH LOCK"),
-         400,
-         4000},
+         900,
+         5000},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
