@@ -4,6 +4,7 @@
 // time, says what is held, and writes nothing.
 
 #include "AnexoFixture.h"
+#include "JanelaAnexosTeste.h"
 
 #include "core/uAppException.h"
 #include "platform/db/ConexaoTeste.h"
@@ -15,16 +16,6 @@
 #include <QElapsedTimer>
 
 namespace {
-
-class Janela : public JanelaAnexos {
-public:
-    void FocaMes() override {}
-    void MostraVinculo(bool) override {}
-    void MarcaEntrada(int) override {}
-    bool AbreFormulario(const QString &, const ParametrosAnexo &) override { return false; }
-    int EscolheLayoutReceita() override { return 0; }
-    QString EscolheArquivoPlanilha(const QString &) override { return {}; }
-};
 
 // The scripted answers, each message with whether the print's connection
 // had a transaction open when it was shown.
@@ -77,7 +68,7 @@ protected:
     }
 
     orb::test::TestDatabase plano{QStringLiteral("pcasp"), QStringLiteral("ORB_PCASP.FDB")};
-    Janela janela;
+    JanelaAnexosTeste janela;
 };
 
 // The colleague's save lands while the print runs: just before the print's
