@@ -4,6 +4,7 @@
 #include "core/Dialogs.h"
 #include "core/JanelasComunsLogica.h"
 #include "platform/dataset/DataSetError.h"
+#include "platform/db/Transacoes.h"
 #include "platform/report/DataSetPipeline.h"
 #include "reports/ClienteRelatorio.h"
 
@@ -168,7 +169,11 @@ void TDM_ANEXO_OBRAS::Planilha(const QString &dtini, const QString &dtfim)
     c.params().clear();
     c.params().createParam(FieldType::Date, QStringLiteral("DTINI")).setValue(orb::Value(inicio));
     c.params().createParam(FieldType::Date, QStringLiteral("DTFIM")).setValue(orb::Value(fim));
-    c.open();
+    {
+        // The list's subqueries read one moment of the books.
+        orb::db::LeituraDeUmMomento momento(m_dm.Conexao);
+        c.open();
+    }
     if (c.isEmpty()) {
         aviso(QStringLiteral("Sem dados para exportar"), MB_ICONINFORMATION);
         return;

@@ -1,4 +1,5 @@
 #include "AnexoFixture.h"
+#include "JanelaAnexosTeste.h"
 
 #include "core/Formularios.h"
 #include "reports/SelecaoAnexos.h"
@@ -126,14 +127,7 @@ TEST_F(AnexosExecucaoModulo, AgreementsAnnexPrintsThroughTheFrame)
         if (s.entradas[i].anexo == u"ANEXO XIII")
             indice = i;
     ASSERT_GE(indice, 0);
-    struct : JanelaAnexos {
-        void FocaMes() override {}
-        void MostraVinculo(bool) override {}
-        void MarcaEntrada(int) override {}
-        bool AbreFormulario(const QString &, const ParametrosAnexo &) override { return false; }
-        int EscolheLayoutReceita() override { return 0; }
-        QString EscolheArquivoPlanilha(const QString &) override { return {}; }
-    } janela;
+    JanelaAnexosTeste janela;
     scripted.clear();
     s.Clique(indice, janela);
     EXPECT_TRUE(scripted.messages().empty()); // signatories set: no question

@@ -4,6 +4,7 @@
 // time, says what is held, and writes nothing.
 
 #include "AnexoFixture.h"
+#include "JanelaAnexosTeste.h"
 
 #include "core/uAppException.h"
 #include "platform/db/ConexaoTeste.h"
@@ -16,16 +17,6 @@
 
 namespace {
 
-class Janela : public JanelaAnexos {
-public:
-    void FocaMes() override {}
-    void MostraVinculo(bool) override {}
-    void MarcaEntrada(int) override {}
-    bool AbreFormulario(const QString &, const ParametrosAnexo &) override { return false; }
-    int EscolheLayoutReceita() override { return 0; }
-    QString EscolheArquivoPlanilha(const QString &) override { return {}; }
-};
-
 // The scripted answers, each message with whether the print's connection
 // had a transaction open when it was shown.
 class DialogosVigiados : public ScriptedDialogs {
@@ -34,9 +25,12 @@ public:
     MsgButton show(const DialogMessage &m) override
     {
         emTransacao << m_c.inTransaction();
+        if (aoMostrar)
+            aoMostrar();
         return ScriptedDialogs::show(m);
     }
     QList<bool> emTransacao;
+    std::function<void()> aoMostrar;
 
 private:
     orb::db::Connection &m_c;
@@ -77,7 +71,7 @@ protected:
     }
 
     orb::test::TestDatabase plano{QStringLiteral("pcasp"), QStringLiteral("ORB_PCASP.FDB")};
-    Janela janela;
+    JanelaAnexosTeste janela;
 };
 
 // The colleague's save lands while the print runs: just before the print's
@@ -116,6 +110,55 @@ TEST_F(ImpressaoServidor, AColleaguesCommitDuringAPrintChangesNothingInItAndShow
         EXPECT_EQ(durante, antes);
         EXPECT_TRUE(imprime(c.lista, c.indice).contains(QString::fromLatin1(c.novo)));
     }
+}
+
+// Every annex and model of the lists, printed as its module runs it: each
+// question it asks while its moment is open finds nothing written in that
+// transaction (no row of it held for the colleague to wait on), and the
+// moment is over once the print is.
+TEST_F(ImpressaoServidor, NoPrintAsksAQuestionWhileItHoldsAWrittenRow)
+{
+    RegistraAnexosDoGrupo(GrupoAnexos::Contabeis);
+    RegistraAnexosDoGrupo(GrupoAnexos::Manuais);
+    DialogosVigiados vigiados(d->Conexao);
+    ScopedDialogs escopo(vigiados);
+    // Rows the connection's open transaction has written so far.
+    const auto escritasDaTransacao = [&] {
+        return d->Conexao
+            .scalar(QStringLiteral("SELECT COALESCE(SUM(R.MON$RECORD_INSERTS + R.MON$RECORD_UPDATES + "
+                                   "R.MON$RECORD_DELETES), 0) FROM MON$TRANSACTIONS T JOIN MON$RECORD_STATS R "
+                                   "ON R.MON$STAT_ID = T.MON$STAT_ID WHERE T.MON$TRANSACTION_ID = CURRENT_TRANSACTION"))
+            .toInt64();
+    };
+    d->Conexao.startTransaction();
+    d->Conexao.execute(QStringLiteral("UPDATE CADCLI SET CID = CID WHERE DB = 1"));
+    ASSERT_GT(escritasDaTransacao(), 0); // what the check sees
+    d->Conexao.rollback();
+    QList<qint64> escritas;
+    vigiados.aoMostrar = [&] {
+        if (d->Conexao.inTransaction())
+            escritas << escritasDaTransacao();
+    };
+    int perguntas = 0;
+    for (const AnexoDasListas &a : AnexosDasListas()) {
+        if (!a.modulo.cria)
+            continue;
+        SCOPED_TRACE(a.modulo.classe.toStdString());
+        std::unique_ptr<TModuloAnexo> m = a.modulo.cria();
+        ParametrosAnexo p;
+        p.cbmes = QStringLiteral("04 - Abril");
+        p.dtIni = QDate(2025, 4, 1);
+        p.dtFim = QDate(2025, 4, 30);
+        p.tag = *a.resolucao ? 0 : 1;
+        m->DefineParametros(p);
+        escritas.clear();
+        vigiados.clear();
+        m->Imprime();
+        EXPECT_FALSE(d->Conexao.inTransaction());
+        EXPECT_EQ(escritas, QList<qint64>(escritas.size(), 0)) << vigiados.texts().join(u'/').toStdString();
+        perguntas += int(escritas.size());
+    }
+    EXPECT_GT(perguntas, 0) << "no print asked inside its moment";
 }
 
 // A reprint publishes again over the month's portal row; the colleague is

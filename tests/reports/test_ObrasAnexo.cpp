@@ -4,6 +4,7 @@
 #include "reports/uDM_ANEXO_OBRAS.h"
 
 #include "AnexoFixture.h"
+#include "JanelaAnexosTeste.h"
 #include "PdfTools.h"
 #include "reports/SelecaoAnexos.h"
 #include "reports/forms/RegistroDemonstrativosCSV.h"
@@ -78,16 +79,7 @@ protected:
 
 // The annex selection window (entry 29: "OBRAS" up to 2021, the works
 // spreadsheet from 2022 on).
-class Janela : public JanelaAnexos {
-public:
-    void FocaMes() override {}
-    void MostraVinculo(bool) override {}
-    void MarcaEntrada(int) override {}
-    bool AbreFormulario(const QString &, const ParametrosAnexo &) override { return false; }
-    int EscolheLayoutReceita() override { return 0; }
-    QString EscolheArquivoPlanilha(const QString &) override { return arquivo; }
-    QString arquivo;
-};
+using Janela = JanelaAnexosTeste;
 
 // The words of the PDF line that starts with the text (empty: no such line).
 QStringList linhaPDF(const QString &pagina, const QString &inicio)

@@ -195,6 +195,41 @@ TEST_F(Provider, AnotherUsersChangeToAWrittenColumnIsAnsweredBeforeTheWrite)
     EXPECT_EQ(perguntas, 0);
 }
 
+// A row another user holds is no error of the row: even with no limit on
+// errors, the apply waits the lock timeout, then stops whole with the
+// engine's conflict naming the table, the database and the change log as
+// they were.
+TEST_F(Provider, ARowAnotherUserHoldsStopsTheWholeApplyAndNamesTheTable)
+{
+    db.conn().setLockTimeout(1);
+    cds.open();
+    for (int codigo : {1, 2}) {
+        cds.locate(QStringLiteral("CODIGO"), Value(codigo));
+        cds.edit();
+        cds.fieldByName(QStringLiteral("NOME")).setAsString(QStringLiteral("Alterado"));
+        cds.post();
+    }
+    const QStringList before = dbRows();
+    db::Connection outra(db.conn().params());
+    outra.connect();
+    outra.startTransaction();
+    outra.execute(QStringLiteral("UPDATE CONTA SET VALOR = VALOR WHERE CODIGO = 2"));
+    int reconciliadas = 0;
+    cds.onReconcileError = [&](ClientDataSet &, DataSetError &, UpdateKind, ReconcileAction &) { ++reconciliadas; };
+    try {
+        cds.applyUpdates(-1);
+        ADD_FAILURE() << "no conflict";
+    } catch (const db::FbError &e) {
+        EXPECT_EQ(e.kind(), db::FbError::Kind::LockConflict);
+        EXPECT_EQ(e.tabela(), QStringLiteral("CONTA"));
+    }
+    outra.rollback();
+    EXPECT_EQ(dbRows(), before);
+    EXPECT_EQ(cds.changeCount(), 2);
+    EXPECT_EQ(reconciliadas, 0);
+    EXPECT_FALSE(db.conn().inTransaction());
+}
+
 TEST_F(Provider, FailingRowWithNoErrorAllowedLeavesDatabaseAndChangeLogAsTheyWere)
 {
     cds.open();
