@@ -1315,6 +1315,14 @@ TEST_F(ContratoJanelas, RegistersActOnTheRowClicked)
                              .arg(QLatin1String(r->tabela), QLatin1String(r->alterada))),
                   QStringList{QString::number(r->primeira.codigo)});
         EXPECT_EQ(LinhasEscolhidas(g), QList<int>{LinhaDoCodigo(g, r->primeira.codigo)});
+        // A new row dropped brings back the row highlighted.
+        Clica(b.btnInserir);
+        Clica(b.BTNCANCEL);
+        EXPECT_EQ(LinhasEscolhidas(g), QList<int>{LinhaDoCodigo(g, r->primeira.codigo)});
+        scripted.clear();
+        scripted.answer(mbNo);
+        Clica(b.btnExcluir);
+        EXPECT_EQ(scripted.texts().value(0).section(u'\r', 2, 2), r->primeira.descricao.value(0));
 
         // Sim deletes the row clicked; nothing is left loaded.
         ClicaLinha(g, r->segunda.codigo);
