@@ -95,6 +95,16 @@ TCadastroAgentes::Campo TCadastroAgentes::Valida()
     return Campo::Nenhum;
 }
 
+QStringList TCadastroAgentes::descricaoRegistro() const
+{
+    const auto texto = [this](const char *campo) {
+        return TextoCampo(cdsAGENTE, QString::fromLatin1(campo)).trimmed();
+    };
+    return TCadastroBase::descricaoRegistro()
+           << QStringLiteral("Agente Político: ") + texto("NOME") << QStringLiteral("CPF: ") + texto("CPF")
+           << QStringLiteral("Tipo: ") + RotuloTipoAgente(texto("TIPO"));
+}
+
 QStringList TCadastroAgentes::usosDoRegistro()
 {
     // The client's managers and authorizers name its own agents (their

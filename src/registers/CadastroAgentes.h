@@ -36,6 +36,8 @@ public:
     int Importa() override;
 
 protected:
+    // Code, name, CPF and type.
+    QStringList descricaoRegistro() const override;
     // The units the agent manages or authorizes for.
     QStringList usosDoRegistro() override;
 

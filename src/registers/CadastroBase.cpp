@@ -152,10 +152,18 @@ bool TCadastroBase::Exclui()
                    MB_ICONWARNING | MB_OK);
         return false;
     }
-    if (MessageDlg(QStringLiteral("Deseja realmente excluir este registro?"), mtConfirmation, mbYesNo, mbNo) != mrYes)
+    // The record named: the user sees which row goes before answering.
+    if (MessageDlg(QStringLiteral("Deseja realmente excluir este registro?\r\r") + descricaoRegistro().join(u'\r'),
+                   mtConfirmation, mbYesNo, mbNo)
+        != mrYes)
         return false;
     Registro.cds.deleteRecord();
     return Grava();
+}
+
+QStringList TCadastroBase::descricaoRegistro() const
+{
+    return {QStringLiteral("Código: ") + QString::number(CodigoCarregado())};
 }
 
 void TCadastroBase::AbreLista(const QString &condicao, const orb::db::Params &params, bool ordenaCodigo)

@@ -65,7 +65,8 @@ public:
     // transaction rolled back.
     void Cancela();
     // "&Excluir": a record another register still names is refused, saying
-    // where; otherwise asks ("Não" the default), deletes and saves. False
+    // where; otherwise asks, naming the record ("Não" the default), deletes
+    // and saves. False
     // when none is loaded, refused, not confirmed or the database refused.
     bool Exclui();
     // first / prior / next / last over the list ordered by CODIGO; a
@@ -90,6 +91,9 @@ public:
 protected:
     // After the record opened: key and written fields.
     virtual void registroAberto() {}
+    // The loaded record as the delete question names it, one line per part
+    // (its code first).
+    virtual QStringList descricaoRegistro() const;
     // Where other registers name the loaded record, one line each (empty:
     // nowhere).
     virtual QStringList usosDoRegistro() { return {}; }

@@ -11,12 +11,6 @@
 
 namespace orb::cadastros {
 
-namespace {
-
-const QString kTipoValido = QStringLiteral("CAST(COALESCE(NULLIF(TRIM(TIPO), ''), '0') AS INTEGER) > 0");
-
-} // namespace
-
 TextosRegistroUnidade TextosDe(TipoRegistroUnidade tipo)
 {
     if (tipo == TipoRegistroUnidade::Gestor)
@@ -105,6 +99,23 @@ void TCadastroGestores::registroAberto()
                        .toString();
 }
 
+QStringList TCadastroGestores::descricaoRegistro() const
+{
+    const orb::TClientDataSet &r = cdsRegistro;
+    const auto data = [&](const char *campo) {
+        return r.fieldByName(QString::fromLatin1(campo)).value().toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    };
+    const QString unidade = TextoCampo(r, QStringLiteral("UNIDADE")).trimmed();
+    const QString fim = data("DTFIM");
+    return TCadastroBase::descricaoRegistro()
+           << QStringLiteral("Agente Político: ") + TextoCampo(r, QStringLiteral("CODIGO_AG")) + QStringLiteral(" - ")
+                  + NOME
+           << QStringLiteral("Unidade Orçamentária: ") + unidade
+                  + (NOME_UNIDADE.isEmpty() ? QString() : QStringLiteral(" - ") + NOME_UNIDADE)
+           << QStringLiteral("Período: ") + data("DTINI")
+                  + (fim.isEmpty() ? QStringLiteral(", sem Data Final") : QStringLiteral(" a ") + fim);
+}
+
 namespace {
 void editando(orb::TClientDataSet &r)
 {
@@ -133,22 +144,54 @@ void TCadastroGestores::DefineAgente(const QString &codigo, const QString &cpf, 
     NOME = c.isEmpty() ? QString() : nome;
 }
 
+TCadastroGestores::AgenteDoCampo TCadastroGestores::procuraAgente(const orb::Value &codigo) const
+{
+    AgenteDoCampo a;
+    if (codigo.isNull())
+        return a;
+    const auto r = Conexao()->query(QStringLiteral("SELECT CPF, NOME, TIPO FROM ORBQZ_AGENTEPOLITICO WHERE CODIGO = :C")
+                                        + DoCliente(""),
+                                    {{QStringLiteral("C"), codigo}});
+    if (r.isEmpty())
+        return a;
+    a.existe = true;
+    a.cpf = r.rows[0][0].toString();
+    a.nome = r.rows[0][1].toString();
+    a.tipo = r.rows[0][2].toString().trimmed();
+    // Managers and authorizers are agents of a type above 0 (an empty type is 0).
+    a.aceito = a.tipo.toInt() > 0;
+    return a;
+}
+
+QString TCadastroGestores::papel() const
+{
+    return m_tipo == TipoRegistroUnidade::Gestor ? QStringLiteral("Gestor") : QStringLiteral("Ordenador de Despesa");
+}
+
+QString TCadastroGestores::textoOutroTipo(const orb::Value &codigo, const AgenteDoCampo &a) const
+{
+    const QString rotulo = RotuloTipoAgente(a.tipo);
+    const QString tipo = !rotulo.isEmpty()  ? QStringLiteral("é ") + rotulo
+                         : a.tipo.isEmpty() ? QStringLiteral("está sem tipo")
+                                            : QStringLiteral("é do tipo ") + a.tipo;
+    return QStringLiteral("O Agente Político %1 não é do tipo aceito como %2 (%3). Escolha um Agente Político de "
+                          "tipo PREFEITO a SUPERINTENDENTE (1 a 8).")
+        .arg(codigo.toString(), papel(), tipo);
+}
+
 bool TCadastroGestores::LocalizaAgente(const QString &codigo)
 {
     const QString c = codigo.trimmed();
     if (c.isEmpty())
         return false;
-    const int n = int(orb::Value(c).toInt64());
-    const auto r =
-        Conexao()->query(QStringLiteral("SELECT CODIGO, CPF, NOME FROM ORBQZ_AGENTEPOLITICO WHERE CODIGO = :C AND ")
-                             + kTipoValido + DoCliente(""),
-                         {{QStringLiteral("C"), orb::Value(n)}});
-    if (r.isEmpty()) {
+    const orb::Value n(int(orb::Value(c).toInt64()));
+    const AgenteDoCampo a = procuraAgente(n);
+    if (!a.aceito) {
         DefineAgente({}, {}, {});
-        ShowMessage(QStringLiteral("Código do Agente Político não Encontrada!"));
+        ShowMessage(a.existe ? textoOutroTipo(n, a) : QStringLiteral("Código do Agente Político não Encontrada!"));
         return false;
     }
-    DefineAgente(r.rows[0][0].toString(), r.rows[0][1].toString(), r.rows[0][2].toString());
+    DefineAgente(n.toString(), a.cpf, a.nome);
     return true;
 }
 
@@ -191,13 +234,10 @@ TCadastroGestores::Campo TCadastroGestores::Valida()
         }
     // What the look-ups would refuse is refused here too, whatever filled it.
     const orb::Value agente = r.fieldByName(QStringLiteral("CODIGO_AG")).value();
-    if (Conexao()
-            ->query(QStringLiteral("SELECT CODIGO FROM ORBQZ_AGENTEPOLITICO WHERE CODIGO = :C AND ") + kTipoValido
-                        + DoCliente(""),
-                    {{QStringLiteral("C"), agente}})
-            .isEmpty()) {
-        MessageBox(QStringLiteral("O Agente Político %1 não Existe! Escolha um Agente Político cadastrado.")
-                       .arg(agente.toString()),
+    if (const AgenteDoCampo a = procuraAgente(agente); !a.aceito) {
+        MessageBox(a.existe ? textoOutroTipo(agente, a)
+                            : QStringLiteral("O Agente Político %1 não Existe! Escolha um Agente Político cadastrado.")
+                                  .arg(agente.toString()),
                    QStringLiteral("Erro"), MB_ICONERROR | MB_OK);
         return Campo::Agente;
     }

@@ -34,7 +34,8 @@ public:
     QString SqlLista(const QString &condicao, bool ordenaCodigo) const override;
 
     // Leaving the agent code: an agent of type 1 to 8 fills the record's
-    // agent; otherwise the agent is cleared with a message. A code that is
+    // agent; otherwise the agent is cleared with a message, which tells an
+    // agent of another type from one that does not exist. A code that is
     // not a whole number raises ConversionError. Nothing for an empty text.
     bool LocalizaAgente(const QString &codigo);
     // The agent search's choice (empty texts clear it).
@@ -72,11 +73,23 @@ public:
 
 protected:
     void registroAberto() override;
+    // Code, agent, unit and period.
+    QStringList descricaoRegistro() const override;
     // A row the same in agent, unit, start and end to one stored is refused;
     // saves of one agent wait for one another, so two users cannot both add it.
     void antesDeGravar() override;
 
 private:
+    // The agent of that code as the agent field takes it.
+    struct AgenteDoCampo {
+        bool existe = false, aceito = false;
+        QString cpf, nome, tipo;
+    };
+    AgenteDoCampo procuraAgente(const orb::Value &codigo) const;
+    // An agent that exists but is of a type the field does not take.
+    QString textoOutroTipo(const orb::Value &codigo, const AgenteDoCampo &a) const;
+    // "Gestor" or "Ordenador de Despesa".
+    QString papel() const;
     int ano() const;
     void mostraAgenteEUnidade();
     TipoRegistroUnidade m_tipo;

@@ -156,7 +156,26 @@ ListaContasCorrentes::ListaContasCorrentes(orb::db::Connection &conexao, TCadCli
     : ListaReferencias(QStringLiteral("cdsContaCorrente"), conexao, cliente, QLatin1String(kColunaEnvioConta))
 {
     m_lista.dsp.setResolveToTable(QStringLiteral("DESCON"));
-    m_lista.cds.beforePost = [this](orb::ds::DataSet &ds) { confereEntidade(ds); };
+    m_lista.cds.beforePost = [this](orb::ds::DataSet &ds) {
+        confereData(ds);
+        confereEntidade(ds);
+    };
+}
+
+void ListaContasCorrentes::confereData(orb::ds::DataSet &ds)
+{
+    // A date of another year leaves the account out of every export of
+    // this database's year: refused as the suppliers' reference is.
+    const QDate data = ds.fieldByName(m_campo).value().toDate();
+    const int ano = m_cliente ? m_cliente->Exercicio().toInt() : 0;
+    if (!data.isValid() || ano <= 0 || data.year() == ano)
+        return;
+    const QString formato = QStringLiteral("dd/MM/yyyy");
+    MessageBox(
+        QStringLiteral("Data %1 Inválida! Informe uma Data de %2 a %3.")
+            .arg(data.toString(formato), QDate(ano, 1, 1).toString(formato), QDate(ano, 12, 31).toString(formato)),
+        QStringLiteral("Atenção"), MB_ICONWARNING | MB_OK);
+    throw orb::ds::EAbort();
 }
 
 void ListaContasCorrentes::confereEntidade(orb::ds::DataSet &ds)

@@ -75,6 +75,8 @@ private:
     void abreCom(const QString &condicao, const orb::db::Params &params);
     // The "EP" typed takes only an entity of the client; its name follows.
     void confereEntidade(orb::ds::DataSet &ds);
+    // A date typed is one of the year's.
+    void confereData(orb::ds::DataSet &ds);
     QHash<int, QString> m_entidades;
 };
 

@@ -152,6 +152,40 @@ TEST_F(DateEdit, EmptyBoxStaysEmpty)
     EXPECT_EQ(e.DateText(), QStringLiteral("00/00/00"));
 }
 
+// A click in the box once it has the focus: to the right of the mask, or
+// anywhere in an empty date, the typing starts at the first blank position;
+// a click in a part of a date begun keeps its place.
+TEST_F(DateEdit, AClickPastTheBlanksTypesFromTheFirstBlank)
+{
+    const struct {
+        const char *caso, *antes;
+        bool direita; // clicked at the right end, else over the year
+        const char *digitado, *esperado;
+    } casos[] = {
+        {"vazia, à direita", "", true, "01022025", "01/02/2025"},
+        {"vazia, no ano", "", false, "01022025", "01/02/2025"},
+        {"dia digitado, à direita", "12", true, "032025", "12/03/2025"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        QDialog janela;
+        auto *e = new TEvDateEdit(&janela);
+        e->setMinimumWidth(200);
+        janela.show();
+        janela.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+        e->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(e->hasFocus());
+        QTest::keyClick(e, Qt::Key_Home);
+        QTest::keyClicks(e, QString::fromLatin1(c.antes));
+        const int x = c.direita ? e->width() - (e->Button() && e->Button()->isVisible() ? e->Button()->width() : 0) - 4
+                                : e->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00"));
+        QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(x, e->height() / 2));
+        QTest::keyClicks(e, QString::fromLatin1(c.digitado));
+        EXPECT_EQ(e->displayText(), QString::fromLatin1(c.esperado));
+    }
+}
+
 TEST_F(DateEdit, InvalidDateWithoutDefaultIsRefusedAndKeepsTheFocus)
 {
     for (bool assume : {true, false}) {

@@ -14,6 +14,7 @@
 #include "registers/forms/UAgPolitico.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,6 +80,23 @@ inline void Clica(QAbstractButton *b)
     ASSERT_NE(b, nullptr);
     ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// Alt and the letter, typed where the focus is. The button of that letter
+// shows itself pressed and clicks a moment later, as Qt animates a click by
+// its key: wait for it.
+inline void Alt(Qt::Key letra)
+{
+    QWidget *foco = QApplication::focusWidget();
+    ASSERT_NE(foco, nullptr);
+    QWidget *janela = foco->window();
+    QTest::keyClick(foco, letra, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([janela] {
+        for (const QAbstractButton *b : janela->findChildren<QAbstractButton *>())
+            if (b->isDown())
+                return false;
+        return true;
+    }));
 }
 
 inline void DigitaCodigo(QWidget *w, const char *campo, const QString &texto)

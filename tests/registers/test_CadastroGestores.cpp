@@ -55,7 +55,10 @@ TEST_F(Gestores, AgentLookUpRefusesTypeZeroAndClearsTheAgent)
     EXPECT_TRUE(g->cdsRegistro.fieldByName(QStringLiteral("CODIGO_AG")).isNull());
     EXPECT_TRUE(g->CPF.isEmpty());
     EXPECT_TRUE(g->NOME.isEmpty());
-    EXPECT_EQ(textos(), QStringList{QStringLiteral("Código do Agente Político não Encontrada!")});
+    // An agent there, of a type the field does not take, is told so.
+    EXPECT_EQ(textos(), QStringList{QStringLiteral("O Agente Político 2 não é do tipo aceito como Gestor (é CONTADOR). "
+                                                   "Escolha um Agente Político de tipo PREFEITO a SUPERINTENDENTE "
+                                                   "(1 a 8).")});
     EXPECT_THROW(g->LocalizaAgente(QStringLiteral("1x")), orb::ConversionError);
 }
 

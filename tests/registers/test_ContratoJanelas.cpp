@@ -10,6 +10,7 @@
 #include "QuandoAparecer.h"
 
 #include "components/widgets/TEvDBDateEdit.h"
+#include "components/widgets/TEvDateEdit.h"
 #include "core/ClasseCadcli.h"
 #include "core/Formularios.h"
 #include "core/PrincipalQZ.h"
@@ -185,6 +186,20 @@ protected:
         return r;
     }
 
+    // The windows of those that are registers with a list and a record.
+    std::vector<Janela> registrosComLista()
+    {
+        std::vector<Janela> r;
+        for (const Janela &j : janelas()) {
+            std::unique_ptr<QWidget> w = mostra(j);
+            if (dynamic_cast<TFrmCadastroBase *>(w.get()))
+                r.push_back(j);
+            if (w)
+                fecha(w);
+        }
+        return r;
+    }
+
     std::unique_ptr<QWidget> mostra(const Janela &j)
     {
         std::unique_ptr<QWidget> w(AbreComoComando(*j.comando));
@@ -215,6 +230,17 @@ protected:
         w->close();
         w.reset();
         scripted.clear();
+    }
+
+    // An agent of the client db, registered on 01/01/2025.
+    void agente(int db, int codigo, const char *cpf, const char *nome, const char *tipo)
+    {
+        insere("ORBQZ_AGENTEPOLITICO", {{"DB", Value(db)},
+                                        {"CODIGO", Value(codigo)},
+                                        {"CPF", Value(cpf)},
+                                        {"NOME", Value(nome)},
+                                        {"TIPO", Value(tipo)},
+                                        {"DATA", Value(QDate(2025, 1, 1))}});
     }
 
     std::unique_ptr<TudmGeral> geral;
@@ -1054,15 +1080,7 @@ TEST_F(ContratoJanelasServidor, IdenticalManagerRowsAreRefused)
 TEST_F(ContratoJanelas, AlterarEditsTheLoadedRecord)
 {
     int vistas = 0;
-    for (const Janela &j : janelas()) {
-        std::unique_ptr<QWidget> w = mostra(j);
-        ASSERT_TRUE(w);
-        auto *f = dynamic_cast<TFrmCadastroBase *>(w.get());
-        if (!f) {
-            fecha(w);
-            continue;
-        }
-        fecha(w);
+    for (const Janela &j : registrosComLista()) {
         SCOPED_TRACE(j.nome.toStdString());
         ++vistas;
         auto *agentes = static_cast<TFrmAgPolitico *>(nullptr);
@@ -1089,8 +1107,8 @@ TEST_F(ContratoJanelas, AlterarEditsTheLoadedRecord)
                         .arg(tabela)
                         .arg(codigo));
         }
-        w = mostra(j);
-        f = dynamic_cast<TFrmCadastroBase *>(w.get());
+        std::unique_ptr<QWidget> w = mostra(j);
+        auto *f = dynamic_cast<TFrmCadastroBase *>(w.get());
         agentes = dynamic_cast<TFrmAgPolitico *>(w.get());
         const orb::cadastros::BarraCadastro &b = *f->Barra;
         // Types into the record and saves it: what code did it land in?
@@ -1131,6 +1149,388 @@ TEST_F(ContratoJanelas, AlterarEditsTheLoadedRecord)
         fecha(w);
     }
     EXPECT_EQ(vistas, 3);
+}
+
+namespace {
+
+// A register window's two rows of the client (the first to alter, the
+// second to delete) as its delete question names them.
+struct LinhaRegistro {
+    int codigo;
+    QStringList descricao;
+};
+struct RegistroComLista {
+    const char *formulario, *tabela;
+    LinhaRegistro primeira, segunda;
+    std::function<void(QWidget *)> altera; // types a change into the record loaded
+    const char *alterada;                  // the condition the first row then meets
+};
+
+const QString kPerguntaExcluir = QStringLiteral("Deseja realmente excluir este registro?\r\r");
+
+const LinhaRegistro kGestor10{10,
+                              {QStringLiteral("Código: 10"), QStringLiteral("Agente Político: 5 - ANA"),
+                               QStringLiteral("Unidade Orçamentária: 0201 - GABINETE"),
+                               QStringLiteral("Período: 01/01/2025 a 30/06/2025")}};
+const LinhaRegistro kGestor11{11,
+                              {QStringLiteral("Código: 11"), QStringLiteral("Agente Político: 5 - ANA"),
+                               QStringLiteral("Unidade Orçamentária: 0201 - GABINETE"),
+                               QStringLiteral("Período: 01/07/2025, sem Data Final")}};
+const auto kFimEmMaio = [](QWidget *w) { DigitaData(dynamic_cast<TFrmRegistroUnidade *>(w)->edDTFIM, "31052025"); };
+
+const RegistroComLista kRegistrosComLista[] = {
+    {"TFrmAgPolitico",
+     "ORBQZ_AGENTEPOLITICO",
+     {1,
+      {QStringLiteral("Código: 1"), QStringLiteral("Agente Político: MARIA"), QStringLiteral("CPF: 111.444.777-35"),
+       QStringLiteral("Tipo: PREFEITO")}},
+     {3,
+      {QStringLiteral("Código: 3"), QStringLiteral("Agente Político: JOAO"), QStringLiteral("CPF: 390.533.447-05"),
+       QStringLiteral("Tipo: SECRETARIO MUNICIPAL")}},
+     [](QWidget *w) {
+         auto *a = dynamic_cast<TFrmAgPolitico *>(w);
+         a->edNOME->setFocus();
+         a->edNOME->selectAll();
+         QTest::keyClicks(a->edNOME, QStringLiteral("MARIA ALTERADA"));
+     },
+     "NOME = 'MARIA ALTERADA'"},
+    {"TFrmAgPoliticoGestorUnidade", "ORBQZ_GESTOR", kGestor10, kGestor11, kFimEmMaio, "DTFIM = '2025-05-31'"},
+    {"TFrmAgPoliticoOrdenador", "ORBQZ_ORDENADOR", kGestor10, kGestor11, kFimEmMaio, "DTFIM = '2025-05-31'"},
+};
+
+// The list's row of that code, -1 when not listed.
+int LinhaDoCodigo(QTableView *g, int codigo)
+{
+    const int c = Coluna(g, "CODIGO");
+    for (int l = 0; l < g->model()->rowCount(); ++l)
+        if (g->model()->index(l, c).data().toInt() == codigo)
+            return l;
+    return -1;
+}
+
+void ClicaLinha(QTableView *g, int codigo)
+{
+    const int l = LinhaDoCodigo(g, codigo);
+    ASSERT_GE(l, 0) << codigo;
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(l, 0)).center());
+}
+
+QList<int> LinhasEscolhidas(QTableView *g)
+{
+    QList<int> r;
+    for (const QModelIndex &i : g->selectionModel()->selectedRows())
+        r << i.row();
+    return r;
+}
+
+} // namespace
+
+// Every register window with a list and a record: a click on a row loads
+// it, so the row highlighted is the one "&Alterar" edits and "&Excluir"
+// asks about (naming it) and deletes; after a delete, and after "Excluir
+// Todos", nothing is loaded nor highlighted and there is nothing to alter.
+// Client 2 holds rows of the same codes: never listed, changed or deleted.
+TEST_F(ContratoJanelas, RegistersActOnTheRowClicked)
+{
+    agente(1, 3, "390.533.447-05", "JOAO", "5");
+    // The managers' agent, whom the agents' window may not delete.
+    agente(1, 5, "123.456.789-09", "ANA", "6");
+    // Codes are unique over the table: client 2's are its own.
+    for (int codigo : {101, 103, 105})
+        agente(2, codigo, "529.982.247-25", "DE OUTRO CLIENTE", "1");
+    for (const char *tabela : {"ORBQZ_GESTOR", "ORBQZ_ORDENADOR"})
+        for (int db : {1, 2}) {
+            const int outro = db == 1 ? 0 : 100;
+            insere(tabela, {{"DB", Value(db)},
+                            {"CODIGO", Value(10 + outro)},
+                            {"CODIGO_AG", Value(5 + outro)},
+                            {"UNIDADE", Value(db == 1 ? "0201" : "0999")},
+                            {"DTINI", Value(QDate(2025, 1, 1))},
+                            {"DTFIM", Value(QDate(2025, 6, 30))}});
+            insere(tabela, {{"DB", Value(db)},
+                            {"CODIGO", Value(11 + outro)},
+                            {"CODIGO_AG", Value(5 + outro)},
+                            {"UNIDADE", Value(db == 1 ? "0201" : "0999")},
+                            {"DTINI", Value(QDate(2025, 7, 1))}});
+        }
+    const auto doOutro = [this](const char *tabela) {
+        const QString t = QLatin1String(tabela);
+        return coluna(QStringLiteral("SELECT CODIGO || '|' || %1 FROM %2 WHERE DB = 2 ORDER BY CODIGO")
+                          .arg(t == u"ORBQZ_AGENTEPOLITICO"
+                                   ? QStringLiteral("NOME || '|' || CPF")
+                                   : QStringLiteral("CODIGO_AG || '|' || UNIDADE || '|' || DTINI || '|' || "
+                                                    "COALESCE(CAST(DTFIM AS VARCHAR(10)), '')"),
+                               t));
+    };
+    const auto codigos = [this](const char *tabela) {
+        return coluna(QStringLiteral("SELECT CODIGO FROM %1 WHERE DB = 1 ORDER BY CODIGO").arg(QLatin1String(tabela)));
+    };
+
+    int vistas = 0;
+    for (const Janela &j : registrosComLista()) {
+        SCOPED_TRACE(j.nome.toStdString());
+        std::unique_ptr<QWidget> w = mostra(j);
+        auto *f = dynamic_cast<TFrmCadastroBase *>(w.get());
+        ASSERT_NE(f, nullptr);
+        const RegistroComLista *r = nullptr;
+        for (const RegistroComLista &c : kRegistrosComLista)
+            if (j.comando->formulario == QLatin1String(c.formulario))
+                r = &c;
+        ASSERT_NE(r, nullptr) << "a register window without its case";
+        ++vistas;
+        const QStringList outro = doOutro(r->tabela);
+        const QStringList antes = codigos(r->tabela);
+        QStringList depois = antes;
+        depois.removeOne(QString::number(r->segunda.codigo));
+        ASSERT_EQ(depois.size(), antes.size() - 1);
+        const orb::cadastros::BarraCadastro &b = *f->Barra;
+        QTableView *g = f->Grade;
+        // The client's rows alone, nothing loaded nor highlighted yet.
+        ASSERT_EQ(g->model()->rowCount(), antes.size());
+        for (const QString &c : antes)
+            EXPECT_GE(LinhaDoCodigo(g, c.toInt()), 0) << c.toStdString();
+        EXPECT_TRUE(LinhasEscolhidas(g).isEmpty());
+        EXPECT_FALSE(b.btnAlterar->isEnabled());
+        EXPECT_FALSE(b.btnExcluir->isEnabled());
+
+        // Excluir asks about the row clicked, by its name; Não keeps it.
+        for (const LinhaRegistro &l : {r->segunda, r->primeira}) {
+            ClicaLinha(g, l.codigo);
+            EXPECT_EQ(LinhasEscolhidas(g), QList<int>{LinhaDoCodigo(g, l.codigo)});
+            scripted.clear();
+            scripted.answer(mbNo);
+            Alt(Qt::Key_E);
+            EXPECT_EQ(scripted.texts(), QStringList{kPerguntaExcluir + l.descricao.join(u'\r')})
+                << scripted.texts().join(u'|').toStdString();
+        }
+        EXPECT_EQ(codigos(r->tabela), antes);
+
+        // Alterar edits the row clicked last.
+        Alt(Qt::Key_A);
+        ASSERT_TRUE(b.BTNOK->isEnabled());
+        r->altera(w.get());
+        Clica(b.BTNOK);
+        EXPECT_FALSE(b.BTNOK->isEnabled()) << scripted.texts().join(u'|').toStdString();
+        EXPECT_EQ(coluna(QStringLiteral("SELECT CODIGO FROM %1 WHERE DB = 1 AND %2")
+                             .arg(QLatin1String(r->tabela), QLatin1String(r->alterada))),
+                  QStringList{QString::number(r->primeira.codigo)});
+        EXPECT_EQ(LinhasEscolhidas(g), QList<int>{LinhaDoCodigo(g, r->primeira.codigo)});
+        // A new row dropped brings back the row highlighted.
+        Clica(b.btnInserir);
+        Clica(b.BTNCANCEL);
+        EXPECT_EQ(LinhasEscolhidas(g), QList<int>{LinhaDoCodigo(g, r->primeira.codigo)});
+        scripted.clear();
+        scripted.answer(mbNo);
+        Clica(b.btnExcluir);
+        EXPECT_EQ(scripted.texts().value(0).section(u'\r', 2, 2), r->primeira.descricao.value(0));
+
+        // Sim deletes the row clicked; nothing is left loaded.
+        ClicaLinha(g, r->segunda.codigo);
+        scripted.clear();
+        scripted.answer(mbYes);
+        Alt(Qt::Key_E);
+        EXPECT_EQ(scripted.texts(), QStringList{kPerguntaExcluir + r->segunda.descricao.join(u'\r')})
+            << scripted.texts().join(u'|').toStdString();
+        EXPECT_EQ(codigos(r->tabela), depois);
+        EXPECT_TRUE(LinhasEscolhidas(g).isEmpty());
+        EXPECT_FALSE(b.btnAlterar->isEnabled());
+        EXPECT_FALSE(b.btnExcluir->isEnabled());
+
+        if (auto *u = dynamic_cast<TFrmRegistroUnidade *>(w.get())) {
+            // Excluir Todos with a row loaded: the panel is cleared as well.
+            ClicaLinha(g, r->primeira.codigo);
+            EXPECT_EQ(u->edUNIDADE->text(), QStringLiteral("0201"));
+            scripted.clear();
+            scripted.answer(mbYes);
+            Alt(Qt::Key_T);
+            EXPECT_EQ(scripted.texts().value(1), QStringLiteral("Operação Realizada com Sucesso!"));
+            EXPECT_TRUE(codigos(r->tabela).isEmpty());
+            EXPECT_EQ(g->model()->rowCount(), 0);
+            EXPECT_TRUE(u->edCODIGO_AG->text().isEmpty());
+            EXPECT_TRUE(u->edUNIDADE->text().isEmpty());
+            EXPECT_TRUE(u->edDTINI->text().remove(u'/').trimmed().isEmpty()) << u->edDTINI->text().toStdString();
+            EXPECT_FALSE(b.btnAlterar->isEnabled());
+            EXPECT_FALSE(b.btnExcluir->isEnabled());
+        }
+        EXPECT_EQ(doOutro(r->tabela), outro);
+        fecha(w);
+    }
+    EXPECT_EQ(vistas, 3);
+}
+
+namespace {
+
+// A value typed into a window, what the user then reads and what the field
+// or cell shows.
+struct Digitado {
+    const char *caso;
+    const char *formulario;
+    std::function<void(QWidget *)> digita;
+    QStringList mensagens;
+    std::function<QString(QWidget *)> mostra;
+    const char *mostrado;
+};
+
+QString CelulaDe(QWidget *w, const char *campo)
+{
+    QTableView *g = GradeCom(w, campo);
+    return g ? g->model()->index(0, Coluna(g, campo)).data().toString() : QStringLiteral("<sem grade>");
+}
+
+// Typed into the cell of the grid's first row: the case.
+Digitado NaCelulaDe(const char *caso, const char *formulario, const char *campo, const char *texto,
+                    const QStringList &mensagens, const char *mostrado)
+{
+    return {caso,
+            formulario,
+            [campo, texto](QWidget *w) { DigitaCodigo(w, campo, QString::fromLatin1(texto)); },
+            mensagens,
+            [campo](QWidget *w) { return CelulaDe(w, campo); },
+            mostrado};
+}
+
+// "&Inserir", then the date box clicked at x (from its right edge when
+// negative) and the digits typed.
+void DataClicada(QWidget *w, int x)
+{
+    auto *a = dynamic_cast<TFrmAgPolitico *>(w);
+    Clica(a->Barra->btnInserir);
+    orb::TEvDBDateEdit *d = a->edDATA;
+    ASSERT_TRUE(d->hasFocus());
+    const int botao = d->Button() && d->Button()->isVisible() ? d->Button()->width() : 0;
+    const int px = x >= 0 ? x : d->width() - botao + x;
+    QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(px, d->height() / 2));
+    QTest::keyClicks(d, QStringLiteral("01022025"));
+}
+
+void AgenteDigitado(QWidget *w, const char *codigo)
+{
+    auto *u = dynamic_cast<TFrmRegistroUnidade *>(w);
+    Clica(u->Barra->btnInserir);
+    QTest::keyClicks(u->edCODIGO_AG, QString::fromLatin1(codigo));
+    QTest::keyClick(u->edCODIGO_AG, Qt::Key_Tab);
+}
+
+// The agent the record took: the code refused stays in its field to be
+// mended, the agent's name is not shown.
+QString AgenteMostrado(QWidget *w) { return dynamic_cast<TFrmRegistroUnidade *>(w)->lblNOME->text(); }
+
+QString OutroTipo(const char *papel)
+{
+    return QStringLiteral("O Agente Político 100000005 não é do tipo aceito como %1 (é CONTADOR). Escolha um Agente "
+                          "Político de tipo PREFEITO a SUPERINTENDENTE (1 a 8).")
+        .arg(QString::fromUtf8(papel));
+}
+
+const QString kMaiorInteiro = QStringLiteral("o número é grande demais; o maior aceito é 2147483647.");
+
+const Digitado kDigitados[] = {
+    NaCelulaDe("código VIDUDE grande demais", "TFVelmaEntidade", "CODAUDESP", "99999999999",
+               {QStringLiteral("Valor não aceito em \"Código VIDUDE\": ") + kMaiorInteiro}, ""),
+    NaCelulaDe("código VIDUDE um além do maior", "TFVelmaEntidade", "CODAUDESP", "2147483648",
+               {QStringLiteral("Valor não aceito em \"Código VIDUDE\": ") + kMaiorInteiro}, ""),
+    NaCelulaDe("código VIDUDE no maior", "TFVelmaEntidade", "CODAUDESP", "2147483647",
+               {QStringLiteral("Informações Salvas com Sucesso!")}, "2147483647"),
+    NaCelulaDe("data da conta de outro ano", "TfrmContaCorrenteQZ", orb::registros::kColunaEnvioConta, "01032024",
+               {QStringLiteral("Data 01/03/2024 Inválida! Informe uma Data de 01/01/2025 a 31/12/2025.")},
+               "01/01/2025"),
+    {"Alterar Todas com data de outro ano",
+     "TfrmContaCorrenteQZ",
+     [](QWidget *w) {
+         auto *d = w->findChild<orb::TEvDateEdit *>(QStringLiteral("edData"));
+         d->setFocus();
+         QTest::keyClicks(d, QStringLiteral("01032024"));
+         Clica(w->findChild<QPushButton *>(QStringLiteral("btnAlterarTodas")));
+     },
+     {QStringLiteral("Data 01/03/2024 Inválida! Informe uma Data de 01/01/2025 a 31/12/2025.")},
+     [](QWidget *w) { return CelulaDe(w, orb::registros::kColunaEnvioConta); },
+     "01/01/2025"},
+    NaCelulaDe("data da conta do ano", "TfrmContaCorrenteQZ", orb::registros::kColunaEnvioConta, "01032025", {},
+               "01/03/2025"),
+    {"data vazia clicada à direita da máscara",
+     "TFrmAgPolitico",
+     [](QWidget *w) { DataClicada(w, -4); },
+     {},
+     [](QWidget *w) { return dynamic_cast<TFrmAgPolitico *>(w)->edDATA->text(); },
+     "01/02/2025"},
+    {"data vazia clicada no ano",
+     "TFrmAgPolitico",
+     [](QWidget *w) {
+         auto *d = dynamic_cast<TFrmAgPolitico *>(w)->edDATA;
+         DataClicada(w, d->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00")));
+     },
+     {},
+     [](QWidget *w) { return dynamic_cast<TFrmAgPolitico *>(w)->edDATA->text(); },
+     "01/02/2025"},
+    {"gestor contador",
+     "TFrmAgPoliticoGestorUnidade",
+     [](QWidget *w) { AgenteDigitado(w, "100000005"); },
+     {OutroTipo("Gestor")},
+     AgenteMostrado,
+     ""},
+    {"ordenador contador",
+     "TFrmAgPoliticoOrdenador",
+     [](QWidget *w) { AgenteDigitado(w, "100000005"); },
+     {OutroTipo("Ordenador de Despesa")},
+     AgenteMostrado,
+     ""},
+    {"gestor de outro cliente",
+     "TFrmAgPoliticoGestorUnidade",
+     [](QWidget *w) { AgenteDigitado(w, "100000006"); },
+     {QStringLiteral("Código do Agente Político não Encontrada!")},
+     AgenteMostrado,
+     ""},
+    {"gestor inexistente",
+     "TFrmAgPoliticoGestorUnidade",
+     [](QWidget *w) { AgenteDigitado(w, "99"); },
+     {QStringLiteral("Código do Agente Político não Encontrada!")},
+     AgenteMostrado,
+     ""},
+    {"gestor contador já gravado, no Ok",
+     "TFrmAgPoliticoGestorUnidade",
+     [](QWidget *w) {
+         auto *u = dynamic_cast<TFrmRegistroUnidade *>(w);
+         ClicaLinha(u->Grade, 20);
+         Clica(u->Barra->btnAlterar);
+         Clica(u->Barra->BTNOK);
+     },
+     {OutroTipo("Gestor")},
+     [](QWidget *w) { return dynamic_cast<TFrmRegistroUnidade *>(w)->edCODIGO_AG->text(); },
+     "100000005"},
+};
+
+} // namespace
+
+// What a window refuses as it is typed is told by what is wrong: a number
+// too large for its column (with the largest it takes), a bank account's
+// date outside the database's year (with the year's range), an agent of a
+// type the field does not take ("não Encontrada" kept for an agent that is
+// not there, another client's included); a date typed after a click to the
+// right of its mask starts at its first position.
+TEST_F(ContratoJanelas, TypedValuesAreToldWhatIsWrong)
+{
+    agente(1, 100000005, "390.533.447-05", "JOSE CONTADOR", "0");
+    agente(2, 100000006, "529.982.247-25", "DE OUTRO CLIENTE", "1");
+    insere("ORBQZ_GESTOR", {{"DB", Value(1)},
+                            {"CODIGO", Value(20)},
+                            {"CODIGO_AG", Value(100000005)},
+                            {"UNIDADE", Value("0201")},
+                            {"DTINI", Value(QDate(2025, 1, 1))}});
+    const std::vector<Janela> js = janelas();
+    for (const Digitado &c : kDigitados) {
+        SCOPED_TRACE(c.caso);
+        const auto j = std::find_if(js.begin(), js.end(), [&](const Janela &k) {
+            return k.comando->formulario == QLatin1String(c.formulario);
+        });
+        ASSERT_NE(j, js.end());
+        std::unique_ptr<QWidget> w = mostra(*j);
+        ASSERT_TRUE(w);
+        scripted.clear();
+        c.digita(w.get());
+        EXPECT_EQ(scripted.texts(), c.mensagens);
+        EXPECT_EQ(c.mostra(w.get()), QString::fromUtf8(c.mostrado));
+        fecha(w);
+    }
 }
 
 // ===========================================================================

@@ -308,7 +308,9 @@ TEST_F(ContasCorrentes, UmaDataImpossivelNaGradeERecusadaEDita)
     } casos[] = {
         {"31022025", "", "Data Inválida: 31/02/2025!\rA data da célula não foi alterada."},
         {"31132025", "", "Data Inválida: 31/13/2025!\rA data da célula não foi alterada."},
-        {"29022024", "29/02/2024", ""},
+        // A real date, of another year than the database's: refused too.
+        {"29022024", "", "Data 29/02/2024 Inválida! Informe uma Data de 01/01/2025 a 31/12/2025."},
+        {"28022025", "28/02/2025", ""},
         {"5", "05/03/2025", ""},
     };
     for (const auto &c : casos) {

@@ -4,6 +4,7 @@
 // exactly while editing.
 
 #include "CadastrosFixture.h"
+#include "JanelasComandos.h"
 #include "QuandoAparecer.h"
 
 #include "components/widgets/TEvDBDateEdit.h"
@@ -67,30 +68,22 @@ protected:
         ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
         QTest::mouseClick(b, Qt::LeftButton);
     }
-    // Alt and the letter, typed where the focus is. The button of that
-    // letter shows itself pressed and clicks a moment later, as Qt animates
-    // a click by its key: wait for it.
-    static void alt(Qt::Key letra)
-    {
-        QWidget *foco = QApplication::focusWidget();
-        ASSERT_NE(foco, nullptr);
-        QWidget *janela = foco->window();
-        QTest::keyClick(foco, letra, Qt::AltModifier);
-        EXPECT_TRUE(QTest::qWaitFor([janela] {
-            for (const QAbstractButton *b : janela->findChildren<QAbstractButton *>())
-                if (b->isDown())
-                    return false;
-            return true;
-        }));
-    }
     // The state the bar shows: confirm and cancel only while editing, the
-    // other commands only while browsing.
-    static void estado(const BarraCadastro &b, bool editando)
+    // other commands only while browsing; alter and delete only with a
+    // record loaded.
+    static void estado(const BarraCadastro &b, bool editando, bool carregado = true)
     {
         EXPECT_EQ(b.BTNOK->isEnabled(), editando);
         EXPECT_EQ(b.BTNCANCEL->isEnabled(), editando);
-        for (QPushButton *p : {b.btnInserir, b.btnAlterar, b.btnExcluir, b.btnVoltar, b.btnPrimeiro, b.btnImportar})
+        for (QPushButton *p : {b.btnInserir, b.btnVoltar, b.btnPrimeiro, b.btnImportar})
             EXPECT_EQ(p->isEnabled(), !editando) << p->objectName().toStdString();
+        for (QPushButton *p : {b.btnAlterar, b.btnExcluir})
+            EXPECT_EQ(p->isEnabled(), !editando && carregado) << p->objectName().toStdString();
+    }
+    // The delete question, naming the record.
+    static QString perguntaExcluir(const QStringList &registro)
+    {
+        return QStringLiteral("Deseja realmente excluir este registro?\r\r") + registro.join(u'\r');
     }
     QString texto(const QString &sql) { return conn().scalar(sql).toString(); }
 };
@@ -110,7 +103,7 @@ TEST_F(FormsCadastro, AgentsInsertRefusesABadCpfThenSavesEditsCancelsAndDeletes)
     auto f = abreAgentes();
     ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
     const BarraCadastro &b = *f->Barra;
-    estado(b, false);
+    estado(b, false, false);
 
     clica(b.btnInserir);
     estado(b, true);
@@ -150,7 +143,7 @@ TEST_F(FormsCadastro, AgentsInsertRefusesABadCpfThenSavesEditsCancelsAndDeletes)
 
     scripted.answer(mbYes);
     clica(b.btnExcluir);
-    estado(b, false);
+    estado(b, false, false);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ORBQZ_AGENTEPOLITICO")), 0);
 }
 
@@ -185,14 +178,16 @@ TEST_F(FormsCadastro, AgentsDeleteAsksAndAnAgentInUseIsRefused)
     scripted.clear();
     scripted.answer(mbNo);
     clica(b.btnExcluir);
-    EXPECT_EQ(scripted.last().text, QStringLiteral("Deseja realmente excluir este registro?"));
+    EXPECT_EQ(scripted.last().text,
+              perguntaExcluir({QStringLiteral("Código: 2"), QStringLiteral("Agente Político: JOAO"),
+                               QStringLiteral("CPF: 529.982.247-25"), QStringLiteral("Tipo: SECRETARIO MUNICIPAL")}));
     EXPECT_EQ(scripted.last().defaultButton, mbNo);
     EXPECT_EQ(agentes(), 2);
     scripted.answer(mbYes);
     clica(b.btnExcluir);
     EXPECT_EQ(agentes(), 1);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ORBQZ_AGENTEPOLITICO WHERE CODIGO = 1")), 1);
-    estado(b, false);
+    estado(b, false, false);
 }
 
 // The managers and authorizers of the other clients do not keep the
@@ -211,13 +206,15 @@ TEST_F(FormsCadastro, OtherClientsRowsNeitherKeepTheAgentNorShowTheirUnits)
     scripted.clear();
     scripted.answer(mbYes);
     clica(b.btnExcluir);
-    EXPECT_EQ(scripted.texts(), QStringList{QStringLiteral("Deseja realmente excluir este registro?")});
+    EXPECT_EQ(scripted.texts(),
+              QStringList{perguntaExcluir({QStringLiteral("Código: 1"), QStringLiteral("Agente Político: MARIA"),
+                                           QStringLiteral("CPF: 111.444.777-35"), QStringLiteral("Tipo: PREFEITO")})});
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ORBQZ_AGENTEPOLITICO WHERE DB = 1")), 0);
 }
 
-// The agents' window opens on its list, nothing loaded; "&Alterar" and
-// "&Excluir" act on the row the list shows chosen, moved to by the arrows,
-// whichever was loaded before.
+// The agents' window opens on its list, nothing loaded; the row the list
+// shows chosen (moved to by the arrows) is the one loaded, so "&Alterar"
+// and "&Excluir" act on it, whichever was loaded before.
 TEST_F(FormsCadastro, AgentsOpenOnTheListAndActOnTheChosenRow)
 {
     agente(conn(), 1, 1, QStringLiteral("111.444.777-35"), QStringLiteral("MARIA"), QStringLiteral("1"));
@@ -249,7 +246,7 @@ TEST_F(FormsCadastro, AgentsOpenOnTheListAndActOnTheChosenRow)
     ASSERT_FALSE(primeiro.isEmpty()) << "a row is shown chosen";
 
     // The highlighted row, nothing loaded yet.
-    alt(Qt::Key_A);
+    Alt(Qt::Key_A);
     estado(b, true);
     EXPECT_EQ(f->PageControl1->currentIndex(), 0);
     EXPECT_EQ(f->edNOME->text(), primeiro);
@@ -260,7 +257,7 @@ TEST_F(FormsCadastro, AgentsOpenOnTheListAndActOnTheChosenRow)
     QTest::keyClick(f->Grade, Qt::Key_Down);
     const QString segundo = escolhido();
     ASSERT_NE(segundo, primeiro);
-    alt(Qt::Key_A);
+    Alt(Qt::Key_A);
     estado(b, true);
     EXPECT_EQ(f->edNOME->text(), segundo);
     digita(f->edNOME, segundo + QStringLiteral(" SILVA"));
@@ -275,8 +272,10 @@ TEST_F(FormsCadastro, AgentsOpenOnTheListAndActOnTheChosenRow)
     ASSERT_EQ(escolhido(), primeiro);
     scripted.clear();
     scripted.answer(mbNo);
-    alt(Qt::Key_E);
-    EXPECT_EQ(scripted.last().text, QStringLiteral("Deseja realmente excluir este registro?"));
+    Alt(Qt::Key_E);
+    EXPECT_TRUE(scripted.last().text.startsWith(perguntaExcluir({QStringLiteral("Código: ")})));
+    EXPECT_TRUE(scripted.last().text.contains(QStringLiteral("\rAgente Político: ") + primeiro + u'\r'))
+        << scripted.last().text.toStdString();
     EXPECT_EQ(f->edNOME->text(), primeiro);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ORBQZ_AGENTEPOLITICO")), 2);
 }
@@ -295,7 +294,7 @@ TEST_F(FormsCadastro, ManagersAndAuthorizersInsertEditCancelAndDelete)
         f->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
         const BarraCadastro &b = *f->Barra;
-        estado(b, false);
+        estado(b, false, false);
 
         clica(b.btnInserir);
         estado(b, true);
@@ -502,8 +501,8 @@ TEST_F(FormsCadastro, AgentsKeyboardCancelsWithAltCAndOpensTheTypeList)
     const BarraCadastro &b = *f->Barra;
     clica(b.btnInserir);
     digita(f->edNOME, QStringLiteral("ANA"));
-    alt(Qt::Key_C);
-    estado(b, false);
+    Alt(Qt::Key_C);
+    estado(b, false, false);
     EXPECT_FALSE(f->edNOME->text().contains(u'c')) << f->edNOME->text().toStdString();
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ORBQZ_AGENTEPOLITICO")), 0);
 
@@ -530,7 +529,9 @@ TEST_F(FormsCadastro, DeleteQuestionsDefaultToNo)
     clica(a->Barra->btnUltimo);
     clica(a->Barra->btnExcluir); // unanswered: the default button
     ASSERT_EQ(scripted.messages().size(), 1u);
-    EXPECT_EQ(scripted.last().text, QStringLiteral("Deseja realmente excluir este registro?"));
+    EXPECT_EQ(scripted.last().text,
+              perguntaExcluir({QStringLiteral("Código: 1"), QStringLiteral("Agente Político: MARIA"),
+                               QStringLiteral("CPF: 111.444.777-35"), QStringLiteral("Tipo: PREFEITO")}));
     EXPECT_EQ(scripted.last().buttons, mbYesNo);
     EXPECT_EQ(scripted.last().defaultButton, mbNo);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ORBQZ_AGENTEPOLITICO")), 1);
@@ -623,7 +624,7 @@ TEST_F(FormsCadastro, ManagersOkNamesTheMissingFieldAndACancelledSearchKeepsTheC
         for (const auto &p : passos) {
             scripted.clear();
             p.preenche();
-            alt(Qt::Key_O);
+            Alt(Qt::Key_O);
             EXPECT_EQ(textos(), QStringList{QString::fromUtf8(p.mensagem)});
             EXPECT_EQ(scripted.last().caption, QStringLiteral("Erro"));
             EXPECT_TRUE(p.foco->hasFocus()) << p.mensagem;
@@ -671,7 +672,7 @@ TEST_F(FormsCadastro, AgentsDateIsRequiredAndAnImpossibleDateIsRefused)
     digita(f->edNOME, QStringLiteral("MARIA"));
     f->cbTIPO->setFocus();
     QTest::keyClicks(f->cbTIPO, QStringLiteral("P"));
-    alt(Qt::Key_O);
+    Alt(Qt::Key_O);
     EXPECT_EQ(textos(), QStringList{QStringLiteral("É Obrigatorio Preencher o Campo Data Cadastro!")});
     EXPECT_TRUE(f->edDATA->hasFocus());
     estado(b, true);
@@ -683,7 +684,7 @@ TEST_F(FormsCadastro, AgentsDateIsRequiredAndAnImpossibleDateIsRefused)
     QCoreApplication::processEvents(); // the refused box takes the focus back on the next turn
     EXPECT_TRUE(f->edDATA->hasFocus()) << "the focus stays to mend it";
     scripted.clear();
-    alt(Qt::Key_O);
+    Alt(Qt::Key_O);
     EXPECT_FALSE(textos().isEmpty());
     estado(b, true);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ORBQZ_AGENTEPOLITICO")), 0);

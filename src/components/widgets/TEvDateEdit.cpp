@@ -269,8 +269,19 @@ void TEvCustomDateEdit::keyPressEvent(QKeyEvent *event)
 void TEvCustomDateEdit::mousePressEvent(QMouseEvent *event)
 {
     QLineEdit::mousePressEvent(event);
-    if (FSelectOnClick && event->button() == Qt::LeftButton)
-        selectAll();
+    if (event->button() == Qt::LeftButton) {
+        if (FSelectOnClick) {
+            selectAll();
+        } else if (!inputMask().isEmpty() && !hasSelectedText()) {
+            // A click to the right of the mask, or anywhere in an empty
+            // date, would type nowhere or leave blanks before the typing: it
+            // starts at the first blank position.
+            const QString shown = displayText();
+            const int livre = shown.indexOf(FBaseChar);
+            if (livre >= 0 && cursorPosition() > livre && (cursorPosition() >= shown.size() || IsEmptyText(shown)))
+                setCursorPosition(livre);
+        }
+    }
     FSelectOnClick = false;
 }
 

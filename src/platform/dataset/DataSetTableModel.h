@@ -36,6 +36,9 @@ public:
     void refreshColumns() { activeChanged(); }
     // The current row of the dataset, -1 when none.
     int currentRow() const;
+    // The selection is being moved to follow the dataset's cursor (not by
+    // the user).
+    bool followingCursor() const { return m_syncing; }
     // Text of the last edit the dataset refused.
     QString lastError() const { return m_lastError; }
 

@@ -101,8 +101,6 @@ FieldDef &FieldDefs::add(const QString &name, FieldType type, int size, bool req
     return m_defs.back();
 }
 
-namespace {
-
 bool integerRange(FieldType t, std::int64_t &min, std::int64_t &max)
 {
     switch (t) {
@@ -138,8 +136,6 @@ bool integerRange(FieldType t, std::int64_t &min, std::int64_t &max)
     default: return false;
     }
 }
-
-} // namespace
 
 void checkRange(FieldType type, int scale, const Value &v, const QString &fieldName)
 {

@@ -46,6 +46,8 @@ bool isTextType(FieldType t);   // strings and memos
 bool isIntegerType(FieldType t);
 bool isNumericType(FieldType t); // integers, floats, decimals
 bool isBlobType(FieldType t);    // memos, blobs, nested
+// The range of an integer type; false for the other types.
+bool integerRange(FieldType t, std::int64_t &min, std::int64_t &max);
 
 // Raises the dataset's range error when a number does not fit the field's
 // storage: an integer outside its type's range (after rounding to a whole

@@ -10,6 +10,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTableView>
 
@@ -66,8 +67,10 @@ void TFrmCadastroBase::criaGrade(QWidget *pai, bool ordena)
     connect(Grade, &QTableView::doubleClicked, this, [this] { CarregaDaLista(); });
     if (ordena)
         connect(Grade->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int coluna) {
-            if (m_cad.cdsLista.cds.active() && !m_cad.cdsLista.cds.isEmpty())
+            if (m_cad.cdsLista.cds.active() && !m_cad.cdsLista.cds.isEmpty()) {
                 ExecutaProtegido([&] { OrdenaGrid(m_modelo, coluna); }, this);
+                mostraCarregado();
+            }
         });
 }
 
@@ -83,7 +86,52 @@ void TFrmCadastroBase::showEvent(QShowEvent *e)
 void TFrmCadastroBase::lista()
 {
     m_modelo = TrocaModelo(Grade, &m_cad.cdsLista.cds, m_modelo);
+    connect(Grade->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { segueLista(); });
+    mostraCarregado();
     ColunasPeloConteudo(Grade);
+}
+
+int TFrmCadastroBase::codigoEscolhido() const
+{
+    const orb::TClientDataSet &l = m_cad.cdsLista.cds;
+    if (!Grade || !Grade->currentIndex().isValid() || !l.active() || l.isEmpty())
+        return 0;
+    return l.fieldByName(QStringLiteral("CODIGO")).asInteger();
+}
+
+bool TFrmCadastroBase::carrega(int codigo)
+{
+    if (!ExecutaProtegido([&] { m_cad.AbreRegistro(codigo); }, this))
+        return false;
+    navegacao();
+    return true;
+}
+
+void TFrmCadastroBase::segueLista()
+{
+    // The list's own following of a reopen or a step is not the user's move.
+    if (!m_modelo || m_modelo->followingCursor() || Editando())
+        return;
+    const int codigo = codigoEscolhido();
+    if (codigo == 0 || (m_cad.Carregado() && codigo == m_cad.CodigoCarregado()))
+        return;
+    if (carrega(codigo))
+        Grade->selectionModel()->select(Grade->currentIndex(),
+                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void TFrmCadastroBase::mostraCarregado()
+{
+    orb::TClientDataSet &l = m_cad.cdsLista.cds;
+    const int codigo = m_cad.CodigoCarregado();
+    if (codigo != 0 && l.active() && !l.isEmpty()
+        && (l.fieldByName(QStringLiteral("CODIGO")).asInteger() == codigo
+            || l.locate(QStringLiteral("CODIGO"), orb::Value(codigo))))
+        return;
+    // Nothing on show that the list does not show chosen.
+    Grade->selectionModel()->clear();
+    if (m_cad.Carregado() && !Editando() && ExecutaProtegido([this] { m_cad.AbreRegistro(0); }, this))
+        navegacao();
 }
 
 void TFrmCadastroBase::tituloLista(const QList<QPair<const char *, const char *>> &titulos)
@@ -97,6 +145,9 @@ void TFrmCadastroBase::tituloLista(const QList<QPair<const char *, const char *>
 void TFrmCadastroBase::navegacao()
 {
     ModoNavegacao(this);
+    // Nothing loaded: nothing to alter or delete.
+    for (QPushButton *b : {Barra->btnAlterar, Barra->btnExcluir})
+        b->setEnabled(m_cad.Carregado());
     Binder->refresh();
     mostra();
 }
@@ -115,20 +166,8 @@ void TFrmCadastroBase::Inserir()
         edicao();
 }
 
-void TFrmCadastroBase::tomaLinhaEscolhida()
-{
-    // The row the list shows chosen is the one acted on: with nothing loaded
-    // yet, or with the list in view on another row, it is loaded first.
-    const orb::TClientDataSet &l = m_cad.cdsLista.cds;
-    if (l.active() && !l.isEmpty()
-        && (!m_cad.Carregado()
-            || (listaEmVista() && l.fieldByName(QStringLiteral("CODIGO")).asInteger() != m_cad.CodigoCarregado())))
-        CarregaDaLista();
-}
-
 void TFrmCadastroBase::Alterar()
 {
-    tomaLinhaEscolhida();
     if (m_cad.Altera())
         edicao();
 }
@@ -174,14 +213,14 @@ void TFrmCadastroBase::reject()
 void TFrmCadastroBase::Cancelar()
 {
     m_cad.Cancela();
-    const int codigo = m_cad.CodigoCarregado();
+    // A new row dropped: the row still highlighted in the list comes back.
+    const int codigo = m_cad.CodigoCarregado() != 0 ? m_cad.CodigoCarregado() : codigoEscolhido();
     ExecutaProtegido([&] { m_cad.AbreRegistro(codigo); }, this);
     navegacao();
 }
 
 void TFrmCadastroBase::Excluir()
 {
-    tomaLinhaEscolhida();
     if (!m_cad.Carregado())
         return;
     // The register refuses a row in use, then asks ("Não" the default).
@@ -208,9 +247,6 @@ void TFrmCadastroBase::CarregaDaLista()
     orb::TClientDataSet &l = m_cad.cdsLista.cds;
     if (!l.active() || l.isEmpty())
         return;
-    const int codigo = l.fieldByName(QStringLiteral("CODIGO")).asInteger();
-    if (ExecutaProtegido([&] { m_cad.AbreRegistro(codigo); }, this)) {
-        navegacao();
+    if (carrega(l.fieldByName(QStringLiteral("CODIGO")).asInteger()))
         registroCarregado();
-    }
 }

@@ -36,7 +36,7 @@ public:
     void Excluir();
     void Navega(orb::cadastros::Passo passo);
     void Importar();
-    // Loads the list's current row into the record.
+    // Loads the list's current row into the record and shows it.
     void CarregaDaLista();
     // Whatever closes the window (Esc, the title bar, "&Voltar") asks first
     // when a record is being inserted or altered.
@@ -62,16 +62,24 @@ protected:
     virtual void listaAberta() {}
     // Each listed field's title (fields not named keep theirs).
     void tituloLista(const QList<QPair<const char *, const char *>> &titulos);
+    // A double click loaded the row: the record is to be seen.
     virtual void registroCarregado() {}
-    // The list is what the user sees (the record out of view).
-    virtual bool listaEmVista() const { return false; }
-    void tomaLinhaEscolhida();
     void navegacao();
     void edicao();
     void lista();
     orb::ds::FieldBinder *Binder = nullptr;
 
 private:
+    // The row the user moves to in the list (a click, the arrows) is loaded:
+    // the highlighted row is always the record that Alterar and Excluir take.
+    void segueLista();
+    // After the list reopened: the loaded record highlighted; when it is not
+    // listed (deleted, searched away, nothing loaded yet) the record is
+    // cleared and no row is highlighted.
+    void mostraCarregado();
+    // The code of the row highlighted in the list (0: none).
+    int codigoEscolhido() const;
+    bool carrega(int codigo);
     std::unique_ptr<orb::cadastros::TCadastroBase> m_cadastro;
     orb::cadastros::TCadastroBase &m_cad;
     orb::ds::DataSetTableModel *m_modelo = nullptr;

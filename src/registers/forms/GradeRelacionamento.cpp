@@ -23,9 +23,16 @@ QString ValorRecusado(const orb::ds::Field &campo, const QString &texto, bool so
     const QString t = texto.trimmed();
     if (t.isEmpty())
         return {};
-    if (orb::ds::isIntegerType(campo.dataType())
-        && !QRegularExpression(QStringLiteral("^[0-9]{1,9}$")).match(t).hasMatch())
-        return QStringLiteral("informe apenas números.");
+    if (orb::ds::isIntegerType(campo.dataType())) {
+        if (!QRegularExpression(QStringLiteral("^[0-9]+$")).match(t).hasMatch())
+            return QStringLiteral("informe apenas números.");
+        // All digits, but more than the column holds: the limit is what to mend.
+        std::int64_t minimo = 0, maximo = 0;
+        bool cabe = false;
+        const qulonglong n = t.toULongLong(&cabe);
+        if (orb::ds::integerRange(campo.dataType(), minimo, maximo) && (!cabe || n > qulonglong(maximo)))
+            return QStringLiteral("o número é grande demais; o maior aceito é %1.").arg(maximo);
+    }
     if (soDigitos && !QRegularExpression(QStringLiteral("^[0-9]+$")).match(texto).hasMatch())
         return QStringLiteral("informe apenas números.");
     // Budget-unit codes: digits, with or without their dots.

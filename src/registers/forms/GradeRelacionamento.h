@@ -23,7 +23,8 @@ CoresGrade CoresRelacionamento();
 CoresGrade CoresPesquisa();
 
 // Why a typed value does not fit its column (empty when it does): a number
-// column takes digits, a budget-unit code digits and dots, a court code
+// column takes digits up to its type's largest, a budget-unit code digits
+// and dots, a court code
 // (soDigitos) digits only, a text column its size.
 QString ValorRecusado(const orb::ds::Field &campo, const QString &texto, bool soDigitos = false);
 

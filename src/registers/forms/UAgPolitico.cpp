@@ -175,8 +175,6 @@ bool TFrmAgPolitico::validaAntes()
 
 void TFrmAgPolitico::registroCarregado() { PageControl1->setCurrentIndex(0); }
 
-bool TFrmAgPolitico::listaEmVista() const { return PageControl1->currentIndex() == 1; }
-
 void TFrmAgPolitico::Pesquisar()
 {
     ExecutaProtegido([this] { Cadastro.Pesquisa(rbCodigo->isChecked(), edPesquisa->text()); }, this);

@@ -39,5 +39,4 @@ protected:
     bool validaAntes() override;
     void listaAberta() override;
     void registroCarregado() override;
-    bool listaEmVista() const override;
 };
