@@ -278,6 +278,55 @@ QStringList BaseAntiga::s_modeloAntes;
 
 } // namespace
 
+// A database left at each earlier step (made by the definitions kept as
+// that step was released) is brought up to the program's last step and
+// then holds the objects of a new database, procedures' bodies included: a
+// step 4 database gets the session-client procedure of the step after it.
+TEST(BaseDeCadaPasso, AnUpdateFromEveryEarlierStepEndsEqualToANewDatabase)
+{
+    namespace def = orb::definicoes;
+    const def::Definicoes programa = def::Definicoes::doPrograma(QStringLiteral("nuve"));
+    QTemporaryDir dir;
+    auto cria = [&](const QString &ddl, const QString &nome) {
+        orb::db::ConnectParams p;
+        p.database = dir.filePath(nome);
+        orb::dbtool::createDatabase(p.database, orb::dbtool::schemaScripts(ddl, QStringLiteral("nuve")), true)
+            ->disconnect();
+        return p;
+    };
+    const QStringList nova = objetos(cria(QStringLiteral(ORB_DB_DIR), QStringLiteral("NOVA.FDB")));
+    const struct {
+        const char *pasta;
+        int passo;
+        const char *feito; // one line of what was done that shows the step's case
+    } casos[] = {
+        {"definitions-c494754", 0, "- tabela VIDUDE_DEFINICOES criada (os passos das definições)"},
+        {"definitions-67746bd", 2, "- coluna DB incluída na tabela VIDUDE_CONCILIA"},
+        {"definitions-bee58cf", 3, "- restrição UNQ1_META_ODS da tabela META_ODS refeita com as colunas DB, METAODS"},
+        {"definitions-0c04e06", 4, "- procedimentos substituídos pelo corpo atual: CLIENTE_SESSAO"},
+    };
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.pasta);
+        const orb::db::ConnectParams p = cria(QStringLiteral(ORB_SOURCE_DIR "/tests/data/") + QLatin1String(k.pasta),
+                                              QLatin1String(k.pasta) + ".FDB");
+        ASSERT_NE(diferencas(objetos(p), nova).toStdString(), "");
+        const def::Resultado r = def::AtualizaBanco(p, programa);
+        EXPECT_EQ(r.situacao, def::Situacao::Atualizado);
+        EXPECT_EQ(r.passoBanco, k.passo);
+        QList<int> aplicados, esperados;
+        for (const def::Passo &a : r.passosAplicados)
+            aplicados << a.numero;
+        for (const def::Passo &a : programa.passos)
+            if (a.numero > k.passo)
+                esperados << a.numero;
+        EXPECT_EQ(aplicados, esperados);
+        const QString texto = def::TextoAtualizacao(QStringLiteral("NUVE2025.FDB"), r);
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(k.feito))) << texto.toStdString();
+        EXPECT_EQ(diferencas(objetos(p), nova).toStdString(), "");
+        EXPECT_EQ(def::AtualizaBanco(p, programa).situacao, def::Situacao::EmDia);
+    }
+}
+
 // The first start-up brings the year's and the chart database to the
 // current definitions before the main window, says so once and logs it; the
 // databases then hold the objects of databases made by the current
@@ -292,13 +341,13 @@ TEST_F(BaseAntiga, TheFirstOpeningBringsItUpToDateOnceChangingNoRow)
     EXPECT_EQ(scripted.last().caption, QStringLiteral("Atualização da Base de Dados"));
     EXPECT_LE(resumo.count(u'\r'), 12) << resumo.toStdString();
     for (const char *linha : {"A Base de Dados NUVE2025.FDB foi atualizada para as definições desta versão do sistema "
-                              "(passo 0 para o passo 4).",
+                              "(passo 0 para o passo 5).",
                               "A Base de Dados ORB_PCASP.FDB foi atualizada para as definições desta versão do sistema "
                               "(passo 0 para o passo 1).",
                               "Nenhum registro dos dados foi alterado."})
         EXPECT_TRUE(resumo.contains(QString::fromUtf8(linha))) << linha << "\n" << resumo.toStdString();
     EXPECT_TRUE(texto.startsWith(QStringLiteral("A Base de Dados NUVE2025.FDB foi atualizada para as definições desta "
-                                                "versão do sistema (passo 0 para o passo 4).")))
+                                                "versão do sistema (passo 0 para o passo 5).")))
         << texto.toStdString();
     for (const char *feito :
          {"- tabela VIDUDE_EXPORTACAO criada", "- índice IX_ORDCAI_DTLAN criado", "- índice IX_DESDIS_CLASSE criado",
@@ -334,7 +383,7 @@ TEST_F(BaseAntiga, TheFirstOpeningBringsItUpToDateOnceChangingNoRow)
         EXPECT_EQ(
             c.scalar(QStringLiteral("SELECT COUNT(*) FROM LOG_NUVE WHERE TEXTO CONTAINING ASCII_CHAR(13)")).toInt64(),
             0);
-        EXPECT_EQ(orb::definicoes::PassoDoBanco(c), 4);
+        EXPECT_EQ(orb::definicoes::PassoDoBanco(c), 5);
     }
 
     ASSERT_TRUE(abreEFecha()) << scripted.texts().join(u'\n').toStdString();
@@ -381,7 +430,7 @@ TEST_F(BaseAntiga, ANewerDatabaseIsOpenedAfterTellingTheUserAndKeptAsItIs)
     ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
     EXPECT_TRUE(scripted.last().text.startsWith(
         QStringLiteral("A Base de Dados NUVE2025.FDB foi atualizada por uma versão mais nova do sistema (passo 99 das "
-                       "definições; esta versão conhece até o passo 4).")))
+                       "definições; esta versão conhece até o passo 5).")))
         << scripted.last().text.toStdString();
     modulos.reset();
     EXPECT_EQ(objetos(s_antigo->ano()), antes);
@@ -485,7 +534,7 @@ TEST_F(BaseAntiga, AStepTwoDatabaseKeepsItsStagingForItsClient)
     ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
     const QString texto = scripted.last().details;
     EXPECT_TRUE(texto.startsWith(QStringLiteral("A Base de Dados NUVE2025.FDB foi atualizada para as definições desta "
-                                                "versão do sistema (passo 2 para o passo 4).")))
+                                                "versão do sistema (passo 2 para o passo 5).")))
         << texto.toStdString();
     for (const QString &feito :
          {QStringLiteral("- %1 registros preparados pelas exportações na tabela VIDUDE_CONCILIA: do cliente 1")
@@ -566,8 +615,8 @@ TEST_F(BaseAntiga, ThePreviousYearIsBroughtUpToDateWhenAnImportOpensIt)
         bool atualiza; // the update's message follows the question
         int passo;     // the previous year's step afterwards
     } vezes[] = {{"Não: nothing opened", mbNo, false, 0},
-                 {"Sim: brought up to date, then imported", mbYes, true, 4},
-                 {"Sim again: up to date already", mbYes, false, 4}};
+                 {"Sim: brought up to date, then imported", mbYes, true, 5},
+                 {"Sim again: up to date already", mbYes, false, 5}};
     for (const auto &v : vezes) {
         SCOPED_TRACE(v.nome);
         scripted.clear();
@@ -582,7 +631,7 @@ TEST_F(BaseAntiga, ThePreviousYearIsBroughtUpToDateWhenAnImportOpensIt)
         if (atualizou) {
             EXPECT_TRUE(scripted.messages()[1].text.startsWith(
                 QStringLiteral("A Base de Dados NUVE2024.FDB foi atualizada para as definições desta versão do sistema "
-                               "(passo 0 para o passo 4).")))
+                               "(passo 0 para o passo 5).")))
                 << scripted.messages()[1].text.toStdString();
         }
         if (v.resposta == mbNo) {
@@ -806,7 +855,7 @@ TEST_F(BaseAntiga, AnUpdateKilledAtAnyPointIsCompletedByTheNextOpening)
             EXPECT_EQ(depois.value(it.key()), it.value()) << it.key().toStdString();
         Connection conexao(ano);
         conexao.connect();
-        EXPECT_EQ(orb::definicoes::PassoDoBanco(conexao), 4);
+        EXPECT_EQ(orb::definicoes::PassoDoBanco(conexao), 5);
         conexao.disconnect();
     }
     EXPECT_GT(mortos, casos.size() / 2) << "most kills land inside the update";
