@@ -32,7 +32,9 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <memory>
 #include <thread>
 
 using orb::db::Connection;
@@ -474,6 +476,10 @@ TEST_F(BaseAntiga, WhileOneProgramUpdatesTheDatabaseASecondIsToldAndEnds)
                        "Banco de dados: ")
             + lay.yearDatabase(2025));
     EXPECT_EQ(r.situacao, orb::definicoes::Situacao::Atualizado);
+    // The first program tells its user.
+    orb::definicoes::RelatoAtualizacoes contado;
+    contado.Adiciona(r.arquivo, r);
+    orb::definicoes::ConfirmaAvisos(contado);
 
     CancelaTermino();
     ASSERT_TRUE(abreEFecha()) << scripted.texts().join(u'\n').toStdString();
@@ -735,10 +741,13 @@ void atualizacaoMorta()
     if (alvo.isEmpty())
         return;
     const int atraso = qEnvironmentVariableIntValue("ORB_TESTE_ATRASO");
+    // The point's time of passing (a second commit, ...); the first unless set.
+    const int vez = std::max(1, qEnvironmentVariableIntValue("ORB_TESTE_VEZ"));
     orb::db::ConnectParams p;
     p.database = qEnvironmentVariable("ORB_TESTE_BANCO");
-    orb::definicoes::teste::PontosAtualizacao([alvo, atraso, p](const QString &ponto) {
-        if (ponto != alvo)
+    auto passou = std::make_shared<int>(0);
+    orb::definicoes::teste::PontosAtualizacao([alvo, atraso, p, vez, passou](const QString &ponto) {
+        if (ponto != alvo || ++*passou < vez)
             return;
         if (atraso == 0)
             ::raise(SIGKILL);
@@ -763,11 +772,12 @@ void atualizacaoMorta()
 }
 
 // True when the child was killed (it reached the point).
-bool mataAtualizacao(const QString &banco, const QString &ponto, int atraso)
+bool mataAtualizacao(const QString &banco, const QString &ponto, int atraso, int vez = 1)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ORB_TESTE_PONTO"), ponto);
+    env.insert(QStringLiteral("ORB_TESTE_VEZ"), QString::number(vez));
     env.insert(QStringLiteral("ORB_TESTE_ATRASO"), QString::number(atraso));
     env.insert(QStringLiteral("ORB_TESTE_BANCO"), banco);
     p.setProcessEnvironment(env);
@@ -954,5 +964,71 @@ TEST_F(BaseAntiga, EmbeddedASecondProgramIsToldTheDatabaseIsInUseByAnother)
     // The other gone, the program opens the database saying nothing.
     CancelaTermino();
     EXPECT_TRUE(abreEFecha()) << scripted.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(scripted.messages().empty()) << scripted.texts().join(u'\n').toStdString();
+}
+
+namespace {
+
+int marcasDeAviso(const orb::db::ConnectParams &p)
+{
+    Connection c(p);
+    c.connect();
+    const int n = int(c.scalar(QStringLiteral("SELECT COUNT(*) FROM VIDUDE_DEFINICOES WHERE PASSO < 0")).toInt64());
+    c.disconnect();
+    return n;
+}
+
+} // namespace
+
+// A database of step 2, its update killed right after its last commit (the
+// one that records the steps): the update is logged already, with every
+// applied step accounted for under what was done, and the next start-up
+// tells it, as an earlier opening's, without logging it twice; the start-up
+// after says nothing.
+TEST_F(BaseAntiga, AnUpdateKilledRightAfterItsCommitIsToldAndLoggedByTheNextOpening)
+{
+    Municipio m(QStringLiteral(ORB_SOURCE_DIR "/tests/data/definitions-67746bd"));
+    const int passo = orb::definicoes::Definicoes::doPrograma(QStringLiteral("nuve")).versao();
+    // The structure's commit records no step of a step-2 database; the
+    // rows' commit, the second, records them all.
+    ASSERT_TRUE(mataAtualizacao(m.lay.yearDatabase(2025), QStringLiteral("atualização gravada"), 0, 2));
+    const QString primeira = QStringLiteral("A Base de Dados NUVE2025.FDB foi atualizada para as definições desta "
+                                            "versão do sistema (passo 2 para o passo %1).")
+                                 .arg(passo);
+    {
+        Connection c(m.ano());
+        c.connect();
+        EXPECT_EQ(orb::definicoes::PassoDoBanco(c), passo);
+        c.disconnect();
+    }
+    const QStringList log = linhasDoLog(m.ano());
+    ASSERT_EQ(log.size(), 1) << "logged with the commit";
+    EXPECT_TRUE(log[0].startsWith(primeira)) << log[0].toStdString();
+    QStringList passos;
+    for (int n = 3; n < passo; ++n)
+        passos << QString::number(n);
+    for (const QString &feito :
+         {QStringLiteral("Passos aplicados:\n3. "),
+          QStringLiteral("O que foi feito:\n- passos ") + passos.join(QStringLiteral(", ")) + QStringLiteral(" e ")
+              + QString::number(passo) + QStringLiteral(": o que a base não tinha das definições foi criado"),
+          // Step 3's rows: none was staged, and it says so.
+          QStringLiteral("- nenhum registro preparado pelas exportações estava sem cliente")})
+        EXPECT_TRUE(log[0].contains(feito)) << feito.toStdString() << "\n" << log[0].toStdString();
+    EXPECT_EQ(marcasDeAviso(m.ano()), 1) << "not yet told";
+
+    ASSERT_TRUE(ambiente->escreveIni(ini(m.lay.root)));
+    ASSERT_TRUE(abreEFecha()) << scripted.texts().join(u'\n').toStdString();
+    ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
+    EXPECT_EQ(scripted.last().caption, QStringLiteral("Atualização da Base de Dados"));
+    EXPECT_TRUE(scripted.last().text.startsWith(
+        QStringLiteral(
+            "Esta atualização foi feita numa abertura anterior do sistema, que terminou antes de avisá-la.\r")
+        + primeira))
+        << scripted.last().text.toStdString();
+    EXPECT_TRUE(scripted.last().details.contains(QString(log[0]).replace(u'\n', u'\r')));
+    EXPECT_EQ(linhasDoLog(m.ano()), log) << "not logged twice";
+    EXPECT_EQ(marcasDeAviso(m.ano()), 0);
+
+    ASSERT_TRUE(abreEFecha()) << scripted.texts().join(u'\n').toStdString();
     EXPECT_TRUE(scripted.messages().empty()) << scripted.texts().join(u'\n').toStdString();
 }

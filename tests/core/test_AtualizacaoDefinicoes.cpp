@@ -105,7 +105,8 @@ struct Banco {
         lista("visoes ", "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$VIEW_BLR IS NOT NULL AND "
                          "RDB$SYSTEM_FLAG = 0 ORDER BY 1");
         lista("dobro ", "SELECT Y FROM DOBRO(5)");
-        lista("passos ", "SELECT PASSO FROM VIDUDE_DEFINICOES ORDER BY 1");
+        // The steps; a mark below 0 is an update not yet told.
+        lista("passos ", "SELECT PASSO FROM VIDUDE_DEFINICOES WHERE PASSO >= 0 ORDER BY 1");
         k.disconnect();
         return r;
     }
