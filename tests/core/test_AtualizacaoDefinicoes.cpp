@@ -539,3 +539,31 @@ TEST(Definicoes, EveryReleasedStepKeepsItsText)
         EXPECT_EQ(listados, passos) << "every step has its line, in order";
     }
 }
+
+// A database that keeps no session log (the chart database) keeps the mark
+// of its update alone, with the update's first line: until the update is
+// told, every opening finds it; told, it goes.
+TEST(AtualizaBanco, AnUpdateNotYetToldIsFoundByTheNextOpeningUntilItIsTold)
+{
+    Banco velho(antigas());
+    const Resultado r = AtualizaBanco(velho.params(), Definicoes::deTextos(QStringLiteral("nuve"), novas()));
+    ASSERT_EQ(r.situacao, Situacao::Atualizado);
+    EXPECT_EQ(r.registroLog, 0);
+    const QString primeira = QStringLiteral("A Base de Dados B.FDB foi atualizada para as definições desta versão do "
+                                            "sistema (passo 1 para o passo 2).");
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        RelatoAtualizacoes pendentes;
+        pendentes.AdicionaNaoAvisadas(velho.params());
+        ASSERT_EQ(pendentes.textos.size(), 1);
+        EXPECT_EQ(pendentes.textos[0], QStringLiteral("Esta atualização foi feita numa abertura anterior do sistema, "
+                                                      "que terminou antes de avisá-la.\r")
+                                           + primeira);
+    }
+    RelatoAtualizacoes contado;
+    contado.Adiciona(r.arquivo, r);
+    ConfirmaAvisos(contado);
+    RelatoAtualizacoes depois;
+    depois.AdicionaNaoAvisadas(velho.params());
+    EXPECT_TRUE(depois.vazio());
+}
