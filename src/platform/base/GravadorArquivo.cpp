@@ -299,7 +299,12 @@ bool RemovePastaDeTrabalho(const QString &trabalhoDado, const QStringList &propr
     const QString trabalho = semBarra(trabalhoDado);
     if (!QFileInfo::exists(trabalho) && !QFileInfo(trabalho).isSymLink())
         return true;
-    const int r = marcada(trabalho) ? removeSobra(trabalho, QString(), proprios) : ENOTEMPTY;
+    // Unmarked, it is the program's only while empty (made, its mark not yet written).
+    int r = ENOTEMPTY;
+    if (marcada(trabalho))
+        r = removeSobra(trabalho, QString(), proprios);
+    else if (entradas(trabalho).isEmpty() && ::rmdir(nativo(trabalho).constData()) == 0)
+        r = 0;
     if (erro)
         *erro = r;
     return r == 0;
