@@ -7,7 +7,9 @@
    by their bodies here, measures the indexes and records the steps, never
    touching a row of the user's data. A step that also fills the program's
    own rows (step 3: the staging's client) is done by the program after the
-   structure's commit and recorded with it. */
+   structure's commit and recorded with it. A step once released never
+   changes, its description included: a change to any script is a new step
+   (tests/core keeps each step's checksum). */
 CREATE TABLE VIDUDE_DEFINICOES (
   PASSO      INTEGER NOT NULL,
   DESCRICAO  VARCHAR(250),
@@ -18,4 +20,5 @@ INSERT INTO VIDUDE_DEFINICOES (PASSO, DESCRICAO, APLICADO) VALUES (0, 'Base de d
 INSERT INTO VIDUDE_DEFINICOES (PASSO, DESCRICAO, APLICADO) VALUES (1, 'Tabelas, índices, procedimentos e gatilhos do módulo', CURRENT_TIMESTAMP);
 INSERT INTO VIDUDE_DEFINICOES (PASSO, DESCRICAO, APLICADO) VALUES (2, 'Vez das exportações (VIDUDE_EXPORTACAO); índices das exportações e dos anexos; CONCILIA_ITENS e os novos SALDO_CONTA, CONCILIA, CONCILIACAO e RECEITA_NIVEL', CURRENT_TIMESTAMP);
 INSERT INTO VIDUDE_DEFINICOES (PASSO, DESCRICAO, APLICADO) VALUES (3, 'Cliente nas tabelas preparadas pelas exportações (coluna DB e chaves com DB em VIDUDE_CONCILIA e VIDUDE_FORNECEDOR); os registros já preparados de uma base de um cliente recebem o seu número', CURRENT_TIMESTAMP);
-INSERT INTO VIDUDE_DEFINICOES (PASSO, DESCRICAO, APLICADO) VALUES (4, 'Metas dos Objetivos de Desenvolvimento Sustentável de cada cliente (META_ODS única por cliente e meta: restrição UNQ1_META_ODS com DB); os procedimentos que seguem o cliente da sessão não dão linhas de outro cliente quando a sessão não o nomeia', CURRENT_TIMESTAMP);
+INSERT INTO VIDUDE_DEFINICOES (PASSO, DESCRICAO, APLICADO) VALUES (4, 'Metas dos Objetivos de Desenvolvimento Sustentável de cada cliente (META_ODS única por cliente e meta: restrição UNQ1_META_ODS com DB)', CURRENT_TIMESTAMP);
+INSERT INTO VIDUDE_DEFINICOES (PASSO, DESCRICAO, APLICADO) VALUES (5, 'Os procedimentos que seguem o cliente da sessão (CLIENTE_SESSAO) não dão linhas de outro cliente quando a sessão não o nomeia', CURRENT_TIMESTAMP);

@@ -37,6 +37,9 @@ template <class Fail> int upgradeDatabases(const dbtool::Layout &layout, const Q
         params.database = files[0];
         def::RegistraAtualizacoes(params, doAno);
         def::RegistraAtualizacoes(params, doAnterior);
+        // Printed and logged: told.
+        def::ConfirmaAvisos(doAno);
+        def::ConfirmaAvisos(doAnterior);
     };
     auto falha = [&](const QString &message, int code) {
         try {
@@ -56,6 +59,8 @@ template <class Fail> int upgradeDatabases(const dbtool::Layout &layout, const Q
                 def::Definicoes::daPasta(ddl, i < 2 ? QStringLiteral("nuve") : QStringLiteral("pcasp"));
             db::ConnectParams params;
             params.database = files[i];
+            // An earlier update that ended before it was told.
+            (i == 1 ? doAnterior : doAno).AdicionaNaoAvisadas(params);
             const def::Resultado r = def::AtualizaBanco(params, d);
             switch (r.situacao) {
             case def::Situacao::EmDia:

@@ -1,6 +1,7 @@
 #include "core/AtualizacaoDefinicoes.h"
 #include "core/AtualizacaoDefinicoesTeste.h"
 #include "core/LogDBClasse.h"
+#include "platform/db/Transacoes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +19,9 @@ namespace orb::definicoes {
 
 using orb::db::Connection;
 using orb::db::FbError;
+using orb::db::OpcoesTransacao;
+using orb::db::SeAberta;
+using orb::db::Transacao;
 
 namespace {
 
@@ -281,15 +285,13 @@ bool preparaTrava(Connection &c, const QList<Instrucao> &todas)
             throw ErroAtualizacao(QStringLiteral("criação da tabela ") + kTabelaPassos,
                                   QStringLiteral("as definições do programa não trazem a tabela dos passos."));
         try {
-            c.startTransaction();
+            Transacao tabela(c);
             c.execute(it->sql);
             ponto(QStringLiteral("criação da tabela ") + kTabelaPassos);
-            c.commit();
+            tabela.Confirma();
             criada = true;
             ponto(QStringLiteral("tabela dos passos gravada"));
         } catch (const FbError &e) {
-            if (c.inTransaction())
-                c.rollback();
             if (!existe())
                 throw ErroAtualizacao(QStringLiteral("criação da tabela ") + kTabelaPassos, e.message());
         }
@@ -317,9 +319,9 @@ void desfaz(Connection &c);
 
 void executaSozinha(Connection &c, const QString &sql)
 {
-    c.startTransaction();
+    Transacao sozinha(c);
     c.execute(sql);
-    c.commit();
+    sozinha.Confirma();
 }
 
 int limpaTabelasInterrompidas(Connection &c)
@@ -379,6 +381,7 @@ struct Aplicacao {
     Resultado &r;
     QSet<QString> tabelasNovas;
     QSet<QString> tabelasDefinidas;
+    QSet<QString> tabelasComColunasNovas;
 
     // A key of the definitions whose columns the database's differs in:
     // dropped and made again under its name (the engine keeps no other way
@@ -463,6 +466,7 @@ struct Aplicacao {
             executa(c, QStringLiteral("ALTER TABLE %1 ADD %2").arg(i.nome, item),
                     QStringLiteral("inclusão da coluna %1 na tabela %2").arg(coluna, i.nome));
             r.feitos << QStringLiteral("coluna %1 incluída na tabela %2").arg(coluna, i.nome);
+            tabelasComColunasNovas.insert(i.nome);
             incluiu = true;
         }
         // A column added goes to the end: the definitions' order is put back,
@@ -581,6 +585,7 @@ void clienteDasTabelasPreparadas(Connection &c, Resultado &r)
         return v;
     }();
     const bool umCliente = clientes.size() == 1 && !clientes[0].isNull() && clientes[0].toInt64() >= 0;
+    const qsizetype antes = r.feitos.size();
     for (const QString &t : tabelas) {
         const QString etapa = QStringLiteral("atribuição do cliente aos registros preparados da tabela ") + t;
         if (umCliente) {
@@ -610,6 +615,10 @@ void clienteDasTabelasPreparadas(Connection &c, Resultado &r)
             r.avisos << r.feitos.back();
         }
     }
+    // The step says what it did, nothing included.
+    if (r.feitos.size() == antes)
+        r.feitos << QStringLiteral(
+            "nenhum registro preparado pelas exportações estava sem cliente: não havia número de cliente a dar");
 }
 
 QList<PassoDeDados> passosDeDados(const QString &esquema)
@@ -657,15 +666,80 @@ void desfaz(Connection &c)
     }
 }
 
-void grava(Connection &c)
+void grava(Transacao &t)
 {
     ponto(QStringLiteral("gravação da atualização"));
     try {
-        c.commit();
+        t.Confirma();
     } catch (const FbError &e) {
         throw ErroAtualizacao(QStringLiteral("gravação da atualização"), e.message());
     }
     ponto(QStringLiteral("atualização gravada"));
+}
+
+// The steps of the update as one line of what was done: each applied step
+// is accounted for, the structure's lines under it.
+QString linhaDosPassos(const Resultado &r)
+{
+    QStringList n;
+    for (const Passo &p : r.passosAplicados)
+        n << QString::number(p.numero);
+    if (n.isEmpty())
+        return {};
+    const QString ultimo = n.takeLast();
+    const QString lista = n.isEmpty() ? ultimo : n.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultimo;
+    return (r.passosAplicados.size() == 1 ? QStringLiteral("passo ") : QStringLiteral("passos ")) + lista
+           + QStringLiteral(": o que a base não tinha das definições foi criado e os procedimentos, gatilhos e visões "
+                            "tomaram o corpo atual");
+}
+
+bool temTabela(Connection &c, const QString &tabela)
+{
+    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :T"),
+                    {{QStringLiteral("T"), Value(tabela)}})
+               .toInt64()
+           > 0;
+}
+
+// The update told in the database itself, in the transaction that records
+// its steps, so that a kill after the commit leaves it logged and marked as
+// not yet told: its row of the session log where the database keeps one
+// (comLog), and the mark, a step below 0: -1 - the row's number, or -1
+// holding the update's first line where there is no log.
+void anotaAtualizacao(Connection &c, Resultado &r, bool comLog)
+{
+    const QString etapa = QStringLiteral("registro da atualização no registro de atividades");
+    const QString texto = TextoDoLog(TextoAtualizacao(r.arquivo, r));
+    QString descricao;
+    try {
+        if (comLog) {
+            const orb::db::Params params = {{QStringLiteral("T"), Value(texto)}};
+            if (r.registroLog == 0) {
+                r.registroLog = c.scalar(QStringLiteral("SELECT GEN_ID(GEN_LOG_NUVE, 1) FROM RDB$DATABASE")).toInt64();
+                c.execute(
+                    QStringLiteral("INSERT INTO LOG_NUVE (PK_LOG_NUVE, DB, USUARIO, ACAO, TABELA, EMPRESA, "
+                                   "TEXTO) VALUES (:PK, NULL, RDB$GET_CONTEXT('USER_SESSION', 'SESSION_USER'), "
+                                   "'DUREDE', NULL, -1, :T)"),
+                    {{QStringLiteral("PK"), Value(std::int64_t(r.registroLog))}, {QStringLiteral("T"), Value(texto)}});
+            } else {
+                c.execute(
+                    QStringLiteral("UPDATE LOG_NUVE SET TEXTO = :T WHERE PK_LOG_NUVE = :PK"),
+                    {{QStringLiteral("PK"), Value(std::int64_t(r.registroLog))}, {QStringLiteral("T"), Value(texto)}});
+            }
+            r.marcaAviso = int(-r.registroLog - 1);
+            descricao =
+                QStringLiteral("Atualização ainda não avisada ao usuário: registro %1 do LOG_NUVE").arg(r.registroLog);
+        } else {
+            r.marcaAviso = -1;
+            descricao = texto.section(u'\n', 0, 0).left(250);
+        }
+        c.execute(QStringLiteral("UPDATE OR INSERT INTO VIDUDE_DEFINICOES (PASSO, DESCRICAO, APLICADO) VALUES (:P, :D, "
+                                 "CURRENT_TIMESTAMP) MATCHING (PASSO)"),
+                  {{QStringLiteral("P"), Value(r.marcaAviso)}, {QStringLiteral("D"), Value(descricao)}});
+    } catch (const FbError &e) {
+        throw ErroAtualizacao(etapa, e.message());
+    }
+    ponto(etapa);
 }
 
 } // namespace
@@ -750,6 +824,8 @@ Resultado AtualizaBanco(const orb::db::ConnectParams &banco, const Definicoes &d
                         const std::function<void()> &antesDeGravar)
 {
     Resultado r;
+    r.banco = banco;
+    r.arquivo = QFileInfo(banco.database).fileName();
     r.passoPrograma = d.versao();
     Connection c(banco);
     c.connect();
@@ -771,13 +847,14 @@ Resultado AtualizaBanco(const orb::db::ConnectParams &banco, const Definicoes &d
     // The steps the structure's transaction records: those before the first
     // step that writes rows.
     const int ateEstrutura = dados.isEmpty() ? r.passoPrograma : dados.first().numero - 1;
-    c.startTransaction({.espera = 0});
-    try {
+    // Where the line that accounts for the applied steps goes.
+    qsizetype linhaPassos = 0;
+    {
+        Transacao estrutura(c, SeAberta::Salva, OpcoesTransacao{.espera = 0});
         reserva(c);
         // Another program may have finished it while this one waited.
         r.passoBanco = PassoDoBanco(c);
         if (r.passoBanco >= r.passoPrograma) {
-            c.rollback();
             r.situacao = r.passoBanco > r.passoPrograma ? Situacao::MaisNovo : Situacao::EmDia;
             return r;
         }
@@ -786,31 +863,47 @@ Resultado AtualizaBanco(const orb::db::ConnectParams &banco, const Definicoes &d
                             .arg(limpas == 1 ? QStringLiteral("1 tabela") : QStringLiteral("%1 tabelas").arg(limpas));
         if (tabelaPassos)
             r.feitos << QStringLiteral("tabela %1 criada (os passos das definições)").arg(kTabelaPassos);
-        Aplicacao a{c, Catalogo(c), r, {}, {}};
+        Aplicacao a{c, Catalogo(c), r, {}, {}, {}};
+        linhaPassos = r.feitos.size();
         for (const Instrucao &i : todas)
             a.aplica(i);
         a.comparaRotinas();
         a.medeIndices();
         registraPassos(c, d, r.passoBanco, ateEstrutura, r);
+        if (!r.passosAplicados.isEmpty())
+            r.feitos.insert(linhaPassos, linhaDosPassos(r));
+        // Logged with its commit where the log was there before and keeps
+        // its columns (the engine does not let this transaction write a
+        // table it changed); otherwise with the rows' steps.
+        const QString log = QStringLiteral("LOG_NUVE");
+        if (!r.passosAplicados.isEmpty())
+            anotaAtualizacao(c, r,
+                             a.antes.tabelas.contains(log) && !a.tabelasComColunasNovas.contains(log)
+                                 && a.antes.sequencias.contains(QStringLiteral("GEN_LOG_NUVE")));
         if (antesDeGravar)
             antesDeGravar();
-        grava(c);
-        if (!dados.isEmpty()) {
-            // The structure is in place and usable; the rows' steps follow.
-            c.startTransaction({.espera = 0});
-            reserva(c);
-            const int feito = PassoDoBanco(c);
-            if (feito < r.passoPrograma) {
-                for (const PassoDeDados &p : dados)
-                    if (p.numero > feito)
-                        p.aplica(c, r);
-                registraPassos(c, d, std::max(feito, ateEstrutura), r.passoPrograma, r);
+        grava(estrutura);
+    }
+    if (!dados.isEmpty()) {
+        // The structure is in place and usable; the rows' steps follow.
+        Transacao linhas(c, SeAberta::Salva, OpcoesTransacao{.espera = 0});
+        reserva(c);
+        const int feito = PassoDoBanco(c);
+        if (feito < r.passoPrograma) {
+            for (const PassoDeDados &p : dados)
+                if (p.numero > feito)
+                    p.aplica(c, r);
+            const qsizetype antes = r.passosAplicados.size();
+            registraPassos(c, d, std::max(feito, ateEstrutura), r.passoPrograma, r);
+            if (r.passosAplicados.size() > antes) {
+                if (antes > 0)
+                    r.feitos.replace(linhaPassos, linhaDosPassos(r));
+                else
+                    r.feitos.insert(linhaPassos, linhaDosPassos(r));
+                anotaAtualizacao(c, r, temTabela(c, QStringLiteral("LOG_NUVE")));
             }
-            grava(c);
         }
-    } catch (...) {
-        desfaz(c);
-        throw;
+        grava(linhas);
     }
     c.disconnect();
     r.situacao = Situacao::Atualizado;
@@ -850,6 +943,41 @@ void RelatoAtualizacoes::Adiciona(const QString &arquivo, const Resultado &r)
 {
     resumos << ResumoAtualizacao(arquivo, r);
     textos << TextoAtualizacao(arquivo, r);
+    origens << Origem{r.banco, r.registroLog, r.marcaAviso, false};
+}
+
+void RelatoAtualizacoes::AdicionaNaoAvisadas(const orb::db::ConnectParams &banco)
+{
+    Connection c(banco);
+    c.connect();
+    if (!temTabela(c, kTabelaPassos)) {
+        c.disconnect();
+        return;
+    }
+    const bool comLog = temTabela(c, QStringLiteral("LOG_NUVE"));
+    const QString antes =
+        QStringLiteral("Esta atualização foi feita numa abertura anterior do sistema, que terminou antes de avisá-la.");
+    for (const auto &l : c.query(QStringLiteral("SELECT PASSO, DESCRICAO FROM VIDUDE_DEFINICOES WHERE PASSO < 0 "
+                                                "ORDER BY PASSO DESC"))
+                             .rows) {
+        const int marca = int(l[0].toInt64());
+        QString texto = l[1].toString();
+        qint64 registro = 0;
+        if (comLog && marca < -1) {
+            const orb::db::ResultSet t =
+                c.query(QStringLiteral("SELECT TEXTO FROM LOG_NUVE WHERE PK_LOG_NUVE = :PK AND ACAO = 'DUREDE'"),
+                        {{QStringLiteral("PK"), Value(std::int64_t(-marca - 1))}});
+            if (!t.isEmpty()) {
+                texto = t.rows[0][0].toString();
+                registro = -marca - 1;
+            }
+        }
+        texto.replace(u'\n', u'\r');
+        resumos << antes + u'\r' + texto.section(u'\r', 0, 0);
+        textos << antes + u'\r' + texto;
+        origens << Origem{banco, registro, marca, true};
+    }
+    c.disconnect();
 }
 
 QString RelatoAtualizacoes::Resumo() const
@@ -873,10 +1001,52 @@ void RegistraAtualizacoes(const orb::db::ConnectParams &ano, const RelatoAtualiz
 {
     if (relato.vazio())
         return;
+    // What the year's database logged itself stays; the rest joins this
+    // opening's row, or makes one.
+    qsizetype alvo = -1;
+    QStringList faltam;
+    for (qsizetype i = 0; i < relato.textos.size(); ++i) {
+        const RelatoAtualizacoes::Origem o = relato.origens.value(i);
+        const bool noAno = o.registroLog > 0 && o.banco.database == ano.database;
+        if (noAno && !o.anterior)
+            alvo = i;
+        if (!noAno)
+            faltam << relato.textos[i];
+    }
+    if (faltam.isEmpty())
+        return;
     Connection c(ano);
     c.connect();
-    TLogDB::GetInstance(&c)->addTextoLog(TextoDoLog(relato.Texto()), TAcaoLogDB::DUREDE, -1);
+    if (alvo >= 0) {
+        orb::db::EscritaAtomica junta(c);
+        c.execute(QStringLiteral("UPDATE LOG_NUVE SET TEXTO = :T WHERE PK_LOG_NUVE = :PK"),
+                  {{QStringLiteral("T"), Value(TextoDoLog(relato.textos[alvo] + QStringLiteral("\r\r")
+                                                          + faltam.join(QStringLiteral("\r\r"))))},
+                   {QStringLiteral("PK"), Value(std::int64_t(relato.origens[alvo].registroLog))}});
+        junta.Confirma();
+    } else {
+        TLogDB::GetInstance(&c)->addTextoLog(TextoDoLog(faltam.join(QStringLiteral("\r\r"))), TAcaoLogDB::DUREDE, -1);
+    }
     c.disconnect();
+}
+
+void ConfirmaAvisos(const RelatoAtualizacoes &relato)
+{
+    for (const RelatoAtualizacoes::Origem &o : relato.origens) {
+        if (o.marca >= 0)
+            continue;
+        try {
+            Connection c(o.banco);
+            c.connect();
+            orb::db::EscritaAtomica avisada(c);
+            c.execute(QStringLiteral("DELETE FROM VIDUDE_DEFINICOES WHERE PASSO = :P"),
+                      {{QStringLiteral("P"), Value(o.marca)}});
+            avisada.Confirma();
+            c.disconnect();
+        } catch (const std::exception &) {
+            // Told now; the next opening tells it again rather than never.
+        }
+    }
 }
 
 namespace teste {

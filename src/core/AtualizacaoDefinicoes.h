@@ -62,6 +62,15 @@ struct Resultado {
     int preparadosAtribuidos = 0;
     // Of feitos, what the user must know without reading them all.
     QStringList avisos;
+    // The database and its file name as told.
+    orb::db::ConnectParams banco;
+    QString arquivo;
+    // The update's row of the session log, written in the update's own
+    // transaction in a database that keeps the log (0 in one that does not:
+    // the year's database logs it), and the mark of an update not yet told
+    // (a step below 0 in VIDUDE_DEFINICOES), also written with the update.
+    qint64 registroLog = 0;
+    int marcaAviso = 0;
 };
 
 // A step that failed: everything was rolled back.
@@ -96,7 +105,19 @@ QString ResumoAtualizacao(const QString &arquivo, const Resultado &r);
 // one line each. Both the program and the database tool write it.
 struct RelatoAtualizacoes {
     QStringList resumos, textos; // one per database brought up to date
+    // Of each text: its database, its own log row there, its mark, and
+    // whether an earlier opening made it.
+    struct Origem {
+        orb::db::ConnectParams banco;
+        qint64 registroLog = 0;
+        int marca = 0;
+        bool anterior = false;
+    };
+    QList<Origem> origens;
     void Adiciona(const QString &arquivo, const Resultado &r);
+    // The updates of that database that an earlier opening made and did not
+    // tell (it ended first): told with this opening's.
+    void AdicionaNaoAvisadas(const orb::db::ConnectParams &banco);
     bool vazio() const { return textos.isEmpty(); }
     QString Resumo() const;
     QString Texto() const;
@@ -104,7 +125,11 @@ struct RelatoAtualizacoes {
 // The session log's row (action DUREDE) in the year's database of those
 // parameters, on an attachment of its own: an update is the database's, of
 // no client (DB null, EMPRESA -1), whoever ran it, the program or the tool.
+// The whole account of the opening is one row: the year's update wrote its
+// own with its commit, and the others are added to it.
 void RegistraAtualizacoes(const orb::db::ConnectParams &ano, const RelatoAtualizacoes &relato);
+// Once told, the updates' marks go.
+void ConfirmaAvisos(const RelatoAtualizacoes &relato);
 // The text as the log keeps it: lines broken as files are on this system.
 QString TextoDoLog(const QString &texto);
 

@@ -500,6 +500,12 @@ std::optional<FalhaAtualizacao> atualizaDefinicoes(const orb::db::ConnectParams 
         QStringLiteral("Nenhuma alteração foi gravada: a base de dados continua como estava.\r") + onde;
     def::Resultado r;
     try {
+        // An earlier opening's update that ended before it was told.
+        feitos.AdicionaNaoAvisadas(banco);
+    } catch (const std::exception &) {
+        // Not read now; the next opening tells it.
+    }
+    try {
         r = def::AtualizaBanco(banco, def::Definicoes::doPrograma(esquema));
     } catch (const def::AtualizacaoEmAndamento &) {
         return FalhaAtualizacao{
@@ -565,6 +571,7 @@ void relataAtualizacoes(const orb::db::ConnectParams &ano, orb::definicoes::Rela
     m.text = feitos.Resumo();
     m.details = feitos.Texto();
     dialogs().show(m);
+    orb::definicoes::ConfirmaAvisos(feitos);
 }
 
 // The updates of a module's opening not yet told: told and logged before any

@@ -25,12 +25,15 @@
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/InterceptClientDataSet.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
+#include <QSysInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -246,24 +249,25 @@ QString ExecucaoExportacao::arquivosMantidos() const
 {
     if (m_arquivosSemEstagio)
         return QStringLiteral(
-            "Os arquivos novos estão na pasta do mês, mas o registro do que eles enviam não foi salvo no "
-            "banco de dados: gere o mês novamente antes de enviá-los.");
+                   "Os arquivos novos estão na pasta do mês, mas o registro do que eles enviam não foi salvo no "
+                   "banco de dados: gere o mês novamente antes de enviá-los.")
+               + pastasDaPasta();
     for (const QString &a : ArquivosDoMes())
         if (!m_pastaMes.isEmpty() && QFileInfo(m_pastaMes + a).isFile())
-            return QStringLiteral("Nenhum arquivo foi gravado; os arquivos anteriores do mês foram mantidos.");
-    return QStringLiteral("Nenhum arquivo foi gravado.");
+            return QStringLiteral("Nenhum arquivo foi gravado; os arquivos anteriores do mês foram mantidos.")
+                   + pastasDaPasta();
+    return QStringLiteral("Nenhum arquivo foi gravado.") + pastasDaPasta();
 }
 
-namespace {
-
 // What killed runs left of one month: the month folder holds one run's
-// files again, the leftover folders go, and so does a month folder that held
-// nothing else. Throws FileWriteError naming what stays in the way.
-void limpaMes(const QString &pasta, int mes)
+// files again, the marked leftover folders go, and so does a month folder
+// that held nothing else. Folders under the working names that hold no mark
+// stay as they are. Throws FileWriteError naming what stays in the way.
+void ExecucaoExportacao::limpaMes(const QString &pasta, int mes)
 {
     const QString doMes = QDir::cleanPath(QFileInfo(pasta + QString::number(mes)).absoluteFilePath());
-    const QString trabalho = ExecucaoExportacao::PastaDeTrabalho(pasta, mes);
-    const QString destino = ExecucaoExportacao::PastaDoMes(pasta, mes);
+    const QString trabalho = PastaDeTrabalho(pasta, mes);
+    const QString destino = PastaDoMes(pasta, mes);
     const QString anterior = QDir::cleanPath(destino) + QStringLiteral(".anterior");
     if (!QFileInfo::exists(trabalho) && !QFileInfo::exists(anterior))
         return;
@@ -272,9 +276,32 @@ void limpaMes(const QString &pasta, int mes)
     for (const QString &e :
          QDir(doMes).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
         soSobras = soSobras && sobras.contains(e);
-    orb::ReparaPasta(trabalho, destino, ExecucaoExportacao::ArquivosDoMes());
-    if (soSobras)
-        QDir().rmdir(doMes);
+    const orb::ReparoPasta feito = orb::ReparaPasta(trabalho, destino, ArquivosDoMes());
+    const bool mesRemovido = soSobras && feito.deixadas.isEmpty() && QDir().rmdir(doMes);
+    m_pastasRemovidas << (mesRemovido ? QStringList{doMes} : feito.removidas);
+    if (!feito.restaurada.isEmpty())
+        m_pastasRestauradas << feito.restaurada;
+    m_pastasDeixadas << feito.deixadas;
+}
+
+namespace {
+
+// Folders named for the user, one or more, in the order of their months.
+QString listaPastas(QStringList pastas)
+{
+    const auto mes = [](const QString &p) {
+        bool ok = false;
+        const int n = QFileInfo(p).fileName().toInt(&ok);
+        return ok ? n : QFileInfo(p).dir().dirName().toInt();
+    };
+    std::stable_sort(pastas.begin(), pastas.end(), [&](const QString &a, const QString &b) { return mes(a) < mes(b); });
+    QStringList n;
+    for (const QString &p : pastas)
+        n << QDir::toNativeSeparators(p);
+    if (n.size() == 1)
+        return n[0];
+    const QString ultimo = n.takeLast();
+    return n.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultimo;
 }
 
 // The files left in a folder, named for the user.
@@ -288,6 +315,29 @@ QString listaArquivos(const QStringList &nomes)
 }
 
 } // namespace
+
+QString ExecucaoExportacao::pastasDaPasta() const
+{
+    QString t;
+    const int r = m_pastasRemovidas.size(), d = m_pastasDeixadas.size();
+    if (r == 1)
+        t += QStringLiteral("\rFoi removida a pasta %1, que uma geração interrompida deixou.")
+                 .arg(listaPastas(m_pastasRemovidas));
+    else if (r > 1)
+        t += QStringLiteral("\rForam removidas as pastas %1, que gerações interrompidas deixaram.")
+                 .arg(listaPastas(m_pastasRemovidas));
+    for (const QString &p : m_pastasRestauradas)
+        t += QStringLiteral("\rOs arquivos que uma geração interrompida deixou em %1 voltaram para a pasta %2.")
+                 .arg(QDir::toNativeSeparators(p),
+                      QDir::toNativeSeparators(p.chopped(QStringLiteral(".anterior").size())));
+    if (d == 1)
+        t += QStringLiteral("\rA pasta %1 não foi criada pela geração de arquivos e ficou como estava.")
+                 .arg(listaPastas(m_pastasDeixadas));
+    else if (d > 1)
+        t += QStringLiteral("\rAs pastas %1 não foram criadas pela geração de arquivos e ficaram como estavam.")
+                 .arg(listaPastas(m_pastasDeixadas));
+    return t;
+}
 
 QString ExecucaoExportacao::TextoPastaNoCaminho(const orb::FileWriteError &falha)
 {
@@ -304,11 +354,22 @@ void ExecucaoExportacao::recolhePastaDeTrabalho(const QString &pasta, int mes)
     } catch (const orb::FileWriteError &falha) {
         const QString pasta = QFileInfo(falha.caminho()).absoluteFilePath();
         const bool sobra = falha.ehPasta() && pasta != QFileInfo(QDir::cleanPath(m_pastaMes)).absoluteFilePath();
-        recusa(sobra ? TextoPastaNoCaminho(falha)
-                     : QStringLiteral("Não é possível gravar os arquivos na pasta %1:\r%2.")
-                           .arg(QDir::toNativeSeparators(falha.caminho()), falha.motivo()),
+        recusa((sobra ? TextoPastaNoCaminho(falha)
+                      : QStringLiteral("Não é possível gravar os arquivos na pasta %1:\r%2.")
+                            .arg(QDir::toNativeSeparators(falha.caminho()), falha.motivo()))
+                   + pastasDaPasta(),
                kAtencao, true);
     }
+    // Someone else's folder where this run prepares its files: not the run's
+    // to use, move or remove.
+    const QString trabalho = QFileInfo(QDir::cleanPath(PastaDeTrabalho(pasta, mes))).absoluteFilePath();
+    if (m_pastasDeixadas.removeAll(trabalho) > 0)
+        recusa(QStringLiteral("A pasta %1 não foi criada pela geração de arquivos, e é nela que a geração prepara os "
+                              "arquivos do mês: nada foi gravado, e ela ficou como estava.\rRenomeie-a ou mova-a "
+                              "para outro lugar e gere os arquivos novamente.")
+                       .arg(QDir::toNativeSeparators(trabalho))
+                   + pastasDaPasta(),
+               kAtencao, true);
 }
 
 void ExecucaoExportacao::limpaOutrosMeses(const QString &pasta, int mes)
@@ -334,9 +395,10 @@ void ExecucaoExportacao::limpaOutrosMeses(const QString &pasta, int mes)
                          "pasta para onde ele aponta fica como está) antes de gerar o mês %1 novamente.")
                          .arg(outro);
             } else {
-                const QStringList resta =
+                QStringList resta =
                     QDir(falha.caminho())
                         .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+                resta.removeAll(orb::kMarcaPasta);
                 if (!resta.isEmpty())
                     t += (resta.size() == 1 ? QStringLiteral("\rNela ficou ") : QStringLiteral("\rNela ficaram "))
                          + listaArquivos(resta) + u'.';
@@ -358,7 +420,9 @@ void ExecucaoExportacao::removePastaDeTrabalho()
 {
     if (m_pastaTrabalho.isEmpty())
         return;
-    QDir(m_pastaTrabalho).removeRecursively();
+    // The run's own files go; what someone else put there stays, and is
+    // brought to the month folder by the next run.
+    orb::RemovePastaDeTrabalho(m_pastaTrabalho, ArquivosDoMes());
     // A first run that wrote nothing leaves no empty month folder.
     if (m_criouPastaDoMes)
         QDir().rmdir(QFileInfo(QDir::cleanPath(m_pastaTrabalho)).absolutePath());
@@ -652,6 +716,9 @@ void ExecucaoExportacao::iniciaEstado()
     m_criouPastaDoMes = false;
     m_arquivosSemEstagio = false;
     m_sobraAnterior.clear();
+    m_pastasRemovidas.clear();
+    m_pastasRestauradas.clear();
+    m_pastasDeixadas.clear();
     m_motivoInterrupcao.clear();
 }
 
@@ -729,7 +796,24 @@ void ExecucaoExportacao::preparaPastaDeTrabalho(const QString &pasta, int mes)
     // Generation, in the working folder: a stop or a failure leaves none of
     // this run's files and the month folder as it was.
     m_criouPastaDoMes = !QFileInfo::exists(QFileInfo(QDir::cleanPath(m_pastaTrabalho)).absolutePath());
-    if (!QDir().mkpath(m_pastaTrabalho)) {
+    bool feita = QDir().mkpath(m_pastaTrabalho);
+    try {
+        // Marked the program's, naming the run, before anything goes in it.
+        if (feita)
+            orb::MarcaPasta(m_pastaTrabalho,
+                            QStringLiteral("Pasta de trabalho da geração dos arquivos do mês %1 do cliente %2, "
+                                           "iniciada em %3 pelo processo %4 em %5.\nO programa a remove quando a "
+                                           "geração termina; se ela ficar, a próxima geração a remove.\n")
+                                .arg(mes)
+                                .arg(m_ctx.cliente)
+                                .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")))
+                                .arg(QCoreApplication::applicationPid())
+                                .arg(QSysInfo::machineHostName())
+                                .toUtf8());
+    } catch (const orb::FileWriteError &) {
+        feita = false;
+    }
+    if (!feita) {
         const QString motivo = orb::MotivoPastaNaoGravavel(m_pastaTrabalho);
         removePastaDeTrabalho();
         recusa(QStringLiteral("Não é possível gravar os arquivos na pasta %1:\r%2.")
@@ -917,19 +1001,21 @@ void ExecucaoExportacao::epilogo(FimExecucao &fim)
                    ? QString()
                    : QStringLiteral("\rOs arquivos novos estão na pasta %1.\r")
                              .arg(QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(m_pastaMes).absoluteFilePath())))
-                         + m_sobraAnterior);
+                         + m_sobraAnterior)
+            + pastasDaPasta();
         MessageDlg(m_ultima, mtWarning, mbOK);
         if (fim == FimExecucao::Sucesso)
             fim = FimExecucao::ComErro;
     } else if (g.ARQUIVOEXPORTAR && !m_removidos) {
         m_ultima = QStringLiteral("Arquivos Gerados Com Sucesso!\rPasta dos arquivos: ")
                    + QDir::toNativeSeparators(m_pastaMes);
-        if (m_sobraAnterior.isEmpty())
-            MessageDlg(m_ultima, mtInformation, mbOK);
-        else
-            MessageDlg(m_ultima += u'\r' + m_sobraAnterior, mtWarning, mbOK);
+        if (!m_sobraAnterior.isEmpty())
+            m_ultima += u'\r' + m_sobraAnterior;
+        const bool deixadas = !m_pastasDeixadas.isEmpty();
+        m_ultima += pastasDaPasta();
+        MessageDlg(m_ultima, m_sobraAnterior.isEmpty() && !deixadas ? mtInformation : mtWarning, mbOK);
     } else {
-        m_ultima = QStringLiteral("Nenhum Arquivo para Ser Exportado!");
+        m_ultima = QStringLiteral("Nenhum Arquivo para Ser Exportado!") + pastasDaPasta();
         MessageDlg(m_ultima, mtWarning, mbOK);
         if (fim == FimExecucao::Sucesso)
             fim = FimExecucao::NadaExportado;

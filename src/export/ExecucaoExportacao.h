@@ -109,6 +109,10 @@ private:
     void travaCliente();
     // What became of the month folder after a run that wrote nothing there.
     QString arquivosMantidos() const;
+    // What the run cleared under the chosen folder, and what it left there.
+    QString pastasDaPasta() const;
+    // What killed runs left of one month put right, and noted.
+    void limpaMes(const QString &pasta, int mes);
     // The working folder's files take the place of the month folder's.
     void colocaArquivos();
     // What a killed run left is put right: the month folder holds one run's
@@ -177,7 +181,10 @@ private:
     bool m_arquivosSemEstagio = false; // the files went in place, the staging could not be kept
     QString m_motivoInterrupcao;       // why the run stopped, for its last message
     QString m_sobraAnterior;           // the earlier files that could not be removed, told with the success
-    bool m_encerrando = false;         // a termination signal came during the run
+    // What the run cleared of killed runs' leftovers, brought back, or left
+    // because the program did not make it; told with the run's outcome.
+    QStringList m_pastasRemovidas, m_pastasRestauradas, m_pastasDeixadas;
+    bool m_encerrando = false; // a termination signal came during the run
 };
 
 } // namespace orb::exporta

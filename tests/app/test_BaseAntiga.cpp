@@ -33,7 +33,9 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <memory>
 #include <thread>
 
 using orb::db::Connection;
@@ -279,6 +281,55 @@ QStringList BaseAntiga::s_modeloAntes;
 
 } // namespace
 
+// A database left at each earlier step (made by the definitions kept as
+// that step was released) is brought up to the program's last step and
+// then holds the objects of a new database, procedures' bodies included: a
+// step 4 database gets the session-client procedure of the step after it.
+TEST(BaseDeCadaPasso, AnUpdateFromEveryEarlierStepEndsEqualToANewDatabase)
+{
+    namespace def = orb::definicoes;
+    const def::Definicoes programa = def::Definicoes::doPrograma(QStringLiteral("nuve"));
+    QTemporaryDir dir;
+    auto cria = [&](const QString &ddl, const QString &nome) {
+        orb::db::ConnectParams p;
+        p.database = dir.filePath(nome);
+        orb::dbtool::createDatabase(p.database, orb::dbtool::schemaScripts(ddl, QStringLiteral("nuve")), true)
+            ->disconnect();
+        return p;
+    };
+    const QStringList nova = objetos(cria(QStringLiteral(ORB_DB_DIR), QStringLiteral("NOVA.FDB")));
+    const struct {
+        const char *pasta;
+        int passo;
+        const char *feito; // one line of what was done that shows the step's case
+    } casos[] = {
+        {"definitions-c494754", 0, "- tabela VIDUDE_DEFINICOES criada (os passos das definições)"},
+        {"definitions-67746bd", 2, "- coluna DB incluída na tabela VIDUDE_CONCILIA"},
+        {"definitions-bee58cf", 3, "- restrição UNQ1_META_ODS da tabela META_ODS refeita com as colunas DB, METAODS"},
+        {"definitions-0c04e06", 4, "- procedimentos substituídos pelo corpo atual: CLIENTE_SESSAO"},
+    };
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.pasta);
+        const orb::db::ConnectParams p = cria(QStringLiteral(ORB_SOURCE_DIR "/tests/data/") + QLatin1String(k.pasta),
+                                              QLatin1String(k.pasta) + ".FDB");
+        ASSERT_NE(diferencas(objetos(p), nova).toStdString(), "");
+        const def::Resultado r = def::AtualizaBanco(p, programa);
+        EXPECT_EQ(r.situacao, def::Situacao::Atualizado);
+        EXPECT_EQ(r.passoBanco, k.passo);
+        QList<int> aplicados, esperados;
+        for (const def::Passo &a : r.passosAplicados)
+            aplicados << a.numero;
+        for (const def::Passo &a : programa.passos)
+            if (a.numero > k.passo)
+                esperados << a.numero;
+        EXPECT_EQ(aplicados, esperados);
+        const QString texto = def::TextoAtualizacao(QStringLiteral("NUVE2025.FDB"), r);
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(k.feito))) << texto.toStdString();
+        EXPECT_EQ(diferencas(objetos(p), nova).toStdString(), "");
+        EXPECT_EQ(def::AtualizaBanco(p, programa).situacao, def::Situacao::EmDia);
+    }
+}
+
 // The first start-up brings the year's and the chart database to the
 // current definitions before the main window, says so once and logs it; the
 // databases then hold the objects of databases made by the current
@@ -293,13 +344,13 @@ TEST_F(BaseAntiga, TheFirstOpeningBringsItUpToDateOnceChangingNoRow)
     EXPECT_EQ(scripted.last().caption, QStringLiteral("Atualização da Base de Dados"));
     EXPECT_LE(resumo.count(u'\r'), 12) << resumo.toStdString();
     for (const char *linha : {"A Base de Dados NUVE2025.FDB foi atualizada para as definições desta versão do sistema "
-                              "(passo 0 para o passo 4).",
+                              "(passo 0 para o passo 5).",
                               "A Base de Dados ORB_PCASP.FDB foi atualizada para as definições desta versão do sistema "
                               "(passo 0 para o passo 1).",
                               "Nenhum registro dos dados foi alterado."})
         EXPECT_TRUE(resumo.contains(QString::fromUtf8(linha))) << linha << "\n" << resumo.toStdString();
     EXPECT_TRUE(texto.startsWith(QStringLiteral("A Base de Dados NUVE2025.FDB foi atualizada para as definições desta "
-                                                "versão do sistema (passo 0 para o passo 4).")))
+                                                "versão do sistema (passo 0 para o passo 5).")))
         << texto.toStdString();
     for (const char *feito :
          {"- tabela VIDUDE_EXPORTACAO criada", "- índice IX_ORDCAI_DTLAN criado", "- índice IX_DESDIS_CLASSE criado",
@@ -335,7 +386,7 @@ TEST_F(BaseAntiga, TheFirstOpeningBringsItUpToDateOnceChangingNoRow)
         EXPECT_EQ(
             c.scalar(QStringLiteral("SELECT COUNT(*) FROM LOG_NUVE WHERE TEXTO CONTAINING ASCII_CHAR(13)")).toInt64(),
             0);
-        EXPECT_EQ(orb::definicoes::PassoDoBanco(c), 4);
+        EXPECT_EQ(orb::definicoes::PassoDoBanco(c), 5);
     }
 
     ASSERT_TRUE(abreEFecha()) << scripted.texts().join(u'\n').toStdString();
@@ -382,7 +433,7 @@ TEST_F(BaseAntiga, ANewerDatabaseIsOpenedAfterTellingTheUserAndKeptAsItIs)
     ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
     EXPECT_TRUE(scripted.last().text.startsWith(
         QStringLiteral("A Base de Dados NUVE2025.FDB foi atualizada por uma versão mais nova do sistema (passo 99 das "
-                       "definições; esta versão conhece até o passo 4).")))
+                       "definições; esta versão conhece até o passo 5).")))
         << scripted.last().text.toStdString();
     modulos.reset();
     EXPECT_EQ(objetos(s_antigo->ano()), antes);
@@ -426,6 +477,10 @@ TEST_F(BaseAntiga, WhileOneProgramUpdatesTheDatabaseASecondIsToldAndEnds)
                        "Banco de dados: ")
             + lay.yearDatabase(2025));
     EXPECT_EQ(r.situacao, orb::definicoes::Situacao::Atualizado);
+    // The first program tells its user.
+    orb::definicoes::RelatoAtualizacoes contado;
+    contado.Adiciona(r.arquivo, r);
+    orb::definicoes::ConfirmaAvisos(contado);
 
     CancelaTermino();
     ASSERT_TRUE(abreEFecha()) << scripted.texts().join(u'\n').toStdString();
@@ -486,7 +541,7 @@ TEST_F(BaseAntiga, AStepTwoDatabaseKeepsItsStagingForItsClient)
     ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
     const QString texto = scripted.last().details;
     EXPECT_TRUE(texto.startsWith(QStringLiteral("A Base de Dados NUVE2025.FDB foi atualizada para as definições desta "
-                                                "versão do sistema (passo 2 para o passo 4).")))
+                                                "versão do sistema (passo 2 para o passo 5).")))
         << texto.toStdString();
     for (const QString &feito :
          {QStringLiteral("- %1 registros preparados pelas exportações na tabela VIDUDE_CONCILIA: do cliente 1")
@@ -567,8 +622,8 @@ TEST_F(BaseAntiga, ThePreviousYearIsBroughtUpToDateWhenAnImportOpensIt)
         bool atualiza; // the update's message follows the question
         int passo;     // the previous year's step afterwards
     } vezes[] = {{"Não: nothing opened", mbNo, false, 0},
-                 {"Sim: brought up to date, then imported", mbYes, true, 4},
-                 {"Sim again: up to date already", mbYes, false, 4}};
+                 {"Sim: brought up to date, then imported", mbYes, true, 5},
+                 {"Sim again: up to date already", mbYes, false, 5}};
     for (const auto &v : vezes) {
         SCOPED_TRACE(v.nome);
         scripted.clear();
@@ -583,7 +638,7 @@ TEST_F(BaseAntiga, ThePreviousYearIsBroughtUpToDateWhenAnImportOpensIt)
         if (atualizou) {
             EXPECT_TRUE(scripted.messages()[1].text.startsWith(
                 QStringLiteral("A Base de Dados NUVE2024.FDB foi atualizada para as definições desta versão do sistema "
-                               "(passo 0 para o passo 4).")))
+                               "(passo 0 para o passo 5).")))
                 << scripted.messages()[1].text.toStdString();
         }
         if (v.resposta == mbNo) {
@@ -687,10 +742,13 @@ void atualizacaoMorta()
     if (alvo.isEmpty())
         return;
     const int atraso = qEnvironmentVariableIntValue("ORB_TESTE_ATRASO");
+    // The point's time of passing (a second commit, ...); the first unless set.
+    const int vez = std::max(1, qEnvironmentVariableIntValue("ORB_TESTE_VEZ"));
     orb::db::ConnectParams p;
     p.database = qEnvironmentVariable("ORB_TESTE_BANCO");
-    orb::definicoes::teste::PontosAtualizacao([alvo, atraso, p](const QString &ponto) {
-        if (ponto != alvo)
+    auto passou = std::make_shared<int>(0);
+    orb::definicoes::teste::PontosAtualizacao([alvo, atraso, p, vez, passou](const QString &ponto) {
+        if (ponto != alvo || ++*passou < vez)
             return;
         if (atraso == 0)
             ::raise(SIGKILL);
@@ -715,11 +773,12 @@ void atualizacaoMorta()
 }
 
 // True when the child was killed (it reached the point).
-bool mataAtualizacao(const QString &banco, const QString &ponto, int atraso)
+bool mataAtualizacao(const QString &banco, const QString &ponto, int atraso, int vez = 1)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ORB_TESTE_PONTO"), ponto);
+    env.insert(QStringLiteral("ORB_TESTE_VEZ"), QString::number(vez));
     env.insert(QStringLiteral("ORB_TESTE_ATRASO"), QString::number(atraso));
     env.insert(QStringLiteral("ORB_TESTE_BANCO"), banco);
     p.setProcessEnvironment(env);
@@ -807,7 +866,7 @@ TEST_F(BaseAntiga, AnUpdateKilledAtAnyPointIsCompletedByTheNextOpening)
             EXPECT_EQ(depois.value(it.key()), it.value()) << it.key().toStdString();
         Connection conexao(ano);
         conexao.connect();
-        EXPECT_EQ(orb::definicoes::PassoDoBanco(conexao), 4);
+        EXPECT_EQ(orb::definicoes::PassoDoBanco(conexao), 5);
         conexao.disconnect();
     }
     EXPECT_GT(mortos, casos.size() / 2) << "most kills land inside the update";
@@ -959,4 +1018,70 @@ TEST(BaseAntigaDaFerramenta, ThreeClientsOfEachEarlierDefinitionsExportAsACurren
                 EXPECT_TRUE(arquivos.at(nome) == bytes) << "client " << k << ": " << nome.toStdString() << " differs";
         }
     }
+}
+
+namespace {
+
+int marcasDeAviso(const orb::db::ConnectParams &p)
+{
+    Connection c(p);
+    c.connect();
+    const int n = int(c.scalar(QStringLiteral("SELECT COUNT(*) FROM VIDUDE_DEFINICOES WHERE PASSO < 0")).toInt64());
+    c.disconnect();
+    return n;
+}
+
+} // namespace
+
+// A database of step 2, its update killed right after its last commit (the
+// one that records the steps): the update is logged already, with every
+// applied step accounted for under what was done, and the next start-up
+// tells it, as an earlier opening's, without logging it twice; the start-up
+// after says nothing.
+TEST_F(BaseAntiga, AnUpdateKilledRightAfterItsCommitIsToldAndLoggedByTheNextOpening)
+{
+    Municipio m(QStringLiteral(ORB_SOURCE_DIR "/tests/data/definitions-67746bd"));
+    const int passo = orb::definicoes::Definicoes::doPrograma(QStringLiteral("nuve")).versao();
+    // The structure's commit records no step of a step-2 database; the
+    // rows' commit, the second, records them all.
+    ASSERT_TRUE(mataAtualizacao(m.lay.yearDatabase(2025), QStringLiteral("atualização gravada"), 0, 2));
+    const QString primeira = QStringLiteral("A Base de Dados NUVE2025.FDB foi atualizada para as definições desta "
+                                            "versão do sistema (passo 2 para o passo %1).")
+                                 .arg(passo);
+    {
+        Connection c(m.ano());
+        c.connect();
+        EXPECT_EQ(orb::definicoes::PassoDoBanco(c), passo);
+        c.disconnect();
+    }
+    const QStringList log = linhasDoLog(m.ano());
+    ASSERT_EQ(log.size(), 1) << "logged with the commit";
+    EXPECT_TRUE(log[0].startsWith(primeira)) << log[0].toStdString();
+    QStringList passos;
+    for (int n = 3; n < passo; ++n)
+        passos << QString::number(n);
+    for (const QString &feito :
+         {QStringLiteral("Passos aplicados:\n3. "),
+          QStringLiteral("O que foi feito:\n- passos ") + passos.join(QStringLiteral(", ")) + QStringLiteral(" e ")
+              + QString::number(passo) + QStringLiteral(": o que a base não tinha das definições foi criado"),
+          // Step 3's rows: none was staged, and it says so.
+          QStringLiteral("- nenhum registro preparado pelas exportações estava sem cliente")})
+        EXPECT_TRUE(log[0].contains(feito)) << feito.toStdString() << "\n" << log[0].toStdString();
+    EXPECT_EQ(marcasDeAviso(m.ano()), 1) << "not yet told";
+
+    ASSERT_TRUE(ambiente->escreveIni(ini(m.lay.root)));
+    ASSERT_TRUE(abreEFecha()) << scripted.texts().join(u'\n').toStdString();
+    ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
+    EXPECT_EQ(scripted.last().caption, QStringLiteral("Atualização da Base de Dados"));
+    EXPECT_TRUE(scripted.last().text.startsWith(
+        QStringLiteral(
+            "Esta atualização foi feita numa abertura anterior do sistema, que terminou antes de avisá-la.\r")
+        + primeira))
+        << scripted.last().text.toStdString();
+    EXPECT_TRUE(scripted.last().details.contains(QString(log[0]).replace(u'\n', u'\r')));
+    EXPECT_EQ(linhasDoLog(m.ano()), log) << "not logged twice";
+    EXPECT_EQ(marcasDeAviso(m.ano()), 0);
+
+    ASSERT_TRUE(abreEFecha()) << scripted.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(scripted.messages().empty()) << scripted.texts().join(u'\n').toStdString();
 }

@@ -3,6 +3,7 @@
 #include "BaseDoPasso2.h"
 #include "TestDatabase.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -104,7 +105,8 @@ struct Banco {
         lista("visoes ", "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$VIEW_BLR IS NOT NULL AND "
                          "RDB$SYSTEM_FLAG = 0 ORDER BY 1");
         lista("dobro ", "SELECT Y FROM DOBRO(5)");
-        lista("passos ", "SELECT PASSO FROM VIDUDE_DEFINICOES ORDER BY 1");
+        // The steps; a mark below 0 is an update not yet told.
+        lista("passos ", "SELECT PASSO FROM VIDUDE_DEFINICOES WHERE PASSO >= 0 ORDER BY 1");
         k.disconnect();
         return r;
     }
@@ -463,4 +465,105 @@ TEST(AtualizaBanco, TheGoalsTargetsOfAStepThreeDatabaseBecomeEachClientsOwn)
         c.rollback();
     c.disconnect();
     EXPECT_EQ(AtualizaBanco(banco.params(), d).situacao, Situacao::EmDia);
+}
+
+namespace {
+
+// The checksum of one schema's definitions: its scripts' bytes in order.
+QByteArray soma(const Definicoes &d)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    for (const QString &s : d.scripts)
+        h.addData(s.toUtf8());
+    return h.result().toHex().left(16);
+}
+
+// Each step as released: the checksum of the definitions when it was the
+// last step, and the folder under tests/data that keeps them. The list only
+// grows: a change to any script is a new step, whose line is added here
+// (the checksum the test prints), after the definitions of the step before
+// are copied under tests/data. Step 1 came with step 2.
+const struct {
+    const char *esquema;
+    int passo;
+    const char *soma;
+    const char *pasta; // none for the last step: the program's own
+} kPassosLancados[] = {
+    {"nuve", 1, "921c9f51f90ba579", "definitions-67746bd"},
+    {"nuve", 2, "921c9f51f90ba579", "definitions-67746bd"},
+    {"nuve", 3, "ed162b1622e3196f", "definitions-bee58cf"},
+    {"nuve", 4, "5573ef61e7b478c2", "definitions-0c04e06"},
+    {"nuve", 5, "c849e583ecd84131", nullptr},
+    {"pcasp", 1, "a3114a6cc79f4fcf", nullptr},
+};
+
+} // namespace
+
+// A released step never changes: the program's definitions are those of
+// their last step as it was released, every step has its line, and each
+// earlier step's definitions, kept as released, describe their steps as the
+// program's do.
+TEST(Definicoes, EveryReleasedStepKeepsItsText)
+{
+    for (const char *nome : {"nuve", "pcasp"}) {
+        SCOPED_TRACE(nome);
+        const QString esquema = QString::fromLatin1(nome);
+        const Definicoes programa = Definicoes::doPrograma(esquema);
+        QList<int> passos, listados;
+        for (const Passo &p : programa.passos)
+            passos << p.numero;
+        for (const auto &l : kPassosLancados) {
+            if (esquema != QLatin1String(l.esquema))
+                continue;
+            SCOPED_TRACE(l.passo);
+            listados << l.passo;
+            const bool ultimo = l.passo == programa.versao();
+            if (ultimo) {
+                EXPECT_EQ(l.pasta, nullptr);
+                EXPECT_EQ(soma(programa), QByteArray(l.soma))
+                    << "the definitions changed under their last step: add a step instead";
+                continue;
+            }
+            ASSERT_NE(l.pasta, nullptr) << "an earlier step keeps its definitions under tests/data";
+            const Definicoes lancada =
+                Definicoes::daPasta(QStringLiteral(ORB_SOURCE_DIR "/tests/data/") + QLatin1String(l.pasta), esquema);
+            EXPECT_EQ(soma(lancada), QByteArray(l.soma));
+            EXPECT_GE(lancada.versao(), l.passo);
+            for (const Passo &p : lancada.passos) {
+                const auto atual = std::find_if(programa.passos.begin(), programa.passos.end(),
+                                                [&](const Passo &q) { return q.numero == p.numero; });
+                ASSERT_NE(atual, programa.passos.end()) << p.numero;
+                EXPECT_EQ(atual->descricao.toStdString(), p.descricao.toStdString()) << "step " << p.numero;
+            }
+        }
+        EXPECT_EQ(listados, passos) << "every step has its line, in order";
+    }
+}
+
+// A database that keeps no session log (the chart database) keeps the mark
+// of its update alone, with the update's first line: until the update is
+// told, every opening finds it; told, it goes.
+TEST(AtualizaBanco, AnUpdateNotYetToldIsFoundByTheNextOpeningUntilItIsTold)
+{
+    Banco velho(antigas());
+    const Resultado r = AtualizaBanco(velho.params(), Definicoes::deTextos(QStringLiteral("nuve"), novas()));
+    ASSERT_EQ(r.situacao, Situacao::Atualizado);
+    EXPECT_EQ(r.registroLog, 0);
+    const QString primeira = QStringLiteral("A Base de Dados B.FDB foi atualizada para as definições desta versão do "
+                                            "sistema (passo 1 para o passo 2).");
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        RelatoAtualizacoes pendentes;
+        pendentes.AdicionaNaoAvisadas(velho.params());
+        ASSERT_EQ(pendentes.textos.size(), 1);
+        EXPECT_EQ(pendentes.textos[0], QStringLiteral("Esta atualização foi feita numa abertura anterior do sistema, "
+                                                      "que terminou antes de avisá-la.\r")
+                                           + primeira);
+    }
+    RelatoAtualizacoes contado;
+    contado.Adiciona(r.arquivo, r);
+    ConfirmaAvisos(contado);
+    RelatoAtualizacoes depois;
+    depois.AdicionaNaoAvisadas(velho.params());
+    EXPECT_TRUE(depois.vazio());
 }

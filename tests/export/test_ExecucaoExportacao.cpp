@@ -838,8 +838,11 @@ TEST_F(ExecucaoDemo, TheNextRunRemovesTheWorkingFolderOfAKilledRun)
         grava(mes + a, "<antigo/>");
     grava(trabalho + QStringLiteral("CadastrosAuxiliares.xml"), "<aux:CadastrosAuxiliares><aux:Cadastro");
     grava(trabalho + QStringLiteral(".LancamentosContabeis.xml.k3j2x.tmp"), QByteArray(4096, 'x'));
+    orb::MarcaPasta(trabalho, "geração morta\n");
     novaSessao();
     ASSERT_EQ(executa(), FimExecucao::Sucesso) << dialogos.texts().join(" / ").toStdString();
+    EXPECT_EQ(dialogos.texts(), QStringList{Sucesso(pasta) + s("\rFoi removida a pasta ") + QDir::cleanPath(trabalho)
+                                            + s(", que uma geração interrompida deixou.")});
     EXPECT_FALSE(QFileInfo::exists(trabalho));
     const QMap<QString, QByteArray> depois = conteudo(mes);
     EXPECT_EQ(depois.keys(), (QStringList{"CadastrosAuxiliares.xml", "EmpenhoseRP.xml", "LancamentosContabeis.xml"}));
@@ -1742,6 +1745,8 @@ TEST_F(ExecucaoDemo, ARunKilledWhileItsFilesGoInPlaceLeavesOneRunsFiles)
         ASSERT_TRUE(orb::test::MataColocaPasta(trabalho, mes, ExecucaoExportacao::ArquivosDoMes(), etapa, false));
         QMap<QString, QByteArray> agora = conteudo(mes);
         agora.remove(QStringLiteral("conferido.txt"));
+        // Marked while the folders change places, so the next run knows the leftover.
+        agora.remove(orb::kMarcaPasta);
         EXPECT_TRUE(agora == antigos || agora == novos) << agora.keys().join(", ").toStdString();
 
         novaSessao();
@@ -1829,7 +1834,8 @@ void gravaArquivo(const QString &caminho, const QByteArray &dados)
     f.write(dados);
 }
 
-// What killed runs left under the folder, and what stays of others'.
+// What killed runs left under the folder (marked, as the program marks its
+// working folders), and what stays of others'.
 struct Sobras {
     QString pasta;
     void grava()
@@ -1847,6 +1853,8 @@ struct Sobras {
         // A month folder that also holds a file of the user's.
         gravaArquivo(pasta + QStringLiteral("7/notas.txt"), "minhas notas");
         gravaArquivo(pasta + QStringLiteral("7/contabil.gerando/EmpenhoseRP.xml"), "<emp");
+        for (const char *p : {"6/contabil.gerando", "3/contabil.gerando", "5/contabil.anterior", "7/contabil.gerando"})
+            orb::MarcaPasta(pasta + QLatin1String(p), "geração morta\n");
     }
 };
 
@@ -1863,7 +1871,13 @@ TEST_F(ExecucaoDemo, EveryRunClearsWhatKilledRunsLeftUnderItsFolder)
     escolhas = EscolhasDemo(pasta, 4);
     novaSessao();
     ASSERT_EQ(executa(), FimExecucao::Sucesso) << dialogos.texts().join(" / ").toStdString();
-    EXPECT_EQ(dialogos.texts(), QStringList{Sucesso(pasta, 4)});
+    const QString p = QDir::cleanPath(pasta);
+    EXPECT_EQ(dialogos.texts(),
+              QStringList{Sucesso(pasta, 4) + s("\rForam removidas as pastas ") + p + s("/3/contabil.gerando, ") + p
+                          + s("/6 e ") + p
+                          + s("/7/contabil.gerando, que gerações interrompidas deixaram.\rOs arquivos que uma "
+                              "geração interrompida deixou em ")
+                          + p + s("/5/contabil.anterior voltaram para a pasta ") + p + s("/5/contabil.")});
     EXPECT_FALSE(QFileInfo::exists(pasta + QStringLiteral("6")));
     EXPECT_FALSE(QFileInfo::exists(pasta + QStringLiteral("3/contabil.gerando")));
     EXPECT_EQ(conteudo(pasta + QStringLiteral("3/contabil")).values(), QList<QByteArray>(3, "<antigo/>"));
@@ -1877,6 +1891,7 @@ TEST_F(ExecucaoDemo, EveryRunClearsWhatKilledRunsLeftUnderItsFolder)
 
     // Another run in the folder (its hold taken here): its working folders stay.
     gravaArquivo(pasta + QStringLiteral("6/contabil.gerando/CadastrosAuxiliares.xml"), "<aux:Cadastros");
+    orb::MarcaPasta(pasta + QStringLiteral("6/contabil.gerando"), "geração em andamento\n");
     const int outra = ::open(QFile::encodeName(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(outra, 0);
     ASSERT_EQ(::flock(outra, LOCK_SH), 0);
@@ -1918,7 +1933,9 @@ TEST_F(ExecucaoDemo, EarlierFilesThatCannotBeRemovedAreToldWhereTheyStay)
     // What the message says is where it is.
     EXPECT_EQ(QDir(mes).entryList(QDir::Files).size(), 3);
     EXPECT_TRUE(orb::test::isWellFormedXml(mes + QStringLiteral("LancamentosContabeis.xml")));
-    EXPECT_EQ(conteudo(sobra), (QMap<QString, QByteArray>{{"LancamentosContabeis.xml", anterior}}));
+    QMap<QString, QByteArray> resta = conteudo(sobra);
+    EXPECT_TRUE(resta.remove(orb::kMarcaPasta)) << "marked, for the next run to know it";
+    EXPECT_EQ(resta, (QMap<QString, QByteArray>{{"LancamentosContabeis.xml", anterior}}));
 
     const QString noCaminho = s("A pasta ") + sobra + s(", que ficou de uma geração anterior, não pôde ser removida:\r")
                               + motivo + s(".\rRemova-a e gere os arquivos novamente.");
@@ -1947,7 +1964,8 @@ TEST_F(ExecucaoDemo, EarlierFilesThatCannotBeRemovedAreToldWhereTheyStay)
     escolhas = EscolhasDemo(pasta, 5);
     novaSessao();
     EXPECT_EQ(executa(), FimExecucao::Sucesso);
-    EXPECT_EQ(dialogos.texts(), QStringList{Sucesso(pasta, 5)});
+    EXPECT_EQ(dialogos.texts(), QStringList{Sucesso(pasta, 5) + s("\rFoi removida a pasta ") + sobra
+                                            + s(", que uma geração interrompida deixou.")});
     EXPECT_FALSE(QFileInfo::exists(sobra));
     EXPECT_TRUE(conteudo(mes) == antes);
 }
@@ -2037,4 +2055,270 @@ TEST_F(ExecucaoDemo, AMonthFolderLinkedToAShareIsRefusedAndNothingIsDeletedThrou
     EXPECT_EQ(dialogos.texts(), QStringList{Sucesso(pasta, 3)});
     EXPECT_EQ(QDir(shareDoMes + QStringLiteral("/contabil")).entryList(QDir::Files).size(), 3);
     EXPECT_TRUE(QFileInfo(tres).isSymLink());
+}
+
+namespace {
+
+// Every file under a folder, sub-folders' too, with its bytes.
+QMap<QString, QByteArray> arvore(const QString &raiz)
+{
+    QMap<QString, QByteArray> m;
+    for (const QFileInfo &i :
+         QDir(raiz).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (i.isDir() && !i.isSymLink()) {
+            m.insert(i.fileName() + u'/', QByteArray());
+            const QMap<QString, QByteArray> sub = arvore(i.filePath());
+            for (auto it = sub.begin(); it != sub.end(); ++it)
+                m.insert(i.fileName() + u'/' + it.key(), it.value());
+        } else {
+            QFile f(i.filePath());
+            m.insert(i.fileName(), f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+        }
+    }
+    return m;
+}
+
+// The part of a tree under one of its folders.
+QMap<QString, QByteArray> sob(const QMap<QString, QByteArray> &a, const QString &pasta)
+{
+    QMap<QString, QByteArray> m;
+    for (auto it = a.begin(); it != a.end(); ++it)
+        if (it.key().startsWith(pasta + u'/'))
+            m.insert(it.key(), it.value());
+    return m;
+}
+
+} // namespace
+
+// Folders under the working folders' names that the program did not make (no
+// mark in them) stay to the byte where they are, whatever month runs, and
+// the outcome says they were left; a marked one, a killed run's, is cleared
+// and said so. A user's folder where this month's files are prepared refuses
+// the run; on a file system without swaps, so does one where the earlier
+// files move aside.
+TEST_F(ExecucaoDemo, ARunLeavesTheFoldersItDidNotMakeAndSaysWhatItClearedOrLeft)
+{
+    SemFalhaGravacao limpa;
+    struct Caso {
+        const char *nome;
+        QMap<QString, QByteArray> arquivos; // under the chosen folder
+        QStringList marcadas;               // the killed runs' folders among them
+        bool semTroca;
+        FimExecucao fim;
+        QStringList deixadas;  // stay to the byte, told as left
+        QStringList removidas; // gone, told as cleared
+    };
+    const QMap<QString, QByteArray> marco = {{"3/contabil/CadastrosAuxiliares.xml", "<antigo/>"},
+                                             {"3/contabil/LancamentosContabeis.xml", "<antigo/>"},
+                                             {"3/contabil/EmpenhoseRP.xml", "<antigo/>"}};
+    auto com = [&](QMap<QString, QByteArray> a) {
+        a.insert(marco);
+        return a;
+    };
+    const Caso casos[] = {
+        {"the user's contabil.anterior beside the month's folder",
+         com({{"3/contabil.anterior/LEIA.txt", "minha cópia"}}),
+         {},
+         false,
+         FimExecucao::Sucesso,
+         {"3/contabil.anterior"},
+         {}},
+        {"the user's contabil.anterior of another month, without its contabil",
+         {{"7/contabil.anterior/LancamentosContabeis.xml", "<de julho/>"}},
+         {},
+         false,
+         FimExecucao::Sucesso,
+         {"7/contabil.anterior"},
+         {}},
+        {"the user's contabil.gerando of another month, alone in its folder",
+         {{"8/contabil.gerando/meu.txt", "meu"}},
+         {},
+         false,
+         FimExecucao::Sucesso,
+         {"8/contabil.gerando"},
+         {}},
+        {"a killed run's folder beside the user's of the same month",
+         {{"6/contabil.gerando/CadastrosAuxiliares.xml", "<aux"}, {"6/contabil.anterior/LEIA.txt", "meu"}},
+         {"6/contabil.gerando"},
+         false,
+         FimExecucao::Sucesso,
+         {"6/contabil.anterior"},
+         {"6/contabil.gerando"}},
+        {"the user's contabil.gerando where this month's files are prepared",
+         com({{"3/contabil.gerando/meu.txt", "meu"}}),
+         {},
+         false,
+         FimExecucao::Recusada,
+         {"3/contabil.gerando", "3/contabil"},
+         {}},
+        {"without swaps: the user's contabil.anterior where the earlier files move aside",
+         com({{"3/contabil.anterior/LEIA.txt", "minha cópia"}}),
+         {},
+         true,
+         FimExecucao::Falha,
+         {"3/contabil.anterior", "3/contabil"},
+         {}},
+    };
+    int n = 0;
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.nome);
+        const QString raiz = saidas.filePath(QStringLiteral("caso%1").arg(++n));
+        for (auto it = k.arquivos.begin(); it != k.arquivos.end(); ++it)
+            gravaArquivo(raiz + u'/' + it.key(), it.value());
+        for (const QString &m : k.marcadas)
+            orb::MarcaPasta(raiz + u'/' + m, "geração morta\n");
+        const QMap<QString, QByteArray> antes = arvore(raiz);
+        escolhas = EscolhasDemo(raiz + u'/');
+        orb::teste::RecusaTroca(k.semTroca);
+        novaSessao();
+        EXPECT_EQ(executa(), k.fim);
+        orb::teste::RecusaTroca(false);
+        const QMap<QString, QByteArray> depois = arvore(raiz);
+        for (const QString &d : k.deixadas)
+            EXPECT_EQ(sob(depois, d), sob(antes, d)) << d.toStdString();
+        for (const QString &r : k.removidas)
+            EXPECT_FALSE(QFileInfo::exists(raiz + u'/' + r)) << r.toStdString();
+        ASSERT_FALSE(dialogos.texts().isEmpty());
+        const QString ultima = dialogos.texts().back();
+        if (k.fim == FimExecucao::Sucesso) {
+            // The new files, and only the month's files, in the month folder.
+            EXPECT_EQ(QDir(raiz + QStringLiteral("/3/contabil"))
+                          .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      (QStringList{"CadastrosAuxiliares.xml", "EmpenhoseRP.xml", "LancamentosContabeis.xml"}));
+            EXPECT_NE(depois.value("3/contabil/EmpenhoseRP.xml"), QByteArray("<antigo/>"));
+            QString esperada = Sucesso(raiz + u'/');
+            if (!k.removidas.isEmpty())
+                esperada += s("\rFoi removida a pasta ") + raiz + u'/' + k.removidas[0]
+                            + s(", que uma geração interrompida deixou.");
+            esperada += s("\rA pasta ") + raiz + u'/' + k.deixadas[0]
+                        + s(" não foi criada pela geração de arquivos e ficou como estava.");
+            EXPECT_EQ(ultima, esperada);
+        } else if (k.fim == FimExecucao::Recusada) {
+            EXPECT_EQ(ultima, s("A pasta ") + raiz
+                                  + s("/3/contabil.gerando não foi criada pela geração de arquivos, e "
+                                      "é nela que a geração prepara os arquivos do mês: nada foi "
+                                      "gravado, e ela ficou como estava.\rRenomeie-a ou mova-a para "
+                                      "outro lugar e gere os arquivos novamente."));
+            EXPECT_EQ(depois, antes);
+        } else {
+            EXPECT_EQ(ultima, s("Não foi possível gravar os arquivos na pasta ") + raiz
+                                  + s("/3/contabil.anterior:\rjá existe uma pasta ou um arquivo com esse nome.\r"
+                                      "Nenhum arquivo foi gravado; os arquivos anteriores do mês foram mantidos.\r"
+                                      "A pasta ")
+                                  + raiz
+                                  + s("/3/contabil.anterior não foi criada pela geração de arquivos e ficou como "
+                                      "estava."));
+            EXPECT_EQ(depois, antes);
+        }
+    }
+}
+
+// What a killed run leaves is marked, naming the run, and the next run
+// clears it and says so, while the user's folders of the same names around
+// it stay to the byte: a run killed while it writes its files, and one
+// killed while the folders change places (with a swap, and between the two
+// renames of a file system without swaps, where the earlier month folder
+// comes back).
+TEST_F(ExecucaoDemo, WhatAKilledRunLeavesIsClearedAndTheUsersFoldersAroundItStay)
+{
+    SemFalhaGravacao limpa;
+    const QString mes = ExecucaoExportacao::PastaDoMes(pasta, 3);
+    const QString trabalho = ExecucaoExportacao::PastaDeTrabalho(pasta, 3);
+    const QString p = QDir::cleanPath(pasta);
+    // The earlier run's files.
+    novaSessao();
+    ASSERT_EQ(executa(), FimExecucao::Sucesso) << dialogos.texts().join(" / ").toStdString();
+    const QMap<QString, QByteArray> antigos = conteudo(mes);
+    // The working folder as a kill while the entries are written leaves it.
+    const QString morta = saidas.filePath(QStringLiteral("morta"));
+    sessao->geral().setOnProgresso1([&](void *, bool, bool pInc, int) {
+        if (pInc && nasEntradas(sessao->geral()) && !QFileInfo::exists(morta)) {
+            QDir().mkpath(morta);
+            for (const QString &a : QDir(trabalho).entryList(QDir::Files | QDir::Hidden))
+                QFile::copy(trabalho + a, morta + u'/' + a);
+        }
+    });
+    {
+        ExecucaoExportacao x = execucao();
+        ScopedDialogs escopo(dialogos);
+        ASSERT_EQ(x.Executa(escolhas), FimExecucao::Sucesso);
+    }
+    const QMap<QString, QByteArray> novos = conteudo(mes);
+    ASSERT_TRUE(orb::PastaMarcada(morta));
+    EXPECT_TRUE(conteudo(morta).value(orb::kMarcaPasta).contains("mês 3 do cliente 1"));
+
+    // The user's folders under the working names, around the month.
+    const QMap<QString, QByteArray> alheios = {{"3/contabil.anterior/LEIA.txt", "minha cópia"},
+                                               {"8/contabil.gerando/meu.txt", "meu"}};
+    const QString deixadas = s("\rAs pastas ") + p + s("/3/contabil.anterior e ") + p
+                             + s("/8/contabil.gerando não foram criadas pela geração de arquivos e ficaram como "
+                                 "estavam.");
+    const struct {
+        const char *nome;
+        const char *etapa; // of the change of places; none: killed while writing
+        bool semTroca;
+        int mesSeguinte; // the month the next run generates
+        QString limpo;   // what that run says it cleared
+    } casos[] = {
+        {"killed while writing", nullptr, false, 3,
+         s("\rFoi removida a pasta ") + p + s("/3/contabil.gerando, que uma geração interrompida deixou.")},
+        {"killed after the swap", "trocadas", false, 3,
+         s("\rFoi removida a pasta ") + p + s("/3/contabil.gerando, que uma geração interrompida deixou.")},
+        {"killed between the two renames, next run of another month", "afastada", true, 4,
+         s("\rFoi removida a pasta ") + p
+             + s("/3/contabil.gerando, que uma geração interrompida deixou.\rOs "
+                 "arquivos que uma geração interrompida deixou em ")
+             + p + s("/3/contabil.anterior voltaram para a pasta ") + p + s("/3/contabil.")},
+    };
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.nome);
+        // The month as the earlier run left it, the user's folders around it.
+        ASSERT_TRUE(QDir(pasta + QStringLiteral("3")).removeRecursively());
+        ASSERT_TRUE(QDir(pasta + QStringLiteral("8")).removeRecursively() || !QFileInfo::exists(pasta + "8"));
+        for (auto it = antigos.begin(); it != antigos.end(); ++it)
+            gravaArquivo(mes + it.key(), it.value());
+        for (auto it = alheios.begin(); it != alheios.end(); ++it)
+            gravaArquivo(pasta + it.key(), it.value());
+        // The killed run's working folder, its mark included.
+        QDir().mkpath(trabalho);
+        for (const QString &a : QDir(morta).entryList(QDir::Files | QDir::Hidden))
+            ASSERT_TRUE(QFile::copy(morta + u'/' + a, trabalho + a));
+        if (k.etapa) {
+            // Whole new files, killed while they go in place. The user's
+            // contabil.anterior is out of the way of the two renames here.
+            for (const QString &a : ExecucaoExportacao::ArquivosDoMes())
+                gravaArquivo(trabalho + a, novos.value(a));
+            if (k.semTroca) {
+                ASSERT_TRUE(QDir().rename(pasta + QStringLiteral("3/contabil.anterior"), saidas.filePath("fora")));
+            }
+            ASSERT_TRUE(
+                orb::test::MataColocaPasta(trabalho, mes, ExecucaoExportacao::ArquivosDoMes(), k.etapa, k.semTroca));
+            if (k.semTroca) {
+                // The killed run's earlier folder took the name; the user's
+                // comes back once the next run has put the month right.
+                ASSERT_TRUE(orb::PastaMarcada(pasta + QStringLiteral("3/contabil.anterior")));
+                ASSERT_FALSE(QFileInfo::exists(mes));
+            }
+        }
+        const QMap<QString, QByteArray> antes = arvore(pasta);
+        escolhas = EscolhasDemo(pasta, k.mesSeguinte);
+        novaSessao();
+        ASSERT_EQ(executa(), FimExecucao::Sucesso) << dialogos.texts().join(" / ").toStdString();
+        const QMap<QString, QByteArray> depois = arvore(pasta);
+        EXPECT_EQ(sob(depois, "8/contabil.gerando"), sob(antes, "8/contabil.gerando"));
+        EXPECT_FALSE(QFileInfo::exists(trabalho));
+        if (k.semTroca) {
+            EXPECT_EQ(dialogos.texts(), QStringList{Sucesso(pasta, 4) + k.limpo + s("\rA pasta ") + p
+                                                    + s("/8/contabil.gerando não foi criada pela geração de arquivos "
+                                                        "e ficou como estava.")});
+            EXPECT_TRUE(conteudo(mes) == antigos) << "the earlier files back in place";
+            EXPECT_FALSE(QFileInfo::exists(pasta + QStringLiteral("3/contabil.anterior")));
+            ASSERT_TRUE(QDir().rename(saidas.filePath("fora"), pasta + QStringLiteral("3/contabil.anterior")));
+        } else {
+            EXPECT_EQ(sob(depois, "3/contabil.anterior"), sob(antes, "3/contabil.anterior"));
+            EXPECT_EQ(dialogos.texts(), QStringList{Sucesso(pasta) + k.limpo + deixadas});
+            EXPECT_EQ(QDir(mes).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      (QStringList{"CadastrosAuxiliares.xml", "EmpenhoseRP.xml", "LancamentosContabeis.xml"}));
+        }
+    }
 }

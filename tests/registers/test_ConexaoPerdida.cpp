@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -224,5 +225,42 @@ TEST_F(ConexaoPerdida, ARelationshipAndAFixListKeepTheirEditsForTheNextSave)
         EXPECT_TRUE(k.salva()) << scripted.texts().join(u'\n').toStdString();
         EXPECT_FALSE(k.pendente());
         EXPECT_FALSE(lido(k.gravado).isEmpty());
+    }
+}
+
+// The idle program's connection lost (the server killed, and started again
+// or not), the next register opened tells it once; then the window opens
+// with the register's rows, or, the database out of reach, does not open.
+TEST_F(ConexaoPerdida, ARegisterOpenedAfterALostConnectionShowsItsRowsOrDoesNotOpen)
+{
+    digitaAgente();
+    QTest::mouseClick(janela->Barra->BTNOK, Qt::LeftButton);
+    ASSERT_EQ(agentesGravados(), 1) << scripted.texts().join(u'\n').toStdString();
+    janela.reset();
+    for (const bool volta : {true, false}) {
+        SCOPED_TRACE(volta ? "the server back" : "the server still down");
+        servidor.mata();
+        if (volta) {
+            ASSERT_TRUE(servidor.inicia());
+        }
+        scripted.clear();
+        janela = std::make_unique<TFrmAgPolitico>();
+        janela->show();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(scripted.messages().empty());
+        if (volta) {
+            ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
+            EXPECT_TRUE(scripted.last().text.startsWith(QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!")))
+                << scripted.last().text.toStdString();
+            EXPECT_TRUE(janela->isVisible());
+            ASSERT_NE(janela->Grade->model(), nullptr);
+            EXPECT_EQ(janela->Grade->model()->rowCount(), 1) << "the agent saved before";
+            EXPECT_FALSE(TerminoSolicitado());
+        } else {
+            EXPECT_FALSE(janela->isVisible()) << "no empty register on screen";
+            EXPECT_TRUE(TerminoSolicitado());
+            ASSERT_TRUE(servidor.inicia());
+        }
+        janela.reset();
     }
 }

@@ -32,6 +32,8 @@ QString MotivoErroSistema(int erro)
     case ENOENT: return QStringLiteral("a pasta não existe");
     case ENOTDIR: return QStringLiteral("um dos nomes do caminho não é uma pasta");
     case EISDIR: return QStringLiteral("já existe uma pasta com esse nome");
+    case EEXIST: return QStringLiteral("já existe uma pasta ou um arquivo com esse nome");
+    case ENOTEMPTY: return QStringLiteral("a pasta guarda arquivos que não foram gravados pelo programa");
     case ELOOP: return QStringLiteral("é um link simbólico, e o sistema não apaga nada através de um link");
     case ENAMETOOLONG: return QStringLiteral("o caminho é longo demais");
     case EMFILE:

@@ -133,7 +133,16 @@ int troca(const QString &a, const QString &b)
                                                                                                                : errno;
 }
 
-bool ehTemporario(const QString &nome) { return nome.startsWith(u'.') && nome.endsWith(QLatin1String(".tmp")); }
+// The hidden file the writer makes beside one of the program's own files.
+bool ehTemporario(const QString &nome, const QStringList &proprios)
+{
+    if (!nome.startsWith(u'.') || !nome.endsWith(QLatin1String(".tmp")))
+        return false;
+    for (const QString &p : proprios + QStringList{kMarcaPasta})
+        if (nome.startsWith(u'.' + p + u'.'))
+            return true;
+    return false;
+}
 
 QStringList entradas(const QString &pasta)
 {
@@ -146,7 +155,7 @@ int devolveAlheios(const QString &de, const QString &para, const QStringList &pr
 {
     int erro = 0;
     for (const QString &e : entradas(de)) {
-        if (proprios.contains(e) || ehTemporario(e) || QFileInfo::exists(para + u'/' + e)
+        if (proprios.contains(e) || e == kMarcaPasta || ehTemporario(e, proprios) || QFileInfo::exists(para + u'/' + e)
             || QFileInfo(para + u'/' + e).isSymLink())
             continue;
         if (const int r = renomeia(de + u'/' + e, para + u'/' + e); r != 0 && erro == 0)
@@ -185,7 +194,121 @@ int removeArvore(const QString &pasta)
     return erro;
 }
 
+// The same file under two names (a file of someone else's linked into the
+// new folder before the swap).
+bool mesmoArquivo(const QString &a, const QString &b)
+{
+    struct stat sa {
+    }, sb{};
+    return ::lstat(nativo(a).constData(), &sa) == 0 && ::lstat(nativo(b).constData(), &sb) == 0
+           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool marcada(const QString &pasta)
+{
+    const QFileInfo m(pasta + u'/' + kMarcaPasta);
+    return !QFileInfo(pasta).isSymLink() && QFileInfo(pasta).isDir() && m.isFile() && !m.isSymLink();
+}
+
+QByteArray textoDaMarca(const QString &pasta)
+{
+    QFile f(pasta + u'/' + kMarcaPasta);
+    return marcada(pasta) && f.open(QIODevice::ReadOnly) ? f.read(4096) : QByteArray();
+}
+
+// 0, or why the mark could not be written.
+int marca(const QString &pasta, const QByteArray &texto)
+{
+    if (marcada(pasta))
+        return 0;
+    try {
+        GravadorArquivo::Grava(pasta + u'/' + kMarcaPasta, texto);
+        return 0;
+    } catch (const FileWriteError &) {
+        return EIO;
+    }
+}
+
+void desmarca(const QString &pasta)
+{
+    if (marcada(pasta) && removeArquivo(pasta + u'/' + kMarcaPasta) == 0)
+        sincronizaPasta(pasta);
+}
+
+// A marked leftover folder goes with the program's own files in it (and
+// those of destino's files linked there); anything else keeps it, marked, in
+// place: 0, or the reason it stays.
+int removeSobra(const QString &pasta, const QString &destino, const QStringList &proprios)
+{
+    if (QFileInfo(pasta).isSymLink())
+        return ELOOP;
+    int erro = 0;
+    bool alheio = false;
+    for (const QString &e : entradas(pasta)) {
+        if (e == kMarcaPasta)
+            continue;
+        const QString caminho = pasta + u'/' + e;
+        const QFileInfo i(caminho);
+        if (i.isDir() && !i.isSymLink()) {
+            // An empty folder under a file's name is what a failed write left.
+            if (!proprios.contains(e) || ::rmdir(nativo(caminho).constData()) != 0)
+                alheio = true;
+            continue;
+        }
+        if (!proprios.contains(e) && !ehTemporario(e, proprios) && !mesmoArquivo(caminho, destino + u'/' + e)) {
+            alheio = true;
+            continue;
+        }
+        if (const int r = removeArquivo(caminho); r != 0 && erro == 0)
+            erro = r;
+    }
+    if (erro == 0 && alheio)
+        erro = ENOTEMPTY;
+    if (erro != 0)
+        return erro;
+    if (const int r = removeArquivo(pasta + u'/' + kMarcaPasta); r != 0 && r != ENOENT)
+        return r;
+    if (::rmdir(nativo(pasta).constData()) != 0 && errno != ENOENT)
+        return errno;
+    return 0;
+}
+
+QStringList semMarca(QStringList nomes)
+{
+    nomes.removeAll(kMarcaPasta);
+    return nomes;
+}
+
+const QByteArray kMarcaPadrao = "Pasta de trabalho da troca dos arquivos do mês.\n";
+
 } // namespace
+
+const QString kMarcaPasta = QStringLiteral(".geracao");
+
+void MarcaPasta(const QString &pasta, const QByteArray &texto)
+{
+    if (marcada(pasta))
+        return;
+    GravadorArquivo::Grava(pasta + u'/' + kMarcaPasta, texto);
+}
+
+bool PastaMarcada(const QString &pasta) { return marcada(semBarra(pasta)); }
+
+bool RemovePastaDeTrabalho(const QString &trabalhoDado, const QStringList &proprios, int *erro)
+{
+    const QString trabalho = semBarra(trabalhoDado);
+    if (!QFileInfo::exists(trabalho) && !QFileInfo(trabalho).isSymLink())
+        return true;
+    // Unmarked, it is the program's only while empty (made, its mark not yet written).
+    int r = ENOTEMPTY;
+    if (marcada(trabalho))
+        r = removeSobra(trabalho, QString(), proprios);
+    else if (entradas(trabalho).isEmpty() && ::rmdir(nativo(trabalho).constData()) == 0)
+        r = 0;
+    if (erro)
+        *erro = r;
+    return r == 0;
+}
 
 qint64 BytesPermitidos(const QString &nomeArquivo, qint64 offset, qint64 n, int &erro)
 {
@@ -362,14 +485,21 @@ TrocaPasta::TrocaPasta(const QString &trabalhoDado, const QString &destinoDado, 
 {
     const Cronometro cronometro;
     const QString acima = QFileInfo(m_destino).absolutePath();
-    // The new files' names on disk before they are put in place.
-    sincronizaPasta(m_trabalho);
-    etapa("inicio");
     // The month folder's place held by a link: swapping it would put the
     // link where the earlier folder is removed.
     for (const QString &p : {m_destino, m_trabalho})
         if (QFileInfo(p).isSymLink())
             falhaPasta(p, ELOOP);
+    // The new folder carries the mark into the month folder's place, so that
+    // a kill from here on leaves nothing that is not known for the program's.
+    m_marca = textoDaMarca(m_trabalho);
+    if (m_marca.isEmpty())
+        m_marca = kMarcaPadrao;
+    if (const int erro = marca(m_trabalho, m_marca))
+        falhaPasta(m_trabalho, erro);
+    // The new files' names on disk before they are put in place.
+    sincronizaPasta(m_trabalho);
+    etapa("inicio");
     if (!QFileInfo::exists(m_destino) && !QFileInfo(m_destino).isSymLink()) {
         if (const int erro = renomeia(m_trabalho, m_destino))
             falhaPasta(m_destino, erro);
@@ -381,7 +511,7 @@ TrocaPasta::TrocaPasta(const QString &trabalhoDado, const QString &destinoDado, 
     // Files someone else put in the month folder stay: linked into the new
     // folder before the swap; what cannot be linked is moved after it.
     for (const QString &e : entradas(m_destino)) {
-        if (proprios.contains(e) || QFileInfo::exists(m_trabalho + u'/' + e))
+        if (proprios.contains(e) || e == kMarcaPasta || QFileInfo::exists(m_trabalho + u'/' + e))
             continue;
         const QFileInfo i(m_destino + u'/' + e);
         if (i.isFile() && !i.isSymLink())
@@ -394,16 +524,29 @@ TrocaPasta::TrocaPasta(const QString &trabalhoDado, const QString &destinoDado, 
         m_modo = Modo::Trocadas;
         etapa("trocadas");
     } else if (erro == EINVAL || erro == ENOSYS || erro == EOPNOTSUPP || erro == ENOTSUP) {
-        // No swap on this file system: two renames, which ReparaPasta completes.
+        // No swap on this file system: two renames, which ReparaPasta
+        // completes. A folder of that name that the program did not make
+        // stays, and refuses the change.
         m_antiga = m_destino + QStringLiteral(".anterior");
-        if (QFileInfo::exists(m_antiga) || QFileInfo(m_antiga).isSymLink())
-            if (const int e0 = removeArvore(m_antiga))
+        if (QFileInfo(m_antiga).isSymLink())
+            falhaPasta(m_antiga, ELOOP);
+        if (QFileInfo::exists(m_antiga)) {
+            if (!marcada(m_antiga))
+                falhaPasta(m_antiga, EEXIST);
+            if (const int e0 = removeSobra(m_antiga, m_destino, proprios))
                 falhaPasta(m_antiga, e0);
-        if (const int e1 = renomeia(m_destino, m_antiga))
+        }
+        // Marked before it moves aside, so a kill there leaves it known.
+        if (const int e0 = marca(m_destino, m_marca))
+            falhaPasta(m_destino, e0);
+        if (const int e1 = renomeia(m_destino, m_antiga)) {
+            desmarca(m_destino);
             falhaPasta(m_destino, e1);
+        }
         etapa("afastada");
         if (const int e2 = renomeia(m_trabalho, m_destino)) {
             renomeia(m_antiga, m_destino);
+            desmarca(m_destino);
             falhaPasta(m_destino, e2);
         }
         sincronizaPasta(acima);
@@ -419,19 +562,26 @@ void TrocaPasta::conclui()
     if (m_modo == Modo::Feita)
         return;
     const Modo modo = std::exchange(m_modo, Modo::Feita);
-    if (modo == Modo::Colocada)
+    if (modo == Modo::Colocada) {
+        desmarca(m_destino);
         return;
+    }
     const Cronometro cronometro;
+    // The earlier folder, now under a working name, is marked before it is
+    // emptied; until then the month folder's mark tells it for the program's.
+    const bool marcou = marca(m_antiga, m_marca) == 0;
     int erro = devolveAlheios(m_antiga, m_destino, m_proprios);
     etapa("devolvidos");
     if (erro == 0)
-        erro = removeArvore(m_antiga);
+        erro = removeSobra(m_antiga, m_destino, m_proprios);
     if (erro != 0) {
         // The new files are in place; the earlier ones stay where they are, told.
         m_sobra = QFileInfo(m_antiga).absoluteFilePath();
         m_motivoSobra = MotivoErroSistema(erro);
-        m_restantes = entradas(m_antiga);
+        m_restantes = semMarca(entradas(m_antiga));
     }
+    if (erro == 0 || marcou)
+        desmarca(m_destino);
     etapa("removida");
 }
 
@@ -448,6 +598,8 @@ bool TrocaPasta::desfaz()
         ok = troca(m_trabalho, m_destino) == 0;
     else if (renomeia(m_destino, m_trabalho) == 0)
         ok = renomeia(m_antiga, m_destino) == 0;
+    if (ok && modo == Modo::Afastada)
+        desmarca(m_destino);
     sincronizaPasta(acima);
     etapa("desfeita");
     return ok;
@@ -458,37 +610,60 @@ void ColocaPasta(const QString &trabalho, const QString &destino, const QStringL
     TrocaPasta(trabalho, destino, proprios).conclui();
 }
 
-void ReparaPasta(const QString &trabalhoDado, const QString &destinoDado, const QStringList &proprios)
+ReparoPasta ReparaPasta(const QString &trabalhoDado, const QString &destinoDado, const QStringList &proprios)
 {
+    ReparoPasta feito;
     const QString trabalho = semBarra(trabalhoDado);
     const QString destino = semBarra(destinoDado);
     const QString antiga = destino + QStringLiteral(".anterior");
     if (QFileInfo(antiga).isSymLink())
         falhaPasta(antiga, ELOOP);
+    int erroAntiga = 0;
     if (QFileInfo::exists(antiga)) {
-        if (!QFileInfo::exists(destino)) {
+        if (!marcada(antiga)) {
+            feito.deixadas << antiga;
+        } else if (!QFileInfo::exists(destino)) {
             // Killed between the two renames: the earlier files come back.
             if (const int erro = renomeia(antiga, destino))
                 falhaPasta(destino, erro);
             sincronizaPasta(QFileInfo(destino).absolutePath());
-        } else if (int erro = devolveAlheios(antiga, destino, proprios);
-                   erro != 0 || (erro = removeArvore(antiga)) != 0) {
-            falhaPasta(antiga, erro);
+            feito.restaurada = antiga;
+        } else if ((erroAntiga = devolveAlheios(antiga, destino, proprios)) == 0
+                   && (erroAntiga = removeSobra(antiga, destino, proprios)) == 0) {
+            feito.removidas << antiga;
         }
     }
+    int erroTrabalho = 0;
     if (QFileInfo::exists(trabalho) || QFileInfo(trabalho).isSymLink()) {
-        // Either a run's unfinished files or, after a swap, the earlier
-        // folder: only what is not the run's own goes back. One that cannot
-        // go is in the way of the next files, and named.
         // A link there is kept: what it points to is nobody's leftover.
         if (QFileInfo(trabalho).isSymLink())
             falhaPasta(trabalho, ELOOP);
-        int erro = QFileInfo::exists(destino) ? devolveAlheios(trabalho, destino, proprios) : 0;
-        if (erro == 0)
-            erro = removeArvore(trabalho);
-        if (erro != 0)
-            falhaPasta(trabalho, erro);
+        // Either a run's unfinished files or, after a swap (the month
+        // folder still marked), the earlier folder: only what is not the
+        // run's own goes back. One that cannot go is in the way of the next
+        // files, and named.
+        if (marcada(trabalho) || marcada(destino)) {
+            if (marca(trabalho, textoDaMarca(destino)) == 0)
+                desmarca(destino);
+            erroTrabalho = QFileInfo::exists(destino) ? devolveAlheios(trabalho, destino, proprios) : 0;
+            if (erroTrabalho == 0)
+                erroTrabalho = removeSobra(trabalho, destino, proprios);
+            if (erroTrabalho == 0)
+                feito.removidas << trabalho;
+        } else if (entradas(trabalho).isEmpty() && ::rmdir(nativo(trabalho).constData()) == 0) {
+            // Made by a run killed before its mark went in: nothing in it.
+            feito.removidas << trabalho;
+        } else {
+            feito.deixadas << trabalho;
+        }
     }
+    if (!QFileInfo::exists(trabalho) || marcada(trabalho))
+        desmarca(destino);
+    if (erroAntiga != 0)
+        falhaPasta(antiga, erroAntiga);
+    if (erroTrabalho != 0)
+        falhaPasta(trabalho, erroTrabalho);
+    return feito;
 }
 
 // ---- test seams ------------------------------------------------------------------

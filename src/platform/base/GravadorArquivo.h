@@ -86,13 +86,29 @@ private:
     std::unique_ptr<FileWriteError> m_falha;
 };
 
+// The file inside each of the program's working folders that marks it as
+// the program's, its text naming the run. Only a marked folder is cleared as
+// what a killed run left; a folder under a working folder's name without it
+// is someone else's, and stays as it is.
+extern const QString kMarcaPasta;
+// Writes the mark into pasta unless it holds one; throws FileWriteError.
+void MarcaPasta(const QString &pasta, const QByteArray &texto);
+bool PastaMarcada(const QString &pasta);
+// Removes the marked working folder trabalho: the program's own files
+// (proprios, their hidden temporaries, the mark) go, anything else stays in
+// it with the mark. False, and erro set, when the folder stays.
+bool RemovePastaDeTrabalho(const QString &trabalho, const QStringList &proprios, int *erro = nullptr);
+
 // Puts the folder trabalho in the place of destino in one step (the two
 // change places, then the earlier one is removed). A symbolic link in
 // either place is refused (nothing is deleted through a link). Entries of destino that
 // trabalho lacks and that are not among proprios (files someone else put
 // there) are kept. Where the file system cannot swap two folders, destino
-// first moves aside to destino + ".anterior"; a kill between the two renames
-// leaves the month without its folder until ReparaPasta brings it back.
+// first moves aside to destino + ".anterior" (refused when a folder of that
+// name holds no mark); a kill between the two renames leaves the month
+// without its folder until ReparaPasta brings it back. While the folders
+// change places the month folder carries the mark, so that what a kill
+// leaves under the working names is known for the program's.
 // Throws FileWriteError; on a throw destino is as it was.
 void ColocaPasta(const QString &trabalho, const QString &destino, const QStringList &proprios);
 
@@ -119,12 +135,22 @@ private:
     enum class Modo { Colocada, Trocadas, Afastada, Feita };
     QString m_trabalho, m_destino, m_antiga, m_sobra, m_motivoSobra;
     QStringList m_proprios, m_restantes;
+    QByteArray m_marca;
     Modo m_modo = Modo::Feita;
 };
 
-// What a run killed in ColocaPasta left is put right: destino holds one
-// whole set of files again, the leftovers go. Throws FileWriteError naming
-// the leftover folder that cannot be removed.
-void ReparaPasta(const QString &trabalho, const QString &destino, const QStringList &proprios);
+// What ReparaPasta did: the leftovers removed, whether the earlier month
+// folder came back from aside, and the folders under the working names that
+// hold no mark, left as they were.
+struct ReparoPasta {
+    QStringList removidas;
+    QString restaurada;
+    QStringList deixadas;
+};
+
+// What a run killed while it worked or in ColocaPasta left is put right:
+// destino holds one whole set of files again, the marked leftovers go.
+// Throws FileWriteError naming the leftover folder that cannot be removed.
+ReparoPasta ReparaPasta(const QString &trabalho, const QString &destino, const QStringList &proprios);
 
 } // namespace orb

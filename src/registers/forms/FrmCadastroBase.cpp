@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
 
@@ -78,7 +79,28 @@ void TFrmCadastroBase::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     RecusaDatasImpossiveis(this);
-    ExecutaProtegido([this] { m_cad.AbreLista(); }, this);
+    if (!ExecutaProtegido([this] { m_cad.AbreLista(); }, this)) {
+        // Told already. A lost connection the message has brought back is
+        // read again; a list still unread is no empty register to show.
+        bool aberta = false;
+        try {
+            m_cad.AbreLista();
+            aberta = true;
+        } catch (const std::exception &) {
+        }
+        if (!aberta) {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+                        sub->close();
+                    else
+                        done(QDialog::Rejected);
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+    }
     lista();
     navegacao();
 }

@@ -384,7 +384,109 @@ TEST(ColocaPasta, AnEarlierFileThatCannotBeRemovedIsToldWithTheFolderItStaysIn)
         EXPECT_EQ(t.sobra(), sobra);
         EXPECT_EQ(t.motivoSobra(), MotivoErroSistema(EPERM));
         EXPECT_EQ(t.restantes(), QStringList{"B.xml"});
-        EXPECT_EQ(conteudo(sobra), (QMap<QString, QByteArray>{{"B.xml", "<b1/>"}}));
+        // It stays marked, for the next run to know it for the program's.
+        QMap<QString, QByteArray> resta = conteudo(sobra);
+        EXPECT_TRUE(resta.remove(kMarcaPasta));
+        EXPECT_EQ(resta, (QMap<QString, QByteArray>{{"B.xml", "<b1/>"}}));
+    }
+}
+
+// Under the working names, only a folder that carries the program's mark is
+// cleared as a killed run's leftover (its own files go, anything else goes
+// back to the month folder); one without the mark is someone else's and
+// stays to the byte, told as left. An empty one is a working folder made
+// just before a kill, its mark not yet written.
+TEST(ReparaPasta, OnlyAMarkedLeftoverIsCleared)
+{
+    const struct {
+        const char *nome;
+        bool comMes;       // 3/contabil exists
+        const char *sobra; // the leftover's name beside it
+        bool marcada;
+        QMap<QString, QByteArray> dentro;    // what the leftover holds besides the mark
+        QMap<QString, QByteArray> mesDepois; // 3/contabil afterwards (absent: empty map and !comMes)
+        bool ficou;                          // the leftover stays as it was
+    } casos[] = {
+        {"a user's contabil.anterior beside the month",
+         true,
+         "contabil.anterior",
+         false,
+         {{"LEIA.txt", "meu"}},
+         {{"A.xml", "<a1/>"}},
+         true},
+        {"a user's contabil.anterior, no month folder",
+         false,
+         "contabil.anterior",
+         false,
+         {{"A.xml", "<a7/>"}},
+         {},
+         true},
+        {"a user's contabil.gerando", false, "contabil.gerando", false, {{"meu.txt", "meu"}}, {}, true},
+        {"a user's contabil.gerando beside the month",
+         true,
+         "contabil.gerando",
+         false,
+         {{"A.xml", "<a9/>"}, {"meu.txt", "meu"}},
+         {{"A.xml", "<a1/>"}},
+         true},
+        {"a killed run's working folder",
+         true,
+         "contabil.gerando",
+         true,
+         {{"A.xml", "<a2/>"}, {".A.xml.k3j2x.tmp", "xx"}},
+         {{"A.xml", "<a1/>"}},
+         false},
+        {"a killed run's working folder with a note dropped in it",
+         true,
+         "contabil.gerando",
+         true,
+         {{"C.xml", "<c2/>"}, {"nota.txt", "n"}},
+         {{"A.xml", "<a1/>"}, {"nota.txt", "n"}},
+         false},
+        {"a killed run's earlier folder moved aside",
+         false,
+         "contabil.anterior",
+         true,
+         {{"A.xml", "<a1/>"}},
+         {{"A.xml", "<a1/>"}},
+         false},
+        {"a killed run's earlier folder beside the new one",
+         true,
+         "contabil.anterior",
+         true,
+         {{"B.xml", "<b0/>"}, {"leia.txt", "l"}},
+         {{"A.xml", "<a1/>"}, {"leia.txt", "l"}},
+         false},
+        {"an empty working folder, killed before its mark", false, "contabil.gerando", false, {}, {}, false},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        QTemporaryDir dir;
+        const QString destino = dir.filePath(QStringLiteral("3/contabil"));
+        const QString trabalho = dir.filePath(QStringLiteral("3/contabil.gerando"));
+        const QString sobra = dir.filePath(QStringLiteral("3/") + QLatin1String(c.sobra));
+        ASSERT_TRUE(QDir().mkpath(sobra));
+        if (c.comMes) {
+            ASSERT_TRUE(QDir().mkpath(destino));
+            grava(destino + QStringLiteral("/A.xml"), "<a1/>");
+        }
+        for (auto it = c.dentro.begin(); it != c.dentro.end(); ++it)
+            grava(sobra + u'/' + it.key(), it.value());
+        if (c.marcada)
+            MarcaPasta(sobra, "geração 7\n");
+        const QMap<QString, QByteArray> antes = conteudo(sobra);
+        const ReparoPasta feito = ReparaPasta(trabalho, destino, kProprios);
+        EXPECT_EQ(conteudo(destino), c.mesDepois);
+        EXPECT_EQ(QFileInfo::exists(destino), c.comMes || !c.mesDepois.isEmpty());
+        if (c.ficou) {
+            EXPECT_EQ(conteudo(sobra), antes);
+            EXPECT_EQ(feito.deixadas, QStringList{sobra});
+            EXPECT_TRUE(feito.removidas.isEmpty());
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(sobra));
+            EXPECT_TRUE(feito.deixadas.isEmpty());
+            EXPECT_EQ(feito.removidas.isEmpty(), !feito.restaurada.isEmpty());
+        }
     }
 }
 
