@@ -65,8 +65,10 @@ public:
     // transaction rolled back.
     void Cancela();
     // "&Excluir": a record another register still names is refused, saying
-    // where; otherwise asks ("Não" the default), deletes and saves. False
-    // when none is loaded, refused, not confirmed or the database refused.
+    // where; otherwise asks ("Não" the default), deletes and saves: a record
+    // another user changed since it was read is asked about (not deleted,
+    // it shows as stored). False when none is loaded, refused, not
+    // confirmed, stopped at that question or the database refused.
     bool Exclui();
     // first / prior / next / last over the list ordered by CODIGO; a
     // failure shows "Erro ao Abrir o Registro!".

@@ -36,10 +36,13 @@ ListaReferencias::ListaReferencias(const QString &nome, orb::db::Connection &con
     : m_conexao(conexao), m_cliente(cliente), m_lista(nome, &conexao), m_campo(campo)
 {
     m_lista.dsp.onConflict = [this](const orb::ds::RowConflict &c) { return m_conflitos(c); };
+    m_lista.dsp.conflictDecisions = &m_conflitos.Decisoes();
 }
 
 void ListaReferencias::abre(const QString &sql, const Params &params)
 {
+    m_sql = sql;
+    m_params = params;
     Conectada(m_conexao, m_cliente);
     orb::TClientDataSet &c = m_lista.cds;
     c.close();
@@ -51,6 +54,16 @@ void ListaReferencias::abre(const QString &sql, const Params &params)
         q.value = p.value;
     }
     c.open();
+    ajustaCampos();
+}
+
+void ListaReferencias::rele()
+{
+    orb::TClientDataSet &c = m_lista.cds;
+    const int linha = c.recNo();
+    abre(m_sql, m_params);
+    if (linha > 1 && linha <= c.recordCount())
+        c.setRecNo(linha);
 }
 
 void ListaReferencias::AlteraTodas(const Value &valor)
@@ -88,15 +101,18 @@ bool ListaReferencias::Salva()
     const bool propria = !m_conexao.inTransaction();
     m_conflitos.Reinicia();
     try {
-        // Inside: a lost connection is met here first.
-        if (propria)
-            m_conexao.startTransaction();
-        // Whole or not at all: one refused row undoes the apply and leaves
-        // every change pending.
-        if (c.changeCount() > 0)
-            c.applyUpdates(0);
-        if (propria)
-            m_conexao.commit();
+        // Another user's change is asked about between two runs of it.
+        m_conflitos.Grava(m_conexao, [&] {
+            // Inside: a lost connection is met here first.
+            if (!m_conexao.inTransaction())
+                m_conexao.startTransaction();
+            // Whole or not at all: one refused row undoes the apply and
+            // leaves every change pending.
+            if (c.changeCount() > 0)
+                c.applyUpdates(0);
+            if (propria)
+                m_conexao.commit();
+        });
     } catch (const std::exception &e) {
         if (m_conflitos.Parou()) {
             // The user answered: nothing written, nothing more to say.
@@ -104,16 +120,24 @@ bool ListaReferencias::Salva()
                 m_conexao.rollback();
             return false;
         }
-        if (ConexaoPerdidaNaGravacao(m_conexao))
+        const QString preso = TextoRegistroPresoDe(e);
+        if (preso.isEmpty() && ConexaoPerdidaNaGravacao(m_conexao))
             return false;
         if (m_conexao.inTransaction())
             m_conexao.rollback();
+        if (!preso.isEmpty()) {
+            MessageBox(QStringLiteral("As Informações Não Foram Salvas!\r\r") + preso, QStringLiteral("Atenção"),
+                       MB_ICONWARNING | MB_OK);
+            return false;
+        }
         const QString texto = TextoExcecao(e);
         if (!TrataErroBanco(texto))
             MessageBox(QStringLiteral("As Informações Não Foram Salvas!\r\r") + texto, QStringLiteral("Atenção"),
                        MB_ICONWARNING | MB_OK);
         return false;
     }
+    // The rows as stored, the other users' changes to them included.
+    rele();
     Atencao(QStringLiteral("Informações Salvas Com Sucesso!"));
     return true;
 }
@@ -156,6 +180,8 @@ ListaContasCorrentes::ListaContasCorrentes(orb::db::Connection &conexao, TCadCli
     : ListaReferencias(QStringLiteral("cdsContaCorrente"), conexao, cliente, QLatin1String(kColunaEnvioConta))
 {
     m_lista.dsp.setResolveToTable(QStringLiteral("DESCON"));
+    m_lista.dsp.nameRow = orb::cadastros::NomeDoRegistro(
+        {{QStringLiteral("Conta"), QStringLiteral("CONTA")}, {QStringLiteral("Banco"), QStringLiteral("BANCO")}});
     m_lista.cds.beforePost = [this](orb::ds::DataSet &ds) { confereEntidade(ds); };
 }
 
@@ -199,6 +225,10 @@ void ListaContasCorrentes::abreCom(const QString &condicao, const Params &params
              + FiltroCliente(m_cliente, QStringLiteral("E")) + QStringLiteral(" WHERE 1 = 1")
              + FiltroCliente(m_cliente, QStringLiteral("D")) + condicao + QStringLiteral(" ORDER BY D.CONTA"),
          params);
+}
+
+void ListaContasCorrentes::ajustaCampos()
+{
     orb::TClientDataSet &c = m_lista.cds;
     const struct {
         const char *campo, *titulo;
@@ -264,6 +294,8 @@ ListaFornecedores::ListaFornecedores(orb::db::Connection &conexao, TCadCli *clie
     : ListaReferencias(QStringLiteral("cdsFornecedor"), conexao, cliente, QStringLiteral("REF"))
 {
     m_lista.dsp.setResolveToTable(QStringLiteral("VIDUDE_FORNECEDOR"));
+    m_lista.dsp.nameRow = orb::cadastros::NomeDoRegistro(
+        {{QStringLiteral("CPF/CNPJ"), QStringLiteral("CPFCNPJ")}, {QStringLiteral("Nome"), QStringLiteral("NOME")}});
     m_lista.cds.beforePost = [this](orb::ds::DataSet &ds) { confereReferencia(ds); };
 }
 
@@ -310,8 +342,9 @@ void ListaFornecedores::Abre()
              + (m_cliente ? m_cliente->FiltraDB(QStringLiteral("F"), QStringLiteral("WHERE")) : QString())
              + QStringLiteral(" ORDER BY F.REF, F.NOME"),
          {});
-    titulosFornecedores(m_lista.cds);
 }
+
+void ListaFornecedores::ajustaCampos() { titulosFornecedores(m_lista.cds); }
 
 void ListaFornecedores::Filtra(const QString &nome, const QString &cpfcnpj)
 {
@@ -331,7 +364,6 @@ void ListaFornecedores::Filtra(const QString &nome, const QString &cpfcnpj)
         params.push_back({QStringLiteral("NOME"), Value(nome)});
     }
     abre(sql + QStringLiteral(" ORDER BY F.REF, F.NOME"), params);
-    titulosFornecedores(m_lista.cds);
 }
 
 // --- One register row ---------------------------------------------------------

@@ -46,11 +46,17 @@ public:
 
 protected:
     void abre(const QString &sql, const orb::db::Params &params);
+    // After each opening: the fields' titles and what may be written.
+    virtual void ajustaCampos() {}
+    // The list opened again as it was last opened, on the same row.
+    void rele();
     orb::db::Connection &m_conexao;
     TCadCli *m_cliente;
     orb::DataSetTrio m_lista;
     QString m_campo;
     orb::cadastros::ConflitosGravacao m_conflitos;
+    QString m_sql;
+    orb::db::Params m_params;
 };
 
 // An entity choice: the code kept apart from its text.
@@ -73,6 +79,7 @@ public:
 
 private:
     void abreCom(const QString &condicao, const orb::db::Params &params);
+    void ajustaCampos() override;
     // The "EP" typed takes only an entity of the client; its name follows.
     void confereEntidade(orb::ds::DataSet &ds);
     QHash<int, QString> m_entidades;
@@ -88,6 +95,7 @@ public:
     void Filtra(const QString &nome, const QString &cpfcnpj);
 
 private:
+    void ajustaCampos() override;
     // A reference typed is one of the year's twelve.
     void confereReferencia(orb::ds::DataSet &ds);
 };
