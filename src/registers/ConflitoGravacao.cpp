@@ -42,13 +42,13 @@ EscolhaConflito PerguntaConflito(const orb::ds::RowConflict &conflito)
         m.buttons = mbYes | mbRetry | mbCancel;
         m.captions = {{mbRetry, QStringLiteral("&Recarregar")}, {mbYes, QStringLiteral("&Excluir Assim Mesmo")}};
     } else {
-        m.text += QStringLiteral(
-            "\r\rO que foi digitado continua na janela. Escolha:\r"
-            "\"Manter o do Outro\": fica o valor do outro usuário e grava-se o restante do que foi "
-            "digitado;\r"
-            "\"Recarregar\": descarta o que foi digitado e mostra o registro como está gravado;\r"
-            "\"Gravar por Cima\": grava o que foi digitado no lugar do valor do outro usuário;\r"
-            "\"Cancelar\": nada é gravado e o que foi digitado continua para ser revisto.");
+        m.text +=
+            QStringLiteral("\r\rO que foi digitado continua na janela. Escolha:\r"
+                           "\"Manter o do Outro\": fica o valor do outro usuário e grava-se o restante do que foi "
+                           "digitado;\r"
+                           "\"Recarregar\": descarta o que foi digitado e mostra o registro como está gravado;\r"
+                           "\"Gravar por Cima\": grava o que foi digitado no lugar do valor do outro usuário;\r"
+                           "\"Cancelar\": nada é gravado e o que foi digitado continua para ser revisto.");
         m.buttons = mbYes | mbNo | mbRetry | mbCancel;
         m.captions = {{mbNo, QStringLiteral("&Manter o do Outro")},
                       {mbRetry, QStringLiteral("&Recarregar")},

@@ -9,8 +9,8 @@
 #include "platform/dataset/Resolver.h"
 
 #include <functional>
-#include <vector>
 #include <optional>
+#include <vector>
 
 namespace orb::db {
 class Connection;
