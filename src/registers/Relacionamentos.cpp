@@ -260,10 +260,17 @@ void GravaComTravasLiberadas(orb::db::Connection &conexao, std::optional<int> em
     TravasEntidade travas;
     auto libera = [&] {
         travas = LeTravas(conexao, *empresa);
-        conexao.execute(
-            QStringLiteral("UPDATE TABEMPRESA SET TRAVA = NULL, TRAVADIARIO = NULL WHERE EMPRESA = :EMPRESA")
-                + filtroCliente(),
-            chave);
+        try {
+            conexao.execute(
+                QStringLiteral("UPDATE TABEMPRESA SET TRAVA = NULL, TRAVADIARIO = NULL WHERE EMPRESA = :EMPRESA")
+                    + filtroCliente(),
+                chave);
+        } catch (orb::db::FbError &e) {
+            // The entity's row held by another: the message says which.
+            if (e.kind() == orb::db::FbError::Kind::LockConflict)
+                e.setRegistro(QStringLiteral("Entidade %1").arg(*empresa));
+            throw;
+        }
     };
     auto devolve = [&] {
         orb::db::Params p = chave;

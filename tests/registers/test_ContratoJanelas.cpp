@@ -39,6 +39,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -1116,6 +1117,61 @@ TEST_F(ContratoJanelasServidor, TheQuestionHoldsNoRowNamesTheRecordAndComparesAg
         EXPECT_FALSE(contrato->Alterado());
         FechaOlhando(olha, w);
     }
+    EXPECT_GE(vistas, 11);
+}
+
+// A row the other user holds (an uncommitted change of it) makes a save
+// stop within the lock timeout, with the system's message naming the record
+// and what to do; the typed work stays, and the save goes through once the
+// other user is done. Every window whose typed work a save writes.
+TEST_F(ContratoJanelasServidor, ASaveMeetingAHeldRowStopsWithinTheTimeoutNamingTheRecord)
+{
+    const int antes = orb::db::Connection::defaultLockTimeout();
+    orb::db::Connection::setDefaultLockTimeout(1);
+    ano().setLockTimeout(1);
+    int vistas = 0;
+    for (const Janela &j : janelas()) {
+        const Concorrente *c = ConcorrenteDe(j);
+        if (!c)
+            continue;
+        SCOPED_TRACE(j.nome.toStdString());
+        ++vistas;
+        // The record's first part, as the window names it ("Conta 12345-6").
+        const QString nome = QString::fromUtf8(DaJanela(kNomes, j)->nome).section(QStringLiteral(", "), 0, 0);
+        if (c->prepara)
+            outroUsuario(QString::fromUtf8(c->prepara));
+        std::unique_ptr<QWidget> w = mostra(j);
+        ASSERT_TRUE(w);
+        auto *contrato = dynamic_cast<ContratoJanela *>(w.get());
+        if (c->le)
+            c->le(w.get());
+        auto outro = std::make_unique<orb::db::Transacao>(conn());
+        conn().execute(QString::fromUtf8(c->outro));
+        scripted.clear();
+        QElapsedTimer relogio;
+        relogio.start();
+        c->digita ? c->digita(w.get()) : AlteracaoDaJanela (*j.comando)(w.get());
+        const auto preso = [&] {
+            for (const QString &t : scripted.texts())
+                if (t.contains(QStringLiteral("Outro usuário está alterando")))
+                    return t;
+            return QString();
+        };
+        if (preso().isEmpty())
+            contrato->SalvaAlteracoes();
+        const qint64 ms = relogio.elapsed();
+        outro.reset();
+        EXPECT_LT(ms, 4000) << "waited past the lock timeout";
+        EXPECT_TRUE(preso().contains(QStringLiteral("tente novamente"))) << scripted.texts().join(u'|').toStdString();
+        EXPECT_TRUE(preso().contains(nome)) << preso().toStdString();
+        EXPECT_FALSE(Perguntou(scripted));
+        EXPECT_TRUE(contrato->Alterado()) << "the typed work was dropped";
+        scripted.clear();
+        EXPECT_TRUE(contrato->SalvaAlteracoes()) << scripted.texts().join(u'|').toStdString();
+        EXPECT_FALSE(contrato->Alterado());
+        fecha(w);
+    }
+    orb::db::Connection::setDefaultLockTimeout(antes);
     EXPECT_GE(vistas, 11);
 }
 

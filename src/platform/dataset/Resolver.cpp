@@ -391,6 +391,11 @@ int resolveOnce(db::Connection &conn, DataSet &ds, const ResolveOptions &opt, Co
                 }
                 c.applied = true;
             } catch (const std::exception &e) {
+                // A row another user holds past the wait stops the whole
+                // apply, saying which: it is no fault of this row's values.
+                if (auto *fb = dynamic_cast<const db::FbError *>(&e);
+                    fb && fb->kind() == db::FbError::Kind::LockConflict)
+                    throw;
                 std::vector<std::pair<QString, Value>> texts;
                 for (std::size_t i = 0; i < cols.size() && i < rec.newValues.size(); ++i)
                     texts.push_back({cols[i].field->displayLabel(), rec.newValues[i]});
