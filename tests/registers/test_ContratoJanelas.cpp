@@ -735,8 +735,12 @@ TEST_F(ContratoJanelas, GridsAreTitledWhileAMessageIsRead)
 
 namespace {
 
+struct Concorrente;
+
 class ContratoJanelasServidor : public ContratoJanelas {
 protected:
+    // The window shown on the rows the case prepares, read as the case reads it.
+    std::unique_ptr<QWidget> abreLido(const Janela &j, const Concorrente &c);
     ContratoJanelasServidor() : ContratoJanelas(true) {}
     void SetUp() override
     {
@@ -891,7 +895,23 @@ const Concorrente *ConcorrenteDe(const Janela &j)
     return nullptr;
 }
 
+// Types what the case types: its own typing, else the window's.
+void Digita(const Janela &j, const Concorrente &c, QWidget *w)
+{
+    c.digita ? c.digita(w) : AlteracaoDaJanela (*j.comando)(w);
+}
+
 } // namespace
+
+std::unique_ptr<QWidget> ContratoJanelasServidor::abreLido(const Janela &j, const Concorrente &c)
+{
+    if (c.prepara)
+        outroUsuario(QString::fromUtf8(c.prepara));
+    std::unique_ptr<QWidget> w = mostra(j);
+    if (w && c.le)
+        c.le(w.get());
+    return w;
+}
 
 // A row another user changed between this window's read and its save: the
 // save asks, showing the other's value; Cancelar writes nothing and keeps
@@ -912,13 +932,9 @@ TEST_F(ContratoJanelasServidor, AnotherUsersChangeIsAskedAboutAndTheTypedWorkKep
         }
         SCOPED_TRACE(j.nome.toStdString());
         ++vistas;
-        if (c->prepara)
-            outroUsuario(QString::fromUtf8(c->prepara));
-        std::unique_ptr<QWidget> w = mostra(j);
+        std::unique_ptr<QWidget> w = abreLido(j, *c);
         ASSERT_TRUE(w);
         auto *contrato = dynamic_cast<ContratoJanela *>(w.get());
-        if (c->le)
-            c->le(w.get());
         outroUsuario(QString::fromUtf8(c->outro));
         const QString doOutro = QString::fromUtf8(c->doOutro);
         ASSERT_EQ(conta(doOutro), c->linhas);
@@ -1075,13 +1091,9 @@ TEST_F(ContratoJanelasServidor, TheQuestionHoldsNoRowNamesTheRecordAndComparesAg
         ASSERT_NE(nome, nullptr) << "a window without the name of its record";
         const DeNovo *deNovo = DaJanela(kDeNovo, j);
         ++vistas;
-        if (c->prepara)
-            outroUsuario(QString::fromUtf8(c->prepara));
-        std::unique_ptr<QWidget> w = mostra(j);
+        std::unique_ptr<QWidget> w = abreLido(j, *c);
         ASSERT_TRUE(w);
         auto *contrato = dynamic_cast<ContratoJanela *>(w.get());
-        if (c->le)
-            c->le(w.get());
         outroUsuario(QString::fromUtf8(c->outro));
         QStringList perguntas, recusas;
         olha.clear();
@@ -1101,7 +1113,7 @@ TEST_F(ContratoJanelasServidor, TheQuestionHoldsNoRowNamesTheRecordAndComparesAg
             }
             olha.answer(mbYes);
         };
-        c->digita ? c->digita(w.get()) : AlteracaoDaJanela (*j.comando)(w.get());
+        Digita(j, *c, w.get());
         if (perguntas.isEmpty())
             contrato->SalvaAlteracoes();
         QCoreApplication::processEvents();
@@ -1138,19 +1150,15 @@ TEST_F(ContratoJanelasServidor, ASaveMeetingAHeldRowStopsWithinTheTimeoutNamingT
         ++vistas;
         // The record's first part, as the window names it ("Conta 12345-6").
         const QString nome = QString::fromUtf8(DaJanela(kNomes, j)->nome).section(QStringLiteral(", "), 0, 0);
-        if (c->prepara)
-            outroUsuario(QString::fromUtf8(c->prepara));
-        std::unique_ptr<QWidget> w = mostra(j);
+        std::unique_ptr<QWidget> w = abreLido(j, *c);
         ASSERT_TRUE(w);
         auto *contrato = dynamic_cast<ContratoJanela *>(w.get());
-        if (c->le)
-            c->le(w.get());
         auto outro = std::make_unique<orb::db::Transacao>(conn());
         conn().execute(QString::fromUtf8(c->outro));
         scripted.clear();
         QElapsedTimer relogio;
         relogio.start();
-        c->digita ? c->digita(w.get()) : AlteracaoDaJanela (*j.comando)(w.get());
+        Digita(j, *c, w.get());
         const auto preso = [&] {
             for (const QString &t : scripted.texts())
                 if (t.contains(QStringLiteral("Outro usuário está alterando")))
@@ -1227,18 +1235,14 @@ TEST_F(ContratoJanelasServidor, AfterASaveEveryGridShowsTheStoredRows)
         const Releitura *r = DaJanela(kReleituras, j);
         ASSERT_NE(r, nullptr) << "a grid window without its case";
         ++vistas;
-        if (c->prepara)
-            outroUsuario(QString::fromUtf8(c->prepara));
-        std::unique_ptr<QWidget> w = mostra(j);
+        std::unique_ptr<QWidget> w = abreLido(j, *c);
         ASSERT_TRUE(w);
         auto *contrato = dynamic_cast<ContratoJanela *>(w.get());
-        if (c->le)
-            c->le(w.get());
         const QString mostrado = QString::fromUtf8(r->mostrado);
         ASSERT_FALSE(GradeMostra(w.get(), mostrado));
         outroUsuario(QString::fromUtf8(r->outro));
         scripted.clear();
-        c->digita ? c->digita(w.get()) : AlteracaoDaJanela (*j.comando)(w.get());
+        Digita(j, *c, w.get());
         if (contrato->Alterado()) {
             EXPECT_TRUE(contrato->SalvaAlteracoes()) << scripted.texts().join(u'|').toStdString();
         }

@@ -37,6 +37,15 @@ INSERT INTO CONTA VALUES (3, 'Aplicação', 0.01, '2025-03-01', NULL);
 COMMIT;
 )";
 
+// A conflict handler that counts its questions and stops at each.
+ConflictHandler ContaPerguntas(int &perguntas)
+{
+    return [&perguntas](const RowConflict &) {
+        ++perguntas;
+        return ConflictAnswer::Stop;
+    };
+}
+
 class Provider : public ::testing::Test {
 protected:
     Provider() : db(QString())
@@ -177,10 +186,7 @@ TEST_F(Provider, AnotherUsersChangeToAWrittenColumnIsAnsweredBeforeTheWrite)
     cds.post();
     db.conn().execute(QStringLiteral("UPDATE CONTA SET NOME = 'Banco Novo', DATA = '2025-01-01' WHERE CODIGO = 2"));
     int perguntas = 0;
-    dsp.onConflict = [&](const RowConflict &) {
-        ++perguntas;
-        return ConflictAnswer::Stop;
-    };
+    dsp.onConflict = ContaPerguntas(perguntas);
     EXPECT_EQ(cds.applyUpdates(-1), 0);
     EXPECT_EQ(perguntas, 0);
 
@@ -260,10 +266,7 @@ TEST_F(Provider, ADeleteOfARowAnotherUserChangedIsAskedAbout)
     ASSERT_TRUE(cds.locate(QStringLiteral("CODIGO"), Value(3)));
     cds.deleteRecord();
     int perguntas = 0;
-    dsp.onConflict = [&](const RowConflict &) {
-        ++perguntas;
-        return ConflictAnswer::Stop;
-    };
+    dsp.onConflict = ContaPerguntas(perguntas);
     EXPECT_EQ(cds.applyUpdates(-1), 0);
     EXPECT_EQ(perguntas, 0);
     EXPECT_EQ(dbRows(), QStringList{QStringLiteral("1|Caixa|10,5")});
