@@ -167,8 +167,8 @@ bool TCadastroBase::Exclui()
     if (Grava())
         return true;
     // Not deleted after the question about another user's change: the
-    // record comes back as it is stored.
-    if (m_conflitos.Parou() && !m_recarregado) {
+    // record comes back as it is stored (whatever the answer reopened).
+    if (m_conflitos.Parou()) {
         Registro.cds.cancelUpdates();
         AbreRegistro(codigo);
         m_recarregado = true;

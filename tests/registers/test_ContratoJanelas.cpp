@@ -1256,19 +1256,21 @@ TEST_F(ContratoJanelasServidor, AfterASaveEveryGridShowsTheStoredRows)
 
 // A delete compares like a save: a record another user changed since this
 // window read it is asked about, showing what changed; Cancelar deletes
-// nothing and shows the record as stored; the next delete, of what is now
-// shown, asks nothing more. Every register window.
+// nothing and shows the record as stored (so does Recarregar); the next
+// delete, of what is now shown, asks nothing more. Every register window.
 TEST_F(ContratoJanelasServidor, ADeleteOfARecordAnotherUserChangedIsAskedAbout)
 {
+    // Cancelar and Recarregar both leave the record undeleted, shown as stored.
     const struct {
         const char *formulario, *tabela, *mostrado;
+        MsgButton resposta;
         std::function<QString(QWidget *)> campo;
     } casos[] = {
-        {"TFrmAgPolitico", "ORBQZ_AGENTEPOLITICO", "\"NOME DO OUTRO\"",
+        {"TFrmAgPolitico", "ORBQZ_AGENTEPOLITICO", "\"NOME DO OUTRO\"", mbCancel,
          [](QWidget *w) { return dynamic_cast<TFrmAgPolitico *>(w)->edNOME->text(); }},
-        {"TFrmAgPoliticoGestorUnidade", "ORBQZ_GESTOR", "31/03/2025",
+        {"TFrmAgPoliticoGestorUnidade", "ORBQZ_GESTOR", "31/03/2025", mbRetry,
          [](QWidget *w) { return dynamic_cast<TFrmRegistroUnidade *>(w)->edDTFIM->text(); }},
-        {"TFrmAgPoliticoOrdenador", "ORBQZ_ORDENADOR", "31/03/2025",
+        {"TFrmAgPoliticoOrdenador", "ORBQZ_ORDENADOR", "31/03/2025", mbCancel,
          [](QWidget *w) { return dynamic_cast<TFrmRegistroUnidade *>(w)->edDTFIM->text(); }},
     };
     int vistas = 0;
@@ -1296,8 +1298,8 @@ TEST_F(ContratoJanelasServidor, ADeleteOfARecordAnotherUserChangedIsAskedAbout)
             Clica(f->Barra->btnPrimeiro);
             outroUsuario(QString::fromUtf8(c->outro));
             scripted.clear();
-            scripted.answer(mbYes);    // "Deseja realmente excluir este registro?"
-            scripted.answer(mbCancel); // the question about the other's change
+            scripted.answer(mbYes);         // "Deseja realmente excluir este registro?"
+            scripted.answer(caso.resposta); // the question about the other's change
             ASSERT_TRUE(f->Barra->btnExcluir->isEnabled());
             Clica(f->Barra->btnExcluir);
             ASSERT_TRUE(Perguntou(scripted)) << scripted.texts().join(u'|').toStdString();
@@ -1306,7 +1308,7 @@ TEST_F(ContratoJanelasServidor, ADeleteOfARecordAnotherUserChangedIsAskedAbout)
             EXPECT_TRUE(pergunta.contains(QStringLiteral("Excluir Assim Mesmo"))) << pergunta.toStdString();
             EXPECT_EQ(conta(linhas), 1) << "deleted all the same";
             EXPECT_EQ(caso.campo(w.get()), QString::fromUtf8(caso.mostrado).remove(u'"'))
-                << "the record shows as it was read";
+                << "the record does not show as stored";
             scripted.clear();
             scripted.answer(mbYes);
             Clica(f->Barra->btnExcluir);
