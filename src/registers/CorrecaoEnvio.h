@@ -35,8 +35,10 @@ public:
     void AlteraTodas(const orb::Value &valor);
     // "&Salvar": the pending changes in one transaction. False when the
     // database refused some (all is undone and the refused rows stay
-    // pending; the error is shown), or when the user stopped at another
-    // user's change (ConflitosGravacao); true, with the success message, else.
+    // pending; the error is shown, naming the record another user holds),
+    // or when the user stopped at another user's change (ConflitosGravacao,
+    // asked with the transaction rolled back); true, with the list read
+    // again and the success message, else.
     bool Salva();
     // "&Voltar": the pending changes are dropped and an open transaction
     // rolled back.
