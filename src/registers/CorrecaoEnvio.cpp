@@ -98,13 +98,13 @@ bool ListaReferencias::Salva()
     orb::TClientDataSet &c = m_lista.cds;
     c.checkBrowseMode();
     Conectada(m_conexao, m_cliente);
-    const bool propria = !m_conexao.inTransaction();
     m_conflitos.Reinicia();
     try {
         // Another user's change is asked about between two runs of it.
         m_conflitos.Grava(m_conexao, [&] {
             // Inside: a lost connection is met here first.
-            if (!m_conexao.inTransaction())
+            const bool propria = !m_conexao.inTransaction();
+            if (propria)
                 m_conexao.startTransaction();
             // Whole or not at all: one refused row undoes the apply and
             // leaves every change pending.
