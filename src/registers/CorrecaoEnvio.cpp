@@ -41,8 +41,6 @@ ListaReferencias::ListaReferencias(const QString &nome, orb::db::Connection &con
 
 void ListaReferencias::abre(const QString &sql, const Params &params)
 {
-    m_sql = sql;
-    m_params = params;
     Conectada(m_conexao, m_cliente);
     orb::TClientDataSet &c = m_lista.cds;
     c.close();
@@ -55,15 +53,6 @@ void ListaReferencias::abre(const QString &sql, const Params &params)
     }
     c.open();
     ajustaCampos();
-}
-
-void ListaReferencias::rele()
-{
-    orb::TClientDataSet &c = m_lista.cds;
-    const int linha = c.recNo();
-    abre(m_sql, m_params);
-    if (linha > 1 && linha <= c.recordCount())
-        c.setRecNo(linha);
 }
 
 void ListaReferencias::AlteraTodas(const Value &valor)
@@ -137,7 +126,7 @@ bool ListaReferencias::Salva()
         return false;
     }
     // The rows as stored, the other users' changes to them included.
-    rele();
+    c.reread();
     Atencao(QStringLiteral("Informações Salvas Com Sucesso!"));
     return true;
 }

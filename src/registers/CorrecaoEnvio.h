@@ -50,15 +50,11 @@ protected:
     void abre(const QString &sql, const orb::db::Params &params);
     // After each opening: the fields' titles and what may be written.
     virtual void ajustaCampos() {}
-    // The list opened again as it was last opened, on the same row.
-    void rele();
     orb::db::Connection &m_conexao;
     TCadCli *m_cliente;
     orb::DataSetTrio m_lista;
     QString m_campo;
     orb::cadastros::ConflitosGravacao m_conflitos;
-    QString m_sql;
-    orb::db::Params m_params;
 };
 
 // An entity choice: the code kept apart from its text.

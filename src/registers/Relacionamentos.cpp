@@ -222,7 +222,7 @@ void GravaEmUmaTransacao(orb::db::Connection &conexao, const std::vector<Gravaca
         ds.mergeChangeLog();
         // The rows as stored, the other users' changes to them included.
         if (auto *c = dynamic_cast<orb::ds::ClientDataSet *>(&ds); c && c->active() && gravacoes[i].escrita.relida) {
-            c->refresh();
+            c->reread();
             continue;
         }
         // What the user chose to keep of the other's shows in its row.

@@ -272,6 +272,31 @@ TEST_F(Provider, ADeleteOfARowAnotherUserChangedIsAskedAbout)
     EXPECT_EQ(dbRows(), QStringList{QStringLiteral("1|Caixa|10,5")});
 }
 
+// Read again after a save, the rows are the stored ones in the same fields:
+// a field held meanwhile, its title and its marks are still the dataset's,
+// and the cursor stays on its row.
+TEST_F(Provider, RereadTakesTheStoredRowsIntoTheSameFields)
+{
+    cds.open();
+    Field &nome = cds.fieldByName(QStringLiteral("NOME"));
+    nome.setDisplayLabel(QStringLiteral("Nome"));
+    nome.setReadOnly(true);
+    ASSERT_TRUE(cds.locate(QStringLiteral("CODIGO"), Value(2)));
+    db.conn().execute(QStringLiteral("UPDATE CONTA SET NOME = 'Banco Novo' WHERE CODIGO = 2"));
+    db.conn().execute(QStringLiteral("INSERT INTO CONTA VALUES (4, 'Nova', 1, NULL, NULL)"));
+    cds.reread();
+    EXPECT_EQ(&cds.fieldByName(QStringLiteral("NOME")), &nome);
+    EXPECT_EQ(nome.asString(), QStringLiteral("Banco Novo"));
+    EXPECT_EQ(nome.displayLabel(), QStringLiteral("Nome"));
+    EXPECT_TRUE(nome.readOnly());
+    EXPECT_EQ(cds.recordCount(), 4);
+    // Pending changes are applied first.
+    cds.edit();
+    cds.fieldByName(QStringLiteral("VALOR")).setAsString(QStringLiteral("3"));
+    cds.post();
+    EXPECT_THROW(cds.reread(), DataSetError);
+}
+
 TEST_F(Provider, FailingRowWithNoErrorAllowedLeavesDatabaseAndChangeLogAsTheyWere)
 {
     cds.open();
