@@ -456,7 +456,8 @@ void traduzCodigo(Variante v, const FbError &e)
         if (it == tabela.constEnd())
             it = tabela.constFind(orb::db::gds::update_conflict);
         mostra(v, Tipo::Geral,
-               (it != tabela.constEnd() ? it->texto + u'\r' : QString()) + TextoRegistroPreso(e.tabela()));
+               (it != tabela.constEnd() ? it->texto + u'\r' : QString())
+                   + TextoRegistroPreso(e.tabela(), e.registro()));
     } else if (it != tabela.constEnd())
         mostra(v, Tipo::Geral, it->texto + (it->mensagem ? e.message() : QString()));
     else // a code the table lacks still says what failed
@@ -586,14 +587,23 @@ QString TextoConcorrencia(const QString &mensagem)
     return {};
 }
 
-QString TextoRegistroPreso(const QString &tabela)
+QString TextoRegistroPreso(const QString &tabela, const QString &registro)
 {
     const QString nome = nomesTabelas().value(tabela.toUpper());
     const QString oque = tabela.isEmpty() ? QStringLiteral("um registro que esta operação precisa")
                          : nome.isEmpty() ? QStringLiteral("um registro da tabela %1").arg(tabela.toUpper())
                                           : QStringLiteral("um registro d%1 (tabela %2)").arg(nome, tabela.toUpper());
-    return QStringLiteral("Outro usuário está alterando %1 neste momento. Aguarde alguns instantes e tente novamente.")
-        .arg(oque);
+    return QStringLiteral(
+               "Outro usuário está alterando %1 neste momento%2. Aguarde alguns instantes e tente novamente.")
+        .arg(oque, registro.isEmpty() ? QString() : QStringLiteral(": ") + registro);
+}
+
+QString TextoRegistroPresoDe(const std::exception &e)
+{
+    const auto *fb = dynamic_cast<const FbError *>(&e);
+    if (!fb || fb->kind() != FbError::Kind::LockConflict)
+        return {};
+    return TextoRegistroPreso(fb->tabela(), fb->registro());
 }
 
 void DefineServicosTradutor(const ServicosTradutor &servicos) { g_servicos = servicos; }

@@ -76,8 +76,11 @@ QString TextoCaractereRecusado(const QString &mensagem);
 // system's own text; empty for any other message.
 QString TextoConcorrencia(const QString &mensagem);
 // For a record another user holds past the wait: what is held (the table by
-// the name the user knows it, when known) and what to do.
-QString TextoRegistroPreso(const QString &tabela);
+// the name the user knows it, when known, and the record as the window
+// names it) and what to do.
+QString TextoRegistroPreso(const QString &tabela, const QString &registro = {});
+// The same for an exception that is such a wait's end; empty for any other.
+QString TextoRegistroPresoDe(const std::exception &e);
 
 // Hands an exception to the handler in force; never throws.
 void TrataExcecao(QObject *Sender, std::exception_ptr E);

@@ -30,6 +30,8 @@ TCadastroAgentes::TCadastroAgentes(orb::db::Connection *conexao, orb::db::Connec
       m_anterior(anterior ? anterior : (dm ? &dm->ConexaoAnt : nullptr))
 {
     EvCheckCPF1.setCPF(QString());
+    Registro.dsp.nameRow = NomeDoRegistro(
+        {{QStringLiteral("Código"), QStringLiteral("CODIGO")}, {QStringLiteral("Nome"), QStringLiteral("NOME")}});
 }
 
 QString TCadastroAgentes::SqlLista(const QString &condicao, bool ordenaCodigo) const

@@ -23,6 +23,7 @@ TCadastroBase::TCadastroBase(const QString &nomeRegistro, const QString &sqlRegi
     };
     cdsLista.dsp.setOptions(orb::ds::poAllowCommandText | orb::ds::poReadOnly);
     Registro.dsp.onConflict = [this](const orb::ds::RowConflict &c) { return m_conflitos(c); };
+    Registro.dsp.conflictDecisions = &m_conflitos.Decisoes();
 }
 
 TCadastroBase::~TCadastroBase()
@@ -84,19 +85,22 @@ bool TCadastroBase::Grava()
     try {
         if (r.state() == orb::ds::DataSetState::Edit || r.state() == orb::ds::DataSetState::Insert)
             r.post();
-        if (!m_conexao->inTransaction())
-            m_conexao->startTransaction();
-        if (r.changeCount() > 0) {
-            if (!r.isEmpty())
-                antesDeGravar();
-            if (r.applyUpdates(-1) > 0) {
-                erro = r.rowError();
-                if (erro.isEmpty())
-                    erro = QStringLiteral("O registro não foi gravado.");
+        // Another user's change is asked about between two runs of it.
+        m_conflitos.Grava(*m_conexao, [&] {
+            if (!m_conexao->inTransaction())
+                m_conexao->startTransaction();
+            if (r.changeCount() > 0) {
+                if (!r.isEmpty())
+                    antesDeGravar();
+                if (r.applyUpdates(-1) > 0) {
+                    erro = r.rowError();
+                    if (erro.isEmpty())
+                        erro = QStringLiteral("O registro não foi gravado.");
+                }
             }
-        }
-        if (erro.isEmpty())
-            m_conexao->commit();
+            if (erro.isEmpty())
+                m_conexao->commit();
+        });
     } catch (const RecusaGravacao &e) {
         recusa = e.texto();
     } catch (const orb::ds::EAbort &) {
@@ -104,11 +108,15 @@ bool TCadastroBase::Grava()
         if (!m_conflitos.Parou())
             erro = QStringLiteral("O registro não foi gravado.");
     } catch (const std::exception &e) {
-        erro = TextoExcecao(e);
+        erro = TextoRegistroPresoDe(e);
+        if (erro.isEmpty())
+            erro = TextoExcecao(e);
+        else
+            recusa = erro;
     }
     if (!erro.isEmpty() || !recusa.isEmpty() || m_conflitos.Parou()) {
         // The record stays in the window, to be saved once the connection is back.
-        if (!erro.isEmpty() && ConexaoPerdidaNaGravacao(*m_conexao))
+        if (!erro.isEmpty() && recusa.isEmpty() && ConexaoPerdidaNaGravacao(*m_conexao))
             return false;
         if (m_conexao->inTransaction())
             m_conexao->rollback();
@@ -157,8 +165,18 @@ bool TCadastroBase::Exclui()
                    mtConfirmation, mbYesNo, mbNo)
         != mrYes)
         return false;
+    const int codigo = CodigoCarregado();
     Registro.cds.deleteRecord();
-    return Grava();
+    if (Grava())
+        return true;
+    // Not deleted after the question about another user's change: the
+    // record comes back as it is stored (whatever the answer reopened).
+    if (m_conflitos.Parou()) {
+        Registro.cds.cancelUpdates();
+        AbreRegistro(codigo);
+        m_recarregado = true;
+    }
+    return false;
 }
 
 QStringList TCadastroBase::descricaoRegistro() const

@@ -56,8 +56,11 @@ public:
     // then reopens the record as stored and the list on it. A refusal is
     // rolled back and shown: false. A column another user changed since the
     // record was read is asked about before it is written (the choices of
-    // ConflitosGravacao); a stop there is false too, the typed work kept,
-    // or the stored row reloaded when the user asked for it (Recarregado).
+    // ConflitosGravacao), with the save's transaction rolled back, and the
+    // save runs again once answered; a stop there is false too, the typed
+    // work kept, or the stored row reloaded when the user asked for it
+    // (Recarregado). A row another user holds past the lock timeout is
+    // refused naming the record, the typed work kept.
     bool Grava();
     // The last Grava stopped at another user's change and reloaded the record.
     bool Recarregado() const { return m_recarregado; }
@@ -66,8 +69,10 @@ public:
     void Cancela();
     // "&Excluir": a record another register still names is refused, saying
     // where; otherwise asks, naming the record ("Não" the default), deletes
-    // and saves. False
-    // when none is loaded, refused, not confirmed or the database refused.
+    // and saves: a record another user changed since it was read is asked
+    // about (not deleted, it shows as stored). False when none is loaded,
+    // refused, not confirmed, stopped at that question or the database
+    // refused.
     bool Exclui();
     // first / prior / next / last over the list ordered by CODIGO; a
     // failure shows "Erro ao Abrir o Registro!".

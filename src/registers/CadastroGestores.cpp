@@ -45,6 +45,11 @@ TCadastroGestores::TCadastroGestores(TipoRegistroUnidade tipo, orb::db::Connecti
                     TextosDe(tipo).tabela, conexao),
       m_tipo(tipo), m_textos(TextosDe(tipo)), m_anterior(anterior ? anterior : (dm ? &dm->ConexaoAnt : nullptr))
 {
+    Registro.dsp.nameRow = NomeDoRegistro({{QStringLiteral("Código"), QStringLiteral("CODIGO")},
+                                           {QStringLiteral("Agente"), QStringLiteral("CODIGO_AG")},
+                                           {QStringLiteral("Unidade"), QStringLiteral("UNIDADE")},
+                                           {QStringLiteral("Início"), QStringLiteral("DTINI")},
+                                           {QStringLiteral("Fim"), QStringLiteral("DTFIM")}});
 }
 
 int TCadastroGestores::ano() const

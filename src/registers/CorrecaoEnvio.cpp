@@ -36,6 +36,7 @@ ListaReferencias::ListaReferencias(const QString &nome, orb::db::Connection &con
     : m_conexao(conexao), m_cliente(cliente), m_lista(nome, &conexao), m_campo(campo)
 {
     m_lista.dsp.onConflict = [this](const orb::ds::RowConflict &c) { return m_conflitos(c); };
+    m_lista.dsp.conflictDecisions = &m_conflitos.Decisoes();
 }
 
 void ListaReferencias::abre(const QString &sql, const Params &params)
@@ -51,6 +52,7 @@ void ListaReferencias::abre(const QString &sql, const Params &params)
         q.value = p.value;
     }
     c.open();
+    ajustaCampos();
 }
 
 void ListaReferencias::AlteraTodas(const Value &valor)
@@ -85,18 +87,21 @@ bool ListaReferencias::Salva()
     orb::TClientDataSet &c = m_lista.cds;
     c.checkBrowseMode();
     Conectada(m_conexao, m_cliente);
-    const bool propria = !m_conexao.inTransaction();
     m_conflitos.Reinicia();
     try {
-        // Inside: a lost connection is met here first.
-        if (propria)
-            m_conexao.startTransaction();
-        // Whole or not at all: one refused row undoes the apply and leaves
-        // every change pending.
-        if (c.changeCount() > 0)
-            c.applyUpdates(0);
-        if (propria)
-            m_conexao.commit();
+        // Another user's change is asked about between two runs of it.
+        m_conflitos.Grava(m_conexao, [&] {
+            // Inside: a lost connection is met here first.
+            const bool propria = !m_conexao.inTransaction();
+            if (propria)
+                m_conexao.startTransaction();
+            // Whole or not at all: one refused row undoes the apply and
+            // leaves every change pending.
+            if (c.changeCount() > 0)
+                c.applyUpdates(0);
+            if (propria)
+                m_conexao.commit();
+        });
     } catch (const std::exception &e) {
         if (m_conflitos.Parou()) {
             // The user answered: nothing written, nothing more to say.
@@ -104,16 +109,24 @@ bool ListaReferencias::Salva()
                 m_conexao.rollback();
             return false;
         }
-        if (ConexaoPerdidaNaGravacao(m_conexao))
+        const QString preso = TextoRegistroPresoDe(e);
+        if (preso.isEmpty() && ConexaoPerdidaNaGravacao(m_conexao))
             return false;
         if (m_conexao.inTransaction())
             m_conexao.rollback();
+        if (!preso.isEmpty()) {
+            MessageBox(QStringLiteral("As Informações Não Foram Salvas!\r\r") + preso, QStringLiteral("Atenção"),
+                       MB_ICONWARNING | MB_OK);
+            return false;
+        }
         const QString texto = TextoExcecao(e);
         if (!TrataErroBanco(texto))
             MessageBox(QStringLiteral("As Informações Não Foram Salvas!\r\r") + texto, QStringLiteral("Atenção"),
                        MB_ICONWARNING | MB_OK);
         return false;
     }
+    // The rows as stored, the other users' changes to them included.
+    c.reread();
     Atencao(QStringLiteral("Informações Salvas Com Sucesso!"));
     return true;
 }
@@ -156,6 +169,8 @@ ListaContasCorrentes::ListaContasCorrentes(orb::db::Connection &conexao, TCadCli
     : ListaReferencias(QStringLiteral("cdsContaCorrente"), conexao, cliente, QLatin1String(kColunaEnvioConta))
 {
     m_lista.dsp.setResolveToTable(QStringLiteral("DESCON"));
+    m_lista.dsp.nameRow = orb::cadastros::NomeDoRegistro(
+        {{QStringLiteral("Conta"), QStringLiteral("CONTA")}, {QStringLiteral("Banco"), QStringLiteral("BANCO")}});
     m_lista.cds.beforePost = [this](orb::ds::DataSet &ds) {
         confereData(ds);
         confereEntidade(ds);
@@ -218,6 +233,10 @@ void ListaContasCorrentes::abreCom(const QString &condicao, const Params &params
              + FiltroCliente(m_cliente, QStringLiteral("E")) + QStringLiteral(" WHERE 1 = 1")
              + FiltroCliente(m_cliente, QStringLiteral("D")) + condicao + QStringLiteral(" ORDER BY D.CONTA"),
          params);
+}
+
+void ListaContasCorrentes::ajustaCampos()
+{
     orb::TClientDataSet &c = m_lista.cds;
     const struct {
         const char *campo, *titulo;
@@ -283,6 +302,8 @@ ListaFornecedores::ListaFornecedores(orb::db::Connection &conexao, TCadCli *clie
     : ListaReferencias(QStringLiteral("cdsFornecedor"), conexao, cliente, QStringLiteral("REF"))
 {
     m_lista.dsp.setResolveToTable(QStringLiteral("VIDUDE_FORNECEDOR"));
+    m_lista.dsp.nameRow = orb::cadastros::NomeDoRegistro(
+        {{QStringLiteral("CPF/CNPJ"), QStringLiteral("CPFCNPJ")}, {QStringLiteral("Nome"), QStringLiteral("NOME")}});
     m_lista.cds.beforePost = [this](orb::ds::DataSet &ds) { confereReferencia(ds); };
 }
 
@@ -329,8 +350,9 @@ void ListaFornecedores::Abre()
              + (m_cliente ? m_cliente->FiltraDB(QStringLiteral("F"), QStringLiteral("WHERE")) : QString())
              + QStringLiteral(" ORDER BY F.REF, F.NOME"),
          {});
-    titulosFornecedores(m_lista.cds);
 }
+
+void ListaFornecedores::ajustaCampos() { titulosFornecedores(m_lista.cds); }
 
 void ListaFornecedores::Filtra(const QString &nome, const QString &cpfcnpj)
 {
@@ -350,7 +372,6 @@ void ListaFornecedores::Filtra(const QString &nome, const QString &cpfcnpj)
         params.push_back({QStringLiteral("NOME"), Value(nome)});
     }
     abre(sql + QStringLiteral(" ORDER BY F.REF, F.NOME"), params);
-    titulosFornecedores(m_lista.cds);
 }
 
 // --- One register row ---------------------------------------------------------

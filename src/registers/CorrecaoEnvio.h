@@ -35,8 +35,10 @@ public:
     void AlteraTodas(const orb::Value &valor);
     // "&Salvar": the pending changes in one transaction. False when the
     // database refused some (all is undone and the refused rows stay
-    // pending; the error is shown), or when the user stopped at another
-    // user's change (ConflitosGravacao); true, with the success message, else.
+    // pending; the error is shown, naming the record another user holds),
+    // or when the user stopped at another user's change (ConflitosGravacao,
+    // asked with the transaction rolled back); true, with the list read
+    // again and the success message, else.
     bool Salva();
     // "&Voltar": the pending changes are dropped and an open transaction
     // rolled back.
@@ -46,6 +48,8 @@ public:
 
 protected:
     void abre(const QString &sql, const orb::db::Params &params);
+    // After each opening: the fields' titles and what may be written.
+    virtual void ajustaCampos() {}
     orb::db::Connection &m_conexao;
     TCadCli *m_cliente;
     orb::DataSetTrio m_lista;
@@ -73,6 +77,7 @@ public:
 
 private:
     void abreCom(const QString &condicao, const orb::db::Params &params);
+    void ajustaCampos() override;
     // The "EP" typed takes only an entity of the client; its name follows.
     void confereEntidade(orb::ds::DataSet &ds);
     // A date typed is one of the year's.
@@ -90,6 +95,7 @@ public:
     void Filtra(const QString &nome, const QString &cpfcnpj);
 
 private:
+    void ajustaCampos() override;
     // A reference typed is one of the year's twelve.
     void confereReferencia(orb::ds::DataSet &ds);
 };

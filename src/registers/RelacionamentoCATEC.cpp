@@ -1,5 +1,7 @@
 #include "registers/RelacionamentoCATEC.h"
 
+#include "registers/ConflitoGravacao.h"
+
 #include "core/Dialogs.h"
 #include "core/Processos.h"
 #include "platform/db/Transacoes.h"
@@ -299,7 +301,9 @@ bool TRelacionamentoCATEC::Salva()
                               {QStringLiteral("TABCATEC"),
                                {QStringLiteral("CATEC")},
                                {QStringLiteral("COD_ORB")},
-                               [](const orb::Value &v) { return CodigoVazio(v.toString()) ? orb::Value() : v; }}}});
+                               [](const orb::Value &v) { return CodigoVazio(v.toString()) ? orb::Value() : v; },
+                               NomeDoRegistro({{QStringLiteral("Categoria"), QStringLiteral("CATEC")},
+                                               {QStringLiteral("Descrição"), QStringLiteral("NOME")}})}}});
     } catch (const orb::ds::EAbort &) {
         ds.first();
         return false;

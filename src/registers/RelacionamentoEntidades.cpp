@@ -1,5 +1,7 @@
 #include "registers/RelacionamentoEntidades.h"
 
+#include "registers/ConflitoGravacao.h"
+
 #include "core/Dialogs.h"
 #include "registers/CondicoesSQL.h"
 #include "registers/PesquisasCadastro.h"
@@ -139,7 +141,10 @@ bool TRelacionamentoEntidades::Salva()
                                 {{&ds,
                                   {QStringLiteral("TABEMPRESA"),
                                    {QStringLiteral("EMPRESA")},
-                                   {QStringLiteral("CODAUDESP"), QStringLiteral("CODLO_ORB")}}}});
+                                   {QStringLiteral("CODAUDESP"), QStringLiteral("CODLO_ORB")},
+                                   {},
+                                   NomeDoRegistro({{QStringLiteral("Entidade"), QStringLiteral("EMPRESA")},
+                                                   {QStringLiteral("Nome"), QStringLiteral("NOME")}})}}});
     } catch (const orb::ds::EAbort &) {
         return false;
     } catch (const std::exception &e) {
@@ -236,7 +241,10 @@ bool TRelacionamentoUnidades::Salva()
                                 {{&ds,
                                   {QStringLiteral("TABUNIDADE"),
                                    {QStringLiteral("PODER"), QStringLiteral("ORGAO"), QStringLiteral("UNIDADE")},
-                                   {QStringLiteral("CODORB")}}}});
+                                   {QStringLiteral("CODORB")},
+                                   {},
+                                   NomeDoRegistro({{QStringLiteral("Unidade"), QStringLiteral("CODLO")},
+                                                   {QStringLiteral("Nome"), QStringLiteral("NOME")}})}}});
     } catch (const orb::ds::EAbort &) {
         return false;
     } catch (const std::exception &e) {

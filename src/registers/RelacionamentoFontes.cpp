@@ -1,5 +1,7 @@
 #include "registers/RelacionamentoFontes.h"
 
+#include "registers/ConflitoGravacao.h"
+
 #include "core/BaseDados.h"
 #include "core/Dialogs.h"
 #include "core/FuncoesGerais.h"
@@ -55,10 +57,14 @@ bool TRelacionamentoFontes::Salva()
     if (!cdsVinculo.cds.active())
         return false;
     try {
-        GravaEmUmaTransacao(m_conexao, {{&cdsVinculo.cds,
-                                         {QStringLiteral("VINCODIGO"),
-                                          {QStringLiteral("VINGRUPO"), QStringLiteral("VINCODIGO")},
-                                          {QStringLiteral("VINCODIGO_ORB")}}}});
+        GravaEmUmaTransacao(m_conexao,
+                            {{&cdsVinculo.cds,
+                              {QStringLiteral("VINCODIGO"),
+                               {QStringLiteral("VINGRUPO"), QStringLiteral("VINCODIGO")},
+                               {QStringLiteral("VINCODIGO_ORB")},
+                               {},
+                               NomeDoRegistro({{QStringLiteral("Código"), QStringLiteral("CODIGO")},
+                                               {QStringLiteral("Descrição"), QStringLiteral("DESCRICAO")}})}}});
     } catch (const orb::ds::EAbort &) {
         return false;
     } catch (const std::exception &e) {

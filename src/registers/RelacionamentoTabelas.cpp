@@ -1,5 +1,7 @@
 #include "registers/RelacionamentoTabelas.h"
 
+#include "registers/ConflitoGravacao.h"
+
 #include "core/Dialogs.h"
 #include "core/FuncoesGerais.h"
 #include "export/UdmGeral.h"
@@ -478,24 +480,42 @@ void TRelacionamentoTabelas::AplicaEscolha(AbaTabela aba, const QString &codigo)
 std::vector<Gravacao> TRelacionamentoTabelas::gravacoes()
 {
     const QStringList receita{QStringLiteral("COD_ORB"), QStringLiteral("EXP_ORB")};
+    const auto nome = [](std::vector<std::pair<QString, QString>> partes) { return NomeDoRegistro(std::move(partes)); };
+    const std::pair<QString, QString> ficha{QStringLiteral("Ficha"), QStringLiteral("FICHA")};
     std::vector<Gravacao> g;
     auto ativo = [](orb::DataSetTrio &t) { return t.cds.active(); };
     if ((Visivel(AbaTabela::Receita) || Visivel(AbaTabela::Orcamentaria)) && ativo(QRRECDIS))
-        g.push_back({&QRRECDIS.cds, {QStringLiteral("RECDIS"), {QStringLiteral("FICHA")}, receita}});
+        g.push_back({&QRRECDIS.cds,
+                     {QStringLiteral("RECDIS"),
+                      {QStringLiteral("FICHA")},
+                      receita,
+                      {},
+                      nome({ficha, {QStringLiteral("Receita"), QStringLiteral("CODRE")}})}});
     if (Visivel(AbaTabela::Despesa) && ativo(QRDESDIS))
-        g.push_back({&QRDESDIS.cds, {QStringLiteral("DESDIS"), {QStringLiteral("FICHA")}, receita}});
+        g.push_back({&QRDESDIS.cds, {QStringLiteral("DESDIS"), {QStringLiteral("FICHA")}, receita, {}, nome({ficha})}});
     if (Visivel(AbaTabela::Obras) && ativo(cdsEmpr))
-        g.push_back({&cdsEmpr.cds, {QStringLiteral("DESPES"), {QStringLiteral("PKEMP")}, {QStringLiteral("CODOBRA")}}});
+        g.push_back({&cdsEmpr.cds,
+                     {QStringLiteral("DESPES"),
+                      {QStringLiteral("PKEMP")},
+                      {QStringLiteral("CODOBRA")},
+                      {},
+                      nome({{QStringLiteral("Empenho"), QStringLiteral("NEMPG")}, ficha})}});
     if (Visivel(AbaTabela::Deducao) && ativo(QRDEDUS))
         g.push_back({&QRDEDUS.cds,
                      {QStringLiteral("RECORC_DEDUCOES"),
                       {QStringLiteral("FICHA"), QStringLiteral("CODRE_REF")},
-                      {QStringLiteral("COD_ORB")}}});
+                      {QStringLiteral("COD_ORB")},
+                      {},
+                      nome({ficha, {QStringLiteral("Receita"), QStringLiteral("CODRE_REF")}})}});
     if (Visivel(AbaTabela::FichaExtra) && ativo(cdsFichaExtra))
         g.push_back({&cdsFichaExtra.cds,
                      {QStringLiteral("EXTRA"),
                       {QStringLiteral("EMPRESA"), QStringLiteral("EXTRA")},
-                      {QStringLiteral("TIPO_ORB")}}});
+                      {QStringLiteral("TIPO_ORB")},
+                      {},
+                      nome({{QStringLiteral("Entidade"), QStringLiteral("EMPRESA")},
+                            {QStringLiteral("Ficha"), QStringLiteral("EXTRA")},
+                            {QStringLiteral("Descrição"), QStringLiteral("DESCRICAO")}})}});
     return g;
 }
 

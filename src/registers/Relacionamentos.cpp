@@ -90,9 +90,10 @@ struct Retomada {
 };
 
 // Writes the edited rows of one dataset; raises at the first refused row.
-// A column another user changed since it was read is asked about first.
-void escreve(orb::db::Connection &conexao, orb::ds::DataSet &ds, const EscritaPorChave &e, ConflitosGravacao &conflitos,
-             std::vector<Retomada> &retomadas)
+// A column another user changed since it was read is compared first: one
+// not answered yet raises ConflictPending, to be asked with the save undone.
+void escreve(orb::db::Connection &conexao, orb::ds::DataSet &ds, const EscritaPorChave &e,
+             const orb::ds::ConflictDecisions &decisoes, std::vector<Retomada> &retomadas)
 {
     ds.checkBrowseMode();
     if (ds.changeCount() == 0)
@@ -115,12 +116,13 @@ void escreve(orb::db::Connection &conexao, orb::ds::DataSet &ds, const EscritaPo
         }
         if (escritas.empty())
             continue;
-        QStringList conds, chave;
+        QStringList conds, chave, rotulos;
         orb::db::Params p;
         for (const QString &k : e.chaves) {
             const orb::ds::Field &f = ds.fieldByName(k);
             const orb::Value v = f.oldValue();
-            chave << f.displayLabel() + u' ' + v.toString().trimmed();
+            chave << k + u'=' + v.toString();
+            rotulos << f.displayLabel() + u' ' + v.toString().trimmed();
             if (v.isNull())
                 conds << k + QStringLiteral(" IS NULL");
             else {
@@ -128,28 +130,37 @@ void escreve(orb::db::Connection &conexao, orb::ds::DataSet &ds, const EscritaPo
                 p.push_back({QStringLiteral("K_") + k, v});
             }
         }
+        QString nome = e.nome ? e.nome([&](const QString &campo) {
+            const orb::ds::Field *f = ds.findField(campo);
+            return f ? f->oldValue() : orb::Value();
+        })
+                              : QString();
+        if (nome.isEmpty())
+            nome = rotulos.join(QStringLiteral(", "));
         const QString onde = conds.join(QStringLiteral(" AND ")) + filtroCliente();
-        const std::vector<orb::Value> gravados = orb::ds::lockRow(conexao, e.tabela, onde, p, colunas);
-        const std::vector<orb::ds::ColumnConflict> conflito = orb::ds::conflictsWith(escritas, gravados);
+        const std::vector<orb::Value> gravados = orb::ds::lockRow(conexao, e.tabela, onde, p, colunas, nome);
+        const orb::ds::RowConflict conflito{e.tabela, nome, chave.join(u','), orb::ds::UpdateKind::Modify,
+                                            orb::ds::conflictsWith(escritas, gravados)};
         Retomada mantidos{ds.bookmark(), {}};
-        if (!conflito.empty()) {
-            switch (conflitos({e.tabela, chave.join(QStringLiteral(", ")), conflito})) {
-            case orb::ds::ConflictAnswer::Overwrite: break;
-            case orb::ds::ConflictAnswer::KeepTheirs:
-                for (const orb::ds::ColumnConflict &c : conflito)
-                    mantidos.valores.push_back({c.column, c.stored});
-                break;
-            case orb::ds::ConflictAnswer::Reload: {
-                // This row as stored; the other rows keep what was typed.
+        if (!conflito.columns.empty()) {
+            const std::optional<orb::ds::ConflictAnswer> resposta = decisoes.answerFor(conflito);
+            if (!resposta) {
+                // This row as stored, when the user asks for it; the other
+                // rows keep what was typed.
                 std::vector<std::pair<QString, orb::Value>> linha;
                 for (qsizetype i = 0; i < colunas.size(); ++i)
                     linha.push_back({colunas[i], gravados[std::size_t(i)]});
-                ds.revertRecord();
-                ds.takeStoredValues(linha);
-                throw orb::ds::EAbort();
+                throw orb::ds::ConflictPending{conflito, [&ds, marca = ds.bookmark(), linha] {
+                                                   if (!ds.bookmarkValid(marca))
+                                                       return;
+                                                   ds.gotoBookmark(marca);
+                                                   ds.revertRecord();
+                                                   ds.takeStoredValues(linha);
+                                               }};
             }
-            case orb::ds::ConflictAnswer::Stop: throw orb::ds::EAbort();
-            }
+            if (*resposta == orb::ds::ConflictAnswer::KeepTheirs)
+                for (const orb::ds::ColumnConflict &c : conflito.columns)
+                    mantidos.valores.push_back({c.column, c.stored});
         }
         QStringList sets;
         std::vector<std::pair<QString, orb::Value>> textos;
@@ -185,15 +196,20 @@ void GravaEmUmaTransacao(orb::db::Connection &conexao, const std::vector<Gravaca
     ConflitosGravacao conflitos;
     std::vector<std::vector<Retomada>> retomadas(gravacoes.size());
     try {
-        // Inside: a lost connection is met here first.
-        orb::db::Transacao t(conexao, orb::db::SeAberta::Conclui);
-        if (dentro)
-            dentro();
-        for (std::size_t i = 0; i < gravacoes.size(); ++i)
-            escreve(conexao, *gravacoes[i].dados, gravacoes[i].escrita, conflitos, retomadas[i]);
-        if (depois)
-            depois();
-        t.Confirma();
+        // Another user's change is asked about between two runs of it.
+        conflitos.Grava(conexao, [&] {
+            for (auto &r : retomadas)
+                r.clear();
+            // Inside: a lost connection is met here first.
+            orb::db::Transacao t(conexao, orb::db::SeAberta::Conclui);
+            if (dentro)
+                dentro();
+            for (std::size_t i = 0; i < gravacoes.size(); ++i)
+                escreve(conexao, *gravacoes[i].dados, gravacoes[i].escrita, conflitos.Decisoes(), retomadas[i]);
+            if (depois)
+                depois();
+            t.Confirma();
+        });
     } catch (...) {
         // Undone by now; the edits stay pending, to be written once the
         // connection is back.
@@ -204,6 +220,11 @@ void GravaEmUmaTransacao(orb::db::Connection &conexao, const std::vector<Gravaca
     for (std::size_t i = 0; i < gravacoes.size(); ++i) {
         orb::ds::DataSet &ds = *gravacoes[i].dados;
         ds.mergeChangeLog();
+        // The rows as stored, the other users' changes to them included.
+        if (auto *c = dynamic_cast<orb::ds::ClientDataSet *>(&ds); c && c->active() && gravacoes[i].escrita.relida) {
+            c->reread();
+            continue;
+        }
         // What the user chose to keep of the other's shows in its row.
         if (retomadas[i].empty())
             continue;
@@ -239,10 +260,17 @@ void GravaComTravasLiberadas(orb::db::Connection &conexao, std::optional<int> em
     TravasEntidade travas;
     auto libera = [&] {
         travas = LeTravas(conexao, *empresa);
-        conexao.execute(
-            QStringLiteral("UPDATE TABEMPRESA SET TRAVA = NULL, TRAVADIARIO = NULL WHERE EMPRESA = :EMPRESA")
-                + filtroCliente(),
-            chave);
+        try {
+            conexao.execute(
+                QStringLiteral("UPDATE TABEMPRESA SET TRAVA = NULL, TRAVADIARIO = NULL WHERE EMPRESA = :EMPRESA")
+                    + filtroCliente(),
+                chave);
+        } catch (orb::db::FbError &e) {
+            // The entity's row held by another: the message says which.
+            if (e.kind() == orb::db::FbError::Kind::LockConflict)
+                e.setRegistro(QStringLiteral("Entidade %1").arg(*empresa));
+            throw;
+        }
     };
     auto devolve = [&] {
         orb::db::Params p = chave;
@@ -263,6 +291,8 @@ void RecusaInclusao(orb::ds::DataSet &dados)
 
 QString MensagemDe(const std::exception &e)
 {
+    if (const QString preso = TextoRegistroPresoDe(e); !preso.isEmpty())
+        return preso;
     const QString texto = TextoExcecao(e);
     for (const QString &proprio : {TextoCaractereRecusado(texto), TextoConcorrencia(texto)})
         if (!proprio.isEmpty())

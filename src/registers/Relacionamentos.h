@@ -7,6 +7,7 @@
 
 #include "platform/base/Value.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Resolver.h"
 
 #include <QString>
 #include <QStringList>
@@ -55,6 +56,12 @@ struct EscritaPorChave {
     QStringList colunas;
     // What is written for a field's value (as it is when unset).
     std::function<orb::Value(const orb::Value &)> gravado = {};
+    // The row as the window shows it, for the question about another
+    // user's change (by its key fields when unset).
+    orb::ds::RowNamer nome = {};
+    // After the save the dataset is read again (a dataset that its own
+    // post saves is left as it is).
+    bool relida = true;
 };
 
 // One dataset to save and where its edits go.
@@ -70,9 +77,11 @@ struct Gravacao {
 // was and raises again. Every statement that writes carries the client
 // filter. Each row is locked and its columns to be written compared with
 // the stored ones first: another user's change since the read is asked
-// about (ConflitosGravacao); a stop there raises EAbort, nothing written,
-// the row reloaded when the user asked for it and the other rows' edits
-// kept; a value kept of the other's comes into its row.
+// about (ConflitosGravacao) with the transaction rolled back, and the save
+// runs again once it is answered; a stop there raises EAbort, nothing
+// written, the row reloaded when the user asked for it and the other rows'
+// edits kept. Once committed, each dataset is read again (else a value
+// kept of the other's comes into its row).
 void GravaEmUmaTransacao(orb::db::Connection &conexao, const std::vector<Gravacao> &gravacoes,
                          const std::function<void()> &dentro = {}, const std::function<void()> &depois = {});
 

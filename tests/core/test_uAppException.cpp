@@ -115,6 +115,7 @@ TEST_F(Traducao, ARecordHeldByAnotherUserShowsTheUpdateConflictsTextAndWhatIsHel
         std::vector<std::intptr_t> codigos;
         const char *tabela;
         const char *oque;
+        const char *registro = ""; // as the saving window names it
     };
     const Caso casos[] = {
         {{gds::deadlock, gds::update_conflict, gds::random}, "", "um registro que esta operação precisa"},
@@ -126,6 +127,10 @@ TEST_F(Traducao, ARecordHeldByAnotherUserShowsTheUpdateConflictsTextAndWhatIsHel
          "um registro dos agentes políticos (tabela "
          "ORBQZ_AGENTEPOLITICO)"},
         {{gds::lock_timeout, gds::deadlock}, "T_DO_USUARIO", "um registro da tabela T_DO_USUARIO"},
+        {{gds::lock_timeout, gds::deadlock, gds::update_conflict},
+         "DESCON",
+         "um registro das contas bancárias (tabela DESCON) neste momento: Conta 12345-6, Banco 001",
+         "Conta 12345-6, Banco 001"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.tabela);
@@ -135,13 +140,18 @@ TEST_F(Traducao, ARecordHeldByAnotherUserShowsTheUpdateConflictsTextAndWhatIsHel
                   c.codigos);
         ASSERT_EQ(e.kind(), FbError::Kind::LockConflict);
         e.setTabela(QString::fromUtf8(c.tabela));
+        e.setRegistro(QString::fromUtf8(c.registro));
         app(e);
         ASSERT_EQ(d.messages().size(), 1u);
+        const QString preso = QStringLiteral("Outro usuário está alterando ") + QString::fromUtf8(c.oque)
+                              + (*c.registro ? QString() : QStringLiteral(" neste momento"))
+                              + QStringLiteral(". Aguarde alguns instantes e tente novamente.");
         EXPECT_EQ(d.last().text,
                   QStringLiteral("A atualização atual conflita com outro processo na rede\rO Registro pode estar "
-                                 "sendo atualizado por outro Usuário\rOutro usuário está alterando ")
-                      + QString::fromUtf8(c.oque)
-                      + QStringLiteral(" neste momento. Aguarde alguns instantes e tente novamente."));
+                                 "sendo atualizado por outro Usuário\r")
+                      + preso);
+        // The saves show the same words for it.
+        EXPECT_EQ(TextoRegistroPresoDe(e), preso);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "core/PrincipalQZ.h"
 #include "export/UdmGeral.h"
 #include "platform/dataset/DataSetTableModel.h"
+#include "platform/db/Transacoes.h"
 #include "platform/widgets/FieldBinder.h"
 #include "registers/CorrecaoEnvio.h"
 #include "registers/forms/ContratoJanela.h"
@@ -39,6 +40,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -759,8 +761,12 @@ TEST_F(ContratoJanelas, GridsAreTitledWhileAMessageIsRead)
 
 namespace {
 
+struct Concorrente;
+
 class ContratoJanelasServidor : public ContratoJanelas {
 protected:
+    // The window shown on the rows the case prepares, read as the case reads it.
+    std::unique_ptr<QWidget> abreLido(const Janela &j, const Concorrente &c);
     ContratoJanelasServidor() : ContratoJanelas(true) {}
     void SetUp() override
     {
@@ -915,7 +921,23 @@ const Concorrente *ConcorrenteDe(const Janela &j)
     return nullptr;
 }
 
+// Types what the case types: its own typing, else the window's.
+void Digita(const Janela &j, const Concorrente &c, QWidget *w)
+{
+    c.digita ? c.digita(w) : AlteracaoDaJanela (*j.comando)(w);
+}
+
 } // namespace
+
+std::unique_ptr<QWidget> ContratoJanelasServidor::abreLido(const Janela &j, const Concorrente &c)
+{
+    if (c.prepara)
+        outroUsuario(QString::fromUtf8(c.prepara));
+    std::unique_ptr<QWidget> w = mostra(j);
+    if (w && c.le)
+        c.le(w.get());
+    return w;
+}
 
 // A row another user changed between this window's read and its save: the
 // save asks, showing the other's value; Cancelar writes nothing and keeps
@@ -936,13 +958,9 @@ TEST_F(ContratoJanelasServidor, AnotherUsersChangeIsAskedAboutAndTheTypedWorkKep
         }
         SCOPED_TRACE(j.nome.toStdString());
         ++vistas;
-        if (c->prepara)
-            outroUsuario(QString::fromUtf8(c->prepara));
-        std::unique_ptr<QWidget> w = mostra(j);
+        std::unique_ptr<QWidget> w = abreLido(j, *c);
         ASSERT_TRUE(w);
         auto *contrato = dynamic_cast<ContratoJanela *>(w.get());
-        if (c->le)
-            c->le(w.get());
         outroUsuario(QString::fromUtf8(c->outro));
         const QString doOutro = QString::fromUtf8(c->doOutro);
         ASSERT_EQ(conta(doOutro), c->linhas);
@@ -1018,6 +1036,314 @@ TEST_F(ContratoJanelasServidor, ASaveOfARecordAnotherUserDeletedSaysSoInPortugue
         EXPECT_EQ(a->edNOME->text(), QStringLiteral("JOANA"));
         fecha(w);
     }
+}
+
+namespace {
+
+// The record named in a window's conflict question, as the window shows it.
+struct NomeNaPergunta {
+    const char *formulario, *titulo, *nome;
+};
+
+const NomeNaPergunta kNomes[] = {
+    {"TFrmAgPolitico", nullptr, "Código 1, Nome MARIA"},
+    {"TFrmAgPoliticoGestorUnidade", nullptr, "Código 5, Agente 1, Unidade 0201, Início 01/01/2025, Fim 30/06/2025"},
+    {"TFrmAgPoliticoOrdenador", nullptr, "Código 5, Agente 1, Unidade 0201, Início 01/01/2025, Fim 30/06/2025"},
+    {"TfrmContaCorrenteQZ", nullptr, "Conta 12345-6, Banco 001"},
+    {"TfrmAcertaFornecedorQZ", nullptr, "CPF/CNPJ 11144477735, Nome BARBOSA"},
+    {"TFVelmaEntidade", nullptr, "Entidade 10, Nome PREFEITURA"},
+    {"TFVidudeUnidade", nullptr, "Unidade 0201, Nome GABINETE"},
+    {"TFrmRelacionarFonte", nullptr, "Código 001 000001, Descrição RECURSO"},
+    {"TFrmRelacionarCATEC", nullptr, "Categoria 3.3.90.14.00, Descrição DIARIAS"},
+    {"TFM9", "Receita Orçamentária", "Ficha 12, Receita 1112500100000"},
+    {"TFM9", "Deduções", "Ficha 12, Receita 9510000000000"},
+    {"TFM9", "Extraorçamentária", "Entidade 10, Ficha 9001, Descrição ISS"},
+};
+
+// Windows whose other user stores the row once more while the question is
+// open: that value is asked about again, and shown.
+struct DeNovo {
+    const char *formulario, *sql, *mostrado;
+};
+
+const DeNovo kDeNovo[] = {
+    {"TFrmAgPolitico", "UPDATE ORBQZ_AGENTEPOLITICO SET NOME = 'TERCEIRO' WHERE DB = 1", "\"TERCEIRO\""},
+    {"TfrmContaCorrenteQZ", "UPDATE DESCON SET DT_INSERIR_CORVALIA = '2025-04-01' WHERE DB = 1", "01/04/2025"},
+    {"TFrmRelacionarCATEC", "UPDATE TABCATEC SET COD_ORB = '3.3.90.14.98' WHERE DB = 1", "\"3.3.90.14.98\""},
+};
+
+template <typename T, std::size_t N> const T *DaJanela(const T (&tabela)[N], const Janela &j)
+{
+    for (const T &t : tabela)
+        if (j.comando->formulario == QLatin1String(t.formulario)) {
+            if constexpr (requires { t.titulo; }) {
+                if (t.titulo && !j.comando->titulo.contains(QString::fromUtf8(t.titulo)))
+                    continue;
+            }
+            return &t;
+        }
+    return nullptr;
+}
+
+// Closes a window under a looking script (Não to the question).
+void FechaOlhando(OlhaAoMostrar &olha, std::unique_ptr<QWidget> &w)
+{
+    olha.aoMostrar = nullptr;
+    olha.clear();
+    olha.answer(mbNo);
+    w->close();
+    w.reset();
+    olha.clear();
+}
+
+} // namespace
+
+// While a window's question about another user's change is open, no row is
+// held: the other user's save of that very row goes through at once (no
+// wait). The question names the record as the window shows it, and once
+// answered the row is compared again: a value stored meanwhile is asked
+// about again. Every window whose typed work a save writes.
+TEST_F(ContratoJanelasServidor, TheQuestionHoldsNoRowNamesTheRecordAndComparesAgain)
+{
+    OlhaAoMostrar olha;
+    ScopedDialogs escopo(olha);
+    int vistas = 0;
+    for (const Janela &j : janelas()) {
+        const Concorrente *c = ConcorrenteDe(j);
+        if (!c)
+            continue;
+        SCOPED_TRACE(j.nome.toStdString());
+        const NomeNaPergunta *nome = DaJanela(kNomes, j);
+        ASSERT_NE(nome, nullptr) << "a window without the name of its record";
+        const DeNovo *deNovo = DaJanela(kDeNovo, j);
+        ++vistas;
+        std::unique_ptr<QWidget> w = abreLido(j, *c);
+        ASSERT_TRUE(w);
+        auto *contrato = dynamic_cast<ContratoJanela *>(w.get());
+        outroUsuario(QString::fromUtf8(c->outro));
+        QStringList perguntas, recusas;
+        olha.clear();
+        olha.aoMostrar = [&](const DialogMessage &m) {
+            if (!m.text.startsWith(kConflito))
+                return;
+            perguntas << m.text;
+            if (perguntas.size() == 1) {
+                // The other user saves the row again, waiting for no lock.
+                try {
+                    orb::db::Transacao t(conn(), orb::db::SeAberta::Salva, orb::db::OpcoesTransacao{.espera = 0});
+                    conn().execute(QString::fromUtf8(deNovo ? deNovo->sql : c->outro));
+                    t.Confirma();
+                } catch (const std::exception &e) {
+                    recusas << QString::fromUtf8(e.what());
+                }
+            }
+            olha.answer(mbYes);
+        };
+        Digita(j, *c, w.get());
+        if (perguntas.isEmpty())
+            contrato->SalvaAlteracoes();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(recusas.isEmpty()) << "the row was held during the question: " << recusas.join(u'|').toStdString();
+        ASSERT_EQ(perguntas.size(), deNovo ? 2 : 1) << olha.texts().join(u'|').toStdString();
+        EXPECT_TRUE(perguntas[0].startsWith(kConflito + QStringLiteral(" (") + QString::fromUtf8(nome->nome) + u')'))
+            << perguntas[0].toStdString();
+        if (deNovo) {
+            EXPECT_TRUE(perguntas[1].contains(QString::fromUtf8(deNovo->mostrado))) << perguntas[1].toStdString();
+        }
+        // Gravar por Cima at each question: the typed work is stored.
+        EXPECT_EQ(conta(QString::fromUtf8(c->doOutro)), c->linhas - 1);
+        EXPECT_FALSE(contrato->Alterado());
+        FechaOlhando(olha, w);
+    }
+    EXPECT_GE(vistas, 11);
+}
+
+// A row the other user holds (an uncommitted change of it) makes a save
+// stop within the lock timeout, with the system's message naming the record
+// and what to do; the typed work stays, and the save goes through once the
+// other user is done. Every window whose typed work a save writes.
+TEST_F(ContratoJanelasServidor, ASaveMeetingAHeldRowStopsWithinTheTimeoutNamingTheRecord)
+{
+    const int antes = orb::db::Connection::defaultLockTimeout();
+    orb::db::Connection::setDefaultLockTimeout(1);
+    ano().setLockTimeout(1);
+    int vistas = 0;
+    for (const Janela &j : janelas()) {
+        const Concorrente *c = ConcorrenteDe(j);
+        if (!c)
+            continue;
+        SCOPED_TRACE(j.nome.toStdString());
+        ++vistas;
+        // The record's first part, as the window names it ("Conta 12345-6").
+        const QString nome = QString::fromUtf8(DaJanela(kNomes, j)->nome).section(QStringLiteral(", "), 0, 0);
+        std::unique_ptr<QWidget> w = abreLido(j, *c);
+        ASSERT_TRUE(w);
+        auto *contrato = dynamic_cast<ContratoJanela *>(w.get());
+        auto outro = std::make_unique<orb::db::Transacao>(conn());
+        conn().execute(QString::fromUtf8(c->outro));
+        scripted.clear();
+        QElapsedTimer relogio;
+        relogio.start();
+        Digita(j, *c, w.get());
+        const auto preso = [&] {
+            for (const QString &t : scripted.texts())
+                if (t.contains(QStringLiteral("Outro usuário está alterando")))
+                    return t;
+            return QString();
+        };
+        if (preso().isEmpty())
+            contrato->SalvaAlteracoes();
+        const qint64 ms = relogio.elapsed();
+        outro.reset();
+        EXPECT_LT(ms, 4000) << "waited past the lock timeout";
+        EXPECT_TRUE(preso().contains(QStringLiteral("tente novamente"))) << scripted.texts().join(u'|').toStdString();
+        EXPECT_TRUE(preso().contains(nome)) << preso().toStdString();
+        EXPECT_FALSE(Perguntou(scripted));
+        EXPECT_TRUE(contrato->Alterado()) << "the typed work was dropped";
+        scripted.clear();
+        EXPECT_TRUE(contrato->SalvaAlteracoes()) << scripted.texts().join(u'|').toStdString();
+        EXPECT_FALSE(contrato->Alterado());
+        fecha(w);
+    }
+    orb::db::Connection::setDefaultLockTimeout(antes);
+    EXPECT_GE(vistas, 11);
+}
+
+namespace {
+
+// For each grid window: another user's change to a column the window shows
+// and its save does not write, and that value as the grid shows it.
+struct Releitura {
+    const char *formulario, *titulo, *outro, *mostrado;
+};
+
+const Releitura kReleituras[] = {
+    {"TfrmContaCorrenteQZ", nullptr, "UPDATE DESCON SET BANCO = '237' WHERE DB = 1", "237"},
+    {"TfrmAcertaFornecedorQZ", nullptr, "UPDATE VIDUDE_FORNECEDOR SET CIDADE = 'OUTRA CIDADE' WHERE DB = 1",
+     "OUTRA CIDADE"},
+    {"TFVelmaEntidade", nullptr, "UPDATE TABEMPRESA SET NOME = 'PREFEITURA NOVA' WHERE DB = 1", "PREFEITURA NOVA"},
+    {"TFVidudeUnidade", nullptr, "UPDATE TABUNIDADE SET NOME = 'GABINETE NOVO' WHERE DB = 1", "GABINETE NOVO"},
+    {"TFrmRelacionarFonte", nullptr, "UPDATE VINCODIGO SET VINCODIGONOME = 'RECURSO NOVO' WHERE DB = 1",
+     "RECURSO NOVO"},
+    {"TFrmRelacionarCATEC", nullptr, "UPDATE TABCATEC SET NOME = 'DIARIAS NOVAS' WHERE DB = 1", "DIARIAS NOVAS"},
+    {"TFM9", "Receita Orçamentária", "UPDATE RECTAB SET NOMRE = 'RECEITA NOVA' WHERE DB = 1", "RECEITA NOVA"},
+    {"TFM9", "Deduções", "UPDATE RECTAB SET NOMRE = 'DEDUCAO NOVA' WHERE DB = 1", "DEDUCAO NOVA"},
+    {"TFM9", "Extraorçamentária", "UPDATE EXTRA SET DESCRICAO = 'ISS NOVO' WHERE DB = 1", "ISS NOVO"},
+};
+
+bool GradeMostra(QWidget *janela, const QString &texto)
+{
+    for (QTableView *g : janela->findChildren<QTableView *>()) {
+        const QAbstractItemModel *m = g->model();
+        if (!g->isVisible() || !m)
+            continue;
+        for (int l = 0; l < m->rowCount(); ++l)
+            for (int c = 0; c < m->columnCount(); ++c)
+                if (m->index(l, c).data().toString().trimmed() == texto)
+                    return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// After a save every grid shows the rows as stored: another user's change
+// to a column this save did not write is there. Every grid window whose
+// typed work a save writes.
+TEST_F(ContratoJanelasServidor, AfterASaveEveryGridShowsTheStoredRows)
+{
+    int vistas = 0;
+    for (const Janela &j : janelas()) {
+        const Concorrente *c = ConcorrenteDe(j);
+        if (!c || j.comando->formulario.startsWith(u"TFrmAgPolitico"))
+            continue;
+        SCOPED_TRACE(j.nome.toStdString());
+        const Releitura *r = DaJanela(kReleituras, j);
+        ASSERT_NE(r, nullptr) << "a grid window without its case";
+        ++vistas;
+        std::unique_ptr<QWidget> w = abreLido(j, *c);
+        ASSERT_TRUE(w);
+        auto *contrato = dynamic_cast<ContratoJanela *>(w.get());
+        const QString mostrado = QString::fromUtf8(r->mostrado);
+        ASSERT_FALSE(GradeMostra(w.get(), mostrado));
+        outroUsuario(QString::fromUtf8(r->outro));
+        scripted.clear();
+        Digita(j, *c, w.get());
+        if (contrato->Alterado()) {
+            EXPECT_TRUE(contrato->SalvaAlteracoes()) << scripted.texts().join(u'|').toStdString();
+        }
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(Perguntou(scripted));
+        EXPECT_TRUE(GradeMostra(w.get(), mostrado)) << "the grid shows the rows as they were read";
+        fecha(w);
+    }
+    EXPECT_EQ(vistas, int(std::size(kReleituras)));
+}
+
+// A delete compares like a save: a record another user changed since this
+// window read it is asked about, showing what changed; Cancelar deletes
+// nothing and shows the record as stored (so does Recarregar); the next
+// delete, of what is now shown, asks nothing more. Every register window.
+TEST_F(ContratoJanelasServidor, ADeleteOfARecordAnotherUserChangedIsAskedAbout)
+{
+    // Cancelar and Recarregar both leave the record undeleted, shown as stored.
+    const struct {
+        const char *formulario, *tabela, *mostrado;
+        MsgButton resposta;
+        std::function<QString(QWidget *)> campo;
+    } casos[] = {
+        {"TFrmAgPolitico", "ORBQZ_AGENTEPOLITICO", "\"NOME DO OUTRO\"", mbCancel,
+         [](QWidget *w) { return dynamic_cast<TFrmAgPolitico *>(w)->edNOME->text(); }},
+        {"TFrmAgPoliticoGestorUnidade", "ORBQZ_GESTOR", "31/03/2025", mbRetry,
+         [](QWidget *w) { return dynamic_cast<TFrmRegistroUnidade *>(w)->edDTFIM->text(); }},
+        {"TFrmAgPoliticoOrdenador", "ORBQZ_ORDENADOR", "31/03/2025", mbCancel,
+         [](QWidget *w) { return dynamic_cast<TFrmRegistroUnidade *>(w)->edDTFIM->text(); }},
+    };
+    int vistas = 0;
+    for (const Janela &j : janelas()) {
+        for (const auto &caso : casos) {
+            if (j.comando->formulario != QLatin1String(caso.formulario))
+                continue;
+            SCOPED_TRACE(j.nome.toStdString());
+            ++vistas;
+            const Concorrente *c = ConcorrenteDe(j);
+            ASSERT_NE(c, nullptr);
+            // Nothing else names the agent: its delete is not refused for
+            // that; and the managers' rows name it again once it is gone.
+            outroUsuario(QStringLiteral("DELETE FROM ORBQZ_GESTOR"));
+            outroUsuario(QStringLiteral("DELETE FROM ORBQZ_ORDENADOR"));
+            outroUsuario(
+                QStringLiteral("UPDATE OR INSERT INTO ORBQZ_AGENTEPOLITICO (DB, CODIGO, CPF, NOME, TIPO, DATA) "
+                               "VALUES (1, 1, '111.444.777-35', 'MARIA', '1', '2025-01-01') MATCHING (DB, CODIGO)"));
+            if (c->prepara)
+                outroUsuario(QString::fromUtf8(c->prepara));
+            const QString linhas = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE DB = 1").arg(caso.tabela);
+            std::unique_ptr<QWidget> w = mostra(j);
+            ASSERT_TRUE(w);
+            auto *f = dynamic_cast<TFrmCadastroBase *>(w.get());
+            Clica(f->Barra->btnPrimeiro);
+            outroUsuario(QString::fromUtf8(c->outro));
+            scripted.clear();
+            scripted.answer(mbYes);         // "Deseja realmente excluir este registro?"
+            scripted.answer(caso.resposta); // the question about the other's change
+            ASSERT_TRUE(f->Barra->btnExcluir->isEnabled());
+            Clica(f->Barra->btnExcluir);
+            ASSERT_TRUE(Perguntou(scripted)) << scripted.texts().join(u'|').toStdString();
+            const QString pergunta = scripted.last().text;
+            EXPECT_TRUE(pergunta.contains(QString::fromUtf8(caso.mostrado))) << pergunta.toStdString();
+            EXPECT_TRUE(pergunta.contains(QStringLiteral("Excluir Assim Mesmo"))) << pergunta.toStdString();
+            EXPECT_EQ(conta(linhas), 1) << "deleted all the same";
+            EXPECT_EQ(caso.campo(w.get()), QString::fromUtf8(caso.mostrado).remove(u'"'))
+                << "the record does not show as stored";
+            scripted.clear();
+            scripted.answer(mbYes);
+            Clica(f->Barra->btnExcluir);
+            EXPECT_FALSE(Perguntou(scripted)) << scripted.texts().join(u'|').toStdString();
+            EXPECT_EQ(conta(linhas), 0);
+            fecha(w);
+        }
+    }
+    EXPECT_EQ(vistas, 3);
 }
 
 // A manager or authorizer row the same in agent, unit and dates as one the

@@ -98,6 +98,29 @@ void ClientDataSet::refresh()
         setRecNo(rec);
 }
 
+void ClientDataSet::reread()
+{
+    checkActive();
+    checkBrowseMode();
+    if (changeCount() > 0)
+        throw DataSetError(errorPrefix(QStringLiteral("Must apply updates before refreshing data")));
+    if (!m_provider) {
+        refresh();
+        return;
+    }
+    const int rec = recNo();
+    bool more = false;
+    std::shared_ptr<RecordStore> s = m_provider->getRecords(m_packetRecords, more, m_commandText, m_params);
+    if (!replaceStore(s)) {
+        close();
+        openWith(std::move(s));
+    }
+    m_more = more;
+    m_rowErrors.clear();
+    if (rec > 1)
+        setRecNo(rec);
+}
+
 QString ClientDataSet::rowError() const
 {
     const Bookmark b = bookmark();

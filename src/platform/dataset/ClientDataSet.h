@@ -77,6 +77,9 @@ public:
     // Re-reads the rows from the provider, keeping the current row when it
     // is still there. Refused while the change log holds changes.
     void refresh();
+    // The same into the fields the dataset has (their settings, and what
+    // holds them, kept) when the rows read have the same definitions.
+    void reread();
 
     // Data packets.
     DataPacket data() const;

@@ -593,6 +593,29 @@ void DataSet::openOnStore(std::shared_ptr<RecordStore> store)
     notifyLinks(&DataLink::activeChanged);
 }
 
+bool DataSet::replaceStore(std::shared_ptr<RecordStore> store)
+{
+    checkActive();
+    const FieldDefs &agora = m_store->defs(), &depois = store->defs();
+    if (agora.count() != depois.count())
+        return false;
+    for (int i = 0; i < agora.count(); ++i)
+        if (agora[i].name != depois[i].name || agora[i].type != depois[i].type || agora[i].size != depois[i].size)
+            return false;
+    m_view.reset();
+    m_indexCaches.clear();
+    m_editBuf.clear();
+    m_editRec = RecordStore::None;
+    m_state = DataSetState::Browse;
+    m_store = std::move(store);
+    m_fieldDefs = m_store->defs();
+    m_calcKeyBuf = nullptr;
+    m_view = std::make_unique<View>(this, m_store, currentKeySpec(), true);
+    resetCursor();
+    notifyLinks(&DataLink::activeChanged);
+    return true;
+}
+
 void DataSet::cloneCursor(DataSet &source, bool reset, bool keepSettings)
 {
     source.checkActive();

@@ -365,6 +365,10 @@ protected:
 
     // Opens on a given store (shared or new), keeping index and filter settings.
     void openOnStore(std::shared_ptr<RecordStore> store);
+    // Puts the rows of a store of the same field definitions in place of
+    // these: the fields stay, with their settings and whatever holds them.
+    // False, nothing changed, when the definitions differ.
+    bool replaceStore(std::shared_ptr<RecordStore> store);
     // Raises the error openOnStore would raise for data of these fields (a
     // persistent field, an index field or a filter field missing), before
     // anything is closed.

@@ -84,6 +84,8 @@ int DataSetProvider::applyUpdates(ClientDataSet &client, int maxErrors)
     o.onUpdateError = onUpdateError;
     o.beforeUpdateRecord = beforeUpdateRecord;
     o.onConflict = onConflict;
+    o.decisions = conflictDecisions;
+    o.nameRow = nameRow;
     return resolveUpdates(*q.connection(), client, o, maxErrors, &client);
 }
 

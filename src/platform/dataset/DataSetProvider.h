@@ -46,6 +46,8 @@ public:
     // Set: another user's change to a column about to be written is
     // answered here (ResolveOptions::onConflict).
     ConflictHandler onConflict;
+    ConflictDecisions *conflictDecisions = nullptr;
+    RowNamer nameRow;
 
     std::shared_ptr<RecordStore> getRecords(int packetRecords, bool &more, const QString &commandText,
                                             const ParamList &params) override;

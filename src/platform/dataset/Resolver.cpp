@@ -63,21 +63,21 @@ QString errorText(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
-// Stops the whole apply: nothing written, the change log kept; the row to
-// reload with its stored values, when asked.
-struct StopApply {
-    Bookmark row;
-    std::vector<std::pair<QString, Value>> stored;
-};
-
 } // namespace
 
 std::vector<Value> lockRow(db::Connection &conn, const QString &table, const QString &where, const db::Params &params,
-                           const QStringList &columns)
+                           const QStringList &columns, const QString &rowName)
 {
-    const db::ResultSet rs = conn.query(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 WITH LOCK").arg(columns.join(QStringLiteral(", ")), table, where),
-        params);
+    db::ResultSet rs;
+    try {
+        rs = conn.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 WITH LOCK")
+                            .arg(columns.join(QStringLiteral(", ")), table, where),
+                        params);
+    } catch (db::FbError &e) {
+        if (e.kind() == db::FbError::Kind::LockConflict)
+            e.setRegistro(rowName);
+        throw;
+    }
     if (rs.rows.empty())
         throw DataSetError(msg::recordChanged());
     return rs.rows[0];
@@ -92,6 +92,45 @@ std::vector<ColumnConflict> conflictsWith(const std::vector<ColumnWrite> &column
             out.push_back({c.column, c.label, c.read, stored[i], c.typed});
     }
     return out;
+}
+
+std::optional<ConflictAnswer> ConflictDecisions::answerFor(const RowConflict &conflict) const
+{
+    std::optional<ConflictAnswer> answer;
+    for (const ColumnConflict &c : conflict.columns) {
+        const auto it = std::find_if(m_answers.begin(), m_answers.end(), [&](const Answer &a) {
+            return a.table == conflict.table && a.key == conflict.key && a.column == c.column;
+        });
+        if (it == m_answers.end() || !(it->stored == c.stored) || (answer && *answer != it->answer))
+            return std::nullopt;
+        answer = it->answer;
+    }
+    return answer;
+}
+
+void ConflictDecisions::remember(const RowConflict &conflict, ConflictAnswer answer)
+{
+    for (const ColumnConflict &c : conflict.columns) {
+        std::erase_if(m_answers, [&](const Answer &a) {
+            return a.table == conflict.table && a.key == conflict.key && a.column == c.column;
+        });
+        m_answers.push_back({conflict.table, conflict.key, c.column, c.stored, answer});
+    }
+}
+
+void answerConflict(const ConflictPending &pending, const ConflictHandler &ask, ConflictDecisions &decisions)
+{
+    const ConflictAnswer answer = ask ? ask(pending.conflict) : ConflictAnswer::Stop;
+    switch (answer) {
+    case ConflictAnswer::Overwrite:
+    case ConflictAnswer::KeepTheirs: decisions.remember(pending.conflict, answer); return;
+    case ConflictAnswer::Reload:
+        if (pending.reload)
+            pending.reload();
+        break;
+    case ConflictAnswer::Stop: break;
+    }
+    throw EAbort();
 }
 
 QString untransliterable(const std::exception &e, const std::vector<std::pair<QString, Value>> &texts)
@@ -129,11 +168,13 @@ QString tableOfSelect(const QString &sql)
     return t.toUpper();
 }
 
-int resolveUpdates(db::Connection &conn, DataSet &ds, const ResolveOptions &opt, int maxErrors, ClientDataSet *client)
+namespace {
+
+int resolveOnce(db::Connection &conn, DataSet &ds, const ResolveOptions &opt, ConflictDecisions &decisions,
+                int maxErrors, std::vector<Change> &changes)
 {
-    ds.checkBrowseMode();
     RecordStore &s = *ds.store();
-    std::vector<Change> changes;
+    changes.clear();
     for (std::uint32_t id = 0; id < s.count(); ++id) {
         switch (s.status(id)) {
         case RecStatus::Inserted: changes.push_back({id, UpdateKind::Insert}); break;
@@ -218,37 +259,57 @@ int resolveUpdates(db::Connection &conn, DataSet &ds, const ResolveOptions &opt,
                         throw DataSetError(msg::noKey());
                     return conds.join(QStringLiteral(" AND "));
                 };
-                // Another user's change to a column about to be written is
-                // asked about; the columns whose stored value stays leave
-                // `written`, and that value comes into the row.
-                auto keepTheirs = [&](std::vector<std::size_t> &written, const QString &conditions,
-                                      const db::Params &keyParams, Change &change) {
+                // Another user's change to a column about to be written (to
+                // any column read, for a delete) is compared with the row
+                // locked; the columns whose stored value stays leave
+                // `written`, and that value comes into the row. A change
+                // not answered yet undoes the apply and goes to be asked.
+                auto compare = [&](std::vector<std::size_t> &written, const QString &conditions,
+                                   const db::Params &keyParams, Change &change) {
+                    const auto valueOf = [&](const QString &name) {
+                        const Field *f = ds.findField(name);
+                        return f && f->storeIndex() >= 0 ? s.get(old, f->storeIndex()) : Value();
+                    };
+                    QStringList key, keyLabels;
+                    for (std::size_t i = 0; i < cols.size(); ++i)
+                        if (rec.flags[i] & pfInKey) {
+                            key << cols[i].name + u'=' + rec.oldValues[i].toString();
+                            keyLabels << cols[i].field->displayLabel() + u' ' + rec.oldValues[i].toString().trimmed();
+                        }
+                    QString shown = opt.nameRow ? opt.nameRow(valueOf) : QString();
+                    if (shown.isEmpty())
+                        shown = keyLabels.join(QStringLiteral(", "));
                     std::vector<ColumnWrite> w;
                     QStringList names;
                     for (std::size_t i : written) {
                         names << quoted(cols[i].name, opt.quoteNames);
-                        w.push_back({names.back(), cols[i].field->displayLabel(), rec.oldValues[i], rec.newValues[i]});
+                        w.push_back({names.back(), cols[i].field->displayLabel(), rec.oldValues[i],
+                                     c.kind == UpdateKind::Delete ? rec.oldValues[i] : rec.newValues[i]});
                     }
-                    const std::vector<Value> stored = lockRow(conn, table, conditions, keyParams, names);
-                    const std::vector<ColumnConflict> conflicts = conflictsWith(w, stored);
-                    if (conflicts.empty())
+                    const std::vector<Value> stored = lockRow(conn, table, conditions, keyParams, names, shown);
+                    RowConflict conflict{opt.tableName, shown, key.join(u','), c.kind, conflictsWith(w, stored)};
+                    if (conflict.columns.empty())
                         return;
-                    QStringList key;
-                    for (std::size_t i = 0; i < cols.size(); ++i)
-                        if (rec.flags[i] & pfInKey)
-                            key << cols[i].field->displayLabel() + u' ' + rec.oldValues[i].toString().trimmed();
-                    switch (opt.onConflict({opt.tableName, key.join(QStringLiteral(", ")), conflicts})) {
-                    case ConflictAnswer::Overwrite: return;
-                    case ConflictAnswer::Stop: throw StopApply{};
-                    case ConflictAnswer::Reload: {
-                        StopApply stop{{change.id}, {}};
-                        for (std::size_t k = 0; k < written.size(); ++k)
-                            stop.stored.push_back({cols[written[k]].field->fieldName(), stored[k]});
-                        throw stop;
+                    const std::optional<ConflictAnswer> answer = decisions.answerFor(conflict);
+                    if (!answer) {
+                        ConflictPending pending{conflict, {}};
+                        if (c.kind == UpdateKind::Modify) {
+                            std::vector<std::pair<QString, Value>> values;
+                            for (std::size_t k = 0; k < written.size(); ++k)
+                                values.push_back({cols[written[k]].field->fieldName(), stored[k]});
+                            pending.reload = [&ds, row = Bookmark{change.id}, values] {
+                                if (!ds.bookmarkValid(row))
+                                    return;
+                                ds.gotoBookmark(row);
+                                ds.revertRecord();
+                                ds.takeStoredValues(values);
+                            };
+                        }
+                        throw pending;
                     }
-                    case ConflictAnswer::KeepTheirs: break;
-                    }
-                    for (const ColumnConflict &k : conflicts)
+                    if (*answer != ConflictAnswer::KeepTheirs)
+                        return;
+                    for (const ColumnConflict &k : conflict.columns)
                         for (auto it = written.begin(); it != written.end(); ++it)
                             if (quoted(cols[*it].name, opt.quoteNames) == k.column) {
                                 change.refreshed.push_back({cols[*it].field->storeIndex(), k.stored});
@@ -297,7 +358,7 @@ int resolveUpdates(db::Connection &conn, DataSet &ds, const ResolveOptions &opt,
                     }
                     const QString conditions = where();
                     if (opt.onConflict)
-                        keepTheirs(written, conditions, params, c);
+                        compare(written, conditions, params, c);
                     if (written.empty()) {
                         c.applied = true;
                         continue;
@@ -308,7 +369,15 @@ int resolveUpdates(db::Connection &conn, DataSet &ds, const ResolveOptions &opt,
                     sql = QStringLiteral("UPDATE %1 SET %2 WHERE ").arg(table, sets.join(QStringLiteral(", ")));
                     sql += conditions;
                 } else {
-                    sql = QStringLiteral("DELETE FROM %1 WHERE ").arg(table) + where();
+                    const QString conditions = where();
+                    if (opt.onConflict) {
+                        std::vector<std::size_t> read;
+                        for (std::size_t i = 0; i < cols.size(); ++i)
+                            if (!isBlobType(cols[i].field->dataType()))
+                                read.push_back(i);
+                        compare(read, conditions, params, c);
+                    }
+                    sql = QStringLiteral("DELETE FROM %1 WHERE ").arg(table) + conditions;
                 }
                 auto stmt = conn.prepare(sql);
                 stmt->setParams(params);
@@ -322,9 +391,8 @@ int resolveUpdates(db::Connection &conn, DataSet &ds, const ResolveOptions &opt,
                 }
                 c.applied = true;
             } catch (const std::exception &e) {
-                // A row another user holds past the wait is no error of this
-                // record: the whole apply is undone and the conflict raised
-                // as it came, table and all, to be told and tried again.
+                // A row another user holds past the wait stops the whole
+                // apply, saying which: it is no fault of this row's values.
                 if (auto *fb = dynamic_cast<const db::FbError *>(&e);
                     fb && fb->kind() == db::FbError::Kind::LockConflict)
                     throw;
@@ -352,14 +420,6 @@ int resolveUpdates(db::Connection &conn, DataSet &ds, const ResolveOptions &opt,
                     break;
             }
         }
-    } catch (const StopApply &stop) {
-        apply.Desfaz();
-        if (stop.row.isValid() && ds.bookmarkValid(stop.row)) {
-            ds.gotoBookmark(stop.row);
-            ds.revertRecord();
-            ds.takeStoredValues(stop.stored);
-        }
-        throw EAbort();
     } catch (...) {
         apply.Desfaz();
         throw;
@@ -386,6 +446,31 @@ int resolveUpdates(db::Connection &conn, DataSet &ds, const ResolveOptions &opt,
     }
     s.reset();
 
+    return errors;
+}
+
+} // namespace
+
+int resolveUpdates(db::Connection &conn, DataSet &ds, const ResolveOptions &opt, int maxErrors, ClientDataSet *client)
+{
+    ds.checkBrowseMode();
+    ConflictDecisions own;
+    ConflictDecisions &decisions = opt.decisions ? *opt.decisions : own;
+    std::vector<Change> changes;
+    int errors = 0;
+    for (;;) {
+        const bool alone = !conn.inTransaction();
+        try {
+            errors = resolveOnce(conn, ds, opt, decisions, maxErrors, changes);
+            break;
+        } catch (const ConflictPending &pending) {
+            // Inside the caller's transaction only the caller can end it.
+            if (!alone || conn.inTransaction())
+                throw;
+            answerConflict(pending, opt.onConflict, decisions);
+        }
+    }
+    RecordStore &s = *ds.store();
     if (client) {
         bool stop = false;
         for (Change &c : changes) {

@@ -74,6 +74,9 @@ public:
     // statement names it (the engine does not say which row was held).
     const QString &tabela() const { return m_tabela; }
     void setTabela(const QString &tabela) { m_tabela = tabela; }
+    // ... and the row, as the window that was saving names it.
+    const QString &registro() const { return m_registro; }
+    void setRegistro(const QString &registro) { m_registro = registro; }
 
     static Kind classify(const std::vector<std::intptr_t> &codes);
 
@@ -83,6 +86,7 @@ private:
     int m_sqlcode = 0;
     Kind m_kind = Kind::Other;
     QString m_tabela;
+    QString m_registro;
 };
 
 } // namespace orb::db

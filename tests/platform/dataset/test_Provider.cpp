@@ -37,6 +37,15 @@ INSERT INTO CONTA VALUES (3, 'Aplicação', 0.01, '2025-03-01', NULL);
 COMMIT;
 )";
 
+// A conflict handler that counts its questions and stops at each.
+ConflictHandler ContaPerguntas(int &perguntas)
+{
+    return [&perguntas](const RowConflict &) {
+        ++perguntas;
+        return ConflictAnswer::Stop;
+    };
+}
+
 class Provider : public ::testing::Test {
 protected:
     Provider() : db(QString())
@@ -177,10 +186,7 @@ TEST_F(Provider, AnotherUsersChangeToAWrittenColumnIsAnsweredBeforeTheWrite)
     cds.post();
     db.conn().execute(QStringLiteral("UPDATE CONTA SET NOME = 'Banco Novo', DATA = '2025-01-01' WHERE CODIGO = 2"));
     int perguntas = 0;
-    dsp.onConflict = [&](const RowConflict &) {
-        ++perguntas;
-        return ConflictAnswer::Stop;
-    };
+    dsp.onConflict = ContaPerguntas(perguntas);
     EXPECT_EQ(cds.applyUpdates(-1), 0);
     EXPECT_EQ(perguntas, 0);
 
@@ -228,6 +234,102 @@ TEST_F(Provider, ARowAnotherUserHoldsStopsTheWholeApplyAndNamesTheTable)
     EXPECT_EQ(cds.changeCount(), 2);
     EXPECT_EQ(reconciliadas, 0);
     EXPECT_FALSE(db.conn().inTransaction());
+}
+
+// The question is asked with no transaction open (nothing of this save
+// holds the row), and the comparison is made again once it is answered: a
+// value the other stored while the user decided is asked about again; the
+// answer given for a value that stayed is not.
+TEST_F(Provider, TheQuestionHoldsNoRowAndAChangeWhileItIsOpenIsAskedAgain)
+{
+    cds.open();
+    ASSERT_TRUE(cds.locate(QStringLiteral("CODIGO"), Value(1)));
+    cds.edit();
+    cds.fieldByName(QStringLiteral("NOME")).setAsString(QStringLiteral("Meu"));
+    cds.post();
+    db.conn().execute(QStringLiteral("UPDATE CONTA SET NOME = 'Do outro' WHERE CODIGO = 1"));
+    QStringList vistos;
+    dsp.onConflict = [&](const RowConflict &r) {
+        EXPECT_FALSE(db.conn().inTransaction()) << "a transaction is open while the user decides";
+        vistos << r.columns.at(0).stored.toString();
+        // The other user saves again while the first question is open.
+        if (vistos.size() == 1)
+            db.conn().execute(QStringLiteral("UPDATE CONTA SET NOME = 'De novo' WHERE CODIGO = 1"));
+        return ConflictAnswer::Overwrite;
+    };
+    EXPECT_EQ(cds.applyUpdates(-1), 0);
+    EXPECT_EQ(vistos, (QStringList{QStringLiteral("Do outro"), QStringLiteral("De novo")}));
+    EXPECT_EQ(dbRows().first(), QStringLiteral("1|Meu|10,5"));
+}
+
+// A delete compares like a save: a row another user changed since it was
+// read is asked about, showing what changed; Stop deletes nothing, and the
+// go-ahead deletes it. A row nobody changed is deleted with no question.
+TEST_F(Provider, ADeleteOfARowAnotherUserChangedIsAskedAbout)
+{
+    const struct {
+        ConflictAnswer resposta;
+        const char *lido, *doOutro;
+    } casos[] = {{ConflictAnswer::Stop, "200", "250"}, {ConflictAnswer::Overwrite, "250", "300"}};
+    for (const auto &[resposta, lido, doOutro] : casos) {
+        SCOPED_TRACE(resposta == ConflictAnswer::Stop ? "cancelar" : "excluir");
+        cds.close();
+        cds.open();
+        ASSERT_TRUE(cds.locate(QStringLiteral("CODIGO"), Value(2)));
+        cds.deleteRecord();
+        db.conn().execute(QStringLiteral("UPDATE CONTA SET VALOR = %1 WHERE CODIGO = 2").arg(QLatin1String(doOutro)));
+        std::vector<RowConflict> vistos;
+        dsp.onConflict = [&](const RowConflict &r) {
+            vistos.push_back(r);
+            return resposta;
+        };
+        if (resposta == ConflictAnswer::Stop) {
+            EXPECT_THROW(cds.applyUpdates(-1), EAbort);
+        } else {
+            EXPECT_EQ(cds.applyUpdates(-1), 0);
+        }
+        ASSERT_EQ(vistos.size(), 1u);
+        EXPECT_EQ(vistos[0].kind, UpdateKind::Delete);
+        ASSERT_EQ(vistos[0].columns.size(), 1u);
+        EXPECT_EQ(vistos[0].columns[0].column, QStringLiteral("VALOR"));
+        EXPECT_EQ(vistos[0].columns[0].read.toString(), QLatin1String(lido));
+        EXPECT_EQ(vistos[0].columns[0].stored.toString(), QLatin1String(doOutro));
+        EXPECT_EQ(dbRows().size(), resposta == ConflictAnswer::Stop ? 3 : 2);
+    }
+    cds.close();
+    cds.open();
+    ASSERT_TRUE(cds.locate(QStringLiteral("CODIGO"), Value(3)));
+    cds.deleteRecord();
+    int perguntas = 0;
+    dsp.onConflict = ContaPerguntas(perguntas);
+    EXPECT_EQ(cds.applyUpdates(-1), 0);
+    EXPECT_EQ(perguntas, 0);
+    EXPECT_EQ(dbRows(), QStringList{QStringLiteral("1|Caixa|10,5")});
+}
+
+// Read again after a save, the rows are the stored ones in the same fields:
+// a field held meanwhile, its title and its marks are still the dataset's,
+// and the cursor stays on its row.
+TEST_F(Provider, RereadTakesTheStoredRowsIntoTheSameFields)
+{
+    cds.open();
+    Field &nome = cds.fieldByName(QStringLiteral("NOME"));
+    nome.setDisplayLabel(QStringLiteral("Nome"));
+    nome.setReadOnly(true);
+    ASSERT_TRUE(cds.locate(QStringLiteral("CODIGO"), Value(2)));
+    db.conn().execute(QStringLiteral("UPDATE CONTA SET NOME = 'Banco Novo' WHERE CODIGO = 2"));
+    db.conn().execute(QStringLiteral("INSERT INTO CONTA VALUES (4, 'Nova', 1, NULL, NULL)"));
+    cds.reread();
+    EXPECT_EQ(&cds.fieldByName(QStringLiteral("NOME")), &nome);
+    EXPECT_EQ(nome.asString(), QStringLiteral("Banco Novo"));
+    EXPECT_EQ(nome.displayLabel(), QStringLiteral("Nome"));
+    EXPECT_TRUE(nome.readOnly());
+    EXPECT_EQ(cds.recordCount(), 4);
+    // Pending changes are applied first.
+    cds.edit();
+    cds.fieldByName(QStringLiteral("VALOR")).setAsString(QStringLiteral("3"));
+    cds.post();
+    EXPECT_THROW(cds.reread(), DataSetError);
 }
 
 TEST_F(Provider, FailingRowWithNoErrorAllowedLeavesDatabaseAndChangeLogAsTheyWere)
