@@ -48,4 +48,17 @@ inline double cpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// With ORB_BENCH_PERF naming the control fifo of a `perf record --control
+// fifo:<fifo> -D -1`, the profile covers what runs between perf(true) and
+// perf(false), not the making of the demo nor the baseline.
+inline void perf(bool liga)
+{
+    const QByteArray fifo = qgetenv("ORB_BENCH_PERF");
+    if (fifo.isEmpty())
+        return;
+    QFile f(QString::fromLocal8Bit(fifo));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        f.write(liga ? "enable\n" : "disable\n");
+}
+
 } // namespace orb::bench

@@ -166,5 +166,6 @@ int main(int argc, char **argv)
     std::printf("resident growth on load      %8.1f MB  (%.2fx raw)\n", double(r.rssGrowthKb) / 1024.0,
                 double(r.rssGrowthKb) * 1024.0 / double(r.rawBytes));
     std::printf("peak resident                %8.1f MB\n", double(statusKb("VmHWM:")) / 1024.0);
+    std::printf("ratio: %.2f\n", r.loadMs / r.fetchMs);
     return 0;
 }

@@ -73,6 +73,7 @@ int main(int argc, char **argv)
     QTimer sonda;
     sonda.setInterval(5);
     QObject::connect(&sonda, &QTimer::timeout, [&] { maiorEspera = std::max(maiorEspera, entreEventos.restart()); });
+    dialogos.clear(); // the window's own texts are checked
     bench::resetPeak();
     const long memAntes = bench::statusKb("VmHWM:");
     QElapsedTimer t;
@@ -87,12 +88,16 @@ int main(int argc, char **argv)
         sonda.stop();
     }
     const long picoKb = bench::statusKb("VmHWM:") - memAntes;
-    const bool formOk = dialogos.texts().contains(QStringLiteral("Arquivos Gerados Com Sucesso!"))
-                        || dialogos.texts().last().startsWith(QStringLiteral("Arquivos Gerados Com Erro"));
+    const bool formOk =
+        dialogos.texts().contains(exporta::test::Sucesso(pasta, 3))
+        || dialogos.texts().value(dialogos.texts().size() - 1).startsWith(QStringLiteral("Arquivos Gerados Com Erro"));
     f->close();
 
     const Resultado depois = rotina(demo, pasta, dialogos);
-    if (!formOk || (antes.fim != exporta::FimExecucao::Sucesso && antes.fim != exporta::FimExecucao::ComErro)) {
+    const auto escreveu = [](const Resultado &r) {
+        return r.fim == exporta::FimExecucao::Sucesso || r.fim == exporta::FimExecucao::ComErro;
+    };
+    if (!formOk || !escreveu(antes) || !escreveu(depois)) {
         std::fprintf(stderr, "a run did not write the month: %s\n", qPrintable(dialogos.texts().join(" / ")));
         return 1;
     }

@@ -2,7 +2,8 @@
 // against a plain read of the same month's journal rows: the demo
 // municipality with a large month (100,000 journal lines by default) of the
 // fiscal year (2025 by default).
-// Usage: bench_export_mes [lines] [year]   (or DEMO_LINES, DEMO_YEAR)
+// Usage: bench_export_mes [lines] [year]   (or DEMO_LINES, DEMO_YEAR);
+// ORB_BENCH_PERF: Medidas.h's perf().
 
 #include "DemoBench.h"
 #include "core/ScriptedDialogs.h"
@@ -133,8 +134,12 @@ int main(int argc, char **argv)
     t.start();
     fases.relogio.start();
     const qint64 selagemAntes = orb::TempoSelagemNs();
+    bench::perf(true);
+    const double cpuAntes = bench::cpuMs();
     const exporta::FimExecucao fim = x.Executa(e);
     const double exportMs = bench::ms(t);
+    const double exportCpu = bench::cpuMs() - cpuAntes;
+    bench::perf(false);
     const double selagemMs = double(orb::TempoSelagemNs() - selagemAntes) / 1e6;
     const long picoKb = bench::statusKb("VmHWM:") - antes;
     if (fim != exporta::FimExecucao::Sucesso && fim != exporta::FimExecucao::ComErro) {
@@ -161,7 +166,9 @@ int main(int argc, char **argv)
 
     double leituraMs = 0;
     long lidas = 0;
+    const double cpuLeitura = bench::cpuMs();
     std::tie(leituraMs, lidas) = bench::leituraSimples(*demo.ano, exercicio);
+    const double leituraCpu = bench::cpuMs() - cpuLeitura;
     std::printf("fiscal year %d\n", exercicio);
     std::printf("month of %ld journal lines, three files %.1f MiB\n", lidas, double(bytes) / (1024.0 * 1024.0));
     std::printf("  checks                               %9.1f ms\n", fases.inicioModulo);
@@ -172,6 +179,8 @@ int main(int argc, char **argv)
     std::printf("  sealing (fsync, renames, month swap) %9.1f ms\n", selagemMs);
     std::printf("  export run (checks and three files)  %9.1f ms\n", exportMs);
     std::printf("  plain read of the month              %9.1f ms\n", leituraMs);
+    std::printf("processor time of the run, of the plain read: %.1f ms, %.1f ms (%.2f)\n", exportCpu, leituraCpu,
+                exportCpu / leituraCpu);
     std::printf("peak memory growth of the run: %ld KiB\n", picoKb);
     std::printf("ratio: %.2f\n", exportMs / leituraMs);
     return 0;

@@ -85,6 +85,7 @@ int main(int argc, char **argv)
     std::printf("fetch %lld rows x 10 columns into values: %.0f ms (checksum %lld)\n", (long long)count, oursMs,
                 (long long)check);
     std::printf("isql-fb, same query, output discarded:      %.0f ms\n", isqlMs);
-    std::printf("ratio ours / isql-fb: %.2f (goal <= 1.0)\n", oursMs / isqlMs);
+    std::printf("ours / isql-fb (goal <= 1.0)\n");
+    std::printf("ratio: %.2f\n", oursMs / isqlMs);
     return 0;
 }

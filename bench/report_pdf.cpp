@@ -70,5 +70,8 @@ int main(int argc, char **argv)
     std::printf("report_pdf: %d rows, %d pages, %.2f s (layout %.2f s, PDF %.2f s), %.0f pages/s, %.1f MB\n", rows,
                 doc.pageCount(), seconds, layoutSeconds, seconds - layoutSeconds, doc.pageCount() / seconds,
                 double(QFileInfo(file).size()) / 1e6);
+    // Against the goal, 10 seconds for 20,000 rows, scaled to the rows.
+    const double meta = 10.0 * rows / 20000;
+    std::printf("ratio: %.2f\n", seconds / meta);
     return seconds < 10 ? 0 : 1;
 }

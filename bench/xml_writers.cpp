@@ -3,6 +3,8 @@
 // like the entries file's items, the document layer on a 300,000-element
 // tree saved to disk. Each phase runs in its own process so that its peak
 // memory is its own.
+// Usage: bench_xml_writers [streamed elements]   (default 2,000,000; the tree
+// has three twentieths of them)
 
 #include "export/uKelXmlSaxBuilder.h"
 #include "platform/xml/Document.h"
@@ -14,8 +16,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -44,9 +48,9 @@ struct Pool {
     }
 };
 
-constexpr int kStreamElements = 2000000;
+int kStreamElements = 2000000;
 constexpr int kItemElements = 11;
-constexpr int kDomElements = 300000;
+int kDomElements = 300000;
 
 void streamItems(const QString &path, const Pool &pool)
 {
@@ -156,8 +160,12 @@ double mib(qint64 bytes) { return bytes / (1024.0 * 1024.0); }
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    if (argc > 1) {
+        kStreamElements = std::atoi(argv[1]);
+        kDomElements = int(qint64(kStreamElements) * 3 / 20);
+    }
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
@@ -199,5 +207,7 @@ int main()
                 kDomElements, mib(domBytes), dt.a, dt.b, domBytes / 1e6 / dt.b, domPeak);
     std::printf("  plain fwrite of the same bytes: %.3f s = %.0f MB/s; save at %.0f%% of it (goal 25%%)\n", dp.a,
                 domBytes / 1e6 / dp.a, 100.0 * dp.a / dt.b);
+    // The slower of the two writers against its plain write.
+    std::printf("ratio: %.2f\n", std::max(st.a / sp.a, dt.b / dp.a));
     return 0;
 }

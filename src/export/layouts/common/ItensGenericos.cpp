@@ -213,7 +213,10 @@ EscritorItem escritorDisponibilidade(GrupoTipo8 regra)
             QStringLiteral("1. DISPONIBILIDADE FINANCEIRA "),
             -1,
             CabecaItemTipoEmpresa(),
-            QStringLiteral("INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = CONDIA_ORB.UG")
+            // "+ 0": the entities' few rows are hashed once rather than looked
+            // up for every line, and the sort of the month's lines of the type
+            // then carries less.
+            QStringLiteral("INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA + 0 = CONDIA_ORB.UG")
                 + CondicaoCliente(QStringLiteral("TABEMPRESA")) + u' ',
             false,
             {},

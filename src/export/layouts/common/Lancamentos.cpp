@@ -9,9 +9,12 @@
 #include "export/Formatacao.h"
 #include "export/layouts/common/Ordenadores.h"
 
+#include <QDate>
 #include <QFile>
+#include <QHash>
 
 #include <algorithm>
+#include <deque>
 #include <unordered_map>
 #include <vector>
 
@@ -19,15 +22,52 @@ namespace orb::exporta {
 
 namespace {
 
-QString condicaoMovimento(int mes)
+// The movement types of the month's entries: 13 the closing, 14 the closing
+// of the closing, any other month the year's movements; a row without a type
+// is of none.
+bool movimentoDoMes(const orb::Value &ie, int mes)
 {
+    if (ie.isNull())
+        return false;
+    const qint64 t = ie.toInt64();
     if (mes == 13)
-        return QStringLiteral(" AND (A.IE IN(32,33)) ");
+        return t == 32 || t == 33;
     if (mes == 14)
-        return QStringLiteral(" AND (A.IE = 34) ");
-    // Nearly every row of the year passes: "+ 0" keeps the movement type's
-    // index out of the month's reading.
-    return QStringLiteral(" AND (A.IE + 0 < 32) ");
+        return t == 34;
+    return t < 32;
+}
+
+// The byte of a character in the database's character set (WIN1252), whose
+// texts the engine orders byte by byte.
+unsigned char byteWin1252(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return static_cast<unsigned char>(u);
+    static const char16_t altos[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
+                                       0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+    for (int i = 0; i < 32; ++i)
+        if (altos[i] == u)
+            return static_cast<unsigned char>(0x80 + i);
+    return 0xFF; // not of the character set: the column cannot hold it
+}
+
+// Two texts as MIN() orders them in the database: byte by byte, trailing
+// blanks not counting.
+int comparaComoBanco(QStringView a, QStringView b)
+{
+    a = SemBrancosFinais(a);
+    b = SemBrancosFinais(b);
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i)
+        if (a[i] != b[i]) {
+            const unsigned char x = byteWin1252(a[i]), y = byteWin1252(b[i]);
+            if (x != y)
+                return x < y ? -1 : 1;
+        }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 // Texts as the engine orders them: trailing blanks do not count; a null
@@ -41,37 +81,48 @@ int comparaTexto(const orb::Value &x, const orb::Value &y)
 }
 
 // The header of an entry's row: reversal, date, movement, unit; as kept,
-// or as the columns 1 to 4 of the row being read (so that a row repeating
-// its entry's header copies nothing).
+// or as the row being read (so that a row repeating its entry's header
+// copies nothing). The reversal and the movement are one character each,
+// the date never null: a month's entry keeps them small.
 struct VistaCabecalho {
-    const orb::Value &tipoLanc, &data, &tipo, &unidade;
+    char16_t tipoLanc;
+    QDate data;
+    char16_t tipo;
+    const orb::Value &unidade;
 
     int compara(const VistaCabecalho &o) const
     {
-        if (int c = comparaTexto(tipoLanc, o.tipoLanc))
-            return c;
-        if (int c = orb::Value::compare(data, o.data))
-            return c;
-        if (int c = comparaTexto(tipo, o.tipo))
-            return c;
+        if (tipoLanc != o.tipoLanc)
+            return tipoLanc < o.tipoLanc ? -1 : 1;
+        if (data != o.data)
+            return data < o.data ? -1 : 1;
+        if (tipo != o.tipo)
+            return tipo < o.tipo ? -1 : 1;
         return comparaTexto(unidade, o.unidade);
     }
 };
 
 struct CabecalhoEntrada {
-    orb::Value tipoLanc, data, tipo, unidade;
+    char16_t tipoLanc = 0;
+    QDate data;
+    char16_t tipo = 0;
+    orb::Value unidade;
 
     VistaCabecalho vista() const { return {tipoLanc, data, tipo, unidade}; }
     static CabecalhoEntrada de(const VistaCabecalho &v) { return {v.tipoLanc, v.data, v.tipo, v.unidade}; }
 };
 
 // One entry of the month: the header it is written with (the least of its
-// distinct headers), how many distinct headers it has, its types in order.
+// distinct headers), how many distinct headers it has, its types in order;
+// its history, the least of its texts, none when one of them is null.
 struct Entrada {
     int seq = 0;
+    bool temCabecalho = false; // a row of it is of the month's movement, account and entity
     CabecalhoEntrada cabecalho;
     std::vector<CabecalhoEntrada> outros;
     QStringList tipos;
+    bool semHistorico = false, temTexto = false;
+    QByteArray historico; // UTF-8: every entry of the month keeps one until the file is written
 };
 
 } // namespace
@@ -100,80 +151,111 @@ void TdmGeralAnual::Gera_LancamentosContabeis()
 
     LeituraTransacao transacao(*m_ctx.conexao);
     const QString periodo = QStringLiteral(" BETWEEN ") + g.sDtIni + QStringLiteral(" AND ") + g.sDtFim + u' ';
-    const QString movimento = condicaoMovimento(g.Mes());
+    const int mes = g.Mes();
 
-    // An entry's history is the first of its texts in the database's order,
-    // none when one of them is null: one row per entry, grouped on the
-    // entry's number alone rather than sorting every text of the month, and
-    // walked alongside the entries (both in entry order).
-    orb::db::Cursor historicos = m_ctx.conexao->open(
-        QStringLiteral("SELECT D.SEQ_VIDUDE, CASE WHEN COUNT(*) > COUNT(D.DISCRI) THEN NULL ELSE "
-                       "MIN(D.DISCRI) END AS DISCRI FROM CONDIA_ORB D WHERE D.SEQ_VIDUDE IS NOT NULL "
-                       "AND D.DATAE")
-        + periodo + g.FiltroEmpresa(QStringLiteral("D.UG")) + g.FiltroCliente(QStringLiteral("D"))
-        + QStringLiteral(" GROUP BY D.SEQ_VIDUDE ORDER BY D.SEQ_VIDUDE"));
-    bool temHistorico = historicos.next();
+    // The chart's current-account types and the entities' units: a few rows,
+    // read once and joined here, so the month's journal is read alone, once,
+    // for the entries' headers, their types and their histories.
+    QHash<QString, std::vector<orb::Value>> tiposConta; // by account, trailing blanks off
+    for (const auto &l :
+         m_ctx.conexao
+             ->query(QStringLiteral("SELECT P.BALCO, CASE WHEN P.ESPECIFIC = '' THEN '(0)' WHEN P.ESPECIFIC IS NULL "
+                                    "THEN '(0)' ELSE TRIM(SUBSTRING(P.ESPECIFIC FROM 1 FOR 4)) END AS ESPECIFIC FROM "
+                                    "CONPLA_ORB P WHERE P.BALCO IS NOT NULL")
+                     + g.FiltroCliente(QStringLiteral("P")))
+             .rows)
+        tiposConta[ChaveTexto(l[0].toString())].push_back(l[1]);
+    std::unordered_map<qint64, std::vector<orb::Value>> unidades; // by entity
+    for (const auto &l : m_ctx.conexao
+                             ->query(QStringLiteral("SELECT E.EMPRESA, E.CODLO_ORB FROM TABEMPRESA E WHERE E.EMPRESA "
+                                                    "IS NOT NULL")
+                                     + g.FiltroCliente(QStringLiteral("E")))
+                             .rows)
+        unidades[l[0].toInt64()].push_back(l[1]);
 
-    // The entities are filtered on the line's own column: the join makes it
-    // the entity's code, and the filter's alternatives on the entity's
-    // column would cost the engine one index look-up each per line. "+ 0"
-    // keeps the entities' index out: their few rows are hashed once instead
-    // of looked up for every line.
-    const QString juncao = QStringLiteral(" FROM CONDIA_ORB A INNER JOIN CONPLA_ORB P ON P.BALCO = A.BALCO")
-                           + g.FiltroCliente(QStringLiteral("P"))
-                           + QStringLiteral(" INNER JOIN TABEMPRESA E ON E.EMPRESA + 0 = A.UG")
-                           + g.FiltroCliente(QStringLiteral("E")) + QStringLiteral(" WHERE A.DATAE") + periodo
-                           + QStringLiteral("AND A.BALCO IS NOT NULL AND A.SEQ_VIDUDE IS NOT NULL") + movimento
-                           + g.FiltroEmpresa(QStringLiteral("A.UG")) + g.FiltroCliente(QStringLiteral("A"));
-    // The entries' headers and their current-account types from one read of
-    // the month's join: per entry, the distinct headers and the distinct
-    // types are gathered here, ordered as the engine would order them. What
-    // an entry gathers does not depend on the order of its rows, so the rows
-    // come as the engine finds them (no sort of the month) and the entries
-    // are put in order after.
-    std::vector<Entrada> entradas;
+    // Per entry, the distinct headers and the distinct types of its rows of
+    // the month's movement whose account and entity are known (as a join of
+    // them would give them), ordered as the engine would order them; the
+    // history from all its rows of the month. Neither depends on the order of
+    // the rows, so they come as the engine finds them (no sort of the month)
+    // and the entries are put in order after.
+    // A deque: it grows without copying what it holds.
+    std::deque<Entrada> entradas;
     {
         std::unordered_map<int, std::size_t> lugar; // an entry's place in entradas
         orb::db::Cursor c = m_ctx.conexao->open(
-            QStringLiteral(
-                "SELECT A.SEQ_VIDUDE, CASE WHEN A.ESTORNO = 'S' THEN '2' ELSE '1' END AS TIPOLANC, A.DATAE, "
-                "CASE WHEN A.IE < 4 THEN '1' WHEN A.IE < 32 THEN '2' WHEN A.IE < 34 THEN '3' WHEN A.IE = 34 "
-                "THEN '4' ELSE '0' END AS TIPO, CASE WHEN SUBSTRING(A.BALCO FROM 1 FOR 1) IN ('5', '6') THEN "
-                "COALESCE(A.CODLO, E.CODLO_ORB) ELSE E.CODLO_ORB END AS CODLO_ORB, CASE WHEN P.ESPECIFIC = '' "
-                "THEN '(0)' WHEN P.ESPECIFIC IS NULL THEN '(0)' ELSE TRIM(SUBSTRING(P.ESPECIFIC FROM 1 FOR 4)) "
-                "END AS ESPECIFIC")
-            + juncao);
+            QStringLiteral("SELECT A.SEQ_VIDUDE, CASE WHEN A.ESTORNO = 'S' THEN '2' ELSE '1' END AS TIPOLANC, A.DATAE, "
+                           "CASE WHEN A.IE < 4 THEN '1' WHEN A.IE < 32 THEN '2' WHEN A.IE < 34 THEN '3' WHEN A.IE = 34 "
+                           "THEN '4' ELSE '0' END AS TIPO, A.BALCO, A.UG, A.CODLO, A.IE, A.DISCRI FROM CONDIA_ORB A "
+                           "WHERE A.SEQ_VIDUDE IS NOT NULL AND A.DATAE")
+            + periodo + g.FiltroEmpresa(QStringLiteral("A.UG")) + g.FiltroCliente(QStringLiteral("A")));
         while (c.next()) {
             const int seq = int(c.value(0).toInt64());
-            const VistaCabecalho cab{c.value(1), c.value(2), c.value(3), c.value(4)};
-            const orb::Value &tipo = c.value(5);
             std::size_t i = entradas.size() - 1; // an entry's rows mostly come together
             if (entradas.empty() || entradas.back().seq != seq) {
                 const auto [onde, nova] = lugar.try_emplace(seq, entradas.size());
-                if (nova) {
-                    entradas.push_back(Entrada{seq, CabecalhoEntrada::de(cab), {}, {tipo.toString().trimmed()}});
-                    continue;
-                }
+                if (nova)
+                    entradas.emplace_back().seq = seq;
                 i = onde->second;
             }
             Entrada &en = entradas[i];
-            const int ordem = cab.compara(en.cabecalho.vista());
-            if (ordem != 0 && std::none_of(en.outros.begin(), en.outros.end(), [&cab](const CabecalhoEntrada &o) {
-                    return cab.compara(o.vista()) == 0;
-                })) {
-                if (ordem < 0)
-                    std::swap(en.cabecalho, en.outros.emplace_back(CabecalhoEntrada::de(cab)));
-                else
-                    en.outros.push_back(CabecalhoEntrada::de(cab));
+
+            const orb::Value &discri = c.value(8);
+            if (discri.isNull()) {
+                en.semHistorico = true;
+                en.historico.clear();
+            } else if (!en.semHistorico) {
+                const QString texto = discri.toString();
+                if (!en.temTexto || comparaComoBanco(texto, QString::fromUtf8(en.historico)) < 0)
+                    en.historico = texto.toUtf8();
+                en.temTexto = true;
             }
-            // The type as the engine gives it (trimmed but for "(0)"): compared
-            // in place, converted only when it is new to the entry.
-            const QString texto = tipo.toString();
-            const QStringView aparado = QStringView(texto).trimmed();
-            if (std::none_of(en.tipos.cbegin(), en.tipos.cend(), [aparado](const QString &t) { return t == aparado; }))
-                en.tipos << (aparado.size() == texto.size() ? texto : aparado.toString());
+
+            const orb::Value &balco = c.value(4), &ug = c.value(5);
+            if (balco.isNull() || ug.isNull() || !movimentoDoMes(c.value(7), mes))
+                continue;
+            const QString conta = balco.toString();
+            const auto tipos = tiposConta.constFind(ChaveTexto(conta));
+            const auto entidade = unidades.find(ug.toInt64());
+            if (tipos == tiposConta.cend() || entidade == unidades.end())
+                continue;
+            const bool daLinha = conta.startsWith(u'5') || conta.startsWith(u'6');
+            const char16_t tipoLanc = c.value(1).toString().front().unicode();
+            const char16_t tipoMov = c.value(3).toString().front().unicode();
+            const QDate data = c.value(2).toDate();
+            for (const orb::Value &tipo : *tipos)
+                for (const orb::Value &codlo : entidade->second) {
+                    const VistaCabecalho cab{tipoLanc, data, tipoMov,
+                                             daLinha && !c.value(6).isNull() ? c.value(6) : codlo};
+                    if (!en.temCabecalho) {
+                        en.temCabecalho = true;
+                        en.cabecalho = CabecalhoEntrada::de(cab);
+                    } else {
+                        const int ordem = cab.compara(en.cabecalho.vista());
+                        if (ordem != 0
+                            && std::none_of(en.outros.begin(), en.outros.end(), [&cab](const CabecalhoEntrada &o) {
+                                   return cab.compara(o.vista()) == 0;
+                               })) {
+                            if (ordem < 0)
+                                std::swap(en.cabecalho, en.outros.emplace_back(CabecalhoEntrada::de(cab)));
+                            else
+                                en.outros.push_back(CabecalhoEntrada::de(cab));
+                        }
+                    }
+                    // The type as the engine gives it (trimmed but for "(0)"):
+                    // compared in place, converted only when it is new to the entry.
+                    const QString texto = tipo.toString();
+                    const QStringView aparado = QStringView(texto).trimmed();
+                    if (std::none_of(en.tipos.cbegin(), en.tipos.cend(),
+                                     [aparado](const QString &t) { return t == aparado; }))
+                        en.tipos << (aparado.size() == texto.size() ? texto : aparado.toString());
+                }
         }
     }
+    // An entry none of whose rows is of the month's movement, account and
+    // entity is not written.
+    entradas.erase(std::remove_if(entradas.begin(), entradas.end(), [](const Entrada &e) { return !e.temCabecalho; }),
+                   entradas.end());
     std::sort(entradas.begin(), entradas.end(), [](const Entrada &a, const Entrada &b) { return a.seq < b.seq; });
     for (Entrada &en : entradas)
         en.tipos.sort(Qt::CaseSensitive);
@@ -202,10 +284,8 @@ void TdmGeralAnual::Gera_LancamentosContabeis()
             g.ARQUIVOEXPORTAR = true;
 
             QString historico = QStringLiteral("HISTÓRICO NÃO INFORMADO");
-            while (temHistorico && historicos.value(0).toInt64() < seq)
-                temHistorico = historicos.next();
-            if (temHistorico && historicos.value(0).toInt64() == seq) {
-                const QString texto = historicos.value(1).toString();
+            if (!en.semHistorico) {
+                const QString texto = QString::fromUtf8(en.historico);
                 if (!texto.trimmed().isEmpty())
                     historico = TextoHistorico(texto.left(150));
             }
@@ -217,9 +297,9 @@ void TdmGeralAnual::Gera_LancamentosContabeis()
                 b.endTag(nome);
             };
             filho(QStringLiteral("lan:numeroRegiOuLancamento"), FormataCodigo(sequencia, 8));
-            filho(QStringLiteral("lan:dataRegiOuLancamento"), FormataDataXML(r.data.toDate()));
-            filho(QStringLiteral("lan:tipoLancContabil"), SoNumeros(r.tipoLanc.toString()));
-            filho(QStringLiteral("lan:tipoMoviContabil"), SoNumeros(r.tipo.toString()));
+            filho(QStringLiteral("lan:dataRegiOuLancamento"), FormataDataXML(r.data));
+            filho(QStringLiteral("lan:tipoLancContabil"), SoNumeros(QString(QChar(r.tipoLanc))));
+            filho(QStringLiteral("lan:tipoMoviContabil"), SoNumeros(QString(QChar(r.tipo))));
             filho(QStringLiteral("lan:historicoRegiContabil"), CompletaHistorico(historico, 50));
             filho(QStringLiteral("lan:codigoUnidOrcamentaria"), FormataCodigo(r.unidade.toString(), 6));
 

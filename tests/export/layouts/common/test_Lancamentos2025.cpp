@@ -164,6 +164,47 @@ TEST_F(Lancamentos2025, EntryFieldsAndHistories)
     EXPECT_EQ(h[2], semHistorico);
 }
 
+// An entry's history is the least of its texts as the database orders them
+// (its character set byte by byte, trailing blanks not counting), none when
+// one of them is null; every row of the month counts, also one whose account
+// is not in the chart (it writes no item).
+TEST_F(Lancamentos2025, AnEntrysHistoryIsItsLeastTextInTheDatabasesOrderNoneWhenOneIsNull)
+{
+    conta("111110100", "(21)");
+    struct Caso {
+        int seq;
+        std::vector<Value> textos; // the rows' texts in the order they are kept
+        const char *historico;     // how the history begins
+    } casos[] = {
+        {1, {Value(s("PAGAMENTO B")), Value(s("PAGAMENTO A")), Value(s("PAGAMENTO C"))}, "PAGAMENTO A"},
+        // 0x80 before 0xC9 in the character set, though U+20AC comes after U+00C9.
+        {2, {Value(s("AÉ SEGUNDO")), Value(s("A€ PRIMEIRO"))}, "A"},
+        {3, {Value(s("PAGAMENTO B")), Value(), Value(s("PAGAMENTO A"))}, "HISTÓRICO NÃO INFORMADO"},
+        {4, {Value(s("TARIFA  ")), Value(s("TARIFA"))}, "TARIFA"},
+    };
+    for (const Caso &c : casos)
+        for (const Value &t : c.textos)
+            linha(c.seq, "111110100", "1", "", {{"DISCRI", t}});
+    // Entry 5's lesser text and entry 6's null are on rows of an account the
+    // chart lacks.
+    linha(5, "111110100", "1", "", {{"DISCRI", Value(s("ZZZ DA CONTA"))}});
+    linha(5, "999999999", "1", "", {{"DISCRI", Value(s("AAA SEM CONTA"))}});
+    linha(6, "111110100", "1", "", {{"DISCRI", Value(s("ZZZ DA CONTA"))}});
+    linha(6, "999999999", "1", "", {{"DISCRI", Value()}});
+    lancamentos();
+    EXPECT_EQ(textos("lan:numeroRegiOuLancamento"),
+              (QStringList{"00000001", "00000002", "00000003", "00000004", "00000005", "00000006"}));
+    const QStringList h = textos("lan:historicoRegiContabil");
+    ASSERT_EQ(h.size(), 6);
+    for (const Caso &c : casos)
+        EXPECT_TRUE(h[c.seq - 1].startsWith(s(c.historico))) << c.seq << ": " << h[c.seq - 1].toStdString();
+    EXPECT_TRUE(h[1].contains(s("PRIMEIRO"))) << h[1].toStdString();
+    EXPECT_TRUE(h[4].startsWith(s("AAA SEM CONTA"))) << h[4].toStdString();
+    EXPECT_TRUE(h[5].startsWith(s("HISTÓRICO NÃO INFORMADO"))) << h[5].toStdString();
+    // Only the chart's account writes items.
+    EXPECT_EQ(textos("cc:codigoContContabil"), QStringList(12, QStringLiteral("111110100")));
+}
+
 // Only the lines of the chosen entities that are registered are entries:
 // one entity (with the "0" of every entity), a consolidated choice, a
 // choice of nothing.
