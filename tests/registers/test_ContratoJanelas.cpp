@@ -4,12 +4,14 @@
 // look-up does not know is never saved, Tab reaches every control, and no
 // grid is titled with a raw column name.
 
+#include "ArquivosDanificados.h"
 #include "CorrecaoFixture.h"
 #include "DigitaCelula.h"
 #include "JanelasComandos.h"
 #include "QuandoAparecer.h"
 
 #include "components/widgets/TEvDBDateEdit.h"
+#include "core/Caminhos.h"
 #include "core/ClasseCadcli.h"
 #include "core/Formularios.h"
 #include "core/PrincipalQZ.h"
@@ -38,9 +40,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -724,6 +729,79 @@ TEST_F(ContratoJanelas, GridsAreTitledWhileAMessageIsRead)
             crus << p->objectName() + u':' + c;
     }
     EXPECT_TRUE(crus.isEmpty()) << crus.join(QStringLiteral(", ")).toStdString();
+}
+
+namespace {
+
+// What a window shows once open: its title and its grids' rows.
+QString EstadoJanela(QWidget *w)
+{
+    QStringList partes{w->windowTitle()};
+    for (QTableView *g : w->findChildren<QTableView *>())
+        if (g->model())
+            partes << g->objectName() + u'=' + QString::number(g->model()->rowCount());
+    return partes.join(u'|');
+}
+
+// The court's table files the windows read.
+const char *const kArquivosTribunal[] = {"ORBQZ_RECEITAORC_2025.XML", "ORBQZ_RECEITAEXT_2014.XML",
+                                         "ORBQZ_DESPESAEXT_2014.XML", "ORBQZ_FONTE_RECURSO_2025.XML",
+                                         "ORBQZ_SUBELEMDESP_2025.XML"};
+
+} // namespace
+
+// A court table file that a broken download, a full disk or a wrong copy
+// left damaged: every window that reads it says so as the export does, in
+// Portuguese, and opens as it does without the file.
+TEST_F(ContratoJanelas, ADamagedCourtFileIsToldAndTheWindowOpensAsWithoutIt)
+{
+    const QString pastaTribunal = RetornaCaminho(QStringLiteral("TD"));
+    ASSERT_TRUE(QDir().mkpath(pastaTribunal));
+    const auto percorre = [&](QMap<QString, QString> &estados, QStringList &avisos) {
+        for (const Janela &j : janelas()) {
+            scripted.clear();
+            std::unique_ptr<QWidget> w = mostra(j);
+            ASSERT_TRUE(w) << j.nome.toStdString();
+            QStringList outras;
+            for (const QString &t : scripted.texts())
+                (t.startsWith(QStringLiteral("O arquivo de parâmetros não pôde ser lido:")) ? avisos : outras)
+                    << j.nome + QStringLiteral(": ") + t;
+            estados[j.nome] = EstadoJanela(w.get()) + u'|' + outras.join(u'|').remove(j.nome + QStringLiteral(": "));
+            fecha(w);
+        }
+    };
+    for (const char *a : kArquivosTribunal)
+        QFile::remove(pastaTribunal + QLatin1String(a));
+    QMap<QString, QString> semArquivos;
+    QStringList nenhum;
+    percorre(semArquivos, nenhum);
+    EXPECT_TRUE(nenhum.isEmpty());
+
+    for (const auto &dano : orb::cadastros::test::ArquivosDanificados()) {
+        SCOPED_TRACE(dano.caso);
+        for (const char *a : kArquivosTribunal) {
+            QFile f(pastaTribunal + QLatin1String(a));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(dano.conteudo);
+        }
+        QMap<QString, QString> estados;
+        QStringList avisos;
+        percorre(estados, avisos);
+        for (auto i = semArquivos.cbegin(); i != semArquivos.cend(); ++i)
+            EXPECT_EQ(estados.value(i.key()).toStdString(), i.value().toStdString()) << i.key().toStdString();
+        for (const char *a : kArquivosTribunal)
+            EXPECT_TRUE(avisos.filter(QLatin1String(a)).size() > 0) << a << " is read by no window";
+        for (const QString &t : avisos) {
+            EXPECT_TRUE(
+                t.contains(QStringLiteral("Atualize o sistema baixando o módulo: \"NUVE - Auxiliares (Durede)\"")))
+                << t.toStdString();
+            for (const char *ingles : {"Invalid", "nested", "offset", "Field", "levels"})
+                EXPECT_FALSE(t.contains(QLatin1String(ingles))) << t.toStdString();
+        }
+        // Nothing was put aside or taken in: the file is where the user left it.
+        for (const char *a : kArquivosTribunal)
+            EXPECT_TRUE(QFile::exists(pastaTribunal + QLatin1String(a))) << a;
+    }
 }
 
 // ---------------------------------------------------------------------------
