@@ -345,6 +345,62 @@ TEST(ReportLayout, ATotalThatStartsAPageTakesTheLastRowAlong)
     }
 }
 
+// A report made of blocks (each a sub-report of its rows, with or without
+// its own subtotal) ends as a list does: the total that does not fit takes
+// the last block's last row along, a block's subtotal its block's last row.
+TEST(ReportLayout, ATotalAfterSubReportsTakesTheirLastRowAlong)
+{
+    const struct Caso {
+        const char *nome;
+        int linhasB;   // rows of 6 mm of the second block, after 20 of the first
+        bool subtotal; // the second block's own subtotal of 6 mm
+        int paginas;
+        QStringList ultima; // the last page's texts, the header left out
+    } casos[] = {
+        {"fits under the rows", 20, false, 1, {}},
+        {"total alone otherwise", 25, false, 2, {"B24", "Total Geral"}},
+        {"subtotal alone otherwise", 25, true, 2, {"B24", "Sub Total B", "Total Geral"}},
+        {"subtotal fits, total does not", 24, true, 2, {"B23", "Sub Total B", "Total Geral"}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        MemoryPipeline a({"N"}), b({"N"});
+        for (int i = 0; i < 20; ++i)
+            a.addRow({Value(QStringLiteral("A%1").arg(i))});
+        for (int i = 0; i < c.linhasB; ++i)
+            b.addRow({Value(QStringLiteral("B%1").arg(i))});
+        Report report;
+        report.pageHeader.height = 5;
+        report.pageHeader.addLabel({0, 0, 60, 5}, QStringLiteral("Cabeçalho"));
+        // The blocks stand 1 mm apart in a band of 3 mm: 1 mm stays under them.
+        report.detail.height = 3;
+        int y = 0;
+        for (MemoryPipeline *p : {&a, &b}) {
+            Report &bloco = report.detail.addSubReport({0, double(y++), 100, 1}).report();
+            bloco.pipeline = p;
+            bloco.detail.height = 6;
+            bloco.detail.addField({0, 0, 30, 5}, "N");
+            if (p == &b && c.subtotal) {
+                bloco.summary.height = 6;
+                bloco.summary.addLabel({0, 0, 60, 5}, QStringLiteral("Sub Total B"));
+            }
+        }
+        report.summary.height = 6;
+        report.summary.addLabel({0, 0, 60, 5}, QStringLiteral("Total Geral"));
+        const Document doc = layoutReport(report);
+        ASSERT_EQ(doc.pageCount(), c.paginas);
+        if (c.paginas == 1)
+            continue;
+        QStringList textos = doc.pageTexts(1);
+        textos.removeAll(QStringLiteral("Cabeçalho"));
+        EXPECT_EQ(textos, c.ultima);
+        const DrawItem *movida = findText(doc, 1, c.ultima.first());
+        ASSERT_TRUE(movida);
+        EXPECT_NEAR(movida->rect.top(), (10 + 5) * kUnitsPerMm, 1);
+        EXPECT_TRUE(findText(doc, 0, QStringLiteral("B%1").arg(c.ultima.first().mid(1).toInt() - 1)));
+    }
+}
+
 TEST(ReportLayout, StampedPagesAreNumberedAndDated)
 {
     MemoryPipeline rows({"N"});
