@@ -15,6 +15,7 @@
 #include "core/ClasseCadcli.h"
 #include "core/Formularios.h"
 #include "core/PrincipalQZ.h"
+#include "core/uAppException.h"
 #include "export/UdmGeral.h"
 #include "platform/dataset/DataSetTableModel.h"
 #include "platform/widgets/FieldBinder.h"
@@ -31,6 +32,7 @@
 #include "registers/forms/RegistroRelacionamentos.h"
 #include "registers/forms/UAgPolitico.h"
 #include "reports/ModuloAnexo.h"
+#include "reports/forms/FrmAnexosManuais.h"
 #include "reports/forms/FrmModelosManuais.h"
 #include "reports/forms/RegistroAnexos.h"
 #include "reports/forms/UDefineAssina.h"
@@ -1307,13 +1309,15 @@ QString Digitos(QString s)
 
 const QString kValorDigitado = QStringLiteral("1234,56");
 
-// "Alterar", then a value typed in a money cell, its editor left open.
+// "Alterar" (unless the form is in edit already), then a value typed in a
+// money cell, its editor left open.
 QWidget *DigitaValorSemSair(QWidget *w)
 {
     auto *f = dynamic_cast<TfrmManualMensal *>(w);
     if (!f)
         return nullptr;
-    Clica(f->BtnAlterar);
+    if (f->BtnAlterar->isEnabled())
+        Clica(f->BtnAlterar);
     const Celula c = CelulaDeValor(w);
     if (!c.grade)
         return nullptr;
@@ -1419,19 +1423,7 @@ const SaidaAnexo kSaidasAnexos[] = {
              QTest::mouseClick(b, Qt::LeftButton);
          return b != nullptr;
      }},
-    {"outra página", false,
-     [](QWidget *w) {
-         auto *f = dynamic_cast<TfrmManualMensal *>(w);
-         if (!f)
-             return false;
-         QTabBar *barra = f->PageControl->tabBar();
-         for (int i = 0; i < barra->count(); ++i)
-             if (i != barra->currentIndex() && barra->isTabVisible(i)) {
-                 QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(i).center());
-                 return true;
-             }
-         return false;
-     }},
+    {"botão fechar na célula", true, kSaidas[1].executa},
     {"outra entidade", false,
      [](QWidget *w) {
          auto *a = dynamic_cast<TFDefineAssina *>(w);
@@ -1575,6 +1567,123 @@ TEST_F(ContratoJanelasAnexos, YesStoresTheTypedRowsAndNoDropsThem)
             }
             fecha(w);
         }
+    }
+}
+
+// "Alterar" puts every page of a manual-entry form in edit: the user types
+// in one page, clicks the next and types there, asked nothing, and confirms
+// once; what every page holds is stored. Clicking a page is no leaving.
+TEST_F(ContratoJanelasAnexos, AlterarEditsEveryPageAndOneConfirmarStoresThemAll)
+{
+    int formularios = 0;
+    for (const JanelaDoAnexo &j : JanelasDosAnexos()) {
+        SCOPED_TRACE(j.classe.toStdString());
+        std::unique_ptr<QWidget> w = AbreDoAnexo(j);
+        auto *f = dynamic_cast<TfrmManualMensal *>(w.get());
+        if (!f) {
+            fecha(w);
+            continue;
+        }
+        QTabBar *barra = f->PageControl->tabBar();
+        QList<int> paginas;
+        for (int i = 0; i < barra->count(); ++i)
+            if (barra->isTabVisible(i))
+                paginas << i;
+        if (paginas.size() < 2) {
+            fecha(w);
+            continue;
+        }
+        ++formularios;
+        scripted.clear();
+        Clica(f->BtnAlterar);
+        QList<int> digitadas;
+        for (const int i : paginas) {
+            QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(i).center());
+            QCoreApplication::processEvents();
+            EXPECT_EQ(f->PageControl->currentIndex(), i);
+            EXPECT_TRUE(f->BtnConfirmar->isEnabled()) << "the page left the edit";
+            if (!CelulaDeValor(w.get()).grade)
+                continue; // a page of no rows yet (agreements are added with "+")
+            DigitaValor(w.get());
+            EXPECT_EQ(Digitado(w.get()), Digitos(kValorDigitado)) << "page " << i;
+            digitadas << i;
+        }
+        EXPECT_GE(digitadas.size(), 2);
+        // Back on the first page, the typing there is still in its grid.
+        QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(digitadas.first()).center());
+        EXPECT_EQ(Digitado(w.get()), Digitos(kValorDigitado));
+        EXPECT_TRUE(scripted.texts().isEmpty()) << scripted.texts().join(u'|').toStdString();
+        Clica(f->BtnConfirmar);
+        EXPECT_FALSE(f->BtnConfirmar->isEnabled());
+        fecha(w);
+
+        std::unique_ptr<QWidget> outra = AbreDoAnexo(j);
+        auto *g = dynamic_cast<TfrmManualMensal *>(outra.get());
+        Clica(g->BtnAlterar);
+        for (const int i : digitadas) {
+            QTest::mouseClick(g->PageControl->tabBar(), Qt::LeftButton, {},
+                              g->PageControl->tabBar()->tabRect(i).center());
+            EXPECT_EQ(Digitado(outra.get()), Digitos(kValorDigitado)) << "page " << i << " stored";
+        }
+        fecha(outra);
+    }
+    EXPECT_GE(formularios, 3);
+}
+
+// A cell of annex III's agreements (block C) being typed when the close box
+// is clicked: the question comes, as after Enter, and Cancelar keeps it all;
+// an amount the cell cannot take is told, and stays typed to be mended.
+TEST_F(ContratoJanelasAnexos, TheCloseBoxAsksWhileAnAgreementCellIsTyped)
+{
+    RegistraClassificadorDataset(); // as the program's start does
+    const std::vector<JanelaDoAnexo> janelas = JanelasDosAnexos();
+    const auto j = std::find_if(janelas.begin(), janelas.end(),
+                                [](const JanelaDoAnexo &x) { return x.classe == u"TFrmAnexoIII"; });
+    ASSERT_NE(j, janelas.end());
+    const struct {
+        const char *digitado, *dito;
+    } casos[] = {
+        {"1234,56", "Deseja salvar as alterações?"},
+        {"1200", "Deseja salvar as alterações?"},
+        {"12x", "Número inválido favor redigitá-lo!"},
+    };
+    for (const auto &[digitado, dito] : casos) {
+        SCOPED_TRACE(digitado);
+        std::unique_ptr<QWidget> w = AbreDoAnexo(*j);
+        auto *f = dynamic_cast<orb::anexos::TFrmAnexoIII *>(w.get());
+        ASSERT_NE(f, nullptr);
+        Clica(f->BtnAlterar);
+        f->PageControl->setCurrentIndex(2);
+        const std::pair<QLineEdit *, const char *> campos[] = {
+            {f->EdID, "7"},          {f->EdTermo, "10"},   {f->EdDataTermo, "01012025"}, {f->EdParcelas, "12"},
+            {f->EdTipo, "PATRONAL"}, {f->EdTotal, "1200"}, {f->EdVencimento, "10032025"}};
+        for (const auto &[e, texto] : campos) {
+            e->setFocus();
+            QTest::keyClicks(e, QString::fromLatin1(texto));
+        }
+        Clica(f->BtnMais);
+        const Celula c = CelulaDeValor(w.get());
+        ASSERT_TRUE(c.grade) << scripted.texts().join(u'|').toStdString();
+        c.grade->setCurrentIndex(c.indice);
+        c.grade->setFocus();
+        for (const char ch : std::string(digitado))
+            QTest::keyClick(QApplication::focusWidget(), ch);
+        ASSERT_EQ(QApplication::focusWidget()->parentWidget(), c.grade->viewport()) << "no cell editor open";
+        scripted.clear();
+        scripted.answer(mbCancel);
+        w->close();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(scripted.texts(), QStringList{QString::fromUtf8(dito)});
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(f->Alterado());
+        if (QString::fromUtf8(dito) == kPergunta) {
+            EXPECT_EQ(Digitos(c.indice.data(Qt::EditRole).toString()), Digitos(QLatin1String(digitado)));
+        } else {
+            auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            ASSERT_NE(editor, nullptr) << "the refused amount's editor closed";
+            EXPECT_EQ(editor->text(), QLatin1String(digitado));
+        }
+        fecha(w);
     }
 }
 
