@@ -60,6 +60,23 @@ protected:
     }
 };
 
+// "Sair" holds the focus when the window opens and after a form closes: an
+// Enter pressed there ends nothing (its click, Space, Esc and the close box do).
+class BotaoSair : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            e->accept();
+            return;
+        }
+        QToolButton::keyPressEvent(e);
+    }
+};
+
 // The header band's picture: the court's name over a gradient.
 class FaixaLogo : public QWidget {
 public:
@@ -212,7 +229,7 @@ void TFrmPrincipalQZ::montaCabecalho()
     h->setContentsMargins(0, 0, 0, 0);
     auto *logo = new FaixaLogo(faixa);
     h->addWidget(logo, 1);
-    auto *sair = new BotaoComando(logo);
+    auto *sair = new BotaoSair(logo);
     const ComandoPrincipal &c = ComandosPrincipal().sair;
     sair->setObjectName(c.nome);
     sair->setText(c.caption);
