@@ -7,7 +7,10 @@
 namespace orb::exporta {
 
 // An account with no court classification (or no bank, branch or title).
-inline QString SolucaoContaBancaria() { return QStringLiteral("INFORME NO MODULO DAZARU MENU DAZARU CORRENTES, MANUTENCAO"); }
+inline QString SolucaoContaBancaria()
+{
+    return QStringLiteral("INFORME NO MODULO DAZARU MENU DAZARU CORRENTES, MANUTENCAO");
+}
 // A cash account classified as anything but "0".
 inline QString SolucaoContaCaixa()
 {
