@@ -2,6 +2,7 @@
 
 #include "core/Aplicacao.h"
 #include "core/BaseDados.h"
+#include "core/Caminhos.h"
 #include "core/Dialogs.h"
 #include "core/Formularios.h"
 #include "core/forms/FrmPrincipalQZ.h"
@@ -13,6 +14,7 @@
 #include "pcasp/UnitDMPCASP.h"
 #include "pcasp/uTPCASPDataNUVE.h"
 #include "platform/dataset/DataSetError.h"
+#include "platform/widgets/ReportPreview.h"
 #include "registers/forms/RegistroCadastros.h"
 #include "registers/forms/RegistroCorrecoes.h"
 #include "registers/forms/RegistroRelacionamentos.h"
@@ -83,6 +85,7 @@ bool CriaModulos(ModulosGlobais &m, const QStringList &argumentos)
     RegistraClassificadorDataset();
     orb::InterceptSettings::setCommandLine(argumentos);
     orb::InterceptSettings::showMessage = [](const QString &t) { ShowMessage(t); };
+    orb::report::setPdfFolder({UltimaPastaPdf, GuardaPastaPdf});
     const std::optional<int> lancado = ClienteLancamento();
     if (!lancado) {
         MessageBox(

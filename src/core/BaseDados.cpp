@@ -323,6 +323,28 @@ QString ProblemaAnoConfiguracao(const QString &arquivoIni, QString *titulo)
     return {};
 }
 
+namespace {
+
+// A database not found where the settings put it: the settings file, the
+// key that names its folder and what it holds now (the year's file takes
+// its name from Ano too).
+QString chaveDaPasta(const QString &codigo)
+{
+    const QString arquivo = arquivoIni();
+    const IniFile ini(arquivo);
+    const auto valor = [&](const QString &chave) { return ini.readString(QStringLiteral("NUVE"), chave); };
+    const QString chave = codigo.startsWith(u'T') && !valor(QStringLiteral("Caminho_Base_Dados_DUREDE")).isEmpty()
+                              ? QStringLiteral("Caminho_Base_Dados_DUREDE")
+                              : QStringLiteral("Caminho_Base_Dados");
+    QString t = QStringLiteral("\rCorrija no arquivo de configuração %1, seção [NUVE], a chave %2 (hoje \"%3\")")
+                    .arg(QDir::toNativeSeparators(arquivo), chave, valor(chave));
+    if (codigo == u"B")
+        t += QStringLiteral(" ou a chave Ano (hoje \"%1\")").arg(valor(QStringLiteral("Ano")));
+    return t + u'.';
+}
+
+} // namespace
+
 bool Tdm::TestaConexao(const QString &arquivo, const QString &codigo)
 {
     // Key DLL is read and, as before, not applied: the client library is the platform's.
@@ -343,6 +365,8 @@ bool Tdm::TestaConexao(const QString &arquivo, const QString &codigo)
         m_causaFalha = ClassificaFalhaConexao(e);
         m_motivoFalha = MotivoFalhaConexao(e);
         m_falhaConexao = QStringLiteral("Banco de dados: ") + caminho + QStringLiteral("\rMotivo: ") + m_motivoFalha;
+        if (m_causaFalha == CausaFalhaConexao::NaoEncontrado)
+            m_falhaConexao += chaveDaPasta(cod);
         return false;
     }
 }

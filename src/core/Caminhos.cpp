@@ -1,5 +1,6 @@
 #include "core/Caminhos.h"
 
+#include "core/Dialogs.h"
 #include "core/IniFile.h"
 #include "core/uAppException.h"
 #include "platform/base/Value.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -382,4 +384,28 @@ QString CaminhoBancoExercicio()
     const IniFile ini(RetornaDiretorioIni(kIni, false) + kIni);
     return RetornaCaminho(QStringLiteral("B")) + QStringLiteral("NUVE") + ini.readString(kSecao, QStringLiteral("Ano"))
            + QStringLiteral(".FDB");
+}
+
+namespace {
+
+IniFile configuracao() { return IniFile(IniFile::resolveCase(RetornaDiretorioIni(kIni, false) + kIni)); }
+
+} // namespace
+
+QString UltimaPastaPdf() { return configuracao().readString(QStringLiteral("ORBQZ"), QStringLiteral("Pasta_PDF")); }
+
+void GuardaPastaPdf(const QString &pasta)
+{
+    if (pasta.isEmpty() || pasta == UltimaPastaPdf())
+        return;
+    try {
+        IniFile ini = configuracao();
+        ini.writeString(QStringLiteral("ORBQZ"), QStringLiteral("Pasta_PDF"), pasta);
+    } catch (const std::runtime_error &falha) {
+        static bool avisado = false;
+        if (!std::exchange(avisado, true))
+            MessageBox(QString::fromUtf8(falha.what())
+                           + QStringLiteral("\rA pasta do PDF salvo não será proposta da próxima vez."),
+                       QStringLiteral("Atenção"), MB_OK | MB_ICONWARNING);
+    }
 }

@@ -66,6 +66,11 @@ QString LeVariavelAmbiente(const QString &nome);
 QString RaizCaminho(const QString &caminho);
 // The year's accounting database: folder "B" + "NUVE" + Ano + ".FDB".
 QString CaminhoBancoExercicio();
+// The folder the last PDF was saved in from a print preview, kept in the
+// settings file (section [ORBQZ], key Pasta_PDF); empty before the first.
+// A settings file that cannot take it is told once: the save is done.
+QString UltimaPastaPdf();
+void GuardaPastaPdf(const QString &pasta);
 
 // Build-time names: the family's server module, which does not install the
 // exception handler, and the maker's own Windows domain.

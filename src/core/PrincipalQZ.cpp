@@ -100,6 +100,38 @@ QList<const ComandoPrincipal *> TabelaComandos::todos() const
     return r;
 }
 
+namespace {
+
+// The captions down to the command named, through the buttons' menus and
+// sub-menus; empty when the list does not reach it.
+QStringList caminhoEm(const TabelaComandos &t, const QList<ComandoPrincipal> &lista, const QString &nome, int fundo)
+{
+    for (const ComandoPrincipal &c : lista) {
+        if (c.separador)
+            continue;
+        if (c.nome == nome)
+            return {c.caption.trimmed()};
+        QStringList abaixo;
+        if (!c.itens.isEmpty())
+            abaixo = caminhoEm(t, c.itens, nome, fundo + 1);
+        else if (c.acao == AcaoComando::Menu && fundo < 4)
+            abaixo = caminhoEm(t, t.menus.value(c.menu), nome, fundo + 1);
+        if (!abaixo.isEmpty())
+            return QStringList{c.caption.trimmed()} + abaixo;
+    }
+    return {};
+}
+
+} // namespace
+
+QString TabelaComandos::caminho(const QString &nome) const
+{
+    for (const GrupoComandos &g : grupos)
+        if (const QStringList c = caminhoEm(*this, g.botoes, nome, 0); !c.isEmpty())
+            return (QStringList{g.caption.trimmed()} + c).join(QStringLiteral(" > "));
+    return {};
+}
+
 const TabelaComandos &ComandosPrincipal()
 {
     static const TabelaComandos tabela = [] {

@@ -56,6 +56,10 @@ struct TabelaComandos {
     ComandoPrincipal sair, ajuda;
     // Every command, depth first, menus and sub-menus included.
     QList<const ComandoPrincipal *> todos() const;
+    // Where the user finds a command: "Relacionamentos > Relacionamentos
+    // VIDUDE > Relacionamento das Categorias Econômicas"; empty when no
+    // group leads to it.
+    QString caminho(const QString &nome) const;
 };
 
 const TabelaComandos &ComandosPrincipal();

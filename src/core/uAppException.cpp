@@ -3,6 +3,7 @@
 #include "core/DiscoCheio.h"
 
 #include "core/Aplicacao.h"
+#include "core/BaseDados.h"
 #include "core/Dialogs.h"
 #include "platform/base/Value.h"
 #include "platform/dataset/DataSetError.h"
@@ -448,6 +449,17 @@ const QHash<QString, QString> &nomesTabelas()
 
 void traduzCodigo(Variante v, const FbError &e)
 {
+    // A database file cut short (a full disk, a copy stopped half-way)
+    // fails at the first page it lacks.
+    if (e.hasCode(orb::db::gds::io_error) && ClassificaFalhaConexao(e) == CausaFalhaConexao::Invalido) {
+        static const QRegularExpression arquivo(QStringLiteral("for file \"([^\"]*)\""));
+        const QRegularExpressionMatch m = arquivo.match(e.message());
+        mostra(v, Tipo::Geral,
+               QStringLiteral("A Base de Dados não pôde ser lida: ") + MotivoFalhaConexao(e)
+                   + (m.hasMatch() ? QStringLiteral("\rArquivo: ") + m.captured(1) : QString())
+                   + QStringLiteral("\rRestaure a última cópia de segurança ou contate o suporte técnico."));
+        return;
+    }
     const auto &tabela = tabelaCodigos();
     auto it = tabela.constFind(e.gdscode());
     // A deadlock's or a wait's own code is not in the table; the update

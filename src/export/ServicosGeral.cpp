@@ -176,7 +176,7 @@ void ServicosGeral::CarregaAssinaturas()
     dm->LOAD_XML_DB(CdsAssinatura, arquivo);
 }
 
-bool ServicosGeral::VerificaAssinatura(const QString &CodEMP, const QString &CodAnexo)
+bool ServicosGeral::TemAssinatura(const QString &CodEMP, const QString &CodAnexo)
 {
     CarregaAssinaturas();
     // The entity as a number, written back without leading zeros.
@@ -196,8 +196,15 @@ bool ServicosGeral::VerificaAssinatura(const QString &CodEMP, const QString &Cod
         CdsAssinatura.first();
         return !CdsAssinatura.isEmpty();
     };
-    if (filtra(CodAnexo) || filtra(QString()))
+    return filtra(CodAnexo) || filtra(QString());
+}
+
+bool ServicosGeral::VerificaAssinatura(const QString &CodEMP, const QString &CodAnexo)
+{
+    if (TemAssinatura(CodEMP, CodAnexo))
         return true;
+    const QString chave = QString::number(CodEMP.trimmed().toInt());
+    const int n = chave.toInt();
     DialogMessage m;
     m.icon = MsgIcon::Question;
     m.caption = QStringLiteral("Definir Assinaturas?");

@@ -40,6 +40,8 @@ public:
     // exist; else asks whether to define them now: No answers true, Yes
     // opens the signatories form and answers false. The row found stays current.
     bool VerificaAssinatura(const QString &CodEMP, const QString &CodAnexo);
+    // The same without the question: whether they exist, the row found current.
+    bool TemAssinatura(const QString &CodEMP, const QString &CodAnexo);
     // The signatories file in the stored-XML table (made empty when missing),
     // loaded unfiltered into CdsAssinatura.
     void CarregaAssinaturas();

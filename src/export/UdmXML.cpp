@@ -34,6 +34,35 @@ QString TdmXML::MensagemParametroAusente(const QString &caminho)
            + caminho + QStringLiteral("\rAtualize o sistema baixando o módulo: \"NUVE - Auxiliares (Durede)\"");
 }
 
+QString TdmXML::MensagemParametroIlegivel(const QString &caminho, const QString &motivo)
+{
+    return QStringLiteral("O arquivo de parâmetros não pôde ser lido:\r") + caminho + QStringLiteral("\r") + motivo
+           + QStringLiteral("\rAtualize o sistema baixando o módulo: \"NUVE - Auxiliares (Durede)\"");
+}
+
+void TdmXML::LeParametro(orb::ds::ClientDataSet &cds, const QString &caminho, const QStringList &campos)
+{
+    // The reader's own words are a programmer's; the user is told what to do.
+    try {
+        cds.close();
+        cds.setIndexFieldNames({});
+        cds.loadFromFile(caminho);
+    } catch (const std::exception &) {
+        cds.close();
+        throw ErroParametroTribunal(
+            MensagemParametroIlegivel(caminho, QStringLiteral("O arquivo está incompleto ou danificado."))
+                .toStdString());
+    }
+    for (const QString &c : campos)
+        if (!cds.findField(c)) {
+            cds.close();
+            throw ErroParametroTribunal(
+                MensagemParametroIlegivel(caminho,
+                                          QStringLiteral("O arquivo não tem o campo %1: é de outra tabela.").arg(c))
+                    .toStdString());
+        }
+}
+
 void TdmXML::CarregaParametro(orb::ds::ClientDataSet &cds, const QString &arquivo, const QString &indice,
                               const QString &pasta)
 {
@@ -41,18 +70,7 @@ void TdmXML::CarregaParametro(orb::ds::ClientDataSet &cds, const QString &arquiv
     const QString caminho = dir + arquivo;
     if (arquivo.isEmpty() || !QFileInfo::exists(caminho))
         throw ErroParametroTribunal(MensagemParametroAusente(caminho).toStdString());
-    try {
-        cds.close();
-        cds.setIndexFieldNames({});
-        cds.loadFromFile(caminho);
-        cds.setIndexFieldNames(indice);
-        cds.first();
-    } catch (const std::exception &e) {
-        cds.close();
-        throw ErroParametroTribunal(
-            (QStringLiteral("O arquivo de parâmetros não pôde ser lido:\r") + caminho + QStringLiteral("\r")
-             + QString::fromUtf8(e.what())
-             + QStringLiteral("\rAtualize o sistema baixando o módulo: \"NUVE - Auxiliares (Durede)\""))
-                .toStdString());
-    }
+    LeParametro(cds, caminho, indice.split(u';', Qt::SkipEmptyParts));
+    cds.setIndexFieldNames(indice);
+    cds.first();
 }

@@ -38,6 +38,11 @@ public:
                                  const QString &pasta = {});
     // The message of a missing parameter file.
     static QString MensagemParametroAusente(const QString &caminho);
+    // Every reader of a court table that exists: one that cannot be read,
+    // or lacks one of the fields given, raises ErroParametroTribunal and
+    // leaves the dataset closed.
+    static void LeParametro(orb::ds::ClientDataSet &cds, const QString &caminho, const QStringList &campos);
+    static QString MensagemParametroIlegivel(const QString &caminho, const QString &motivo);
 };
 
 extern TdmXML *dmXML;

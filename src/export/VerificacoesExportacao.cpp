@@ -2,7 +2,9 @@
 
 #include "core/Aplicacao.h"
 #include "core/Caminhos.h"
+#include "core/PrincipalQZ.h"
 #include "export/Formatacao.h"
+#include "export/SolucoesContas.h"
 #include "export/UdmXML.h"
 #include "export/layouts/common/Ordenadores.h"
 #include "platform/base/ErroArquivo.h"
@@ -418,18 +420,29 @@ void TabelasDoTribunal(ContextoVerificacoes &x)
 void CategoriasRelacionadas(ContextoVerificacoes &x)
 {
     const TudmGeral &g = x.g;
-    if (!x.c.query(QStringLiteral("SELECT FIRST 1 T.CATEC FROM TABCATEC T WHERE COALESCE(T.COD_ORB, '') = '' ")
-                   + g.FiltroCliente(QStringLiteral("T"))
-                   + QStringLiteral("AND EXISTS (SELECT 1 FROM DESPES P INNER JOIN DESDIS D ON D.FICHA = P.FICHA")
-                   + g.FiltroCliente(QStringLiteral("D")) + QStringLiteral(" WHERE D.EXTRA = 'N' AND ")
-                   + QStringLiteral("(P.CATEC = T.CATEC OR P.CATEC_ANT = T.CATEC)")
-                   + g.FiltroCliente(QStringLiteral("P")) + u')')
-             .isEmpty()
-        && x.pergunta(QStringLiteral("Para essa versão do Vidude é extramente recomendável \rque seja feito o "
-                                     "relacionamento das categorias econômicas,\rpara isso acesse nesse módulo o menu "
-                                     "\"Relacionamento das Tabelas\" \rsub item \"Relacionamento das Categorias "
-                                     "Econômicas\"\r\rDeseja interromper a Geração dos Arquivos?"),
-                      {}, false))
+    const orb::db::ResultSet r =
+        x.c.query(QStringLiteral("SELECT T.CATEC, T.NOME FROM TABCATEC T WHERE COALESCE(T.COD_ORB, '') = '' ")
+                  + g.FiltroCliente(QStringLiteral("T"))
+                  + QStringLiteral("AND EXISTS (SELECT 1 FROM DESPES P INNER JOIN DESDIS D ON D.FICHA = P.FICHA")
+                  + g.FiltroCliente(QStringLiteral("D")) + QStringLiteral(" WHERE D.EXTRA = 'N' AND ")
+                  + QStringLiteral("(P.CATEC = T.CATEC OR P.CATEC_ANT = T.CATEC)")
+                  + g.FiltroCliente(QStringLiteral("P")) + QStringLiteral(") ORDER BY T.CATEC"));
+    if (r.isEmpty())
+        return;
+    // The menu as this program shows it, and the category the user looks for.
+    const QString caminho = ComandosPrincipal().caminho(QStringLiteral("mnRelCategorias"));
+    QString categoria =
+        r.rows.front()[0].toString().trimmed() + QStringLiteral(" - ") + r.rows.front()[1].toString().trimmed();
+    if (r.rows.size() > 1)
+        categoria += QStringLiteral(" (e mais %1)").arg(r.rows.size() - 1);
+    if (x.pergunta(QStringLiteral("Para essa versão do Vidude é extramente recomendável \rque seja feito o "
+                                  "relacionamento das categorias econômicas,\rpara isso acesse nesse módulo o menu "
+                                  "\"Relacionamento das Tabelas\" \rsub item \"Relacionamento das Categorias "
+                                  "Econômicas\"")
+                       + (caminho.isEmpty() ? QString() : QStringLiteral("\r(") + caminho + u')')
+                       + QStringLiteral("\r\rCategoria econômica sem relacionamento: ") + categoria
+                       + QStringLiteral("\r\rDeseja interromper a Geração dos Arquivos?"),
+                   {}, false))
         x.interrompe({});
 }
 
@@ -491,7 +504,16 @@ void ClassificacaoDasContas(ContextoVerificacoes &x)
                             QStringLiteral("AGENCIA"), QStringLiteral("CONTA"), QStringLiteral("CONTA COMPLETA"),
                             QStringLiteral("CAIXA"), QStringLiteral("CLASSIFICAÇÃO ORB/QZ"), QStringLiteral("ERRO")},
                            r});
-    if (x.pergunta(QStringLiteral("Deseja interromper a exportação dos Arquivos ?"), kAtencao, false))
+    // Where each kind found is mended, before the question.
+    bool semClassificacao = false, caixaErrada = false;
+    for (const auto &l : r.rows)
+        (l[0].toInt() == 1 ? semClassificacao : caixaErrada) = true;
+    QString onde;
+    if (semClassificacao)
+        onde += QStringLiteral("Conta bancária sem classificação ORB/QZ: ") + SolucaoContaBancaria() + u'\r';
+    if (caixaErrada)
+        onde += QStringLiteral("Conta caixa com classificação ORB/QZ errada: ") + SolucaoContaCaixa() + u'\r';
+    if (x.pergunta(onde + QStringLiteral("\rDeseja interromper a exportação dos Arquivos ?"), kAtencao, false))
         x.interrompe({});
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Dialogs.h"
 #include "export/UdmGeral.h"
+#include "registers/Relacionamentos.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -51,13 +52,13 @@ void abreVazia(orb::ds::ClientDataSet &cds, std::initializer_list<const char *> 
     cds.createDataSet();
 }
 
-void carregaArquivo(orb::ds::ClientDataSet &cds, const QString &arquivo)
+bool carregaArquivo(orb::ds::ClientDataSet &cds, const QString &arquivo, const QStringList &campos)
 {
     cds.close();
     cds.setFiltered(false);
     cds.setIndexFieldNames({});
     cds.fieldDefs().clear();
-    cds.loadFromFile(arquivo);
+    return CarregaTabelaTribunal(cds, arquivo, campos);
 }
 
 QString texto(const orb::ds::DataSet &d, const QString &campo)
@@ -128,8 +129,8 @@ CargaLista CarregaLista(orb::ds::ClientDataSet &cdsDados, const QString &LISTA, 
         return CargaLista::Carregada;
     }
     const QString nome = ArquivoDaLista(LISTA, geral);
-    if (!nome.isEmpty() && QFile::exists(pastaTribunal + nome)) {
-        carregaArquivo(cdsDados, pastaTribunal + nome);
+    if (!nome.isEmpty()
+        && carregaArquivo(cdsDados, pastaTribunal + nome, {QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO")})) {
         cdsDados.setIndexFieldNames(QStringLiteral("CODIGO"));
         cdsDados.first();
         return CargaLista::Carregada;
@@ -178,9 +179,9 @@ CargaLista CarregaSubelementos(orb::ds::ClientDataSet &cdsDados, const QString &
 {
     doElemento = false;
     cdsDados.close();
-    if (arquivo.isEmpty() || !QFile::exists(arquivo))
+    if (!carregaArquivo(cdsDados, arquivo,
+                        {QStringLiteral("ELEMENTO"), QStringLiteral("SUB"), QStringLiteral("DESCRICAO")}))
         return CargaLista::SemArquivo;
-    carregaArquivo(cdsDados, arquivo);
     FiltraSubelementos(cdsDados, elemento, {}, {});
     doElemento = !cdsDados.isEmpty();
     if (!doElemento)

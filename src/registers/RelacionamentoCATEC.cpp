@@ -191,7 +191,8 @@ void TRelacionamentoCATEC::CorrelacionaAutomaticamente()
     {
         auto espera = dialogs().pleaseWait(QString());
         orb::ds::ClientDataSet tribunal(QStringLiteral("cdsTrabalho"));
-        tribunal.loadFromFile(m_arquivo);
+        if (!CarregaTabelaTribunal(tribunal, m_arquivo, {QStringLiteral("ELEMENTO"), QStringLiteral("SUB")}))
+            return;
         // The court's rows by element and sub-element as numbers: "01" and "1" are one element.
         QHash<QString, std::pair<QString, QString>> linhas;
         QSet<QString> elementos;

@@ -8,6 +8,7 @@
 #include "registers/CondicoesSQL.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -102,6 +103,12 @@ TParamFonte::TParamFonte(Tdm &dm, const QString &arquivoFontes)
 
 bool TParamFonte::Mostra()
 {
+    // A damaged file is told and neither taken in nor put aside.
+    if (QFileInfo(m_arquivo).isFile()) {
+        orb::ds::ClientDataSet prova(QStringLiteral("cdsProva"));
+        if (!CarregaTabelaTribunal(prova, m_arquivo, {QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO")}))
+            return false;
+    }
     m_dm.LOAD_XML_DB(cdsFonte, m_arquivo);
     if (!cdsFonte.active())
         return false;

@@ -4,9 +4,11 @@
 
 #include "core/BaseDados.h"
 #include "core/ConexaoPerdida.h"
+#include "core/Dialogs.h"
 #include "core/FuncoesGerais.h"
 #include "core/Processos.h"
 #include "core/uAppException.h"
+#include "export/UdmXML.h"
 #include "platform/dataset/Resolver.h"
 #include "platform/db/Transacoes.h"
 
@@ -30,15 +32,27 @@ QByteArray DadosRelacionamento(const QString &nome)
     return f.readAll();
 }
 
+bool CarregaTabelaTribunal(orb::ds::ClientDataSet &cds, const QString &arquivo, const QStringList &campos)
+{
+    cds.close();
+    if (arquivo.isEmpty() || !QFileInfo(arquivo).isFile())
+        return false;
+    try {
+        TdmXML::LeParametro(cds, arquivo, campos);
+    } catch (const ErroParametroTribunal &e) {
+        MessageBox(e.mensagem(), QStringLiteral("Atenção"), MB_ICONWARNING | MB_OK);
+        return false;
+    }
+    return true;
+}
+
 TabelaTribunal::TabelaTribunal(const QString &nome, const QString &indice) : m_dados(nome), m_indice(indice) {}
 
 bool TabelaTribunal::Carrega(const QString &arquivo)
 {
     m_carregada = false;
-    m_dados.close();
-    if (arquivo.isEmpty() || !QFileInfo(arquivo).isFile())
+    if (!CarregaTabelaTribunal(m_dados, arquivo, m_indice.split(u';') << QStringLiteral("DESCRICAO")))
         return false;
-    m_dados.loadFromFile(arquivo);
     m_dados.setIndexFieldNames(m_indice);
     m_carregada = true;
     return true;

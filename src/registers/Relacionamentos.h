@@ -21,8 +21,13 @@ class Connection;
 
 namespace orb::cadastros {
 
+// Loads a court table into the dataset when the file exists; one that
+// cannot be read is told as the export tells it and answered as absent.
+bool CarregaTabelaTribunal(orb::ds::ClientDataSet &cds, const QString &arquivo, const QStringList &campos);
+
 // A court code table: a data packet file with CODIGO and DESCRICAO (or the
-// fields given), indexed on its key fields. A missing file leaves it empty.
+// fields given), indexed on its key fields. A missing or damaged file leaves
+// it empty.
 class TabelaTribunal {
 public:
     explicit TabelaTribunal(const QString &nome, const QString &indice = QStringLiteral("CODIGO"));

@@ -169,25 +169,25 @@ bool ConfereAssinaturas(const QString &codEmp, const QString &anexo)
 {
     if (!udmGeral)
         return true;
-    for (;;) {
-        bool definir = false;
-        const std::function<void()> anterior = udmGeral->AbreAssinaturas;
-        udmGeral->AbreAssinaturas = [&definir] { definir = true; };
-        bool ok = false;
-        try {
-            ok = udmGeral->VerificaAssinatura(codEmp, anexo);
-        } catch (...) {
-            udmGeral->AbreAssinaturas = anterior;
-            throw;
-        }
+    bool definir = false;
+    const std::function<void()> anterior = udmGeral->AbreAssinaturas;
+    udmGeral->AbreAssinaturas = [&definir] { definir = true; };
+    bool ok = false;
+    try {
+        ok = udmGeral->VerificaAssinatura(codEmp, anexo);
+    } catch (...) {
         udmGeral->AbreAssinaturas = anterior;
-        if (ok || !definir)
-            return ok;
-        if (!AbreAssinaturasDoAnexo()) {
-            if (anterior)
-                anterior();
-            return false;
-        }
-        AbreAssinaturasDoAnexo()(codEmp, anexo);
+        throw;
     }
+    udmGeral->AbreAssinaturas = anterior;
+    if (ok || !definir)
+        return ok;
+    if (!AbreAssinaturasDoAnexo()) {
+        if (anterior)
+            anterior();
+        return false;
+    }
+    AbreAssinaturasDoAnexo()(codEmp, anexo);
+    // The form closed without choosing: nothing prints.
+    return udmGeral->TemAssinatura(codEmp, anexo);
 }

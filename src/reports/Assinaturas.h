@@ -53,9 +53,9 @@ void ConfirmaAssinaturas(ServicosGeral &servicos, const QString &codEmp, const Q
 
 // The signatory check before an annex prints. When the entity has none and
 // the user chooses to define them now, the signatories open on the annex's
-// entity and annex (the opener below), and the check runs again: the print
-// goes on with what was defined, or without when the user declines. False
-// only where no opener is installed and the main window's one ran instead.
+// entity and annex (the opener below): the print goes on with what was
+// defined, and does not when the form closed with none. False too where no
+// opener is installed and the main window's one ran instead.
 bool ConfereAssinaturas(const QString &codEmp, const QString &anexo);
 // Opens the signatories on (entity, annex) and returns when they close;
 // installed by the module that owns the form.

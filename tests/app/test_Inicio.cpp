@@ -222,6 +222,11 @@ TEST_F(InstalacaoLocal, EachStartUpFailureSaysWhatAndWhere)
     const QString ilegivel = copia(QStringLiteral("ilegivel"), {});
     tornaIlegivel(ilegivel + QStringLiteral("ARQ2025/NUVE2025.FDB"));
 
+    // A database not found names the settings file and the key to mend, with its value.
+    auto corrija = [&](const QString &chave, const QString &valor) {
+        return QStringLiteral("\rCorrija no arquivo de configuração %1, seção [NUVE], a chave %2 (hoje \"%3\")")
+            .arg(ini, chave, valor);
+    };
     struct Caso {
         const char *nome;
         std::optional<QByteArray> ini; // nothing: no settings file
@@ -266,10 +271,12 @@ TEST_F(InstalacaoLocal, EachStartUpFailureSaysWhatAndWhere)
         {"a year without its database",
          config(raiz).replace(QStringLiteral("Ano=2025"), QStringLiteral("Ano=2031")).toUtf8(),
          kSemBancoAno + QStringLiteral("Banco de dados: ") + raiz + QStringLiteral("ARQ2031/NUVE2031.FDB")
-             + kNaoEncontrado},
+             + kNaoEncontrado + corrija(QStringLiteral("Caminho_Base_Dados"), raiz)
+             + QStringLiteral(" ou a chave Ano (hoje \"2031\").")},
         {"a missing folder", config(dir.path() + QStringLiteral("/nada/")).toUtf8(),
          kSemBancoAno + QStringLiteral("Banco de dados: ") + dir.path() + QStringLiteral("/nada/ARQ2025/NUVE2025.FDB")
-             + kNaoEncontrado},
+             + kNaoEncontrado + corrija(QStringLiteral("Caminho_Base_Dados"), dir.path() + QStringLiteral("/nada/"))
+             + QStringLiteral(" ou a chave Ano (hoje \"2025\").")},
         {"an empty database file", config(copia(QStringLiteral("vazio"), {})).toUtf8(),
          kBancoInvalido + QStringLiteral("Banco de dados: ") + dir.path()
              + QStringLiteral("/vazio/NUVE_8/ARQ2025/NUVE2025.FDB") + kInvalido},
@@ -291,7 +298,7 @@ TEST_F(InstalacaoLocal, EachStartUpFailureSaysWhatAndWhere)
                               "inacessível ou nome errado).")},
         {"no chart database", config(semPlano).toUtf8(),
          kSemBancoPlano + QStringLiteral("Banco de dados: ") + semPlano + QStringLiteral("DUREDE/ORB_PCASP.FDB")
-             + kNaoEncontrado},
+             + kNaoEncontrado + corrija(QStringLiteral("Caminho_Base_Dados"), semPlano) + u'.'},
     };
     qputenv("ORBQZ_DB", "1");
     for (const Caso &c : casos) {

@@ -390,3 +390,16 @@ TEST(RaizCaminho, CutsAfterTheFirstNuve8)
 }
 
 } // namespace
+
+// The folder of the last PDF saved from a preview is kept in the settings
+// file, beside what was there, and read back at the next save.
+TEST_F(Instalacao, TheLastPdfFolderIsKeptInTheSettings)
+{
+    ini(QStringLiteral("Ano=2025\r\nCaminho_Base_Dados=/dados/\r\n"));
+    EXPECT_EQ(UltimaPastaPdf(), QString());
+    GuardaPastaPdf(t("/relatorios/"));
+    EXPECT_EQ(UltimaPastaPdf(), t("/relatorios/"));
+    const IniFile lido(programa + QStringLiteral("NUVE.INI"));
+    EXPECT_EQ(lido.readString(QStringLiteral("ORBQZ"), QStringLiteral("Pasta_PDF")), t("/relatorios/"));
+    EXPECT_EQ(lido.readString(QStringLiteral("NUVE"), QStringLiteral("Caminho_Base_Dados")), QStringLiteral("/dados/"));
+}

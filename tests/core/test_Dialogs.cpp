@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -150,6 +151,44 @@ TEST(QtDialogs, ShowsPortugueseButtonsAndAnswersTheOnePressed)
     EXPECT_EQ(padrao, QStringLiteral("&Não"));
     rotulos.sort();
     EXPECT_EQ(rotulos, (QStringList{"&Não", "&Sim"}));
+}
+
+// A refusal shown before any window of the program (a second copy's) stays
+// above the other programs' windows; one a window of the program owns does
+// not need to.
+TEST(QtDialogs, ABoxNoWindowOwnsStaysAboveTheOtherPrograms)
+{
+    QtDialogs qt;
+    for (const bool comJanela : {false, true}) {
+        SCOPED_TRACE(comJanela);
+        std::unique_ptr<QWidget> janela;
+        if (comJanela) {
+            janela = std::make_unique<QWidget>();
+            janela->show();
+        }
+        for (const bool detalhes : {false, true}) {
+            if (janela) {
+                janela->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
+            }
+            DialogMessage m;
+            m.caption = QStringLiteral("Erro na Base de Dados");
+            m.text = QStringLiteral("A Base de Dados do sistema está em uso por outro programa neste momento.");
+            m.details = detalhes ? QStringLiteral("detalhe") : QString();
+            m.icon = MsgIcon::Error;
+            bool noTopo = false, ativa = false;
+            QTimer::singleShot(50, [&] {
+                QWidget *box = QApplication::activeModalWidget();
+                ASSERT_NE(box, nullptr);
+                noTopo = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+                ativa = QApplication::activeWindow() == box;
+                QTest::keyClick(box, Qt::Key_Escape);
+            });
+            qt.show(m);
+            EXPECT_EQ(noTopo, !comJanela) << detalhes;
+            EXPECT_TRUE(ativa) << detalhes;
+        }
+    }
 }
 
 TEST(QtDialogs, OwnCaptionsAndAnEscapeThatAnswersNoButton)

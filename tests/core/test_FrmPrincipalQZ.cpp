@@ -18,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QToolBox>
@@ -207,6 +208,35 @@ TEST_F(Principal, OneChildAtATimeAndSairClosesTheChildBeforeTheProgram)
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(w.PCenter->isVisible());
     w.Botao(QStringLiteral("spSair"))->click();
+    EXPECT_FALSE(w.isVisible());
+}
+
+// Enter on the main window with no form open ends nothing, wherever the
+// focus stands (on "Sair" when the window opens and after a form closes);
+// Esc, "Sair" and the close box end the program.
+TEST_F(Principal, EnterEndsNothingEscEndsTheProgram)
+{
+    registra(QStringLiteral("TfrmGeraArquivoXML"), [](QWidget *) { return formMdi(QStringLiteral("gera")); });
+    TFrmPrincipalQZ &w = abre();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const auto enter = [&] {
+        for (const Qt::Key k : {Qt::Key_Return, Qt::Key_Enter})
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, k);
+        QCoreApplication::processEvents();
+    };
+    enter();
+    EXPECT_TRUE(w.isVisible()) << "Enter at the opening";
+    w.Botao(QStringLiteral("spSair"))->setFocus();
+    enter();
+    EXPECT_TRUE(w.isVisible()) << "Enter on Sair";
+    w.Executa(QStringLiteral("spGerar"));
+    w.Botao(QStringLiteral("spSair"))->click(); // the form closes first
+    ASSERT_EQ(w.FilhaAtiva(), nullptr);
+    enter();
+    EXPECT_TRUE(w.isVisible()) << "Enter after a form closed";
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_Escape);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(w.isVisible());
 }
 

@@ -163,6 +163,24 @@ TEST_F(Traducao, CodeOutsideTheTableStillSaysWhatFailed)
     EXPECT_TRUE(d.last().text.contains(QStringLiteral("arithmetic exception, numeric overflow")));
 }
 
+// A database file cut short (a full disk, a copy stopped half-way) fails on
+// the first page it lacks: said in Portuguese, naming the file, by either module.
+TEST_F(Traducao, ADatabaseFileCutShortIsToldInPortuguese)
+{
+    const FbError cortado(QStringLiteral("I/O error during \"read\" operation for file \"/b/NUVE2025.FDB\"\n"
+                                         "-Error while trying to read from file\n-File size is less than expected"),
+                          {gds::io_error, 335544735});
+    for (const bool dm : {false, true}) {
+        SCOPED_TRACE(dm);
+        d.clear();
+        dm ? gemeo(cortado) : app(cortado);
+        ASSERT_EQ(d.messages().size(), 1u);
+        EXPECT_EQ(d.last().text, QStringLiteral("A Base de Dados não pôde ser lida: o arquivo não é um banco de dados "
+                                                "válido (vazio, incompleto ou corrompido).\rArquivo: /b/NUVE2025.FDB\r"
+                                                "Restaure a última cópia de segurança ou contate o suporte técnico."));
+    }
+}
+
 TEST_F(Traducao, RealDuplicateKeyAndForeignKeyFromTheEngine)
 {
     orb::test::TestDatabase db;

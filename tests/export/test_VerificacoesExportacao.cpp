@@ -7,6 +7,7 @@
 #include "export/VerificacoesExportacao.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace orb::exporta;
 using namespace orb::exporta::test;
@@ -21,6 +22,7 @@ struct Visto {
     QString recusa, titulo; // the refusal and its caption
     bool aviso = false;
     bool interrompida = false;
+    QStringList perguntas; // the yes/no questions, where a case answers them
 };
 
 struct Saida {}; // the run would stop here
@@ -64,9 +66,11 @@ protected:
                     throw Saida{};
                 },
             .pergunta =
-                [](const QString &texto, const QString &, bool) {
-                    ADD_FAILURE() << texto.toStdString();
-                    return false;
+                [&v, this](const QString &texto, const QString &, bool) {
+                    if (!respostaPergunta)
+                        ADD_FAILURE() << texto.toStdString();
+                    v.perguntas << texto;
+                    return respostaPergunta.value_or(false);
                 },
             .confirma = {},
             .dialogoRateio =
@@ -89,6 +93,7 @@ protected:
     std::unique_ptr<SessaoExportacao> sessao;
     ContextoExportacao contexto;
     EscolhasExportacao escolhas;
+    std::optional<bool> respostaPergunta; // unset: no question is expected
 };
 
 const char *const kOrdemPaga = "INSERT INTO ORDPAG (PK_ORDPAG, DB, ORDPG, ORDPGSEQ, EMPRESA, DTPAG, VALOR, COMP) "
@@ -210,3 +215,68 @@ TEST_F(VerificacoesRateio, EachCheckFindsItsPaymentsOfThePeriodAndStopsAsAnswere
 }
 
 } // namespace
+
+// The registers' checks before the run say where the user mends what they
+// found, in the question itself: the unlinked economic category by its code
+// and name and the menu as this program shows it, the bank accounts' wrong
+// classification by the register that fixes it.
+TEST_F(VerificacoesRateio, TheRegistersChecksSayWhatToMendAndWhere)
+{
+    orb::db::Connection &c = *s_demo->ano;
+    const auto usada = c.query(QStringLiteral(
+        "SELECT FIRST 1 T.CATEC, T.NOME FROM TABCATEC T WHERE T.DB = 1 AND EXISTS (SELECT 1 FROM DESPES P INNER JOIN "
+        "DESDIS D ON D.FICHA = P.FICHA AND D.DB = 1 WHERE P.DB = 1 AND D.EXTRA = 'N' AND P.CATEC = T.CATEC) ORDER BY "
+        "T.CATEC /* DB = 1: the session's client */"));
+    ASSERT_FALSE(usada.isEmpty());
+    const QString catec = usada.rows[0][0].toString().trimmed(), nome = usada.rows[0][1].toString().trimmed();
+    const auto banco = c.query(QStringLiteral("SELECT FIRST 1 CONTA FROM DESCON WHERE DB = 1 AND EMPRESA = 3 AND "
+                                              "COALESCE(BALCO, '') NOT LIKE '3111%' ORDER BY CONTA"));
+    ASSERT_FALSE(banco.isEmpty());
+    const QString conta = banco.rows[0][0].toString();
+    const QString bancaria = s("Conta bancária sem classificação ORB/QZ: INFORME NO MODULO DAZARU MENU DAZARU "
+                               "CORRENTES, MANUTENCAO");
+    const QString caixa = s("Conta caixa com classificação ORB/QZ errada: NO DAZARU, DAZARU CORRENTES, MANUTENCAO, "
+                            "MUDE PARA O TIPO \"CONTA PADRÃO\"");
+    const struct {
+        const char *nome;
+        Verificacao verificacao;
+        QString linha; // the fixture's change
+        QStringList diz, naoDiz;
+    } casos[] = {
+        {"categoria sem relacionamento",
+         CategoriasRelacionadas,
+         QStringLiteral("UPDATE TABCATEC SET COD_ORB = NULL WHERE DB = 1 AND CATEC = '%1'").arg(catec),
+         {s("Para essa versão do Vidude é extramente recomendável \rque seja feito o relacionamento das categorias "
+            "econômicas,\rpara isso acesse nesse módulo o menu \"Relacionamento das Tabelas\" \rsub item "
+            "\"Relacionamento das Categorias Econômicas\""),
+          s("(Relacionamentos > Relacionamentos VIDUDE > Relacionamento das Categorias Econômicas)"),
+          s("Categoria econômica sem relacionamento: ") + catec + QStringLiteral(" - ") + nome,
+          s("Deseja interromper a Geração dos Arquivos?")},
+         {}},
+        {"conta bancária sem classificação",
+         ClassificacaoDasContas,
+         QStringLiteral("UPDATE DESCON SET CLASSQZ = NULL WHERE DB = 1 AND EMPRESA = 3 AND CONTA = '%1'").arg(conta),
+         {bancaria, s("\r\rDeseja interromper a exportação dos Arquivos ?")},
+         {caixa}},
+        {"conta caixa classificada",
+         ClassificacaoDasContas,
+         QStringLiteral("INSERT INTO DESCON (DB, EMPRESA, CONTA, BANCO, BALCO, CLASSQZ) VALUES (1, 3, '99001', '001', "
+                        "'311101', '5')"),
+         {caixa, s("\r\rDeseja interromper a exportação dos Arquivos ?")},
+         {bancaria}},
+    };
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.nome);
+        c.startTransaction(); // undone after the case
+        ASSERT_GT(c.execute(k.linha), 0);
+        respostaPergunta = true;
+        const Visto v = executa(k.verificacao, mbYes);
+        c.rollback();
+        ASSERT_EQ(v.perguntas.size(), 1) << v.perguntas.join(u'|').toStdString();
+        for (const QString &t : k.diz)
+            EXPECT_TRUE(v.perguntas[0].contains(t)) << t.toStdString() << "\n" << v.perguntas[0].toStdString();
+        for (const QString &t : k.naoDiz)
+            EXPECT_FALSE(v.perguntas[0].contains(t)) << t.toStdString();
+        EXPECT_TRUE(v.interrompida); // Sim stops the run
+    }
+}

@@ -4,6 +4,7 @@
 // look-up does not know is never saved, Tab reaches every control, and no
 // grid is titled with a raw column name.
 
+#include "ArquivosDanificados.h"
 #include "CorrecaoFixture.h"
 #include "DigitaCelula.h"
 #include "JanelasComandos.h"
@@ -11,9 +12,11 @@
 
 #include "components/widgets/TEvDBDateEdit.h"
 #include "components/widgets/TEvDateEdit.h"
+#include "core/Caminhos.h"
 #include "core/ClasseCadcli.h"
 #include "core/Formularios.h"
 #include "core/PrincipalQZ.h"
+#include "core/uAppException.h"
 #include "export/UdmGeral.h"
 #include "platform/dataset/DataSetTableModel.h"
 #include "platform/db/Transacoes.h"
@@ -31,6 +34,7 @@
 #include "registers/forms/RegistroRelacionamentos.h"
 #include "registers/forms/UAgPolitico.h"
 #include "reports/ModuloAnexo.h"
+#include "reports/forms/FrmAnexosManuais.h"
 #include "reports/forms/FrmModelosManuais.h"
 #include "reports/forms/RegistroAnexos.h"
 #include "reports/forms/UDefineAssina.h"
@@ -40,10 +44,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -752,6 +759,79 @@ TEST_F(ContratoJanelas, GridsAreTitledWhileAMessageIsRead)
             crus << p->objectName() + u':' + c;
     }
     EXPECT_TRUE(crus.isEmpty()) << crus.join(QStringLiteral(", ")).toStdString();
+}
+
+namespace {
+
+// What a window shows once open: its title and its grids' rows.
+QString EstadoJanela(QWidget *w)
+{
+    QStringList partes{w->windowTitle()};
+    for (QTableView *g : w->findChildren<QTableView *>())
+        if (g->model())
+            partes << g->objectName() + u'=' + QString::number(g->model()->rowCount());
+    return partes.join(u'|');
+}
+
+// The court's table files the windows read.
+const char *const kArquivosTribunal[] = {"ORBQZ_RECEITAORC_2025.XML", "ORBQZ_RECEITAEXT_2014.XML",
+                                         "ORBQZ_DESPESAEXT_2014.XML", "ORBQZ_FONTE_RECURSO_2025.XML",
+                                         "ORBQZ_SUBELEMDESP_2025.XML"};
+
+} // namespace
+
+// A court table file that a broken download, a full disk or a wrong copy
+// left damaged: every window that reads it says so as the export does, in
+// Portuguese, and opens as it does without the file.
+TEST_F(ContratoJanelas, ADamagedCourtFileIsToldAndTheWindowOpensAsWithoutIt)
+{
+    const QString pastaTribunal = RetornaCaminho(QStringLiteral("TD"));
+    ASSERT_TRUE(QDir().mkpath(pastaTribunal));
+    const auto percorre = [&](QMap<QString, QString> &estados, QStringList &avisos) {
+        for (const Janela &j : janelas()) {
+            scripted.clear();
+            std::unique_ptr<QWidget> w = mostra(j);
+            ASSERT_TRUE(w) << j.nome.toStdString();
+            QStringList outras;
+            for (const QString &t : scripted.texts())
+                (t.startsWith(QStringLiteral("O arquivo de parâmetros não pôde ser lido:")) ? avisos : outras)
+                    << j.nome + QStringLiteral(": ") + t;
+            estados[j.nome] = EstadoJanela(w.get()) + u'|' + outras.join(u'|').remove(j.nome + QStringLiteral(": "));
+            fecha(w);
+        }
+    };
+    for (const char *a : kArquivosTribunal)
+        QFile::remove(pastaTribunal + QLatin1String(a));
+    QMap<QString, QString> semArquivos;
+    QStringList nenhum;
+    percorre(semArquivos, nenhum);
+    EXPECT_TRUE(nenhum.isEmpty());
+
+    for (const auto &dano : orb::cadastros::test::ArquivosDanificados()) {
+        SCOPED_TRACE(dano.caso);
+        for (const char *a : kArquivosTribunal) {
+            QFile f(pastaTribunal + QLatin1String(a));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(dano.conteudo);
+        }
+        QMap<QString, QString> estados;
+        QStringList avisos;
+        percorre(estados, avisos);
+        for (auto i = semArquivos.cbegin(); i != semArquivos.cend(); ++i)
+            EXPECT_EQ(estados.value(i.key()).toStdString(), i.value().toStdString()) << i.key().toStdString();
+        for (const char *a : kArquivosTribunal)
+            EXPECT_TRUE(avisos.filter(QLatin1String(a)).size() > 0) << a << " is read by no window";
+        for (const QString &t : avisos) {
+            EXPECT_TRUE(
+                t.contains(QStringLiteral("Atualize o sistema baixando o módulo: \"NUVE - Auxiliares (Durede)\"")))
+                << t.toStdString();
+            for (const char *ingles : {"Invalid", "nested", "offset", "Field", "levels"})
+                EXPECT_FALSE(t.contains(QLatin1String(ingles))) << t.toStdString();
+        }
+        // Nothing was put aside or taken in: the file is where the user left it.
+        for (const char *a : kArquivosTribunal)
+            EXPECT_TRUE(QFile::exists(pastaTribunal + QLatin1String(a))) << a;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -1955,13 +2035,15 @@ QString Digitos(QString s)
 
 const QString kValorDigitado = QStringLiteral("1234,56");
 
-// "Alterar", then a value typed in a money cell, its editor left open.
+// "Alterar" (unless the form is in edit already), then a value typed in a
+// money cell, its editor left open.
 QWidget *DigitaValorSemSair(QWidget *w)
 {
     auto *f = dynamic_cast<TfrmManualMensal *>(w);
     if (!f)
         return nullptr;
-    Clica(f->BtnAlterar);
+    if (f->BtnAlterar->isEnabled())
+        Clica(f->BtnAlterar);
     const Celula c = CelulaDeValor(w);
     if (!c.grade)
         return nullptr;
@@ -2067,19 +2149,7 @@ const SaidaAnexo kSaidasAnexos[] = {
              QTest::mouseClick(b, Qt::LeftButton);
          return b != nullptr;
      }},
-    {"outra página", false,
-     [](QWidget *w) {
-         auto *f = dynamic_cast<TfrmManualMensal *>(w);
-         if (!f)
-             return false;
-         QTabBar *barra = f->PageControl->tabBar();
-         for (int i = 0; i < barra->count(); ++i)
-             if (i != barra->currentIndex() && barra->isTabVisible(i)) {
-                 QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(i).center());
-                 return true;
-             }
-         return false;
-     }},
+    {"botão fechar na célula", true, kSaidas[1].executa},
     {"outra entidade", false,
      [](QWidget *w) {
          auto *a = dynamic_cast<TFDefineAssina *>(w);
@@ -2223,6 +2293,123 @@ TEST_F(ContratoJanelasAnexos, YesStoresTheTypedRowsAndNoDropsThem)
             }
             fecha(w);
         }
+    }
+}
+
+// "Alterar" puts every page of a manual-entry form in edit: the user types
+// in one page, clicks the next and types there, asked nothing, and confirms
+// once; what every page holds is stored. Clicking a page is no leaving.
+TEST_F(ContratoJanelasAnexos, AlterarEditsEveryPageAndOneConfirmarStoresThemAll)
+{
+    int formularios = 0;
+    for (const JanelaDoAnexo &j : JanelasDosAnexos()) {
+        SCOPED_TRACE(j.classe.toStdString());
+        std::unique_ptr<QWidget> w = AbreDoAnexo(j);
+        auto *f = dynamic_cast<TfrmManualMensal *>(w.get());
+        if (!f) {
+            fecha(w);
+            continue;
+        }
+        QTabBar *barra = f->PageControl->tabBar();
+        QList<int> paginas;
+        for (int i = 0; i < barra->count(); ++i)
+            if (barra->isTabVisible(i))
+                paginas << i;
+        if (paginas.size() < 2) {
+            fecha(w);
+            continue;
+        }
+        ++formularios;
+        scripted.clear();
+        Clica(f->BtnAlterar);
+        QList<int> digitadas;
+        for (const int i : paginas) {
+            QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(i).center());
+            QCoreApplication::processEvents();
+            EXPECT_EQ(f->PageControl->currentIndex(), i);
+            EXPECT_TRUE(f->BtnConfirmar->isEnabled()) << "the page left the edit";
+            if (!CelulaDeValor(w.get()).grade)
+                continue; // a page of no rows yet (agreements are added with "+")
+            DigitaValor(w.get());
+            EXPECT_EQ(Digitado(w.get()), Digitos(kValorDigitado)) << "page " << i;
+            digitadas << i;
+        }
+        EXPECT_GE(digitadas.size(), 2);
+        // Back on the first page, the typing there is still in its grid.
+        QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(digitadas.first()).center());
+        EXPECT_EQ(Digitado(w.get()), Digitos(kValorDigitado));
+        EXPECT_TRUE(scripted.texts().isEmpty()) << scripted.texts().join(u'|').toStdString();
+        Clica(f->BtnConfirmar);
+        EXPECT_FALSE(f->BtnConfirmar->isEnabled());
+        fecha(w);
+
+        std::unique_ptr<QWidget> outra = AbreDoAnexo(j);
+        auto *g = dynamic_cast<TfrmManualMensal *>(outra.get());
+        Clica(g->BtnAlterar);
+        for (const int i : digitadas) {
+            QTest::mouseClick(g->PageControl->tabBar(), Qt::LeftButton, {},
+                              g->PageControl->tabBar()->tabRect(i).center());
+            EXPECT_EQ(Digitado(outra.get()), Digitos(kValorDigitado)) << "page " << i << " stored";
+        }
+        fecha(outra);
+    }
+    EXPECT_GE(formularios, 3);
+}
+
+// A cell of annex III's agreements (block C) being typed when the close box
+// is clicked: the question comes, as after Enter, and Cancelar keeps it all;
+// an amount the cell cannot take is told, and stays typed to be mended.
+TEST_F(ContratoJanelasAnexos, TheCloseBoxAsksWhileAnAgreementCellIsTyped)
+{
+    RegistraClassificadorDataset(); // as the program's start does
+    const std::vector<JanelaDoAnexo> janelas = JanelasDosAnexos();
+    const auto j = std::find_if(janelas.begin(), janelas.end(),
+                                [](const JanelaDoAnexo &x) { return x.classe == u"TFrmAnexoIII"; });
+    ASSERT_NE(j, janelas.end());
+    const struct {
+        const char *digitado, *dito;
+    } casos[] = {
+        {"1234,56", "Deseja salvar as alterações?"},
+        {"1200", "Deseja salvar as alterações?"},
+        {"12x", "Número inválido favor redigitá-lo!"},
+    };
+    for (const auto &[digitado, dito] : casos) {
+        SCOPED_TRACE(digitado);
+        std::unique_ptr<QWidget> w = AbreDoAnexo(*j);
+        auto *f = dynamic_cast<orb::anexos::TFrmAnexoIII *>(w.get());
+        ASSERT_NE(f, nullptr);
+        Clica(f->BtnAlterar);
+        f->PageControl->setCurrentIndex(2);
+        const std::pair<QLineEdit *, const char *> campos[] = {
+            {f->EdID, "7"},          {f->EdTermo, "10"},   {f->EdDataTermo, "01012025"}, {f->EdParcelas, "12"},
+            {f->EdTipo, "PATRONAL"}, {f->EdTotal, "1200"}, {f->EdVencimento, "10032025"}};
+        for (const auto &[e, texto] : campos) {
+            e->setFocus();
+            QTest::keyClicks(e, QString::fromLatin1(texto));
+        }
+        Clica(f->BtnMais);
+        const Celula c = CelulaDeValor(w.get());
+        ASSERT_TRUE(c.grade) << scripted.texts().join(u'|').toStdString();
+        c.grade->setCurrentIndex(c.indice);
+        c.grade->setFocus();
+        for (const char ch : std::string(digitado))
+            QTest::keyClick(QApplication::focusWidget(), ch);
+        ASSERT_EQ(QApplication::focusWidget()->parentWidget(), c.grade->viewport()) << "no cell editor open";
+        scripted.clear();
+        scripted.answer(mbCancel);
+        w->close();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(scripted.texts(), QStringList{QString::fromUtf8(dito)});
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(f->Alterado());
+        if (QString::fromUtf8(dito) == kPergunta) {
+            EXPECT_EQ(Digitos(c.indice.data(Qt::EditRole).toString()), Digitos(QLatin1String(digitado)));
+        } else {
+            auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            ASSERT_NE(editor, nullptr) << "the refused amount's editor closed";
+            EXPECT_EQ(editor->text(), QLatin1String(digitado));
+        }
+        fecha(w);
     }
 }
 

@@ -2,6 +2,8 @@
 // in the data folder, the court files in code order, the searches, and the
 // sub-element list of one element.
 
+#include "ArquivosDanificados.h"
+
 #include "core/ScriptedDialogs.h"
 #include "export/UdmGeral.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace orb::cadastros;
@@ -238,4 +241,45 @@ TEST_F(Listas, SubElementsOfTheElementOrEveryOneWhenTheElementHasNone)
     EXPECT_EQ(coluna(outro.cdsDados, QStringLiteral("SUB")),
               (QStringList{QStringLiteral("01"), QStringLiteral("07"), QStringLiteral("05")}));
     EXPECT_TRUE(scripted.messages().empty());
+}
+
+// A damaged court file behind a pick list is told as the export tells it and
+// the list opens as without the file: the built-in rows, or the warning of a
+// missing file and no rows.
+TEST_F(Listas, ADamagedCourtFileIsToldAndTheListOpensAsWithoutIt)
+{
+    const auto grava = [&](const QString &nome, const QByteArray &bytes) {
+        QFile f(tabelas + nome);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    const auto dito = [&](const QString &nome) {
+        const QStringList textos = scripted.texts();
+        EXPECT_TRUE(std::any_of(textos.cbegin(), textos.cend(), [&](const QString &t) {
+            return t.startsWith(QStringLiteral("O arquivo de parâmetros não pôde ser lido:\r") + tabelas + nome + u'\r')
+                   && t.endsWith(
+                       QStringLiteral("\rAtualize o sistema baixando o módulo: \"NUVE - Auxiliares (Durede)\""))
+                   && !t.contains(QStringLiteral("Invalid"));
+        })) << textos.join(u'|').toStdString();
+    };
+    for (const auto &d : orb::cadastros::test::ArquivosDanificados()) {
+        SCOPED_TRACE(d.caso);
+        grava(QStringLiteral("ORBQZ_RECEITAEXT_2014.XML"), d.conteudo);
+        scripted.clear();
+        ASSERT_EQ(CarregaLista(cds, QStringLiteral("08"), &geral, tabelas, dados), CargaLista::Carregada);
+        EXPECT_EQ(cds.recordCount(), 26); // the built-in list
+        dito(QStringLiteral("ORBQZ_RECEITAEXT_2014.XML"));
+
+        grava(geral._XML_SUBELEMENTO, d.conteudo);
+        scripted.clear();
+        TFListaCATEC f;
+        f.Geral = &geral;
+        f.PastaTabelas = tabelas;
+        f.ELEMENTO = QStringLiteral("30");
+        f.show();
+        dito(geral._XML_SUBELEMENTO);
+        EXPECT_EQ(scripted.texts().size(), 2);
+        EXPECT_TRUE(scripted.texts().contains(TextoArquivoNaoEncontrado()));
+        EXPECT_FALSE(f.cdsDados.active());
+    }
 }

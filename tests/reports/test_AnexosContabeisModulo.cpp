@@ -521,6 +521,9 @@ TEST_F(AnexosContabeisModulo, ReconciliationWindowPrintsTheAccountFromTheOrdinan
 
     f.btnImprimir->click();
     ASSERT_EQ(previas, 1);
+    // Printed: the window goes, as every annex's window does (no second print by accident).
+    EXPECT_EQ(f.result(), int(QDialog::Accepted));
+    EXPECT_FALSE(f.isVisible());
     const QString t = pdf(portal("ORBQZ_ANX01_03_ENT01.PDF"));
     const QString s = t.simplified();
     for (const char *e :
@@ -666,6 +669,8 @@ TEST_F(AnexosContabeisModulo, StoresFlowWindowPrintsTheMonthItShows)
     f.cbMes->setCurrentIndex(3); // April
     f.btnImprimir->click();
     ASSERT_EQ(previas, 1);
+    EXPECT_EQ(f.result(), int(QDialog::Accepted));
+    EXPECT_FALSE(f.isVisible());
     const QString t = pdf(portal("ORBQZ_ANX02_04_ENT01.PDF"));
     for (const char *e : {"ANEXO II", "DEMONSTRATIVO DO FLUXO DE ALMOXARIFADO", "Referência : Abril de 2025",
                           "UNIDADE/SETOR: SECRETARIA DE SAUDE", "Quantidade", "NOME CENTRO"})

@@ -131,8 +131,8 @@ TEST(ItensAssinatura, AnnexCodesByFiscalYear)
 }
 
 // Yes to the question opens the signatories on the annex's entity and annex;
-// once they close the print goes on, with what was defined, or without
-// them when the user declines the question the second time.
+// once they close the print goes on with what was defined, and does not
+// when the form closed without any (nothing asked again).
 TEST_F(DefineAssina, YesOpensTheAnnexsSignatoriesAndReturnsToThePrint)
 {
     struct Aberto {
@@ -167,10 +167,9 @@ TEST_F(DefineAssina, YesOpensTheAnnexsSignatoriesAndReturnsToThePrint)
     abertos.clear();
     scripted.clear();
     scripted.answer(mbYes);
-    scripted.answer(mbNo);
-    EXPECT_TRUE(ConfereAssinaturas(QStringLiteral("123"), QStringLiteral("IX")));
+    EXPECT_FALSE(ConfereAssinaturas(QStringLiteral("123"), QStringLiteral("IX")));
     EXPECT_EQ(abertos.size(), 1u);
-    EXPECT_EQ(scripted.messages().size(), 2u); // asked again after the form closed
+    EXPECT_EQ(scripted.messages().size(), 1u);
     EXPECT_FALSE(mainWindowsOpened);
     AbreAssinaturasDoAnexo() = nullptr;
 }

@@ -6,6 +6,8 @@
 #include "AnexosFixture.h"
 #include "core/Caminhos.h"
 
+#include <algorithm>
+
 using namespace orb::anexos;
 using orb::Value;
 using orb::anexos::test::Textos;
@@ -129,6 +131,44 @@ TEST_F(ModelosManuais, NoIndirectEntitiesGivesAnEmptyBlockProposedAgain)
         EXPECT_FALSE(guardado(m.Arquivos()[1]));
         EXPECT_TRUE(guardado(m.Arquivos()[0]));
     }
+}
+
+// Issue 108: the total used to print alone on page 2 though its last
+// Legislative lines fitted page 1. However many lines the last block has,
+// the page of TOTAL GERAL holds that block's last line too.
+TEST_F(ModelosManuais, TheGrandTotalNeverPrintsAloneOnItsPage)
+{
+    entidade(1, "PREFEITURA", 1);
+    int quebras = 0;
+    for (int extras = 0; extras <= 60; ++extras) {
+        TdmModeloXXVIII m(*d);
+        m.cbmes = QStringLiteral("03 - Março");
+        m.CARREGAR_XML();
+        ClientDataSet &l = m.cdsBlocoL;
+        l.last();
+        const QString grupo = l.fieldByName(QStringLiteral("grupo")).asString();
+        QString ultima = l.fieldByName(QStringLiteral("descricao")).asString();
+        for (int i = 1; i <= extras; ++i) {
+            ultima = QStringLiteral("LINHA EXTRA %1").arg(i);
+            l.append();
+            l.fieldByName(QStringLiteral("ID")).setAsInteger(100 + i);
+            l.fieldByName(QStringLiteral("grupo")).setAsString(grupo);
+            l.fieldByName(QStringLiteral("nivel")).setAsInteger(2);
+            l.fieldByName(QStringLiteral("descricao")).setAsString(ultima);
+            l.post();
+        }
+        m.Imprime();
+        const orb::report::Document doc = orb::report::layoutReport(m.relatorio);
+        int paginaTotal = -1;
+        for (int p = 0; p < doc.pageCount(); ++p)
+            if (doc.pageTexts(p).contains(QStringLiteral("TOTAL GERAL")))
+                paginaTotal = p;
+        ASSERT_GE(paginaTotal, 0) << extras;
+        quebras = std::max(quebras, paginaTotal);
+        EXPECT_TRUE(doc.pageTexts(paginaTotal).contains(ultima))
+            << extras << " extra lines: TOTAL GERAL on page " << paginaTotal + 1 << " without " << ultima.toStdString();
+    }
+    EXPECT_GE(quebras, 1); // the lines did reach a second page
 }
 
 TEST_F(ModelosManuais, PublicationsEveryTwoMonthsAndFiscalReportEveryFour)

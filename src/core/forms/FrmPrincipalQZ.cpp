@@ -44,20 +44,27 @@ QString exibido(const QString &texto)
     return t.replace(QStringLiteral("\r"), QStringLiteral("\n"));
 }
 
-// A command button: Enter and Return press it as Space does.
+// A command button: Enter and Return press it as Space does. "Sair" holds
+// the focus when the window opens and after a form closes: an Enter pressed
+// there ends nothing (its click, Space, Esc and the close box do).
 class BotaoComando : public QToolButton {
 public:
-    using QToolButton::QToolButton;
+    explicit BotaoComando(QWidget *parent, bool enterClica = true) : QToolButton(parent), m_enterClica(enterClica) {}
 
 protected:
     void keyPressEvent(QKeyEvent *e) override
     {
         if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-            animateClick();
+            if (m_enterClica)
+                animateClick();
+            e->accept();
             return;
         }
         QToolButton::keyPressEvent(e);
     }
+
+private:
+    bool m_enterClica;
 };
 
 // The header band's picture: the court's name over a gradient.
@@ -212,7 +219,7 @@ void TFrmPrincipalQZ::montaCabecalho()
     h->setContentsMargins(0, 0, 0, 0);
     auto *logo = new FaixaLogo(faixa);
     h->addWidget(logo, 1);
-    auto *sair = new BotaoComando(logo);
+    auto *sair = new BotaoComando(logo, false);
     const ComandoPrincipal &c = ComandosPrincipal().sair;
     sair->setObjectName(c.nome);
     sair->setText(c.caption);

@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QSpacerItem>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -197,9 +198,24 @@ template <class F> void paraCadaBotao(const DialogMessage &m, F &&f)
 
 // A message with an account under it: the text, then the account in a
 // scrollable area sized to the screen, the buttons always in sight.
+// A box no window of this program owns (a refusal before the main window,
+// as a second copy's) comes above every other program's window, the first
+// copy's included, instead of opening behind it.
+static void acimaSemDono(QWidget &caixa)
+{
+    if (caixa.parentWidget())
+        return;
+    caixa.setWindowFlag(Qt::WindowStaysOnTopHint);
+    QTimer::singleShot(0, &caixa, [&caixa] {
+        caixa.raise();
+        caixa.activateWindow();
+    });
+}
+
 static MsgButton mostraComDetalhes(const DialogMessage &m, QWidget *dono)
 {
     QDialog dialogo(dono);
+    acimaSemDono(dialogo);
     dialogo.setObjectName(QStringLiteral("MensagemComDetalhes"));
     dialogo.setWindowTitle(m.caption.isEmpty() ? standardCaption(m) : m.caption);
     auto *layout = new QVBoxLayout(&dialogo);
@@ -266,6 +282,7 @@ MsgButton QtDialogs::show(const DialogMessage &m)
     if (!m.details.isEmpty())
         return mostraComDetalhes(m, m.owner == MsgOwner::Application ? applicationWindow() : nullptr);
     QMessageBox box(m.owner == MsgOwner::Application ? applicationWindow() : nullptr);
+    acimaSemDono(box);
     const QString titulo = m.caption.isEmpty() ? standardCaption(m) : m.caption;
     box.setWindowTitle(titulo);
     box.setTextFormat(Qt::PlainText);

@@ -160,11 +160,13 @@ bool DataSetTableModel::setData(const QModelIndex &index, const QVariant &value,
     } catch (const EAbort &) {
         // Refused in silence (or after the refusal's own message).
         m_ds->cancel();
+        ++m_refusedEdits;
         return false;
     } catch (const std::exception &e) {
         m_lastError = dynamic_cast<const DataSetError *>(&e) ? static_cast<const DataSetError &>(e).message()
                                                              : QString::fromUtf8(e.what());
         m_ds->cancel();
+        ++m_refusedEdits;
         return false;
     }
     return true;

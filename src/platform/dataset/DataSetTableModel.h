@@ -9,6 +9,7 @@
 #include <QAbstractTableModel>
 #include <QItemSelectionModel>
 #include <QPointer>
+#include <utility>
 
 namespace orb::ds {
 
@@ -39,8 +40,13 @@ public:
     // The selection is being moved to follow the dataset's cursor (not by
     // the user).
     bool followingCursor() const { return m_syncing; }
-    // Text of the last edit the dataset refused.
+    // Text of the last edit the dataset refused; take it to tell it once.
     QString lastError() const { return m_lastError; }
+    QString takeLastError() { return std::exchange(m_lastError, QString()); }
+    // Edits refused so far: a caller that hands a cell's text over sees
+    // whether this one was (the shown text may differ from the typed one
+    // either way).
+    int refusedEdits() const { return m_refusedEdits; }
 
 signals:
     void currentRowChanged(int row);
@@ -60,6 +66,7 @@ private:
     std::vector<Field *> m_columns;
     QPointer<QItemSelectionModel> m_selection;
     QString m_lastError;
+    int m_refusedEdits = 0;
     bool m_syncing = false;
     int m_rowsShown = 0;
     bool m_inSetData = false, m_changedInSetData = false;

@@ -403,12 +403,14 @@ private:
                 --run.line;
             return;
         }
-        // Only the main report's rows are kept with its totals.
-        const Papel papelAqui = run.master ? Papel::Outra : papel;
+        // The rows a sub-report prints are the last rows of the report that
+        // holds it too: a total after them keeps them (a model whose blocks
+        // are sub-reports ends as a list does). What a sub-report prints
+        // besides its rows, its title say, travels with them.
         if (!run.master && papel != Papel::Total)
             m_ultimaLinha.page = -1;
         if (subs.empty()) {
-            flow(placed, height, papelAqui);
+            flow(placed, height, papel);
             return;
         }
         // The band's own elements first, then each child report from where it
@@ -422,7 +424,7 @@ private:
         double subsBottom = 0;
         for (const PlacedSub &s : subs)
             subsBottom = std::max(subsBottom, s.rect.bottom() + s.shift);
-        const double bandTop = flow(placed, fixed) - fixed;
+        const double bandTop = flow(placed, fixed, papel) - fixed;
         const int bandPage = m_page;
         for (const PlacedSub &s : subs) {
             const double want = bandTop + s.rect.top() + s.shift;
@@ -931,8 +933,8 @@ private:
     // new page repeats.
     std::vector<Group *> m_continuing;
     const Group *m_closing = nullptr; // whose footer is being printed
-    // Where the main report's last row began, with the totals printed after
-    // it on its page (page -1: none to keep, e.g. a row split over pages).
+    // Where the last row began (the main report's or a sub-report's), with
+    // what was printed after it on its page (page -1: none to keep, e.g. a row split over pages).
     struct UltimaLinha {
         int page = -1;
         std::size_t item = 0;

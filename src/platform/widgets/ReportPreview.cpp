@@ -4,12 +4,74 @@
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportProgress.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QRegularExpression>
 #include <QScreen>
 
 namespace orb::report {
+
+namespace {
+
+PdfFolder &pdfFolder()
+{
+    static PdfFolder f;
+    return f;
+}
+
+// The preview's own dialogs fill their file boxes as they are built: once
+// one shows, it gets the last folder instead of the home folder. Without a
+// printer the preview exports through a file dialog; with one, through the
+// print dialog's file box.
+class PropoePasta : public QObject {
+public:
+    PropoePasta(QWidget *preview, QString file) : QObject(preview), m_preview(preview), m_file(std::move(file))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::Show)
+            return false;
+        auto *w = qobject_cast<QWidget *>(o);
+        if (!w || w->parentWidget() != m_preview)
+            return false;
+        if (auto *f = qobject_cast<QFileDialog *>(w)) {
+            f->setDirectory(QFileInfo(m_file).absolutePath());
+            f->selectFile(QFileInfo(m_file).fileName());
+        } else if (qobject_cast<QPrintDialog *>(w)) {
+            if (auto *box = w->findChild<QLineEdit *>(QStringLiteral("filename")))
+                box->setText(m_file);
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_preview;
+    QString m_file;
+};
+
+} // namespace
+
+void setPdfFolder(PdfFolder folder) { pdfFolder() = std::move(folder); }
+
+QString proposedPdfFile(const QString &docName)
+{
+    const QString last = pdfFolder().last ? pdfFolder().last() : QString();
+    if (last.isEmpty() || !QFileInfo(last).isDir())
+        return {};
+    QString name = QFileInfo(docName.trimmed()).completeBaseName();
+    name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
+    return QDir(last).filePath((name.isEmpty() ? QStringLiteral("print") : name) + QStringLiteral(".pdf"));
+}
 
 ReportPreviewDialog::ReportPreviewDialog(Document doc, const QString &caption, QWidget *parent)
     : QPrinter(QPrinter::HighResolution), QPrintPreviewDialog(static_cast<QPrinter *>(this), parent),
@@ -34,7 +96,12 @@ void showPreview(Report &report, QWidget *parent)
     dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
     if (ProgressWatcher *w = currentProgress())
         w->pause();
+    QPrinter &printer = dialog.printer();
+    if (const QString proposto = proposedPdfFile(printer.docName()); !proposto.isEmpty())
+        new PropoePasta(&dialog, proposto);
     dialog.exec();
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty() && pdfFolder().remember)
+        pdfFolder().remember(QFileInfo(printer.outputFileName()).absolutePath());
 }
 
 void printToPrinter(Report &report, QWidget *parent)

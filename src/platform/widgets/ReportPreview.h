@@ -7,6 +7,7 @@
 
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <functional>
 
 class QWidget;
 
@@ -22,6 +23,18 @@ public:
 private:
     Document m_doc;
 };
+
+// Where a report printed to a PDF file from the preview is proposed: the
+// last folder used, which the program keeps in its settings (none: the
+// print dialog's own proposal).
+struct PdfFolder {
+    std::function<QString()> last;
+    std::function<void(const QString &)> remember;
+};
+void setPdfFolder(PdfFolder folder);
+// The file the preview proposes for its document name, in the last folder;
+// empty without one.
+QString proposedPdfFile(const QString &docName);
 
 // Runs the report's preview hook, lays it out and shows the preview (modal).
 void showPreview(Report &report, QWidget *parent = nullptr);

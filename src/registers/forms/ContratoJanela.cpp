@@ -6,6 +6,8 @@
 #include "core/PerguntaSalvar.h"
 #include "core/uAppException.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/DataSetError.h"
+#include "platform/dataset/DataSetTableModel.h"
 #include "platform/widgets/FieldBinder.h"
 
 #include <QAbstractItemDelegate>
@@ -37,10 +39,19 @@ bool ConfirmaEdicoesAbertas(QWidget *janela)
         QAbstractItemDelegate *d = v->itemDelegateForIndex(celula);
         auto *texto = qobject_cast<orb::TEvCustomDateEdit *>(editor) ? nullptr : qobject_cast<QLineEdit *>(editor);
         const QString digitado = texto ? texto->text() : QString();
+        auto *modelo = qobject_cast<orb::ds::DataSetTableModel *>(v->model());
+        const int recusas = modelo ? modelo->refusedEdits() : 0;
         emit d->commitData(editor);
         // A text the cell refused (the delegate or the row said why) stays in
         // its editor to be mended, though the refusal showed the cell again.
-        if (texto && digitado.trimmed() != celula.data(Qt::EditRole).toString().trimmed()) {
+        // One taken in may show otherwise ("1.200,5" as "1200,50").
+        const bool recusado = modelo ? modelo->refusedEdits() != recusas
+                                     : digitado.trimmed() != celula.data(Qt::EditRole).toString().trimmed();
+        if (texto && recusado) {
+            // A refusal nobody told yet ("Número inválido ..."): the window
+            // does not stay put in silence.
+            if (const QString erro = modelo ? modelo->takeLastError() : QString(); !erro.isEmpty())
+                TrataExcecao(janela, std::make_exception_ptr(orb::ds::DataSetError(erro)));
             texto->setText(digitado);
             return false;
         }

@@ -130,7 +130,7 @@ public:
         QString erro = f && e ? ValorRecusado(*f, e->text(), m_g->soDigitos(f->fieldName())) : QString();
         if (erro.isEmpty()) {
             QStyledItemDelegate::setModelData(editor, model, i);
-            erro = m_g->modelo()->lastError();
+            erro = m_g->modelo()->takeLastError();
         }
         if (!erro.isEmpty())
             MessageDlg(QStringLiteral("Valor não aceito em \"%1\": %2").arg(f ? f->displayLabel() : QString(), erro),

@@ -124,6 +124,7 @@ void TFAnexoI::btnImprimirClick()
     m.DefineParametros(Parametros());
     m.chComSaldo = chComSaldo->isChecked();
     m.Imprime(edConta->text());
+    accept(); // printed: the window goes, as the other annexes' windows do
 }
 
 // --- Stores flow -------------------------------------------------------------
@@ -252,6 +253,7 @@ void TFAnexoII::btnImprimirClick()
     TAnexoII m;
     m.DefineParametros(Parametros());
     m.Imprime(cbMes->currentText(), EditDestino->text(), EditCodDestino->text().trimmed(), RadioGroup->checkedId());
+    accept();
 }
 
 // --- FUNDEF ------------------------------------------------------------------

@@ -147,7 +147,6 @@ TfrmManualMensal::TfrmManualMensal(const QString &titulo, QWidget *parent) : TFo
     connect(BtnImprimir, &QPushButton::clicked, this, [this] { BtnImprimirClick(); });
     connect(BtnConfirmar, &QPushButton::clicked, this, [this] { BtnConfirmarClick(); });
     connect(BtnFechar, &QPushButton::clicked, this, [this] { BtnFecharClick(); });
-    connect(PageControl, &QTabWidget::currentChanged, this, [this](int i) { trocaPagina(i); });
 }
 
 QTableView *TfrmManualMensal::pagina(const QString &titulo, const QString &nomeGrade,
@@ -196,9 +195,7 @@ ParametrosAnexo TfrmManualMensal::parametros() const
 
 void TfrmManualMensal::liberaGrades()
 {
-    // The grids' models go before the tables they show. Their pages going
-    // with them is no change of page to ask about.
-    QObject::disconnect(PageControl, &QTabWidget::currentChanged, this, nullptr);
+    // The grids' models go before the tables they show.
     for (QTableView *g : m_grades)
         delete g;
     m_grades.clear();
@@ -311,27 +308,6 @@ void TfrmManualMensal::reject()
 {
     if (PodeDeixar())
         TForm::reject();
-}
-
-void TfrmManualMensal::trocaPagina(int nova)
-{
-    if (m_voltandoPagina)
-        return;
-    const int antes = m_pagina;
-    m_pagina = nova;
-    if (!emEdicao() || antes == nova || PodeDeixar())
-        return;
-    // Back to the page whose rows are still being typed, once the tab bar
-    // is done with its own change.
-    m_pagina = antes;
-    QMetaObject::invokeMethod(
-        this,
-        [this, antes] {
-            m_voltandoPagina = true;
-            PageControl->setCurrentIndex(antes);
-            m_voltandoPagina = false;
-        },
-        Qt::QueuedConnection);
 }
 
 void TfrmManualMensal::BtnExcluirClick()

@@ -98,14 +98,9 @@ protected:
     virtual bool tomaDigitadoFora() { return true; }
     virtual void descartaDigitadoFora() {}
 
+    // Every page's grid: "Alterar" edits them all, and another page is no
+    // leaving (the question comes on leaving the form).
     std::vector<QTableView *> m_grades;
-
-private:
-    // Another page asked for while rows are unsaved: the question first;
-    // Cancelar shows the page left again.
-    void trocaPagina(int nova);
-    int m_pagina = 0;
-    bool m_voltandoPagina = false;
 };
 
 class TfrmModeloXXVIII : public TfrmManualMensal {

@@ -4,9 +4,17 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/widgets/ReportPreview.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetricsF>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -290,6 +298,18 @@ TEST(ReportLayout, AGroupFooterNeverStartsAPageUnderAnotherGroupsCaption)
 
 // A total never stands alone at the top of the last page: it takes the last
 // row it sums along (and a footer printed after that row), in its place
+// A page header of 5 mm ("Cabeçalho") and a summary of 6 mm ("Total Geral").
+void cabecalho(Report &r)
+{
+    r.pageHeader.height = 5;
+    r.pageHeader.addLabel({0, 0, 60, 5}, QStringLiteral("Cabeçalho"));
+}
+void totalGeral(Report &r)
+{
+    r.summary.height = 6;
+    r.summary.addLabel({0, 0, 60, 5}, QStringLiteral("Total Geral"));
+}
+
 // under the page header; when it fits under the rows nothing moves.
 TEST(ReportLayout, ATotalThatStartsAPageTakesTheLastRowAlong)
 {
@@ -312,8 +332,7 @@ TEST(ReportLayout, ATotalThatStartsAPageTakesTheLastRowAlong)
             rows.addRow({Value("A"), Value(i)});
         Report report;
         report.pipeline = &rows;
-        report.pageHeader.height = 5;
-        report.pageHeader.addLabel({0, 0, 60, 5}, QStringLiteral("Cabeçalho"));
+        cabecalho(report);
         report.detail.height = 6;
         report.detail.addField({0, 0, 30, 5}, "N");
         if (c.comGrupo) {
@@ -321,8 +340,7 @@ TEST(ReportLayout, ATotalThatStartsAPageTakesTheLastRowAlong)
             g.footer.height = 6;
             g.footer.addLabel({0, 0, 60, 5}, QStringLiteral("Sub Total"));
         }
-        report.summary.height = 6;
-        report.summary.addLabel({0, 0, 60, 5}, QStringLiteral("Total Geral"));
+        totalGeral(report);
         const Document doc = layoutReport(report);
         ASSERT_EQ(doc.pageCount(), c.paginas);
         const int ultima = c.paginas - 1;
@@ -342,6 +360,60 @@ TEST(ReportLayout, ATotalThatStartsAPageTakesTheLastRowAlong)
         EXPECT_NEAR(movida->rect.top(), (10 + 5) * kUnitsPerMm, 1);
         EXPECT_TRUE(findText(doc, ultima - 1, QString::number(c.ultima.first().toInt() - 1)));
         EXPECT_FALSE(findText(doc, ultima - 1, c.ultima.first()));
+    }
+}
+
+// A report made of blocks (each a sub-report of its rows, with or without
+// its own subtotal) ends as a list does: the total that does not fit takes
+// the last block's last row along, a block's subtotal its block's last row.
+TEST(ReportLayout, ATotalAfterSubReportsTakesTheirLastRowAlong)
+{
+    const struct Caso {
+        const char *nome;
+        int linhasB;   // rows of 6 mm of the second block, after 20 of the first
+        bool subtotal; // the second block's own subtotal of 6 mm
+        int paginas;
+        QStringList ultima; // the last page's texts, the header left out
+    } casos[] = {
+        {"fits under the rows", 20, false, 1, {}},
+        {"total alone otherwise", 25, false, 2, {"B24", "Total Geral"}},
+        {"subtotal alone otherwise", 25, true, 2, {"B24", "Sub Total B", "Total Geral"}},
+        {"subtotal fits, total does not", 24, true, 2, {"B23", "Sub Total B", "Total Geral"}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        MemoryPipeline a({"N"}), b({"N"});
+        for (int i = 0; i < 20; ++i)
+            a.addRow({Value(QStringLiteral("A%1").arg(i))});
+        for (int i = 0; i < c.linhasB; ++i)
+            b.addRow({Value(QStringLiteral("B%1").arg(i))});
+        Report report;
+        cabecalho(report);
+        // The blocks stand 1 mm apart in a band of 3 mm: 1 mm stays under them.
+        report.detail.height = 3;
+        int y = 0;
+        for (MemoryPipeline *p : {&a, &b}) {
+            Report &bloco = report.detail.addSubReport({0, double(y++), 100, 1}).report();
+            bloco.pipeline = p;
+            bloco.detail.height = 6;
+            bloco.detail.addField({0, 0, 30, 5}, "N");
+            if (p == &b && c.subtotal) {
+                bloco.summary.height = 6;
+                bloco.summary.addLabel({0, 0, 60, 5}, QStringLiteral("Sub Total B"));
+            }
+        }
+        totalGeral(report);
+        const Document doc = layoutReport(report);
+        ASSERT_EQ(doc.pageCount(), c.paginas);
+        if (c.paginas == 1)
+            continue;
+        QStringList textos = doc.pageTexts(1);
+        textos.removeAll(QStringLiteral("Cabeçalho"));
+        EXPECT_EQ(textos, c.ultima);
+        const DrawItem *movida = findText(doc, 1, c.ultima.first());
+        ASSERT_TRUE(movida);
+        EXPECT_NEAR(movida->rect.top(), (10 + 5) * kUnitsPerMm, 1);
+        EXPECT_TRUE(findText(doc, 0, QStringLiteral("B%1").arg(c.ultima.first().mid(1).toInt() - 1)));
     }
 }
 
@@ -552,6 +624,68 @@ TEST(ReportPreview, ThePreviewWindowTakesTheReportsCaption)
         showPreview(report);
         EXPECT_EQ(titulo, QString::fromUtf8(c.titulo)) << c.nome;
     }
+}
+
+// A PDF saved from the preview is proposed in the folder of the last one,
+// named after the report; the folder chosen is the one remembered.
+TEST(ReportPreview, APdfSaveProposesTheLastFolderAndRemembersTheChosenOne)
+{
+    QTemporaryDir ultima, escolhida;
+    QString lembrada;
+    setPdfFolder({[&] { return ultima.path(); }, [&](const QString &p) { lembrada = p; }});
+    MemoryPipeline rows({"A"});
+    rows.addRow({Value(1)});
+    Report report;
+    report.pipeline = &rows;
+    report.detail.height = 5;
+    report.detail.addField({0, 0, 10, 5}, "A");
+    report.caption = QStringLiteral("Conciliação Bancária");
+    QString pasta, arquivo;
+    bool imprimiu = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *previa = QApplication::activeModalWidget();
+        ASSERT_NE(previa, nullptr);
+        QAction *imprime = nullptr;
+        for (QAction *a : previa->findChildren<QAction *>())
+            if (a->text() == u"Print") // the tests run without Qt's translations
+                imprime = a;
+        ASSERT_NE(imprime, nullptr);
+        // Without a printer the preview exports through a file dialog; with
+        // one, through the print dialog's "Print to File (PDF)".
+        auto *t = new QTimer;
+        QObject::connect(t, &QTimer::timeout, [&, t, previa] {
+            QWidget *d = QApplication::activeModalWidget();
+            if (!d || d == previa)
+                return;
+            t->stop();
+            t->deleteLater();
+            const QString saida = escolhida.filePath(QStringLiteral("saida.pdf"));
+            if (auto *f = qobject_cast<QFileDialog *>(d)) {
+                pasta = f->directory().absolutePath();
+                arquivo = f->selectedFiles().value(0);
+                f->selectFile(saida);
+            } else if (auto *p = qobject_cast<QPrintDialog *>(d)) {
+                auto *impressoras = p->findChild<QComboBox *>(QStringLiteral("printers"));
+                auto *caixa = p->findChild<QLineEdit *>(QStringLiteral("filename"));
+                ASSERT_TRUE(impressoras && caixa);
+                impressoras->setCurrentIndex(impressoras->count() - 1); // "Print to File (PDF)"
+                arquivo = caixa->text();
+                pasta = QFileInfo(arquivo).absolutePath();
+                caixa->setText(saida);
+            }
+            static_cast<QDialog *>(d)->accept(); // as its Save or Print button does
+        });
+        t->start(20);
+        imprime->trigger();
+        imprimiu = true;
+    });
+    showPreview(report);
+    setPdfFolder({});
+    ASSERT_TRUE(imprimiu);
+    EXPECT_EQ(pasta, QDir(ultima.path()).absolutePath());
+    EXPECT_EQ(QFileInfo(arquivo).fileName(), QStringLiteral("Conciliação Bancária.pdf"));
+    EXPECT_TRUE(QFileInfo::exists(escolhida.filePath(QStringLiteral("saida.pdf"))));
+    EXPECT_EQ(lembrada, QDir(escolhida.path()).absolutePath());
 }
 
 } // namespace

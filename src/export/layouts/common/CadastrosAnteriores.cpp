@@ -2,6 +2,7 @@
 // with the plan's alteration law and the two fiscal results, programmes
 // without their plan amounts, bank accounts as recorded.
 
+#include "export/SolucoesContas.h"
 #include "export/layouts/common/ModuloAnual.h"
 
 #include "export/layouts/common/RegistrosXml.h"
@@ -133,7 +134,7 @@ void TdmGeralAnual::CadastroDazaruComoGravado()
     TudmGeral &g = Geral();
     SecaoArquivo s(*this, QStringLiteral("CadastroContaBancaria"), QString::fromLatin1(kCadastros),
                    u8("5. CADASTRO DE CONTA BANCÁRIA"), 5, QStringLiteral("CADASTRO DE CONTA BANCARIA"));
-    const QString solucao = QStringLiteral("INFORME NO MODULO DAZARU MENU DAZARU CORRENTES, MANUTENCAO");
+    const QString solucao = SolucaoContaBancaria();
     VerificaClasseCaixa(s);
     // The cash row of the exported entity: its number, not the form's text.
     const QString caixa =

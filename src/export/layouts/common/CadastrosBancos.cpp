@@ -1,3 +1,4 @@
+#include "export/SolucoesContas.h"
 #include "export/layouts/common/ModuloAnual.h"
 #include "export/layouts/common/RegistrosXml.h"
 #include "platform/dataset/DataSetError.h"
@@ -62,8 +63,7 @@ void TdmGeralAnual::VerificaClasseCaixa(SecaoArquivo &s)
         s.Erro(caixas.texto(i, QStringLiteral("CONTA")),
                u8("CLASSIF. QZ INVÁLIDA PARA CONTA CAIXA, ENTIDADE [") + caixas.texto(i, QStringLiteral("EMPRESA"))
                    + u']',
-               u8("NO DAZARU, DAZARU CORRENTES, MANUTENCAO, MUDE PARA O TIPO \"CONTA PADRÃO\", ATENÇÃO: SERÁ "
-                  "NECESSÁRIO REFAZER OS LANÇAMENTOS DO VEDEZE/RURUV."));
+               SolucaoContaCaixa());
     if (!caixas.vazia()
         && g.Pergunta(u8("Erro na Classificação da Conta Caixa, Será Necessário Corrigir e Relançar o Diário.\r\n\r\n"
                          "Deseja Interromper a Geração dos Arquivos?"),
@@ -77,7 +77,7 @@ void TdmGeralAnual::VerificaContaBancaria(SecaoArquivo &s, const QString &conta,
 {
     if (SoNumeros(balco) == QLatin1String(kCaixa))
         return;
-    const QString solucao = QStringLiteral("INFORME NO MODULO DAZARU MENU DAZARU CORRENTES, MANUTENCAO");
+    const QString solucao = SolucaoContaBancaria();
     const QString digitosBanco = SoNumeros(banco);
     if (!digitosBanco.isEmpty() && digitosBanco.toLongLong() == 0)
         s.Erro(conta, QStringLiteral("NUMERO DO BANCO INVALIDO"), solucao);
@@ -114,7 +114,7 @@ void TdmGeralAnual::CadastroDazaru()
     orb::db::Connection &c = *m_ctx.conexao;
     SecaoArquivo s(*this, QStringLiteral("CadastroContaBancaria"), QStringLiteral("CadastrosAuxiliares"),
                    u8("5. CADASTRO DE CONTA BANCÁRIA"), 5, QStringLiteral("CADASTRO DE CONTA BANCARIA"));
-    const QString solucao = QStringLiteral("INFORME NO MODULO DAZARU MENU DAZARU CORRENTES, MANUTENCAO");
+    const QString solucao = SolucaoContaBancaria();
     const QString filtro = g.FiltroEmpresa(QStringLiteral("DESCON.EMPRESA"));
 
     VerificaClasseCaixa(s);
@@ -225,8 +225,7 @@ void TdmGeralAnual::ConciliacaoBancaria()
         // The court refuses an item without its account's kind, as it
         // refuses the "X" of the layouts that stage the class as recorded.
         if (tipoConta == QLatin1String("X") || (!caixa && tipoConta.isEmpty()))
-            s.Erro(conta, u8("CLASSIF. QZ NÃO INFORMADA"),
-                   QStringLiteral("INFORME NO MODULO DAZARU MENU DAZARU CORRENTES, MANUTENCAO"));
+            s.Erro(conta, u8("CLASSIF. QZ NÃO INFORMADA"), SolucaoContaBancaria());
         orb::xml::Element e = NodeCadastrosAuxiliares.addChild(QStringLiteral("ConciliacaoBancaria"));
         Filho(e, "codigoBanco", banco);
         const QString agencia = q.texto(i, QStringLiteral("AGENCIA")).trimmed();

@@ -1,4 +1,5 @@
 #include "export/layouts/common/ItensContaCorrente.h"
+#include "export/SolucoesContas.h"
 
 #include "core/ClasseCadcli.h"
 #include "export/Formatacao.h"
@@ -134,7 +135,7 @@ void ItemContexto::tipoContBancaria(int secao, const QString &titulo, const QStr
     elemento(QStringLiteral("cc:tipoContBancaria"), tipo);
     if (tipo.trimmed().isEmpty())
         erro(secao, titulo, sequencia, QString::fromUtf8("CLASSIF. QZ NÃO INFORMADA, Nº VIDUDE = ") + sequencia,
-             QStringLiteral("INFORME NO MODULO DAZARU MENU DAZARU CORRENTES, MANUTENCAO"));
+             SolucaoContaBancaria());
 }
 
 void ItemContexto::elemento(const QString &nome, const QString &valor)
