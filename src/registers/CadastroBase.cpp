@@ -87,8 +87,7 @@ bool TCadastroBase::Grava()
             r.post();
         // Another user's change is asked about between two runs of it.
         m_conflitos.Grava(*m_conexao, [&] {
-            if (!m_conexao->inTransaction())
-                m_conexao->startTransaction();
+            orb::db::Transacao gravacao(*m_conexao, orb::db::SeAberta::Conclui);
             if (r.changeCount() > 0) {
                 if (!r.isEmpty())
                     antesDeGravar();
@@ -99,7 +98,7 @@ bool TCadastroBase::Grava()
                 }
             }
             if (erro.isEmpty())
-                m_conexao->commit();
+                gravacao.Confirma();
         });
     } catch (const RecusaGravacao &e) {
         recusa = e.texto();

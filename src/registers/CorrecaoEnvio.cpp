@@ -92,15 +92,12 @@ bool ListaReferencias::Salva()
         // Another user's change is asked about between two runs of it.
         m_conflitos.Grava(m_conexao, [&] {
             // Inside: a lost connection is met here first.
-            const bool propria = !m_conexao.inTransaction();
-            if (propria)
-                m_conexao.startTransaction();
+            orb::db::Transacao gravacao(m_conexao, orb::db::SeAberta::Deixa);
             // Whole or not at all: one refused row undoes the apply and
             // leaves every change pending.
             if (c.changeCount() > 0)
                 c.applyUpdates(0);
-            if (propria)
-                m_conexao.commit();
+            gravacao.Confirma();
         });
     } catch (const std::exception &e) {
         if (m_conflitos.Parou()) {
