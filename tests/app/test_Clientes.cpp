@@ -233,6 +233,32 @@ TEST(JanelasDosClientes, EachClientsListsAreThoseOfItsOwnDatabase)
     }
 }
 
+namespace {
+
+// A prefeito typed into the agents' window and saved with Ok.
+void digitaAgente(TFrmAgPolitico &f, const QString &nome)
+{
+    f.show();
+    const orb::cadastros::BarraCadastro &b = *f.Barra;
+    QTest::mouseClick(b.btnInserir, Qt::LeftButton);
+    const auto digita = [](QWidget *w, const QString &texto) {
+        w->setFocus();
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            e->selectAll();
+        QTest::keyClicks(w, texto);
+    };
+    digita(f.edDATA, QStringLiteral("01022025"));
+    QTest::keyClick(f.edDATA, Qt::Key_Return);
+    digita(f.edCPF, QStringLiteral("123.456.789-09"));
+    QTest::keyClick(f.edCPF, Qt::Key_Return);
+    digita(f.edNOME, nome);
+    f.cbTIPO->setFocus();
+    QTest::keyClicks(f.cbTIPO, QStringLiteral("P")); // "PREFEITO"
+    QTest::mouseClick(b.BTNOK, Qt::LeftButton);
+}
+
+} // namespace
+
 // An agent typed into the agents' window of the second client is that
 // client's: the first client's window does not list it, the second's does.
 TEST(JanelasDosClientes, AnAgentSavedForTheSecondClientIsNotSeenByTheFirst)
@@ -243,23 +269,7 @@ TEST(JanelasDosClientes, AnAgentSavedForTheSecondClientIsNotSeenByTheFirst)
         Programa p(dois, 2);
         ASSERT_TRUE(p.iniciado);
         TFrmAgPolitico f;
-        f.show();
-        const orb::cadastros::BarraCadastro &b = *f.Barra;
-        QTest::mouseClick(b.btnInserir, Qt::LeftButton);
-        const auto digita = [](QWidget *w, const QString &texto) {
-            w->setFocus();
-            if (auto *e = qobject_cast<QLineEdit *>(w))
-                e->selectAll();
-            QTest::keyClicks(w, texto);
-        };
-        digita(f.edDATA, QStringLiteral("01022025"));
-        QTest::keyClick(f.edDATA, Qt::Key_Return);
-        digita(f.edCPF, QStringLiteral("123.456.789-09"));
-        QTest::keyClick(f.edCPF, Qt::Key_Return);
-        digita(f.edNOME, nome);
-        f.cbTIPO->setFocus();
-        QTest::keyClicks(f.cbTIPO, QStringLiteral("P")); // "PREFEITO"
-        QTest::mouseClick(b.BTNOK, Qt::LeftButton);
+        digitaAgente(f, nome);
         EXPECT_TRUE(p.dialogos.texts().isEmpty()) << p.dialogos.texts().join(u'\n').toStdString();
         EXPECT_TRUE(Conteudo(&f).join(u'\n').contains(nome));
     }
@@ -294,23 +304,7 @@ TEST(JanelasDosClientes, AOneClientStartWithoutItsNumberWritesAndReadsThatClient
         EXPECT_EQ(dm->Cadcli->GetDB(), 3);
         EXPECT_EQ(dm->Conexao.client(), 3);
         TFrmAgPolitico f;
-        f.show();
-        const orb::cadastros::BarraCadastro &b = *f.Barra;
-        QTest::mouseClick(b.btnInserir, Qt::LeftButton);
-        const auto digita = [](QWidget *w, const QString &texto) {
-            w->setFocus();
-            if (auto *e = qobject_cast<QLineEdit *>(w))
-                e->selectAll();
-            QTest::keyClicks(w, texto);
-        };
-        digita(f.edDATA, QStringLiteral("01022025"));
-        QTest::keyClick(f.edDATA, Qt::Key_Return);
-        digita(f.edCPF, QStringLiteral("123.456.789-09"));
-        QTest::keyClick(f.edCPF, Qt::Key_Return);
-        digita(f.edNOME, nome);
-        f.cbTIPO->setFocus();
-        QTest::keyClicks(f.cbTIPO, QStringLiteral("P"));
-        QTest::mouseClick(b.BTNOK, Qt::LeftButton);
+        digitaAgente(f, nome);
         EXPECT_TRUE(p.dialogos.texts().isEmpty()) << p.dialogos.texts().join(u'\n').toStdString();
     }
     EXPECT_EQ(estagio(um.banco(), QStringLiteral("ORBQZ_AGENTEPOLITICO WHERE NOME = '") + nome + u'\'',

@@ -80,6 +80,17 @@ protected:
         c.disconnect();
     }
 
+    // Statements run on the year's database before the program starts.
+    void naBaseDoAno(const QStringList &sqls)
+    {
+        orb::db::ConnectParams p;
+        p.database = raiz + QStringLiteral("ARQ2025/NUVE2025.FDB");
+        Connection c(p);
+        c.connect();
+        for (const QString &sql : sqls)
+            c.execute(sql);
+    }
+
     bool inicia(const QStringList &args = {QStringLiteral("orbqz")})
     {
         modulos = std::make_unique<ModulosGlobais>();
@@ -131,13 +142,7 @@ TEST_F(InstalacaoLocal, StartsOnTheYearsDatabaseForTheClientHandedOver)
 
 TEST_F(InstalacaoLocal, WithoutArgumentsTheUserIsEmptyAndThereIsNoClient)
 {
-    {
-        orb::db::ConnectParams p;
-        p.database = raiz + QStringLiteral("ARQ2025/NUVE2025.FDB");
-        Connection c(p);
-        c.connect();
-        c.execute(QStringLiteral("DELETE FROM CADCLI WHERE DB = 2"));
-    }
+    naBaseDoAno({QStringLiteral("DELETE FROM CADCLI WHERE DB = 2")});
     ASSERT_TRUE(inicia()) << scripted.texts().join(u'\n').toStdString();
     EXPECT_EQ(modulos->FrmPrincipalQZ->TextoPainel(3), QStringLiteral("Usuário: "));
     // The database's only client is the one worked for.
@@ -152,15 +157,9 @@ TEST_F(InstalacaoLocal, WithoutArgumentsTheUserIsEmptyAndThereIsNoClient)
 // rows, two of them without a CGC, stops at the variable's message.
 TEST_F(InstalacaoLocal, ClientsWithoutACgcAreCountedWhenNoneIsHandedOver)
 {
-    {
-        orb::db::ConnectParams p;
-        p.database = raiz + QStringLiteral("ARQ2025/NUVE2025.FDB");
-        Connection c(p);
-        c.connect();
-        c.execute(QStringLiteral("UPDATE CADCLI SET CGC = NULL WHERE DB = 2"));
-        c.execute(
-            QStringLiteral("INSERT INTO CADCLI (DB, CLNT1, MEXER, EST, PCASP) VALUES (3, 'OUTRO', '2025', 'QZ', 'S')"));
-    }
+    naBaseDoAno(
+        {QStringLiteral("UPDATE CADCLI SET CGC = NULL WHERE DB = 2"),
+         QStringLiteral("INSERT INTO CADCLI (DB, CLNT1, MEXER, EST, PCASP) VALUES (3, 'OUTRO', '2025', 'QZ', 'S')")});
     EXPECT_FALSE(inicia());
     EXPECT_TRUE(TerminoSolicitado());
     EXPECT_EQ(scripted.texts(),

@@ -237,8 +237,9 @@ public:
 
 private:
     // Every statement prepared on a database of client tables is read for
-    // statements that mix the clients' rows (ClientScope.h).
-    void checkClients(const QString &sql, StatementType type);
+    // statements that mix the clients' rows (ClientScope.h); answers the
+    // parameters that must carry the client's number.
+    QStringList checkClients(const QString &sql, StatementType type);
     std::unique_ptr<ConnectionImpl> d;
 };
 
