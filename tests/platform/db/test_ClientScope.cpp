@@ -218,6 +218,28 @@ TEST(ClientScope, ValuesOfDbAreJudgedAgainstTheClient)
     EXPECT_EQ(checkBoundClient(QString(), nomes, {Value()}, 2).values, QStringList{QStringLiteral(":ENTIDADE = NULL")});
 }
 
+// A statement cut anywhere (an unclosed parenthesis, a clause without its
+// end) is read to its end without failing, and names what it names.
+TEST(ClientScope, EveryCutOfAStatementIsReadWithoutFailing)
+{
+    for (const Caso &c : kCasos) {
+        const QString sql = QString::fromUtf8(c.sql);
+        for (qsizetype n = 0; n <= sql.size(); ++n) {
+            const ClientScopeReport r = checkClientScope(sql.left(n), kClientes, 2);
+            EXPECT_EQ(r.sql.size(), n);
+        }
+    }
+    const char *cortes[] = {")))",
+                            "((((",
+                            "SELECT * FROM (SELECT",
+                            "EXECUTE BLOCK (",
+                            "WITH Q AS (",
+                            "UPDATE OR INSERT INTO DESFOR (DB) VALUES (",
+                            "SELECT * FROM DESFOR WHERE DB IN ("};
+    for (const char *c : cortes)
+        EXPECT_NO_THROW(checkClientScope(QString::fromLatin1(c), kClientes, 2)) << c;
+}
+
 TEST(ClientScope, ACrossingMarkNeedsItsReasonAndIsCounted)
 {
     const auto marcada = checkClientScope(
