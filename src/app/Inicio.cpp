@@ -61,8 +61,7 @@ void criaRegras(Tdm &d)
     try {
         TCadCli alvo(&d.Conexao, d.ClienteLancamento);
         auto acesso = std::make_shared<orb::pcasp::TPCASPDataNUVE>(&d.Conexao, &d.ConexaoPCASP);
-        auto regras =
-            std::make_shared<orb::pcasp::TPCASP>(alvo.Estado(), alvo.Exercicio(), acesso, d.ClienteLancamento);
+        auto regras = std::make_shared<orb::pcasp::TPCASP>(alvo.Estado(), alvo.Exercicio(), acesso, alvo.GetDB());
         if (orb::pcasp::dmPCASP)
             orb::pcasp::dmPCASP->PCASP_OBJ = regras;
         d.Cadcli->setContextoDB(&d.Conexao); // back to the context's own client

@@ -114,6 +114,13 @@ Tdm::Tdm(int clienteLancamento)
             t->cds.setCommandText(QStringLiteral("SELECT * FROM CADCLI")
                                   + (Cadcli ? Cadcli->FiltraDB(QString(), QStringLiteral("WHERE")) : QString()));
         };
+    // The client's own logo, the same way.
+    const auto sqlLogo = [this] {
+        return QStringLiteral("select * from LOGO")
+               + (Cadcli ? Cadcli->FiltraDB(QString(), QStringLiteral("WHERE")) : QString());
+    };
+    cdsLogo.cds.beforeOpen = [this, sqlLogo](orb::ds::DataSet &) { cdsLogo.cds.setCommandText(sqlLogo()); };
+    qrLogo.beforeOpen = [this, sqlLogo](orb::ds::DataSet &) { qrLogo.setSQL(sqlLogo()); };
     DSTABWEB.cds.setPacketRecords(50);
     DSTABWEB.cds.onPostError = [](orb::ds::DataSet &, orb::ds::DataSetError &e, orb::ds::DataAction &acao) {
         TrataErroBanco(e.message());
@@ -460,7 +467,11 @@ QString clienteRecusado(Connection &Conexao, int ClienteLancamento)
                         "O cliente %1 informado na variável ORBQZ_DB não existe na Base de Dados (tabela CADCLI). "
                         "O Sistema será finalizado.")
                         .arg(ClienteLancamento);
-    } else if (const qint64 clientes = Conexao.scalar(QStringLiteral("SELECT COUNT(CGC) FROM CADCLI")).toInt64();
+    } else if (const qint64 clientes =
+                   Conexao
+                       .scalar(QStringLiteral(
+                           "SELECT COUNT(*) FROM CADCLI /* todos os clientes: quantos clientes a base tem */"))
+                       .toInt64();
                clientes > 1) {
         // Without a client the rules of the chart and the checks cannot tell
         // whose books to read.
@@ -723,6 +734,9 @@ void Tdm::DataModuleCreate()
     servicos.conexaoSeparada = [this] {
         auto c = std::make_unique<Connection>(Conexao.params());
         c->connect();
+        // Its reads are the client's, as every attachment's.
+        if (Cadcli)
+            Cadcli->setContextoDB(c.get());
         return c;
     };
     servicos.filtroEntidade = [this](const QString &alias, const QString &conector) {

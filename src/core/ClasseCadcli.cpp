@@ -79,10 +79,11 @@ void TCadCli::setContextoDB(Connection *_Conexao)
         return;
     // The attachment keeps to the client its statements filter by (none
     // before the multi-client structure).
-    _Conexao->setClient(GetDB());
+    const int db = GetDB();
+    _Conexao->setClient(db);
     try {
         // The number is ours, not outside input: a quoted decimal as the procedure expects.
-        _Conexao->execute(QStringLiteral("EXECUTE PROCEDURE SET_CONTEXTO('_DB', '%1');").arg(FDB));
+        _Conexao->execute(QStringLiteral("EXECUTE PROCEDURE SET_CONTEXTO('_DB', '%1');").arg(db >= 0 ? db : FDB));
     } catch (const FbError &) {
         // The database may lack the procedure; the session value is then simply not set.
     }
@@ -117,7 +118,23 @@ QString TCadCli::FiltraDB(const QString &ALIAS, const QString &TPFILTRO)
     return FiltroClienteDB(GetDB(), ALIAS, TPFILTRO);
 }
 
-int TCadCli::GetDB() { return EstruturaDB() ? FDB : -1; }
+int ClienteUnico(Connection &conexao)
+{
+    const orb::db::ResultSet rs =
+        conexao.query(QStringLiteral("SELECT DB FROM CADCLI /* todos os clientes: o único cliente da base */"));
+    if (rs.rows.size() != 1 || rs.rows[0][0].isNull())
+        return -1;
+    return rs.rows[0][0].toInt();
+}
+
+int TCadCli::GetDB()
+{
+    if (!EstruturaDB())
+        return -1;
+    // Started without a client on a database of one: that row's number, so
+    // nothing is read or written for no client.
+    return FDB >= 0 ? FDB : FClienteUnico;
+}
 
 bool TCadCli::EstruturaDB()
 {
@@ -129,6 +146,7 @@ bool TCadCli::EstruturaDB()
         vNROSCRIPT = rs.rows[0][0].toInt();
         FEstruturaDB = vNROSCRIPT > 15343;
     }
+    FClienteUnico = FEstruturaDB && FDB < 0 ? ClienteUnico(*FConexao) : -1;
     return FEstruturaDB;
 }
 
@@ -264,7 +282,9 @@ QString TCadCli::Empresa()
 
 QString TCadCli::EmpresaTipo()
 {
+    // The client's entity among its own: every client may use the same code.
     return firstValue(QStringLiteral("SELECT A.TIPO FROM TABEMPRESA A, CADCLI B WHERE A.EMPRESA = B.EMPRESA")
+                      + MesmoClienteDB(GetDB(), QStringLiteral("A"), QStringLiteral("B"))
                       + FiltraDB(QStringLiteral("B"), QStringLiteral("AND")));
 }
 

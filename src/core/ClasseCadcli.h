@@ -18,6 +18,10 @@ QString FiltroClienteEntre(int db, const QString &alias, const QString &conector
 // empty when there is no client filter.
 QString MesmoClienteDB(int db, const QString &a, const QString &b);
 
+// The number of a database's only client (its one CADCLI row); -1 when it
+// has none or several.
+int ClienteUnico(orb::db::Connection &conexao);
+
 class TCadCli {
 public:
     TCadCli(orb::db::Connection *_Conexao, int _db);
@@ -89,6 +93,7 @@ private:
     QString FCidade_IBGE;
     bool FEstruturaDB = false;
     int FDB = -1;
+    int FClienteUnico = -1;
     QString FTRAVA, FTRAVADIARIO;
     bool FCarregaXML = false;
     bool FOrdcre = false;

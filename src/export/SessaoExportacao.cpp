@@ -21,7 +21,7 @@ SessaoExportacao::SessaoExportacao(orb::db::Connection &ano, orb::db::Connection
     m_xml = std::make_unique<TdmXML>(&m_ano);
     m_lcontabil = std::make_unique<TdmLContabil>(&m_ano);
     auto acesso = std::make_shared<orb::pcasp::TPCASPDataNUVE>(&m_ano, &m_pcasp);
-    m_regras = std::make_shared<orb::pcasp::TPCASP>(m_estado, m_exercicio, acesso, cliente);
+    m_regras = std::make_shared<orb::pcasp::TPCASP>(m_estado, m_exercicio, acesso, m_db);
 }
 
 SessaoExportacao::~SessaoExportacao() = default;
@@ -29,9 +29,9 @@ SessaoExportacao::~SessaoExportacao() = default;
 TVerificacoesCadastro *SessaoExportacao::verificacoes()
 {
     if (!m_verificacoes)
-        m_verificacoes = std::make_unique<TVerificacoesCadastro>(nullptr, QString(), m_ano.params().database,
-                                                                 m_pcasp.params().database,
-                                                                 m_regras->GetUtilizaPlanoPadrao(), m_cliente);
+        m_verificacoes =
+            std::make_unique<TVerificacoesCadastro>(nullptr, QString(), m_ano.params().database,
+                                                    m_pcasp.params().database, m_regras->GetUtilizaPlanoPadrao(), m_db);
     return m_verificacoes.get();
 }
 

@@ -87,7 +87,8 @@ QStringList TdmUnidadesDuplicadas::Duplicadas(const QString &filtroEmpresa) cons
         + QStringLiteral("LEFT JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA") + db("E")
         + QStringLiteral("WHERE E.EMPRESA IS NOT NULL AND P.CODLO_ANT IS NOT NULL AND P.CODLO_ANT <> ''") + db("P") + F
         + QStringLiteral(" UNION SELECT DISTINCT P.CODLO_ANT") + unidade + QStringLiteral("FROM CALCULA_APAGAR(")
-        + PrimeiroDia(m_exercicio) + QStringLiteral(") C INNER JOIN DESDIS D ON D.FICHA = C.FICHA") + db("D")
+        + PrimeiroDia(m_exercicio)
+        + QStringLiteral(") C INNER JOIN DESDIS D ON D.FICHA = C.FICHA AND D.DB IS NOT DISTINCT FROM C.DB") + db("D")
         + QStringLiteral("INNER JOIN DESPES P ON P.PKEMP = C.PKEMP") + db("P")
         + QStringLiteral("LEFT JOIN TABUNIDADE T ON T.CODLO = P.CODLO_ANT") + db("T")
         + QStringLiteral("LEFT JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA") + db("E")
@@ -132,7 +133,7 @@ void TdmUnidadesDuplicadas::Abre(const QStringList &codigos)
         + QStringLiteral("WHERE P.CODLO_ANT <> '' AND E.EMPRESA <> ") + primeira + db("P")
         + QStringLiteral(" UNION SELECT P.CODLO_ANT, T.CODAUDESP, P.NEMPG, CAST(P.DATAE AS TIMESTAMP)") + colunas
         + QStringLiteral("FROM CALCULA_APAGAR(") + inicio
-        + QStringLiteral(") C INNER JOIN DESDIS D ON D.FICHA = C.FICHA") + db("D")
+        + QStringLiteral(") C INNER JOIN DESDIS D ON D.FICHA = C.FICHA AND D.DB IS NOT DISTINCT FROM C.DB") + db("D")
         + QStringLiteral("INNER JOIN DESPES P ON P.PKEMP = C.PKEMP") + db("P")
         + QStringLiteral("INNER JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA") + db("E")
         + QStringLiteral("INNER JOIN TABUNIDADE T ON T.CODLO = P.CODLO_ANT") + db("T") + gestor

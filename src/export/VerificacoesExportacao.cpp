@@ -360,7 +360,9 @@ void RestosEmUnidadeInexistente(ContextoVerificacoes &x)
         QStringLiteral("SELECT D.EMPRESA, 'EMPENHO' AS TIPO, P.NEMPG AS CHAVE, P.CODLO_ANT AS VALOR, "
                        "'CÓDIGO DA UNIDADE ORÇAMENTÁRIA INEXISTENTE NO EXERCÍCIO ATUAL' AS ERRO, "
                        "'ALTERE O EMPENHO DE RESTOS A PAGAR INFORMANDO UMA UNIDADE EXISTENTE' AS SOLUCAO "
-                       "FROM CALCULA_APAGAR('01.01.2010') A INNER JOIN DESDIS D ON D.FICHA = A.FICHA ")
+                       "FROM CALCULA_APAGAR('01.01.2010') A INNER JOIN DESDIS D ON D.FICHA = A.FICHA AND D.DB IS NOT "
+                       "DISTINCT FROM "
+                       "A.DB ")
         + g.FiltroCliente(QStringLiteral("D")) + QStringLiteral("INNER JOIN DESPES P ON P.PKEMP = A.PKEMP ")
         + g.FiltroCliente(QStringLiteral("P"))
         + QStringLiteral("WHERE NOT EXISTS (SELECT 1 FROM TABUNIDADE U WHERE U.CODLO = P.CODLO_ANT")

@@ -422,6 +422,7 @@ int TCadastroGestores::Importa()
     const auto anteriores = m_anterior->query(
         QStringLiteral("SELECT A.CPF, G.DTINI, G.DTFIM, G.UNIDADE FROM ") + t
             + QStringLiteral(" G INNER JOIN ORBQZ_AGENTEPOLITICO A ON A.CODIGO = G.CODIGO_AG")
+            + MesmoClienteDB(db, QStringLiteral("A"), QStringLiteral("G"))
             + (db >= 0 ? QStringLiteral(" WHERE G.DB = :DB") : QString()) + QStringLiteral(" ORDER BY G.CODIGO"),
         cliente);
     struct Agente {

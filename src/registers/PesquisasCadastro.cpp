@@ -65,30 +65,32 @@ ComandoPesquisa SqlUnidadesEmUso(int ano, OpcaoPesquisa opcao, const QString &te
         }
     }
     const QString unidade = QStringLiteral("CAST(%1 AS VARCHAR(8)) AS UNIDADE, ");
-    c.sql = QStringLiteral("SELECT ") + unidade.arg(QStringLiteral("T.CODLO")) + nomeUnidade(QStringLiteral("T"))
-            + QStringLiteral(" AS NOME FROM TABUNIDADE T WHERE COALESCE(T.CODLO, '') <> '' AND EXISTS (SELECT 1 FROM "
-                             "DESDIS D INNER JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA")
-            + DoCliente("E") + QStringLiteral(" WHERE D.CODLO = T.CODLO AND D.EXTRA = 'N'") + DoCliente("D")
-            + QStringLiteral(")") + DoCliente("T") + filtro + QStringLiteral(" UNION SELECT ")
-            + unidade.arg(QStringLiteral("P.CODLO_ANT")) + nomeUnidade(QStringLiteral("T"))
-            + QStringLiteral(" AS NOME FROM DESPES P INNER JOIN TABUNIDADE T ON T.CODLO = P.CODLO_ANT") + DoCliente("T")
-            + QStringLiteral(" WHERE COALESCE(P.CODLO_ANT, '') <> ''") + DoCliente("P") + filtro
-            + QStringLiteral(" UNION SELECT ") + unidade.arg(QStringLiteral("P.CODLO_ANT"))
-            + nomeUnidade(QStringLiteral("T"))
-            + QStringLiteral(" AS NOME FROM CALCULA_APAGAR(:INICIO) C INNER JOIN DESDIS D ON D.FICHA = C.FICHA")
-            + DoCliente("D") + QStringLiteral(" INNER JOIN DESPES P ON P.PKEMP = C.PKEMP") + DoCliente("P")
-            + QStringLiteral(" LEFT JOIN TABUNIDADE T ON T.CODLO = P.CODLO_ANT") + DoCliente("T")
-            + QStringLiteral(" WHERE D.BALCO LIKE '3211%' AND C.VADEM > 0 AND COALESCE(P.CODLO_ANT, '') <> ''") + filtro
-            + QStringLiteral(" UNION SELECT ") + unidade.arg(QStringLiteral("E.CODLO_ORB"))
-            + nomeUnidade(QStringLiteral("T"))
-            + QStringLiteral(" AS NOME FROM TABEMPRESA E LEFT JOIN TABUNIDADE T ON T.CODLO = E.CODLO_ORB")
-            + DoCliente("T") + QStringLiteral(" WHERE COALESCE(E.CODLO_ORB, '') <> ''") + DoCliente("E")
-            + (tribunalSoComGestor ? QStringLiteral(" AND EXISTS (SELECT 1 FROM ORBQZ_GESTOR G INNER JOIN "
-                                                    "ORBQZ_AGENTEPOLITICO A ON A.CODIGO = G.CODIGO_AG")
-                                         + DoCliente("A") + QStringLiteral(" WHERE G.UNIDADE = E.CODLO_ORB")
-                                         + DoCliente("G") + QStringLiteral(")")
-                                   : QString())
-            + QStringLiteral(" ORDER BY 1");
+    c.sql =
+        QStringLiteral("SELECT ") + unidade.arg(QStringLiteral("T.CODLO")) + nomeUnidade(QStringLiteral("T"))
+        + QStringLiteral(" AS NOME FROM TABUNIDADE T WHERE COALESCE(T.CODLO, '') <> '' AND EXISTS (SELECT 1 FROM "
+                         "DESDIS D INNER JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA")
+        + DoCliente("E") + QStringLiteral(" WHERE D.CODLO = T.CODLO AND D.EXTRA = 'N'") + DoCliente("D")
+        + QStringLiteral(")") + DoCliente("T") + filtro + QStringLiteral(" UNION SELECT ")
+        + unidade.arg(QStringLiteral("P.CODLO_ANT")) + nomeUnidade(QStringLiteral("T"))
+        + QStringLiteral(" AS NOME FROM DESPES P INNER JOIN TABUNIDADE T ON T.CODLO = P.CODLO_ANT") + DoCliente("T")
+        + QStringLiteral(" WHERE COALESCE(P.CODLO_ANT, '') <> ''") + DoCliente("P") + filtro
+        + QStringLiteral(" UNION SELECT ") + unidade.arg(QStringLiteral("P.CODLO_ANT"))
+        + nomeUnidade(QStringLiteral("T"))
+        + QStringLiteral(" AS NOME FROM CALCULA_APAGAR(:INICIO) C INNER JOIN DESDIS D ON D.FICHA = C.FICHA AND D.DB IS "
+                         "NOT DISTINCT FROM C.DB")
+        + DoCliente("D") + QStringLiteral(" INNER JOIN DESPES P ON P.PKEMP = C.PKEMP") + DoCliente("P")
+        + QStringLiteral(" LEFT JOIN TABUNIDADE T ON T.CODLO = P.CODLO_ANT") + DoCliente("T")
+        + QStringLiteral(" WHERE D.BALCO LIKE '3211%' AND C.VADEM > 0 AND COALESCE(P.CODLO_ANT, '') <> ''") + filtro
+        + QStringLiteral(" UNION SELECT ") + unidade.arg(QStringLiteral("E.CODLO_ORB"))
+        + nomeUnidade(QStringLiteral("T"))
+        + QStringLiteral(" AS NOME FROM TABEMPRESA E LEFT JOIN TABUNIDADE T ON T.CODLO = E.CODLO_ORB") + DoCliente("T")
+        + QStringLiteral(" WHERE COALESCE(E.CODLO_ORB, '') <> ''") + DoCliente("E")
+        + (tribunalSoComGestor ? QStringLiteral(" AND EXISTS (SELECT 1 FROM ORBQZ_GESTOR G INNER JOIN "
+                                                "ORBQZ_AGENTEPOLITICO A ON A.CODIGO = G.CODIGO_AG")
+                                     + DoCliente("A") + QStringLiteral(" WHERE G.UNIDADE = E.CODLO_ORB")
+                                     + DoCliente("G") + QStringLiteral(")")
+                               : QString())
+        + QStringLiteral(" ORDER BY 1");
     c.params.push_back({QStringLiteral("INICIO"), orb::Value(QDate(ano, 1, 1))});
     return c;
 }

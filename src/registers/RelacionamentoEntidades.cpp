@@ -183,7 +183,7 @@ void TRelacionamentoUnidades::Mostra()
             + QStringLiteral(" LEFT JOIN TABEMPRESA E ON E.EMPRESA = B.EMPRESA") + DoCliente("E")
             + QStringLiteral(" WHERE E.EMPRESA IS NOT NULL AND COALESCE(A.CODLO_ANT, '') <> ''") + DoCliente("A"),
         QStringLiteral("SELECT DISTINCT A.CODLO_ANT FROM CALCULA_APAGAR('01.01.%1') Z "
-                       "INNER JOIN DESDIS B ON B.FICHA = Z.FICHA")
+                       "INNER JOIN DESDIS B ON B.FICHA = Z.FICHA AND B.DB IS NOT DISTINCT FROM Z.DB")
                 .arg(m_exercicio)
             + DoCliente("B") + QStringLiteral(" INNER JOIN DESPES A ON A.PKEMP = Z.PKEMP") + DoCliente("A")
             + QStringLiteral(" WHERE B.BALCO LIKE '3211%' AND Z.VADEM > 0 AND COALESCE(A.CODLO_ANT, '') <> ''"),

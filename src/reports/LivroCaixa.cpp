@@ -140,7 +140,7 @@ MovimentoBancario CarregaMovimentoBancario(orb::db::Connection &conexao, const F
                          "LEFT JOIN DESCON DTD ON DTD.CONTA = T.CONTADESTINO AND DTD.DB IS NOT DISTINCT FROM T.DB "
                          "LEFT JOIN BANCOS BTO ON BTO.BANCO = DTO.BANCO AND BTO.DB IS NOT DISTINCT FROM DTO.DB "
                          "LEFT JOIN BANCOS BTD ON BTD.BANCO = DTD.BANCO AND BTD.DB IS NOT DISTINCT FROM DTD.DB ")
-        + c.texto + QStringLiteral(" ORDER BY L.NLANC");
+        + c.texto + DoCliente("L") + QStringLiteral(" ORDER BY L.NLANC");
 
     MovimentoBancario m;
     orb::db::ResultSet r = conexao.query(sql, c.parametros);

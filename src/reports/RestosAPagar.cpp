@@ -27,7 +27,7 @@ CondicoesSQL RestosAPagar::Sql() const
             "AND A.DATAE <= :DATA")
         + DoCliente("A")
         + QStringLiteral("), 0) AS VADEM, V.APAGAR, D.NOME FROM CALCULA_APAGAR(:DATA) V "
-                         "    INNER JOIN DESDIS F ON F.FICHA = V.FICHA")
+                         "    INNER JOIN DESDIS F ON F.FICHA = V.FICHA AND F.DB IS NOT DISTINCT FROM V.DB")
         + DoCliente("F") + QStringLiteral("    INNER JOIN DESPES E ON E.PKEMP = V.PKEMP") + DoCliente("E")
         + QStringLiteral("    INNER JOIN DESFOR D ON D.CODIF = E.CODIF") + DoCliente("D") + QStringLiteral(" WHERE "));
     s.liga(QStringLiteral("DATA"), Value(p.dtFim));

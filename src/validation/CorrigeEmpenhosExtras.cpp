@@ -59,7 +59,9 @@ void TVerificacoesCadastro::CorrigeEmpenhosExtras(orb::TClientDataSet &trabalho,
 
             CDSVERIFICA.close();
             CDSVERIFICA.setCommandText(
-                QStringLiteral("SELECT PKEMP, PKEMPE, FICHA FROM DESPES WHERE PKEMPE IS NOT NULL ")
+                // The client's column goes with the row, so the update it applies keeps to the client.
+                QStringLiteral("SELECT PKEMP, PKEMPE, FICHA%1 FROM DESPES WHERE PKEMPE IS NOT NULL ")
+                    .arg(FDB >= 0 ? QStringLiteral(", DB") : QString())
                 + RetornaFiltroDB(QString(), QStringLiteral("AND")));
             CDSVERIFICA.open();
 

@@ -8,6 +8,8 @@
 #include "validation/Conversao.h"
 #include "validation/Verificacoes_Cadastro.h"
 
+#include "core/ClasseCadcli.h"
+
 using orb::validation::StrToInt;
 
 namespace {
@@ -341,23 +343,33 @@ void Relatorio::retencoesFaltandoNasParcelas()
                                 "retenção(ões) ")
               << QStringLiteral("  necessária(s). Essa divergência afeta a Ordem de Pagamento, Baixa Empenho e "
                                 "Borderô também.");
-    if (relata(QStringLiteral("select     desdis.empresa, despes.nempg, despes.tpem, viewliq.numsub, dessub.numsub "
-                              "parcela, dessub.desco from dessub inner join viewliq on "
-                              "viewliq.pk_viewliq=dessub.fk_viewliq inner join despes on "
-                              "despes.pk_despes=viewliq.fk_despes inner join desdis on "
-                              "desdis.pk_desdis=despes.fk_desdis inner join tabempresa E on E.empresa = "
-                              "DESDIS.empresa left join descsub on dessub.pk_dessub=descsub.fk_dessub where "
-                              "dessub.desco>0 and descsub.fk_dessub is null and coalesce(E.Incorporado,'')<>'S' ")
-                   + filtroDB(QStringLiteral("dessub"), QStringLiteral("AND")) + QStringLiteral("order by 1,2 "),
-               cabecalho, [](auto &r) {
-                   return QStringLiteral("  - Entidade: %1 Liquidação %2 %3/%4 Parc. %5, valor descontos não "
-                                         "encontrados na parcela R$ %6 ")
-                       .arg(r.fieldByName(QStringLiteral("EMPRESA")).asInteger())
-                       .arg(texto(r, "TPEM"), texto(r, "NEMPG"))
-                       .arg(r.fieldByName(QStringLiteral("NUMSUB")).asInteger())
-                       .arg(r.fieldByName(QStringLiteral("PARCELA")).asInteger())
-                       .arg(valor(r, "DESCO", "0.00"));
-               }))
+    // Every join keeps to the instalment's client: the entity's code is
+    // every client's, so its row is taken from the same client's entities.
+    const auto mesmo = [this](const char *a, const char *b) {
+        return MesmoClienteDB(v.FDB, QLatin1String(a), QLatin1String(b));
+    };
+    if (relata(
+            QStringLiteral("select     desdis.empresa, despes.nempg, despes.tpem, viewliq.numsub, dessub.numsub "
+                           "parcela, dessub.desco from dessub inner join viewliq on "
+                           "viewliq.pk_viewliq=dessub.fk_viewliq")
+                + mesmo("viewliq", "dessub")
+                + QStringLiteral(" inner join despes on despes.pk_despes=viewliq.fk_despes")
+                + mesmo("despes", "viewliq") + QStringLiteral(" inner join desdis on desdis.pk_desdis=despes.fk_desdis")
+                + mesmo("desdis", "despes") + QStringLiteral(" inner join tabempresa E on E.empresa = DESDIS.empresa")
+                + mesmo("E", "desdis") + QStringLiteral(" left join descsub on dessub.pk_dessub=descsub.fk_dessub")
+                + mesmo("descsub", "dessub")
+                + QStringLiteral(" where dessub.desco>0 and descsub.fk_dessub is null and "
+                                 "coalesce(E.Incorporado,'')<>'S' ")
+                + filtroDB(QStringLiteral("dessub"), QStringLiteral("AND")) + QStringLiteral("order by 1,2 "),
+            cabecalho, [](auto &r) {
+                return QStringLiteral("  - Entidade: %1 Liquidação %2 %3/%4 Parc. %5, valor descontos não "
+                                      "encontrados na parcela R$ %6 ")
+                    .arg(r.fieldByName(QStringLiteral("EMPRESA")).asInteger())
+                    .arg(texto(r, "TPEM"), texto(r, "NEMPG"))
+                    .arg(r.fieldByName(QStringLiteral("NUMSUB")).asInteger())
+                    .arg(r.fieldByName(QStringLiteral("PARCELA")).asInteger())
+                    .arg(valor(r, "DESCO", "0.00"));
+            }))
         lista << kUrgente;
 }
 

@@ -72,6 +72,11 @@ TVerificacoesCadastro::TVerificacoesCadastro(void *AOwner, const QString &CodEmp
             throw std::runtime_error(
                 QStringLiteral("Necessário informar o DB no construtor da classe “TVerificacoesCadastro” do Projeto!")
                     .toStdString());
+        // A database of one client: its rows are that client's.
+        if (n == 1)
+            FDB = ClienteUnico(Conexao);
+        if (FDB >= 0)
+            defineContexto();
     }
     Qrx.setSQL(QStringLiteral("select mexer, est, CGC, PCASP, CORR_EXTRA from cadcli ")
                + RetornaFiltroDB(QString(), QStringLiteral("WHERE")));

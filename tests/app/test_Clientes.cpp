@@ -233,6 +233,32 @@ TEST(JanelasDosClientes, EachClientsListsAreThoseOfItsOwnDatabase)
     }
 }
 
+namespace {
+
+// A prefeito typed into the agents' window and saved with Ok.
+void digitaAgente(TFrmAgPolitico &f, const QString &nome)
+{
+    f.show();
+    const orb::cadastros::BarraCadastro &b = *f.Barra;
+    QTest::mouseClick(b.btnInserir, Qt::LeftButton);
+    const auto digita = [](QWidget *w, const QString &texto) {
+        w->setFocus();
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            e->selectAll();
+        QTest::keyClicks(w, texto);
+    };
+    digita(f.edDATA, QStringLiteral("01022025"));
+    QTest::keyClick(f.edDATA, Qt::Key_Return);
+    digita(f.edCPF, QStringLiteral("123.456.789-09"));
+    QTest::keyClick(f.edCPF, Qt::Key_Return);
+    digita(f.edNOME, nome);
+    f.cbTIPO->setFocus();
+    QTest::keyClicks(f.cbTIPO, QStringLiteral("P")); // "PREFEITO"
+    QTest::mouseClick(b.BTNOK, Qt::LeftButton);
+}
+
+} // namespace
+
 // An agent typed into the agents' window of the second client is that
 // client's: the first client's window does not list it, the second's does.
 TEST(JanelasDosClientes, AnAgentSavedForTheSecondClientIsNotSeenByTheFirst)
@@ -243,23 +269,7 @@ TEST(JanelasDosClientes, AnAgentSavedForTheSecondClientIsNotSeenByTheFirst)
         Programa p(dois, 2);
         ASSERT_TRUE(p.iniciado);
         TFrmAgPolitico f;
-        f.show();
-        const orb::cadastros::BarraCadastro &b = *f.Barra;
-        QTest::mouseClick(b.btnInserir, Qt::LeftButton);
-        const auto digita = [](QWidget *w, const QString &texto) {
-            w->setFocus();
-            if (auto *e = qobject_cast<QLineEdit *>(w))
-                e->selectAll();
-            QTest::keyClicks(w, texto);
-        };
-        digita(f.edDATA, QStringLiteral("01022025"));
-        QTest::keyClick(f.edDATA, Qt::Key_Return);
-        digita(f.edCPF, QStringLiteral("123.456.789-09"));
-        QTest::keyClick(f.edCPF, Qt::Key_Return);
-        digita(f.edNOME, nome);
-        f.cbTIPO->setFocus();
-        QTest::keyClicks(f.cbTIPO, QStringLiteral("P")); // "PREFEITO"
-        QTest::mouseClick(b.BTNOK, Qt::LeftButton);
+        digitaAgente(f, nome);
         EXPECT_TRUE(p.dialogos.texts().isEmpty()) << p.dialogos.texts().join(u'\n').toStdString();
         EXPECT_TRUE(Conteudo(&f).join(u'\n').contains(nome));
     }
@@ -279,4 +289,33 @@ TEST(JanelasDosClientes, AnAgentSavedForTheSecondClientIsNotSeenByTheFirst)
             EXPECT_FALSE(linhas.isEmpty());
         }
     }
+}
+
+// A database of one client started without ORBQZ_DB works for that row's
+// number: an agent saved through the window is stored for it, and the
+// program started later for that client by number lists it.
+TEST(JanelasDosClientes, AOneClientStartWithoutItsNumberWritesAndReadsThatClientsRows)
+{
+    Instalacao um(2025, {3});
+    const QString nome = QStringLiteral("AGENTE DO UNICO CLIENTE");
+    {
+        Programa p(um, -1);
+        ASSERT_TRUE(p.iniciado) << p.dialogos.texts().join(u'\n').toStdString();
+        EXPECT_EQ(dm->Cadcli->GetDB(), 3);
+        EXPECT_EQ(dm->Conexao.client(), 3);
+        TFrmAgPolitico f;
+        digitaAgente(f, nome);
+        EXPECT_TRUE(p.dialogos.texts().isEmpty()) << p.dialogos.texts().join(u'\n').toStdString();
+    }
+    EXPECT_EQ(estagio(um.banco(), QStringLiteral("ORBQZ_AGENTEPOLITICO WHERE NOME = '") + nome + u'\'',
+                      QStringLiteral("DB, CPF"), -1),
+              QStringList{QStringLiteral("3|123.456.789-09")});
+    // No row of the client's tables is stored for no client.
+    EXPECT_EQ(estagio(um.banco(), QStringLiteral("ORBQZ_AGENTEPOLITICO WHERE DB IS NULL OR DB < 0"),
+                      QStringLiteral("CODIGO"), -1),
+              QStringList{});
+    Programa p(um, 3);
+    std::unique_ptr<QWidget> w = AbreJanela(QStringLiteral("TFrmAgPolitico"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(Conteudo(w.get()).join(u'\n').contains(nome));
 }

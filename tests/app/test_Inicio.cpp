@@ -80,6 +80,17 @@ protected:
         c.disconnect();
     }
 
+    // Statements run on the year's database before the program starts.
+    void naBaseDoAno(const QStringList &sqls)
+    {
+        orb::db::ConnectParams p;
+        p.database = raiz + QStringLiteral("ARQ2025/NUVE2025.FDB");
+        Connection c(p);
+        c.connect();
+        for (const QString &sql : sqls)
+            c.execute(sql);
+    }
+
     bool inicia(const QStringList &args = {QStringLiteral("orbqz")})
     {
         modulos = std::make_unique<ModulosGlobais>();
@@ -131,17 +142,31 @@ TEST_F(InstalacaoLocal, StartsOnTheYearsDatabaseForTheClientHandedOver)
 
 TEST_F(InstalacaoLocal, WithoutArgumentsTheUserIsEmptyAndThereIsNoClient)
 {
-    {
-        orb::db::ConnectParams p;
-        p.database = raiz + QStringLiteral("ARQ2025/NUVE2025.FDB");
-        Connection c(p);
-        c.connect();
-        c.execute(QStringLiteral("DELETE FROM CADCLI WHERE DB = 2"));
-    }
+    naBaseDoAno({QStringLiteral("DELETE FROM CADCLI WHERE DB = 2")});
     ASSERT_TRUE(inicia()) << scripted.texts().join(u'\n').toStdString();
     EXPECT_EQ(modulos->FrmPrincipalQZ->TextoPainel(3), QStringLiteral("Usuário: "));
-    EXPECT_EQ(dm->Cadcli->GetDB(), -1);
-    EXPECT_TRUE(dm->Cadcli->FiltraDB(QStringLiteral("A"), QStringLiteral("AND")).isEmpty());
+    // The database's only client is the one worked for.
+    EXPECT_EQ(dm->Cadcli->GetDB(), 1);
+    EXPECT_EQ(dm->Cadcli->FiltraDB(QStringLiteral("A"), QStringLiteral("AND")), QStringLiteral("  AND A.DB = 1 "));
+    EXPECT_EQ(dm->Conexao.scalar(QStringLiteral("SELECT RDB$GET_CONTEXT('USER_SESSION', '_DB') FROM RDB$DATABASE"))
+                  .toString(),
+              QStringLiteral("1"));
+}
+
+// Clients without a CGC are clients: a start without ORBQZ_DB on three
+// rows, two of them without a CGC, stops at the variable's message.
+TEST_F(InstalacaoLocal, ClientsWithoutACgcAreCountedWhenNoneIsHandedOver)
+{
+    naBaseDoAno(
+        {QStringLiteral("UPDATE CADCLI SET CGC = NULL WHERE DB = 2"),
+         QStringLiteral("INSERT INTO CADCLI (DB, CLNT1, MEXER, EST, PCASP) VALUES (3, 'OUTRO', '2025', 'QZ', 'S')")});
+    EXPECT_FALSE(inicia());
+    EXPECT_TRUE(TerminoSolicitado());
+    EXPECT_EQ(scripted.texts(),
+              QStringList{
+                  QStringLiteral("A variável ORBQZ_DB não informa o cliente (ela não está definida), e a Base de Dados "
+                                 "tem 3 clientes (tabela CADCLI). Informe nela o número do cliente (coluna DB). O "
+                                 "Sistema será finalizado.")});
 }
 
 namespace {

@@ -153,7 +153,10 @@ TEST_F(CadCliTest, GetCampoAndSetCampo)
     EXPECT_EQ(cli.TRAVA(), QStringLiteral("28/02/2025"));
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT TRAVA FROM CADCLI WHERE DB = 1")).toString(),
               QStringLiteral("28/02/2025"));
-    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT TRAVA FROM CADCLI WHERE DB = 5")).toString(),
+    EXPECT_EQ(conn()
+                  .scalar(QStringLiteral(
+                      "SELECT TRAVA FROM CADCLI WHERE DB = 5 /* todos os clientes: a linha do outro cliente */"))
+                  .toString(),
               QString()); // other client untouched
 
     // A value with a quote is stored as it is; an empty one is NULL.
@@ -175,4 +178,42 @@ TEST_F(CadCliTest, ClosedConnectionAnswersEmpty)
     EXPECT_EQ(cli.RETORNA_PARAMETRO(QStringLiteral("ORBQZ"), QStringLiteral("PARAM")), QString());
     EXPECT_EQ(cli.GetCampo(QStringLiteral("CHAVE")), QString());
     EXPECT_EQ(cli.FiltraDB(QStringLiteral("A"), QStringLiteral("AND")), QString());
+}
+
+// Three clients under the same entity code, each its own entity type: each
+// client reads its own entity's type, whichever row comes first.
+TEST_F(CadCliTest, EachClientReadsTheTypeOfItsOwnEntity)
+{
+    setVersion(19000);
+    conn().executeScript(QStringLiteral(R"(
+        ALTER TABLE CADCLI ADD EMPRESA INTEGER;
+        ALTER TABLE TABEMPRESA ADD TIPO INTEGER;
+        INSERT INTO CADCLI (DB, CLNT1, MEXER, EST) VALUES (7, 'AUTARQUIA DE SETE', '2025', 'QZ');
+        INSERT INTO TABEMPRESA (EMPRESA, DB, TIPO) VALUES (1, 7, 30);
+        INSERT INTO TABEMPRESA (EMPRESA, DB, TIPO) VALUES (1, 1, 10);
+        INSERT INTO TABEMPRESA (EMPRESA, DB, TIPO) VALUES (1, 5, 20);
+        UPDATE CADCLI SET EMPRESA = 1;
+    )"));
+    for (const auto &[cliente, tipo] : {std::pair{1, "10"}, std::pair{5, "20"}, std::pair{7, "30"}}) {
+        TCadCli cli(&conn(), cliente);
+        EXPECT_EQ(cli.EmpresaTipo(), QString::fromLatin1(tipo)) << cliente;
+    }
+}
+
+// Started for no client on a database of one, the context works for that
+// row's number: its filter, its session value and what it reads.
+TEST_F(CadCliTest, WithoutAClientTheDatabasesOnlyClientIsTheOne)
+{
+    setVersion(19000);
+    conn().execute(QStringLiteral("DELETE FROM CADCLI WHERE DB = 1"));
+    TCadCli cli(&conn(), -1);
+    EXPECT_EQ(cli.GetDB(), 5);
+    EXPECT_EQ(cli.FiltraDB(QString(), QStringLiteral("WHERE")), QStringLiteral("  WHERE DB = 5 "));
+    EXPECT_EQ(sessionDb(), QStringLiteral("5"));
+    EXPECT_EQ(cli.CLNT1(), QStringLiteral("CÂMARA MUNICIPAL DE CINCO"));
+    EXPECT_EQ(conn().client(), 5);
+    // With a second client the number is not known.
+    conn().execute(QStringLiteral("INSERT INTO CADCLI (DB, CLNT1) VALUES (1, 'OUTRO') /* todos os clientes: teste */"));
+    cli.refreshConnection(-1);
+    EXPECT_EQ(cli.GetDB(), -1);
 }

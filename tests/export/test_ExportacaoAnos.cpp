@@ -201,11 +201,17 @@ TEST(ExportacaoForaDosAnos, AYearWithoutLayoutWritesNothingEvenInDeveloperMode)
     const QString pasta = saidas.path() + QStringLiteral("/saida/");
     QDir().mkpath(pasta);
     auto datas = [&] {
-        return demo.ano->query(QStringLiteral("SELECT DT_INSERIR, COUNT(*) FROM DESDIS GROUP BY 1 ORDER BY 1")).rows;
+        return demo.ano
+            ->query(QStringLiteral("SELECT DT_INSERIR, COUNT(*) FROM DESDIS GROUP BY 1 ORDER BY 1 "
+                                   "/* todos os clientes: a base inteira fica como estava */"))
+            .rows;
     };
     const auto antes = datas();
     const auto diarioAntes =
-        demo.ano->query(QStringLiteral("SELECT FONGRUPO, COUNT(*) FROM CONDIA_ORB GROUP BY 1 ORDER BY 1")).rows;
+        demo.ano
+            ->query(QStringLiteral("SELECT FONGRUPO, COUNT(*) FROM CONDIA_ORB GROUP BY 1 ORDER BY 1 "
+                                   "/* todos os clientes: a base inteira fica como estava */"))
+            .rows;
     for (const char *anoTexto : {"2019", "2026"}) {
         SCOPED_TRACE(anoTexto);
         SessaoExportacao sessao(*demo.ano, *demo.plano, 1);
@@ -234,7 +240,10 @@ TEST(ExportacaoForaDosAnos, AYearWithoutLayoutWritesNothingEvenInDeveloperMode)
         EXPECT_FALSE(QDir(pasta + QStringLiteral("1")).exists());
     }
     EXPECT_EQ(datas(), antes);
-    EXPECT_EQ(demo.ano->query(QStringLiteral("SELECT FONGRUPO, COUNT(*) FROM CONDIA_ORB GROUP BY 1 ORDER BY 1")).rows,
+    EXPECT_EQ(demo.ano
+                  ->query(QStringLiteral("SELECT FONGRUPO, COUNT(*) FROM CONDIA_ORB GROUP BY 1 ORDER BY 1 "
+                                         "/* todos os clientes: a base inteira fica como estava */"))
+                  .rows,
               diarioAntes);
 }
 

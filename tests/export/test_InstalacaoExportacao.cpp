@@ -210,7 +210,8 @@ TEST_F(Instalacao, ALostServerGivesOneMessageWithoutTheConnectionsParameters)
                     EXPECT_TRUE(cortou);
                 } else {
                     corta();
-                    modulo->Conexao.query(QStringLiteral("SELECT COUNT(*) FROM CADCLI"));
+                    modulo->Conexao.query(
+                        QStringLiteral("SELECT COUNT(*) FROM CADCLI /* todos os clientes: a conexão responde */"));
                     ADD_FAILURE() << "a query went on without its server";
                 }
             } catch (...) {
@@ -242,7 +243,11 @@ TEST_F(Instalacao, ALostServerGivesOneMessageWithoutTheConnectionsParameters)
                 EXPECT_TRUE(t[0].contains(QStringLiteral("TENTE NOVAMENTE")));
             }
             EXPECT_FALSE(TerminoSolicitado());
-            EXPECT_EQ(modulo->Conexao.scalar(QStringLiteral("SELECT COUNT(*) FROM CADCLI")).toInt(), 1);
+            EXPECT_EQ(
+                modulo->Conexao
+                    .scalar(QStringLiteral("SELECT COUNT(*) FROM CADCLI /* todos os clientes: a conexão responde */"))
+                    .toInt(),
+                1);
         } else {
             EXPECT_FALSE(t[0].contains(QStringLiteral("TENTE NOVAMENTE"), Qt::CaseInsensitive)) << t[0].toStdString();
             EXPECT_TRUE(t[0].contains(QStringLiteral("O Sistema será finalizado."))) << t[0].toStdString();

@@ -53,7 +53,11 @@ protected:
     }
 
     static void sql(const char *texto) { sql(QString::fromLatin1(texto)); }
-    static void sql(const QString &texto) { s_demo->ano->execute(texto); }
+    // The case's own rows, of either client, on the run's connection.
+    static void sql(const QString &texto)
+    {
+        s_demo->ano->execute(texto + QStringLiteral(" /* todos os clientes: as linhas do caso */"));
+    }
 
     // The Câmara (entity 2) gets a budget record of the prefeitura's unit
     // 02.01, and an unpaid commitment of 2024 on it whose former unit is

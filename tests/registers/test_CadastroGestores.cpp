@@ -197,6 +197,9 @@ TEST_F(Gestores, DeleteAllRemovesOnlyTheCurrentClientsRows)
 
 TEST_F(Gestores, ImportLinksByTheCpfsDigitsAYearLaterOnce)
 {
+    // The previous year's attachment works for the client, as the program's
+    // does: the database layer reads the import's statements there too.
+    anterior.conn().setClient(1);
     agente(anterior.conn(), 1, 5, QStringLiteral("11144477735"), QStringLiteral("MARIA"), QStringLiteral("1"));
     agente(anterior.conn(), 1, 6, QStringLiteral("390.533.447-05"), QStringLiteral("SEM AGENTE NO ANO"),
            QStringLiteral("1"));

@@ -39,14 +39,15 @@ int main(int argc, char **argv)
     orb::db::setClientScopeHandler([falha](const orb::db::ClientScopeReport &r) {
         ++semFiltro;
         if (falha) {
-            ADD_FAILURE() << "Instrução sem filtro de cliente em " << r.tables.join(u',').toStdString() << ":\n"
+            ADD_FAILURE() << "Instrução sem filtro de cliente em " << (r.tables + r.values).join(u',').toStdString()
+                          << ":\n"
                           << r.sql.toStdString();
             return;
         }
         static QSet<QString> vistas;
         if (!vistas.contains(r.sql)) {
             vistas.insert(r.sql);
-            std::fprintf(stderr, "clientes: sem filtro em %s: %s\n", qPrintable(r.tables.join(u',')),
+            std::fprintf(stderr, "clientes: sem filtro em %s: %s\n", qPrintable((r.tables + r.values).join(u',')),
                          qPrintable(r.sql));
         }
     });

@@ -85,10 +85,11 @@ protected:
         }
         return *m_anterior;
     }
+    // Built for the fixture's client, as the program builds it.
     std::unique_ptr<TVerificacoesCadastro> cria()
     {
         return std::make_unique<TVerificacoesCadastro>(nullptr, QStringLiteral("1"), m_nuve->path(), m_pcasp->path(),
-                                                       false, -1);
+                                                       false, 1);
     }
     orb::Value valor(const QString &sql) { return nuve().scalar(sql); }
 

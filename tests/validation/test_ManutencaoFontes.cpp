@@ -5,6 +5,8 @@
 #include "core/ScriptedDialogs.h"
 
 #include "ValidacaoFixture.h"
+#include "platform/db/ClientScope.h"
+#include "validation/ManutencaoFontes.h"
 
 using namespace orb::validation::test;
 using orb::Value;
@@ -603,3 +605,31 @@ TEST_F(Manutencao, QzPassoQueFalhaNoMeioDeixaATabelaComoEstavaETentaDeNovo)
 }
 
 } // namespace
+
+// The client's condition joins the statement's own condition bracketed, so
+// an OR in it stays within the client; the check reads each result as limited.
+TEST(ComClienteDaManutencao, TheStatementsConditionIsBracketedBeforeTheClients)
+{
+    const struct {
+        const char *sql, *esperado;
+    } casos[] = {
+        {"SELECT * FROM FONGRUPO WHERE A = 1 OR B = 2",
+         "SELECT * FROM FONGRUPO WHERE ( A = 1 OR B = 2) AND DB = :DB_CLIENTE "},
+        {"SELECT A FROM FONGRUPO WHERE A = 1 OR B = 2 ORDER BY A",
+         "SELECT A FROM FONGRUPO WHERE ( A = 1 OR B = 2 ) AND DB = :DB_CLIENTE ORDER BY A"},
+        {"SELECT A FROM FONGRUPO WHERE A IN (SELECT X FROM T WHERE Y = 'order by') GROUP BY A",
+         "SELECT A FROM FONGRUPO WHERE ( A IN (SELECT X FROM T WHERE Y = 'order by') ) AND DB = :DB_CLIENTE GROUP BY "
+         "A"},
+        {"SELECT A FROM FONGRUPO ORDER BY A", "SELECT A FROM FONGRUPO  where DB = :DB_CLIENTE ORDER BY A"},
+        {"SELECT A FROM FONGRUPO", "SELECT A FROM FONGRUPO where DB = :DB_CLIENTE "},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.sql);
+        const QString r = orb::validation::ComCliente(QString::fromUtf8(c.sql), 1);
+        EXPECT_EQ(r.toStdString(), c.esperado);
+        const auto lido = orb::db::checkClientScope(r, {QStringLiteral("FONGRUPO")}, 1);
+        EXPECT_TRUE(lido.tables.isEmpty()) << r.toStdString();
+    }
+    EXPECT_EQ(orb::validation::ComCliente(QStringLiteral("SELECT 1 FROM FONGRUPO"), -1),
+              QStringLiteral("SELECT 1 FROM FONGRUPO"));
+}

@@ -283,3 +283,92 @@ TEST_F(RelatorioCadastro, RrFichasWhoseSourcesDifferFromTheBudgets)
 }
 
 } // namespace
+
+namespace {
+
+// Three clients, each with entity 1 (incorporated in none) and entity 2
+// (incorporated in client 1 alone), and in each client an instalment of
+// each entity whose liquidation's withholding the instalment lacks.
+class RetencoesDosClientes : public RelatorioCadastro {
+protected:
+    void SetUp() override
+    {
+        RelatorioCadastro::SetUp();
+        for (int db : {1, 2, 3}) {
+            linha(nuve(), "CADCLI",
+                  {{"DB", Value(db)},
+                   {"EST", Value("QZ")},
+                   {"MEXER", Value("2025")},
+                   {"CGC", Value("11.111.111/0001-11")},
+                   {"PCASP", Value("S")},
+                   {"CORR_EXTRA", Value("C")}},
+                  false);
+            for (int empresa : {1, 2}) {
+                linha(nuve(), "TABEMPRESA",
+                      {{"DB", Value(db)},
+                       {"EMPRESA", Value(empresa)},
+                       {"INCORPORADO", Value(db == 1 && empresa == 2 ? "S" : "N")}});
+                const int pk = db * 100 + empresa * 10;
+                linha(nuve(), "DESDIS",
+                      {{"PK_DESDIS", Value(pk)},
+                       {"DB", Value(db)},
+                       {"FICHA", Value(pk)},
+                       {"EMPRESA", Value(empresa)},
+                       {"EXTRA", Value("N")},
+                       {"SATUA", dec("1000")}});
+                linha(nuve(), "DESPES",
+                      {{"PK_DESPES", Value(pk)},
+                       {"DB", Value(db)},
+                       {"PKEMP", Value(pk)},
+                       {"FICHA", Value(pk)},
+                       {"FK_DESDIS", Value(pk)},
+                       {"NEMPG", Value(QString::number(pk))},
+                       {"TPEM", Value("OR")},
+                       {"DATAE", Value(QDate(2025, 3, 10))},
+                       {"VADEM", dec("100")},
+                       {"VAPAG", dec("0")},
+                       {"ANULA", dec("0")}});
+                linha(nuve(), "DESLIQ",
+                      {{"PK_DESLIQ", Value(pk)},
+                       {"DB", Value(db)},
+                       {"FK_DESPES", Value(pk)},
+                       {"PKEMP", Value(pk)},
+                       {"NUMSUB", Value(1)},
+                       {"DATAE", Value(QDate(2025, 3, 15))},
+                       {"VADEM", dec("100")}});
+                linha(nuve(), "DESSUB",
+                      {{"DB", Value(db)},
+                       {"FK_VIEWLIQ", Value(pk)},
+                       {"PKEMP", Value(pk)},
+                       {"NUMSUB", Value(1)},
+                       {"VAPAG", dec("0")},
+                       {"DESCO", dec("10.5")}});
+            }
+        }
+    }
+    QStringList semRetencao(int db)
+    {
+        auto v = std::make_unique<TVerificacoesCadastro>(nullptr, QStringLiteral("1"), m_nuve->path(), m_pcasp->path(),
+                                                         false, db);
+        QStringList linhas;
+        for (const QString &l : v->VERIFICACOES_COM_ERRO())
+            if (l.contains(QStringLiteral("valor descontos não encontrados")))
+                linhas << l;
+        return linhas;
+    }
+};
+
+} // namespace
+
+TEST_F(RetencoesDosClientes, EachClientListsItsOwnInstalmentsOnceLeavingOutItsIncorporatedEntities)
+{
+    const auto linha = [](int entidade, int pk) {
+        return QStringLiteral("  - Entidade: %1 Liquidação OR %2/1 Parc. 1, valor descontos não encontrados na parcela "
+                              "R$ 10,50 ")
+            .arg(entidade)
+            .arg(pk);
+    };
+    EXPECT_EQ(semRetencao(1), QStringList{linha(1, 110)});
+    EXPECT_EQ(semRetencao(2), (QStringList{linha(1, 210), linha(2, 220)}));
+    EXPECT_EQ(semRetencao(3), (QStringList{linha(1, 310), linha(2, 320)}));
+}

@@ -254,7 +254,10 @@ std::shared_ptr<Statement> Connection::prepare(const QString &sql)
     impl->sql = sql;
     impl->prepare();
     std::shared_ptr<Statement> s(new Statement(std::move(impl)));
-    checkClients(sql, s->type());
+    for (const QString &p : checkClients(sql, s->type()))
+        if (const int i = s->paramIndex(p); i >= 0)
+            s->d->clientParams.push_back(size_t(i));
+    s->d->clientFor = d->client;
     // DDL is run once; a statement whose cached twin is busy stays uncached.
     if (s->type() != StatementType::Ddl && it == d->cache.end())
         d->cache.insert(sql, s);
@@ -283,10 +286,16 @@ QSet<QString> Connection::clientTables()
             ~Lendo() { b = antes; }
         } lendo{d->readingClientTables, d->readingClientTables};
         d->readingClientTables = true;
-        const ResultSet rs = query(QStringLiteral(
-            "SELECT TRIM(RF.RDB$RELATION_NAME) FROM RDB$RELATION_FIELDS RF "
-            "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
-            "WHERE RF.RDB$FIELD_NAME = 'DB' AND R.RDB$VIEW_BLR IS NULL AND COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0"));
+        // Tables and views with a DB column, and selectable procedures that
+        // answer one (a procedure of no argument answers the session's own).
+        const ResultSet rs = query(
+            QStringLiteral("SELECT TRIM(RF.RDB$RELATION_NAME) FROM RDB$RELATION_FIELDS RF "
+                           "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
+                           "WHERE RF.RDB$FIELD_NAME = 'DB' AND COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 "
+                           "UNION SELECT TRIM(P.RDB$PROCEDURE_NAME) FROM RDB$PROCEDURE_PARAMETERS P "
+                           "WHERE P.RDB$PARAMETER_NAME = 'DB' AND P.RDB$PARAMETER_TYPE = 1 AND EXISTS (SELECT 1 FROM "
+                           "RDB$PROCEDURE_PARAMETERS E WHERE E.RDB$PROCEDURE_NAME = P.RDB$PROCEDURE_NAME AND "
+                           "E.RDB$PARAMETER_TYPE = 0)"));
         QSet<QString> tables;
         for (const auto &row : rs.rows)
             tables.insert(row[0].toString());
@@ -295,24 +304,26 @@ QSet<QString> Connection::clientTables()
     return *d->clientTables;
 }
 
-void Connection::checkClients(const QString &sql, StatementType type)
+QStringList Connection::checkClients(const QString &sql, StatementType type)
 {
     if (type == StatementType::Ddl) {
         d->clientTables.reset();
-        return;
+        return {};
     }
     if (d->client < 0 || d->readingClientTables || d->scriptDepth > 0)
-        return;
+        return {};
     if (!d->clientTables) {
         try {
             clientTables();
         } catch (const FbError &) {
-            return; // read again with the next statement
+            return {}; // read again with the next statement
         }
     }
     if (d->clientTables->isEmpty())
-        return;
-    reportClientScope(checkClientScope(sql, *d->clientTables));
+        return {};
+    const ClientScopeReport r = checkClientScope(sql, *d->clientTables, d->client);
+    reportClientScope(r);
+    return r.params;
 }
 
 int Connection::execute(const QString &sql, const Params &params)

@@ -199,12 +199,14 @@ public:
     // Prepared statement from this connection's cache (keyed by the SQL text).
     std::shared_ptr<Statement> prepare(const QString &sql);
     void clearStatementCache();
-    // The tables with a DB column: each holds the rows of several clients.
+    // The tables, views and selectable procedures with a DB column: each
+    // holds the rows of several clients.
     QSet<QString> clientTables();
     // The client this attachment works for (the session's _DB), -1 for none:
-    // a database of one client, whose statements need no client condition.
-    // While it is 0 or more, every statement prepared is read for the
-    // client tables it leaves unlimited (ClientScope.h).
+    // a database without the multi-client structure. While it is 0 or more,
+    // every statement prepared is read for the client tables it leaves
+    // unlimited, and the values bound for its DB are compared with it
+    // (ClientScope.h).
     void setClient(int db);
     int client() const;
 
@@ -237,8 +239,9 @@ public:
 
 private:
     // Every statement prepared on a database of client tables is read for
-    // statements that mix the clients' rows (ClientScope.h).
-    void checkClients(const QString &sql, StatementType type);
+    // statements that mix the clients' rows (ClientScope.h); answers the
+    // parameters that must carry the client's number.
+    QStringList checkClients(const QString &sql, StatementType type);
     std::unique_ptr<ConnectionImpl> d;
 };
 

@@ -315,6 +315,9 @@ struct StatementImpl {
     std::vector<unsigned char> outBuf;
     std::vector<Value> outputRow;
     bool busy = false; // a cursor of it is open
+    // Parameters that carry the client's number (positions in params), and that client.
+    std::vector<size_t> clientParams;
+    int clientFor = -1;
 
     ~StatementImpl()
     {

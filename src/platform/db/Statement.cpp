@@ -226,6 +226,15 @@ static Value adaptText(const Value &v, unsigned describedType)
 
 void StatementImpl::buildInput()
 {
+    if (!clientParams.empty()) {
+        QStringList nomes;
+        std::vector<Value> valores;
+        for (size_t i : clientParams) {
+            nomes << parsed.names[qsizetype(i)];
+            valores.push_back(params[i]);
+        }
+        reportBoundClient(checkBoundClient(sql, nomes, valores, clientFor));
+    }
     const size_t n = described.type.size();
     std::vector<unsigned> wantType(n), wantLength(n);
     bound.resize(n);

@@ -10,9 +10,11 @@ using orb::test::TestDatabase;
 
 namespace {
 
-const QSet<QString> kClientes = {QStringLiteral("PT_CADPAT"), QStringLiteral("PT_MOVBEM"),
-                                 QStringLiteral("CADOBRA"),   QStringLiteral("ORBQZ_ORDENADOR"),
-                                 QStringLiteral("DESFOR"),    QStringLiteral("CADCLI")};
+const QSet<QString> kClientes = {
+    QStringLiteral("PT_CADPAT"),       QStringLiteral("PT_MOVBEM"), QStringLiteral("CADOBRA"),
+    QStringLiteral("ORBQZ_ORDENADOR"), QStringLiteral("DESFOR"),    QStringLiteral("CADCLI"),
+    QStringLiteral("LANCTO"),          QStringLiteral("VIEWLIQ"),   QStringLiteral("VIEWVAPAG"),
+    QStringLiteral("CONDIA_ORB"),      QStringLiteral("CONPLA_ORB")};
 
 struct Caso {
     const char *nome;
@@ -67,8 +69,12 @@ const Caso kCasos[] = {
     {"insert sem DB", "INSERT INTO CADOBRA (SEQUENCIAL, NOME) VALUES (1, 'X')", "CADOBRA"},
     {"insert de valores padrao", "INSERT INTO CADOBRA DEFAULT VALUES", "CADOBRA"},
     {"insert com DB", "INSERT INTO CADOBRA (SEQUENCIAL, NOME, DB) VALUES (1, 'X', :DB)", ""},
-    {"insert select: o que le tambem conta",
-     "INSERT INTO CADOBRA (SEQUENCIAL, DB) SELECT P.CODIGO, P.DB FROM PT_CADPAT P", "PT_CADPAT"},
+    {"insert select: o que le tambem conta, e o DB que escreve vem dele",
+     "INSERT INTO CADOBRA (SEQUENCIAL, DB) SELECT P.CODIGO, P.DB FROM PT_CADPAT P", "CADOBRA,PT_CADPAT"},
+    {"insert select do DB de uma tabela limitada",
+     "INSERT INTO CADOBRA (SEQUENCIAL, DB) SELECT P.CODIGO, P.DB FROM PT_CADPAT P WHERE P.DB = :DB", ""},
+    {"insert que escreve DB nulo", "INSERT INTO CADOBRA (SEQUENCIAL, DB) VALUES (1, NULL)", "CADOBRA"},
+    {"insert que escreve DB calculado", "INSERT INTO CADOBRA (SEQUENCIAL, DB) VALUES (1, :A + 1)", "CADOBRA"},
     {"update or insert casando sem DB",
      "UPDATE OR INSERT INTO CADOBRA (SEQUENCIAL, NOME, DB) VALUES (1, 'X', 2) MATCHING (SEQUENCIAL)", "CADOBRA"},
     {"update or insert casando com DB",
@@ -91,6 +97,77 @@ const Caso kCasos[] = {
      "SELECT * FROM PT_MOVBEM M WHERE CASE WHEN M.X = 1 THEN M.Y ELSE M.Z END = :V AND M.DB = 1", ""},
     {"is not distinct from",
      "SELECT * FROM PT_MOVBEM M JOIN PT_CADPAT P ON P.DB IS NOT DISTINCT FROM M.DB WHERE M.DB = 1", ""},
+    // Shapes that limit nothing, as the engine reads them.
+    {"ou ao lado", "SELECT * FROM DESFOR WHERE DB = 2 OR CODIF > 0", "DESFOR"},
+    {"ou antes do e", "SELECT * FROM DESFOR WHERE A = 1 OR B = 2 AND DB = :DB_CLIENTE", "DESFOR"},
+    {"ou entre parenteses junto", "SELECT * FROM DESFOR WHERE (DB = 2 OR CODIF > 0) AND CODIF < 9", "DESFOR"},
+    {"negacao", "SELECT * FROM DESFOR WHERE NOT (DB = 2)", "DESFOR"},
+    {"negacao sem parenteses", "SELECT * FROM DESFOR WHERE NOT DB = 2", "DESFOR"},
+    {"aritmetica do lado do valor", "SELECT * FROM DESFOR WHERE DB = 0 + DB", "DESFOR"},
+    {"aritmetica do lado da coluna", "SELECT * FROM DESFOR X WHERE X.CODIF - X.DB = 0", "DESFOR"},
+    {"case em volta", "SELECT * FROM DESFOR WHERE CASE WHEN DB = 2 THEN 1 ELSE 1 END = 1", "DESFOR"},
+    {"ou na juncao", "SELECT * FROM PT_CADPAT P JOIN DESFOR D ON D.CODIF = P.F OR D.DB = P.DB WHERE P.DB = 2",
+     "DESFOR"},
+    {"derivada cujo DB nao e o cliente",
+     "SELECT * FROM (SELECT 1 AS DB FROM RDB$DATABASE UNION SELECT 3 FROM RDB$DATABASE) D "
+     "JOIN DESFOR F ON F.DB = D.DB",
+     "DESFOR"},
+    {"procedimento cujo DB nao e o cliente", "SELECT * FROM PEGA_NUMERO(1) D JOIN DESFOR F ON F.DB = D.DB", "DESFOR"},
+    {"with que esconde a tabela", "WITH LANCTO AS (SELECT * FROM LANCTO) SELECT * FROM LANCTO", "LANCTO"},
+    {"with que esconde a tabela, mesmo limitado",
+     "WITH LANCTO AS (SELECT * FROM LANCTO WHERE DB = 2) SELECT * FROM LANCTO L WHERE L.X = 1", "LANCTO"},
+    {"visao com DB", "SELECT * FROM VIEWLIQ WHERE PKEMP = 1", "VIEWLIQ"},
+    {"visao ligada sem DB", "SELECT * FROM DESFOR D JOIN VIEWVAPAG V ON V.PKEMP = D.X WHERE D.DB = 2", "VIEWVAPAG"},
+    {"marca num sub-select isenta so ele",
+     "SELECT (SELECT COUNT(*) FROM CADCLI /* todos os clientes: a contagem */) FROM DESFOR", "DESFOR"},
+    {"marca do de fora nao isenta o sub-select",
+     "SELECT * FROM CADCLI /* todos os clientes: a lista */ WHERE EXISTS (SELECT 1 FROM DESFOR D WHERE D.CODIF = 1)",
+     "DESFOR"},
+    {"execute block", "EXECUTE BLOCK AS BEGIN DELETE FROM DESFOR WHERE CODIF = 1; END", "DESFOR"},
+    {"execute block com for select",
+     "EXECUTE BLOCK RETURNS (C INTEGER) AS BEGIN FOR SELECT CODIF FROM DESFOR WHERE CODIF > 0 INTO :C DO SUSPEND; END",
+     "DESFOR"},
+    {"execute block com sub-select numa atribuicao",
+     "EXECUTE BLOCK RETURNS (C INTEGER) AS BEGIN C = (SELECT COUNT(*) FROM PT_MOVBEM); SUSPEND; END", "PT_MOVBEM"},
+    {"in de varios valores", "SELECT * FROM DESFOR WHERE DB IN (1, 2)", "DESFOR"},
+    {"between de valores diferentes", "SELECT * FROM DESFOR WHERE DB BETWEEN 1 AND 3", "DESFOR"},
+    {"in de um sub-select", "SELECT * FROM DESFOR WHERE DB IN (SELECT DB FROM CADCLI WHERE DB = 2)", "DESFOR"},
+    {"apelido desconhecido", "SELECT * FROM DESFOR D WHERE Z.DB = 2", "DESFOR,Z (apelido desconhecido)"},
+    {"juncao entre parenteses",
+     "SELECT * FROM (PT_CADPAT P JOIN PT_MOVBEM M ON M.C = P.C AND M.DB = P.DB) JOIN DESFOR D ON D.X = P.X "
+     "WHERE P.DB = 2",
+     "DESFOR"},
+    // Shapes that limit, however they are written.
+    {"in de um valor", "SELECT * FROM DESFOR WHERE DB IN (2)", ""},
+    {"between do mesmo valor", "SELECT * FROM DESFOR WHERE DB BETWEEN 2 AND 2", ""},
+    {"DB entre aspas", "SELECT * FROM DESFOR WHERE \"DB\" = 1", ""},
+    {"DB entre parenteses", "SELECT * FROM DESFOR WHERE (DB) = 1", ""},
+    {"apelido e DB entre parenteses", "SELECT * FROM DESFOR F WHERE (F.DB) = (1)", ""},
+    {"filtro de fora numa derivada", "SELECT * FROM (SELECT * FROM DESFOR) F WHERE F.DB = 2", ""},
+    {"filtro de fora numa derivada que passa o DB da tabela",
+     "SELECT F.X FROM (SELECT D.X, D.DB FROM DESFOR D) F WHERE F.DB = 2", ""},
+    {"filtro de fora numa derivada cujo DB e outro",
+     "SELECT F.X FROM (SELECT D.X, 2 AS DB FROM DESFOR D) F WHERE F.DB = 2", "DESFOR"},
+    {"derivada limitada por dentro ligada a outra tabela",
+     "SELECT * FROM (SELECT * FROM DESFOR WHERE DB = 2) D JOIN PT_CADPAT P ON P.DB = D.DB", ""},
+    {"ou entre parenteses e o cliente ao lado", "SELECT * FROM DESFOR WHERE (CODIF = 1 OR CODIF = 2) AND DB = 2", ""},
+    {"condicao toda entre parenteses", "SELECT * FROM DESFOR WHERE ((DB = 2) AND (CODIF = 1 OR CODIF = 3))", ""},
+    {"visao limitada", "SELECT * FROM VIEWLIQ V WHERE V.DB = :DB", ""},
+    {"marca num sub-select e o de fora limitado",
+     "SELECT (SELECT COUNT(*) FROM CADCLI /* todos os clientes: a contagem */) FROM DESFOR WHERE DB = 2", ""},
+    {"execute block limitado pelo seu parametro",
+     "EXECUTE BLOCK (D INTEGER = :DB) AS BEGIN DELETE FROM DESFOR WHERE CODIF = 1 AND DB = :D; END", ""},
+    {"with que nao esconde tabela, limitado por dentro",
+     "WITH Q AS (SELECT * FROM LANCTO WHERE DB = 2) SELECT * FROM Q JOIN DESFOR D ON D.DB = Q.DB", ""},
+    {"derivadas limitadas por dentro numa uniao",
+     "SELECT 1 AS GRUPO, M.BALCO, CAST(SUM(M.DEBIT) AS NUMERIC(14,2)) AS DEBIT FROM (SELECT CASE WHEN C.IE < 32 THEN "
+     "EXTRACT(MONTH FROM C.DATAE) WHEN C.IE IN (32, 33) THEN 13 ELSE 0 END AS MOVIMENTO, C.BALCO, C.DEBIT FROM "
+     "CONDIA_ORB C WHERE C.BALCO STARTING WITH :CONTA AND C.UG = :EMPRESA AND C.DB = 1 ) M LEFT JOIN CONPLA_ORB P ON "
+     "P.BALCO = M.BALCO AND P.DB = 1 GROUP BY M.BALCO UNION ALL SELECT 2 AS GRUPO, NULL, CAST(SUM(M.DEBIT) AS "
+     "NUMERIC(14,2)) FROM (SELECT C.BALCO, C.DEBIT FROM CONDIA_ORB C WHERE C.UG = :EMPRESA AND C.DB = 1 ) M HAVING "
+     "COUNT(*) > 0 ORDER BY 1, 2",
+     ""},
+    {"with lock depois do filtro", "SELECT CODIF FROM DESFOR WHERE CODIF = :C AND DB = 1 WITH LOCK", ""},
     {"left join e order by",
      "SELECT * FROM PT_MOVBEM M LEFT JOIN PT_CADPAT P ON P.CODIGO = M.CODIGO AND P.DB = M.DB "
      "WHERE M.DB = 1 ORDER BY M.DATA",
@@ -105,6 +182,62 @@ TEST(ClientScope, EachShapeOfStatementIsReadForItsUnlimitedClientTables)
         const QString esperado = QString::fromLatin1(c.soltas);
         EXPECT_EQ(r.tables.join(u',').toStdString(), esperado.toStdString()) << c.sql;
     }
+}
+
+// Working for a client, a number written for it or compared with its DB
+// must be its number; a parameter is named, to be judged when bound.
+TEST(ClientScope, ValuesOfDbAreJudgedAgainstTheClient)
+{
+    const struct {
+        const char *sql;
+        const char *soltas;
+        const char *valores;
+        const char *parametros;
+    } casos[] = {
+        {"SELECT * FROM DESFOR WHERE DB = 2", "", "", ""},
+        {"SELECT * FROM DESFOR WHERE DB = 7", "DESFOR", "DESFOR.DB = 7", ""},
+        {"SELECT * FROM DESFOR WHERE DB = '2'", "", "", ""},
+        {"SELECT * FROM DESFOR WHERE DB IN (-1)", "DESFOR", "DESFOR.DB = -1", ""},
+        {"SELECT * FROM DESFOR WHERE DB = :ENTIDADE", "", "", "ENTIDADE"},
+        {"INSERT INTO CADOBRA (SEQUENCIAL, DB) VALUES (1, 2)", "", "", ""},
+        {"INSERT INTO CADOBRA (SEQUENCIAL, DB) VALUES (1, -1)", "CADOBRA", "CADOBRA.DB = -1", ""},
+        {"INSERT INTO CADOBRA (DB, SEQUENCIAL) VALUES (:DB, 1)", "", "", "DB"},
+        {"UPDATE OR INSERT INTO CADOBRA (SEQUENCIAL, DB) VALUES (1, 3) MATCHING (SEQUENCIAL, DB)", "CADOBRA",
+         "CADOBRA.DB = 3", ""},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.sql);
+        const ClientScopeReport r = checkClientScope(QString::fromUtf8(c.sql), kClientes, 2);
+        EXPECT_EQ(r.tables.join(u',').toStdString(), c.soltas);
+        EXPECT_EQ(r.values.join(u',').toStdString(), c.valores);
+        EXPECT_EQ(r.params.join(u',').toStdString(), c.parametros);
+    }
+    const QStringList nomes = {QStringLiteral("ENTIDADE")};
+    EXPECT_FALSE(checkBoundClient(QString(), nomes, {Value(2)}, 2).findings());
+    EXPECT_EQ(checkBoundClient(QString(), nomes, {Value(7)}, 2).values, QStringList{QStringLiteral(":ENTIDADE = 7")});
+    EXPECT_EQ(checkBoundClient(QString(), nomes, {Value()}, 2).values, QStringList{QStringLiteral(":ENTIDADE = NULL")});
+}
+
+// A statement cut anywhere (an unclosed parenthesis, a clause without its
+// end) is read to its end without failing, and names what it names.
+TEST(ClientScope, EveryCutOfAStatementIsReadWithoutFailing)
+{
+    for (const Caso &c : kCasos) {
+        const QString sql = QString::fromUtf8(c.sql);
+        for (qsizetype n = 0; n <= sql.size(); ++n) {
+            const ClientScopeReport r = checkClientScope(sql.left(n), kClientes, 2);
+            EXPECT_EQ(r.sql.size(), n);
+        }
+    }
+    const char *cortes[] = {")))",
+                            "((((",
+                            "SELECT * FROM (SELECT",
+                            "EXECUTE BLOCK (",
+                            "WITH Q AS (",
+                            "UPDATE OR INSERT INTO DESFOR (DB) VALUES (",
+                            "SELECT * FROM DESFOR WHERE DB IN ("};
+    for (const char *c : cortes)
+        EXPECT_NO_THROW(checkClientScope(QString::fromLatin1(c), kClientes, 2)) << c;
 }
 
 TEST(ClientScope, ACrossingMarkNeedsItsReasonAndIsCounted)
@@ -156,6 +289,37 @@ TEST(ClientScope, TheDatabaseLayerReportsEachUnlimitedStatementItPreparesForACli
     EXPECT_EQ(vistos[1].tables.join(u',').toStdString(), "BENS");
     EXPECT_EQ(vistos[2].tables.join(u',').toStdString(), "BENS");
     EXPECT_EQ(vistos[3].tables.join(u',').toStdString(), "LIVRE");
+}
+
+// Views and selectable procedures that carry DB are client relations; a
+// value bound for DB is compared with the client when the statement runs.
+TEST(ClientScope, ViewsProceduresAndBoundValuesAreJudgedForTheConnectionsClient)
+{
+    TestDatabase db;
+    auto &c = db.conn();
+    c.execute(QStringLiteral("CREATE TABLE BENS (DB INTEGER, CODIGO INTEGER)"));
+    c.execute(QStringLiteral("CREATE VIEW VBENS (DB, CODIGO) AS SELECT DB, CODIGO FROM BENS"));
+    c.execute(
+        QStringLiteral("CREATE PROCEDURE PBENS (C INTEGER) RETURNS (DB INTEGER, CODIGO INTEGER) AS "
+                       "BEGIN FOR SELECT DB, CODIGO FROM BENS WHERE CODIGO = :C INTO :DB, :CODIGO DO SUSPEND; END"));
+    std::vector<ClientScopeReport> vistos;
+    auto anterior = setClientScopeHandler([&](const ClientScopeReport &r) { vistos.push_back(r); });
+    c.setClient(2);
+    c.query(QStringLiteral("SELECT * FROM VBENS WHERE CODIGO = 1"));
+    c.query(QStringLiteral("SELECT * FROM VBENS WHERE DB = 2"));
+    c.query(QStringLiteral("SELECT * FROM PBENS(1)"));
+    c.query(QStringLiteral("SELECT * FROM PBENS(1) P WHERE P.DB = 2"));
+    const QString doCliente = QStringLiteral("SELECT * FROM BENS WHERE DB = :ENTIDADE");
+    c.query(doCliente, {{QStringLiteral("ENTIDADE"), Value(2)}});
+    c.query(doCliente, {{QStringLiteral("ENTIDADE"), Value(7)}});
+    c.execute(QStringLiteral("INSERT INTO BENS (DB, CODIGO) VALUES (:DB, 1)"), {{QStringLiteral("DB"), Value(-1)}});
+    setClientScopeHandler(anterior);
+    ASSERT_EQ(vistos.size(), 4u);
+    EXPECT_EQ(vistos[0].tables, QStringList{QStringLiteral("VBENS")});
+    EXPECT_EQ(vistos[1].tables, QStringList{QStringLiteral("PBENS")});
+    EXPECT_EQ(vistos[2].sql, doCliente);
+    EXPECT_EQ(vistos[2].values, QStringList{QStringLiteral(":ENTIDADE = 7")});
+    EXPECT_EQ(vistos[3].values, QStringList{QStringLiteral(":DB = -1")});
 }
 
 } // namespace

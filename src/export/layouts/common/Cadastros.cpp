@@ -308,10 +308,11 @@ void TdmGeralAnual::UnidadeOrcamentaria()
            + fim + g.FiltroCliente(QStringLiteral("P")) + QStringLiteral(" UNION ");
     sql +=
         cabeca + QStringLiteral(" FROM CALCULA_APAGAR(") + g.sDtIni
-        + QStringLiteral(") C    INNER JOIN DESDIS D ON D.FICHA = C.FICHA") + g.FiltroCliente(QStringLiteral("D"))
-        + QStringLiteral("    INNER JOIN DESPES P  ON P.PKEMP = C.PKEMP") + g.FiltroCliente(QStringLiteral("P"))
-        + QStringLiteral("   LEFT  JOIN TABUNIDADE T  ON T.CODLO = P.CODLO_ANT") + g.FiltroCliente(QStringLiteral("T"))
-        + QStringLiteral("    LEFT  JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA") + g.FiltroCliente(QStringLiteral("E"))
+        + QStringLiteral(") C    INNER JOIN DESDIS D ON D.FICHA = C.FICHA AND D.DB IS NOT DISTINCT FROM C.DB")
+        + g.FiltroCliente(QStringLiteral("D")) + QStringLiteral("    INNER JOIN DESPES P  ON P.PKEMP = C.PKEMP")
+        + g.FiltroCliente(QStringLiteral("P")) + QStringLiteral("   LEFT  JOIN TABUNIDADE T  ON T.CODLO = P.CODLO_ANT")
+        + g.FiltroCliente(QStringLiteral("T")) + QStringLiteral("    LEFT  JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA")
+        + g.FiltroCliente(QStringLiteral("E"))
         + QStringLiteral(" WHERE (D.BALCO LIKE '3211%')   AND (C.VADEM > 0) AND ((NOT P.CODLO_ANT IS NULL) "
                          "AND (P.CODLO_ANT <> ''))")
         + fim;
@@ -555,7 +556,8 @@ void TdmGeralAnual::Ordenador()
         + empresa + g.FiltroCliente(QStringLiteral("P")) + g.FiltroCliente(QStringLiteral("T"))
         + g.FiltroCliente(QStringLiteral("D")) + g.FiltroCliente(QStringLiteral("E"))
         + QStringLiteral(" UNION SELECT DISTINCT    P.CODLO_ANT AS \"UNIDADE\"  FROM CALCULA_APAGAR(") + g.sDtIni
-        + QStringLiteral(") C    INNER JOIN DESDIS D               ON D.FICHA = C.FICHA    INNER JOIN DESPES P         "
+        + QStringLiteral(") C    INNER JOIN DESDIS D               ON D.FICHA = C.FICHA AND D.DB IS NOT DISTINCT FROM "
+                         "C.DB    INNER JOIN DESPES P         "
                          "      ON P.PKEMP = C.PKEMP    LEFT  JOIN TABUNIDADE T           ON T.CODLO = P.CODLO_ANT")
         + g.FiltroCliente(QStringLiteral("T"))
         + QStringLiteral("    LEFT  JOIN TABEMPRESA E           ON E.EMPRESA = D.EMPRESA")

@@ -760,12 +760,13 @@ QString TdmGeralAnual::ComandoRestosInscritos() const
             QStringLiteral("COALESCE(A.CATEC, B.CATEC, A.CATEC_ANT)"),
             QStringLiteral("COALESCE(A.CATEC_ANT, A.CATEC, B.CATEC)"), QStringLiteral("B.FONGRUPO"),
             QString::fromLatin1(Regras().grupoFonteRestos13), g.FiltroCliente(QStringLiteral("T")));
-        const QString origem = QStringLiteral("FROM CALCULA_APAGAR('31.12.") + exercicio
-                               + QStringLiteral("') Z INNER JOIN DESPES A ON A.PKEMP = Z.PKEMP "
-                                                "INNER JOIN DESDIS B ON B.FICHA = Z.FICHA "
-                                                "INNER JOIN TABEMPRESA D ON D.EMPRESA = B.EMPRESA "
-                                                "LEFT JOIN DESFOR C ON C.CODIF = Z.CODIF")
-                               + credorObra + QStringLiteral("WHERE ");
+        const QString origem =
+            QStringLiteral("FROM CALCULA_APAGAR('31.12.") + exercicio
+            + QStringLiteral("') Z INNER JOIN DESPES A ON A.PKEMP = Z.PKEMP "
+                             "INNER JOIN DESDIS B ON B.FICHA = Z.FICHA AND B.DB IS NOT DISTINCT FROM Z.DB "
+                             "INNER JOIN TABEMPRESA D ON D.EMPRESA = B.EMPRESA "
+                             "LEFT JOIN DESFOR C ON C.CODIF = Z.CODIF")
+            + credorObra + QStringLiteral("WHERE ");
         // Liquidated in the year: a condition, so that the number of
         // liquidations never multiplies the amount.
         const QString liquidado = QStringLiteral(" AND EXISTS (SELECT 1 FROM VIEWLIQ W WHERE W.PKEMP = A.PKEMP AND "
