@@ -155,7 +155,9 @@ TEST_F(ImpressaoServidor, NoPrintAsksAQuestionWhileItHoldsAWrittenRow)
         vigiados.clear();
         m->Imprime();
         EXPECT_FALSE(d->Conexao.inTransaction());
-        EXPECT_EQ(escritas, QList<qint64>(escritas.size(), 0)) << vigiados.texts().join(u'/').toStdString();
+        // Counted, not compared as lists: Qt compares two empty lists
+        // through memcmp of null pointers, which the sanitizers refuse.
+        EXPECT_EQ(escritas.count(0), escritas.size()) << vigiados.texts().join(u'/').toStdString();
         perguntas += int(escritas.size());
     }
     EXPECT_GT(perguntas, 0) << "no print asked inside its moment";
