@@ -64,6 +64,12 @@ public:
     bool Grava();
     // The last Grava stopped at another user's change and reloaded the record.
     bool Recarregado() const { return m_recarregado; }
+    // The window's captions of the record's fields (field, caption), which
+    // the question about another user's change names them by.
+    void RotulosDosCampos(std::vector<std::pair<QString, QString>> campoRotulo)
+    {
+        m_conflitos.Rotulos(std::move(campoRotulo));
+    }
     // "&Cancelar": the pending edit and changes dropped, an open
     // transaction rolled back.
     void Cancela();

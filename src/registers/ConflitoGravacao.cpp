@@ -95,7 +95,17 @@ void ConflitosGravacao::Grava(orb::db::Connection &conexao, const std::function<
 
 orb::ds::ConflictAnswer ConflitosGravacao::operator()(const orb::ds::RowConflict &conflito)
 {
-    const EscolhaConflito e = PerguntaConflito(conflito);
+    orb::ds::RowConflict mostrado = conflito;
+    for (orb::ds::ColumnConflict &c : mostrado.columns) {
+        // The column as the statement names it, quoted or not.
+        QString campo = c.column;
+        if (campo.size() >= 2 && campo.startsWith(u'"') && campo.endsWith(u'"'))
+            campo = campo.mid(1, campo.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        for (const auto &[nome, rotulo] : m_rotulos)
+            if (nome.compare(campo, Qt::CaseInsensitive) == 0)
+                c.label = rotulo;
+    }
+    const EscolhaConflito e = PerguntaConflito(mostrado);
     switch (e) {
     case EscolhaConflito::GravarPorCima: return orb::ds::ConflictAnswer::Overwrite;
     case EscolhaConflito::ManterDoOutro: return orb::ds::ConflictAnswer::KeepTheirs;

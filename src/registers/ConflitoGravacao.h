@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace orb::db {
@@ -48,6 +49,10 @@ public:
     // A stop at the question raises EAbort.
     void Grava(orb::db::Connection &conexao, const std::function<void()> &grava);
     orb::ds::ConflictDecisions &Decisoes() { return m_decisoes; }
+    // The window's captions of its fields (field, caption), which the
+    // question names the columns by; a column without one keeps its field's
+    // label.
+    void Rotulos(std::vector<std::pair<QString, QString>> campoRotulo) { m_rotulos = std::move(campoRotulo); }
     // The save stopped at the question: nothing was written.
     bool Parou() const { return m_parada.has_value(); }
     // ... and the user asked for the stored row.
@@ -56,6 +61,7 @@ public:
 private:
     std::optional<EscolhaConflito> m_parada;
     orb::ds::ConflictDecisions m_decisoes;
+    std::vector<std::pair<QString, QString>> m_rotulos;
 };
 
 } // namespace orb::cadastros

@@ -1227,6 +1227,16 @@ TEST_F(ContratoJanelasServidor, TheQuestionHoldsNoRowNamesTheRecordAndComparesAg
         ASSERT_EQ(perguntas.size(), deNovo ? 2 : 1) << olha.texts().join(u'|').toStdString();
         EXPECT_TRUE(perguntas[0].startsWith(kConflito + QStringLiteral(" (") + QString::fromUtf8(nome->nome) + u')'))
             << perguntas[0].toStdString();
+        // Each column changed is named as the window names it, not by the
+        // table's name of it.
+        static const QRegularExpression nomeDaTabela(QStringLiteral("^[A-Z0-9_]+$"));
+        for (const QString &linha : perguntas[0].split(u'\r'))
+            if (const qsizetype p = linha.indexOf(QStringLiteral(": lido ")); p > 0) {
+                const QString rotulo = linha.left(p);
+                EXPECT_TRUE(rotulo == QLatin1String("CPF") || rotulo == QLatin1String("UF")
+                            || !nomeDaTabela.match(rotulo).hasMatch())
+                    << linha.toStdString();
+            }
         if (deNovo) {
             EXPECT_TRUE(perguntas[1].contains(QString::fromUtf8(deNovo->mostrado))) << perguntas[1].toStdString();
         }

@@ -1,5 +1,6 @@
 #include "registers/forms/FrmCadastroBase.h"
 
+#include "components/widgets/TEvDBDateEdit.h"
 #include "core/Dialogs.h"
 #include "core/OrdenaGrid.h"
 #include "core/forms/FuncoesForm.h"
@@ -11,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
@@ -75,10 +77,33 @@ void TFrmCadastroBase::criaGrade(QWidget *pai, bool ordena)
         });
 }
 
+void TFrmCadastroBase::rotulosDosCampos()
+{
+    // Each edit's caption is the label that leads to it ("Cidade:").
+    std::vector<std::pair<QString, QString>> rotulos;
+    for (const QLabel *l : findChildren<QLabel *>()) {
+        QWidget *w = l->buddy();
+        if (!w)
+            continue;
+        QString campo = Binder->fieldOf(w);
+        if (campo.isEmpty()) {
+            const auto *d = qobject_cast<orb::TEvDBDateEdit *>(w);
+            campo = d ? d->DataField() : w->property("DataField").toString();
+        }
+        QString rotulo = l->text().remove(u'&').trimmed();
+        if (rotulo.endsWith(u':'))
+            rotulo.chop(1);
+        if (!campo.isEmpty() && !rotulo.isEmpty())
+            rotulos.emplace_back(campo, rotulo.trimmed());
+    }
+    m_cad.RotulosDosCampos(std::move(rotulos));
+}
+
 void TFrmCadastroBase::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     RecusaDatasImpossiveis(this);
+    rotulosDosCampos();
     if (!ExecutaProtegido([this] { m_cad.AbreLista(); }, this)) {
         // Told already. A lost connection the message has brought back is
         // read again; a list still unread is no empty register to show.

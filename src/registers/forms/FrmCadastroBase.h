@@ -62,6 +62,9 @@ protected:
     virtual void listaAberta() {}
     // Each listed field's title (fields not named keep theirs).
     void tituloLista(const QList<QPair<const char *, const char *>> &titulos);
+    // The record's fields named, in the question about another user's
+    // change, by the labels whose buddies edit them.
+    void rotulosDosCampos();
     // A double click loaded the row: the record is to be seen.
     virtual void registroCarregado() {}
     void navegacao();

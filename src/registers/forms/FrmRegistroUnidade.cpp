@@ -78,18 +78,23 @@ TFrmRegistroUnidade::TFrmRegistroUnidade(TipoRegistroUnidade tipo, const QString
     edDTFIM = new orb::TEvDBDateEdit(this);
     edDTFIM->setObjectName(QStringLiteral("edDTFIM"));
     btnTodas = BotaoEdicao(t.botaoTodas, QStringLiteral("btnTodas"), this);
-    g->addWidget(new QLabel(QStringLiteral("Selecione o Agente Político:"), this), 0, 0);
+    const auto rotulo = [this](const QString &texto, QWidget *campo) {
+        auto *l = new QLabel(texto, this);
+        l->setBuddy(campo);
+        return l;
+    };
+    g->addWidget(rotulo(QStringLiteral("Selecione o Agente Político:"), edCODIGO_AG), 0, 0);
     g->addWidget(edCODIGO_AG, 0, 1);
     g->addWidget(btnPesqAgente, 0, 2);
     g->addWidget(lblCPF, 0, 3);
     g->addWidget(lblNOME, 0, 4);
-    g->addWidget(new QLabel(QStringLiteral("Selecione a Unidade Orçamentária:"), this), 1, 0);
+    g->addWidget(rotulo(QStringLiteral("Selecione a Unidade Orçamentária:"), edUNIDADE), 1, 0);
     g->addWidget(edUNIDADE, 1, 1);
     g->addWidget(btnPesqUnidade, 1, 2);
     g->addWidget(lblNOME_UNIDADE, 1, 3, 1, 2);
-    g->addWidget(new QLabel(QStringLiteral("Data Início:"), this), 2, 0);
+    g->addWidget(rotulo(QStringLiteral("Data Início:"), edDTINI), 2, 0);
     g->addWidget(edDTINI, 2, 1);
-    g->addWidget(new QLabel(QStringLiteral("Data Final:"), this), 3, 0);
+    g->addWidget(rotulo(QStringLiteral("Data Final:"), edDTFIM), 3, 0);
     g->addWidget(edDTFIM, 3, 1);
     g->addWidget(btnTodas, 4, 0, 1, 3);
     g->setColumnStretch(4, 1);

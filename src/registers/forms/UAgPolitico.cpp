@@ -59,6 +59,7 @@ TFrmAgPolitico::TFrmAgPolitico(QWidget *parent)
     edEMAIL = campo(QStringLiteral("EMAIL"), 50, pagCadastro);
     cbTIPO = new QComboBox(pagCadastro);
     cbTIPO->setObjectName(QStringLiteral("cbTIPO"));
+    cbTIPO->setProperty("DataField", QStringLiteral("TIPO"));
     for (int i = 1; i <= 8; ++i)
         cbTIPO->addItem(RotuloTipoAgente(QString::number(i)), QString::number(i));
     cbTIPO->setCurrentIndex(-1);
