@@ -39,7 +39,10 @@ QString ExpressaoTipo();
 // repeated name).
 class LinhaItem {
 public:
-    LinhaItem(const orb::db::Cursor &cursor, const QHash<QString, int> &colunas) : m_cursor(cursor), m_colunas(colunas)
+    // iGrupo: a column whose value is *grupo rather than the cursor's.
+    LinhaItem(const orb::db::Cursor &cursor, const QHash<QString, int> &colunas, int iGrupo = -1,
+              const orb::Value *grupo = nullptr)
+        : m_cursor(cursor), m_colunas(colunas), m_iGrupo(iGrupo), m_grupo(grupo)
     {
     }
     bool tem(const QString &coluna) const { return m_colunas.contains(coluna); }
@@ -50,6 +53,8 @@ public:
 private:
     const orb::db::Cursor &m_cursor;
     const QHash<QString, int> &m_colunas;
+    int m_iGrupo;
+    const orb::Value *m_grupo;
 };
 
 class ItemContexto;

@@ -382,6 +382,29 @@ TEST_F(Lancamentos2025, ASourceGroupThatIsNotANumberIsRefusedNotFatal)
     EXPECT_EQ(geral().lstStatus.last().estado, 0);
 }
 
+// The group is the number its digits make once the blanks around it are off;
+// anything else in it, or nothing, reads as 0.
+TEST_F(Lancamentos2025, ASourceGroupIsTheNumberOfItsDigitsWithoutTheBlanksAround)
+{
+    conta("111110100", "(1)");
+    const struct {
+        const char *grupo, *tipo;
+    } casos[] = {{"500", "500"}, {" 500", "500"}, {"500 ", "500"}, {"0500", "500"}, {" 50 ", "050"},
+                 {"", "000"},    {"  ", "000"},   {"5 00", "000"}, {"-500", "000"}, {"\u00B2", "000"}};
+    int seq = 1;
+    for (const auto &c : casos)
+        linha(seq++, "111110100", "1", "", {{"FONGRUPO", Value(s(c.grupo))}});
+    lancamentos();
+    const QStringList tipo = textos("gen:tipoFontRecurso");
+    ASSERT_EQ(tipo.size(), int(std::size(casos)));
+    const QStringList e = erros();
+    for (int i = 0; i < tipo.size(); ++i) {
+        EXPECT_EQ(tipo[i], casos[i].tipo) << i;
+        if (tipo[i] == QLatin1String("000"))
+            EXPECT_TRUE(e.contains(QStringLiteral("1|%1|FONTE DE RECURSO INVÁLIDO").arg(i + 1))) << i;
+    }
+}
+
 TEST_F(Lancamentos2025, BankDomicile)
 {
     conta("111110100", "(2)");
