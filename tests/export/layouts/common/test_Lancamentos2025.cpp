@@ -140,6 +140,33 @@ TEST_F(Lancamentos2025, MovementKindsOfTheClosingMonths)
     EXPECT_EQ(textos("lan:tipoMoviContabil"), QStringList{"3"});
 }
 
+// The reversal is the row's "S" alone; the movement follows the row's
+// movement type at its bounds.
+TEST_F(Lancamentos2025, ReversalAndMovementKindAtTheirBounds)
+{
+    conta("111110100", "(21)");
+    const struct {
+        Value estorno;
+        int ie;
+        const char *tipoLanc, *tipoMov;
+    } casos[] = {{Value(QStringLiteral("S")), 3, "2", "1"},
+                 {Value(QStringLiteral("s")), 4, "1", "2"},
+                 {Value(QStringLiteral(" ")), 31, "1", "2"},
+                 {Value(QStringLiteral("N")), -1, "1", "1"},
+                 {Value(), 0, "1", "1"}};
+    int seq = 1;
+    for (const auto &c : casos)
+        linha(seq++, "111110100", "1", "", {{"ESTORNO", c.estorno}, {"IE", Value(c.ie)}});
+    lancamentos();
+    const QStringList lanc = textos("lan:tipoLancContabil"), mov = textos("lan:tipoMoviContabil");
+    ASSERT_EQ(lanc.size(), int(std::size(casos)));
+    ASSERT_EQ(mov.size(), int(std::size(casos)));
+    for (int i = 0; i < lanc.size(); ++i) {
+        EXPECT_EQ(lanc[i], casos[i].tipoLanc) << i;
+        EXPECT_EQ(mov[i], casos[i].tipoMov) << i;
+    }
+}
+
 TEST_F(Lancamentos2025, EntryFieldsAndHistories)
 {
     conta("111110100", "(21)");
