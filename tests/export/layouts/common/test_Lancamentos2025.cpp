@@ -427,8 +427,9 @@ TEST_F(Lancamentos2025, ASourceGroupIsTheNumberOfItsDigitsWithoutTheBlanksAround
     const QStringList e = erros();
     for (int i = 0; i < tipo.size(); ++i) {
         EXPECT_EQ(tipo[i], casos[i].tipo) << i;
-        if (tipo[i] == QLatin1String("000"))
+        if (tipo[i] == QLatin1String("000")) {
             EXPECT_TRUE(e.contains(QStringLiteral("1|%1|FONTE DE RECURSO INVÁLIDO").arg(i + 1))) << i;
+        }
     }
 }
 
