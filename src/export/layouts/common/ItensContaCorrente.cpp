@@ -41,6 +41,36 @@ QString grupoSeguro(QString itens)
                                         "TRIM(CONDIA_ORB.FONGRUPO) END,0) AS INTEGER)"));
 }
 
+const QString kGrupoRegras = QStringLiteral("CAST(COALESCE(CONDIA_ORB.FONGRUPO,0) AS INTEGER) AS FONGRUPO");
+// Read as stored, the values made from them as the rows are read: the source
+// group (one test per row instead of the engine's SIMILAR TO), the debit and
+// the credit (the nature and the amount).
+const QString kColunaGrupo = QStringLiteral("FONGRUPO_ORB");
+const QString kColunaDebito = QStringLiteral("DEBIT_ORB");
+const QString kColunaCredito = QStringLiteral("CREDI_ORB");
+enum Proprio { PGrupo, PNatureza, PValor, NProprios };
+
+// An ungrouped type's group as the safe cast reads it: the digits of the
+// group without its blanks, 0 when there are none or anything else.
+orb::Value grupoComoNumero(const orb::Value &v)
+{
+    if (v.isNull())
+        return orb::Value(std::int64_t(0));
+    const QString texto = v.toString();
+    QStringView t(texto);
+    while (!t.isEmpty() && t.front() == u' ')
+        t = t.sliced(1);
+    while (!t.isEmpty() && t.back() == u' ')
+        t.chop(1);
+    std::int64_t n = 0;
+    for (const QChar c : t) {
+        if (c < u'0' || c > u'9')
+            return orb::Value(std::int64_t(0));
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    return orb::Value(n);
+}
+
 } // namespace
 
 QString CondicaoCliente(const QString &alias) { return QStringLiteral("{CLIENTE:") + alias + u'}'; }
@@ -88,7 +118,9 @@ const orb::Value &LinhaItem::valor(const QString &coluna) const
 {
     static const orb::Value nulo;
     const auto i = m_colunas.constFind(coluna);
-    return i == m_colunas.constEnd() ? nulo : m_cursor.value(*i);
+    if (i == m_colunas.constEnd())
+        return nulo;
+    return m_proprios && *i >= m_base ? (*m_proprios)[std::size_t(*i - m_base)] : m_cursor.value(*i);
 }
 
 // --- One item ------------------------------------------------------------------
@@ -209,14 +241,28 @@ struct ItensMes::Fluxo {
     std::optional<orb::db::Cursor> cursor;
     QHash<QString, int> colunas;
     int iSequencia = -1;
+    // The columns read as stored (-1: none), their values made in proprios.
+    int iGrupo = -1, iDebito = -1, iCredito = -1;
+    int base = 0; // the number of the first of proprios in colunas
+    std::vector<orb::Value> proprios = std::vector<orb::Value>(NProprios);
     bool temLinha = false;
     int sequencia = 0;
 
     void avanca()
     {
         temLinha = cursor->next();
-        if (temLinha)
-            sequencia = int(cursor->value(iSequencia).toInt64());
+        if (!temLinha)
+            return;
+        sequencia = int(cursor->value(iSequencia).toInt64());
+        if (iGrupo >= 0)
+            proprios[PGrupo] = grupoComoNumero(cursor->value(iGrupo));
+        if (iDebito >= 0) {
+            // As the head's CASEs: no debit (null or zero) is a credit.
+            const orb::Value &debito = cursor->value(iDebito);
+            const bool credito = debito.isNull() || debito.toDecimal().isZero();
+            proprios[PNatureza] = orb::Value(credito ? QStringLiteral("2") : QStringLiteral("1"));
+            proprios[PValor] = credito ? cursor->value(iCredito) : debito;
+        }
     }
 };
 
@@ -233,14 +279,32 @@ QString ItensMes::ComandoTipo(const EscritorItem &e, const orb::pcasp::IPCASP &r
     const int lista = e.tipoLista >= 0 ? e.tipoLista : tipo;
     orb::pcasp::PCASPVariant s;
     regras.RetornaCamposContaCorrente(lista, QStringLiteral("S"), s);
-    QString sql =
-        resolveCliente(e.cabeca.isEmpty() ? CabecaItem() : e.cabeca, cliente) + grupoSeguro(s.toText())
-        + QStringLiteral(" , CONDIA_ORB.SEQ_VIDUDE AS ") + kColunaSequencia + QStringLiteral(" FROM CONDIA_ORB ")
-        + QStringLiteral("INNER JOIN CONPLA_ORB ON CONPLA_ORB.BALCO = CONDIA_ORB.BALCO ")
-        + FiltroClienteDB(cliente, QStringLiteral("CONPLA_ORB"), QStringLiteral("AND"))
-        + resolveCliente(e.juncoes, cliente) + QStringLiteral("WHERE (") + kTipo
-        + QStringLiteral(" = :TIPO) AND (CONDIA_ORB.SEQ_VIDUDE BETWEEN ") + QStringLiteral(":SEQ_INI AND :SEQ_FIM) ")
-        + FiltroClienteDB(cliente, QStringLiteral("CONDIA_ORB"), QStringLiteral("AND"));
+    QString itens = s.toText();
+    // Rows that are not grouped take their group as stored (made a number
+    // as the rows are read); a grouped type groups on the number itself.
+    if (!e.agrupa && itens.count(kGrupoRegras) == 1)
+        itens.replace(kGrupoRegras, QStringLiteral("CONDIA_ORB.FONGRUPO AS ") + kColunaGrupo);
+    QString cabecaTipo = resolveCliente(e.cabeca.isEmpty() ? CabecaItem() : e.cabeca, cliente);
+    // Every row is of the type asked: its type column is the parameter, not
+    // worked out again for each row.
+    if (!e.agrupa) {
+        cabecaTipo.replace(kTipo + QStringLiteral(" AS ESPECIFIC"),
+                           QStringLiteral("CAST(:TIPO AS VARCHAR(4)) AS ESPECIFIC"));
+        const QString natureza = kNatureza + QStringLiteral(" AS TIPONATULANCAMENTO");
+        const QString valor = kValor + QStringLiteral(" AS VALOR");
+        if (cabecaTipo.count(natureza) == 1 && cabecaTipo.count(valor) == 1) {
+            cabecaTipo.replace(natureza, QStringLiteral("CONDIA_ORB.DEBIT AS ") + kColunaDebito);
+            cabecaTipo.replace(valor, QStringLiteral("CONDIA_ORB.CREDI AS ") + kColunaCredito);
+        }
+    }
+    QString sql = cabecaTipo + grupoSeguro(itens) + QStringLiteral(" , CONDIA_ORB.SEQ_VIDUDE AS ") + kColunaSequencia
+                  + QStringLiteral(" FROM CONDIA_ORB ")
+                  + QStringLiteral("INNER JOIN CONPLA_ORB ON CONPLA_ORB.BALCO = CONDIA_ORB.BALCO ")
+                  + FiltroClienteDB(cliente, QStringLiteral("CONPLA_ORB"), QStringLiteral("AND"))
+                  + resolveCliente(e.juncoes, cliente) + QStringLiteral("WHERE (") + kTipo
+                  + QStringLiteral(" = :TIPO) AND (CONDIA_ORB.SEQ_VIDUDE BETWEEN ")
+                  + QStringLiteral(":SEQ_INI AND :SEQ_FIM) ")
+                  + FiltroClienteDB(cliente, QStringLiteral("CONDIA_ORB"), QStringLiteral("AND"));
     if (e.agrupa) {
         orb::pcasp::PCASPVariant g;
         regras.RetornaCamposContaCorrente(lista, QStringLiteral("G"), g);
@@ -270,9 +334,22 @@ ItensMes::Fluxo &ItensMes::fluxo(const QString &tipo, int numero, const Escritor
     f->comando->setParam(QStringLiteral("SEQ_FIM"), orb::Value(m_seqFinal));
     f->cursor.emplace(f->comando->open());
     const auto &cols = f->cursor->columns();
+    f->base = int(cols.size());
     for (int i = 0; i < int(cols.size()); ++i) {
         const QString nome = cols[std::size_t(i)].alias.toUpper();
-        if (!f->colunas.contains(nome))
+        // A column read as stored stands for the one made from it, at its place.
+        const auto proprio = [&](int &indice, const QString &feita, Proprio p) {
+            indice = i;
+            if (!f->colunas.contains(feita))
+                f->colunas.insert(feita, f->base + p);
+        };
+        if (nome == kColunaGrupo)
+            proprio(f->iGrupo, QStringLiteral("FONGRUPO"), PGrupo);
+        else if (nome == kColunaDebito)
+            proprio(f->iDebito, QStringLiteral("TIPONATULANCAMENTO"), PNatureza);
+        else if (nome == kColunaCredito)
+            proprio(f->iCredito, QStringLiteral("VALOR"), PValor);
+        else if (!f->colunas.contains(nome))
             f->colunas.insert(nome, i);
     }
     f->iSequencia = f->colunas.value(kColunaSequencia);
@@ -295,7 +372,7 @@ void ItensMes::Escreve(int sequencia, const QString &tipo)
         f.avanca();
     const QString seq = QString::number(sequencia);
     while (f.temLinha && f.sequencia == sequencia) {
-        const LinhaItem linha(*f.cursor, f.colunas);
+        const LinhaItem linha(*f.cursor, f.colunas, &f.proprios, f.base);
         ItemContexto ctx(m_modulo, m_b, *e, f.elemento, seq, tipo, linha);
         if (e->antesDoSalto)
             e->antesDoSalto(ctx);

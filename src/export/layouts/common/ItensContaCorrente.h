@@ -14,6 +14,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace orb::pcasp {
 class IPCASP;
@@ -39,7 +40,11 @@ QString ExpressaoTipo();
 // repeated name).
 class LinhaItem {
 public:
-    LinhaItem(const orb::db::Cursor &cursor, const QHash<QString, int> &colunas) : m_cursor(cursor), m_colunas(colunas)
+    // A column numbered from `base` on is proprios[n - base], a value made
+    // from the row rather than read.
+    LinhaItem(const orb::db::Cursor &cursor, const QHash<QString, int> &colunas,
+              const std::vector<orb::Value> *proprios = nullptr, int base = 0)
+        : m_cursor(cursor), m_colunas(colunas), m_proprios(proprios), m_base(base)
     {
     }
     bool tem(const QString &coluna) const { return m_colunas.contains(coluna); }
@@ -50,6 +55,8 @@ public:
 private:
     const orb::db::Cursor &m_cursor;
     const QHash<QString, int> &m_colunas;
+    const std::vector<orb::Value> *m_proprios;
+    int m_base;
 };
 
 class ItemContexto;

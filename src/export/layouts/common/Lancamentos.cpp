@@ -37,6 +37,31 @@ bool movimentoDoMes(const orb::Value &ie, int mes)
     return t < 32;
 }
 
+// An entry's reversal as written: 2 for a reversed row ("S"), 1 otherwise.
+char16_t tipoLancamento(const orb::Value &estorno)
+{
+    if (estorno.isNull())
+        return u'1';
+    const QString e = estorno.toString();
+    return SemBrancosFinais(e) == u"S" ? u'2' : u'1';
+}
+
+// An entry's movement as written, by the row's movement type: 1 below 4, 2
+// below 32, 3 for 32 and 33, 4 for 34, 0 otherwise or for none.
+char16_t tipoMovimento(const orb::Value &ie)
+{
+    if (ie.isNull())
+        return u'0';
+    const qint64 t = ie.toInt64();
+    if (t < 4)
+        return u'1';
+    if (t < 32)
+        return u'2';
+    if (t < 34)
+        return u'3';
+    return t == 34 ? u'4' : u'0';
+}
+
 // The byte of a character in the database's character set (WIN1252), whose
 // texts the engine orders byte by byte.
 unsigned char byteWin1252(QChar c)
@@ -184,10 +209,8 @@ void TdmGeralAnual::Gera_LancamentosContabeis()
     {
         std::unordered_map<int, std::size_t> lugar; // an entry's place in entradas
         orb::db::Cursor c = m_ctx.conexao->open(
-            QStringLiteral("SELECT A.SEQ_VIDUDE, CASE WHEN A.ESTORNO = 'S' THEN '2' ELSE '1' END AS TIPOLANC, A.DATAE, "
-                           "CASE WHEN A.IE < 4 THEN '1' WHEN A.IE < 32 THEN '2' WHEN A.IE < 34 THEN '3' WHEN A.IE = 34 "
-                           "THEN '4' ELSE '0' END AS TIPO, A.BALCO, A.UG, A.CODLO, A.IE, A.DISCRI FROM CONDIA_ORB A "
-                           "WHERE A.SEQ_VIDUDE IS NOT NULL AND A.DATAE")
+            QStringLiteral("SELECT A.SEQ_VIDUDE, A.ESTORNO, A.DATAE, A.BALCO, A.UG, A.CODLO, A.IE, A.DISCRI FROM "
+                           "CONDIA_ORB A WHERE A.SEQ_VIDUDE IS NOT NULL AND A.DATAE")
             + periodo + g.FiltroEmpresa(QStringLiteral("A.UG")) + g.FiltroCliente(QStringLiteral("A")));
         while (c.next()) {
             const int seq = int(c.value(0).toInt64());
@@ -200,7 +223,7 @@ void TdmGeralAnual::Gera_LancamentosContabeis()
             }
             Entrada &en = entradas[i];
 
-            const orb::Value &discri = c.value(8);
+            const orb::Value &discri = c.value(7);
             if (discri.isNull()) {
                 en.semHistorico = true;
                 en.historico.clear();
@@ -211,8 +234,8 @@ void TdmGeralAnual::Gera_LancamentosContabeis()
                 en.temTexto = true;
             }
 
-            const orb::Value &balco = c.value(4), &ug = c.value(5);
-            if (balco.isNull() || ug.isNull() || !movimentoDoMes(c.value(7), mes))
+            const orb::Value &balco = c.value(3), &ug = c.value(4);
+            if (balco.isNull() || ug.isNull() || !movimentoDoMes(c.value(6), mes))
                 continue;
             const QString conta = balco.toString();
             const auto tipos = tiposConta.constFind(ChaveTexto(conta));
@@ -220,13 +243,13 @@ void TdmGeralAnual::Gera_LancamentosContabeis()
             if (tipos == tiposConta.cend() || entidade == unidades.end())
                 continue;
             const bool daLinha = conta.startsWith(u'5') || conta.startsWith(u'6');
-            const char16_t tipoLanc = c.value(1).toString().front().unicode();
-            const char16_t tipoMov = c.value(3).toString().front().unicode();
+            const char16_t tipoLanc = tipoLancamento(c.value(1));
+            const char16_t tipoMov = tipoMovimento(c.value(6));
             const QDate data = c.value(2).toDate();
             for (const orb::Value &tipo : *tipos)
                 for (const orb::Value &codlo : entidade->second) {
                     const VistaCabecalho cab{tipoLanc, data, tipoMov,
-                                             daLinha && !c.value(6).isNull() ? c.value(6) : codlo};
+                                             daLinha && !c.value(5).isNull() ? c.value(5) : codlo};
                     if (!en.temCabecalho) {
                         en.temCabecalho = true;
                         en.cabecalho = CabecalhoEntrada::de(cab);

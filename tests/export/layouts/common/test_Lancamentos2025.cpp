@@ -140,6 +140,33 @@ TEST_F(Lancamentos2025, MovementKindsOfTheClosingMonths)
     EXPECT_EQ(textos("lan:tipoMoviContabil"), QStringList{"3"});
 }
 
+// The reversal is the row's "S" alone; the movement follows the row's
+// movement type at its bounds.
+TEST_F(Lancamentos2025, ReversalAndMovementKindAtTheirBounds)
+{
+    conta("111110100", "(21)");
+    const struct {
+        Value estorno;
+        int ie;
+        const char *tipoLanc, *tipoMov;
+    } casos[] = {{Value(QStringLiteral("S")), 3, "2", "1"},
+                 {Value(QStringLiteral("s")), 4, "1", "2"},
+                 {Value(QStringLiteral(" ")), 31, "1", "2"},
+                 {Value(QStringLiteral("N")), -1, "1", "1"},
+                 {Value(), 0, "1", "1"}};
+    int seq = 1;
+    for (const auto &c : casos)
+        linha(seq++, "111110100", "1", "", {{"ESTORNO", c.estorno}, {"IE", Value(c.ie)}});
+    lancamentos();
+    const QStringList lanc = textos("lan:tipoLancContabil"), mov = textos("lan:tipoMoviContabil");
+    ASSERT_EQ(lanc.size(), int(std::size(casos)));
+    ASSERT_EQ(mov.size(), int(std::size(casos)));
+    for (int i = 0; i < lanc.size(); ++i) {
+        EXPECT_EQ(lanc[i], casos[i].tipoLanc) << i;
+        EXPECT_EQ(mov[i], casos[i].tipoMov) << i;
+    }
+}
+
 TEST_F(Lancamentos2025, EntryFieldsAndHistories)
 {
     conta("111110100", "(21)");
@@ -380,6 +407,30 @@ TEST_F(Lancamentos2025, ASourceGroupThatIsNotANumberIsRefusedNotFatal)
     EXPECT_EQ(textos("gen:tipoFontRecurso"), (QStringList{"000", "000", "000"}));
     EXPECT_EQ(erros(), (QStringList{"1|1|FONTE DE RECURSO INVÁLIDO", "1|2|FONTE DE RECURSO INVÁLIDO"}));
     EXPECT_EQ(geral().lstStatus.last().estado, 0);
+}
+
+// The group is the number its digits make once the blanks around it are off;
+// anything else in it, or nothing, reads as 0.
+TEST_F(Lancamentos2025, ASourceGroupIsTheNumberOfItsDigitsWithoutTheBlanksAround)
+{
+    conta("111110100", "(1)");
+    const struct {
+        const char *grupo, *tipo;
+    } casos[] = {{"500", "500"}, {" 500", "500"}, {"500 ", "500"}, {"0500", "500"}, {" 50 ", "050"},
+                 {"", "000"},    {"  ", "000"},   {"5 00", "000"}, {"-500", "000"}, {"\u00B2", "000"}};
+    int seq = 1;
+    for (const auto &c : casos)
+        linha(seq++, "111110100", "1", "", {{"FONGRUPO", Value(s(c.grupo))}});
+    lancamentos();
+    const QStringList tipo = textos("gen:tipoFontRecurso");
+    ASSERT_EQ(tipo.size(), int(std::size(casos)));
+    const QStringList e = erros();
+    for (int i = 0; i < tipo.size(); ++i) {
+        EXPECT_EQ(tipo[i], casos[i].tipo) << i;
+        if (tipo[i] == QLatin1String("000")) {
+            EXPECT_TRUE(e.contains(QStringLiteral("1|%1|FONTE DE RECURSO INVÁLIDO").arg(i + 1))) << i;
+        }
+    }
 }
 
 TEST_F(Lancamentos2025, BankDomicile)
