@@ -68,7 +68,9 @@ bool TudmGeral::AcertaSequenciaVIDUDE()
             + periodo + QStringLiteral(" AND A.BALCO IS NOT NULL AND A.SEQ_VIDUDE IS NULL") + entidades
             + QStringLiteral(" ORDER BY 2, 3, 4, 5, 6, 7, 8, 9, 10"));
         Progresso1(false, false, int(linhas.rows.size()));
-        auto grava = c.prepare(QStringLiteral("UPDATE CONDIA_ORB SET SEQ_VIDUDE = :SEQ WHERE SEQUENCIA = :SEQUENCIA"));
+        // The line's number is the key, but the write stays within the client.
+        auto grava = c.prepare(QStringLiteral("UPDATE CONDIA_ORB SET SEQ_VIDUDE = :SEQ WHERE SEQUENCIA = :SEQUENCIA")
+                               + FiltroCliente(QString()));
         using Grupo = std::tuple<QString, QDate, QString, QString, QString, QString>;
         Grupo anterior;
         int numero = 0;

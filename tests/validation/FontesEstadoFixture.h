@@ -29,9 +29,9 @@ protected:
     static int conta(const QString &sql, const orb::db::Params &p = {}) { return nuve().scalar(sql, p).toInt(); }
     static QString texto(const QString &sql, const orb::db::Params &p = {}) { return nuve().scalar(sql, p).toString(); }
     static void sql(const QString &s) { nuve().execute(s); }
-    std::unique_ptr<TVerificacoesCadastro> de(const QString &uf, const QString &ano, int db = -1)
+    std::unique_ptr<TVerificacoesCadastro> de(const QString &uf, const QString &ano, int db = 1)
     {
-        cliente(db < 0 ? Value() : Value(db), ano, uf, QStringLiteral("11.111.111/0001-11"));
+        cliente(Value(db), ano, uf, QStringLiteral("11.111.111/0001-11"));
         return cria(db);
     }
     // Use ids, groups, source codes, detailed sources, application groups,

@@ -44,15 +44,16 @@ protected:
                         {QStringLiteral("EST"), Value(est)},
                         {QStringLiteral("CGC"), Value(cgc)}});
     }
-    static std::unique_ptr<TVerificacoesCadastro> cria(int db = -1)
+    static std::unique_ptr<TVerificacoesCadastro> cria(int db = 1)
     {
         return std::make_unique<TVerificacoesCadastro>(nullptr, QStringLiteral("1"), s_nuve->path(), s_pcasp->path(),
                                                        false, db);
     }
-    // An object for checks that read only the state and the year.
+    // An object for checks that read only the state and the year, built for
+    // client 1 as the program builds it for its client.
     std::unique_ptr<TVerificacoesCadastro> objeto(const QString &uf, const QString &ano)
     {
-        cliente(Value(), ano, uf, QStringLiteral("11.111.111/0001-11"));
+        cliente(Value(1), ano, uf, QStringLiteral("11.111.111/0001-11"));
         return cria();
     }
 

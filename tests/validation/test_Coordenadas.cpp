@@ -24,9 +24,9 @@ protected:
                           const char *lonMax)
     {
         const auto d = [](const char *t) { return Value(orb::Decimal::fromString(QString::fromLatin1(t))); };
-        nuve().execute(QStringLiteral("INSERT INTO TABMUNICIPIO (PK_TABMUNICIPIO, CODIGO, LATITUDE_MINIMA, "
+        nuve().execute(QStringLiteral("INSERT INTO TABMUNICIPIO (DB, PK_TABMUNICIPIO, CODIGO, LATITUDE_MINIMA, "
                                       "LATITUDE_MAXIMA, LONGITUDE_MINIMA, LONGITUDE_MAXIMA) "
-                                      "VALUES (:PK, :C, :A, :B, :D, :E)"),
+                                      "VALUES (1, :PK, :C, :A, :B, :D, :E)"),
                        {{QStringLiteral("PK"), Value(pk)},
                         {QStringLiteral("C"), Value(codigo)},
                         {QStringLiteral("A"), d(latMin)},

@@ -57,8 +57,8 @@ TEST_F(FontesEstados, BaSegundaRodadaSoReescreveOsComplementos)
 TEST_F(FontesEstados, BaCadeiaDosGruposEMarcadorDosComplementos)
 {
     // 605 there and 704 missing: 2023 looks at 605 only, 2024 goes on to 704.
-    sql(QStringLiteral("INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO) VALUES (1, '605')"));
-    sql(QStringLiteral("INSERT INTO FONRO (PK_FONRO, FONRO) VALUES (1, 7000)"));
+    sql(QStringLiteral("INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO, DB) VALUES (1, '605', 1)"));
+    sql(QStringLiteral("INSERT INTO FONRO (PK_FONRO, FONRO, DB) VALUES (1, 7000, 1)"));
     roda(QStringLiteral("BA"), QStringLiteral("2023"));
     EXPECT_EQ(linhas(kBa), (std::vector<int>{1, 3, 1, 1}));
     roda(QStringLiteral("BA"), QStringLiteral("2024"));

@@ -101,7 +101,7 @@ TEST_F(FontesCeRnRr, CeCodigosDeDezDigitosAcimaDeTrintaEDoisBitsGravadosEAchados
 
 TEST_F(FontesCeRnRr, CeGrupoMarcadorPresenteNaoGravaGrupos)
 {
-    sql(QStringLiteral("INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO, FONGRUPODESC) VALUES (1, '500', 'meu')"));
+    sql(QStringLiteral("INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO, FONGRUPODESC, DB) VALUES (1, '500', 'meu', 1)"));
     auto v = de(QStringLiteral("CE"), QStringLiteral("2022"));
     v->ATUALIZA_FONTES();
     EXPECT_EQ(contagens(), (Contagens{0, 1, 0, 180, 0, 0}));
@@ -163,7 +163,7 @@ TEST_F(FontesCeRnRr, RnMarcadoresPresentes)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.ano);
         SetUp();
-        nuve().execute(QStringLiteral("INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO) VALUES (1, :G)"),
+        nuve().execute(QStringLiteral("INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO, DB) VALUES (1, :G, 1)"),
                        {{QStringLiteral("G"), Value(q(c.marcador))}});
         auto v = de(QStringLiteral("RN"), q(c.ano));
         v->ATUALIZA_FONTES();
@@ -211,7 +211,7 @@ TEST_F(FontesCeRnRr, RrAnosAnterioresEMarcadores)
 
     // 2023 with its group marker: only the codes' step, at every call.
     SetUp();
-    sql(QStringLiteral("INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO) VALUES (1, '605')"));
+    sql(QStringLiteral("INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO, DB) VALUES (1, '605', 1)"));
     auto v = de(QStringLiteral("RR"), QStringLiteral("2023"));
     v->ATUALIZA_FONTES();
     EXPECT_EQ(contagens(), (Contagens{0, 1, 28, 1, 42, 42}));

@@ -71,7 +71,7 @@ TEST_F(FontesPbToSe, PbAnosSeguintesSobreOsAnteriores)
         QStringLiteral("PS[]"));
     // 2023 with its marker: nothing.
     SetUp();
-    sql(QStringLiteral("INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO) VALUES (1, '605')"));
+    sql(QStringLiteral("INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO, DB) VALUES (1, '605', 1)"));
     auto v = de(QStringLiteral("PB"), QStringLiteral("2023"));
     v->ATUALIZA_FONTES();
     EXPECT_EQ(contagens(), (Contagens{0, 1, 0, 0, 0, 0}));
@@ -103,9 +103,10 @@ TEST_F(FontesPbToSe, ToContagensPorAno)
 TEST_F(FontesPbToSe, ToSondasDecidemCadaPasso)
 {
     // A use id 9 of another text lets the three in; an old 704 stays.
-    sql(QStringLiteral("INSERT INTO FONINDUSO (PK_FONINDUSO, FONINDUSO, DESCRICAO) VALUES (1, '9', 'outro')"));
-    sql(QStringLiteral("INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO, FONGRUPODESC) VALUES (1, '704', 'antigo')"));
-    sql(QStringLiteral("INSERT INTO FONRO (PK_FONRO, FONRO, DESCRICAO) VALUES (1, 0, 'meu')"));
+    sql(QStringLiteral("INSERT INTO FONINDUSO (PK_FONINDUSO, FONINDUSO, DESCRICAO, DB) VALUES (1, '9', 'outro', 1)"));
+    sql(QStringLiteral(
+        "INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO, FONGRUPODESC, DB) VALUES (1, '704', 'antigo', 1)"));
+    sql(QStringLiteral("INSERT INTO FONRO (PK_FONRO, FONRO, DESCRICAO, DB) VALUES (1, 0, 'meu', 1)"));
     auto v = de(QStringLiteral("TO"), QStringLiteral("2023"));
     v->ATUALIZA_FONTES();
     EXPECT_EQ(contagens(), (Contagens{3, 88, 37, 1, 0, 0}));
@@ -203,7 +204,7 @@ TEST_F(FontesPbToSe, SePrefixosDoDigitoDeExercicio)
 TEST_F(FontesPbToSe, SeOrdemMarcadorETextoNaoDado)
 {
     // A pair whose text the table does not give keeps the stored one.
-    sql(QStringLiteral("INSERT INTO FONRO (PK_FONRO, FONRO, DESCRICAO) VALUES (1, 15010000, 'minha')"));
+    sql(QStringLiteral("INSERT INTO FONRO (PK_FONRO, FONRO, DESCRICAO, DB) VALUES (1, 15010000, 'minha', 1)"));
     {
         auto v = de(QStringLiteral("SE"), QStringLiteral("2023"));
         v->ATUALIZA_FONTES();

@@ -95,13 +95,22 @@ TEST_F(FontesEstados, MarcadoresDaTabelaDoCliente)
         std::vector<int> linhas;
     };
     const Caso casos[] = {
-        {"RS", "2023", "INSERT INTO FONCODIGO (PK_FONCODIGO, FONCODIGO) VALUES (1, '0502')", {0, 3, 86, 28, 0, 0}},
-        {"RS", "2024", "INSERT INTO FONRO (PK_FONRO, FONRO) VALUES (1, 3130)", {0, 3, 89, 1, 0, 0}},
-        {"GO", "2023", "INSERT INTO VINGRUPO (PK_VINGRUPO, VINGRUPO) VALUES (1, '098')", {0, 2, 70, 0, 72, 71}},
-        {"MS", "2024", "INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO) VALUES (1, '720')", {0, 1, 16, 0, 0, 0}},
-        {"MS", "2025", "INSERT INTO FONCODIGO (PK_FONCODIGO, FONCODIGO) VALUES (1, '3130')", {2, 93, 1, 0, 0, 0}},
-        {"AM", "2025", "INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO) VALUES (1, '804')", {0, 1, 40, 1, 0, 0}},
-        {"AM", "2025", "INSERT INTO FONCODIGO (PK_FONCODIGO, FONCODIGO) VALUES (1, '3130')", {3, 93, 1, 0, 0, 0}},
+        {"RS",
+         "2023",
+         "INSERT INTO FONCODIGO (PK_FONCODIGO, FONCODIGO, DB) VALUES (1, '0502', 1)",
+         {0, 3, 86, 28, 0, 0}},
+        {"RS", "2024", "INSERT INTO FONRO (PK_FONRO, FONRO, DB) VALUES (1, 3130, 1)", {0, 3, 89, 1, 0, 0}},
+        {"GO", "2023", "INSERT INTO VINGRUPO (PK_VINGRUPO, VINGRUPO, DB) VALUES (1, '098', 1)", {0, 2, 70, 0, 72, 71}},
+        {"MS", "2024", "INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO, DB) VALUES (1, '720', 1)", {0, 1, 16, 0, 0, 0}},
+        {"MS",
+         "2025",
+         "INSERT INTO FONCODIGO (PK_FONCODIGO, FONCODIGO, DB) VALUES (1, '3130', 1)",
+         {2, 93, 1, 0, 0, 0}},
+        {"AM", "2025", "INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO, DB) VALUES (1, '804', 1)", {0, 1, 40, 1, 0, 0}},
+        {"AM",
+         "2025",
+         "INSERT INTO FONCODIGO (PK_FONCODIGO, FONCODIGO, DB) VALUES (1, '3130', 1)",
+         {3, 93, 1, 0, 0, 0}},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.antes);
@@ -112,8 +121,8 @@ TEST_F(FontesEstados, MarcadoresDaTabelaDoCliente)
     }
     // GO 2023 on a client that has 87 and group 098: nothing.
     SetUp();
-    sql(QStringLiteral("INSERT INTO FONCODIGO (PK_FONCODIGO, FONCODIGO) VALUES (1, '87')"));
-    sql(QStringLiteral("INSERT INTO VINGRUPO (PK_VINGRUPO, VINGRUPO) VALUES (1, '098')"));
+    sql(QStringLiteral("INSERT INTO FONCODIGO (PK_FONCODIGO, FONCODIGO, DB) VALUES (1, '87', 1)"));
+    sql(QStringLiteral("INSERT INTO VINGRUPO (PK_VINGRUPO, VINGRUPO, DB) VALUES (1, '098', 1)"));
     roda(QStringLiteral("GO"), QStringLiteral("2023"));
     EXPECT_EQ(linhas(kTabelas), (std::vector<int>{0, 0, 1, 0, 1, 0}));
 }
@@ -146,11 +155,13 @@ TEST_F(FontesEstados, Ms2019a2022ListasDeUmAnoEContagens)
         SetUp();
         int chave = 0;
         for (const QString &cod : q(c.codigos).split(u','))
-            sql(QStringLiteral("INSERT INTO FONCODIGO (PK_FONCODIGO, FONCODIGO, FONCODIGODESC) VALUES (%1, %2, 'meu')")
+            sql(QStringLiteral(
+                    "INSERT INTO FONCODIGO (PK_FONCODIGO, FONCODIGO, FONCODIGODESC, DB) VALUES (%1, %2, 'meu', 1)")
                     .arg(++chave)
                     .arg(cod.trimmed()));
         for (const QString &g : q(c.grupos).split(u','))
-            sql(QStringLiteral("INSERT INTO VINGRUPO (PK_VINGRUPO, VINGRUPO, VINGRUPONOME) VALUES (%1, %2, 'meu')")
+            sql(QStringLiteral(
+                    "INSERT INTO VINGRUPO (PK_VINGRUPO, VINGRUPO, VINGRUPONOME, DB) VALUES (%1, %2, 'meu', 1)")
                     .arg(++chave)
                     .arg(g.trimmed()));
         roda(QStringLiteral("MS"), QStringLiteral("2020"));

@@ -296,8 +296,8 @@ TEST_F(ListasCodigos, ExtraBudgetRecordsOfSaoPaulo)
 {
     const auto config = [](const char *valor) {
         nuve().execute(QStringLiteral("DELETE FROM CONFIG_NUVE"));
-        nuve().execute(QStringLiteral("INSERT INTO CONFIG_NUVE (PK_CONFIG_NUVE, MODULO, PARAMETRO, VALOR) "
-                                      "VALUES (1, 'DAZARU', 'CONTROLE_EXTRA', :V)"),
+        nuve().execute(QStringLiteral("INSERT INTO CONFIG_NUVE (PK_CONFIG_NUVE, DB, MODULO, PARAMETRO, VALOR) "
+                                      "VALUES (1, 1, 'DAZARU', 'CONTROLE_EXTRA', :V)"),
                        {{QStringLiteral("V"), Value(q(valor))}});
     };
     struct Caso {

@@ -40,9 +40,9 @@ protected:
     static QString texto(const QString &sql, const orb::db::Params &p = {}) { return nuve().scalar(sql, p).toString(); }
     static void sql(const QString &s) { nuve().execute(s); }
     // A client of the state and year, and its object.
-    std::unique_ptr<TVerificacoesCadastro> de(const QString &uf, const QString &ano, int db = -1)
+    std::unique_ptr<TVerificacoesCadastro> de(const QString &uf, const QString &ano, int db = 1)
     {
-        cliente(db < 0 ? Value() : Value(db), ano, uf, QStringLiteral("11.111.111/0001-11"));
+        cliente(Value(db), ano, uf, QStringLiteral("11.111.111/0001-11"));
         return cria(db);
     }
     // Rows of each funding-source table (use ids, groups, application
@@ -63,11 +63,11 @@ protected:
 TEST_F(Manutencao, EscritoresGravamTipoEmBrancoComoNuloNoGrupoEEmBrancoNoCodigo)
 {
     auto v = de(QStringLiteral("ES"), QStringLiteral("2023"));
-    v->CDSAUX.setCommandText(QStringLiteral("select * from fongrupo"));
+    v->CDSAUX.setCommandText(QStringLiteral("select * from fongrupo where db = 1"));
     v->CDSAUX.open();
     v->GravaFonGrupo(QStringLiteral("500"), QStringLiteral("  "), q("Recursos não Vinculados"));
     v->CDSAUX.close();
-    v->CDSAUX.setCommandText(QStringLiteral("select * from foncodigo"));
+    v->CDSAUX.setCommandText(QStringLiteral("select * from foncodigo where db = 1"));
     v->CDSAUX.open();
     v->GravaFonCodigo(QStringLiteral("0001"), QStringLiteral(" "), QStringLiteral("Geral"), QStringLiteral("S"));
     EXPECT_TRUE(nuve().scalar(QStringLiteral("SELECT FONTIPO FROM FONGRUPO WHERE FONGRUPO = '500'")).isNull());
@@ -80,7 +80,7 @@ TEST_F(Manutencao, EscritoresGravamTipoEmBrancoComoNuloNoGrupoEEmBrancoNoCodigo)
 TEST_F(Manutencao, FonteDetalhadaAcimaDeTrintaEDoisBitsGravadaDuasVezesFicaUmaLinha)
 {
     auto v = de(QStringLiteral("ES"), QStringLiteral("2023"));
-    v->CDSAUX.setCommandText(QStringLiteral("SELECT * FROM FONRO"));
+    v->CDSAUX.setCommandText(QStringLiteral("SELECT * FROM FONRO WHERE DB = 1"));
     v->CDSAUX.open();
     v->GravaFonRo(QStringLiteral("2190000000"), QStringLiteral("primeira"));
     v->GravaFonRo(QStringLiteral("2190000000"), QStringLiteral("segunda"));
@@ -133,7 +133,7 @@ TEST_F(Manutencao, GrupoQueNaoENumeroFalhaNasDuasLinhasSemGravar)
 TEST_F(Manutencao, EscritorQueFalhaCancelaSuaLinhaELinhaRecusadaFicaRegistrada)
 {
     auto v = de(QStringLiteral("ES"), QStringLiteral("2023"));
-    v->CDSAUX.setCommandText(QStringLiteral("SELECT * FROM FONRO"));
+    v->CDSAUX.setCommandText(QStringLiteral("SELECT * FROM FONRO WHERE DB = 1"));
     v->CDSAUX.open();
     v->GravaFonRo(QStringLiteral("A1"), QStringLiteral("ruim"));
     EXPECT_EQ(v->ListaErros().size(), 1);
@@ -143,7 +143,7 @@ TEST_F(Manutencao, EscritorQueFalhaCancelaSuaLinhaELinhaRecusadaFicaRegistrada)
     EXPECT_TRUE(v->Erros().isEmpty());
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM FONRO")), 1);
     v->CDSAUX.close();
-    v->CDSAUX.setCommandText(QStringLiteral("select * from fongrupo"));
+    v->CDSAUX.setCommandText(QStringLiteral("select * from fongrupo where db = 1"));
     v->CDSAUX.open();
     // The database refuses the row.
     sql(QStringLiteral("ALTER TABLE FONGRUPO ADD CONSTRAINT CK_TESTE_RECUSA CHECK (FONGRUPO <> '500')"));
@@ -186,7 +186,7 @@ TEST_F(Manutencao, TabelaStnContaAsLinhasDeCadaAno)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.ano);
         SetUp();
-        sql(QStringLiteral("INSERT INTO FONTE_STN (PK_FONTE_STN, FONTE_STN) VALUES (1, '1.941.0000')"));
+        sql(QStringLiteral("INSERT INTO FONTE_STN (PK_FONTE_STN, FONTE_STN, DB) VALUES (1, '1.941.0000', 1)"));
         auto v = de(QStringLiteral("ES"), q(c.ano));
         v->ATUALIZA_FONTE_STN();
         // The withdrawn code stays where no purge runs.
@@ -222,7 +222,7 @@ TEST_F(Manutencao, TabelaStnNomesTerminacoesEFuncao)
 
 TEST_F(Manutencao, TabelaStn2018NaoMexe)
 {
-    sql(QStringLiteral("INSERT INTO FONTE_STN (PK_FONTE_STN, FONTE_STN, NOME) VALUES (1, '1.001', 'curto')"));
+    sql(QStringLiteral("INSERT INTO FONTE_STN (PK_FONTE_STN, FONTE_STN, NOME, DB) VALUES (1, '1.001', 'curto', 1)"));
     auto v = de(QStringLiteral("ES"), QStringLiteral("2018"));
     v->ATUALIZA_FONTE_STN();
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM FONTE_STN")), 1);
@@ -241,9 +241,10 @@ TEST_F(Manutencao, TabelaStnAlongaCodigosCurtosEReescreveNoLugar)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.ano);
         SetUp();
-        sql(QStringLiteral("INSERT INTO FONTE_STN (PK_FONTE_STN, FONTE_STN, NOME) VALUES (7, '1.001', 'velho')"));
-        sql(QStringLiteral("INSERT INTO FONTE_STN (PK_FONTE_STN, FONTE_STN, NOME) VALUES (8, '1.777', 'fora')"));
-        nuve().execute(QStringLiteral("INSERT INTO FONTE_STN (PK_FONTE_STN, FONTE_STN) VALUES (9, :M)"),
+        sql(QStringLiteral(
+            "INSERT INTO FONTE_STN (PK_FONTE_STN, FONTE_STN, NOME, DB) VALUES (7, '1.001', 'velho', 1)"));
+        sql(QStringLiteral("INSERT INTO FONTE_STN (PK_FONTE_STN, FONTE_STN, NOME, DB) VALUES (8, '1.777', 'fora', 1)"));
+        nuve().execute(QStringLiteral("INSERT INTO FONTE_STN (PK_FONTE_STN, FONTE_STN, DB) VALUES (9, :M, 1)"),
                        {{QStringLiteral("M"), Value(q(c.marcador))}});
         auto v = de(QStringLiteral("ES"), q(c.ano));
         v->ATUALIZA_FONTE_STN();
@@ -266,8 +267,8 @@ TEST_F(Manutencao, TabelaStn2019SemCodigoCurtoNemRetiradoNaoEscreve)
 
 TEST_F(Manutencao, TabelaStn2020ComMarcadorECodigoCurto)
 {
-    sql(QStringLiteral("INSERT INTO FONTE_STN (PK_FONTE_STN, FONTE_STN) VALUES (1, '1.214.2100')"));
-    sql(QStringLiteral("INSERT INTO FONTE_STN (PK_FONTE_STN, FONTE_STN) VALUES (2, '2.090')"));
+    sql(QStringLiteral("INSERT INTO FONTE_STN (PK_FONTE_STN, FONTE_STN, DB) VALUES (1, '1.214.2100', 1)"));
+    sql(QStringLiteral("INSERT INTO FONTE_STN (PK_FONTE_STN, FONTE_STN, DB) VALUES (2, '2.090', 1)"));
     auto v = de(QStringLiteral("ES"), QStringLiteral("2020"));
     v->ATUALIZA_FONTE_STN();
     EXPECT_EQ(texto(QStringLiteral("SELECT FONTE_STN FROM FONTE_STN WHERE PK_FONTE_STN = 2")),
@@ -284,9 +285,10 @@ TEST_F(Manutencao, TabelaStnExpurgoGuardaOsCodigosDosNoveRegistros)
     // One listed code per register, each with a key of its own.
     for (int i = 0; i < registros.size(); ++i) {
         const QString codigo = QStringLiteral("1.%1").arg(700 + i);
-        nuve().execute(QStringLiteral("INSERT INTO FONTE_STN (PK_FONTE_STN, FONTE_STN) VALUES (:K, :C)"),
+        nuve().execute(QStringLiteral("INSERT INTO FONTE_STN (PK_FONTE_STN, FONTE_STN, DB) VALUES (:K, :C, 1)"),
                        {{QStringLiteral("K"), Value(100 + i)}, {QStringLiteral("C"), Value(codigo)}});
-        QString colunas = QStringLiteral("PK_%1, FONTE_STN").arg(registros[i]), valores = QStringLiteral("1, :C");
+        QString colunas = QStringLiteral("PK_%1, DB, FONTE_STN").arg(registros[i]),
+                valores = QStringLiteral("1, 1, :C");
         if (registros[i] == u"DESDIS" || registros[i] == u"RECDIS") {
             colunas += QStringLiteral(", FICHA");
             valores += QStringLiteral(", 1");
@@ -297,8 +299,8 @@ TEST_F(Manutencao, TabelaStnExpurgoGuardaOsCodigosDosNoveRegistros)
         nuve().execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(registros[i], colunas, valores),
                        {{QStringLiteral("C"), Value(codigo)}});
     }
-    sql(QStringLiteral("INSERT INTO FONTE_STN (PK_FONTE_STN, FONTE_STN) VALUES (50, '1.501')"));
-    sql(QStringLiteral("INSERT INTO FONTE_STN (PK_FONTE_STN, FONTE_STN) VALUES (51, '1.001.0000')"));
+    sql(QStringLiteral("INSERT INTO FONTE_STN (PK_FONTE_STN, FONTE_STN, DB) VALUES (50, '1.501', 1)"));
+    sql(QStringLiteral("INSERT INTO FONTE_STN (PK_FONTE_STN, FONTE_STN, DB) VALUES (51, '1.001.0000', 1)"));
     auto v = de(QStringLiteral("ES"), QStringLiteral("2023"));
     v->ATUALIZA_FONTE_STN();
     for (int i = 0; i < registros.size(); ++i)
@@ -315,8 +317,8 @@ TEST_F(Manutencao, TabelaStnExpurgoGuardaOsCodigosDosNoveRegistros)
 TEST_F(Manutencao, TabelaStnGravacaoQueFalhaDesfazOsReparosEChegaAoChamador)
 {
     sql(QStringLiteral("ALTER TABLE FONTE_STN ADD CONSTRAINT CK_TESTE_STN CHECK (FONTE_STN <> '2.990.0000')"));
-    sql(QStringLiteral("INSERT INTO FONTE_STN (PK_FONTE_STN, FONTE_STN) VALUES (1, '1.001')"));
-    sql(QStringLiteral("INSERT INTO FONTE_STN (PK_FONTE_STN, FONTE_STN) VALUES (2, '1.941.0000')"));
+    sql(QStringLiteral("INSERT INTO FONTE_STN (PK_FONTE_STN, FONTE_STN, DB) VALUES (1, '1.001', 1)"));
+    sql(QStringLiteral("INSERT INTO FONTE_STN (PK_FONTE_STN, FONTE_STN, DB) VALUES (2, '1.941.0000', 1)"));
     {
         auto v = de(QStringLiteral("ES"), QStringLiteral("2019"));
         EXPECT_THROW(v->ATUALIZA_FONTE_STN(), std::exception);
@@ -370,8 +372,8 @@ TEST_F(Manutencao, NiveisDeErroEMensagens)
         SCOPED_TRACE(c.uf);
         SetUp();
         dialogos.clear();
-        sql(QStringLiteral("INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO) VALUES (1, 'A1')"));
-        sql(QStringLiteral("INSERT INTO PPA_ACOES (PK_PPA_ACOES, FONGRUPO) VALUES (1, 'A1')"));
+        sql(QStringLiteral("INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO, DB) VALUES (1, 'A1', 1)"));
+        sql(QStringLiteral("INSERT INTO PPA_ACOES (PK_PPA_ACOES, FONGRUPO, DB) VALUES (1, 'A1', 1)"));
         auto v = de(q(c.uf), q(c.ano));
         v->ATUALIZA_FONTES();
         ASSERT_EQ(dialogos.messages().size(), 1u);
@@ -387,8 +389,8 @@ TEST_F(Manutencao, NiveisDeErroEMensagens)
 TEST_F(Manutencao, Qz2014ComCodigoPadraoNaoFazNada)
 {
     sql(QStringLiteral(
-        "INSERT INTO VINCODIGO (PK_VINCODIGO, VINGRUPO, VINCODIGO, PADRAO) VALUES (1, '100', '000', 'S')"));
-    sql(QStringLiteral("INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO) VALUES (1, '77')"));
+        "INSERT INTO VINCODIGO (PK_VINCODIGO, VINGRUPO, VINCODIGO, PADRAO, DB) VALUES (1, '100', '000', 'S', 1)"));
+    sql(QStringLiteral("INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO, DB) VALUES (1, '77', 1)"));
     auto v = de(QStringLiteral("QZ"), QStringLiteral("2014"));
     v->ATUALIZA_FONTES();
     EXPECT_EQ(contagens(), (std::vector<int>{0, 1, 0, 1, 0}));
@@ -402,14 +404,14 @@ TEST_F(Manutencao, Qz2014ExpurgaRenumeraOsGruposComOsRegistrosEGrava)
         {"PPA_ACOES", "1"}, {"DESCON", "001"}, {"RECORC", "90"}, {"DESORC", "0012"}, {"DESORC", "1000"}};
     int k = 1;
     for (const auto &u : usados) {
-        nuve().execute(QStringLiteral("INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO) VALUES (:K, :G)"),
+        nuve().execute(QStringLiteral("INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO, DB) VALUES (:K, :G, 1)"),
                        {{QStringLiteral("K"), Value(k)}, {QStringLiteral("G"), Value(q(u[1]))}});
-        nuve().execute(QStringLiteral("INSERT INTO %1 (PK_%1, FONGRUPO) VALUES (:K, :G)").arg(q(u[0])),
+        nuve().execute(QStringLiteral("INSERT INTO %1 (PK_%1, FONGRUPO, DB) VALUES (:K, :G, 1)").arg(q(u[0])),
                        {{QStringLiteral("K"), Value(k)}, {QStringLiteral("G"), Value(q(u[1]))}});
         ++k;
     }
-    sql(QStringLiteral("INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO) VALUES (99, '77')"));
-    sql(QStringLiteral("INSERT INTO VINGRUPO (PK_VINGRUPO, VINGRUPO) VALUES (99, '888')"));
+    sql(QStringLiteral("INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO, DB) VALUES (99, '77', 1)"));
+    sql(QStringLiteral("INSERT INTO VINGRUPO (PK_VINGRUPO, VINGRUPO, DB) VALUES (99, '888', 1)"));
     auto v = de(QStringLiteral("QZ"), QStringLiteral("2014"));
     v->ATUALIZA_FONTES();
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM FONGRUPO WHERE FONGRUPO IN ('77', '1', '90', '0012')")), 0);
@@ -440,9 +442,9 @@ TEST_F(Manutencao, Qz2014ExpurgaRenumeraOsGruposComOsRegistrosEGrava)
 
 TEST_F(Manutencao, Qz2014CodigoQueNaoENumeroNaoMudaNada)
 {
-    sql(QStringLiteral("INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO) VALUES (1, 'A1')"));
-    sql(QStringLiteral("INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO) VALUES (2, '77')"));
-    sql(QStringLiteral("INSERT INTO PPA_ACOES (PK_PPA_ACOES, FONGRUPO) VALUES (1, 'A1')"));
+    sql(QStringLiteral("INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO, DB) VALUES (1, 'A1', 1)"));
+    sql(QStringLiteral("INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO, DB) VALUES (2, '77', 1)"));
+    sql(QStringLiteral("INSERT INTO PPA_ACOES (PK_PPA_ACOES, FONGRUPO, DB) VALUES (1, 'A1', 1)"));
     auto v = de(QStringLiteral("QZ"), QStringLiteral("2014"));
     v->ATUALIZA_FONTES();
     // The purge before the rewrite was undone with it.
@@ -453,8 +455,8 @@ TEST_F(Manutencao, Qz2014CodigoQueNaoENumeroNaoMudaNada)
 
 TEST_F(Manutencao, Qz2018GrupoNovecentosESessentaFechaEExpurgoIgnoraNulos)
 {
-    sql(QStringLiteral("INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO) VALUES (1, '960')"));
-    sql(QStringLiteral("INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO) VALUES (2, '77')"));
+    sql(QStringLiteral("INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO, DB) VALUES (1, '960', 1)"));
+    sql(QStringLiteral("INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO, DB) VALUES (2, '77', 1)"));
     {
         auto v = de(QStringLiteral("QZ"), QStringLiteral("2018"));
         v->ATUALIZA_FONTES();
@@ -465,8 +467,8 @@ TEST_F(Manutencao, Qz2018GrupoNovecentosESessentaFechaEExpurgoIgnoraNulos)
     SetUp();
     // An unused standard code, and a register row with no code at all.
     sql(QStringLiteral(
-        "INSERT INTO VINCODIGO (PK_VINCODIGO, VINGRUPO, VINCODIGO, PADRAO) VALUES (1, '300', '001', 'S')"));
-    sql(QStringLiteral("INSERT INTO EXTRA (PK_EXTRA, VINGRUPO, VINCODIGO) VALUES (1, '300', NULL)"));
+        "INSERT INTO VINCODIGO (PK_VINCODIGO, VINGRUPO, VINCODIGO, PADRAO, DB) VALUES (1, '300', '001', 'S', 1)"));
+    sql(QStringLiteral("INSERT INTO EXTRA (PK_EXTRA, VINGRUPO, VINCODIGO, DB) VALUES (1, '300', NULL, 1)"));
     auto v = de(QStringLiteral("QZ"), QStringLiteral("2018"));
     v->ATUALIZA_FONTES();
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM VINCODIGO WHERE VINCODIGO = '001'")), 0);
@@ -488,12 +490,12 @@ TEST_F(Manutencao, Qz2018CodigosDoGrupo540EscolhemOExpurgo)
         SCOPED_TRACE(c.grupo540);
         SetUp();
         sql(QStringLiteral(
-            "INSERT INTO VINCODIGO (PK_VINCODIGO, VINGRUPO, VINCODIGO, PADRAO) VALUES (1, '200', '005', 'N')"));
-        sql(QStringLiteral("INSERT INTO DESCON (PK_DESCON, VINGRUPO, VINCODIGO) VALUES (1, '200', '005')"));
+            "INSERT INTO VINCODIGO (PK_VINCODIGO, VINGRUPO, VINCODIGO, PADRAO, DB) VALUES (1, '200', '005', 'N', 1)"));
+        sql(QStringLiteral("INSERT INTO DESCON (PK_DESCON, VINGRUPO, VINCODIGO, DB) VALUES (1, '200', '005', 1)"));
         sql(QStringLiteral(
-            "INSERT INTO VINCODIGO (PK_VINCODIGO, VINGRUPO, VINCODIGO, PADRAO) VALUES (2, '777', '001', 'N')"));
-        nuve().execute(QStringLiteral("INSERT INTO VINCODIGO (PK_VINCODIGO, VINGRUPO, VINCODIGO, PADRAO) "
-                                      "VALUES (3, :G, '009', 'S')"),
+            "INSERT INTO VINCODIGO (PK_VINCODIGO, VINGRUPO, VINCODIGO, PADRAO, DB) VALUES (2, '777', '001', 'N', 1)"));
+        nuve().execute(QStringLiteral("INSERT INTO VINCODIGO (PK_VINCODIGO, DB, VINGRUPO, VINCODIGO, PADRAO) "
+                                      "VALUES (3, 1, :G, '009', 'S')"),
                        {{QStringLiteral("G"), Value(c.grupo540 ? QStringLiteral("540") : QStringLiteral("541"))}});
         auto v = de(QStringLiteral("QZ"), QStringLiteral("2018"));
         v->ATUALIZA_FONTES();
@@ -560,7 +562,7 @@ TEST_F(Manutencao, QzDesde2020ContagensPorAnoESegundaRodadaNaoGrava)
 
 TEST_F(Manutencao, QzDesde2020PassosDecidemSozinhos)
 {
-    sql(QStringLiteral("INSERT INTO FONINDUSO (PK_FONINDUSO, FONINDUSO, DESCRICAO) VALUES (1, '2', 'minha')"));
+    sql(QStringLiteral("INSERT INTO FONINDUSO (PK_FONINDUSO, FONINDUSO, DESCRICAO, DB) VALUES (1, '2', 'minha', 1)"));
     {
         auto v = de(QStringLiteral("QZ"), QStringLiteral("2020"));
         v->ATUALIZA_FONTES();
@@ -576,9 +578,11 @@ TEST_F(Manutencao, QzDesde2020PassosDecidemSozinhos)
     for (const Caso c : {Caso{false, 54}, Caso{true, 2}}) {
         SCOPED_TRACE(c.com129);
         SetUp();
-        sql(QStringLiteral("INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO, FONGRUPODESC) VALUES (1, '118', 'x VAAT')"));
+        sql(QStringLiteral(
+            "INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO, FONGRUPODESC, DB) VALUES (1, '118', 'x VAAT', 1)"));
         if (c.com129)
-            sql(QStringLiteral("INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO, FONGRUPODESC) VALUES (2, '129', 'VAAT')"));
+            sql(QStringLiteral(
+                "INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO, FONGRUPODESC, DB) VALUES (2, '129', 'VAAT', 1)"));
         auto v = de(QStringLiteral("QZ"), QStringLiteral("2021"));
         v->ATUALIZA_FONTES();
         EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM FONGRUPO")), c.grupos);

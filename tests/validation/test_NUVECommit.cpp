@@ -38,8 +38,8 @@ protected:
 
 TEST_F(LoteUnico, UmaConsultaQueFalhaDesfazTodas)
 {
-    nuve().execute(QStringLiteral("INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO) VALUES (900000, '001')"));
-    nuve().execute(QStringLiteral("INSERT INTO FONINDUSO (PK_FONINDUSO, FONINDUSO) VALUES (900000, '1')"));
+    nuve().execute(QStringLiteral("INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO, DB) VALUES (900000, '001', 1)"));
+    nuve().execute(QStringLiteral("INSERT INTO FONINDUSO (PK_FONINDUSO, FONINDUSO, DB) VALUES (900000, '1', 1)"));
     for (const bool silencioso : {true, false}) {
         SCOPED_TRACE(silencioso);
         orb::TFDQuery grupos(QStringLiteral("QRXGRUPOS")), usos(QStringLiteral("QRXGRAVA_TEMP"));
@@ -80,8 +80,9 @@ TEST_F(LoteUnico, ConsultasSemAlteracaoSaoPuladasEAsDemaisGravadas)
 
 TEST_F(LoteUnico, ExecutarSqlDesfazOTextoBomAntesDoRuim)
 {
-    const QStringList textos{QStringLiteral("INSERT INTO FONINDUSO (PK_FONINDUSO, FONINDUSO) VALUES (900000, '1')"),
-                             QStringLiteral("   "), QStringLiteral("INSERT INTO TABELA_QUE_NAO_EXISTE VALUES (1)")};
+    const QStringList textos{
+        QStringLiteral("INSERT INTO FONINDUSO (PK_FONINDUSO, FONINDUSO, DB) VALUES (900000, '1', 1)"),
+        QStringLiteral("   "), QStringLiteral("INSERT INTO TABELA_QUE_NAO_EXISTE VALUES (1)")};
     EXPECT_FALSE(TNUVECommit::New()->ExecutarSql(nuve(), textos, true));
     EXPECT_THROW(TNUVECommit::New()->ExecutarSql(nuve(), textos, false), std::exception);
     EXPECT_EQ(conta(QStringLiteral("FONINDUSO")), 0);

@@ -27,10 +27,9 @@ protected:
     static void sql(const QString &s) { nuve().execute(s); }
     static int conta(const QString &s, const orb::db::Params &p = {}) { return nuve().scalar(s, p).toInt(); }
     static QString texto(const QString &s, const orb::db::Params &p = {}) { return nuve().scalar(s, p).toString(); }
-    std::unique_ptr<TVerificacoesCadastro> de(int db = -1)
+    std::unique_ptr<TVerificacoesCadastro> de(int db = 1)
     {
-        cliente(db < 0 ? Value() : Value(db), QStringLiteral("2024"), QStringLiteral("ES"),
-                QStringLiteral("11.111.111/0001-11"));
+        cliente(Value(db), QStringLiteral("2024"), QStringLiteral("ES"), QStringLiteral("11.111.111/0001-11"));
         return cria(db);
     }
     // Target key -> the goal number its reference leads to.
@@ -245,7 +244,7 @@ TEST_F(ObjetivosODS, ObjetivoRecusadoTemSuasMetasGravadasSemReferencia)
         EXPECT_FALSE(v->Conexao.isConnected());
     }
     // Once the goal can be written, the next run links its targets.
-    cria(-1)->ATUALIZA_OBJETIVO_META_ODS(); // the client row is already there
+    cria()->ATUALIZA_OBJETIVO_META_ODS(); // the client row is already there
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM META_ODS WHERE FK_OBJETIVO_ODS IS NULL")), 0);
     EXPECT_EQ(objetivoDeCadaMeta().at(139), 5);
 }
@@ -253,7 +252,7 @@ TEST_F(ObjetivosODS, ObjetivoRecusadoTemSuasMetasGravadasSemReferencia)
 TEST_F(ObjetivosODS, PassoDoMetodoQueFalhaMostraAMensagemUmaVez)
 {
     // Reading the target table fails on its first row.
-    sql(QStringLiteral("INSERT INTO META_ODS (PK_META_ODS, METAODS, METAODSNOME) VALUES (5, 300, 'extra')"));
+    sql(QStringLiteral("INSERT INTO META_ODS (PK_META_ODS, METAODS, METAODSNOME, DB) VALUES (5, 300, 'extra', 1)"));
     sql(QStringLiteral("ALTER TABLE META_ODS ADD FALHA_TESTE COMPUTED BY (1 / 0)"));
     struct Desfaz {
         ~Desfaz() { sql(QStringLiteral("ALTER TABLE META_ODS DROP FALHA_TESTE")); }

@@ -34,8 +34,10 @@ protected:
                                          QStringLiteral("D_C")};
         int pk = 0;
         for (const Conta &c : contas) {
-            QStringList nomes{QStringLiteral("PK_CONPLA_ORB"), QStringLiteral("BALCO"), QStringLiteral("TIPO")};
+            QStringList nomes{QStringLiteral("PK_CONPLA_ORB"), QStringLiteral("DB"), QStringLiteral("BALCO"),
+                              QStringLiteral("TIPO")};
             orb::db::Params p{{QStringLiteral("PK_CONPLA_ORB"), Value(++pk)},
+                              {QStringLiteral("DB"), Value(1)},
                               {QStringLiteral("BALCO"), Value(q(c.balco))},
                               {QStringLiteral("TIPO"), Value(q(c.tipo))}};
             for (const QString &par : q(c.outras).split(u';', Qt::SkipEmptyParts)) {

@@ -56,7 +56,7 @@ TEST(ConversaoInteiro, TheErrorIsThePlatformsConversionError)
 
 TEST_F(ObjetoValidacao, ReadsTheClientRowAndUpperCasesTheState)
 {
-    cliente(Value(), QStringLiteral("2025"), QStringLiteral("sp"), QStringLiteral("12.345.678/0001-90"));
+    cliente(Value(1), QStringLiteral("2025"), QStringLiteral("sp"), QStringLiteral("12.345.678/0001-90"));
     auto v = cria();
     EXPECT_EQ(v->UF, QStringLiteral("SP"));
     EXPECT_EQ(v->Mexer, QStringLiteral("2025"));
@@ -165,7 +165,7 @@ TEST_F(ObjetoValidacao, WorkDatasetsRunTheirCommandTextOnTheYearsDatabase)
     EXPECT_EQ(v->CDSAUX.name(), QStringLiteral("CDS_AUX_TEMP"));
     EXPECT_EQ(v->QrxGrava.name(), QStringLiteral("QRXGRAVA_TEMP"));
     EXPECT_TRUE(v->QrxGrava.cachedUpdates());
-    v->CDSVERIFICA.setCommandText(QStringLiteral("SELECT EST FROM CADCLI"));
+    v->CDSVERIFICA.setCommandText(QStringLiteral("SELECT EST FROM CADCLI WHERE DB = 1"));
     v->CDSVERIFICA.open();
     EXPECT_EQ(v->CDSVERIFICA.fieldByName(QStringLiteral("EST")).asString(), QStringLiteral("QZ"));
 }
@@ -186,8 +186,8 @@ TEST_F(ObjetoValidacao, ExtraBudgetSourcesOfSaoPaulo)
     };
     for (const CasoExtra &c : casos) {
         SetUp();
-        nuve().execute(QStringLiteral("INSERT INTO CONFIG_NUVE (PK_CONFIG_NUVE, MODULO, PARAMETRO, VALOR) "
-                                      "VALUES (1, 'DAZARU', 'CONTROLE_EXTRA', :V)"),
+        nuve().execute(QStringLiteral("INSERT INTO CONFIG_NUVE (PK_CONFIG_NUVE, DB, MODULO, PARAMETRO, VALOR) "
+                                      "VALUES (1, 1, 'DAZARU', 'CONTROLE_EXTRA', :V)"),
                        {{QStringLiteral("V"), Value(QString::fromUtf8(c.config))}});
         auto v = objeto(QString::fromUtf8(c.uf), QString::fromUtf8(c.ano));
         EXPECT_EQ(v->Fonte_Extra_Valida(QString::fromUtf8(c.tipo), QString::fromUtf8(c.fonte)), c.valida)
@@ -208,8 +208,8 @@ TEST_F(ObjetoValidacao, ExtraSourceKindsAndTheCachedSetting)
 
     // No row yet: read again on the next call; the first value read stays.
     EXPECT_FALSE(v->Obriga_fonte_extra_orb());
-    nuve().execute(QStringLiteral("INSERT INTO CONFIG_NUVE (PK_CONFIG_NUVE, MODULO, PARAMETRO, VALOR) "
-                                  "VALUES (1, 'DAZARU', 'CONTROLE_EXTRA', ' S ')"));
+    nuve().execute(QStringLiteral("INSERT INTO CONFIG_NUVE (PK_CONFIG_NUVE, DB, MODULO, PARAMETRO, VALOR) "
+                                  "VALUES (1, 1, 'DAZARU', 'CONTROLE_EXTRA', ' S ')"));
     EXPECT_TRUE(v->Obriga_fonte_extra_orb());
     nuve().execute(QStringLiteral("UPDATE CONFIG_NUVE SET VALOR = 'N'"));
     EXPECT_TRUE(v->Obriga_fonte_extra_orb());

@@ -149,13 +149,13 @@ TEST_F(VinculoReceita, WhoUsesTheRevenueSourceLink)
 
 TEST_F(VinculoReceita, StnSourceOf2019)
 {
-    nuve().execute(QStringLiteral("INSERT INTO FONTE_STN (PK_FONTE_STN, FONTE_STN) VALUES (1, '100.0000')"));
+    nuve().execute(QStringLiteral("INSERT INTO FONTE_STN (PK_FONTE_STN, DB, FONTE_STN) VALUES (1, 1, '100.0000')"));
     auto o = objeto(QStringLiteral("QZ"), QStringLiteral("2019"));
     EXPECT_EQ(o->RETORNA_FONTE_STN(QStringLiteral("100")), QStringLiteral("100.0000"));
     EXPECT_TRUE(o->RETORNA_FONTE_STN(QStringLiteral("200")).isEmpty());
     EXPECT_EQ(o->RETORNA_FONTE_STN(QStringLiteral(" ")), QStringLiteral(" "));
     // CDSAUX used for something else does not change the lookup.
-    o->CDSAUX.setCommandText(QStringLiteral("SELECT EST FROM CADCLI"));
+    o->CDSAUX.setCommandText(QStringLiteral("SELECT EST FROM CADCLI WHERE DB = 1"));
     o->CDSAUX.open();
     EXPECT_EQ(o->RETORNA_FONTE_STN(QStringLiteral("100")), QStringLiteral("100.0000"));
     o->Mexer = QStringLiteral("2020");

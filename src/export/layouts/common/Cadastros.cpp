@@ -633,7 +633,8 @@ void TdmGeralAnual::Gestor()
         sql += QStringLiteral(" UNION SELECT DISTINCT A.CPF, G.UNIDADE, G.DTINI AS \"DATA_ATO\", G.DTINI AS \"DATA\",  "
                               "'1' \"TIPO\" FROM ORBQZ_GESTOR G INNER JOIN ORBQZ_AGENTEPOLITICO A ON G.CODIGO_AG = "
                               "A.CODIGO INNER JOIN TABUNIDADE U ON U.CODLO = G.UNIDADE WHERE U.CODORB = '6' ")
-               + g.FiltroCliente(QStringLiteral("U")) + g.FiltroCliente(QStringLiteral("G"));
+               + g.FiltroCliente(QStringLiteral("U")) + g.FiltroCliente(QStringLiteral("G"))
+               + g.FiltroCliente(QStringLiteral("A"));
     sql += QStringLiteral(" ORDER by  2, 4");
     const Consulta q(*m_ctx.conexao, sql);
     const QSet<QString> daEntidade =
