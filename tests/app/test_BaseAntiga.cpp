@@ -773,10 +773,20 @@ void atualizacaoMorta()
 }
 
 // True when the child was killed (it reached the point).
+int s_filhos = 0;
+
 bool mataAtualizacao(const QString &banco, const QString &ponto, int atraso, int vez = 1)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The child's engine keeps its lock table apart: killed inside a commit,
+    // it may die holding that table's mutex, which would then hang this
+    // process's next attachment (a second program on the machine, not the
+    // reopening this test is about). The child works alone on its copy.
+    static QTemporaryDir travas;
+    const QString trava = travas.path() + QStringLiteral("/") + QString::number(++s_filhos);
+    QDir().mkpath(trava);
+    env.insert(QStringLiteral("FIREBIRD_LOCK"), trava);
     env.insert(QStringLiteral("ORB_TESTE_PONTO"), ponto);
     env.insert(QStringLiteral("ORB_TESTE_VEZ"), QString::number(vez));
     env.insert(QStringLiteral("ORB_TESTE_ATRASO"), QString::number(atraso));
