@@ -1,6 +1,7 @@
 // Fetch and insert speed of the Firebird layer, against isql-fb as reference.
 // Usage: bench_fb_fetch [rows]   (default 1,000,000)
 
+#include "Medidas.h"
 #include "platform/db/Connection.h"
 
 #include <QCoreApplication>
@@ -86,6 +87,7 @@ int main(int argc, char **argv)
                 (long long)check);
     std::printf("isql-fb, same query, output discarded:      %.0f ms\n", isqlMs);
     std::printf("ours / isql-fb (goal <= 1.0)\n");
+    std::printf("peak memory: %.1f MB\n", orb::bench::statusKb("VmHWM:") / 1024.0);
     std::printf("ratio: %.2f\n", oursMs / isqlMs);
     return 0;
 }

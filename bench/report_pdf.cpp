@@ -1,6 +1,7 @@
 // Speed of the report engine: a 20,000-row report in three groups to PDF.
 // Usage: bench_report_pdf [rows]   (default 20,000; goal: under 10 seconds)
 
+#include "Medidas.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportOutput.h"
@@ -72,6 +73,7 @@ int main(int argc, char **argv)
                 double(QFileInfo(file).size()) / 1e6);
     // Against the goal, 10 seconds for 20,000 rows, scaled to the rows.
     const double meta = 10.0 * rows / 20000;
+    std::printf("peak memory: %.1f MB\n", orb::bench::statusKb("VmHWM:") / 1024.0);
     std::printf("ratio: %.2f\n", seconds / meta);
     return seconds < 10 ? 0 : 1;
 }
