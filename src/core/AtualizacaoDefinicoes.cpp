@@ -713,7 +713,6 @@ void anotaAtualizacao(Connection &c, Resultado &r, bool comLog)
     QString descricao;
     try {
         if (comLog) {
-            const orb::db::Params params = {{QStringLiteral("T"), Value(texto)}};
             if (r.registroLog == 0) {
                 r.registroLog = c.scalar(QStringLiteral("SELECT GEN_ID(GEN_LOG_NUVE, 1) FROM RDB$DATABASE")).toInt64();
                 c.execute(

@@ -410,15 +410,21 @@ struct EntradaCodigo {
     bool mensagem = false;
 };
 
+// The engine's codes and the tables' names, read from one file.
+QJsonObject errosBanco()
+{
+    carregaRecursos();
+    QFile f(QStringLiteral(":/core/data/ErrosBanco.json"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+
 const QHash<qint64, EntradaCodigo> &tabelaCodigos()
 {
     static const QHash<qint64, EntradaCodigo> tabela = [] {
-        carregaRecursos();
         QHash<qint64, EntradaCodigo> t;
-        QFile f(QStringLiteral(":/core/data/ErrosBanco.json"));
-        if (!f.open(QIODevice::ReadOnly))
-            return t;
-        const QJsonArray linhas = QJsonDocument::fromJson(f.readAll()).object().value(u"codigos").toArray();
+        const QJsonArray linhas = errosBanco().value(u"codigos").toArray();
         for (const auto &l : linhas) {
             const QJsonObject o = l.toObject();
             const EntradaCodigo e{o.value(u"texto").toString(), o.value(u"mensagem").toBool()};
@@ -433,12 +439,8 @@ const QHash<qint64, EntradaCodigo> &tabelaCodigos()
 const QHash<QString, QString> &nomesTabelas()
 {
     static const QHash<QString, QString> nomes = [] {
-        carregaRecursos();
         QHash<QString, QString> t;
-        QFile f(QStringLiteral(":/core/data/ErrosBanco.json"));
-        if (!f.open(QIODevice::ReadOnly))
-            return t;
-        const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object().value(u"tabelas").toObject();
+        const QJsonObject o = errosBanco().value(u"tabelas").toObject();
         for (auto i = o.begin(); i != o.end(); ++i)
             if (i.key() != u"comment")
                 t.insert(i.key(), i.value().toString());

@@ -1,5 +1,6 @@
 #include "platform/dataset/DataPacketXml.h"
 
+#include "platform/base/Windows1252.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/xml/WellFormed.h"
 
@@ -542,15 +543,11 @@ QString formatDateTime(const QDateTime &dt) { return formatDate(dt.date()) + u'T
 
 QByteArray windows1252ToUtf8(const QByteArray &bytes)
 {
-    static const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
     QString s;
     s.reserve(bytes.size());
     for (const char c : bytes) {
         const auto u = std::uint8_t(c);
-        s += (u >= 0x80 && u < 0xA0) ? QChar(high[u - 0x80]) : QChar(char16_t(u));
+        s += (u >= 0x80 && u < 0xA0) ? QChar(kWindows1252Alto[u - 0x80]) : QChar(char16_t(u));
     }
     return s.toUtf8();
 }

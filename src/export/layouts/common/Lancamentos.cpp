@@ -8,6 +8,7 @@
 
 #include "export/Formatacao.h"
 #include "export/layouts/common/Ordenadores.h"
+#include "platform/base/Windows1252.h"
 
 #include <QDate>
 #include <QFile>
@@ -69,12 +70,8 @@ unsigned char byteWin1252(QChar c)
     const char16_t u = c.unicode();
     if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
         return static_cast<unsigned char>(u);
-    static const char16_t altos[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
-                                       0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
     for (int i = 0; i < 32; ++i)
-        if (altos[i] == u)
+        if (orb::kWindows1252Alto[i] == u)
             return static_cast<unsigned char>(0x80 + i);
     return 0xFF; // not of the character set: the column cannot hold it
 }
