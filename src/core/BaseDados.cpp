@@ -120,6 +120,11 @@ Tdm::Tdm(int clienteLancamento)
                + (Cadcli ? Cadcli->FiltraDB(QString(), QStringLiteral("WHERE")) : QString());
     };
     cdsLogo.cds.beforeOpen = [this, sqlLogo](orb::ds::DataSet &) { cdsLogo.cds.setCommandText(sqlLogo()); };
+    // Every client keeps its own statistics under the same references.
+    cdsESTAT.cds.beforeOpen = [this](orb::ds::DataSet &) {
+        cdsESTAT.cds.setCommandText(QStringLiteral("SELECT * FROM ORBQZ_ESTATISTICA\r\nWHERE REFERENCIA =:REFERENCIA")
+                                    + (Cadcli ? Cadcli->FiltraDB(QString(), QStringLiteral("AND")) : QString()));
+    };
     qrLogo.beforeOpen = [this, sqlLogo](orb::ds::DataSet &) { qrLogo.setSQL(sqlLogo()); };
     DSTABWEB.cds.setPacketRecords(50);
     DSTABWEB.cds.onPostError = [](orb::ds::DataSet &, orb::ds::DataSetError &e, orb::ds::DataAction &acao) {

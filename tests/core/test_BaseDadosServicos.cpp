@@ -207,6 +207,37 @@ TEST_F(BaseDadosFixture, ConfigurationValuesAreTheCurrentClientsAndTheirNamesAre
     EXPECT_FALSE(d->CdsConfig_NUVE.cds.active());
 }
 
+// Both clients keep statistics under the same reference: the module's list
+// of a reference is the current client's row alone.
+TEST_F(BaseDadosFixture, StatisticsOfAReferenceAreTheCurrentClientsOwn)
+{
+    conn().execute(QStringLiteral("INSERT INTO ORBQZ_ESTATISTICA (PK_ORBQZ_ESTATISTICA, DB, REFERENCIA, CAMPO_01) "
+                                  "VALUES (1, 1, '2025', 11)"));
+    conn().execute(QStringLiteral("INSERT INTO ORBQZ_ESTATISTICA (PK_ORBQZ_ESTATISTICA, DB, REFERENCIA, CAMPO_01) "
+                                  "VALUES (2, 2, '2025', 22)"));
+    conn().execute(QStringLiteral("INSERT INTO ORBQZ_ESTATISTICA (PK_ORBQZ_ESTATISTICA, DB, REFERENCIA, CAMPO_01) "
+                                  "VALUES (3, 2, '2024', 23)"));
+    const struct {
+        int cliente;
+        const char *referencia;
+        QList<int> campos;
+    } casos[] = {{1, "2025", {11}}, {2, "2025", {22}}, {2, "2024", {23}}, {1, "2024", {}}};
+    orb::TClientDataSet &c = d->cdsESTAT.cds;
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(testing::Message() << caso.cliente << ' ' << caso.referencia);
+        cliente(caso.cliente);
+        c.close();
+        c.params().clear();
+        c.params().createParam(FieldType::String, QStringLiteral("REFERENCIA")).setAsString(caso.referencia);
+        c.open();
+        QList<int> campos;
+        for (c.first(); !c.eof(); c.next())
+            campos << c.fieldByName(QStringLiteral("CAMPO_01")).asInteger();
+        EXPECT_EQ(campos, caso.campos);
+    }
+    c.close();
+}
+
 TEST_F(BaseDadosFixture, CsvHasTheByteOrderMarkASemicolonAfterEveryValueAndOneLinePerRecord)
 {
     orb::TClientDataSet cds;
