@@ -57,6 +57,7 @@ protected:
     }
 
     orb::db::Connection &ano() { return m_ano->conn(); }
+    orb::db::Connection &plano() { return m_plano->conn(); }
 
     void entidade(int empresa, int tipo, const QString &unidade)
     {

@@ -100,6 +100,61 @@ TEST_F(RotinasDiario, ARenumberingThatFailsKeepsTheEarlierNumbersAndSaysSo)
     EXPECT_EQ(s["segunda"].toInt(), 12);
 }
 
+// Two clients book the same entity, accounts and lines in the month: each
+// client's renumbering numbers its own lines and leaves the other's alone.
+TEST_F(RotinasDiario, RenumberingForAClientLeavesTheOtherClientsLinesAlone)
+{
+    for (const char *t : {"CADCLI", "TABEMPRESA", "CONPLA_ORB"})
+        ano().execute(QStringLiteral("UPDATE %1 SET DB = 1").arg(QLatin1String(t)));
+    ano().execute(QStringLiteral("INSERT INTO CADCLI (DB, EST, MEXER, CGC, PCASP, CLNT1, FORMATO_EMP) SELECT 2, EST, "
+                                 "MEXER, '22.222.222/0001-22', PCASP, 'CAMARA DE TESTE', FORMATO_EMP FROM CADCLI"));
+    ano().execute(QStringLiteral("INSERT INTO TABEMPRESA (DB, EMPRESA, NOME, TIPO, CODAUDESP, CODLO_ORB) SELECT 2, "
+                                 "EMPRESA, NOME, TIPO, CODAUDESP, CODLO_ORB FROM TABEMPRESA"));
+    ano().execute(QStringLiteral("INSERT INTO CONPLA_ORB (DB, BALCO, ESPECIFIC, IDENTIFICADOR_SUP_FINAN) SELECT 2, "
+                                 "BALCO, ESPECIFIC, IDENTIFICADOR_SUP_FINAN FROM CONPLA_ORB"));
+    for (int db : {1, 2}) {
+        const QString n = QString::number(db);
+        lancamento(qPrintable(n + QStringLiteral(" base")), "111110100",
+                   {{"DB", orb::Value(db)}, {"SEQ_VIDUDE", orb::Value(100 * db)}});
+        lancamento(qPrintable(n + QStringLiteral(" classe")), "521110000",
+                   {{"DB", orb::Value(db)}, {"SEQ_VIDUDE", orb::Value(100 * db + 1)}});
+        lancamento(qPrintable(n + QStringLiteral(" outro mes")), "111110100",
+                   {{"DB", orb::Value(db)},
+                    {"DATAE", orb::Value(QDate(exercicio, 3, 1))},
+                    {"SEQ_VIDUDE", orb::Value(100 * db + 2)}});
+    }
+    auto numeros = [&] {
+        QMap<QString, int> m;
+        for (const auto &l :
+             ano()
+                 .query(QStringLiteral("SELECT DISCRI, SEQ_VIDUDE FROM CONDIA_ORB /* todos os clientes: "
+                                       "as linhas de cada cliente, conferidas uma a uma */"))
+                 .rows)
+            m.insert(l[0].toString(), l[1].isNull() ? 0 : l[1].toInt());
+        return m;
+    };
+    ScopedDialogs escopo(dialogos);
+    for (int db : {1, 2}) {
+        SCOPED_TRACE(db);
+        const QMap<QString, int> antes = numeros();
+        SessaoExportacao s(ano(), plano(), db);
+        ASSERT_EQ(ano().client(), db);
+        s.geral().DefineMes(2, exercicio);
+        s.geral().DefineFiltroEmpresa(1);
+        ASSERT_TRUE(s.geral().AcertaSequenciaVIDUDE()) << dialogos.texts().join(" / ").toStdString();
+        const QMap<QString, int> depois = numeros();
+        const QString meu = QString::number(db), outro = QString::number(3 - db);
+        // Its month's lines numbered anew, one number per group.
+        EXPECT_NE(depois[meu + QStringLiteral(" base")], antes[meu + QStringLiteral(" base")]);
+        EXPECT_NE(depois[meu + QStringLiteral(" classe")], antes[meu + QStringLiteral(" classe")]);
+        EXPECT_NE(depois[meu + QStringLiteral(" base")], depois[meu + QStringLiteral(" classe")]);
+        EXPECT_EQ(depois[meu + QStringLiteral(" outro mes")], antes[meu + QStringLiteral(" outro mes")]);
+        // Every line of the other client as it was.
+        for (const char *l : {" base", " classe", " outro mes"})
+            EXPECT_EQ(depois[outro + QLatin1String(l)], antes[outro + QLatin1String(l)]) << l;
+    }
+}
+
 TEST_F(RotinasDiario, EveryUnpaidCommitmentGroupNeedsItsCommitment)
 {
     insere("DESDIS",
