@@ -254,6 +254,59 @@ TEST_F(ModuloPCASP, DetailedLevelOnlyForMT)
     EXPECT_EQ(dm->SQLCDSCONPLA_ORBSQL(), u"SELECT * FROM CONPLA_ORB ");
 }
 
+// The expense rules and the national classifications are the chart
+// database's, shared by every client: read for client 1 of two, they come
+// from there, whose tables carry no client, and never from the year's
+// classification table of the same name, which is each client's.
+TEST_F(ModuloPCASP, TheChartsClassificationReadsForAClientComeFromTheChartDatabase)
+{
+    struct Restaura {
+        ~Restaura()
+        {
+            nuve().setClient(-1);
+            nuve().execute(QStringLiteral("EXECUTE PROCEDURE SET_CONTEXTO('_DB', '-1')"));
+        }
+    } restaura;
+    nuve().execute(QStringLiteral("DELETE FROM CADCLI"));
+    cliente(1, QStringLiteral("N"), QStringLiteral("01.000.000/0001-00"));
+    cliente(2, QStringLiteral("N"), QStringLiteral("02.000.000/0001-00"));
+    nuve().execute(QStringLiteral("UPDATE CADCLI SET EST = 'SP'"));
+    const QString variante = QStringLiteral("33903001") + SubdesdobroPadrao(UfSP);
+    for (const QString &catec : {variante, QStringLiteral("3390300100")})
+        pcasp().execute(QStringLiteral("UPDATE OR INSERT INTO TABCATEC (CATEC, UF, ANO, EMPENHO_DEBITO) VALUES (:C, "
+                                       "'SP', '2025', '/*CONTA*/ LIKE ''3%''') MATCHING (CATEC, UF, ANO)"),
+                        {{QStringLiteral("C"), catec}});
+    pcasp().execute(QStringLiteral("INSERT INTO TABCATEC (CATEC, UF, ANO, CATEGORIA, GRUPO, MODALIDADE, ELEMENTO, "
+                                   "DESDOBRO, TIPO, DESCRICAO) VALUES ('3390390100', 'ZZ', '2025', '3', '3', '90', "
+                                   "'39', '01', 'A', 'Serviços')"));
+    nuve().execute(QStringLiteral("INSERT INTO TABCATEC (PK_TABCATEC, DB, CATEC, NOME, VALIDO) VALUES (1, 2, "
+                                  "'3.3.90.30.01', 'DO CLIENTE 2', 'S')"));
+
+    cadcli = std::make_unique<TCadCli>(&nuve(), 1);
+    ASSERT_EQ(nuve().client(), 1);
+    dm = std::make_unique<TdmPCASP>(&nuve(), &chart, cadcli.get());
+    dm->Mensagem = [this](const QString &t, int tipo) { mensagens << QString::number(tipo) + u':' + t; };
+    auto r = regras(QStringLiteral("SP"), QStringLiteral("2025"), 1);
+    dm->PCASP_OBJ = r;
+
+    EXPECT_EQ(
+        dm->RETORNA_FILTRO_PCASP(QStringLiteral("D"), QStringLiteral("ED"), QStringLiteral("3.3.90.30.01"), QString()),
+        QStringLiteral("/*CONTA*/ LIKE '3%'"));
+    EXPECT_EQ(r->RetornaDazaruDespesa(QStringLiteral("3.3.90.30.01"))->GetFiltroDebito(),
+              QStringLiteral("BALCO LIKE '3%'"));
+    EXPECT_TRUE(r->ExisteClassificacao(QStringLiteral("3.3.90.39.01"), true));
+    EXPECT_FALSE(r->ExisteClassificacao(QStringLiteral("3.3.90.30.01"), false));
+    const auto nacionais = CarregaPacote(r->RetornaClassificacoesNacionais());
+    ASSERT_EQ(nacionais->recordCount(), 1);
+    EXPECT_EQ(nacionais->fieldByName(QStringLiteral("DESCRICAO")).asString(), QStringLiteral("Serviços"));
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(u'\n').toStdString();
+    // No table of the chart database has a client column; the year's
+    // classification table has one.
+    EXPECT_TRUE(pcasp().clientTables().isEmpty());
+    EXPECT_TRUE(nuve().clientTables().contains(QStringLiteral("TABCATEC")));
+    nuve().execute(QStringLiteral("DELETE FROM TABCATEC /* todos os clientes: a linha do caso */"));
+}
+
 TEST_F(ModuloPCASP, TheTwoDatasetTriplesOpenWithTheClientFilter)
 {
     nuve().execute(QStringLiteral("DELETE FROM TABCATEC"));
