@@ -499,11 +499,15 @@ QString clienteRecusado(Connection &Conexao, int ClienteLancamento)
 // be that year, or every file and report would carry another year.
 void Tdm::confereExercicio()
 {
-    const QString sql = ClienteLancamento != -1 ? QStringLiteral("SELECT FIRST 1 MEXER FROM CADCLI WHERE DB = :DB")
-                                                : QStringLiteral("SELECT FIRST 1 MEXER FROM CADCLI ORDER BY DB");
+    // Without ORBQZ_DB the database has one client at most: its row's number.
+    const int cliente = ClienteLancamento != -1 ? ClienteLancamento : ClienteUnico(Conexao);
+    const QString sql =
+        cliente != -1
+            ? QStringLiteral("SELECT FIRST 1 MEXER FROM CADCLI WHERE DB = :DB")
+            : QStringLiteral("SELECT FIRST 1 MEXER FROM CADCLI /* todos os clientes: a única linha, sem número */");
     orb::db::Params p;
-    if (ClienteLancamento != -1)
-        p = {{QStringLiteral("DB"), ClienteLancamento}};
+    if (cliente != -1)
+        p = {{QStringLiteral("DB"), cliente}};
     const QString doBanco = Conexao.scalar(sql, p).toString().trimmed();
     const QString daConfiguracao = ano().trimmed();
     if (doBanco.isEmpty() || doBanco == daConfiguracao)

@@ -410,6 +410,41 @@ TEST_F(InstalacaoLocal, ASettingsYearThatIsNotTheDatabasesEndsTheProgram)
     EXPECT_EQ(modulos->FrmPrincipalQZ, nullptr);
 }
 
+// Started without ORBQZ_DB on a database of one client, the year compared is
+// that client's row's, found by its number, or the one row where it has none.
+TEST_F(InstalacaoLocal, AOneClientStartWithoutItsNumberComparesThatClientsYear)
+{
+    const struct {
+        const char *linha;
+        const char *exercicio;
+    } casos[] = {{"UPDATE CADCLI SET MEXER = '2023' WHERE DB = 2", "2023"},
+                 {"UPDATE CADCLI SET MEXER = '2022', DB = NULL WHERE DB = 2", "2022"}};
+    const QString ini = programa + QStringLiteral("NUVE.INI");
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("[NUVE]\r\nAno=1999\r\nCaminho_Base_Dados=%1\r\nSO_Servidor=LINUX\r\n").arg(raiz).toUtf8());
+    f.close();
+    const QString errado = raiz + QStringLiteral("ARQ1999/NUVE1999.FDB");
+    QDir().mkpath(raiz + QStringLiteral("ARQ1999"));
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.linha);
+        naBaseDoAno({QStringLiteral("DELETE FROM CADCLI WHERE DB = 1"), QString::fromLatin1(c.linha)});
+        QFile::remove(errado);
+        ASSERT_TRUE(QFile::copy(raiz + QStringLiteral("ARQ2025/NUVE2025.FDB"), errado));
+        scripted.clear();
+        CancelaTermino();
+        EXPECT_FALSE(inicia());
+        EXPECT_TRUE(TerminoSolicitado());
+        ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
+        EXPECT_TRUE(scripted.last().text.startsWith(
+            QStringLiteral(
+                "O ano do arquivo de configuração (1999) é diferente do exercício da Base de Dados (%1) !!! ")
+                .arg(QLatin1String(c.exercicio))))
+            << scripted.last().text.toStdString();
+        modulos.reset();
+    }
+}
+
 // A server without the databases' character set opens the year's database
 // and then refuses its first text: the start-up says so in Portuguese, once,
 // and ends (the engine's words only as the reason's source).
