@@ -26,6 +26,16 @@ using orb::db::Transacao;
 namespace {
 
 const QString kTabelaPassos = QStringLiteral("VIDUDE_DEFINICOES");
+// The update's row of the session log is the database's, not a client's:
+// written with DB null on an attachment of no client and found by its key.
+const QString kLinhaDaBase =
+    QStringLiteral(" /* todos os clientes: o registro da atualização é da própria base (DB nulo) */");
+
+void gravaTextoDaLinha(Connection &c, qint64 linha, const QString &texto)
+{
+    c.execute(QStringLiteral("UPDATE LOG_NUVE SET TEXTO = :T WHERE PK_LOG_NUVE = :PK") + kLinhaDaBase,
+              {{QStringLiteral("PK"), Value(std::int64_t(linha))}, {QStringLiteral("T"), Value(texto)}});
+}
 
 QRegularExpression re(const char *padrao)
 {
@@ -718,12 +728,11 @@ void anotaAtualizacao(Connection &c, Resultado &r, bool comLog)
                 c.execute(
                     QStringLiteral("INSERT INTO LOG_NUVE (PK_LOG_NUVE, DB, USUARIO, ACAO, TABELA, EMPRESA, "
                                    "TEXTO) VALUES (:PK, NULL, RDB$GET_CONTEXT('USER_SESSION', 'SESSION_USER'), "
-                                   "'DUREDE', NULL, -1, :T)"),
+                                   "'DUREDE', NULL, -1, :T)")
+                        + kLinhaDaBase,
                     {{QStringLiteral("PK"), Value(std::int64_t(r.registroLog))}, {QStringLiteral("T"), Value(texto)}});
             } else {
-                c.execute(
-                    QStringLiteral("UPDATE LOG_NUVE SET TEXTO = :T WHERE PK_LOG_NUVE = :PK"),
-                    {{QStringLiteral("PK"), Value(std::int64_t(r.registroLog))}, {QStringLiteral("T"), Value(texto)}});
+                gravaTextoDaLinha(c, r.registroLog, texto);
             }
             r.marcaAviso = int(-r.registroLog - 1);
             descricao =
@@ -963,9 +972,9 @@ void RelatoAtualizacoes::AdicionaNaoAvisadas(const orb::db::ConnectParams &banco
         QString texto = l[1].toString();
         qint64 registro = 0;
         if (comLog && marca < -1) {
-            const orb::db::ResultSet t =
-                c.query(QStringLiteral("SELECT TEXTO FROM LOG_NUVE WHERE PK_LOG_NUVE = :PK AND ACAO = 'DUREDE'"),
-                        {{QStringLiteral("PK"), Value(std::int64_t(-marca - 1))}});
+            const orb::db::ResultSet t = c.query(
+                QStringLiteral("SELECT TEXTO FROM LOG_NUVE WHERE PK_LOG_NUVE = :PK AND ACAO = 'DUREDE'") + kLinhaDaBase,
+                {{QStringLiteral("PK"), Value(std::int64_t(-marca - 1))}});
             if (!t.isEmpty()) {
                 texto = t.rows[0][0].toString();
                 registro = -marca - 1;
@@ -1018,10 +1027,9 @@ void RegistraAtualizacoes(const orb::db::ConnectParams &ano, const RelatoAtualiz
     c.connect();
     if (alvo >= 0) {
         orb::db::EscritaAtomica junta(c);
-        c.execute(QStringLiteral("UPDATE LOG_NUVE SET TEXTO = :T WHERE PK_LOG_NUVE = :PK"),
-                  {{QStringLiteral("T"), Value(TextoDoLog(relato.textos[alvo] + QStringLiteral("\r\r")
-                                                          + faltam.join(QStringLiteral("\r\r"))))},
-                   {QStringLiteral("PK"), Value(std::int64_t(relato.origens[alvo].registroLog))}});
+        gravaTextoDaLinha(
+            c, relato.origens[alvo].registroLog,
+            TextoDoLog(relato.textos[alvo] + QStringLiteral("\r\r") + faltam.join(QStringLiteral("\r\r"))));
         junta.Confirma();
     } else {
         TLogDB::GetInstance(&c)->addTextoLog(TextoDoLog(faltam.join(QStringLiteral("\r\r"))), TAcaoLogDB::DUREDE, -1);

@@ -167,3 +167,38 @@ TEST(InstrucoesClientes, StatementsNoOtherTestRunsForAClientLimitEachClientTable
     }
     EXPECT_TRUE(falhas.isEmpty()) << falhas.size() << " statements:\n" << falhas.join(u'\n').toStdString();
 }
+
+// Statements that concern no client's rows (the database's own record of its
+// definitions update, the year of a database whose one client row has no
+// number) run on attachments of no client; read through the check for a
+// client, each passes by its mark and says why.
+TEST(InstrucoesClientes, StatementsOfNoClientPassByTheirMarkAndSayWhy)
+{
+    orb::test::TestDatabase banco(QStringLiteral("nuve"));
+    const QSet<QString> clientes = banco.conn().clientTables();
+    const QString base = S(" /* todos os clientes: o registro da atualização é da própria base (DB nulo) */");
+    const Caso casos[] = {
+        {"core/AtualizacaoDefinicoes.cpp", "INSERT INTO LOG_NUVE (PK_LOG_NUVE, DB, USUARIO",
+         S("INSERT INTO LOG_NUVE (PK_LOG_NUVE, DB, USUARIO, ACAO, TABELA, EMPRESA, TEXTO) VALUES (:PK, NULL, "
+           "RDB$GET_CONTEXT('USER_SESSION', 'SESSION_USER'), 'DUREDE', NULL, -1, :T)")
+             + base},
+        {"core/AtualizacaoDefinicoes.cpp", "UPDATE LOG_NUVE SET TEXTO = :T WHERE PK_LOG_NUVE = :PK",
+         S("UPDATE LOG_NUVE SET TEXTO = :T WHERE PK_LOG_NUVE = :PK") + base},
+        {"core/AtualizacaoDefinicoes.cpp", "SELECT TEXTO FROM LOG_NUVE WHERE PK_LOG_NUVE = :PK AND ACAO = 'DUREDE'",
+         S("SELECT TEXTO FROM LOG_NUVE WHERE PK_LOG_NUVE = :PK AND ACAO = 'DUREDE'") + base},
+        {"core/BaseDados.cpp", "SELECT FIRST 1 MEXER FROM CADCLI /* todos os clientes: a única linha, sem número */",
+         S("SELECT FIRST 1 MEXER FROM CADCLI /* todos os clientes: a única linha, sem número */")},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.inicio);
+        EXPECT_TRUE(fonte(S(c.arquivo)).contains(S(c.inicio))) << c.arquivo;
+        const auto r = orb::db::checkClientScope(c.sql, clientes, 1);
+        EXPECT_TRUE(r.namesClientTable);
+        EXPECT_TRUE(r.crossing);
+        EXPECT_FALSE(r.reason.trimmed().isEmpty());
+        EXPECT_FALSE(r.findings()) << (r.tables + r.values).join(u',').toStdString();
+        // Without its mark the statement would be refused.
+        const qsizetype marca = c.sql.indexOf(S("/*"));
+        EXPECT_TRUE(orb::db::checkClientScope(c.sql.left(marca), clientes, 1).findings());
+    }
+}
