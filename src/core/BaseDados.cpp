@@ -47,6 +47,8 @@ QString arquivoIni()
     return IniFile::resolveCase(RetornaDiretorioIni(QStringLiteral("NUVE.INI"), false) + QStringLiteral("NUVE.INI"));
 }
 
+const QString kSqlEstat = QStringLiteral("SELECT * FROM ORBQZ_ESTATISTICA\r\nWHERE REFERENCIA =:REFERENCIA");
+
 // The report header: every client column, the address with the CNPJ
 // formatted NN.NNN.NNN/NNNN-NN from its digits, and the budget line.
 QString sqlCabRel()
@@ -90,8 +92,7 @@ Tdm::Tdm(int clienteLancamento)
       DSTABWEB(QStringLiteral("DSTABWEB"), &Conexao, QStringLiteral("select * from TAB_TRANSP_WEB")),
       CdsConfig_NUVE(QStringLiteral("CdsConfig_NUVE"), &Conexao, QStringLiteral("SELECT * FROM CONFIG_NUVE")),
       cdsXML_DB(QStringLiteral("cdsXML_DB"), &Conexao, QStringLiteral("SELECT * FROM XMLFORFILES")),
-      cdsESTAT(QStringLiteral("cdsESTAT"), &Conexao,
-               QStringLiteral("SELECT * FROM ORBQZ_ESTATISTICA\r\nWHERE REFERENCIA =:REFERENCIA")),
+      cdsESTAT(QStringLiteral("cdsESTAT"), &Conexao, kSqlEstat),
       cdsLogo(QStringLiteral("cdsLogo"), &Conexao, QStringLiteral("select * from LOGO")),
       qrLogo(QStringLiteral("qrLogo")), qrAtualiza(QStringLiteral("qrAtualiza")),
       cdsPLANO(QStringLiteral("cdsPLANO"), &Conexao), CdsLdo(QStringLiteral("CdsLdo"), &Conexao),
@@ -122,7 +123,7 @@ Tdm::Tdm(int clienteLancamento)
     cdsLogo.cds.beforeOpen = [this, sqlLogo](orb::ds::DataSet &) { cdsLogo.cds.setCommandText(sqlLogo()); };
     // Every client keeps its own statistics under the same references.
     cdsESTAT.cds.beforeOpen = [this](orb::ds::DataSet &) {
-        cdsESTAT.cds.setCommandText(QStringLiteral("SELECT * FROM ORBQZ_ESTATISTICA\r\nWHERE REFERENCIA =:REFERENCIA")
+        cdsESTAT.cds.setCommandText(kSqlEstat
                                     + (Cadcli ? Cadcli->FiltraDB(QString(), QStringLiteral("AND")) : QString()));
     };
     qrLogo.beforeOpen = [this, sqlLogo](orb::ds::DataSet &) { qrLogo.setSQL(sqlLogo()); };
