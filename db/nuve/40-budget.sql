@@ -182,6 +182,7 @@ CREATE TABLE DESORC (
   DOTAC           NUMERIC(15,2),
   CONSTRAINT PK_DESORC PRIMARY KEY (PK_DESORC)
 );
+CREATE INDEX IX_DESORC_FICHA ON DESORC (FICHA);
 
 /* Appropriation changes. IE: 1 cancellation, 2 excess of collection,
    3 and 5 surplus, 4 credit operation. */

@@ -27,6 +27,7 @@ CREATE TABLE DESFOR (
 );
 CREATE INDEX IX_DESFOR_CODIF ON DESFOR (CODIF);
 CREATE INDEX IX_DESFOR_AUDESP ON DESFOR (AUDESP_NUMERO);
+CREATE INDEX IX_DESFOR_INSMF ON DESFOR (INSMF);
 
 /* Bank and cash accounts of the entities. BALCO is the municipality's
    account ('3111...' cash), BALCO_ORB the court's ('111110100...' cash);

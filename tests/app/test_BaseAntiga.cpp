@@ -344,13 +344,13 @@ TEST_F(BaseAntiga, TheFirstOpeningBringsItUpToDateOnceChangingNoRow)
     EXPECT_EQ(scripted.last().caption, QStringLiteral("Atualização da Base de Dados"));
     EXPECT_LE(resumo.count(u'\r'), 12) << resumo.toStdString();
     for (const char *linha : {"A Base de Dados NUVE2025.FDB foi atualizada para as definições desta versão do sistema "
-                              "(passo 0 para o passo 5).",
+                              "(passo 0 para o passo 6).",
                               "A Base de Dados ORB_PCASP.FDB foi atualizada para as definições desta versão do sistema "
                               "(passo 0 para o passo 1).",
                               "Nenhum registro dos dados foi alterado."})
         EXPECT_TRUE(resumo.contains(QString::fromUtf8(linha))) << linha << "\n" << resumo.toStdString();
     EXPECT_TRUE(texto.startsWith(QStringLiteral("A Base de Dados NUVE2025.FDB foi atualizada para as definições desta "
-                                                "versão do sistema (passo 0 para o passo 5).")))
+                                                "versão do sistema (passo 0 para o passo 6).")))
         << texto.toStdString();
     for (const char *feito :
          {"- tabela VIDUDE_EXPORTACAO criada", "- índice IX_ORDCAI_DTLAN criado", "- índice IX_DESDIS_CLASSE criado",
@@ -386,7 +386,7 @@ TEST_F(BaseAntiga, TheFirstOpeningBringsItUpToDateOnceChangingNoRow)
         EXPECT_EQ(
             c.scalar(QStringLiteral("SELECT COUNT(*) FROM LOG_NUVE WHERE TEXTO CONTAINING ASCII_CHAR(13)")).toInt64(),
             0);
-        EXPECT_EQ(orb::definicoes::PassoDoBanco(c), 5);
+        EXPECT_EQ(orb::definicoes::PassoDoBanco(c), 6);
     }
 
     ASSERT_TRUE(abreEFecha()) << scripted.texts().join(u'\n').toStdString();
@@ -433,7 +433,7 @@ TEST_F(BaseAntiga, ANewerDatabaseIsOpenedAfterTellingTheUserAndKeptAsItIs)
     ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
     EXPECT_TRUE(scripted.last().text.startsWith(
         QStringLiteral("A Base de Dados NUVE2025.FDB foi atualizada por uma versão mais nova do sistema (passo 99 das "
-                       "definições; esta versão conhece até o passo 5).")))
+                       "definições; esta versão conhece até o passo 6).")))
         << scripted.last().text.toStdString();
     modulos.reset();
     EXPECT_EQ(objetos(s_antigo->ano()), antes);
@@ -541,7 +541,7 @@ TEST_F(BaseAntiga, AStepTwoDatabaseKeepsItsStagingForItsClient)
     ASSERT_EQ(scripted.messages().size(), 1u) << scripted.texts().join(u'\n').toStdString();
     const QString texto = scripted.last().details;
     EXPECT_TRUE(texto.startsWith(QStringLiteral("A Base de Dados NUVE2025.FDB foi atualizada para as definições desta "
-                                                "versão do sistema (passo 2 para o passo 5).")))
+                                                "versão do sistema (passo 2 para o passo 6).")))
         << texto.toStdString();
     for (const QString &feito :
          {QStringLiteral("- %1 registros preparados pelas exportações na tabela VIDUDE_CONCILIA: do cliente 1")
@@ -622,8 +622,8 @@ TEST_F(BaseAntiga, ThePreviousYearIsBroughtUpToDateWhenAnImportOpensIt)
         bool atualiza; // the update's message follows the question
         int passo;     // the previous year's step afterwards
     } vezes[] = {{"Não: nothing opened", mbNo, false, 0},
-                 {"Sim: brought up to date, then imported", mbYes, true, 5},
-                 {"Sim again: up to date already", mbYes, false, 5}};
+                 {"Sim: brought up to date, then imported", mbYes, true, 6},
+                 {"Sim again: up to date already", mbYes, false, 6}};
     for (const auto &v : vezes) {
         SCOPED_TRACE(v.nome);
         scripted.clear();
@@ -638,7 +638,7 @@ TEST_F(BaseAntiga, ThePreviousYearIsBroughtUpToDateWhenAnImportOpensIt)
         if (atualizou) {
             EXPECT_TRUE(scripted.messages()[1].text.startsWith(
                 QStringLiteral("A Base de Dados NUVE2024.FDB foi atualizada para as definições desta versão do sistema "
-                               "(passo 0 para o passo 5).")))
+                               "(passo 0 para o passo 6).")))
                 << scripted.messages()[1].text.toStdString();
         }
         if (v.resposta == mbNo) {
@@ -876,7 +876,7 @@ TEST_F(BaseAntiga, AnUpdateKilledAtAnyPointIsCompletedByTheNextOpening)
             EXPECT_EQ(depois.value(it.key()), it.value()) << it.key().toStdString();
         Connection conexao(ano);
         conexao.connect();
-        EXPECT_EQ(orb::definicoes::PassoDoBanco(conexao), 5);
+        EXPECT_EQ(orb::definicoes::PassoDoBanco(conexao), 6);
         conexao.disconnect();
     }
     EXPECT_GT(mortos, casos.size() / 2) << "most kills land inside the update";

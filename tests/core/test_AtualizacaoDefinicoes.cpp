@@ -493,7 +493,8 @@ const struct {
     {"nuve", 2, "921c9f51f90ba579", "definitions-67746bd"},
     {"nuve", 3, "ed162b1622e3196f", "definitions-bee58cf"},
     {"nuve", 4, "5573ef61e7b478c2", "definitions-0c04e06"},
-    {"nuve", 5, "c849e583ecd84131", nullptr},
+    {"nuve", 5, "c849e583ecd84131", "definitions-26079a2"},
+    {"nuve", 6, "e8d2848283e8b609", nullptr},
     {"pcasp", 1, "a3114a6cc79f4fcf", nullptr},
 };
 

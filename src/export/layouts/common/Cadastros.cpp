@@ -1,6 +1,7 @@
 #include "export/layouts/common/ModuloAnual.h"
 
 #include "core/ClasseCadcli.h"
+#include "core/FuncoesGerais.h"
 #include "export/layouts/common/Ordenadores.h"
 #include "export/layouts/common/RegistrosXml.h"
 
@@ -306,16 +307,26 @@ void TdmGeralAnual::UnidadeOrcamentaria()
            + g.FiltroCliente(QStringLiteral("E"))
            + QStringLiteral(" WHERE (NOT E.EMPRESA IS NULL) AND ((NOT P.CODLO_ANT IS NULL) AND (P.CODLO_ANT <> '')) ")
            + fim + g.FiltroCliente(QStringLiteral("P")) + QStringLiteral(" UNION ");
-    sql +=
-        cabeca + QStringLiteral(" FROM CALCULA_APAGAR(") + g.sDtIni
-        + QStringLiteral(") C    INNER JOIN DESDIS D ON D.FICHA = C.FICHA AND D.DB IS NOT DISTINCT FROM C.DB")
-        + g.FiltroCliente(QStringLiteral("D")) + QStringLiteral("    INNER JOIN DESPES P  ON P.PKEMP = C.PKEMP")
-        + g.FiltroCliente(QStringLiteral("P")) + QStringLiteral("   LEFT  JOIN TABUNIDADE T  ON T.CODLO = P.CODLO_ANT")
-        + g.FiltroCliente(QStringLiteral("T")) + QStringLiteral("    LEFT  JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA")
-        + g.FiltroCliente(QStringLiteral("E"))
-        + QStringLiteral(" WHERE (D.BALCO LIKE '3211%')   AND (C.VADEM > 0) AND ((NOT P.CODLO_ANT IS NULL) "
-                         "AND (P.CODLO_ANT <> ''))")
-        + fim;
+    const QString aPagar = CarregadosAPagar(g.sDtIni);
+    if (!aPagar.isEmpty())
+        sql += QStringLiteral("SELECT DISTINCT R.CODLO_ANT AS \"UNIDADE\", ") + nome
+               + QStringLiteral(",    T.CODORB AS TIPO   FROM ") + aPagar
+               + QStringLiteral("   LEFT  JOIN TABUNIDADE T  ON T.CODLO = R.CODLO_ANT")
+               + g.FiltroCliente(QStringLiteral("T"))
+               + QStringLiteral("    LEFT  JOIN TABEMPRESA E ON E.EMPRESA = R.EMPRESA")
+               + g.FiltroCliente(QStringLiteral("E")) + QStringLiteral(" WHERE 1 = 1 ") + fim;
+    else
+        sql += cabeca + QStringLiteral(" FROM CALCULA_APAGAR(") + g.sDtIni
+               + QStringLiteral(") C    INNER JOIN DESDIS D ON D.FICHA = C.FICHA AND D.DB IS NOT DISTINCT FROM C.DB")
+               + g.FiltroCliente(QStringLiteral("D")) + QStringLiteral("    INNER JOIN DESPES P  ON P.PKEMP = C.PKEMP")
+               + g.FiltroCliente(QStringLiteral("P"))
+               + QStringLiteral("   LEFT  JOIN TABUNIDADE T  ON T.CODLO = P.CODLO_ANT")
+               + g.FiltroCliente(QStringLiteral("T"))
+               + QStringLiteral("    LEFT  JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA")
+               + g.FiltroCliente(QStringLiteral("E"))
+               + QStringLiteral(" WHERE (D.BALCO LIKE '3211%')   AND (C.VADEM > 0) AND ((NOT P.CODLO_ANT IS NULL) "
+                                "AND (P.CODLO_ANT <> ''))")
+               + fim;
     if (janeiro) {
         sql += QStringLiteral(" UNION SELECT DISTINCT    T.CODLO AS \"UNIDADE\", ") + nome
                + QStringLiteral(",    T.CODORB AS TIPO  FROM TABEMPRESA E    INNER  JOIN TABUNIDADE T ON T.CODLO = "
@@ -531,6 +542,41 @@ void TdmGeralAnual::AgentePolitico()
     s.Fecha();
 }
 
+QString TdmGeralAnual::CarregadosAPagar(const QString &dataSQL)
+{
+    const auto achado = m_aPagar.constFind(dataSQL);
+    if (achado != m_aPagar.cend())
+        return *achado;
+    TudmGeral &g = Geral();
+    const orb::db::ResultSet r = m_ctx.conexao->query(
+        QStringLiteral("SELECT DISTINCT P.CODLO_ANT, D.EMPRESA FROM CALCULA_APAGAR(") + dataSQL
+        + QStringLiteral(") C INNER JOIN DESDIS D ON D.FICHA = C.FICHA AND D.DB IS NOT DISTINCT FROM C.DB")
+        + g.FiltroCliente(QStringLiteral("D")) + QStringLiteral(" INNER JOIN DESPES P ON P.PKEMP = C.PKEMP")
+        + g.FiltroCliente(QStringLiteral("P"))
+        + QStringLiteral(" WHERE D.BALCO LIKE '3211%' AND C.VADEM > 0 AND P.CODLO_ANT IS NOT NULL AND "
+                         "P.CODLO_ANT <> ''"));
+    // Each value cast to its column's own type, so the union around it
+    // types, compares and orders its rows as it did the columns.
+    const auto linha = [](const QString &unidade, const QString &empresa) {
+        return QStringLiteral("SELECT CAST(%1 AS TYPE OF COLUMN DESPES.CODLO_ANT) AS CODLO_ANT, CAST(%2 AS TYPE OF "
+                              "COLUMN DESDIS.EMPRESA) AS EMPRESA FROM RDB$DATABASE")
+            .arg(unidade, empresa);
+    };
+    QString tabela;
+    if (r.rows.empty()) {
+        tabela = linha(QStringLiteral("NULL"), QStringLiteral("NULL")) + QStringLiteral(" WHERE 1 = 0");
+    } else if (r.rows.size() <= 200) {
+        QStringList linhas;
+        for (const auto &l : r.rows)
+            linhas << linha(QuotedStr(l[0].toString()),
+                            l[1].isNull() ? QStringLiteral("NULL") : QString::number(l[1].toInt64()));
+        tabela = linhas.join(QStringLiteral(" UNION ALL "));
+    }
+    const QString derivada = tabela.isEmpty() ? QString() : u'(' + tabela + QStringLiteral(") R");
+    m_aPagar.insert(dataSQL, derivada);
+    return derivada;
+}
+
 void TdmGeralAnual::Ordenador()
 {
     // The entity condition where the layout keeps the units to the entity.
@@ -539,6 +585,25 @@ void TdmGeralAnual::Ordenador()
     SecaoArquivo s(*this, QStringLiteral("Ordenador"), arquivoCadastros(), QStringLiteral("12. ORDENADOR"), 12,
                    QStringLiteral("ORDENADOR"));
     FILTRA_DATA.clear();
+    // The carried commitments' units, as the budget units' section reads them.
+    const QString derivada = CarregadosAPagar(g.sDtIni);
+    const QString aPagar =
+        !derivada.isEmpty()
+            ? QStringLiteral("SELECT DISTINCT    R.CODLO_ANT AS \"UNIDADE\"  FROM ") + derivada
+                  + QStringLiteral("    LEFT  JOIN TABUNIDADE T           ON T.CODLO = R.CODLO_ANT")
+                  + g.FiltroCliente(QStringLiteral("T"))
+                  + QStringLiteral("    LEFT  JOIN TABEMPRESA E           ON E.EMPRESA = R.EMPRESA")
+                  + g.FiltroCliente(QStringLiteral("E")) + QStringLiteral(" WHERE 1 = 1 ") + empresa
+            : QStringLiteral("SELECT DISTINCT    P.CODLO_ANT AS \"UNIDADE\"  FROM CALCULA_APAGAR(") + g.sDtIni
+                  + QStringLiteral(") C    INNER JOIN DESDIS D               ON D.FICHA = C.FICHA AND D.DB IS NOT "
+                                   "DISTINCT FROM C.DB    INNER JOIN DESPES P               ON P.PKEMP = C.PKEMP    "
+                                   "LEFT  JOIN TABUNIDADE T           ON T.CODLO = P.CODLO_ANT")
+                  + g.FiltroCliente(QStringLiteral("T"))
+                  + QStringLiteral("    LEFT  JOIN TABEMPRESA E           ON E.EMPRESA = D.EMPRESA")
+                  + g.FiltroCliente(QStringLiteral("E"))
+                  + QStringLiteral(" WHERE     (D.BALCO LIKE '3211%') AND (C.VADEM > 0) AND ((NOT P.CODLO_ANT IS "
+                                   "NULL) AND (P.CODLO_ANT <> '')) ")
+                  + empresa + g.FiltroCliente(QStringLiteral("D")) + g.FiltroCliente(QStringLiteral("P"));
     // The units of the exported entities, read once: as a sub-select of the
     // terms' query they were read again for every term. No unit means no row.
     QString unidades =
@@ -554,17 +619,8 @@ void TdmGeralAnual::Ordenador()
             "LEFT JOIN TABEMPRESA E           ON E.EMPRESA = D.EMPRESA WHERE (NOT E.EMPRESA IS NULL) AND "
             "((NOT P.CODLO_ANT IS NULL) AND (P.CODLO_ANT <> '')) ")
         + empresa + g.FiltroCliente(QStringLiteral("P")) + g.FiltroCliente(QStringLiteral("T"))
-        + g.FiltroCliente(QStringLiteral("D")) + g.FiltroCliente(QStringLiteral("E"))
-        + QStringLiteral(" UNION SELECT DISTINCT    P.CODLO_ANT AS \"UNIDADE\"  FROM CALCULA_APAGAR(") + g.sDtIni
-        + QStringLiteral(") C    INNER JOIN DESDIS D               ON D.FICHA = C.FICHA AND D.DB IS NOT DISTINCT FROM "
-                         "C.DB    INNER JOIN DESPES P         "
-                         "      ON P.PKEMP = C.PKEMP    LEFT  JOIN TABUNIDADE T           ON T.CODLO = P.CODLO_ANT")
-        + g.FiltroCliente(QStringLiteral("T"))
-        + QStringLiteral("    LEFT  JOIN TABEMPRESA E           ON E.EMPRESA = D.EMPRESA")
-        + g.FiltroCliente(QStringLiteral("E"))
-        + QStringLiteral(" WHERE     (D.BALCO LIKE '3211%') "
-                         "AND (C.VADEM > 0) AND ((NOT P.CODLO_ANT IS NULL) AND (P.CODLO_ANT <> '')) ")
-        + empresa + g.FiltroCliente(QStringLiteral("D")) + g.FiltroCliente(QStringLiteral("P"))
+        + g.FiltroCliente(QStringLiteral("D")) + g.FiltroCliente(QStringLiteral("E")) + QStringLiteral(" UNION ")
+        + aPagar
         + QStringLiteral(
             " UNION SELECT DISTINCT    T.CODLO AS \"UNIDADE\"  FROM TABEMPRESA E    LEFT  JOIN TABUNIDADE T "
             "ON T.CODLO = E.CODLO_ORB")

@@ -205,6 +205,8 @@ void TdmGeralAnual::Gera_LancamentosContabeis()
     std::deque<Entrada> entradas;
     {
         std::unordered_map<int, std::size_t> lugar; // an entry's place in entradas
+        std::size_t historicoDe = std::size_t(-1);  // the entry whose history is in historico
+        QString historico;
         orb::db::Cursor c = m_ctx.conexao->open(
             QStringLiteral("SELECT A.SEQ_VIDUDE, A.ESTORNO, A.DATAE, A.BALCO, A.UG, A.CODLO, A.IE, A.DISCRI FROM "
                            "CONDIA_ORB A WHERE A.SEQ_VIDUDE IS NOT NULL AND A.DATAE")
@@ -226,8 +228,22 @@ void TdmGeralAnual::Gera_LancamentosContabeis()
                 en.historico.clear();
             } else if (!en.semHistorico) {
                 const QString texto = discri.toString();
-                if (!en.temTexto || comparaComoBanco(texto, QString::fromUtf8(en.historico)) < 0)
+                // The entry's least text so far, as text: kept for the entry
+                // whose rows are coming, so a row repeating it converts nothing.
+                if (!en.temTexto) {
                     en.historico = texto.toUtf8();
+                    historicoDe = i;
+                    historico = texto;
+                } else if (historicoDe != i || texto != historico) {
+                    if (historicoDe != i) {
+                        historicoDe = i;
+                        historico = QString::fromUtf8(en.historico);
+                    }
+                    if (comparaComoBanco(texto, historico) < 0) {
+                        en.historico = texto.toUtf8();
+                        historico = texto;
+                    }
+                }
                 en.temTexto = true;
             }
 

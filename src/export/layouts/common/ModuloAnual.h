@@ -270,6 +270,12 @@ public:
     // _EMPRESA for the units, authorizers and managers (none where the layout
     // sends every entity's).
     QString UnidadesDaEntidade() const { return m_regras.unidadesDaEntidade ? _EMPRESA : QString(); }
+    // The units and entities of the carried commitments with something to
+    // pay at a date (CALCULA_APAGAR on the budget records of 3211), as a
+    // derived table R(CODLO_ANT, EMPRESA); empty when they are too many to
+    // spell out. Read once per date and run: the procedure goes through
+    // every commitment of the year.
+    QString CarregadosAPagar(const QString &dataSQL);
 
     const ContextoExportacao &Contexto() const { return m_ctx; }
     // Answers of a lookup kept for the run (the database does not change
@@ -395,6 +401,7 @@ private:
     bool m_numLiqLido = false;
     QHash<QString, QHash<QString, QString>> m_memorias;
     std::unique_ptr<OrdenadoresUnidade> m_ordenadores;
+    QHash<QString, QString> m_aPagar;
 };
 
 // One section of a file: its status row and caption, its state ("1", "0"

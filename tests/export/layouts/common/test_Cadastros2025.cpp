@@ -337,6 +337,51 @@ TEST_F(Cadastros2025, UnitsOfThePeriodAndUnknownCodes)
     EXPECT_EQ(unidades, (QStringList{"009901", "020100", "020200", "090000"}));
 }
 
+// However many units the carried commitments still to pay have, each is
+// listed once: a few are read once for the run, many as the engine joins them.
+TEST_F(Cadastros2025, EveryUnitOfTheCarriedCommitmentsIsListed)
+{
+    insere("DESDIS", {{"FICHA", Value(2)}, {"EMPRESA", Value(1)}, {"EXTRA", Value("S")}, {"BALCO", Value("3211")}});
+    for (const int quantas : {200, 201}) {
+        SCOPED_TRACE(quantas);
+        ano().execute(QStringLiteral("DELETE FROM DESPES"));
+        QStringList esperadas;
+        for (int i = 0; i < quantas; ++i) {
+            const QString codigo = QStringLiteral("8%1").arg(i, 4, 10, QChar(u'0'));
+            insere("DESPES", {{"PKEMP", Value(1000 + i)},
+                              {"FICHA", Value(2)},
+                              {"TPEM", Value("RP")},
+                              {"DATAE", Value(QDate(2024, 5, 1))},
+                              {"VADEM", Value(orb::Decimal::fromString(u"50"))},
+                              {"CODLO_ANT", Value(codigo)}});
+            esperadas << u'0' + codigo;
+        }
+        // Paid in full before the year: nothing to pay, not listed.
+        insere("DESPES", {{"PKEMP", Value(5000)},
+                          {"FICHA", Value(2)},
+                          {"TPEM", Value("RP")},
+                          {"DATAE", Value(QDate(2024, 5, 1))},
+                          {"VADEM", Value(orb::Decimal::fromString(u"0"))},
+                          {"CODLO_ANT", Value("79999")}});
+        for (const int mes : {1, 3}) {
+            SCOPED_TRACE(mes);
+            auto m = secao(mes);
+            m->UnidadeOrcamentaria();
+            const QStringList unidades = em(*m, "aux:codigoUnidOrcamentaria");
+            if (mes == 1) {
+                for (const QString &u : esperadas)
+                    EXPECT_EQ(unidades.count(u), 1) << u.toStdString();
+                EXPECT_FALSE(unidades.contains(QStringLiteral("079999")));
+            } else {
+                // Later months list only units registered in the month.
+                EXPECT_TRUE(unidades.isEmpty()) << unidades.join(u' ').toStdString();
+            }
+            // The expenditure authorizers read the same units: their statement runs both ways.
+            m->Ordenador();
+        }
+    }
+}
+
 TEST_F(Cadastros2025, ProgrammesTextsAmountsAndAllocations)
 {
     const QString longo = QString(80, u'A');
