@@ -70,4 +70,14 @@ struct ClientScopeCounts {
 };
 ClientScopeCounts clientScopeCounts();
 
+// The text of a statement built so far with a condition of its own joined at
+// its end (" AND X.DB = 2 "): when the text ends in a WHERE or ON condition
+// holding an OR at its own level, that condition is bracketed first, so the
+// fragment limits all of it. Any other fragment is simply appended.
+QString joinCondition(const QString &built, const QString &fragment);
+// The condition set into each query of a statement (each part of a UNION):
+// after its WHERE's own condition, bracketed, or as its WHERE, before its
+// GROUP BY, ORDER BY and the like.
+QString conditionInEachQuery(const QString &sql, const QString &condition);
+
 } // namespace orb::db
