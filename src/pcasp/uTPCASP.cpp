@@ -266,7 +266,7 @@ void TPCASP::CarregaEstadosPCASP()
     }
 }
 
-QString TPCASP::RetornaFiltroDB(const QString &alias, const QString &conectivo) const
+orb::db::ClientCondition TPCASP::RetornaFiltroDB(const QString &alias, const QString &conectivo) const
 {
     return FiltroClienteDB(FDB, alias, conectivo);
 }

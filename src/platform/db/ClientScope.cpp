@@ -1350,4 +1350,12 @@ QString conditionInEachQuery(const QString &sql, const QString &condition)
     return r;
 }
 
+QString operator+(const QString &built, const ClientCondition &condition) { return joinCondition(built, condition); }
+
+QString &operator+=(QString &built, const ClientCondition &condition)
+{
+    built = joinCondition(built, condition);
+    return built;
+}
+
 } // namespace orb::db

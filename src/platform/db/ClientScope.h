@@ -80,4 +80,14 @@ QString joinCondition(const QString &built, const QString &fragment);
 // GROUP BY, ORDER BY and the like.
 QString conditionInEachQuery(const QString &sql, const QString &condition);
 
+// A client condition as the client-filter helpers give it (" AND X.DB = 2 "):
+// joined to the text of a statement with + or +=, it brackets the condition
+// it joins (joinCondition); anywhere else it is the text it holds.
+struct ClientCondition : QString {
+    ClientCondition() = default;
+    explicit ClientCondition(const QString &texto) : QString(texto) {}
+};
+QString operator+(const QString &built, const ClientCondition &condition);
+QString &operator+=(QString &built, const ClientCondition &condition);
+
 } // namespace orb::db
