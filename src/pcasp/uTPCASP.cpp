@@ -460,7 +460,7 @@ bool TPCASP::ExisteMovimento(unsigned char mes, const QString &empresa)
         QString r;
         for (const char *a : aliases)
             r += RetornaFiltroDB(QLatin1String(a), QStringLiteral("AND"));
-        return r;
+        return orb::db::ClientCondition(r);
     };
     // Each statement gets the values it names.
     auto achou = [&](const QString &sql) {

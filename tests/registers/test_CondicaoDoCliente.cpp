@@ -5,8 +5,7 @@
 #include "registers/CadastroBase.h"
 #include "registers/CondicoesSQL.h"
 
-#include "TestDatabase.h"
-#include "core/BaseDadosFixture.h"
+#include "TresClientesFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,23 +26,8 @@ public:
     int Importa() override { return -1; }
 };
 
-class CondicaoTresClientes : public BaseDadosFixture {
+class CondicaoTresClientes : public TresClientesFixture {
 protected:
-    void preencheBanco() override
-    {
-        BaseDadosFixture::preencheBanco();
-        conn().execute(QStringLiteral("INSERT INTO CADCLI (DB, CLNT1, MEXER, EST, CGC, EMPRESA, TRANSP_WEB) "
-                                      "VALUES (3, 'FUNDO DE TRES', '2025', 'QZ', '3', 30, 'S')"));
-        // Each client holds groups 500 and 501.
-        for (int db = 1; db <= 3; ++db)
-            for (const char *codigo : {"500", "501"})
-                conn().execute(QStringLiteral("INSERT INTO FONGRUPO (DB, FONGRUPO, FONGRUPODESC) VALUES (:DB, :C, :N)"),
-                               {{QStringLiteral("DB"), Value(db)},
-                                {QStringLiteral("C"), Value(QString::fromLatin1(codigo))},
-                                {QStringLiteral("N"), Value(QStringLiteral("GRUPO %1 DO CLIENTE %2")
-                                                                .arg(QString::fromLatin1(codigo))
-                                                                .arg(db))}});
-    }
     int chave(int db, const char *codigo)
     {
         return conn()
