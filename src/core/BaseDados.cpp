@@ -112,13 +112,14 @@ Tdm::Tdm(int clienteLancamento)
     // The client's own row: its number is known only when the dataset opens.
     for (orb::DataSetTrio *t : {&qrCliente, &cdscliente, &cdsCli, &cdsCadCli})
         t->cds.beforeOpen = [this, t](orb::ds::DataSet &) {
-            t->cds.setCommandText(QStringLiteral("SELECT * FROM CADCLI")
-                                  + (Cadcli ? Cadcli->FiltraDB(QString(), QStringLiteral("WHERE")) : QString()));
+            t->cds.setCommandText(
+                QStringLiteral("SELECT * FROM CADCLI")
+                + (Cadcli ? Cadcli->FiltraDB(QString(), QStringLiteral("WHERE")) : orb::db::ClientCondition()));
         };
     // The client's own logo, the same way.
     const auto sqlLogo = [this] {
         return QStringLiteral("select * from LOGO")
-               + (Cadcli ? Cadcli->FiltraDB(QString(), QStringLiteral("WHERE")) : QString());
+               + (Cadcli ? Cadcli->FiltraDB(QString(), QStringLiteral("WHERE")) : orb::db::ClientCondition());
     };
     cdsLogo.cds.beforeOpen = [this, sqlLogo](orb::ds::DataSet &) { cdsLogo.cds.setCommandText(sqlLogo()); };
     // Every client keeps its own statistics under the same references.
@@ -750,7 +751,7 @@ void Tdm::DataModuleCreate()
         return c;
     };
     servicos.filtroEntidade = [this](const QString &alias, const QString &conector) {
-        return Cadcli ? Cadcli->FiltraDB(alias, conector) : QString();
+        return Cadcli ? Cadcli->FiltraDB(alias, conector) : orb::db::ClientCondition();
     };
     DefineServicosTradutor(servicos);
 

@@ -89,31 +89,31 @@ void TCadCli::setContextoDB(Connection *_Conexao)
     }
 }
 
-QString FiltroClienteDB(int db, const QString &alias, const QString &conector)
+orb::db::ClientCondition FiltroClienteDB(int db, const QString &alias, const QString &conector)
 {
     if (db < 0)
-        return QString();
+        return {};
     QString r = QStringLiteral(" ");
     if (!conector.trimmed().isEmpty())
         r += u' ' + conector.trimmed() + u' ';
     if (!alias.trimmed().isEmpty())
         r += alias.trimmed() + u'.';
     r += QStringLiteral("DB = %1 ").arg(db);
-    return r;
+    return orb::db::ClientCondition(r);
 }
 
-QString FiltroClienteEntre(int db, const QString &alias, const QString &conector)
+orb::db::ClientCondition FiltroClienteEntre(int db, const QString &alias, const QString &conector)
 {
-    const QString filtro = FiltroClienteDB(db, alias, conector);
-    return filtro.isEmpty() ? QStringLiteral(" ") : filtro;
+    const orb::db::ClientCondition filtro = FiltroClienteDB(db, alias, conector);
+    return filtro.isEmpty() ? orb::db::ClientCondition(QStringLiteral(" ")) : filtro;
 }
 
-QString MesmoClienteDB(int db, const QString &a, const QString &b)
+orb::db::ClientCondition MesmoClienteDB(int db, const QString &a, const QString &b)
 {
-    return db < 0 ? QString() : QStringLiteral(" AND %1.DB = %2.DB ").arg(a, b);
+    return orb::db::ClientCondition(db < 0 ? QString() : QStringLiteral(" AND %1.DB = %2.DB ").arg(a, b));
 }
 
-QString TCadCli::FiltraDB(const QString &ALIAS, const QString &TPFILTRO)
+orb::db::ClientCondition TCadCli::FiltraDB(const QString &ALIAS, const QString &TPFILTRO)
 {
     return FiltroClienteDB(GetDB(), ALIAS, TPFILTRO);
 }

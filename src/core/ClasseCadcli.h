@@ -3,6 +3,7 @@
 // connection works for, that client's row, the client filter every query
 // appends, and the session value _DB the database's own code reads.
 
+#include "platform/db/ClientScope.h"
 #include "platform/db/Connection.h"
 
 #include <QHash>
@@ -10,13 +11,14 @@
 
 // The client filter for client number db: " [conector ][alias.]DB = db ",
 // empty when db is below 0 (a database of one client).
-QString FiltroClienteDB(int db, const QString &alias, const QString &conector);
+orb::db::ClientCondition FiltroClienteDB(int db, const QString &alias, const QString &conector);
 // The same filter set between two parts of a statement's text: a blank
 // stands for it when it is empty.
-QString FiltroClienteEntre(int db, const QString &alias, const QString &conector = QStringLiteral("AND"));
+orb::db::ClientCondition FiltroClienteEntre(int db, const QString &alias,
+                                            const QString &conector = QStringLiteral("AND"));
 // " AND a.DB = b.DB ": a join of two client tables stays within one client;
 // empty when there is no client filter.
-QString MesmoClienteDB(int db, const QString &a, const QString &b);
+orb::db::ClientCondition MesmoClienteDB(int db, const QString &a, const QString &b);
 
 // The number of a database's only client (its one CADCLI row); -1 when it
 // has none or several.
@@ -32,7 +34,7 @@ public:
     void refreshConnection(int _db);
     void setContextoDB(orb::db::Connection *_Conexao);
     // " [TPFILTRO ][ALIAS.]DB = n " or empty when there is no client filter.
-    QString FiltraDB(const QString &ALIAS, const QString &TPFILTRO);
+    orb::db::ClientCondition FiltraDB(const QString &ALIAS, const QString &TPFILTRO);
     int GetDB();
     bool EstruturaDB();
 

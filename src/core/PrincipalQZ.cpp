@@ -178,7 +178,7 @@ int LarguraMargem(int larguraJanela) { return std::max(0, int(ArredondaDecimais(
 void AcertosIniciais(orb::db::Connection &conexao, int db)
 {
     // Fixes of the client's own rows: another client's are its own to fix.
-    const QString doCliente = FiltroClienteDB(db, QString(), QStringLiteral("AND"));
+    const auto doCliente = FiltroClienteDB(db, QString(), QStringLiteral("AND"));
     conexao.execute(QStringLiteral("UPDATE ORBQZ_ORDENADOR SET UNIDADE = NULL WHERE UNIDADE = ''") + doCliente);
     for (const char *tabela : {"DESDIS", "RECDIS"}) {
         const QString t = QLatin1String(tabela);

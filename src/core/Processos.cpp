@@ -11,9 +11,9 @@ bool ExecutaProcesso(const QString &programa, const QStringList &argumentos, con
     return QProcess::startDetached(programa, argumentos, pasta);
 }
 
-QString FiltroEntidade(const QString &alias, const QString &conector)
+orb::db::ClientCondition FiltroEntidade(const QString &alias, const QString &conector)
 {
     if (!dm || !dm->Cadcli)
-        return QString();
+        return {};
     return dm->Cadcli->FiltraDB(alias, conector);
 }

@@ -2,6 +2,8 @@
 // Outside programs and the client-entity filter that services outside the
 // central module use.
 
+#include "platform/db/ClientScope.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,4 +15,4 @@ bool ExecutaProcesso(const QString &programa, const QStringList &argumentos = {}
 // The current client's filter (TCadCli::FiltraDB) for the alias and
 // connective; empty while the central module or its client context does not
 // exist.
-QString FiltroEntidade(const QString &alias, const QString &conector);
+orb::db::ClientCondition FiltroEntidade(const QString &alias, const QString &conector);

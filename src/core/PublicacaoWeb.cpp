@@ -102,7 +102,7 @@ bool GravaRelatorioTranspWeb(const QString &exercicio, const QString &entidade, 
             throw std::runtime_error(QStringLiteral("Não foi possível ler o arquivo %1").arg(pdf).toStdString());
         const QByteArray bytes = arquivo.readAll();
 
-        const QString filtro = FiltroEntidade(QString(), QStringLiteral("AND"));
+        const auto filtro = FiltroEntidade(QString(), QStringLiteral("AND"));
         portal.close();
         portal.setCommandText(QStringLiteral("SELECT * FROM TAB_TRANSP_WEB WHERE EXERCICIO = :EXERCICIO "
                                              "AND ENTIDADE = :ENTIDADE AND GRUPO = :GRUPO AND SUBGRUPO = :SUBGRUPO "

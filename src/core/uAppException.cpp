@@ -1,4 +1,5 @@
 #include "core/uAppException.h"
+
 #include "core/ConexaoPerdida.h"
 #include "core/DiscoCheio.h"
 
@@ -7,6 +8,7 @@
 #include "core/Dialogs.h"
 #include "platform/base/Value.h"
 #include "platform/dataset/DataSetError.h"
+#include "platform/db/ClientScope.h"
 #include "platform/db/Connection.h"
 
 #include <QFile>
@@ -572,11 +574,11 @@ template <class F> std::optional<QString> consultaSeparada(F &&consulta)
     }
 }
 
-QString filtroEntidade()
+orb::db::ClientCondition filtroEntidade()
 {
     return g_servicos && g_servicos->filtroEntidade
-               ? g_servicos->filtroEntidade(QStringLiteral("A"), QStringLiteral("AND"))
-               : QString();
+               ? orb::db::ClientCondition(g_servicos->filtroEntidade(QStringLiteral("A"), QStringLiteral("AND")))
+               : orb::db::ClientCondition();
 }
 
 } // namespace
@@ -766,9 +768,9 @@ bool TrataErroBanco(const QString &texto)
             // The lock of the client at work, on a database of several clients.
             const orb::db::ResultSet r =
                 c.query(QStringLiteral("SELECT C.BLOQBANCO, C.BLOQNOME, C.BLOQMSG FROM CADCLI C")
-                        + (g_servicos && g_servicos->filtroEntidade
-                               ? g_servicos->filtroEntidade(QStringLiteral("C"), QStringLiteral("WHERE"))
-                               : QString()));
+                        + (g_servicos && g_servicos->filtroEntidade ? orb::db::ClientCondition(
+                               g_servicos->filtroEntidade(QStringLiteral("C"), QStringLiteral("WHERE")))
+                                                                    : orb::db::ClientCondition()));
             if (r.isEmpty() || r.value(0, QStringLiteral("BLOQBANCO")).toString().trimmed() != u"S")
                 return texto;
             return QStringLiteral("Atenção!!! \r\rOperação não permitida, banco de dados bloqueado para "

@@ -171,7 +171,7 @@ QStringList ExecucaoExportacao::ArquivosDoMes()
 void ExecucaoExportacao::CorrigeFontesJaneiro2020()
 {
     const int cliente = m_ctx.cliente;
-    const QString doCliente = FiltroClienteDB(cliente, QString(), QStringLiteral("AND"));
+    const auto doCliente = FiltroClienteDB(cliente, QString(), QStringLiteral("AND"));
     try {
         EscritaAtomica correcao(c);
         c.execute(QStringLiteral("UPDATE CONDIA_ORB SET FONGRUPO = '116', FONTE_STN = '1.116.0000' WHERE BALCO IN "

@@ -140,7 +140,7 @@ void TudmGeral::DefineCliente(int cliente)
     DefineClienteServicos(cliente);
 }
 
-QString TudmGeral::FiltroCliente(const QString &alias, const QString &conector) const
+orb::db::ClientCondition TudmGeral::FiltroCliente(const QString &alias, const QString &conector) const
 {
     return FiltroClienteDB(Cliente, alias, conector);
 }

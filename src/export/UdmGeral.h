@@ -14,6 +14,7 @@
 #include "platform/dataset/DataSetTrio.h"
 #include "platform/dataset/InterceptClientDataSet.h"
 #include "platform/dataset/InterceptFireDAC.h"
+#include "platform/db/ClientScope.h"
 
 #include <QDate>
 #include <QList>
@@ -103,7 +104,7 @@ public:
     // and entities.
     int Cliente = -1;
     void DefineCliente(int cliente);
-    QString FiltroCliente(const QString &alias, const QString &conector = QStringLiteral("AND")) const;
+    orb::db::ClientCondition FiltroCliente(const QString &alias, const QString &conector = QStringLiteral("AND")) const;
 
     // --- The court's parameter files of the year -------------------------
     QString _XML_FR, _XML_RECEITA, _XML_APLICACAO, _XML_SUBELEMENTO;

@@ -39,7 +39,7 @@ bool TudmGeral::AcertaSequenciaVIDUDE()
     orb::db::Connection &c = *Conexao();
     const QString periodo = QStringLiteral(" A.DATAE BETWEEN ") + sDtIni + QStringLiteral(" AND ") + sDtFim;
     const QString entidades = FiltroEmpresa(QStringLiteral("A.UG")) + FiltroCliente(QStringLiteral("A"));
-    const QString deE = FiltroCliente(QStringLiteral("E")), deP = FiltroCliente(QStringLiteral("P"));
+    const auto deE = FiltroCliente(QStringLiteral("E")), deP = FiltroCliente(QStringLiteral("P"));
 
     orb::db::Transacao numeracao(c, orb::db::SeAberta::Deixa);
     try {

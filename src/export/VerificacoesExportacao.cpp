@@ -634,7 +634,8 @@ void LancamentosSemSequencia(ContextoVerificacoes &x)
 void OrcamentoEExecucao(ContextoVerificacoes &x)
 {
     const TudmGeral &g = x.g;
-    const QString doCliente = g.FiltroCliente(QStringLiteral("D")) + g.FiltroCliente(QStringLiteral("O"));
+    const orb::db::ClientCondition doCliente(g.FiltroCliente(QStringLiteral("D"))
+                                             + g.FiltroCliente(QStringLiteral("O")));
     auto diferente = [&](int seq, const QString &tipo, const QString &campo) {
         return QStringLiteral("SELECT %1 AS SEQ, '%2' AS TIPO, D.FICHA, D.EMPRESA, CAST(NULL AS NUMERIC(15,2)) AS "
                               "ORCAMENTO, CAST(NULL AS NUMERIC(15,2)) AS EXECUCAO FROM DESDIS D INNER JOIN DESORC O ON "

@@ -248,7 +248,7 @@ void ContaCorrenteTable::assign(const PCASPVariant &answer, PCASPVariant &result
     if (const QString *t = result.text(); t && t->contains(QStringLiteral("{DB:"))) {
         QString r = *t;
         for (auto m = cliente.match(r); m.hasMatch(); m = cliente.match(r))
-            r.replace(m.capturedStart(), m.capturedLength(), FiltroClienteDB(db, m.captured(1), m.captured(2)));
+            r = r.left(m.capturedStart()) + FiltroClienteDB(db, m.captured(1), m.captured(2)) + r.mid(m.capturedEnd());
         result = r;
     }
 }

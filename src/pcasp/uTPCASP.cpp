@@ -266,7 +266,7 @@ void TPCASP::CarregaEstadosPCASP()
     }
 }
 
-QString TPCASP::RetornaFiltroDB(const QString &alias, const QString &conectivo) const
+orb::db::ClientCondition TPCASP::RetornaFiltroDB(const QString &alias, const QString &conectivo) const
 {
     return FiltroClienteDB(FDB, alias, conectivo);
 }
@@ -460,7 +460,7 @@ bool TPCASP::ExisteMovimento(unsigned char mes, const QString &empresa)
         QString r;
         for (const char *a : aliases)
             r += RetornaFiltroDB(QLatin1String(a), QStringLiteral("AND"));
-        return r;
+        return orb::db::ClientCondition(r);
     };
     // Each statement gets the values it names.
     auto achou = [&](const QString &sql) {

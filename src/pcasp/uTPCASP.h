@@ -9,6 +9,7 @@
 #include "pcasp/IPCASPDataAccess.h"
 #include "pcasp/PCASPVariant.h"
 #include "platform/base/Value.h"
+#include "platform/db/ClientScope.h"
 
 #include <QString>
 #include <memory>
@@ -244,7 +245,7 @@ public:
     orb::ds::ClientDataSet *CdsNMSC() const { return _CdsNMSC.get(); }
 
     // The client filter of the object's queries on the year's database.
-    QString RetornaFiltroDB(const QString &alias, const QString &conectivo) const;
+    orb::db::ClientCondition RetornaFiltroDB(const QString &alias, const QString &conectivo) const;
     static QString SomenteDigitos(const QString &texto);
 
 private:

@@ -35,7 +35,7 @@ TCadastroBase::~TCadastroBase()
 
 int TCadastroBase::Cliente() const { return dm && dm->Cadcli && m_conexao == &dm->Conexao ? dm->Cadcli->GetDB() : -1; }
 
-QString TCadastroBase::DoCliente(const char *alias, const char *conector) const
+orb::db::ClientCondition TCadastroBase::DoCliente(const char *alias, const char *conector) const
 {
     return FiltroClienteDB(Cliente(), QLatin1String(alias), QLatin1String(conector));
 }

@@ -6,6 +6,7 @@
 // refuses is rolled back and shown, and the record stays to be corrected.
 
 #include "core/BaseDados.h"
+#include "platform/db/ClientScope.h"
 #include "registers/ConflitoGravacao.h"
 
 #include <QString>
@@ -94,7 +95,7 @@ public:
     // The client number of the year's rows (-1 without the per-client structure).
     int Cliente() const;
     // That client's condition on the alias's DB column (empty without one).
-    QString DoCliente(const char *alias, const char *conector = "AND") const;
+    orb::db::ClientCondition DoCliente(const char *alias, const char *conector = "AND") const;
 
     // "Imp. Todos do Exec. Anterior"; answers the rows inserted (-1 when not run).
     virtual int Importa() = 0;

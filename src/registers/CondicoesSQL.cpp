@@ -130,7 +130,7 @@ orb::Value CondicoesSQL::escalar(orb::db::Connection &conexao) const
 
 orb::Value PrefixoLike(const QString &texto) { return orb::Value(texto.trimmed() + QLatin1Char('%')); }
 
-QString DoCliente(const char *alias, const char *conector)
+orb::db::ClientCondition DoCliente(const char *alias, const char *conector)
 {
     return FiltroEntidade(QLatin1String(alias), QLatin1String(conector));
 }

@@ -4,6 +4,7 @@
 
 #include "platform/base/Value.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/db/ClientScope.h"
 #include "platform/db/Connection.h"
 
 #include <QString>
@@ -43,7 +44,7 @@ QString TextoSemTruncamento(const QString &sql, const orb::db::Params &p);
 
 // The current client's condition on the alias's DB column (" AND X.DB = n "),
 // empty without the per-client structure or before the central module.
-QString DoCliente(const char *alias, const char *conector = "AND");
+orb::db::ClientCondition DoCliente(const char *alias, const char *conector = "AND");
 
 // The value of a "begins with" condition: the trimmed text followed by "%".
 orb::Value PrefixoLike(const QString &texto);

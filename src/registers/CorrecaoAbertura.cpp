@@ -94,7 +94,7 @@ QString agenciaComparavel(const QString &agencia)
 
 orb::db::Connection &CorrecaoAbertura::conexao() { return Conectada(m_conexao, m_cliente); }
 
-QString CorrecaoAbertura::filtro(const QString &alias, const QString &juncao) const
+orb::db::ClientCondition CorrecaoAbertura::filtro(const QString &alias, const QString &juncao) const
 {
     return FiltroCliente(m_cliente, alias, juncao);
 }

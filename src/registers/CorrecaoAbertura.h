@@ -5,6 +5,7 @@
 // Every correction is one transaction: whole or not at all.
 
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/db/ClientScope.h"
 
 #include <QString>
 #include <functional>
@@ -42,7 +43,7 @@ public:
 
 protected:
     orb::db::Connection &conexao();
-    QString filtro(const QString &alias, const QString &juncao = QStringLiteral("AND")) const;
+    orb::db::ClientCondition filtro(const QString &alias, const QString &juncao = QStringLiteral("AND")) const;
     orb::db::Connection &m_conexao;
     TCadCli *m_cliente;
 };

@@ -10,9 +10,9 @@
 
 namespace orb::registros {
 
-QString FiltroCliente(TCadCli *cliente, const QString &alias, const QString &juncao)
+orb::db::ClientCondition FiltroCliente(TCadCli *cliente, const QString &alias, const QString &juncao)
 {
-    return cliente ? cliente->FiltraDB(alias, juncao) : QString();
+    return cliente ? cliente->FiltraDB(alias, juncao) : orb::db::ClientCondition();
 }
 
 void RenovaConexao(orb::db::Connection &conexao, TCadCli *cliente)

@@ -3,6 +3,8 @@
 // year's connection made fresh when a fix form opens, the per-user folder of
 // their scratch files and the month references of the year.
 
+#include "platform/db/ClientScope.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,7 +17,8 @@ namespace orb::registros {
 
 // " AND ALIAS.DB = n " (or with the given joining word); empty without a
 // client structure or without a client context.
-QString FiltroCliente(TCadCli *cliente, const QString &alias, const QString &juncao = QStringLiteral("AND"));
+orb::db::ClientCondition FiltroCliente(TCadCli *cliente, const QString &alias,
+                                       const QString &juncao = QStringLiteral("AND"));
 
 // Drops and opens the connection again, so the fix reads what others
 // committed; the session's client value is set again.

@@ -344,7 +344,8 @@ const char *const kSqlFornecedores =
 void ListaFornecedores::Abre()
 {
     abre(QLatin1String(kSqlFornecedores)
-             + (m_cliente ? m_cliente->FiltraDB(QStringLiteral("F"), QStringLiteral("WHERE")) : QString())
+             + (m_cliente ? m_cliente->FiltraDB(QStringLiteral("F"), QStringLiteral("WHERE"))
+                          : orb::db::ClientCondition())
              + QStringLiteral(" ORDER BY F.REF, F.NOME"),
          {});
 }
@@ -353,8 +354,9 @@ void ListaFornecedores::ajustaCampos() { titulosFornecedores(m_lista.cds); }
 
 void ListaFornecedores::Filtra(const QString &nome, const QString &cpfcnpj)
 {
-    QString sql = QLatin1String(kSqlFornecedores) + QStringLiteral(" WHERE TRIM(COALESCE(F.REF, '')) <> ''")
-                  + (m_cliente ? m_cliente->FiltraDB(QStringLiteral("F"), QStringLiteral("AND")) : QString());
+    QString sql =
+        QLatin1String(kSqlFornecedores) + QStringLiteral(" WHERE TRIM(COALESCE(F.REF, '')) <> ''")
+        + (m_cliente ? m_cliente->FiltraDB(QStringLiteral("F"), QStringLiteral("AND")) : orb::db::ClientCondition());
     Params params;
     if (!cpfcnpj.trimmed().isEmpty()) {
         // Digits with digits: the staged numbers keep their marks (516218700001-19).

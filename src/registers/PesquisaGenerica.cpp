@@ -77,7 +77,7 @@ TPesquisaGenerica::TPesquisaGenerica(orb::db::Connection *conexao, TCadCli *cadc
     query1.setCachedUpdates(true);
     // The client's entities until a caller sets its own statement.
     query1.setSQL(QStringLiteral("select EMPRESA, NOME from TABEMPRESA")
-                  + (m_cadcli ? m_cadcli->FiltraDB(QString(), QStringLiteral("WHERE")) : QString())
+                  + (m_cadcli ? m_cadcli->FiltraDB(QString(), QStringLiteral("WHERE")) : orb::db::ClientCondition())
                   + QStringLiteral(" order by NOME"));
     FTabelasComValidacaoArray = {QStringLiteral("foninduso"), QStringLiteral("fongrupo"), QStringLiteral("foncodigo"),
                                  QStringLiteral("fonro"), QStringLiteral("fonte_stn")};
@@ -174,7 +174,8 @@ void TPesquisaGenerica::Mostra()
             Titulo = t;
         if (TABELA.toLower() == u"tabunidade" && !FControleUser)
             abre(QStringLiteral("select distinct A.CODLO, A.NOME AS NOME_UNIDADE, A.NOME from TABUNIDADE A")
-                 + (m_cadcli ? m_cadcli->FiltraDB(QStringLiteral("A"), QStringLiteral("WHERE")) : QString()));
+                 + (m_cadcli ? m_cadcli->FiltraDB(QStringLiteral("A"), QStringLiteral("WHERE"))
+                             : orb::db::ClientCondition()));
     }
     const QString uf = Estado.isEmpty() && m_cadcli ? m_cadcli->Estado() : Estado;
     SomenteValidosVisivel =

@@ -80,7 +80,7 @@ SituacaoCodigo SituacaoDoCodigo(TabelaTribunal &tabela, const QString &codigo)
 
 namespace {
 
-QString filtroCliente() { return FiltroEntidade(QString(), QStringLiteral("AND")); }
+orb::db::ClientCondition filtroCliente() { return FiltroEntidade(QString(), QStringLiteral("AND")); }
 
 // A character the database cannot store is raised naming the field that
 // holds it (textos: each written field's label and value).

@@ -95,9 +95,9 @@ ExportacaoCSV::ExportacaoCSV(int numero, Tdm &d) : lista(QStringLiteral("cds"), 
 
 ExportacaoCSV::~ExportacaoCSV() { lista.cds.close(); }
 
-QString ExportacaoCSV::filtro(const QString &alias) const
+orb::db::ClientCondition ExportacaoCSV::filtro(const QString &alias) const
 {
-    return m_dm.Cadcli ? m_dm.Cadcli->FiltraDB(alias, QStringLiteral("AND")) : QString();
+    return m_dm.Cadcli ? m_dm.Cadcli->FiltraDB(alias, QStringLiteral("AND")) : orb::db::ClientCondition();
 }
 
 void ExportacaoCSV::Inicia()

@@ -51,7 +51,7 @@ public:
 private:
     QString sqlProgramas() const;
     QString sqlAcoes() const;
-    QString filtro(const QString &alias) const;
+    orb::db::ClientCondition filtro(const QString &alias) const;
     void abre();
     Tdm &m_dm;
     int m_numero;

@@ -74,9 +74,9 @@ TDM_ANEXO_OBRAS::~TDM_ANEXO_OBRAS()
     cdsAnalitico.cds.close();
 }
 
-QString TDM_ANEXO_OBRAS::filtro(const QString &alias) const
+orb::db::ClientCondition TDM_ANEXO_OBRAS::filtro(const QString &alias) const
 {
-    return m_dm.Cadcli ? m_dm.Cadcli->FiltraDB(alias, QStringLiteral("AND")) : QString();
+    return m_dm.Cadcli ? m_dm.Cadcli->FiltraDB(alias, QStringLiteral("AND")) : orb::db::ClientCondition();
 }
 
 QString TDM_ANEXO_OBRAS::NomePadrao(const QString &exercicio)

@@ -53,7 +53,7 @@ protected:
     bool PreparaDados() override;
 
 private:
-    QString filtro(const QString &alias) const;
+    orb::db::ClientCondition filtro(const QString &alias) const;
     void montaRelatorio();
     orb::report::DataSetPipeline m_pipeline;
     bool m_montado = false;

@@ -90,9 +90,9 @@ struct TdmDemonstrativo::Montagem {
     QDate ini, fim;
     QJsonObject criterios;
 
-    QString db(const QString &alias) const
+    orb::db::ClientCondition db(const QString &alias) const
     {
-        return m.m_dm.Cadcli ? m.m_dm.Cadcli->FiltraDB(alias, QStringLiteral("AND")) : QString();
+        return m.m_dm.Cadcli ? m.m_dm.Cadcli->FiltraDB(alias, QStringLiteral("AND")) : orb::db::ClientCondition();
     }
     double rodar(const QString &sql) { return m.consulta(sql, ini, fim); }
 

@@ -3,6 +3,7 @@
 // the work dataset.
 
 #include "core/BaseDados.h"
+#include "platform/db/ClientScope.h"
 #include "validation/Conversao.h"
 #include "validation/ManutencaoFontes.h"
 #include "validation/Verificacoes_Cadastro.h"
@@ -48,42 +49,8 @@ QString orb::validation::ComCliente(const QString &sql, int db, const QString &a
     if (db < 0)
         return sql;
     const QString coluna = alias.isEmpty() ? QStringLiteral("DB") : alias + QStringLiteral(".DB");
-    // The statement's own WHERE and its GROUP BY or ORDER BY: words outside
-    // any parenthesis, text or comment.
-    qsizetype onde = -1, fim = sql.size();
-    int nivel = 0;
-    auto palavra = [&](qsizetype i, QLatin1StringView w) {
-        const auto limite = [&](qsizetype j) {
-            return j < 0 || j >= sql.size() || !(sql[j].isLetterOrNumber() || sql[j] == u'_');
-        };
-        return QStringView(sql).mid(i, w.size()).compare(w, Qt::CaseInsensitive) == 0 && limite(i - 1)
-               && limite(i + w.size());
-    };
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar c = sql[i];
-        if (c == u'\'' || c == u'"') {
-            const qsizetype e = sql.indexOf(c, i + 1);
-            i = e < 0 ? sql.size() : e;
-        } else if (c == u'/' && i + 1 < sql.size() && sql[i + 1] == u'*') {
-            const qsizetype e = sql.indexOf(QStringLiteral("*/"), i + 2);
-            i = e < 0 ? sql.size() : e + 1;
-        } else if (c == u'(') {
-            ++nivel;
-        } else if (c == u')') {
-            --nivel;
-        } else if (nivel == 0 && onde < 0 && palavra(i, QLatin1StringView("where"))) {
-            onde = i + 5;
-        } else if (nivel == 0 && (palavra(i, QLatin1StringView("group")) || palavra(i, QLatin1StringView("order")))) {
-            fim = i;
-            break;
-        }
-    }
-    const QString filtro = coluna + QStringLiteral(" = :DB_CLIENTE ");
-    // The statement's own condition is bracketed: an OR in it stays within the client.
-    if (onde >= 0)
-        return sql.left(onde) + QStringLiteral(" (") + sql.mid(onde, fim - onde) + QStringLiteral(") AND ") + filtro
-               + sql.mid(fim);
-    return sql.left(fim) + QStringLiteral(" where ") + filtro + sql.mid(fim);
+    // Each query's own condition is bracketed: an OR in it stays within the client.
+    return orb::db::conditionInEachQuery(sql, coluna + QStringLiteral(" = :DB_CLIENTE "));
 }
 
 void TVerificacoesCadastro::ligaCliente(orb::ds::ParamList &params, const QString &sql) const

@@ -107,7 +107,10 @@ struct Relatorio {
     {
         return relataLinhas(t.abre(sql), cabecalho, lista, linha);
     }
-    QString filtroDB(const QString &alias, const QString &conector) const { return v.RetornaFiltroDB(alias, conector); }
+    orb::db::ClientCondition filtroDB(const QString &alias, const QString &conector) const
+    {
+        return v.RetornaFiltroDB(alias, conector);
+    }
 
     TVerificacoesCadastro &v;
     Trio t;

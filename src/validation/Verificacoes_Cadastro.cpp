@@ -156,7 +156,7 @@ void TVerificacoesCadastro::FechaConexoes()
     ConexaoAnt.disconnect();
 }
 
-QString TVerificacoesCadastro::RetornaFiltroDB(const QString &alias, const QString &conector) const
+orb::db::ClientCondition TVerificacoesCadastro::RetornaFiltroDB(const QString &alias, const QString &conector) const
 {
     return FiltroClienteDB(FDB, alias, conector);
 }

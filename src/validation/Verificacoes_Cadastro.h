@@ -7,6 +7,7 @@
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/dataset/InterceptClientDataSet.h"
 #include "platform/dataset/InterceptFireDAC.h"
+#include "platform/db/ClientScope.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -136,7 +137,7 @@ public:
     void FechaConexoes();
     // Reattaches a closed year's connection with the client's session value.
     void PreparaConexao();
-    QString RetornaFiltroDB(const QString &alias, const QString &conector) const;
+    orb::db::ClientCondition RetornaFiltroDB(const QString &alias, const QString &conector) const;
 
     // The exempted MG chamber's CNPJ, a setting (key CNPJ_CAMARA_EXCECAO_MG
     // of section ORBQZ of NUVE.INI); empty: nobody exempted.

@@ -6,6 +6,7 @@
 #include "registers/PesquisaGenerica.h"
 
 #include "TestDatabase.h"
+#include "TresClientesFixture.h"
 #include "core/BaseDadosFixture.h"
 
 #include <gtest/gtest.h>
@@ -152,30 +153,7 @@ TEST_F(PesquisaLocais, UnitModeListsOnlyTheClientsUnits)
 
 // The court-orders annex's searches of source groups and codes, on a
 // database of three clients whose codes repeat: each client's own rows.
-class PesquisaTresClientes : public BaseDadosFixture {
-protected:
-    void preencheBanco() override
-    {
-        BaseDadosFixture::preencheBanco();
-        conn().execute(QStringLiteral("INSERT INTO CADCLI (DB, CLNT1, MEXER, EST, CGC, EMPRESA, TRANSP_WEB) "
-                                      "VALUES (3, 'FUNDO DE TRES', '2025', 'QZ', '3', 30, 'S')"));
-        // Client k holds k + 1 rows of each table, all with the same codes.
-        for (int db = 1; db <= 3; ++db)
-            for (int i = 0; i <= db; ++i) {
-                const QString codigo = QString::number(500 + i);
-                conn().execute(
-                    QStringLiteral("INSERT INTO FONGRUPO (DB, FONGRUPO, FONGRUPODESC) VALUES (:DB, :C, :N)"),
-                    {{QStringLiteral("DB"), Value(db)},
-                     {QStringLiteral("C"), Value(codigo)},
-                     {QStringLiteral("N"), Value(QStringLiteral("GRUPO %1 DO CLIENTE %2").arg(codigo).arg(db))}});
-                conn().execute(
-                    QStringLiteral("INSERT INTO FONCODIGO (DB, FONCODIGO, FONCODIGODESC) VALUES (:DB, :C, :N)"),
-                    {{QStringLiteral("DB"), Value(db)},
-                     {QStringLiteral("C"), Value(QString::number(i + 1))},
-                     {QStringLiteral("N"), Value(QStringLiteral("CODIGO %1 DO CLIENTE %2").arg(i + 1).arg(db))}});
-            }
-    }
-};
+class PesquisaTresClientes : public TresClientesFixture {};
 
 TEST_F(PesquisaTresClientes, TheAnnexsSourceSearchesListTheClientsOwnRows)
 {

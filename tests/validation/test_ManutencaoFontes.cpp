@@ -626,6 +626,13 @@ TEST(ComClienteDaManutencao, TheStatementsConditionIsBracketedBeforeTheClients)
          "A"},
         {"SELECT A FROM FONGRUPO ORDER BY A", "SELECT A FROM FONGRUPO  where DB = :DB_CLIENTE ORDER BY A"},
         {"SELECT A FROM FONGRUPO", "SELECT A FROM FONGRUPO where DB = :DB_CLIENTE "},
+        // Each part of a union is the client's.
+        {"SELECT A FROM FONGRUPO WHERE A = 1 OR B = 2 UNION SELECT A FROM FONGRUPO ORDER BY 1",
+         "SELECT A FROM FONGRUPO WHERE ( A = 1 OR B = 2 ) AND DB = :DB_CLIENTE UNION SELECT A FROM FONGRUPO  where DB "
+         "= :DB_CLIENTE ORDER BY 1"},
+        {"SELECT A FROM FONGRUPO WHERE A = 1 UNION ALL SELECT A FROM FONGRUPO WHERE B = 2 OR C = 3",
+         "SELECT A FROM FONGRUPO WHERE ( A = 1 ) AND DB = :DB_CLIENTE UNION ALL SELECT A FROM FONGRUPO WHERE ( B = 2 "
+         "OR C = 3) AND DB = :DB_CLIENTE "},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.sql);

@@ -173,6 +173,19 @@ bool startsQuery(const Tok &t)
            || isWord(t, "MERGE");
 }
 
+bool isJoinWord(const Tok &t)
+{
+    return isWord(t, "JOIN") || isWord(t, "LEFT") || isWord(t, "RIGHT") || isWord(t, "INNER") || isWord(t, "FULL")
+           || isWord(t, "CROSS") || isWord(t, "NATURAL") || isWord(t, "OUTER");
+}
+
+bool endsFrom(const Tok &t)
+{
+    return isWord(t, "WHERE") || isWord(t, "GROUP") || isWord(t, "HAVING") || isWord(t, "ORDER") || isWord(t, "ROWS")
+           || isWord(t, "PLAN") || isWord(t, "FOR") || isWord(t, "FETCH") || isWord(t, "OFFSET") || isWord(t, "WINDOW")
+           || isWord(t, "UNION") || isWord(t, "RETURNING") || isWord(t, "INTO") || isWord(t, "DO") || t.k == K::Semi;
+}
+
 // Words that end a table reference or a clause: never an alias.
 bool isClauseWord(const QString &w)
 {
@@ -436,20 +449,6 @@ private:
             ++k;
         }
         return k;
-    }
-
-    static bool isJoinWord(const Tok &t)
-    {
-        return isWord(t, "JOIN") || isWord(t, "LEFT") || isWord(t, "RIGHT") || isWord(t, "INNER") || isWord(t, "FULL")
-               || isWord(t, "CROSS") || isWord(t, "NATURAL") || isWord(t, "OUTER");
-    }
-
-    static bool endsFrom(const Tok &t)
-    {
-        return isWord(t, "WHERE") || isWord(t, "GROUP") || isWord(t, "HAVING") || isWord(t, "ORDER")
-               || isWord(t, "ROWS") || isWord(t, "PLAN") || isWord(t, "FOR") || isWord(t, "FETCH")
-               || isWord(t, "OFFSET") || isWord(t, "WINDOW") || isWord(t, "UNION") || isWord(t, "RETURNING")
-               || isWord(t, "INTO") || isWord(t, "DO") || t.k == K::Semi;
     }
 
     // A condition from k to the word that ends it at its own level.
@@ -1240,6 +1239,123 @@ ClientScopeCounts clientScopeCounts()
 {
     std::lock_guard lock(g_mutex);
     return g_counts;
+}
+
+namespace {
+
+bool isSetWord(const Tok &t) { return isWord(t, "UNION") || isWord(t, "INTERSECT") || isWord(t, "EXCEPT"); }
+
+// A word that opens a clause other than a condition.
+bool startsClause(const Tok &t)
+{
+    static const QSet<QString> palavras = {
+        QStringLiteral("SELECT"), QStringLiteral("FROM"),      QStringLiteral("JOIN"),     QStringLiteral("GROUP"),
+        QStringLiteral("ORDER"),  QStringLiteral("HAVING"),    QStringLiteral("UNION"),    QStringLiteral("INTERSECT"),
+        QStringLiteral("EXCEPT"), QStringLiteral("SET"),       QStringLiteral("VALUES"),   QStringLiteral("PLAN"),
+        QStringLiteral("ROWS"),   QStringLiteral("RETURNING"), QStringLiteral("MATCHING"), QStringLiteral("USING"),
+        QStringLiteral("INTO"),
+    };
+    return t.k == K::Semi || (t.k == K::Word && palavras.contains(t.t));
+}
+
+// Where a query's WHERE condition ends: the first word at its level that
+// starts another clause, from token a up to (not including) token b.
+int conditionEnd(const std::vector<Tok> &t, int a, int b, int depth)
+{
+    for (int k = a; k < b; ++k)
+        if (t[k].depth == depth && t[k].k != K::LParen
+            && ((endsFrom(t[k]) && !isWord(t[k], "WHERE"))
+                || (isWord(t[k], "WITH") && k + 1 < b && isWord(t[k + 1], "LOCK"))))
+            return k;
+    return b;
+}
+
+// Whether tokens [a, b) hold an OR at the given level: an AND joined after
+// them would bind to its last operand alone.
+bool holdsOr(const std::vector<Tok> &t, int a, int b, int depth)
+{
+    for (int k = a; k < b; ++k)
+        if (t[k].depth == depth && isWord(t[k], "OR"))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString joinCondition(const QString &built, const QString &fragment)
+{
+    const Lexed f = lex(fragment);
+    if (f.toks.empty() || !isWord(f.toks[0], "AND"))
+        return built + fragment;
+    const Lexed lx = lex(built);
+    const auto &t = lx.toks;
+    if (t.empty())
+        return built + fragment;
+    // The level the text ends at: the parentheses left open.
+    int depth = 0;
+    for (const Tok &x : t)
+        if (x.k == K::LParen && x.match < 0)
+            ++depth;
+    const int n = int(t.size());
+    for (int k = n - 1; k >= 0; --k) {
+        if (t[k].depth < depth)
+            break;
+        if (t[k].depth > depth || t[k].k == K::LParen)
+            continue;
+        if (isWord(t[k], "WHERE") || isWord(t[k], "ON")) {
+            if (!holdsOr(t, k + 1, n, depth))
+                break;
+            const qsizetype a = t[k].end, e = t[n - 1].end;
+            return built.left(a) + QStringLiteral(" (") + built.mid(a, e - a) + u')' + built.mid(e) + fragment;
+        }
+        if (startsClause(t[k]) && !(isWord(t[k], "FROM") && k > 0 && isWord(t[k - 1], "DISTINCT")))
+            break; // the text ends in no condition
+    }
+    return built + fragment;
+}
+
+QString conditionInEachQuery(const QString &sql, const QString &condition)
+{
+    const Lexed lx = lex(sql);
+    const auto &t = lx.toks;
+    // The statement's queries: its parts joined by UNION, outside any parenthesis.
+    std::vector<std::pair<int, int>> partes;
+    int ini = 0;
+    for (int k = 0; k < int(t.size()); ++k)
+        if (t[k].depth == 0 && isSetWord(t[k])) {
+            partes.push_back({ini, k});
+            ini = k + 1;
+            while (ini < int(t.size()) && (isWord(t[ini], "ALL") || isWord(t[ini], "DISTINCT")))
+                ++ini;
+        }
+    partes.push_back({ini, int(t.size())});
+    QString r = sql;
+    // From the last part back, so the earlier parts' places hold.
+    for (auto it = partes.rbegin(); it != partes.rend(); ++it) {
+        const auto [a, b] = *it;
+        int onde = -1;
+        for (int k = a; k < b && onde < 0; ++k)
+            if (t[k].depth == 0 && isWord(t[k], "WHERE"))
+                onde = k;
+        const int fimTok = conditionEnd(t, onde < 0 ? a : onde + 1, b, 0);
+        const qsizetype fim = fimTok < int(t.size()) ? t[fimTok].pos : b > a ? t[b - 1].end : sql.size();
+        if (onde < 0) {
+            r = r.left(fim) + QStringLiteral(" where ") + condition + r.mid(fim);
+        } else {
+            const qsizetype depois = t[onde].end;
+            r = r.left(depois) + QStringLiteral(" (") + r.mid(depois, fim - depois) + QStringLiteral(") AND ")
+                + condition + r.mid(fim);
+        }
+    }
+    return r;
+}
+
+QString operator+(const QString &built, const ClientCondition &condition) { return joinCondition(built, condition); }
+
+QString &operator+=(QString &built, const ClientCondition &condition)
+{
+    built = joinCondition(built, condition);
+    return built;
 }
 
 } // namespace orb::db

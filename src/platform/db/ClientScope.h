@@ -70,4 +70,24 @@ struct ClientScopeCounts {
 };
 ClientScopeCounts clientScopeCounts();
 
+// The text of a statement built so far with a condition of its own joined at
+// its end (" AND X.DB = 2 "): when the text ends in a WHERE or ON condition
+// holding an OR at its own level, that condition is bracketed first, so the
+// fragment limits all of it. Any other fragment is simply appended.
+QString joinCondition(const QString &built, const QString &fragment);
+// The condition set into each query of a statement (each part of a UNION):
+// after its WHERE's own condition, bracketed, or as its WHERE, before its
+// GROUP BY, ORDER BY and the like.
+QString conditionInEachQuery(const QString &sql, const QString &condition);
+
+// A client condition as the client-filter helpers give it (" AND X.DB = 2 "):
+// joined to the text of a statement with + or +=, it brackets the condition
+// it joins (joinCondition); anywhere else it is the text it holds.
+struct ClientCondition : QString {
+    ClientCondition() = default;
+    explicit ClientCondition(const QString &texto) : QString(texto) {}
+};
+QString operator+(const QString &built, const ClientCondition &condition);
+QString &operator+=(QString &built, const ClientCondition &condition);
+
 } // namespace orb::db

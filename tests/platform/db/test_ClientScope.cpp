@@ -240,6 +240,104 @@ TEST(ClientScope, EveryCutOfAStatementIsReadWithoutFailing)
         EXPECT_NO_THROW(checkClientScope(QString::fromLatin1(c), kClientes, 2)) << c;
 }
 
+// A client condition joined at the end of the text built so far limits the
+// whole condition the text ends in: one holding an OR at its own level is
+// bracketed; any other text gets the fragment as it stands.
+TEST(ClientScope, AConditionJoinedAtTheEndBracketsTheConditionItJoins)
+{
+    const struct {
+        const char *nome, *antes, *filtro, *esperado;
+        bool foraDeCondicao = false; // the text ends past its condition: the fragment limits nothing
+    } casos[] = {
+        {"OR antes", "SELECT * FROM PT_CADPAT P WHERE P.A = 1 OR P.B = 2", " AND P.DB = 2 ",
+         "SELECT * FROM PT_CADPAT P WHERE ( P.A = 1 OR P.B = 2) AND P.DB = 2 "},
+        {"AND e OR", "SELECT * FROM PT_CADPAT WHERE A = 1 AND B = 2 or C = 3 ", "AND DB = 2",
+         "SELECT * FROM PT_CADPAT WHERE ( A = 1 AND B = 2 or C = 3) AND DB = 2"},
+        {"sem OR", "SELECT * FROM PT_CADPAT P WHERE P.A = 1 AND P.B = 2", " AND P.DB = 2 ",
+         "SELECT * FROM PT_CADPAT P WHERE P.A = 1 AND P.B = 2 AND P.DB = 2 "},
+        {"OR entre parenteses", "SELECT * FROM PT_CADPAT P WHERE (P.A = 1 OR P.B = 2)", " AND P.DB = 2 ",
+         "SELECT * FROM PT_CADPAT P WHERE (P.A = 1 OR P.B = 2) AND P.DB = 2 "},
+        {"OR num texto e num comentario", "SELECT * FROM PT_CADPAT WHERE NOME = 'A OR B' /* OR A = 1 */",
+         " AND DB = 2 ", "SELECT * FROM PT_CADPAT WHERE NOME = 'A OR B' /* OR A = 1 */ AND DB = 2 "},
+        {"OR num sub-select fechado", "SELECT * FROM PT_CADPAT P WHERE P.X IN (SELECT X FROM T WHERE A = 1 OR B = 2)",
+         " AND P.DB = 2 ",
+         "SELECT * FROM PT_CADPAT P WHERE P.X IN (SELECT X FROM T WHERE A = 1 OR B = 2) AND P.DB = 2 "},
+        {"sub-select aberto",
+         "SELECT * FROM PT_CADPAT P WHERE P.DB = 2 AND P.X IN (SELECT O.X FROM CADOBRA O WHERE O.A = 1 OR O.B = 2",
+         " AND O.DB = 2 ",
+         "SELECT * FROM PT_CADPAT P WHERE P.DB = 2 AND P.X IN (SELECT O.X FROM CADOBRA O WHERE ( O.A = 1 OR O.B = 2) "
+         "AND O.DB = 2 "},
+        {"OR no ON", "SELECT * FROM TABELA_LIVRE M JOIN PT_CADPAT P ON P.C = M.C OR P.D = M.D", " AND P.DB = 2 ",
+         "SELECT * FROM TABELA_LIVRE M JOIN PT_CADPAT P ON ( P.C = M.C OR P.D = M.D) AND P.DB = 2 "},
+        {"ainda sem WHERE", "SELECT * FROM PT_CADPAT P", " WHERE P.DB = 2 ",
+         "SELECT * FROM PT_CADPAT P WHERE P.DB = 2 "},
+        {"OR fora de condicao", "SELECT A OR B FROM PT_CADPAT P", " WHERE P.DB = 2 ",
+         "SELECT A OR B FROM PT_CADPAT P WHERE P.DB = 2 "},
+        {"OR na parte anterior da uniao",
+         "SELECT X FROM PT_MOVBEM WHERE DB = 2 AND (A = 1 OR B = 2) UNION SELECT X FROM PT_CADPAT WHERE A = 1",
+         " AND DB = 2 ",
+         "SELECT X FROM PT_MOVBEM WHERE DB = 2 AND (A = 1 OR B = 2) UNION SELECT X FROM PT_CADPAT WHERE A = 1 AND DB = "
+         "2 "},
+        {"DISTINCT FROM nao encerra a condicao", "SELECT * FROM PT_CADPAT WHERE A IS DISTINCT FROM B OR C = 1",
+         " AND DB = 2", "SELECT * FROM PT_CADPAT WHERE ( A IS DISTINCT FROM B OR C = 1) AND DB = 2"},
+        {"comentario de linha no fim", "SELECT * FROM PT_CADPAT WHERE A = 1 OR B = 2 -- nota\n", " AND DB = 2",
+         "SELECT * FROM PT_CADPAT WHERE ( A = 1 OR B = 2) -- nota\n AND DB = 2"},
+        {"WHERE num texto e num comentario antes", "SELECT * FROM PT_CADPAT /* where */ WHERE NOME = 'where' OR A = 1",
+         " AND DB = 2", "SELECT * FROM PT_CADPAT /* where */ WHERE ( NOME = 'where' OR A = 1) AND DB = 2"},
+        {"GROUP BY depois do OR", "SELECT A FROM PT_CADPAT WHERE A = 1 OR B = 2 GROUP BY A", " AND DB = 2",
+         "SELECT A FROM PT_CADPAT WHERE A = 1 OR B = 2 GROUP BY A AND DB = 2", true},
+        {"sem cliente", "SELECT * FROM PT_CADPAT WHERE A = 1 OR B = 2", "",
+         "SELECT * FROM PT_CADPAT WHERE A = 1 OR B = 2"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString r = joinCondition(QString::fromUtf8(c.antes), QString::fromUtf8(c.filtro));
+        EXPECT_EQ(r.toStdString(), c.esperado);
+        if (*c.filtro && !c.foraDeCondicao) {
+            QString inteira = r;
+            if (inteira.count(u'(') > inteira.count(u')'))
+                inteira += u')';
+            EXPECT_TRUE(checkClientScope(inteira, kClientes, 2).tables.isEmpty()) << inteira.toStdString();
+        }
+    }
+}
+
+// The client condition set into a whole statement goes into each of its
+// queries, each part of a UNION, before the clauses that follow a WHERE.
+TEST(ClientScope, AConditionSetIntoAStatementLimitsEachOfItsQueries)
+{
+    const struct {
+        const char *nome, *sql, *esperado;
+    } casos[] = {
+        {"OR e ORDER BY", "SELECT A FROM PT_CADPAT WHERE A = 1 OR B = 2 ORDER BY A",
+         "SELECT A FROM PT_CADPAT WHERE ( A = 1 OR B = 2 ) AND DB = 2 ORDER BY A"},
+        {"uniao com OR em cada parte",
+         "SELECT A FROM PT_CADPAT WHERE A = 1 OR B = 2 UNION ALL SELECT A FROM PT_MOVBEM WHERE C = 3 OR D = 4 ORDER BY "
+         "1",
+         "SELECT A FROM PT_CADPAT WHERE ( A = 1 OR B = 2 ) AND DB = 2 UNION ALL SELECT A FROM PT_MOVBEM WHERE ( C = 3 "
+         "OR D = 4 ) AND DB = 2 ORDER BY 1"},
+        {"uniao com uma parte sem WHERE", "SELECT A FROM PT_CADPAT UNION SELECT A FROM PT_MOVBEM WHERE C = 3",
+         "SELECT A FROM PT_CADPAT  where DB = 2 UNION SELECT A FROM PT_MOVBEM WHERE ( C = 3) AND DB = 2 "},
+        {"WHERE e uniao dentro de um sub-select",
+         "SELECT A FROM PT_CADPAT WHERE A IN (SELECT X FROM T WHERE Y = 1 UNION SELECT Z FROM U) GROUP BY A",
+         "SELECT A FROM PT_CADPAT WHERE ( A IN (SELECT X FROM T WHERE Y = 1 UNION SELECT Z FROM U) ) AND DB = 2 GROUP "
+         "BY A"},
+        {"WHERE num texto e num comentario", "SELECT A FROM PT_CADPAT /* where */ WHERE B = 'union where' ORDER BY A",
+         "SELECT A FROM PT_CADPAT /* where */ WHERE ( B = 'union where' ) AND DB = 2 ORDER BY A"},
+        {"sem WHERE, com GROUP BY e HAVING", "SELECT A, COUNT(*) FROM PT_CADPAT GROUP BY A HAVING COUNT(*) > 1",
+         "SELECT A, COUNT(*) FROM PT_CADPAT  where DB = 2 GROUP BY A HAVING COUNT(*) > 1"},
+        {"WITH LOCK", "SELECT A FROM PT_CADPAT WHERE A = 1 WITH LOCK",
+         "SELECT A FROM PT_CADPAT WHERE ( A = 1 ) AND DB = 2 WITH LOCK"},
+        {"sem WHERE", "SELECT A FROM PT_CADPAT", "SELECT A FROM PT_CADPAT where DB = 2 "},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString r = conditionInEachQuery(QString::fromUtf8(c.sql), QStringLiteral("DB = 2 "));
+        EXPECT_EQ(r.toStdString(), c.esperado);
+        EXPECT_TRUE(checkClientScope(r, kClientes, 2).tables.isEmpty()) << r.toStdString();
+    }
+}
+
 TEST(ClientScope, ACrossingMarkNeedsItsReasonAndIsCounted)
 {
     const auto marcada = checkClientScope(

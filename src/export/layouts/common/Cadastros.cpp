@@ -83,7 +83,7 @@ void termosSobrepostos(SecaoArquivo &s, orb::db::Connection &c, const QString &t
 
 // --- Budget laws, decrees and fiscal targets -------------------------------------
 
-QString TdmGeralAnual::FiltroCliente(const char *alias, const QString &conector) const
+orb::db::ClientCondition TdmGeralAnual::FiltroCliente(const char *alias, const QString &conector) const
 {
     return FiltroClienteDB(m_ctx.cliente, QLatin1String(alias), conector);
 }

@@ -688,7 +688,8 @@ QString parteRestos(const ParteRestos &p, const QString &filtro, const QString &
            + produ(QStringLiteral("A.PRODU")) + QStringLiteral(" AS PRODU, ")
            + contratoObra(QStringLiteral("O.SEQUENCIAL"), contratoCliente) + QStringLiteral(" AS NUMCONTRATOORB, ")
            + p.tipoRP + QStringLiteral(" AS TIPORP, ") + p.valor + QStringLiteral(" AS VALOR, ") + p.vadem
-           + QStringLiteral(" AS VALOR_RP ") + p.origem + filtro + QStringLiteral(") R GROUP BY ") + colunas;
+           + QStringLiteral(" AS VALOR_RP ") + orb::db::joinCondition(p.origem, filtro)
+           + QStringLiteral(") R GROUP BY ") + colunas;
 }
 
 // The code columns of a part: unit, programme code and classification, with

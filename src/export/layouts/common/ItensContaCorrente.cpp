@@ -83,8 +83,8 @@ QString resolveCliente(QString sql, int cliente)
 {
     static const QRegularExpression marca(QStringLiteral("\\{CLIENTE:(\\w+)\\}"));
     for (auto m = marca.match(sql); m.hasMatch(); m = marca.match(sql, m.capturedStart()))
-        sql.replace(m.capturedStart(), m.capturedLength(),
-                    FiltroClienteDB(cliente, m.captured(1), QStringLiteral("AND")));
+        sql = sql.left(m.capturedStart()) + FiltroClienteDB(cliente, m.captured(1), QStringLiteral("AND"))
+              + sql.mid(m.capturedEnd());
     return sql;
 }
 

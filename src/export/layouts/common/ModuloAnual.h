@@ -11,6 +11,7 @@
 #include "export/uKelXmlSaxBuilder.h"
 #include "export/udmLContabil.h"
 #include "pcasp/uTPCASP.h"
+#include "platform/db/ClientScope.h"
 #include "platform/db/Transacoes.h"
 #include "platform/xml/Document.h"
 
@@ -365,7 +366,7 @@ protected:
     void CadastroDazaruComoGravado();
 
     // " <conector> <alias>.DB = n " on a database of several clients, else empty.
-    QString FiltroCliente(const char *alias, const QString &conector = QStringLiteral("AND")) const;
+    orb::db::ClientCondition FiltroCliente(const char *alias, const QString &conector = QStringLiteral("AND")) const;
     // The budget record's refusals of its laws and the totals it writes
     // (receipts, expenses), from the columns DTPUBLICA_LOA, PERC_LOA,
     // NUMERO_LOA, DTPUBLICA_LDO, LEI_LDO, LEI_PPA, DTPUBLICA_PPA, PARAMETROS,
