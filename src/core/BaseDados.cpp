@@ -112,20 +112,17 @@ Tdm::Tdm(int clienteLancamento)
     // The client's own row: its number is known only when the dataset opens.
     for (orb::DataSetTrio *t : {&qrCliente, &cdscliente, &cdsCli, &cdsCadCli})
         t->cds.beforeOpen = [this, t](orb::ds::DataSet &) {
-            t->cds.setCommandText(
-                QStringLiteral("SELECT * FROM CADCLI")
-                + (Cadcli ? Cadcli->FiltraDB(QString(), QStringLiteral("WHERE")) : orb::db::ClientCondition()));
+            t->cds.setCommandText(QStringLiteral("SELECT * FROM CADCLI")
+                                  + FiltraDB(QString(), QStringLiteral("WHERE")));
         };
     // The client's own logo, the same way.
     const auto sqlLogo = [this] {
-        return QStringLiteral("select * from LOGO")
-               + (Cadcli ? Cadcli->FiltraDB(QString(), QStringLiteral("WHERE")) : orb::db::ClientCondition());
+        return QStringLiteral("select * from LOGO") + FiltraDB(QString(), QStringLiteral("WHERE"));
     };
     cdsLogo.cds.beforeOpen = [this, sqlLogo](orb::ds::DataSet &) { cdsLogo.cds.setCommandText(sqlLogo()); };
     // Every client keeps its own statistics under the same references.
     cdsESTAT.cds.beforeOpen = [this](orb::ds::DataSet &) {
-        cdsESTAT.cds.setCommandText(kSqlEstat
-                                    + (Cadcli ? Cadcli->FiltraDB(QString(), QStringLiteral("AND")) : QString()));
+        cdsESTAT.cds.setCommandText(kSqlEstat + FiltraDB(QString(), QStringLiteral("AND")));
     };
     qrLogo.beforeOpen = [this, sqlLogo](orb::ds::DataSet &) { qrLogo.setSQL(sqlLogo()); };
     DSTABWEB.cds.setPacketRecords(50);
@@ -751,7 +748,7 @@ void Tdm::DataModuleCreate()
         return c;
     };
     servicos.filtroEntidade = [this](const QString &alias, const QString &conector) {
-        return Cadcli ? Cadcli->FiltraDB(alias, conector) : orb::db::ClientCondition();
+        return FiltraDB(alias, conector);
     };
     DefineServicosTradutor(servicos);
 

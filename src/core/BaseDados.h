@@ -111,6 +111,12 @@ public:
     orb::TFDConnection ConexaoAnt;
     orb::TFDConnection ConexaoPCASP;
     std::unique_ptr<TCadCli> Cadcli;
+    // The current client's condition (TCadCli::FiltraDB); none before the
+    // client register is made.
+    orb::db::ClientCondition FiltraDB(const QString &alias, const QString &conector) const
+    {
+        return Cadcli ? Cadcli->FiltraDB(alias, conector) : orb::db::ClientCondition();
+    }
 
     // Shared datasets.
     orb::TFDQuery qrAux;

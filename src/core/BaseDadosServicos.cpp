@@ -101,7 +101,7 @@ QString Tdm::RETORNA_PARAMETRO(const QString &MODULO, const QString &PARAMETRO)
     c.close();
     c.setCommandText(
         QStringLiteral("SELECT A.* FROM CONFIG_NUVE A WHERE A.modulo = :MODULO AND A.parametro = :PARAMETRO ")
-        + (Cadcli ? Cadcli->FiltraDB(QStringLiteral("A"), QStringLiteral("AND")) : orb::db::ClientCondition()));
+        + FiltraDB(QStringLiteral("A"), QStringLiteral("AND")));
     c.params().clear();
     c.params().createParam(FieldType::String, QStringLiteral("MODULO")).setAsString(MODULO);
     c.params().createParam(FieldType::String, QStringLiteral("PARAMETRO")).setAsString(PARAMETRO);
@@ -150,7 +150,7 @@ void Tdm::abreXML(orb::DataSetTrio &lista, const QString &nome)
     orb::TClientDataSet &c = lista.cds;
     c.close();
     c.setCommandText(QStringLiteral("select * from XMLFORFILES where NOMEARQUIVO = :NOME ")
-                     + (Cadcli ? Cadcli->FiltraDB(QString(), QStringLiteral("AND")) : orb::db::ClientCondition()));
+                     + FiltraDB(QString(), QStringLiteral("AND")));
     c.params().clear();
     c.params().createParam(FieldType::String, QStringLiteral("NOME")).setAsString(nome);
     c.open();
@@ -304,10 +304,9 @@ void Tdm::LOAD_XML_DB(orb::ds::ClientDataSet &CDS, const QString &ARQUIVO)
 bool Tdm::XML_DB_DELETE(const QString &ARQUIVO)
 {
     try {
-        Conexao.execute(
-            QStringLiteral("delete from XMLFORFILES where NOMEARQUIVO =:NOME ")
-                + (Cadcli ? Cadcli->FiltraDB(QString(), QStringLiteral("AND")) : orb::db::ClientCondition()),
-            {{QStringLiteral("NOME"), Value(ParteNomeArquivo(ARQUIVO).toUpper())}});
+        Conexao.execute(QStringLiteral("delete from XMLFORFILES where NOMEARQUIVO =:NOME ")
+                            + FiltraDB(QString(), QStringLiteral("AND")),
+                        {{QStringLiteral("NOME"), Value(ParteNomeArquivo(ARQUIVO).toUpper())}});
         return true;
     } catch (const std::exception &) {
         return false;

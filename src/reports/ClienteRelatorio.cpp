@@ -7,7 +7,7 @@ ClienteRelatorio LeClienteRelatorio(Tdm &d)
     c.close();
     c.params().clear();
     c.setCommandText(QStringLiteral("SELECT CLNT1, ENDERE, CGC, MEXER, LOGO FROM CADCLI WHERE 1=1")
-                     + (d.Cadcli ? d.Cadcli->FiltraDB(QString(), QStringLiteral("AND")) : orb::db::ClientCondition()));
+                     + d.FiltraDB(QString(), QStringLiteral("AND")));
     c.open();
     if (!c.isEmpty()) {
         r.nome = c.fieldByName(QStringLiteral("CLNT1")).asString();

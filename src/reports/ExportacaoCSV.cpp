@@ -97,7 +97,7 @@ ExportacaoCSV::~ExportacaoCSV() { lista.cds.close(); }
 
 orb::db::ClientCondition ExportacaoCSV::filtro(const QString &alias) const
 {
-    return m_dm.Cadcli ? m_dm.Cadcli->FiltraDB(alias, QStringLiteral("AND")) : orb::db::ClientCondition();
+    return m_dm.FiltraDB(alias, QStringLiteral("AND"));
 }
 
 void ExportacaoCSV::Inicia()

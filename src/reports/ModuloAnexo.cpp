@@ -372,8 +372,7 @@ void TModuloAnexo::AplicaTitulo()
     if (!Consolidado()) {
         const orb::db::ResultSet e = Conexao().query(
             QStringLiteral("SELECT E.NOME, E.ENDERECO, E.CGC FROM TABEMPRESA E WHERE E.EMPRESA = :EMPRESA ")
-                + (dm->Cadcli ? dm->Cadcli->FiltraDB(QStringLiteral("E"), QStringLiteral("AND"))
-                              : orb::db::ClientCondition()),
+                + dm->FiltraDB(QStringLiteral("E"), QStringLiteral("AND")),
             {{QStringLiteral("EMPRESA"), Value(NumeroEmpresa(codemp))}});
         if (!e.isEmpty() && !e.rows[0][0].toString().trimmed().isEmpty()) {
             nome = e.rows[0][0].toString().trimmed();

@@ -76,7 +76,7 @@ TDM_ANEXO_OBRAS::~TDM_ANEXO_OBRAS()
 
 orb::db::ClientCondition TDM_ANEXO_OBRAS::filtro(const QString &alias) const
 {
-    return m_dm.Cadcli ? m_dm.Cadcli->FiltraDB(alias, QStringLiteral("AND")) : orb::db::ClientCondition();
+    return m_dm.FiltraDB(alias, QStringLiteral("AND"));
 }
 
 QString TDM_ANEXO_OBRAS::NomePadrao(const QString &exercicio)

@@ -90,10 +90,7 @@ struct TdmDemonstrativo::Montagem {
     QDate ini, fim;
     QJsonObject criterios;
 
-    orb::db::ClientCondition db(const QString &alias) const
-    {
-        return m.m_dm.Cadcli ? m.m_dm.Cadcli->FiltraDB(alias, QStringLiteral("AND")) : orb::db::ClientCondition();
-    }
+    orb::db::ClientCondition db(const QString &alias) const { return m.m_dm.FiltraDB(alias, QStringLiteral("AND")); }
     double rodar(const QString &sql) { return m.consulta(sql, ini, fim); }
 
     double receita(const QJsonValue &v)

@@ -110,9 +110,7 @@ void FrmCorrecaoAbertura::showEvent(QShowEvent *e)
     QDialog::showEvent(e);
     // The client's record, as the reports of the fixes print it.
     if (dm)
-        dm->qrCliente.Abre(
-            QStringLiteral("SELECT * FROM CADCLI")
-            + (dm->Cadcli ? dm->Cadcli->FiltraDB(QString(), QStringLiteral("WHERE")) : orb::db::ClientCondition()));
+        dm->qrCliente.Abre(QStringLiteral("SELECT * FROM CADCLI") + dm->FiltraDB(QString(), QStringLiteral("WHERE")));
 }
 
 // --- Bank-account types ---------------------------------------------------------
