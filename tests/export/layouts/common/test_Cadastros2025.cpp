@@ -1082,3 +1082,48 @@ TEST(Cadastros2025Demo, EachClientStagesAndReplacesItsOwnRowsAlone)
     EXPECT_FALSE(sozinho.isEmpty());
     EXPECT_TRUE(arquivo2 == sozinho);
 }
+
+// Two clients of one database with the same record and commitment numbers,
+// each with a carried commitment still to pay under a unit of its own: each
+// client's budget units of January list its own unit alone.
+TEST(Cadastros2025Demo, EachClientListsTheUnitsOfItsOwnCarriedCommitments)
+{
+    orb::test::TestDatabase ano(QStringLiteral("nuve")), plano(QStringLiteral("pcasp"));
+    for (const int cliente : {1, 2}) {
+        orb::demo::DemoOptions o;
+        o.linesPerMonth = 60;
+        o.client = cliente;
+        o.sharedDatabases = cliente == 1;
+        orb::demo::generateDemo(ano.conn(), nullptr, plano.conn(), o);
+    }
+    const char *unidade[] = {"", "071100", "072200"};
+    for (const int cliente : {1, 2}) {
+        const orb::db::Params p = {{QStringLiteral("DB"), Value(cliente)},
+                                   {QStringLiteral("U"), Value(QString::fromLatin1(unidade[cliente]))}};
+        ano.conn().execute(QStringLiteral("INSERT INTO DESDIS (DB, FICHA, EMPRESA, EXTRA, BALCO) "
+                                          "VALUES (:DB, 9100, 1, 'S', '3211')"),
+                           {p[0]});
+        ano.conn().execute(QStringLiteral("INSERT INTO DESPES (DB, PKEMP, FICHA, TPEM, DATAE, VADEM, CODLO_ANT) "
+                                          "VALUES (:DB, 99001, 9100, 'RP', '2024-05-01', 50, :U)"),
+                           p);
+    }
+    for (const int cliente : {1, 2}) {
+        SCOPED_TRACE(cliente);
+        QTemporaryDir dir;
+        SessaoExportacao sessao(ano.conn(), plano.conn(), cliente);
+        TudmGeral &g = sessao.geral();
+        preparaDemo(g, dir.path());
+        g.DefineMes(1, 2025);
+        Modulo m(sessao.contexto());
+        m.Prepara();
+        m.DefineEntidade(1, true, false);
+        m.UnidadeOrcamentaria();
+        QStringList codigos;
+        QList<orb::xml::Element> es;
+        colhe(m.doc.documentElement(), QStringLiteral("aux:codigoUnidOrcamentaria"), es);
+        for (const auto &e : es)
+            codigos << e.text();
+        EXPECT_TRUE(codigos.contains(QString::fromLatin1(unidade[cliente]))) << codigos.join(u' ').toStdString();
+        EXPECT_FALSE(codigos.contains(QString::fromLatin1(unidade[3 - cliente]))) << codigos.join(u' ').toStdString();
+    }
+}
